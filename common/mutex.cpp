@@ -16,6 +16,8 @@ ProcessMutex::~ProcessMutex() {
 
 int ProcessMutex::lock() { return pthread_mutex_lock(m_mutex); }
 
+bool ProcessMutex::try_lock() { return pthread_mutex_trylock(m_mutex) == 0; }
+
 int ProcessMutex::unlock() { return pthread_mutex_unlock(m_mutex); }
 
 RecursiveProcessMutex::RecursiveProcessMutex() { pthread_mutex_init(&m_mutex, nullptr); }

@@ -28,6 +28,8 @@ class ProcessMutex : private Common::NonCopyable {
 
   // Blocks until the mutex is taken; returns the POSIX lock result.
   int lock();
+  // Takes the mutex when it is free and says whether it did; never blocks.
+  bool try_lock();
   // Releases the mutex; returns the POSIX unlock result.
   int unlock();
 

@@ -3,8 +3,12 @@
 # layout table, which lists the layers bottom first: a file may include only
 # files of its own layer or of a layer listed before it. Each source file
 # belongs to the row whose folder (or file) is the longest prefix of its
-# path, so a layer's sub-folders and its tests/ folder count as the layer.
-# Prints nothing and exits 0 when every include points the right way.
+# path, so a sub-folder with a row of its own is a layer of its own, and
+# one without is a layer below its folder inside the same row: it may
+# include its own files, its sub-folders' and the layers listed before the
+# row, never a file of a folder above it. A tests/ folder counts as the
+# folder it is in. Prints nothing and exits 0 when every include points the
+# right way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +25,13 @@ find . -path ./build -prune -o -path ./.git -prune -o \
       n = split(rows, r, "\n")
       for (i = 1; i <= n; i++) rank[r[i]] = i
     }
+    # The folder of a file, a tests/ folder counted as the folder it is in.
+    function folder(path,   dir) {
+      dir = path
+      sub(/\/[^\/]*$/, "", dir)
+      sub(/\/tests$/, "", dir)
+      return dir
+    }
     function layer(path,   best, key) {
       best = ""
       for (key in rank) {
@@ -33,6 +44,9 @@ find . -path ./build -prune -o -path ./.git -prune -o \
       if (from == "" || to == "") next
       if (rank[to] > rank[from]) {
         printf "%s includes %s, of %s, a layer listed after %s\n", $1, $2, to, from
+        bad++
+      } else if (to == from && index(folder($1), folder($2) "/") == 1) {
+        printf "%s includes %s, of %s/, a folder above its own\n", $1, $2, folder($2)
         bad++
       }
     }

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Runs every test program of a build directory whole, as one process: once in
-# its own order and once shuffled with a fixed seed. ctest starts one process
+# its own order and twice shuffled, with two seeds. ctest starts one process
 # per test case, which hides any state one case leaves behind for the next;
 # a whole run shows it.
 #
 #   scripts/run_whole.sh [build-dir] [jobs]
 #
-# The programs run in parallel; the output of each failing run is kept in
+# The first seed follows the checked-out commit, so each commit tries another
+# order; the second is fixed. Both are printed, and QMVLK_WHOLE_SEEDS="a b"
+# runs with the seeds given instead (to rerun a failed order). The programs
+# run in parallel; the output of each failing run is kept in
 # <build-dir>/whole-runs/ and its name printed. The exit status is 1 when any
 # run failed.
 set -uo pipefail
 build=${1:-build/rel}
 jobs=${2:-$(nproc)}
-seed=4242
+
+# GoogleTest takes seeds 1 - 99999 (0 would mean the clock).
+commit_seed() {
+  local head
+  head=$(git -C "$(dirname "$0")" rev-parse --short=7 HEAD 2>/dev/null) || head=0
+  echo $(((16#$head) % 99999 + 1))
+}
+read -r -a seeds <<<"${QMVLK_WHOLE_SEEDS:-$(commit_seed) 4242}"
 
 if [ ! -d "$build" ]; then
   echo "Error: no build directory $build" >&2
@@ -32,14 +42,15 @@ if [ "${#programs[@]}" -eq 0 ]; then
   exit 2
 fi
 
-# One run: <mode> <program>. A program runs in its own folder, as ctest runs it.
+# One run: <mode> <program>, the mode "ordered" or "seed-N" (shuffled with
+# seed N). A program runs in its own folder, as ctest runs it.
 run_one() {
   local mode=$1 program=$2 name log
   name=$(basename "$program")
   log="$QMVLK_WHOLE_LOGS/$name.$mode.log"
   local args=(--gtest_brief=1)
-  if [ "$mode" = shuffled ]; then
-    args+=(--gtest_shuffle "--gtest_random_seed=$QMVLK_WHOLE_SEED")
+  if [ "$mode" != ordered ]; then
+    args+=(--gtest_shuffle "--gtest_random_seed=${mode#seed-}")
   fi
   if (cd "$(dirname "$program")" && "$program" "${args[@]}") >"$log" 2>&1; then
     rm -f "$log"
@@ -48,17 +59,20 @@ run_one() {
   fi
 }
 export -f run_one
-export QMVLK_WHOLE_LOGS=$logs QMVLK_WHOLE_SEED=$seed
+export QMVLK_WHOLE_LOGS=$logs
 
-echo "Running ${#programs[@]} test programs whole, in order and shuffled (seed $seed), $jobs at a time"
+modes=(ordered)
+for seed in "${seeds[@]}"; do modes+=("seed-$seed"); done
+runs=$((${#modes[@]} * ${#programs[@]}))
+echo "Running ${#programs[@]} test programs whole, in order and shuffled (seeds ${seeds[*]}), $jobs at a time"
 for p in "${programs[@]}"; do
-  printf 'ordered\0%s\0shuffled\0%s\0' "$p" "$p"
+  for mode in "${modes[@]}"; do printf '%s\0%s\0' "$mode" "$p"; done
 done | xargs -0 -n 2 -P "$jobs" bash -c 'run_one "$1" "$2"' _ | tee "$logs/failures.txt"
 
 failed=$(wc -l <"$logs/failures.txt")
 if [ "$failed" -ne 0 ]; then
-  echo "$failed of $((2 * ${#programs[@]})) whole runs failed"
+  echo "$failed of $runs whole runs failed (rerun a shuffled one with --gtest_shuffle --gtest_random_seed=N)"
   exit 1
 fi
 rm -rf "$logs"
-echo "All $((2 * ${#programs[@]})) whole runs passed"
+echo "All $runs whole runs passed"

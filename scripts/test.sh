@@ -23,8 +23,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # Every test program once more as one process, in its own order and
-# shuffled with a fixed seed: state that one test case leaves behind for the
-# next shows only so.
+# shuffled with two seeds (one that follows the commit, one fixed, both
+# printed): state that one test case leaves behind for the next shows only
+# so.
 bash scripts/run_whole.sh "$build" "$(nproc)"
 
 # ThreadSanitizer: a second build of the test programs whose code runs on

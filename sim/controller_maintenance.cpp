@@ -35,27 +35,8 @@ constexpr std::uint8_t kNvramHbaMode = 0x08;
 constexpr std::uint8_t kStatusRebuilding = 5;
 constexpr std::uint8_t kControllerModeMixed = 2;
 
-void Refuse(ScsiExchange& exchange) {
-  exchange.commandStatus = kCommandStatusInvalidCommand;
-  exchange.scsiStatus = kScsiStatusGood;
-  exchange.transferred = 0;
-}
-
-void Accept(ScsiExchange& exchange) {
-  exchange.transferred = exchange.dataLength;
-  exchange.modelChanged = true;
-}
-
-nlohmann::json& InformationOf(Controller& controller) {
-  nlohmann::json& information = controller.extra["information"];
-  if (!information.is_object()) information = nlohmann::json::object();
-  return information;
-}
-
 nlohmann::json& SectionOf(Controller& controller, const char* name) {
-  nlohmann::json& section = InformationOf(controller)[name];
-  if (!section.is_object()) section = nlohmann::json::object();
-  return section;
+  return Json::ObjectAt(Json::ObjectAt(controller.extra, "information"), name);
 }
 
 const nlohmann::json& Information(const Controller& controller) { return Json::ObjectOr(controller.extra, "information"); }
@@ -93,29 +74,29 @@ const PhysicalDrive* DriveAt(const Controller& controller, const std::string& lo
 
 void SetPowerMode(Controller& controller, ScsiExchange& exchange) {
   if (exchange.data == nullptr || !exchange.DataOut() || exchange.dataLength != kPowerModeLength)
-    return Refuse(exchange);
+    return exchange.RefuseCommand();
   const std::uint32_t code = Bytes::Get32(exchange.data, 0);
-  if (!PowerModeSupported(controller, code)) return Refuse(exchange);
+  if (!PowerModeSupported(controller, code)) return exchange.RefuseCommand();
   SectionOf(controller, "powerMode")["configured"] = code;
-  Accept(exchange);
+  exchange.TakeWrite();
 }
 
 void InjectFault(Controller& controller, ScsiExchange& exchange) {
   if (exchange.data == nullptr || !exchange.DataOut() || exchange.dataLength != kFaultRecordLength)
-    return Refuse(exchange);
+    return exchange.RefuseCommand();
   const std::uint8_t* p = exchange.data;
   const std::uint32_t type = Bytes::Get32(p, 8);
   const bool zeroRest = std::all_of(p + kFaultRecordFields, p + kFaultRecordLength, [](std::uint8_t b) { return b == 0; });
-  if ((type != kFailureLoop && type != kFailureLockup) || !zeroRest) return Refuse(exchange);
-  nlohmann::json& information = InformationOf(controller);
+  if ((type != kFailureLoop && type != kFailureLockup) || !zeroRest) return exchange.RefuseCommand();
+  nlohmann::json& information = Json::ObjectAt(controller.extra, "information");
   information["injectedFault"] = {
       {"timeToFirstFault", Bytes::Get32(p, 0)}, {"timeBetweenFaults", Bytes::Get32(p, 4)}, {"failureType", type}};
   if (Json::FlagOr(information, "lockupOnInject", false)) information["lockedUp"] = true;
-  Accept(exchange);
+  exchange.TakeWrite();
 }
 
 void StartRebuild(Controller& controller, ScsiExchange& exchange) {
-  if (exchange.dataLength != 0 || !InManualRebuildMode(controller)) return Refuse(exchange);
+  if (exchange.dataLength != 0 || !InManualRebuildMode(controller)) return exchange.RefuseCommand();
   for (Array& array : controller.arrays) {
     const bool failedMember = std::any_of(array.dataDrives.begin(), array.dataDrives.end(), [&](const std::string& d) {
       const PhysicalDrive* drive = DriveAt(controller, d);
@@ -134,7 +115,7 @@ void StartRebuild(Controller& controller, ScsiExchange& exchange) {
     exchange.modelChanged = true;
     return;
   }
-  Refuse(exchange);
+  exchange.RefuseCommand();
 }
 
 bool IsLockedUp(const Controller& controller) { return Json::FlagOr(Information(controller), "lockedUp", false); }
@@ -147,7 +128,7 @@ void RebootController(Controller& controller) {
   if (Json::ValueOr<std::uint8_t>(identify, "controllerMode", 0) != kControllerModeMixed)
     identify["controllerMode"] = (nvram & kNvramHbaMode) != 0 ? 1 : 0;
 
-  nlohmann::json& information = InformationOf(controller);
+  nlohmann::json& information = Json::ObjectAt(controller.extra, "information");
   const auto ports = information.find("ports");
   if (ports != information.end() && ports->is_array()) {
     for (nlohmann::json& port : *ports) {

@@ -9,6 +9,7 @@
 #include "sim/controller_information.h"
 #include "sim/controller_ports.h"
 #include "sim/hex_text.h"
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -40,23 +41,8 @@ constexpr std::size_t kSetBufferSize = 512;
 constexpr std::uint16_t kMaxMnpDelay = 1440;
 constexpr std::uint16_t kMaxSurfaceDelay = 300;
 
-void Refuse(ScsiExchange& exchange) {
-  exchange.commandStatus = kCommandStatusInvalidCommand;
-  exchange.scsiStatus = kScsiStatusGood;
-  exchange.transferred = 0;
-}
-
-void Accept(ScsiExchange& exchange) {
-  exchange.transferred = exchange.dataLength;
-  exchange.modelChanged = true;
-}
-
 nlohmann::json& ParametersOf(Controller& controller) {
-  nlohmann::json& information = controller.extra["information"];
-  if (!information.is_object()) information = nlohmann::json::object();
-  nlohmann::json& parameters = information["parameters"];
-  if (!parameters.is_object()) parameters = nlohmann::json::object();
-  return parameters;
+  return Json::ObjectAt(Json::ObjectAt(controller.extra, "information"), "parameters");
 }
 
 // The password a block carries, NUL-padded printable characters; false
@@ -94,7 +80,7 @@ bool ZeroFrom(const ScsiExchange& exchange, std::size_t offset) {
 
 void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   const std::vector<std::uint8_t> sensed = BuildControllerParameters(controller);
-  if (!HasBlock(exchange, sensed.size())) return Refuse(exchange);
+  if (!HasBlock(exchange, sensed.size())) return exchange.RefuseCommand();
   const std::uint8_t* p = exchange.data;
   // A field sent back as sensed passes; a changed one must be a value the
   // firmware knows.
@@ -109,23 +95,23 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
                      unchangedOr(kQueueDepth, true, {2, 4, 8, 16, 32, 0xFFFF}) &&
                      unchangedOr(kLatencySetting, true, {0, 1, 2, 3, 4, 5}) &&
                      unchangedOr(kElevatorState, false, {0, 1}) && BootVolumesAcceptable(controller, p, sensed.data());
-  if (!valid) return Refuse(exchange);
+  if (!valid) return exchange.RefuseCommand();
   // HBA mode exposes the drives raw: never while a logical drive lives on
   // them.
   const std::uint8_t hbaBits = Bytes::Get8(p, kNvramFlags) & kNvramHbaBits;
   if ((hbaBits & ~Bytes::Get8(sensed.data(), kNvramFlags)) != 0 && controller.LogicalDriveCount() != 0)
-    return Refuse(exchange);
+    return exchange.RefuseCommand();
   // The rebuild-mode flags exist only when the block's length covers them.
   const std::uint32_t moreConfigFlags = Bytes::Get32(p, kMoreConfigFlags);
   if (moreConfigFlags != Bytes::Get32(sensed.data(), kMoreConfigFlags) &&
       Bytes::Get32(sensed.data(), kStructureLength) <= kMoreConfigFlags)
-    return Refuse(exchange);
+    return exchange.RefuseCommand();
   const bool passwordAsSensed =
       std::equal(p + kParameterPassword, p + kParameterPassword + kParameterPasswordWidth,
                  sensed.begin() + static_cast<std::ptrdiff_t>(kParameterPassword));
   std::string password;
-  if (!passwordAsSensed && !ReadPassword(p, password)) return Refuse(exchange);
-  if (!ApplyConnectorModes(controller, sensed.data(), p)) return Refuse(exchange);
+  if (!passwordAsSensed && !ReadPassword(p, password)) return exchange.RefuseCommand();
+  if (!ApplyConnectorModes(controller, sensed.data(), p)) return exchange.RefuseCommand();
 
   const bool hadSection = controller.extra.contains("information") && controller.extra["information"].is_object() &&
                           controller.extra["information"].contains("parameters");
@@ -180,28 +166,28 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
     controller.extra["information"].erase("parameters");
     if (controller.extra["information"].empty()) controller.extra.erase("information");
   }
-  Accept(exchange);
+  exchange.TakeWrite();
 }
 
 void SetMnpDelay(Controller& controller, ScsiExchange& exchange) {
-  if (!HasBlock(exchange, kSetBufferSize)) return Refuse(exchange);
+  if (!HasBlock(exchange, kSetBufferSize)) return exchange.RefuseCommand();
   const std::uint16_t delay = Bytes::Get16(exchange.data, 0);
-  if (delay > kMaxMnpDelay || !ZeroFrom(exchange, 2)) return Refuse(exchange);
+  if (delay > kMaxMnpDelay || !ZeroFrom(exchange, 2)) return exchange.RefuseCommand();
   ParametersOf(controller)["mnpDelay"] = delay;
-  Accept(exchange);
+  exchange.TakeWrite();
 }
 
 void SetSurfaceAnalysisDelay(Controller& controller, ScsiExchange& exchange) {
-  if (!HasBlock(exchange, kSetBufferSize)) return Refuse(exchange);
+  if (!HasBlock(exchange, kSetBufferSize)) return exchange.RefuseCommand();
   const std::vector<std::uint8_t> status = BuildSurfaceStatus(controller);
   const std::uint16_t delay = Bytes::Get16(exchange.data, 0);
   const std::uint8_t count = Bytes::Get8(exchange.data, 2);
   const std::uint8_t maximum = Bytes::Get8(status.data(), kSurfaceMaxParallelScanCount);
-  if (delay > kMaxSurfaceDelay || count > maximum || !ZeroFrom(exchange, 3)) return Refuse(exchange);
+  if (delay > kMaxSurfaceDelay || count > maximum || !ZeroFrom(exchange, 3)) return exchange.RefuseCommand();
   nlohmann::json& s = ParametersOf(controller);
   s["surfaceDelay"] = delay;
   if (count != 0) s["parallelScanCount"] = count;
-  Accept(exchange);
+  exchange.TakeWrite();
 }
 
 }  // namespace Sim

@@ -340,6 +340,12 @@ bool FlagOr(const nlohmann::json& object, const char* key, bool fallback) {
   return fallback;
 }
 
+nlohmann::json& ObjectAt(nlohmann::json& object, const char* key) {
+  nlohmann::json& member = object[key];
+  if (!member.is_object()) member = nlohmann::json::object();
+  return member;
+}
+
 const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key) {
   static const nlohmann::json kEmpty = nlohmann::json::object();
   const nlohmann::json* it = Find(object, key);

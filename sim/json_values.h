@@ -169,6 +169,9 @@ bool FlagOr(const nlohmann::json& object, const char* key, bool fallback);
 // mistyped.
 const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key);
 const nlohmann::json& ListOr(const nlohmann::json& object, const char* key);
+// The object under key, for writing: made an empty object first when it is
+// missing or mistyped.
+nlohmann::json& ObjectAt(nlohmann::json& object, const char* key);
 
 // Sections that are read only when a command asks for them keep their
 // defaults for a mistyped value at that moment. While a FaultRecorder

@@ -14,6 +14,17 @@ void ScsiExchange::Reply(const std::vector<std::uint8_t>& reply, std::size_t all
   if (transferred > 0) std::memcpy(data, reply.data(), transferred);
 }
 
+void ScsiExchange::RefuseCommand() {
+  commandStatus = kCommandStatusInvalidCommand;
+  scsiStatus = kScsiStatusGood;
+  transferred = 0;
+}
+
+void ScsiExchange::TakeWrite() {
+  transferred = dataLength;
+  modelChanged = true;
+}
+
 void ScsiExchange::CheckCondition(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t ascq) {
   commandStatus = kCommandStatusTargetStatus;
   scsiStatus = kScsiStatusCheckCondition;

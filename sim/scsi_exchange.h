@@ -60,6 +60,12 @@ struct ScsiExchange {
   // CHECK CONDITION with fixed-format sense; commandStatus as the
   // controller reports a target status.
   void CheckCondition(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t ascq);
+  // The controller refuses the command: invalid command, good SCSI
+  // status, no byte moved.
+  void RefuseCommand();
+  // The controller takes the whole data-out buffer, and the topology
+  // changed.
+  void TakeWrite();
 };
 
 // Fixed-format sense data (response code 0x70, 18 bytes).

@@ -27,14 +27,30 @@
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
 #include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "cli/words/command_words.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 
 namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Why = Interface::NIMBMod::UnavailableOperationReason;
 
 using ArrayMembers::Ask;
 using ArrayMembers::AssociationOf;
@@ -66,10 +82,10 @@ const char kHealUsage[] = "Expecting \"<target> heal [drives=value[,value]]\"";
 void Error(CLIPrinter& printer, const std::string& text) { CError::PrintError(printer, text, "", 1); }
 
 bool IsExposed(const DeviceHandle& drive) {
-  return drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
+  return drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
 }
 bool IsBootTarget(const DeviceHandle& drive) {
-  return drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
+  return drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE);
 }
 
 // The word "drivetype=" shows for an array's interface.
@@ -77,11 +93,11 @@ std::string InterfaceWord(const std::string& interface) {
   static const struct {
     const char* value;
     const char* word;
-  } kWords[] = {{"ATTR_VALUE_INTERFACE_PARALLEL", "parallelscsi"},  {"ATTR_VALUE_INTERFACE_SAS", "sas"},
-                {"ATTR_VALUE_INTERFACE_SAS_LOGICAL", "saslogical"}, {"ATTR_VALUE_INTERFACE_SATA", "sata"},
-                {"ATTR_VALUE_INTERFACE_SATA_LOGICAL", "satalogical"}, {"ATTR_VALUE_INTERFACE_SAS_SSD", "ss_sas"},
-                {"ATTR_VALUE_INTERFACE_SATA_SSD", "ss_sata"},      {"ATTR_VALUE_INTERFACE_SATA_SMR_DM", "sata_smr_dm"},
-                {"ATTR_VALUE_INTERFACE_SAS_SMR_DM", "sas_smr_dm"}};
+  } kWords[] = {{PD::ATTR_VALUE_INTERFACE_PARALLEL, "parallelscsi"},  {PD::ATTR_VALUE_INTERFACE_SAS, "sas"},
+                {PD::ATTR_VALUE_INTERFACE_SAS_LOGICAL, "saslogical"}, {PD::ATTR_VALUE_INTERFACE_SATA, "sata"},
+                {PD::ATTR_VALUE_INTERFACE_SATA_LOGICAL, "satalogical"}, {PD::ATTR_VALUE_INTERFACE_SAS_SSD, "ss_sas"},
+                {PD::ATTR_VALUE_INTERFACE_SATA_SSD, "ss_sata"},      {PD::ATTR_VALUE_INTERFACE_SATA_SMR_DM, "sata_smr_dm"},
+                {PD::ATTR_VALUE_INTERFACE_SAS_SMR_DM, "sas_smr_dm"}};
   for (const auto& row : kWords)
     if (interface == row.value) return row.word;
   return "";
@@ -94,8 +110,8 @@ bool IsDriveTypeWord(const std::string& word) {
 }
 
 std::string ExpandTypeOf(const std::string& word) {
-  if (word == "yes") return "ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS";
-  if (word == "no" || word == "default") return "ATTR_VALUE_EXPAND_TYPE_ORIGINAL";
+  if (word == "yes") return Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS;
+  if (word == "no" || word == "default") return Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL;
   if (word == "?") return "?";
   return "";
 }
@@ -113,9 +129,9 @@ struct ExpansionSelection {
   unsigned selected = 0;
 
   bool PredictiveRebuild() const {
-    return controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED",
-                                         "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE") &&
-           controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
+    return controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
+                                         AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE) &&
+           controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   }
 
   // The unassigned drives of the array's interface that are not smaller
@@ -128,7 +144,7 @@ struct ExpansionSelection {
     for (const DeviceHandle& drive : DeviceListOf(controller)) {
       if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
           drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest ||
-          (predictiveRebuild && drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE")) ||
+          (predictiveRebuild && drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) ||
           !CMFacade::IsCapabilityInstanceAvailable(array, operation, drive->GetValueFor(kUniqueId)))
         continue;
       if (!list.empty()) list.append(",");
@@ -170,7 +186,7 @@ struct ExpansionSelection {
                            "greater than or equal to the smallest physical drive on the array.");
         failed = true;
       }
-      if (predictiveRebuild && drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE")) {
+      if (predictiveRebuild && drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) {
         Error(printer, "Drive " + word + " can not be added to the array because it is in predictive failure.");
         failed = true;
       }
@@ -203,7 +219,7 @@ struct ExpansionSelection {
   static std::vector<DeviceHandle> DeviceListOf(const DeviceHandle& controller) {
     std::vector<DeviceHandle> drives;
     Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")));
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
     Core::DeviceFinder::DeviceList found;
     finder.Find(found, Core::DeviceFinder::kDepthFirst);
     for (const DeviceHandle& drive : found) drives.push_back(drive);
@@ -219,13 +235,13 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n, bool& refusal)
   bool mirror = false;
   bool triple = false;
   Core::DeviceFinder finder(array);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kLogicalDriveType)));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(kLogicalDriveType)));
   Core::DeviceFinder::DeviceList drives;
   finder.Find(drives, Core::DeviceFinder::kDepthFirst);
   for (const DeviceHandle& drive : drives) {
-    const std::string raid = drive->GetValueFor("ATTR_NAME_RAID");
-    mirror = mirror || raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10";
-    triple = triple || raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ";
+    const std::string raid = drive->GetValueFor(LD::ATTR_NAME_RAID);
+    mirror = mirror || raid == LD::ATTR_VALUE_RAID_1 || raid == LD::ATTR_VALUE_RAID_10;
+    triple = triple || raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ;
   }
   refusal = triple && (n % 3 != 0 || (mirror && n % 2 != 0));
   if (mirror && triple && (n % 3 != 0 || n % 2 != 0))
@@ -297,7 +313,7 @@ void StorageCLI::Add() {
   CapabilityHandle types = ChildClass(operation->pCapabilitiesImpl(array), kExpandType);
   const CapabilityHandle firstInstance = CMFacade::FindCapabilityInstanceForValue(
       types, kExpandType, CMFacade::TranslateParameterValue(kExpandType, parityWord));
-  const std::vector<DeviceHandle> members = AssociationOf(array, "ASSOCIATION_DATA_DRIVE");
+  const std::vector<DeviceHandle> members = AssociationOf(array, A::ASSOCIATION_DATA_DRIVE);
   double smallest = DBL_MAX;
   std::string capacityList;
   for (const DeviceHandle& drive : members) {
@@ -346,9 +362,9 @@ void StorageCLI::Add() {
 
   const CapabilityHandle driveClass = ChildClass(instance, kUniqueId);
   if (!driveClass) return;
-  const unsigned increment = ParseNumber(driveClass->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
-  const unsigned maximum = ParseNumber(driveClass->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
-  const unsigned minimum = ParseNumber(driveClass->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
+  const unsigned increment = ParseNumber(driveClass->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT));
+  const unsigned maximum = ParseNumber(driveClass->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM));
+  const unsigned minimum = ParseNumber(driveClass->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM));
   const unsigned total = static_cast<unsigned>(members.size()) + selection.selected;
   // A class without a step cannot be counted against: nothing runs.
   if (increment == 0) {
@@ -392,7 +408,7 @@ void StorageCLI::Heal() {
   if (!first) return;
   const DeviceHandle controller = GetControllerOfDevice(first);
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
-  if (controller && controller->IsTrue("ATTR_NAME_ENCRYPTION_ENABLED")) {
+  if (controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED)) {
     bool handled = false;
     ImplicitLoginFor(first, &handled);
     // A login that failed has said why; nothing is healed without it.
@@ -424,9 +440,9 @@ void StorageCLI::Heal() {
       // The array's own reason comes first: an array with nothing to heal
       // is told so, whatever the controller's ACE support.
       const std::string reason = CError::GetUnavailableReason(first, kHeal);
-      const bool ownReason = !reason.empty() && reason != "ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN";
+      const bool ownReason = !reason.empty() && reason != Why::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
       if (!ownReason && controller &&
-          controller->HasAttributeAndIs("ATTR_NAME_ACE_SUPPORTED", "ATTR_VALUE_ACE_SUPPORTED_FALSE"))
+          controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_FALSE))
         Error(m_printer, MapString("ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED"));
       else
         CError::PrintOperationNotSupported(m_printer, first, kHeal);
@@ -434,7 +450,7 @@ void StorageCLI::Heal() {
     }
     const OperationHandle operation = first->GetOperation(kHeal);
     const CapabilityHandle driveClass = operation ? ChildClass(operation->pCapabilitiesImpl(first), kUniqueId) : CapabilityHandle();
-    const unsigned expected = driveClass ? ParseNumber(driveClass->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) : 0;
+    const unsigned expected = driveClass ? ParseNumber(driveClass->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) : 0;
     std::string error;
     bool unassigned = false;
     bool wildcard = false;

@@ -26,18 +26,37 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/configmod_ssd_caching.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 
 namespace {
 
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CAC = Interface::ConfigMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef Common::shared_ptr<Core::Capability> Node;
 typedef Common::shared_ptr<Core::DeviceOperation> Operation;
 
-const char kCreateArray[] = "OPERATION_WRITE_CREATE_CACHING_ARRAY";
-const char kCreateLun[] = "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE";
-const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
+char const* const kCreateArray = CAC::OPERATION_WRITE_CREATE_CACHING_ARRAY;
+char const* const kCreateLun = Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE;
+char const* const kAttributeName = Cap::ATTR_NAME_ATTRIBUTE_NAME;
 const char kCacheExists[] = "A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array.";
 const char kZephcacheNotice[] =
     "QMK Zephcache is currently enabled on this controller and certain operations are not available until QMK "
@@ -60,19 +79,19 @@ Core::DeviceFinder::DeviceList DevicesOfType(const Handle& root, const char* typ
   Core::DeviceFinder::DeviceList found;
   if (!root) return found;
   Core::DeviceFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, type));
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   return found;
 }
 
 Handle FindCacheArray(const Handle& controller) {
-  for (const Handle& array : DevicesOfType(controller, "ATTR_VALUE_TYPE_ARRAY"))
-    if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) return array;
+  for (const Handle& array : DevicesOfType(controller, A::ATTR_VALUE_TYPE_ARRAY))
+    if (array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE)) return array;
   return Handle();
 }
 
 bool SameDevice(const Handle& a, const Handle& b) {
-  return a && b && a->GetValueFor("ATTR_NAME_UNIQUE_ID") == b->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  return a && b && a->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == b->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
 }
 
 Node ChildFor(const Node& root, const std::string& attribute) {
@@ -141,8 +160,8 @@ bool CachingLogicalDriveCreator::Run() {
   if (CError::GetErrorCode() != 0) return false;
   m_utils.CheckUnusedParameters(m_failed);
   m_target = m_utils.m_selectedDevices.empty() ? Handle() : m_utils.m_selectedDevices.front().first;
-  const bool isArray = m_facade.IsDeviceOfType(m_target, "ATTR_VALUE_TYPE_ARRAY");
-  if (!m_failed && !isArray && !m_facade.IsDeviceOfType(m_target, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+  const bool isArray = m_facade.IsDeviceOfType(m_target, A::ATTR_VALUE_TYPE_ARRAY);
+  if (!m_failed && !isArray && !m_facade.IsDeviceOfType(m_target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
     Fail("The specified target must either be a controller or an array.");
   if (!m_failed) {
     if (!m_drives.empty() && isArray) {
@@ -182,9 +201,9 @@ bool CachingLogicalDriveCreator::Run() {
 // drives are checked against it without reading the controller again.
 void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   if (controller && !m_forced &&
-      controller->HasAttributeAndIs("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING",
-                                    "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") &&
-      !Confirm(MapString("ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") + " Continue? (y/n) ")) {
+      controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
+                                    AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) &&
+      !Confirm(MapString(AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) + " Continue? (y/n) ")) {
     // Declined: nothing is built and nothing more is said.
     m_failed = true;
     return;
@@ -208,7 +227,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     return;
   }
   // A new cache array: its drive options first.
-  const std::string driveType = CMFacade::TranslateParameterValue("ATTR_NAME_INTERFACE", m_driveType);
+  const std::string driveType = CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, m_driveType);
   const Operation operation = controller->GetOperation(kCreateArray);
   if (!operation) {
     CError::PrintOperationNotSupported(m_printer, controller, kCreateArray);
@@ -221,7 +240,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   const Node interfaces = root ? Core::CapabilityFinder(root).FindFirst() : Node();
   if (interfaces) {
     for (Core::Capability::Iterator kind = interfaces->Begin(); kind != interfaces->End(); ++kind) {
-      const std::string interfaceText = (*kind)->GetValueFor("ATTR_NAME_INTERFACE");
+      const std::string interfaceText = (*kind)->GetValueFor(PD::ATTR_NAME_INTERFACE);
       if (!driveType.empty() && driveType != "?" && driveType != interfaceText) continue;
       drivesText.append("\n").append(MapString(interfaceText)).append("\n");
       typeText.append("   ").append(CMFacade::GetParameterWord(interfaceText)).append("\n");
@@ -254,8 +273,8 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
       Fail("Invalid drive(s) specified");
       return;
     }
-    const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
-    const std::string interfaceText = drive->GetValueFor("ATTR_NAME_INTERFACE");
+    const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    const std::string interfaceText = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
     if (!CMFacade::IsCapabilityInstanceAvailable(controller, operation, id)) {
       Fail("Invalid drive specified: " + name);
@@ -275,9 +294,9 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   operation->ClearArguments();
   for (const std::string& interfaceText : interfacesUsed)
-    SetExplicitArgument(operation, "ATTR_NAME_INTERFACE", interfaceText);
+    SetExplicitArgument(operation, PD::ATTR_NAME_INTERFACE, interfaceText);
   for (const std::string& id : ids)
-    SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", id);
+    SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   m_performed = true;
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
@@ -313,7 +332,7 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
     m_failed = true;
   } else if (!array) {
     Fail("Invalid drive(s) specified.");
-  } else if (array->GetValueFor("ATTR_NAME_ARRAY_NUMBER") != m_existingCacheArray->GetValueFor("ATTR_NAME_ARRAY_NUMBER")) {
+  } else if (array->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER) != m_existingCacheArray->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)) {
     Fail(kCacheExists);
   } else {
     m_cacheArray = m_existingCacheArray;
@@ -331,12 +350,12 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
   }
   const Operation operation = m_cacheArray->GetOperation(kCreateLun);
   const Node root = operation ? operation->pCapabilities(m_cacheArray) : Node();
-  const Node luns = ChildFor(root, "ATTR_NAME_PRIMARY_LUN_TO_CACHE");
+  const Node luns = ChildFor(root, LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE);
   std::string options = "\nAvailable options are:";
   std::string idToCache;
   if (luns) {
     for (Core::Capability::Iterator it = luns->Begin(); it != luns->End(); ++it) {
-      const std::string id = (*it)->GetValueFor("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
+      const std::string id = (*it)->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE);
       const std::string number = GetLogicalDriveNumberTextById(m_cacheArray, id);
       options.append("\n   ").append(number);
       if (idToCache.empty() && m_datald == number) idToCache = id;
@@ -349,8 +368,8 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     RemoveNewCacheArray();
     return false;
   }
-  for (const Handle& drive : DevicesOfType(GetControllerOfDevice(m_cacheArray), "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
-    if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == idToCache) {
+  for (const Handle& drive : DevicesOfType(GetControllerOfDevice(m_cacheArray), LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+    if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == idToCache) {
       m_dataDrive = drive;
       break;
     }
@@ -374,7 +393,7 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
 void CachingLogicalDriveCreator::CreateLogicalDrive() {
   const Operation operation = m_dataDrive->GetOperation(kCreateLun);
   const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
-  const Node raids = ChildFor(root, "ATTR_NAME_RAID");
+  const Node raids = ChildFor(root, LD::ATTR_NAME_RAID);
   if (!raids) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
@@ -382,15 +401,15 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     return;
   }
   // The RAID level, with the size range and the write policies it offers.
-  std::string wanted = CMFacade::TranslateParameterValue("ATTR_NAME_RAID", m_raid);
+  std::string wanted = CMFacade::TranslateParameterValue(LD::ATTR_NAME_RAID, m_raid);
   std::string raidOptions = "\n\"raid\" Available options are:\n";
   Node chosen;
   for (Core::Capability::Iterator it = raids->Begin(); it != raids->End(); ++it) {
-    const std::string level = (*it)->GetValueFor("ATTR_NAME_RAID");
+    const std::string level = (*it)->GetValueFor(LD::ATTR_NAME_RAID);
     raidOptions.append("\n\t").append(MapString(level));
     if (chosen) continue;
     if (wanted == level) chosen = *it;
-    if (wanted == "default" && (*it)->HasAttribute("ATTR_NAME_DEFAULT_VALUE")) {
+    if (wanted == "default" && (*it)->HasAttribute(Cap::ATTR_NAME_DEFAULT_VALUE)) {
       wanted = level;
       chosen = *it;
     }
@@ -413,16 +432,16 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   std::string defaultPolicy;
   for (Core::Capability::Iterator it = chosen->Begin(); it != chosen->End(); ++it) {
     const std::string attribute = (*it)->GetValueFor(kAttributeName);
-    if (attribute == "ATTR_NAME_USEABLE_BLOCKS") {
-      haveRange = TryParseUInt64((*it)->GetValueFor("ATTR_NAME_MINIMUM_VALUE"), minimum) &&
-                  TryParseUInt64((*it)->GetValueFor("ATTR_NAME_MAXIMUM_VALUE"), maximum);
+    if (attribute == LD::ATTR_NAME_USEABLE_BLOCKS) {
+      haveRange = TryParseUInt64((*it)->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE), minimum) &&
+                  TryParseUInt64((*it)->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE), maximum);
       for (Core::Capability::Iterator i = (*it)->Begin(); i != (*it)->End(); ++i)
-        TryParseUInt64((*i)->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"), defaultBlocks);
-    } else if (attribute == "ATTR_NAME_CACHE_WRITE_POLICY") {
+        TryParseUInt64((*i)->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS), defaultBlocks);
+    } else if (attribute == LD::ATTR_NAME_CACHE_WRITE_POLICY) {
       for (Core::Capability::Iterator i = (*it)->Begin(); i != (*it)->End(); ++i) {
-        const std::string policy = (*i)->GetValueFor("ATTR_NAME_CACHE_WRITE_POLICY");
+        const std::string policy = (*i)->GetValueFor(LD::ATTR_NAME_CACHE_WRITE_POLICY);
         policies.push_back(policy);
-        if ((*i)->HasAttributeAndIs("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE")) defaultPolicy = policy;
+        if ((*i)->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)) defaultPolicy = policy;
       }
     }
   }
@@ -454,7 +473,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
          std::to_string(maximumMB));
   }
   // The write policy.
-  std::string policy = CMFacade::TranslateParameterValue("ATTR_NAME_CACHE_WRITE_POLICY", m_writePolicy);
+  std::string policy = CMFacade::TranslateParameterValue(LD::ATTR_NAME_CACHE_WRITE_POLICY, m_writePolicy);
   std::string policyOptions = "\n\"writepolicy\" Available options are:\n";
   bool offered = false;
   for (const std::string& each : policies) {
@@ -470,7 +489,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     Fail("Invalid parameters." + policyOptions);
   }
   if (policy == "default" && !defaultPolicy.empty()) policy = defaultPolicy;
-  if (!m_failed && !m_forced && wanted == "ATTR_VALUE_RAID_0" && policy == "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK" &&
+  if (!m_failed && !m_forced && wanted == LD::ATTR_VALUE_RAID_0 && policy == LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK &&
       !Confirm("Specifying the writeback cache write policy when using a RAID 0 cache volume could result in data "
                "loss in the event of failure of the cache volume. Continue? (y/n)"))
     m_failed = true;
@@ -479,10 +498,10 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     return;
   }
   operation->ClearArguments();
-  SetExplicitArgument(operation, "ATTR_NAME_RAID", wanted);
-  SetExplicitArgument(operation, "ATTR_NAME_USEABLE_BLOCKS", std::to_string(blocks));
+  SetExplicitArgument(operation, LD::ATTR_NAME_RAID, wanted);
+  SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(blocks));
   if (policy != "default")
-    SetExplicitArgument(operation, "ATTR_NAME_CACHE_WRITE_POLICY", policy);
+    SetExplicitArgument(operation, LD::ATTR_NAME_CACHE_WRITE_POLICY, policy);
   m_performed = true;
   const ChangeNames names(m_dataDrive);
   const Core::OperationReturn result = m_dataDrive->Perform(operation);

@@ -70,7 +70,7 @@ const char kNotCreated[] = "Array not created.";
 
 using Operations::FindDevices;
 using Operations::FindFirstDevice;
-using Operations::Is;
+using Operations::Criterion;
 
 bool HasType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
@@ -183,7 +183,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
       controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX))
     m_texts.caching.clear();
   if (number.empty()) return false;
-  if (!FindFirstDevice(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)}))
+  if (!FindFirstDevice(target, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)}))
     return false;
   if (!m_texts.caching.empty()) {
     const int before = CError::GetErrorCode();
@@ -196,7 +196,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   }
   if (m_texts.volatileEncryptionKeys.empty()) return false;
   const Handle logicalDrive = FindFirstDevice(
-      controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+      controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const int before = CError::GetErrorCode();
   if (logicalDrive)
     ApplyVolatileKeys(controller, logicalDrive);
@@ -210,7 +210,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
 
 void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause) {
   const Handle made = FindFirstDevice(
-      controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+      controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const std::string name = made ? GetDeviceTypeText(made, 0) : std::string("The new logical drive");
   CError::PrintError(m_printer, name + " was created, but " + clause + ".", "", 1);
 }
@@ -219,7 +219,7 @@ void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& nu
   // The controller took the new logical drive, but a command sent for it
   // afterwards was refused: the drive stays on its array, and is named.
   const Handle kept =
-      FindFirstDevice(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+      FindFirstDevice(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
   const std::string name = GetDeviceTypeText(kept, 0);
   // The caching step comes after the creation: a creation that failed
@@ -250,7 +250,7 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
   (void)Operations::ReenumerateAll(controller);
   const bool asked = m_texts.caching == "enable" || m_texts.caching == "disable";
   const Handle logicalDrive = FindFirstDevice(
-      controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+      controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   // A caching choice the administrator named is applied or refused aloud,
   // never dropped because the controller or the drive was not read again.
   if (!controller->HasOperation(ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR)) {
@@ -456,8 +456,8 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
   operation->ClearArguments();
   m_facade.CheckOperationReturn(result);
   if (!result.IsSuccess()) return Handle();
-  const Handle array = FindFirstDevice(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
-                                                    Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
+  const Handle array = FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                                                    Criterion(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
   if (!array) {
     // The controller took the drives but the new array is not in the
     // tree: nothing can be made on it. Whatever now carries its number was

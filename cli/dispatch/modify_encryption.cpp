@@ -164,10 +164,6 @@ void EncryptionKeywords::ShowMasterKeyWarning(const Common::shared_ptr<Core::Dev
   GetEncryptionLoginPort().PrintMasterKeyInfo(m_cli, controller, masterKey);
 }
 
-void EncryptionKeywords::Refresh(const Common::shared_ptr<Core::Device>& controller) {
-  EncryptionFrame::Reread(controller);
-}
-
 std::string EncryptionKeywords::FailureAfter(const std::vector<std::string>& applied, const std::string& notMade) {
   if (applied.empty()) return "";
   std::string text = std::string(CMFacade::kCommandFailedMessage) +
@@ -287,7 +283,7 @@ void EncryptionKeywords::Setup() {
     if (!Run(controller, kKeyNameOperation, {{kKekName, masterKey}})) return;
     applied.push_back("the master key was set");
     if (controller->HasAttributeAndIs(kStandalone, kStandaloneTrue)) ShowMasterKeyWarning(controller, masterKey);
-    Refresh(controller);
+    EncryptionFrame::Reread(controller);
   } else if (!keyManagerMode.empty()) {
     const std::string failure =
         keyManagerMode == "off"
@@ -299,7 +295,7 @@ void EncryptionKeywords::Setup() {
     applied.push_back(keyManagerMode == "on" ? "local key management mode was turned on, with the master key"
                                              : "the remote key manager was chosen");
     if (keyManagerMode == "on") ShowMasterKeyWarning(controller, masterKey);
-    Refresh(controller);
+    EncryptionFrame::Reread(controller);
   }
 
   if ((encryption == "on" && controller->HasAttributeAndIs(kEnabled, kEnabledFalse)) ||

@@ -79,9 +79,6 @@ class EncryptionKeywords {
   bool CheckLength(const std::string& text, const Common::shared_ptr<Core::Capability>& node, const std::string& word);
   // The master key warning and the master key record.
   void ShowMasterKeyWarning(const Common::shared_ptr<Core::Device>& controller, const std::string& masterKey);
-  // Re-reads the controller, so that later tests and commands see what
-  // was written.
-  static void Refresh(const Common::shared_ptr<Core::Device>& controller);
   // The error of a step that fails after the applied ones: the command's
   // failure, the changes that stay in force, then notMade. Empty when
   // nothing was applied (the step's own failure text is shown then).

@@ -70,7 +70,7 @@ void EncryptionKeywords::UnlockVolumes() {
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return;
-  Refresh(controller);
+  EncryptionFrame::Reread(controller);
   Report("Unlocking of the volumes failed. Please verify that the correct controller password is being used.");
   m_printer.PrintLine("You have " + controller->GetValueFor(kUnlockAttempts) + " unlock attempt(s) remaining");
 }

@@ -8,6 +8,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "common/name_lists.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ const char kUnrestrictedQuestion[] =
     "status, and other information may not be available. Continue? (y/n)";
 const char kEraseQuestion[] = "The erase process will begin immediately. All drive contents will be lost. Continue? (y/n) ";
 
-bool IsOneOf(const std::string& value, std::initializer_list<const char*> words) {
-  for (const char* word : words)
-    if (value == word) return true;
-  return false;
-}
-
-bool IsSanitizePattern(const std::string& pattern) { return IsOneOf(pattern, {"crypto", "block", "overwrite"}); }
+bool IsSanitizePattern(const std::string& pattern) { return Common::IsOneOf(pattern, {"crypto", "block", "overwrite"}); }
 
 // The four lines of a drive the erase cannot take: the device, the
 // explanation, the reason (empty when there is none), an empty line.
@@ -86,12 +81,12 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
 
   bool invalidPattern = false;
   bool invalidUnrestricted = false;
-  if (!IsOneOf(pattern, {"overwrite", "block", "crypto", "random_random_zero", "random_zero", "zero", "default", "?"})) {
+  if (!Common::IsOneOf(pattern, {"overwrite", "block", "crypto", "random_random_zero", "random_zero", "zero", "default", "?"})) {
     printer.PrintLine("Error: Invalid parameters. erasepattern");
     pattern = "?";
     invalidPattern = true;
   }
-  if (!IsOneOf(unrestricted, {"on", "off", "", "?"}) && !invalidPattern && pattern != "?") {
+  if (!Common::IsOneOf(unrestricted, {"on", "off", "", "?"}) && !invalidPattern && pattern != "?") {
     unrestricted = "?";
     printer.PrintLine("Error: Invalid parameters. unrestricted");
     invalidUnrestricted = true;

@@ -37,6 +37,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -46,6 +47,11 @@
 #include "sysmod/port/platform_port.h"
 
 namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 using ArrayMembers::AssociationOf;
 using ArrayMembers::Ask;
@@ -111,7 +117,7 @@ double SmallestDataDrive(const DeviceHandle& array) {
 bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
 
 DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id) {
-  return Operations::FindFirstDevice(controller, {Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kArrayType)),
+  return Operations::FindFirstDevice(controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(kArrayType)),
                                                   Core::Attribute(kUniqueId, Core::AttributeValue(id))});
 }
 
@@ -137,12 +143,12 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
   const CapabilityHandle typeDrives = ChildClass(typeInstance, kUniqueId);
   if (list == "allunassigned") {
     const std::vector<DeviceHandle> found = Operations::FindDevices(
-        controller, {Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")),
-                     Core::Attribute(kDriveType, Core::AttributeValue("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))});
+        controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)),
+                     Core::Attribute(kDriveType, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))});
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
       const double size = SizeInMB(drive);
-      if (!CheckSameDriveInterface(drive, array) || drive->GetValueFor(kStatus) != "ATTR_VALUE_STATUS_OK" ||
+      if (!CheckSameDriveInterface(drive, array) || drive->GetValueFor(kStatus) != PD::ATTR_VALUE_STATUS_OK ||
           size < smallest || (typeInstance && !Offers(typeDrives, drive))) {
         skipped = true;
         continue;
@@ -183,8 +189,8 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     const std::string status = drive ? drive->GetValueFor(kStatus) : "";
     const std::string type = drive ? drive->GetValueFor(kDriveType) : "";
     const bool eligible = drive &&
-                          (status == "ATTR_VALUE_STATUS_OK" || status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE") &&
-                          (type == "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" || type == "ATTR_VALUE_DRIVE_TYPE_SPARE");
+                          (status == PD::ATTR_VALUE_STATUS_OK || status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE) &&
+                          (type == PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || type == PD::ATTR_VALUE_DRIVE_TYPE_SPARE);
     if (!eligible) {
       if (!wildcard) {
         Error(printer, "Drive " + address + kNotEligible);
@@ -309,9 +315,9 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     const CapabilityHandle modes = ChildClass(operation ? operation->pCapabilitiesImpl(array) : CapabilityHandle(),
                                               kRebuildMode);
     std::string listing = "Available options are:";
-    if (CMFacade::FindCapabilityInstanceForValue(modes, kRebuildMode, "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED"))
+    if (CMFacade::FindCapabilityInstanceForValue(modes, kRebuildMode, A::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED))
       listing += "\n   dedicated";
-    if (CMFacade::FindCapabilityInstanceForValue(modes, kRebuildMode, "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING"))
+    if (CMFacade::FindCapabilityInstanceForValue(modes, kRebuildMode, A::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING))
       listing += "\n   autoreplace";
     m_printer.PrintLine(listing);
     return;
@@ -356,7 +362,7 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     const CapabilityHandle root = operation ? operation->pCapabilitiesImpl(array) : CapabilityHandle();
     CapabilityHandle typeInstance;
     CapabilityHandle drives;
-    if (controller->HasAttributeAndIs("ATTR_NAME_ROAMING_SPARES_SUPPORTED", "ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE")) {
+    if (controller->HasAttributeAndIs(AC::ATTR_NAME_ROAMING_SPARES_SUPPORTED, AC::ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE)) {
       typeInstance = CMFacade::FindCapabilityInstanceForValue(ChildClass(root, kRebuildMode), kRebuildMode, modeValue);
       if (!typeInstance) {
         Error(m_printer, "Invalid spare type specified.");
@@ -481,9 +487,9 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
         if (piece.empty()) continue;
         const std::vector<std::string> parts = AddressParts(piece);
         const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
-        const std::string number = drive ? drive->GetValueFor("ATTR_NAME_DEVICE_NUMBER") : "";
+        const std::string number = drive ? drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER) : "";
         const bool isUsable = drive && std::any_of(usable.begin(), usable.end(), [&](const DeviceHandle& spare) {
-                                return spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER") == number;
+                                return spare->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER) == number;
                               });
         if (isUsable) {
           chosen.push_back(drive);
@@ -500,9 +506,9 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
     if (failedSpares && !Ask(forced, kFailedSparesQuestion)) return;
     std::vector<std::string> kept;
     for (const DeviceHandle& spare : usable) {
-      const std::string number = spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER");
+      const std::string number = spare->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER);
       const bool gone = std::any_of(chosen.begin(), chosen.end(), [&](const DeviceHandle& drive) {
-        return drive->GetValueFor("ATTR_NAME_DEVICE_NUMBER") == number;
+        return drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER) == number;
       });
       if (!gone) kept.push_back(spare->GetValueFor(kUniqueId));
     }
@@ -540,7 +546,7 @@ void StorageCLI::ModifySpareType(bool forced) {
   std::vector<std::string> kept;
   for (const DeviceHandle& spare : all) {
     if (IsFailed(spare)) failed = true;
-    if (array->GetValueFor(kRebuildMode) == "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED" && type == "autoreplace") {
+    if (array->GetValueFor(kRebuildMode) == A::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED && type == "autoreplace") {
       conversion = true;
       const Drives served = AssociationOf(spare, kSpareAssociation);
       if (served.empty()) continue;

@@ -19,6 +19,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_split_mirror.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
 
@@ -34,9 +35,9 @@ const char kSplitArray[] = "OPERATION_WRITE_SPLIT_ARRAY";
 const char kManageBackup[] = "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP";
 const char kJoinArray[] = "OPERATION_WRITE_JOIN_ARRAY";
 const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kAction[] = "ATTR_NAME_SPLIT_MIRROR_ACTION";
-const char kExpose[] = "ATTR_NAME_EXPOSE_JOIN_VOLUME";
-const char kExposeTrue[] = "ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE";
+char const* const kAction = Interface::ConfigMod::Array::ATTR_NAME_SPLIT_MIRROR_ACTION;
+char const* const kExpose = Interface::ConfigMod::Array::ATTR_NAME_EXPOSE_JOIN_VOLUME;
+char const* const kExposeTrue = Interface::ConfigMod::Array::ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE;
 const char kInvalidAction[] = "Invalid parameters.\"action\"\n";
 const char kNotValid[] = "Split mirror operations are not valid for the specified target";
 const char kBackupQuestion[] =

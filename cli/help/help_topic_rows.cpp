@@ -8,7 +8,6 @@
 namespace Cli::Help {
 
 void AddHelpTopics(Common::list<HelpTopic>& topics) {
-  // 1
   AddHelpTopic(topics,
                " physical drive drives physicaldrive physicaldrives pd ssdphysicaldrive ssdpd add shared spare expand array spares modifyparitygroups sparetype ",
                "The add command adds a physical drive or spare to the specified array or logical drive. Adding physical drives is the same as expanding an array. The forced parameter represses warning message prompts.\nThe sparetype keyword allows the user to specify the spare type as dedicated or autoreplace. Defaults to dedicated. A dedicated spare temporarily takes over for a failed drive and can be shared between arrays. An autoreplace spare replaces a failed drive and cannot be shared between arrays.\n",
@@ -17,7 +16,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "add",
                "[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|allunassigned]\n[spares=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|allunassigned]\n[sparetype=dedicated|autoreplace]\n[modifyparitygroups=yes|no][forced]",
                "");
-  // 2
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache \"array accelerator\" array accelerator arrayaccelerator aa cache ratio cacheratio caching ",
                "Enables or disables the array accelerator (the controller cache) for the specified logical drive. Disabling it can lower the performance of the logical drive.",
@@ -26,7 +24,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[arrayaccelerator=enable|disable]|[caching=enable|disable]",
                "");
-  // 3
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl cr cache ratio cacheratio arrayaccelerator \"array accelerator\" caching ",
                "Sets the ratio of the controller cache used for reads and for writes, as read percentage/write percentage. Use ? to list the ratios the controller supports.",
@@ -35,7 +32,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[cacheratio=#/#|?]",
                "");
-  // 4
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache max boot create array size type drives raid stripsize stripesize sectors arrayaccelerator caching drivetype parity paritygroup parallelscsi numberparitygroup parityinitializationmethod rapid ssdflintpath ssdoverprovisioningoptimization opo plaintextvolume writepolicy ",
                "Creates a logical drive on the specified controller from the listed drives, or on an existing array from its free space. Unless given, the RAID level, size and strip size default to the largest suitable values the drives allow. Use ? with a parameter to list its accepted values. The type ldcache creates an SSD cache for an existing logical drive named by datald.",
@@ -44,7 +40,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "create",
                "[type=ld|ldcache|arrayr0]\n[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|all|allunassigned]\n[raid=0|1|1voz|1+0|1+0voz|5|50|6|60|?]\n[size=#|min|max|maxmbr|?]\n[stripsize=8|16|32|64|128|256|512|1024|default|?]\n[sectors=32|63|?]\n[arrayaccelerator=enable|disable|?]|[caching=enable|disable|?]\n[drivetype=sas|satalogical|sata|saslogical|parallelscsi|ss_sas|ss_sata|?]\n[numberparitygroups=#|?]\n[parityinitializationmethod=default|rapid]\n[ssdflintpath=enable|disable]\n[datald]=#\n[writepolicy=writethrough|writeback|?]\n[plaintextvolume=yes|no][user=crypto|user][password=PASSWORD STRING]\n[ssdoverprovisioningoptimization=on|off]\n[volatileencryptionkeys=on|off]\n[logicaldrivelabel=<STRING>]",
                "");
-  // 5
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl  logical drive logicaldrive logicaldrives ld volume disk ldcache kill delete remove array take off disconnect clear configuration ",
                "Deletes the target controller's configuration, array or logical drive. All data on the deleted logical drives is lost.",
@@ -53,7 +48,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "delete",
                "[forced] [override]",
                "");
-  // 6
   AddHelpTopic(topics,
                " physical drive drives physicaldrive physicaldrives pd ssdphysicaldrive ssdpd  controller controllers \"array controller\" ctrl drivewritecache dwc controller ",
                "Enables or disables the write cache of the physical drives attached to the controller. Enabling it can cause data loss on a power failure unless the drives are protected.",
@@ -62,7 +56,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[drivewritecache=enable|disable|?] [forced]",
                "");
-  // 7
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl ep high medium low expand priority expandpriority ",
                "Sets the priority of array expansion against normal input and output requests.",
@@ -71,7 +64,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[expandpriority=high|medium|low|?]",
                "");
-  // 8
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache extend size ",
                "Extends the logical drive to the given size in megabytes, or to the smallest or largest size the array allows. Extending may not be supported by every operating system; back up the data first.",
@@ -80,7 +72,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[size=#|min|max|maxmbr|?] [forced]",
                "");
-  // 9
   AddHelpTopic(topics,
                "forced force repress ignore warning messages ",
                "The forced parameter represses warning message prompts of the command, which then goes ahead without asking. It never skips a check that reports an error.",
@@ -89,7 +80,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "<command>",
                "[parameters] [forced]",
                "");
-  // 10
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache  physical drive drives physicaldrive physicaldrives pd ssdphysicaldrive ssdpd  controller controllers \"array controller\" ctrl identify device show blink led lights array ",
                "Turns the identification LEDs of the device on or off. With duration the LEDs stay on for the given number of seconds; the default is one hour.",
@@ -98,7 +88,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[led=on|off][duration=1-86400]",
                "");
-  // 11
   AddHelpTopic(topics,
                "array shared manage drives management replace ",
                "Replaces the physical drives of the array by the listed drives, which must be unassigned and at least as large. The array keeps its data while the drives are moved.",
@@ -107,7 +96,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...]",
                "");
-  // 12
   AddHelpTopic(topics,
                "array shared manage spares management ",
                "Replaces the spares of the array by the listed drives; none removes every spare from the array.",
@@ -116,7 +104,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[spares=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|none]",
                "");
-  // 13
   AddHelpTopic(topics,
                "array shared manage drives management replace ",
                "Replaces the physical drives and the spares of the array in one command.",
@@ -125,7 +112,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...]          [spares=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|none]",
                "");
-  // 14
   AddHelpTopic(topics,
                "logicaldrive ld move newarray ",
                "Moves the logical drive to a new array made of the listed unassigned drives, or to an existing array.",
@@ -134,7 +120,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[newarray=]|[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...]",
                "");
-  // 15
   AddHelpTopic(topics,
                "array move drives ",
                "Moves the array onto the listed unassigned drives; the data is copied while the array stays in use.",
@@ -143,7 +128,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...][modifyparitygroups=yes|no]",
                "");
-  // 16
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache migrate migration raid strip stripe size stripesize stripsize ",
                "Migrates the logical drive to another RAID level, another strip size, or both. The array must have enough free space for the new layout. Use ? to list the accepted values.",
@@ -152,7 +136,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[raid=0|1|1voz|1+0|1+0voz|5|50|6|60|?]           [stripsize=8|16|32|64|128|256|512|1024|default|?]",
                "");
-  // 17
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl rp high medium low controller rebuild priority rebuildpriority ",
                "Sets the priority of rebuilds against normal input and output requests.",
@@ -161,7 +144,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[rebuildpriority=high|medium|low|mediumhigh|?]",
                "");
-  // 18
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache reenable failed ",
                "Re-enables a failed logical drive whose physical drives are available again. Data on the logical drive may be lost or inconsistent.",
@@ -170,7 +152,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[reenable] [forced]",
                "");
-  // 19
   AddHelpTopic(topics,
                "array kill remove shared drive drives shrink ",
                "Removes the listed physical drives from the array and shrinks it; the logical drives must fit on the remaining drives.",
@@ -179,7 +160,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "remove",
                "[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#]\n[modifyparitygroups=yes|no]",
                "");
-  // 20
   AddHelpTopic(topics,
                "array kill remove shared spare spares ",
                "Removes the listed spares, or all spares, from the array.",
@@ -188,7 +168,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "remove",
                "[spares=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|all]",
                "");
-  // 21
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl rescan system refresh ",
                "The rescan command detects newly added controllers.",
@@ -197,7 +176,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "rescan",
                "",
                "");
-  // 22
   AddHelpTopic(topics,
                " show display print config layout detail verbose",
                "Shows information about the target device. With config the whole configuration of the controller is shown; detail adds every attribute. With ssdinfo the SSD information of the controller is shown, as detail or as a summary.",
@@ -206,7 +184,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "show",
                "[config] [detail] | [ssdinfo] [detail|summary] [erasepattern=]",
                "");
-  // 23
   AddHelpTopic(topics,
                " show display print status ",
                "Shows the status of the target device and of the devices below it.",
@@ -215,7 +192,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "show",
                "[status]",
                "");
-  // 24
   AddHelpTopic(topics,
                " show display print ",
                "Shows the erase patterns the physical drive supports, or whether it supports the given pattern.",
@@ -224,7 +200,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "show",
                "[erasepattern=zero|random_zero|random_random_zero|crypto|block|overwrite]",
                "");
-  // 25
   AddHelpTopic(topics,
                "shorthand short hand abbreviations shortcut abbreviation ",
                "Short forms may be used for the keywords of a command, for example ctrl for controller, ld for logicaldrive, pd for physicaldrive, ssdpd for ssdphysicaldrive, and cr for cacheratio.",
@@ -233,7 +208,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "",
                "");
-  // 26
   AddHelpTopic(topics,
                "tape td tapedrive ",
                "Shows information about the target device. With config the whole configuration of the controller is shown; detail adds every attribute. With ssdinfo the SSD information of the controller is shown, as detail or as a summary.",
@@ -242,7 +216,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "show",
                "[config] [detail] | [ssdinfo] [detail|summary] [erasepattern=]",
                "");
-  // 27
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl  diag ",
                "Writes a diagnostic report of the target controllers into the named file. The options choose whether the SSD report, XML output, compression and logs are included.",
@@ -251,7 +224,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "diag",
                "<file=filename> [ris=on|off] [ssdrpt=on|off] [xml=on|off] [zip=on|off] [logs=on|off]\n",
                "");
-  // 28
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl ssd surfacescandelay surface scan delay ",
                "Sets the time in seconds the controller waits while idle before it starts a surface scan; 0 disables the surface scan.",
@@ -260,7 +232,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[surfacescandelay=0|1..30|?]",
                "");
-  // 29
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl ssm surfacescanmode surfacescandelay surface scan mode delay ",
                "Sets the surface scan mode of the controller: disabled, while idle, or with high priority.",
@@ -269,7 +240,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[surfacescanmode=disable|idle|high|?]",
                "");
-  // 30
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl pssc parallelsurfacescancount parallel surface scan count ",
                "Sets the number of surface scans the controller runs in parallel.",
@@ -278,7 +248,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[parallelsurfacescancount=1..#|?]",
                "");
-  // 31
   AddHelpTopic(topics,
                "set implicit target ",
                "Clears the implicit target. After this call, <target> must be entered upon every command as usual.",
@@ -287,7 +256,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "clear target",
                "");
-  // 32
   AddHelpTopic(topics,
                "set implicit target ",
                "Shows the implicit target that is applied to every command.",
@@ -296,7 +264,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "show target",
                "");
-  // 33
   AddHelpTopic(topics,
                "set implicit target ",
                "Sets the implicit target, which is then applied to every command that names no target of its own.",
@@ -305,7 +272,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "set target <target>",
                "");
-  // 34
   AddHelpTopic(topics,
                "serialnumber slot all allunassigned # target device noncx first index osname ",
                "<target> is of format:\n   [controller all|slot=#|serialnumber=#|index=#|first|noncx ]\n   [array all|<id>]\n   [physicaldrive all|allunassigned|port=xx|status=[ok|failed]|[#:]#:#|[#:]#:#-[#:]#:#]\n   [logicaldrive all|osname=<OSDEVICENAME>|status=[ok|failed]|#]\n\nall          - All devices will be selected of the specified type\nslot         - Controller PCI slot found on internal controllers\n               controllers that identifies the controller\nserialnumber - Controller serial number\nchassisserialnumber - Secondary serial number that can be found on\n                      external controllers\nnoncx         - Non Corvex controllers",
@@ -314,7 +280,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "<command>",
                "[param[=value]]",
                "");
-  // 35
   AddHelpTopic(topics,
                "set view ",
                "Sets whether devices are shown in the logical or in the physical view.",
@@ -323,7 +288,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "set [view=logical|physical]",
                "");
-  // 36
   AddHelpTopic(topics,
                "set view ",
                "Shows the current view.",
@@ -332,7 +296,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "show view",
                "");
-  // 37
   AddHelpTopic(topics,
                "set exit on error exitonerror eoe ",
                "When enabled, a run of several commands stops at the first command that reports an error.",
@@ -341,7 +304,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "set [exitonerror=enable|disable]",
                "");
-  // 38
   AddHelpTopic(topics,
                "set exit on error exitonerror eoe ",
                "Shows whether a run of commands stops at the first error.",
@@ -350,7 +312,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "show exitonerror",
                "");
-  // 39
   AddHelpTopic(topics,
                " sep cn configurationmode configuration mode zone zoning sep ",
                "Sets the zoning configuration mode of the SEP. Use ? to list the accepted modes.",
@@ -359,7 +320,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[configurationmode=0|1|2|3|4|5|6|7|?]",
                "");
-  // 40
   AddHelpTopic(topics,
                " sep cn configurationmode configuration mode zone zoning sep ",
                "Shows the SEPs of the target, with their configuration mode.",
@@ -368,7 +328,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "",
                "[ all | sepid ] show",
                "");
-  // 41
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl dpo degradedperformanceoptimization degraded performance optimization ",
                "Enables or disables the degraded performance optimization of the controller.",
@@ -377,7 +336,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[degradedperformanceoptimization=disable|enable|?]",
                "");
-  // 42
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl es elevatorsort elevator sort ",
                "Enables or disables the elevator sort of the controller.",
@@ -386,7 +344,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[elevatorsort=disable|enable|?]",
                "");
-  // 43
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl irp inconsistencyrepairpolicy inconsistency repair policy ",
                "Enables or disables the inconsistency repair policy of the controller.",
@@ -395,7 +352,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[inconsistencyrepairpolicy=disable|enable|?]",
                "");
-  // 44
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl qd queuedepth queue depth ",
                "Sets the queue depth of the controller, or lets the controller choose it.",
@@ -404,7 +360,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[queuedepth=automatic|32|16|8|4|2|?]",
                "");
-  // 45
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl ppto postprompttimeout post prompt timeout ",
                "Sets the time in seconds the controller waits at its start-up prompt.",
@@ -413,7 +368,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[postprompttimeout=0|1..255|?]",
                "");
-  // 46
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl mnpd mnpdelay mnp delay ",
                "Sets the delay in minutes before the controller's monitor and performance analysis starts; 0 disables it.",
@@ -422,7 +376,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[mnpdelay=0-1440|?]",
                "");
-  // 47
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl nbwc nobatterywritecache no battery write cache ",
                "Enables or disables the write cache when no battery protects it. Cached data may be lost on a power failure.",
@@ -431,7 +384,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[nobatterywritecache=enable|disable|?]",
                "");
-  // 48
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache  physical drive drives physicaldrive physicaldrives pd ssdphysicaldrive ssdpd enableeraseddrive enable erased drive erase ",
                "Makes an erased physical drive available for use again.",
@@ -440,7 +392,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[enableeraseddrive]",
                "");
-  // 49
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache  physical drive drives physicaldrive physicaldrives pd ssdphysicaldrive ssdpd erasepattern pattern erase unrestricted ",
                "Erases the physical drive with the given pattern. All data on the drive is lost.",
@@ -449,7 +400,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "erase [erasepattern=zero|random_zero|random_random_zero|crypto|block|overwrite] [unrestricted=on|off]",
                "");
-  // 50
   AddHelpTopic(topics,
                " logical drive logicaldrive logicaldrives ld volume disk ldcache  physical drive drives physicaldrive physicaldrives pd ssdphysicaldrive ssdpd stoperase stop erase ",
                "Stops the erase of the physical drive.",
@@ -458,7 +408,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[stoperase]",
                "");
-  // 51
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl wfcr waitforcacheroom wait for cache room ",
                "Enables or disables waiting for room in the cache instead of writing through.",
@@ -467,7 +416,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[waitforcacheroom=enable|disable|?]",
                "");
-  // 52
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl saen surfaceanalysiseventnotify surface analysis event notify ",
                "Enables or disables the notification of events found by the surface analysis.",
@@ -476,7 +424,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[surfaceanalysiseventnotify=enable|disable|?]",
                "");
-  // 53
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl r1wb raid1writebuffering raid1 write buffering ",
                "Enables or disables write buffering for RAID 1 logical drives.",
@@ -485,7 +432,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[raid1writebuffering=enable|disable|?]",
                "");
-  // 54
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl bootcontroller boot ",
                "Makes the controller the boot controller.",
@@ -494,7 +440,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[bootcontroller=enable|?]",
                "");
-  // 55
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl bootvolume boot volume primary secondary ",
                "This option is used to designate primary and secondary boot volumes from local and remote logical volumes, or physical drives discovered by the currently selected controller.  To clear the settings the controller may be targeted along with the \"none\" option.\n\n",
@@ -503,7 +448,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[bootvolume=primary|secondary|none|?]",
                "controller slot=1 pd CN0:1:1 modify bootvolume=primary\ncontroller slot=1 pd cn0:1:1 modify bootvolume=none");
-  // 56
   AddHelpTopic(topics,
                "ssdflintpath acceleration array",
                "Enables or disables the SSD fast path of the array.",
@@ -512,7 +456,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[ssdflintpath=enable|disable]",
                "");
-  // 57
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl enclosure storage",
                "Shows the storage enclosures of the controller.",
@@ -521,7 +464,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "enclosure [ all | port:box | serialnumber=xxxx ] show [ detail | status]",
                "");
-  // 58
   AddHelpTopic(topics,
                "page pagination paginat e",
                "Allows the information to be paginated to fit within the number of rows of the terminal (LINUX only).",
@@ -530,7 +472,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "",
                "qmvlkcli -page",
                "");
-  // 59
   AddHelpTopic(topics,
                "version ver about ",
                "Displays the current version of the application and other software layers",
@@ -539,7 +480,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "",
                "version",
                "");
-  // 60
   AddHelpTopic(topics,
                "show ssdinfo summary detail ",
                "Shows the SSD information of the controller, as detail or as a summary.",
@@ -548,7 +488,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "show ssdinfo",
                "[detail|summary]",
                "");
-  // 61
   AddHelpTopic(topics,
                "show spareactivationmode predictive spare rebuild ",
                "Sets when spares are activated: when a drive fails, or when a drive predicts its failure.",
@@ -557,7 +496,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "spareactivationmode=[failure|predictive]",
                "");
-  // 62
   AddHelpTopic(topics,
                "readcache",
                "Sets the size of the read cache of the controller, in megabytes.",
@@ -566,7 +504,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "",
                "readcache=[0|64|128|256]",
                "");
-  // 63
   AddHelpTopic(topics,
                "autoconfig",
                "Creates a default configuration on a boot controller that has none.",
@@ -575,7 +512,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "",
                "autoconfig",
                "");
-  // 64
   AddHelpTopic(topics,
                "reenable cache recover ",
                "Re-enables the cache of the controller after it was disabled to protect the data.",
@@ -584,7 +520,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "reenablecache",
                "",
                "");
-  // 65
   AddHelpTopic(topics,
                "setcache cache disable flush ",
                "Flushes the cache of the controller and disables it, or enables it again.",
@@ -593,7 +528,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "setcache",
                "[action=flushdisable|flushenable]",
                "");
-  // 66
   AddHelpTopic(topics,
                "heal array ",
                "Replaces the failed physical drives of the array by the listed drives, or by suitable unassigned drives.",
@@ -602,7 +536,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "heal",
                "|[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...]",
                "");
-  // 67
   AddHelpTopic(topics,
                "array consolidatespace consolidate space gap ",
                "Consolidates the free space of the array into one contiguous region.",
@@ -611,7 +544,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "consolidatespace",
                "");
-  // 68
   AddHelpTopic(topics,
                "disablepd disable fail ",
                "Fails the physical drive on purpose; its array runs degraded until the drive is replaced.",
@@ -620,7 +552,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "disablepd [forced]",
                "");
-  // 69
   AddHelpTopic(topics,
                "sparetype dedicated autoreplace ",
                "Sets the spare type of the array's spares: dedicated or autoreplace.",
@@ -629,7 +560,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "sparetype",
                "");
-  // 70
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl encrypt kek masterkey ",
                "The encryption commands configure controller based encryption: the master key, the key manager mode, the passwords of the crypto officer and user accounts, and the encoding of logical drives.",
@@ -638,7 +568,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "",
                "");
-  // 71
   AddHelpTopic(topics,
                "expresslocalencryption ",
                "Sets up encryption with default settings in one step; with encryptplaintext=yes the existing plaintext logical drives are encoded.",
@@ -647,7 +576,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "<target> expresslocalencryption [encryptplaintext=yes]",
                "");
-  // 72
   AddHelpTopic(topics,
                "enableencryption localkeymanagermode remotekey mixedvolumes ",
                "Enables or disables encryption on the controller and sets its key manager mode and whether plaintext and encrypted volumes may be mixed.",
@@ -656,7 +584,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "<target> enableencryption encryption=[on|off] localkeymanagermode=[on|off] mixedvolumes=[on|off] [password=PASSWORD STRING]",
                "");
-  // 73
   AddHelpTopic(topics,
                "encryption localkeymanagermode ",
                "Changes the encryption settings of the controller.",
@@ -665,7 +592,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "encryption=[on|off] [localkeymanagermode=on|off] [mixedvolumes=on|off] [masterkey=MASTERKEYSTRING] [user=crypto][password=PASSWORD STRING]",
                "");
-  // 74
   AddHelpTopic(topics,
                "setpasswd password ",
                "Sets the password of the named account, authenticated as the given user.",
@@ -674,7 +600,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "setpasswd suser=[crypto|user] spassword=PASSWORD STRING [user=user|crypto][password=PASSWORD STRING]",
                "");
-  // 75
   AddHelpTopic(topics,
                "login password ",
                "Logs the account in for the following encryption commands; the password is asked for when not given.",
@@ -683,7 +608,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "login user=[crypto|user] [password=PASSWORD STRING]",
                "");
-  // 76
   AddHelpTopic(topics,
                "logout password ",
                "Logs the account out.",
@@ -692,7 +616,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "logout user=[crypto|user]",
                "");
-  // 77
   AddHelpTopic(topics,
                "fwlock ",
                "Locks or unlocks firmware updates of the controller.",
@@ -701,7 +624,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "fwlock=[on|off]",
                "");
-  // 78
   AddHelpTopic(topics,
                "unlockvolumes ",
                "Unlocks the encrypted volumes with the controller password.",
@@ -710,7 +632,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "unlockvolumes ctrlpassword=CONTROLLER PASSWORD STRING",
                "");
-  // 79
   AddHelpTopic(topics,
                "clearencryptionconfig ",
                "Clears the whole encryption configuration of the controller. Encrypted data becomes unreadable.",
@@ -719,7 +640,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "clearencryptionconfig [masterkey=MASTERKEYSTRING] [forced]",
                "");
-  // 80
   AddHelpTopic(topics,
                "setrecoveryparams ",
                "Sets the recovery question and its answer for the crypto officer password.",
@@ -728,7 +648,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "setrecoveryparams question=[QUESTION STRING] answer=[ANSWER STRING] [user=crypto][password=PASSWORD STRING]",
                "");
-  // 81
   AddHelpTopic(topics,
                "recoverpassword password ",
                "Recovers the crypto officer password with the answer to the recovery question.",
@@ -737,7 +656,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "recoverpassword [answer=ANSWER STRING] [password=PASSWORD STRING]",
                "");
-  // 82
   AddHelpTopic(topics,
                "encode preservedata ",
                "Encodes the plaintext logical drive or array; with preservedata=yes its data is kept.",
@@ -746,7 +664,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "encode preservedata=[yes|no] [user=crypto|user] [password=PASSWORD STRING]",
                "");
-  // 83
   AddHelpTopic(topics,
                "rescankeys ",
                "Makes the controller fetch its keys from the key manager again.",
@@ -755,7 +672,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "rescankeys",
                "");
-  // 84
   AddHelpTopic(topics,
                "rekey ",
                "Replaces the keys of the target with new keys.",
@@ -764,7 +680,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "rekey [user=crypto|user][password=PASSWORD STRING]",
                "");
-  // 85
   AddHelpTopic(topics,
                "setmasterkey ",
                "Sets the master key of the controller.",
@@ -773,7 +688,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "setmasterkey masterkey=[MASTERKEY STRING][user=crypto][password=PASSWORD STRING]",
                "");
-  // 86
   AddHelpTopic(topics,
                "setmasterkeycache ",
                "Enables or disables the cache of the master key, with its retry count and interval.",
@@ -782,7 +696,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "setmasterkeycache masterkeycache=[on|off] [retrycnt=##] [retryinterval=##] [user=crypto][password=PASSWORD STRING]",
                "");
-  // 87
   AddHelpTopic(topics,
                "import ",
                "Imports a master key into the controller.",
@@ -791,7 +704,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "import masterkey=[MASTERKEY STRING] [user=crypto][password=PASSWORD STRING]",
                "");
-  // 88
   AddHelpTopic(topics,
                "instantsecureerase ",
                "Instantly erases the encrypted logical drive by discarding its key. All data on it is lost.",
@@ -800,7 +712,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "instantsecureerase",
                "");
-  // 89
   AddHelpTopic(topics,
                "setctrlpasswd ",
                "Sets the controller password, which must be given before the encrypted volumes can be used after a restart.",
@@ -809,7 +720,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "target",
                "setctrlpasswd [spassword=PASSWORD STRING][user=crypto][password=PASSWORD STRING]",
                "");
-  // 90
   AddHelpTopic(topics,
                "ctrlpasswdstate ",
                "Suspends or resumes the controller password check.",
@@ -818,7 +728,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "ctrlpasswdstate=[suspend|resume][user=crypto][password=PASSWORD STRING]",
                "");
-  // 91
   AddHelpTopic(topics,
                "removectrlpasswd ",
                "Removes the controller password.",
@@ -827,7 +736,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "removectrlpasswd [user=crypto] [password=Corvex12!]",
                "");
-  // 92
   AddHelpTopic(topics,
                "keymanagerauthentication ",
                "Enables or disables authentication with the key manager.",
@@ -836,7 +744,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "keymanagerauthentication=[on|off][user=user|crypto][password=PASSWORD STRING]",
                "");
-  // 93
   AddHelpTopic(topics,
                "volatileencryptionkeyaction ",
                "Backs up, restores or removes the volatile encryption keys of the logical drive.",
@@ -845,7 +752,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "volatileencryptionkeyaction=[backup|restore|remove][user=user|crypto][password=PASSWORD STRING]",
                "");
-  // 94
   AddHelpTopic(topics,
                "volatileencryptionkeys ",
                "Sets whether the encryption keys of the logical drive are kept only in volatile memory.",
@@ -854,7 +760,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "create modify",
                "volatileencryptionkeys=[on|off][user=crypto][password=PASSWORD STRING]",
                "");
-  // 95
   AddHelpTopic(topics,
                "split splitmirror mirror remirror rollback splitwithbackup activatebackup ",
                "Splits a mirrored array into two arrays, with or without a backup, remirrors it, rolls it back to the backup, or activates the backup.",
@@ -863,7 +768,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "splitmirror",
                "action=[splitwithbackup|remirror|rollback|activatebackup]",
                "");
-  // 96
   AddHelpTopic(topics,
                "rightphys",
                "Enables or disables the right phys setting of the controller.",
@@ -872,7 +776,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "rightphys",
                "[rightphys=on|off]",
                "");
-  // 97
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl powermode power ",
                "Sets the power mode of the controller. A change may take effect only after a restart.",
@@ -881,7 +784,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[powermode=minpower|balanced|maxperformance|?]",
                "");
-  // 98
   AddHelpTopic(topics,
                "hbamode ",
                "Turns the host bus adapter mode of the controller on or off. The controller must have no configuration.",
@@ -890,7 +792,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[hbamode=on|off|?]",
                "");
-  // 99
   AddHelpTopic(topics,
                "raidmode ",
                "Turns the RAID mode of the controller on or off.",
@@ -899,7 +800,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[raidmode=on|off|?]",
                "");
-  // 100
   AddHelpTopic(topics,
                "clearconfigdata ",
                "Clears the configuration data from the controller or the physical drive. All configuration on it is lost.",
@@ -908,7 +808,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[clearconfigdata]",
                "");
-  // 101
   AddHelpTopic(topics,
                "latency ",
                "Sets the flexible latency scheduler of the controller.",
@@ -917,7 +816,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "[latency=low|high|disable|?]",
                "");
-  // 102
   AddHelpTopic(topics,
                "writepolicy ",
                "Sets the write policy of the SSD cache of the logical drive.",
@@ -926,7 +824,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "modify",
                "writepolicy=[writethrough|writeback|?]",
                "");
-  // 103
   AddHelpTopic(topics,
                "zephcache ",
                "Creates an SSD cache from the listed SSDs for the existing logical drive named by datald.",
@@ -935,7 +832,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                " ",
                "create [type=ldcache][drives=#:#:#][datald]=#\n[writepolicy=writethrough|writeback|?]",
                "");
-  // 104
   AddHelpTopic(topics,
                "config configfile ",
                "Reads the commands to run from the named file.",

@@ -500,8 +500,11 @@ int Main(int argc, char** argv) {
 
   int result = 0;
   if (commandText.empty()) {
+    // Without a command the tool has nothing to do and says so with an
+    // error: the run fails, as every refused command does.
     std::fputs(kInteractiveModeError, stdout);
     std::fflush(stdout);
+    result = 1;
   } else {
     bool stop = false;
     // Every piece of a ";" line runs; the run fails when any piece failed,

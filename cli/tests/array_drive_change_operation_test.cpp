@@ -18,6 +18,7 @@
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_heal_array.h"
 #include "operations/config/write_shrink_array.h"
@@ -68,8 +69,7 @@ class ArrayDriveChangeOperationTest : public SimulatedAppTest {
   }
 
   static void Name(const OperationHandle& operation, const std::string& name, const std::string& value) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(*operation, name, value);
   }
 
   std::string m_serial;

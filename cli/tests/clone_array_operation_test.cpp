@@ -13,6 +13,7 @@
 #include "cli/tests/logical_drive_reshape_fixture.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability.h"
+#include "core/operation_arguments.h"
 #include "operations/registration/operation_creators.h"
 #include "sim/counters.h"
 
@@ -47,8 +48,7 @@ class CloneArrayOperationTest : public LogicalDriveReshapeTest {
   Core::OperationReturn Clone(const Pairs& arguments) {
     const Common::shared_ptr<Core::DeviceOperation> operation = Operations::MakeOperationCreator(kClone)->Create();
     for (const auto& a : arguments)
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(a.first, Core::AttributeValue(a.second))));
+      Core::SetExplicitArgument(*operation, a.first, a.second);
     return Controller()->Perform(operation);
   }
 };

@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/command_manager.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_create_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
@@ -47,8 +48,7 @@ class CreateArrayOperationTest : public SimulatedAppTest {
   Core::OperationReturn Create(const Handle& controller, const std::vector<std::string>& ids) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateArray());
     for (const std::string& id : ids)
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+      Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, id);
     return controller->Perform(operation);
   }
   std::string Saved() const {

@@ -28,6 +28,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/command_manager.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
@@ -88,10 +89,7 @@ class CreateLogicalDriveOperationTest : public SimulatedAppTest {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateArray());
     for (int number : numbers) {
       const Handle drive = Drive(controller, number);
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT,
-          Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID,
-                          Core::AttributeValue(drive ? drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : "none"))));
+      Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, drive ? drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : "none");
     }
     const Core::OperationReturn result = controller->Perform(operation);
     if (outcome != nullptr) *outcome = result;
@@ -101,8 +99,7 @@ class CreateLogicalDriveOperationTest : public SimulatedAppTest {
   static Core::OperationReturn CreateOn(const Handle& array, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateLogicalDrive());
     for (const auto& [name, value] : arguments)
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     return array->Perform(operation);
   }
   static Arguments Raid1(const std::string& blocks) {
@@ -313,9 +310,7 @@ TEST_F(CreateLogicalDriveOperationTest, AnUndoAfterAnotherDriveTookTheNumberSend
   ASSERT_TRUE(drive);
   const Common::shared_ptr<Core::DeviceOperation> remove = drive->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
   ASSERT_TRUE(remove);
-  remove->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+  Core::SetExplicitArgument(*remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   ASSERT_TRUE(drive->Perform(remove).IsSuccess());
   const Handle other = NewArray(Controller(1), {6, 7});
   ASSERT_TRUE(other);
@@ -458,8 +453,7 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
     for (int number : numbers) {
       const Handle drive = Drive(controller, number);
       if (!drive) return Handle();
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(Id(drive)))));
+      Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, Id(drive));
     }
     const Core::OperationReturn result = controller->Perform(operation);
     if (!result.IsSuccess()) return Handle();
@@ -473,8 +467,7 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
   static Core::OperationReturn CreateCachingOn(const Handle& array, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateCachingLogicalDrive());
     for (const auto& [name, value] : arguments)
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     return array->Perform(operation);
   }
   static Arguments Caching(const std::string& primaryId, const std::string& raid, const std::string& blocks) {

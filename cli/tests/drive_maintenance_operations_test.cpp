@@ -19,6 +19,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_device_blink.h"
 #include "operations/config/write_modify_ris.h"
 #include "operations/config/write_storage_reenumerate.h"
@@ -62,8 +63,7 @@ class DriveMaintenanceTest : public SimulatedAppTest {
     return Handle();
   }
   static void Set(const OperationHandle& operation, const std::string& name, const std::string& value) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(*operation, name, value);
   }
   // The controller commands (CDB byte 6) since the counters were reset,
   // with the direction byte 0x26 or 0x27.

@@ -14,6 +14,7 @@
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/write_set_encryption_boot_password.h"
 #include "operations/encryption/write_set_encryption_controller_password_skip.h"
@@ -64,8 +65,7 @@ class EncryptionAccountOperationsTest : public SimulatedAppTest {
   Core::OperationReturn Perform(const Handle& controller, const char* argument, const std::string& value) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
     if (argument != nullptr) {
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(argument, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, argument, value);
     }
     return controller->Perform(operation);
   }

@@ -21,6 +21,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/write_set_encryption_return_to_factory.h"
 #include "sal/sal_globals.h"
@@ -73,8 +74,7 @@ class EncryptionFactoryOperationsTest : public SimulatedAppTest {
   Core::OperationReturn Perform(const Handle& device, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
     for (const auto& [name, value] : arguments) {
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     }
     return device->Perform(operation);
   }

@@ -19,6 +19,7 @@
 #include "core/attributes/configmod_encryption_roles.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/write_set_encryption_roles.h"
 #include "sal/sal_globals.h"
@@ -67,8 +68,7 @@ class EncryptionRolesOperationsTest : public SimulatedAppTest {
   Core::OperationReturn Perform(const Handle& controller, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
     for (const auto& [name, value] : arguments) {
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     }
     return controller->Perform(operation);
   }

@@ -24,6 +24,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_join_array.h"
 #include "operations/config/write_manage_split_mirror_backup.h"
 #include "operations/config/write_mirror_array.h"
@@ -44,8 +45,7 @@ class EndSplitOperationsTest : public SplitLabTest {
   explicit EndSplitOperationsTest(const char* topology = "split-lab.json") : SplitLabTest(topology) {}
 
   static void Set(Core::DeviceOperation& operation, const std::string& name, const std::string& value) {
-    operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(operation, name, value);
   }
 
   // The controller commands that reached the simulated controller since

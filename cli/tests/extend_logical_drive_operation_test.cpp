@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_extend_logical_drive.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
@@ -47,9 +48,7 @@ class ExtendLogicalDriveOperationTest : public LogicalDriveReshapeTest {
   static Core::OperationReturn Extend(const Handle& drive, const std::string* blocks) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteExtendLogicalDrive());
     if (blocks != nullptr)
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT,
-          Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue(*blocks))));
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_USEABLE_BLOCKS, *blocks);
     return drive->Perform(operation);
   }
 

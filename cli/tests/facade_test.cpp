@@ -11,6 +11,7 @@
 #include "cli/words/cli_error.h"
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/operation_arguments.h"
 #include "core/tests/test_schema.h"
 
 namespace {
@@ -48,8 +49,7 @@ class FakeCommand : public CPerformOp {
     const std::string slot = device->GetValueFor(TestSchema::ATTR_NAME_SLOT);
     m_asked->push_back(slot);
     operation = m_write;
-    m_write->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute("ATTR_NAME_LABEL", slot)));
+    Core::SetExplicitArgument(*m_write, "ATTR_NAME_LABEL", slot);
     // Prepared, then refused: nothing runs and nothing stays set.
     return slot != "skip";
   }

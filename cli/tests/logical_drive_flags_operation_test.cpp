@@ -15,6 +15,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "core/global_capability_mask.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_set_volume_mix_flag.h"
 #include "operations/config/write_set_volume_visibility.h"
 #include "schema/logical_drive.h"
@@ -52,8 +53,7 @@ class LogicalDriveFlagsOperationTest : public SimulatedAppTest {
   }
   Core::OperationReturn Perform(const Handle& device, Common::shared_ptr<Core::DeviceOperation> operation,
                                 const std::string& name, const std::string& value) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(*operation, name, value);
     const std::string log = m_directory + "/commands.log";
     std::ofstream(log, std::ios::trunc).close();
     Sim::SetCommandLogPath(log);

@@ -20,6 +20,7 @@
 #include "common/output_stream.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
 
@@ -85,8 +86,7 @@ class LogicalDriveReshapeTest : public SimulatedAppTest {
     if (!operation) return Core::OperationReturn("no such operation");
     operation->ClearArguments();
     for (const auto& a : arguments)
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(a.first, Core::AttributeValue(a.second))));
+      Core::SetExplicitArgument(*operation, a.first, a.second);
     const Core::OperationReturn result = device->Perform(operation);
     operation->ClearArguments();
     return result;

@@ -11,6 +11,7 @@
 
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_manage_spare_drive.h"
 #include "sal/sal_globals.h"
 #include "sim/command_log.h"
@@ -39,8 +40,7 @@ class ManageSpareDriveOperationTest : public SimulatedAppTest {
 
   Core::OperationReturn Perform(const Handle& array, const std::string& uniqueId) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteManageSpareDrive());
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(uniqueId))));
+    Core::SetExplicitArgument(*operation, "ATTR_NAME_UNIQUE_ID", uniqueId);
     const std::string log = m_directory + "/commands.log";
     std::ofstream(log, std::ios::trunc).close();
     Sim::SetCommandLogPath(log);

@@ -1,8 +1,9 @@
 // The "led" keyword of "modify" in the test's process on a copy of
 // erase-lab.json after the tool's own start-up, with stand-ins for the
 // blink operations of controllers, logical drives and physical drives
-// that record every run; the logical drives' operation allows at most 120
-// seconds.
+// that record every run; the logical drives' stand-in publishes the
+// capability tree of the tool's own blink operation (1 - 86400 seconds),
+// the others none, so the command's own limits hold for them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +13,10 @@
 
 #include "cli/tests/capability_tree_fixture.h"
 #include "cli/tests/command_server.h"
-#include "cli/tests/encryption_stand_ins.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/stand_in_operation.h"
 #include "core/operation_registry.h"
+#include "operations/config/write_device_blink.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
@@ -32,9 +34,7 @@ class ModifyBlinkTest : public SimulatedAppTest {
   void SetUp() override {
     Add<Schema::ArrayController>([](const Handle&) { return Trees::Root({}); });
     Add<Schema::PhysicalDrive>([](const Handle&) { return Trees::Root({}); });
-    Add<Schema::LogicalDrive>([](const Handle&) {
-      return Trees::Root({Trees::Set(Trees::Class("ATTR_NAME_BLINK_INTERVAL", true), "ATTR_NAME_MAXIMUM_VALUE", "120")});
-    });
+    Add<Schema::LogicalDrive>([](const Handle& drive) { return Operations::WriteDeviceBlink().pCapabilities(drive); });
     SimulatedAppTest::SetUp();
   }
 
@@ -89,9 +89,11 @@ TEST_F(ModifyBlinkTest, DurationsAreCheckedAndEachDeviceGetsItsInterval) {
       {"modify led=on duration=?", {}, 0, "1 - 86400 seconds"},
       {"modify led=?", {}, 0, "Available options are:\n   on\n   off"},
       {"modify led=blue", {}, 1, "Error: blue"},
-      // The first device's limits hold for the command.
-      {"logicaldrive 1 modify led=on duration=?", {}, 0, "1 - 120 seconds"},
-      {"logicaldrive 1 modify led=on duration=121", {}, 1, "1 - 120 seconds"},
+      // The limits the logical drive's operation publishes.
+      {"logicaldrive 1 modify led=on duration=?", {}, 0, "1 - 86400 seconds"},
+      {"logicaldrive 1 modify led=on duration=86400", {{"logicaldrive 1", "86400"}}, 0, ""},
+      {"logicaldrive 1 modify led=on duration=86401", {}, 1, "1 - 86400 seconds"},
+      {"logicaldrive 1 modify led=on duration=0", {}, 1, "1 - 86400 seconds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

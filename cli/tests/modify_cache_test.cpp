@@ -18,9 +18,9 @@
 
 #include "cli/tests/capability_tree_fixture.h"
 #include "cli/tests/command_server.h"
-#include "cli/tests/encryption_stand_ins.h"
 #include "cli/tests/recording_stand_in.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/stand_in_operation.h"
 #include "common/string_utils.h"
 #include "core/device_finder.h"
 #include "core/operation_registry.h"

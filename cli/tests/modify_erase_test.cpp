@@ -17,8 +17,8 @@
 
 #include "cli/tests/capability_tree_fixture.h"
 #include "cli/tests/command_server.h"
-#include "cli/tests/encryption_stand_ins.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/stand_in_operation.h"
 #include "core/operation_registry.h"
 #include "sal/sal_globals.h"
 #include <nlohmann/json.hpp>

@@ -19,6 +19,7 @@
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/config/write_create_array.h"
@@ -75,8 +76,7 @@ class MoveArrayOperationTest : public SimulatedAppTest {
   }
 
   static void Name(const OperationHandle& operation, const std::string& name, const std::string& value) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(*operation, name, value);
   }
 
   // An array without logical drives on 2I:1:11 to 2I:1:14, as this process

@@ -55,7 +55,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
     std::vector<std::string> shown;
     std::vector<std::string> notShown;
   } cases[] = {
-      {{}, 0, {kInteractive}, {}},
+      // No command: the interactive-mode error, and the run fails.
+      {{}, 1, {kInteractive}, {}},
       {{"set", "view=physical"}, 0, {"\n   view=physical\n\n"}, {"Error"}},
       // Words are folded to lower case before they are read.
       {{"set", "view=Physical"}, 0, {"   view=physical"}, {"Error"}},
@@ -161,7 +162,7 @@ TEST_F(QmvlkcliTest, LocalModeNeedsRoot) {
   EXPECT_EQ(refused.Wait(), 1);
   EXPECT_NE(refused.output().find("Error: qmvlkcli must be run as root"), std::string::npos) << refused.output();
   Child noCommand("/usr/bin/setpriv", asNobody, {"QMVLK_SIMULATION=" + m_topology}, "", "/");
-  EXPECT_EQ(noCommand.Wait(), 0);
+  EXPECT_EQ(noCommand.Wait(), 1);
   EXPECT_NE(noCommand.output().find(kInteractive), std::string::npos);
 }
 
@@ -460,7 +461,7 @@ const json kDone = Reply({{"Result", "0"}, {"ReturnCode", "0"}});
 TEST_F(QmvlkcliTest, RemoteStartUpAsksForTheVersionAndEndsWithTheExitRequest) {
   CommandServer server(json::array({kVersion, Reply({})}));
   std::string output;
-  EXPECT_EQ(Run({"-server", server.address()}, output), 0);
+  EXPECT_EQ(Run({"-server", server.address()}, output), 1);
   EXPECT_NE(output.find("Connected to server at " + server.address() + "\nServer version is 8.4.13.0\n"),
             std::string::npos)
       << output;

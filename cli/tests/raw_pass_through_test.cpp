@@ -19,6 +19,7 @@
 #include "command/smp_command.h"
 #include "core/device_finder.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/config/raw_scsi_command.h"
 #include "operations/config/send_ata_command.h"
@@ -71,8 +72,7 @@ class RawPassThroughTest : public SimulatedAppTest {
 
   template <typename T>
   static void Set(const Operation& operation, const char* name, T value) {
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue::Of<T>(value))));
+    Core::SetExplicitArgument(*operation, name, Core::AttributeValue::Of<T>(value));
   }
 
   // Performs the operation on device with the command log on.

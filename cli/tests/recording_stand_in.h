@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/tests/encryption_stand_ins.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/stand_in_operation.h"
 #include "common/shared_ptr.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability.h"

@@ -18,6 +18,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_split_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
@@ -34,8 +35,7 @@ using json = nlohmann::json;
 class SplitArrayOperationTest : public SplitLabTest {
  protected:
   static void Name(const OperationHandle& operation, const std::string& id) {
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id))));
+    Core::SetExplicitArgument(*operation, "ATTR_NAME_UNIQUE_ID", id);
   }
 };
 
@@ -59,9 +59,7 @@ TEST_F(SplitArrayWithoutNumbersTest, TooFewFreeNumbersAreFoundBeforeAnythingIsSe
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   Operations::WriteCreateSplitMirrorBackup operation;
   for (const char* location : {"1I:1:1", "1I:1:2"}) {
-    operation.SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT,
-        Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(IdOf(controller, location)))));
+    Core::SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
   }
   m_port->GetCounters().Reset();
   // The visit itself, past the availability test that would turn it away.

@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_create_caching_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_delete_ssd_caching.h"
@@ -122,9 +123,7 @@ TEST_F(SsdCachingOperationTest, AChangeOnACacheLunWithoutItsPrimaryFailsAndSends
   cache->SetAttribute(Core::Attribute("ATTR_NAME_PRIMARY_LUN", "9"));
   const std::string before = ReadFile(TopologyPath());
   Common::shared_ptr<Core::DeviceOperation> change(new Operations::WriteManageSSDCaching());
-  change->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK")));
+  Core::SetExplicitArgument(*change, "ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK");
   EXPECT_FALSE(Perform(cache, change).IsSuccess());
   EXPECT_TRUE(SsdCacheRequests().empty());
   EXPECT_EQ(before, ReadFile(TopologyPath()));
@@ -211,8 +210,7 @@ TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesAndRefusals) {
   ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
   Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
   const auto explicitly = [&creation](const char* name, const std::string& value) {
-    creation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                          Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(*creation, name, value);
   };
   explicitly("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD");
   Core::DeviceFinder drives(controller);

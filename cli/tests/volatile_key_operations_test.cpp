@@ -18,6 +18,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/volatile_key_checks.h"
 #include "operations/encryption/write_set_encryption_crypto_erase.h"
@@ -87,8 +88,7 @@ class VolatileKeyOperationsTest : public SimulatedAppTest {
   Core::OperationReturn Perform(const Handle& device, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
     for (const auto& [name, value] : arguments) {
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     }
     return device->Perform(operation);
   }

@@ -19,6 +19,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/owning_arrays.h"
 #include "operations/encryption/write_set_encryption_disable_on_unit.h"
@@ -90,8 +91,7 @@ class VolumeEncryptionOperationsTest : public SimulatedAppTest {
   Core::OperationReturn Perform(const Handle& device, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
     for (const auto& [name, value] : arguments) {
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     }
     return device->Perform(operation);
   }

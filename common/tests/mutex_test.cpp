@@ -85,6 +85,20 @@ TEST(ProcessMutex, ScopedLockReleasesAtEndOfScope) {
   EXPECT_TRUE(other->Join());
 }
 
+TEST(ProcessMutex, TryLockTakesOnlyAFreeMutex) {
+  ProcessMutex mutex;
+  ASSERT_TRUE(mutex.try_lock());
+  bool other = true;
+  std::thread([&] { other = mutex.try_lock(); }).join();
+  EXPECT_FALSE(other) << "taken while held";
+  EXPECT_EQ(0, mutex.unlock());
+  std::thread([&] {
+    other = mutex.try_lock();
+    if (other) mutex.unlock();
+  }).join();
+  EXPECT_TRUE(other) << "free again after the unlock";
+}
+
 TEST(RecursiveProcessMutex, OwnerNestsAndLastUnlockReleases) {
   RecursiveProcessMutex mutex;
   EXPECT_EQ(0, mutex.lock());

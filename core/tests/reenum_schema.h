@@ -74,6 +74,9 @@ class Box : public Common::CloneableInherit<Core::DeviceComposite,
                                  ATTR_VALUE_TYPE_BOX));
   }
   Box(const Box& other) = default;
+  // The mutex of the tree the box is in, for tests that hold it from
+  // outside to watch the order in which a call takes its locks.
+  Mutex& TreeMutex() { return *m_mutex; }
   std::string MakeUniqueId() const override { return "BX"; }
   bool IsEqual(Core::Device* other) override {
     return dynamic_cast<Box*>(other) != nullptr;

@@ -7,6 +7,7 @@
 
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/module_switches.h"
+#include "core/operation_arguments.h"
 #include "core/tests/reenum_schema.h"
 
 namespace {
@@ -524,7 +525,7 @@ TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitKeepsItsArguments) {
   Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
   ASSERT_TRUE(shelf->HasOperation("REENUMERATING_WRITE"));
 
-  write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kX, "7")));
+  Core::SetExplicitArgument(*write, kX, "7");
   EXPECT_TRUE(shelf->Perform(write).IsSuccess());
 
   EXPECT_EQ("7", before);
@@ -608,7 +609,12 @@ TEST_F(ReenumerateTest, RefreshWaitsForReenumerationLockWithoutHoldingTree) {
 // the tree): the Perform waits for that lock before it takes the tree, so
 // the other thread's re-enumeration can take the tree and end. Taking the
 // tree first, the two would wait for each other for ever.
-TEST_F(ReenumerateTest, PerformWaitsForReenumerationLockWithoutHoldingTree) {
+// Perform takes the re-enumeration lock before the tree's, as every
+// re-enumeration does: one that took the tree first would hold it while it
+// waits for a re-enumeration, which in turn waits for the tree. The test
+// holds the tree, so a Perform started now takes the re-enumeration lock
+// and waits for the tree while holding it, which the test sees.
+TEST_F(ReenumerateTest, PerformTakesReenumerationLockBeforeTree) {
   BuildSchema();
   hardware.AddController("1");
   Add<Shelf>("REFRESHING_WRITE", DeviceOperation::KIND_WRITE, DeviceOperation::kMaskOnDemand,
@@ -621,18 +627,25 @@ TEST_F(ReenumerateTest, PerformWaitsForReenumerationLockWithoutHoldingTree) {
   Common::shared_ptr<Core::DeviceOperation> write = shelf->GetOperation("REFRESHING_WRITE");
   ASSERT_TRUE(write);
 
-  Core::Device::reenumMutex->lock();
+  Core::Device::Mutex& tree = dynamic_cast<Box&>(*box).TreeMutex();
+  tree.lock();
   std::future<bool> performed =
       std::async(std::launch::async, [&] { return shelf->Perform(write).IsSuccess(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
-  std::future<bool> treeFree =
-      std::async(std::launch::async, [this] { return box->IsValid(); });
-  const bool reached =
-      treeFree.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  Core::Device::reenumMutex->unlock();
-  EXPECT_TRUE(reached);
-  EXPECT_TRUE(treeFree.get());
+  // The re-enumeration lock is free until the Perform takes it; a Perform
+  // that waits for the tree first never does while the test holds the tree.
+  bool reenumerationLockTaken = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!reenumerationLockTaken && std::chrono::steady_clock::now() < deadline) {
+    if (Core::Device::reenumMutex->try_lock()) {
+      Core::Device::reenumMutex->unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      reenumerationLockTaken = true;
+    }
+  }
+  tree.unlock();
+  EXPECT_TRUE(reenumerationLockTaken)
+      << "Perform waited for the tree without the re-enumeration lock";
   EXPECT_TRUE(performed.get());
 }
 

@@ -7,11 +7,8 @@
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/filter.h"
+#include "operations/config/array_layout_filter.h"
 #include "operations/config/virtual_array_factory.h"
-#include "operations/config/logical_drive_transform_checks.h"
-#include "operations/framework/apply_filter.h"
-#include "operations/framework/controller_status_filters.h"
-#include "operations/framework/transformation_filters.h"
 
 namespace Operations {
 
@@ -20,36 +17,29 @@ namespace {
 namespace A = Interface::StorageMod::Array;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 
-class WriteAlignLogicalDrivesFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    Core::FilterReturn result;
-    if (!PassArrayTransformationFilters(result, device)) return result;
-    if (!device->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
-                                   A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES);
-      return result;
-    }
-    if (!device->HasAttribute(A::ATTR_NAME_FREE_BLOCKS)) {
-      result.SetAvailable(false);
-      return result;
-    }
-    if (Common::StringToNumber<unsigned long long>(device->GetValueFor(A::ATTR_NAME_FREE_BLOCKS)) == 0) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NO_ENOUGH_SPACE_FOR_ALIGNMENT);
-      return result;
-    }
-    if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
-      result.SetComment("The array status is not OK - ATTR_NAME_STATUS != OK");
-      return result;
-    }
-    FilterArrayLDStatus logicalDrives;
-    if (!TakeFilterResult(result, logicalDrives, device)) return result;
-    FilterArrayLDTransformStatus transforms;
-    TakeFilterResult(result, transforms, device);
-    return result;
+// The array holds logical drives out of alignment, and the free space and
+// the status to align them.
+bool CanAlign(Core::FilterReturn& result, const Common::shared_ptr<Core::Device>& device) {
+  if (!device->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
+                                 A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES);
+    return false;
   }
-};
+  if (!device->HasAttribute(A::ATTR_NAME_FREE_BLOCKS)) {
+    result.SetAvailable(false);
+    return false;
+  }
+  if (Common::StringToNumber<unsigned long long>(device->GetValueFor(A::ATTR_NAME_FREE_BLOCKS)) == 0) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NO_ENOUGH_SPACE_FOR_ALIGNMENT);
+    return false;
+  }
+  if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+    result.SetComment("The array status is not OK - ATTR_NAME_STATUS != OK");
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -65,7 +55,7 @@ std::string WriteAlignLogicalDrives::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> WriteAlignLogicalDrives::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteAlignLogicalDrivesFilter());
+  return Common::shared_ptr<Core::Filter>(new ArrayLayoutFilter(&CanAlign));
 }
 
 }  // namespace Operations

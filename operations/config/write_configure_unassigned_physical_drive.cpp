@@ -43,8 +43,8 @@ const char kKsbSupportedTrue[] = "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE";
 using DriveList = WriteConfigureUnassignedPhysicalDrive::DriveList;
 
 DriveList UnassignedDrives(const Handle& controller) {
-  return FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
-                                  Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)});
+  return FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                                  Criterion(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)});
 }
 
 std::uint64_t Blocks(const Handle& drive) {
@@ -80,8 +80,8 @@ Core::OperationReturn CreateArrayWithSpares(const Handle& device, const DriveLis
   SetIds(*create, arrayDrives);
   Core::OperationReturn result = device->Perform(create);
   if (!result.IsSuccess() || spares.empty()) return result;
-  const DriveList made = FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
-                                              Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
+  const DriveList made = FindDevices(device, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                                              Criterion(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
   if (made.empty()) return Failure();
   const Handle array = made.front();
   if (!Reenumerated(array)) return Failure();
@@ -159,7 +159,7 @@ DriveList WriteConfigureUnassignedPhysicalDrive::CollectDriveGroup(const Handle&
   DriveList candidates;
   for (Core::Capability::Iterator it = drives->Begin(); it != drives->End(); ++it) {
     const std::string id = (*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    for (const Handle& match : FindDevices(controller, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)})) candidates.push_back(match);
+    for (const Handle& match : FindDevices(controller, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)})) candidates.push_back(match);
   }
   if (candidates.empty()) return group;
   SortDevicesByAttribute<unsigned long long>(candidates.begin(), candidates.end(), SortKey(PD::ATTR_NAME_TOTAL_BLOCKS, true));
@@ -178,9 +178,9 @@ void WriteConfigureUnassignedPhysicalDrive::SelectArrayDrives(const Handle& cont
   if (spare == Config::ATTR_VALUE_ASSIGN_SPARE_TRUE && arrayDrives.size() > 2 && raid != LD::ATTR_VALUE_RAID_0) {
     const std::string interfaceText = group.front()->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::uint64_t size = Blocks(group.front());
-    for (const Handle& existing : FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
-                                                           Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE),
-                                                           Is(PD::ATTR_NAME_INTERFACE, interfaceText)}))
+    for (const Handle& existing : FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                                                           Criterion(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE),
+                                                           Criterion(PD::ATTR_NAME_INTERFACE, interfaceText)}))
       if (Blocks(existing) >= size) spares.push_back(existing);
     if (spares.empty() && arrayDrives.size() > minimum) {
       spares.push_back(arrayDrives.front());
@@ -255,7 +255,7 @@ Common::shared_ptr<Core::Capability> WriteConfigureUnassignedPhysicalDrive::pCap
     run = 1;
   }
   const std::uint32_t groupSize = run > best ? run : best;
-  const DriveList controllers = FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)});
+  const DriveList controllers = FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)});
   const Handle first = controllers.empty() ? Handle() : controllers.front();
   const bool ksb = first && first->HasAttributeAndIs(kKsbSupported, kKsbSupportedTrue);
   const Schema::ArrayController* typed = dynamic_cast<const Schema::ArrayController*>(first.get());

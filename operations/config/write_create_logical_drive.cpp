@@ -86,7 +86,7 @@ Core::OperationReturn Invalid(const char* argument) {
 }
 
 Handle FindById(const Handle& from, const std::string& id) {
-  const Handles found = FindDevices(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)});
+  const Handles found = FindDevices(from, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
   return found.size() == 1 ? found.front() : Handle();
 }
 
@@ -94,7 +94,7 @@ Handle FindById(const Handle& from, const std::string& id) {
 Handle ArrayOf(const Handle& drive) {
   if (!drive) return Handle();
   Core::DeviceFinder finder(drive);
-  finder.AddCriterion(Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY));
+  finder.AddCriterion(Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kUpward);
   return found.empty() ? Handle() : *found.begin();
@@ -474,8 +474,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // The record holds each volume as the device tree now shows it, which
   // is what an undo finds again.
   for (Volume& volume : m_volumes) {
-    const Handles found = FindDevices(parentController, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                                         Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+    const Handles found = FindDevices(parentController, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                         Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
     if (found.size() != 1) continue;
     volume.usableBlocks = Number(**found.begin(), LD::ATTR_NAME_USEABLE_BLOCKS);
     volume.dataOffset = Number(**found.begin(), LD::ATTR_NAME_DATA_OFFSET);
@@ -495,7 +495,7 @@ bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::u
     primary = m_primaryLunNumber;
     return true;
   }
-  const Handles found = FindDevices(controller.GetSelf(), {Is(Dev::ATTR_NAME_UNIQUE_ID, GetArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE))});
+  const Handles found = FindDevices(controller.GetSelf(), {Criterion(Dev::ATTR_NAME_UNIQUE_ID, GetArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE))});
   const Handle lun = found.empty() ? Handle() : found.front();
   if (!HasArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE) || !lun ||
       !lun->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) ||
@@ -529,8 +529,8 @@ bool WriteCreateLogicalDrive::Undo() {
   Handles drives;
   Handle array;
   for (const Volume& volume : m_volumes) {
-    const Handles found = FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                                   Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+    const Handles found = FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                   Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
     if (found.size() != 1) return false;
     const Handle& drive = found.front();
     array = ArrayOf(drive);

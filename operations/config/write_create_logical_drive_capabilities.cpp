@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/string_utils.h"
+#include "common/name_lists.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_logical_drive.h"
@@ -56,22 +57,16 @@ using Masks = Interface::StorageMod::GlobalCapabilityMaskClass;
 
 constexpr std::uint32_t kRekeyCapability = 0x40;
 
-bool IsOneOf(const std::string& level, std::initializer_list<const char*> levels) {
-  for (const char* candidate : levels)
-    if (level == candidate) return true;
-  return false;
-}
-
-bool IsGrouped(const std::string& level) { return IsOneOf(level, {LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_60}); }
+bool IsGrouped(const std::string& level) { return Common::IsOneOf(level, {LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_60}); }
 
 bool IsParityLevel(const std::string& level) {
-  return IsOneOf(level, {LD::ATTR_VALUE_RAID_5, LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_51, LD::ATTR_VALUE_RAID_6,
+  return Common::IsOneOf(level, {LD::ATTR_VALUE_RAID_5, LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_51, LD::ATTR_VALUE_RAID_6,
                          LD::ATTR_VALUE_RAID_60, LD::ATTR_VALUE_RAID_61});
 }
 
 // Levels whose full stripe the controller's safe limit does not bound.
 bool IsMirrorOrStripe(const std::string& level) {
-  return IsOneOf(level, {LD::ATTR_VALUE_RAID_0, LD::ATTR_VALUE_RAID_1, LD::ATTR_VALUE_RAID_10, LD::ATTR_VALUE_RAID_1E,
+  return Common::IsOneOf(level, {LD::ATTR_VALUE_RAID_0, LD::ATTR_VALUE_RAID_1, LD::ATTR_VALUE_RAID_10, LD::ATTR_VALUE_RAID_1E,
                          LD::ATTR_VALUE_RAID_1VOZ, LD::ATTR_VALUE_RAID_10VOZ});
 }
 
@@ -184,7 +179,7 @@ CapabilityPtr StripSizes(const Context& c, const std::string& level, std::uint8_
     const std::string text = (*it)->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE);
     const std::uint16_t strip = Common::StringToNumber<unsigned short>(text);
     if (limited) {
-      const std::uint64_t divisor = IsOneOf(level, {LD::ATTR_VALUE_RAID_51, LD::ATTR_VALUE_RAID_61}) ? 2
+      const std::uint64_t divisor = Common::IsOneOf(level, {LD::ATTR_VALUE_RAID_51, LD::ATTR_VALUE_RAID_61}) ? 2
                                     : IsGrouped(level)                                                ? groups
                                                                                                       : 1;
       const std::uint64_t full = (std::uint64_t{c.dataDrives} * strip) / (divisor == 0 ? 1 : divisor);

@@ -37,9 +37,9 @@ typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
 
 Handles LogicalDrivesOf(const Handle& device) {
-  return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
+  return FindDevices(device, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
 }
-Handles ArraysOf(const Handle& controller) { return FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}); }
+Handles ArraysOf(const Handle& controller) { return FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}); }
 bool IsCacheArray(const Handle& array) {
   return array && array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE);
 }

@@ -43,12 +43,12 @@ typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
 
 Handles LogicalDrivesBelow(const Handle& device) {
-  return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
+  return FindDevices(device, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
 }
 
 // The one device below the root whose unique id is id.
 Handle FindById(const Handle& from, const std::string& id) {
-  const Handles found = FindDevices(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)}, Core::DeviceFinder::kDepthFirst);
+  const Handles found = FindDevices(from, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)}, Core::DeviceFinder::kDepthFirst);
   return found.size() == 1 ? found.front() : Handle();
 }
 
@@ -87,7 +87,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   const bool predictive = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                                                       AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   const Handles all = LogicalDrivesBelow(controller);
-  const Handles arrays = FindDevices(self, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  const Handles arrays = FindDevices(self, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   const Handle arrayHandle = arrays.empty() ? Handle() : arrays.front();
   Schema::Array* array = arrayHandle ? dynamic_cast<Schema::Array*>(arrayHandle.get()) : nullptr;
   if (!controller || array == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
@@ -184,8 +184,8 @@ bool WriteDeleteLogicalDrive::Undo() {
   const Core::OperationReturn made = array->Perform(create);
   if (!made.IsSuccess()) return false;
   if (!m_bootSignature) return true;
-  const Handles drives = FindDevices(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                             Is(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
+  const Handles drives = FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                             Criterion(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
                                      Core::DeviceFinder::kDepthFirst);
   if (drives.empty()) return true;
   Schema::LogicalDrive* remade = dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
@@ -200,13 +200,13 @@ bool WriteDeleteLogicalDrive::Redo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handles drives =
-      FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                               Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(m_number))},
+      FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                               Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(m_number))},
                   Core::DeviceFinder::kDepthFirst);
   if (drives.size() != 1) return false;
   const Handle& drive = drives.front();
   // The number may have been given to another drive since.
-  const Handles arrays = FindDevices(drive, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  const Handles arrays = FindDevices(drive, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   if (arrays.empty() || arrays.front()->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId ||
       drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET) != m_dataOffset ||
       drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS) != m_usableBlocks)

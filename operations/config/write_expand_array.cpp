@@ -57,8 +57,8 @@ using CapHandle = Common::shared_ptr<Core::Capability>;
 
 char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_EXPAND_ARRAY;
 char const* const kExpandType = Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE;
-const char kOriginal[] = "ATTR_VALUE_EXPAND_TYPE_ORIGINAL";
-const char kAddParityGroups[] = "ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS";
+char const* const kOriginal = Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL;
+char const* const kAddParityGroups = Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS;
 const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
 const char kTooFewForGroups[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_ENOUGH_DRIVES_FOR_PARITY_GROUPS";
 const char kStripeReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_MAX_PHYSICAL_DRIVE_AND_STRIPE_SIZE_REACHED";

@@ -6,6 +6,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "core/attributes/configmod_array_split_mirror.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
@@ -31,9 +32,9 @@ using CapHandle = Common::shared_ptr<Core::Capability>;
 
 const char kOperation[] = "OPERATION_WRITE_JOIN_ARRAY";
 const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kExpose[] = "ATTR_NAME_EXPOSE_JOIN_VOLUME";
-const char kExposeTrue[] = "ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE";
-const char kExposeFalse[] = "ATTR_VALUE_EXPOSE_JOIN_VOLUME_FALSE";
+char const* const kExpose = Interface::ConfigMod::Array::ATTR_NAME_EXPOSE_JOIN_VOLUME;
+char const* const kExposeTrue = Interface::ConfigMod::Array::ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE;
+char const* const kExposeFalse = Interface::ConfigMod::Array::ATTR_VALUE_EXPOSE_JOIN_VOLUME_FALSE;
 constexpr std::uint8_t kHiddenBit = 0x02;
 
 std::uint16_t NumberOf(const Handle& drive) { return drive ? Schema::LogicalDrive::GetDriveNumber(*drive) : 0; }

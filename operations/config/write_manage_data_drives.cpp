@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/attributes/configmod_array_move.h"
+#include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -73,12 +74,12 @@ struct Transformation {
 
 // In the order the tree lists them.
 const Transformation kTransformations[] = {
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", Way::kExpand, "ATTR_NAME_EXPAND_TYPE",
-     "ATTR_VALUE_EXPAND_TYPE_ORIGINAL", Groups::kWithout},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", Way::kExpand, "ATTR_NAME_EXPAND_TYPE",
-     "ATTR_VALUE_EXPAND_TYPE_ORIGINAL", Groups::kWith},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", Way::kExpand, "ATTR_NAME_EXPAND_TYPE",
-     "ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS", Groups::kAny},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
+     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL, Groups::kWithout},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
+     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL, Groups::kWith},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
+     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS, Groups::kAny},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", Way::kMove, nullptr, nullptr, Groups::kAny},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", Way::kShrink, "ATTR_NAME_SHRINK_TYPE",
      "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", Groups::kWithout},

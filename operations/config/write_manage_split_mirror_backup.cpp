@@ -8,6 +8,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_split_mirror.h"
 #include "core/filter.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/split_mirror_halves.h"
@@ -33,10 +34,10 @@ using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
 const char kOperation[] = "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP";
-const char kAction[] = "ATTR_NAME_SPLIT_MIRROR_ACTION";
-const char kRemirror[] = "ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR";
-const char kRollback[] = "ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK";
-const char kActivate[] = "ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP";
+char const* const kAction = Interface::ConfigMod::Array::ATTR_NAME_SPLIT_MIRROR_ACTION;
+char const* const kRemirror = Interface::ConfigMod::Array::ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR;
+char const* const kRollback = Interface::ConfigMod::Array::ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK;
+char const* const kActivate = Interface::ConfigMod::Array::ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP;
 const char kArrayType[] = "ATTR_NAME_ARRAY_TYPE";
 const char kPrimary[] = "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY";
 const char kOrphan[] = "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN";

@@ -6,11 +6,8 @@
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/filter.h"
-#include "operations/config/logical_drive_transform_checks.h"
+#include "operations/config/array_layout_filter.h"
 #include "operations/config/virtual_array_factory.h"
-#include "operations/framework/apply_filter.h"
-#include "operations/framework/controller_status_filters.h"
-#include "operations/framework/transformation_filters.h"
 
 namespace Operations {
 
@@ -19,27 +16,20 @@ namespace {
 namespace A = Interface::StorageMod::Array;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 
-class WriteRemoveGapsFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    Core::FilterReturn result;
-    if (!PassArrayTransformationFilters(result, device)) return result;
-    const bool gaps = device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS);
-    if (!gaps && !device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
-      return result;
-    }
-    if (!gaps) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_NO_GAPS);
-      return result;
-    }
-    FilterArrayLDStatus logicalDrives;
-    if (!TakeFilterResult(result, logicalDrives, device)) return result;
-    FilterArrayLDTransformStatus transforms;
-    TakeFilterResult(result, transforms, device);
-    return result;
+// The array's logical drives leave gaps between them, and the array is
+// otherwise in order.
+bool HasGaps(Core::FilterReturn& result, const Common::shared_ptr<Core::Device>& device) {
+  const bool gaps = device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS);
+  if (!gaps && !device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+    return false;
   }
-};
+  if (!gaps) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_NO_GAPS);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -55,7 +45,7 @@ std::string WriteRemoveArrayGaps::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> WriteRemoveArrayGaps::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteRemoveGapsFilter());
+  return Common::shared_ptr<Core::Filter>(new ArrayLayoutFilter(&HasGaps));
 }
 
 }  // namespace Operations

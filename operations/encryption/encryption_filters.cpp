@@ -84,4 +84,12 @@ Core::FilterReturn FilterEncryptionCheckPrivilege::Apply(Common::shared_ptr<Core
   return Core::FilterReturn();
 }
 
+Core::FilterReturn ApplyCryptoOfficerFilters(const Common::shared_ptr<Core::Device>& device, std::uint32_t capability) {
+  Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
+  if (!result.IsAvailable()) return result;
+  result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
+  if (!result.IsAvailable()) return result;
+  return FilterEncryptionCheckPrivilege().Apply(device, capability);
+}
+
 }  // namespace Operations

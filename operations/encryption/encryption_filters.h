@@ -13,6 +13,9 @@
 //   FilterEncryptionCheckPrivilege                the logged-in role holds a
 //                                                 capability
 //
+// ApplyCryptoOfficerFilters applies the first, the third and the fourth in
+// that order, the opening of the operations a crypto officer runs.
+//
 // The result, with its reason, comment and fix advice, replaces the calling
 // filter's result whole. An absent attribute never holds the value it is
 // compared with. The login check publishes the timeout on the controller
@@ -51,6 +54,11 @@ class FilterEncryptionCheckPrivilege : public Core::Filter {
   // read unless mask is 0, and a failed read counts as lacking it.
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device, std::uint32_t mask);
 };
+
+// Not a one-button set-up, a crypto officer set up and logged in, and a
+// logged-in role that holds a bit of capability: the first of these checks
+// that refuses gives the result, else it is available.
+Core::FilterReturn ApplyCryptoOfficerFilters(const Common::shared_ptr<Core::Device>& device, std::uint32_t capability);
 
 }  // namespace Operations
 

@@ -47,15 +47,10 @@ Core::FilterReturn Unavailable(const char* reason) {
   return refused;
 }
 
-// The checks both operations start with: not a one-button set-up, a
-// crypto officer set up and logged in, a role that may name the key, the
-// controller not locked out.
+// The checks both operations start with: the crypto officer's, with a
+// role that may name the key, and the controller not locked out.
 Core::FilterReturn ApplyCommonSteps(const Common::shared_ptr<Core::Device>& device) {
-  Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-  if (!result.IsAvailable()) return result;
-  result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
-  if (!result.IsAvailable()) return result;
-  result = FilterEncryptionCheckPrivilege().Apply(device, kCapabilitySetKeyName);
+  Core::FilterReturn result = ApplyCryptoOfficerFilters(device, kCapabilitySetKeyName);
   if (!result.IsAvailable()) return result;
   return FilterEncryptionCheckControllerLockout().Apply(device);
 }

@@ -54,14 +54,10 @@ Core::FilterReturn Unavailable(const char* reason) {
   return refused;
 }
 
-// The checks every mode switch starts with: not a one-button set-up, a
-// crypto officer set up and logged in, a role that may set the mode.
+// The checks every mode switch starts with: the crypto officer's, with a
+// role that may set the mode.
 Core::FilterReturn ApplySetUpAndLogin(const Common::shared_ptr<Core::Device>& device) {
-  Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-  if (!result.IsAvailable()) return result;
-  result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
-  if (!result.IsAvailable()) return result;
-  return FilterEncryptionCheckPrivilege().Apply(device, kCapabilitySetMode);
+  return ApplyCryptoOfficerFilters(device, kCapabilitySetMode);
 }
 
 class WriteSetEncryptionModeEnableFilter : public Core::Filter {

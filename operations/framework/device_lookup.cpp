@@ -107,7 +107,7 @@ Common::shared_ptr<Core::Device> FindTreeRoot(
   return top;
 }
 
-Core::Attribute Is(const char* name, const std::string& value) {
+Core::Attribute Criterion(const char* name, const std::string& value) {
   return Core::Attribute(name, Core::AttributeValue(value));
 }
 

@@ -62,7 +62,7 @@ Common::shared_ptr<Core::Device> FindTreeRoot(
 
 // A criterion of FindDevices and FindFirstDevice: attribute name with
 // exactly the text value.
-Core::Attribute Is(const char* name, const std::string& value);
+Core::Attribute Criterion(const char* name, const std::string& value);
 
 // Every device of the walk mode from from (Core::DeviceFinder's modes; by
 // default from and its subtree, depth first; deleted devices skipped) that

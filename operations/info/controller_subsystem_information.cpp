@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "common/name_lists.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "operations/framework/operation_helpers.h"
 #include "operations/info/controller_info_groups.h"
@@ -29,12 +30,6 @@ constexpr std::size_t kSupercapTemperature = 1222;
 constexpr std::size_t kHbaFirmwareRevision = 1224;
 constexpr std::size_t kHbaOptionRomRevision = 1240;
 constexpr std::size_t kRevisionSize = 16;
-
-bool IsOneOf(const std::string& family, std::initializer_list<const char*> families) {
-  for (const char* entry : families)
-    if (family == entry) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -74,13 +69,13 @@ void PublishSubsystemInformation(Schema::ArrayController& controller, const Stru
   // The total is counted past 255, never wrapped into a byte.
   out.Publish(AC::ATTR_NAME_PORTS, std::to_string(static_cast<unsigned>(internal) + external));
 
-  if (!IsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
+  if (!Common::IsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
                         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL,
                         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA}))
     return;
   if (const std::uint8_t t = subsystem.U8(kControllerTemperature))
     out.Set(AC::ATTR_NAME_CONTROLLER_TEMPERATURE, AttributeValue::Of<unsigned char>(t));
-  if (IsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO}))
+  if (Common::IsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO}))
     return;
   if (const std::uint8_t t = subsystem.U8(kCacheModuleTemperature))
     out.Set(AC::ATTR_NAME_CACHE_MODULE_TEMPERATURE, AttributeValue::Of<unsigned char>(t));

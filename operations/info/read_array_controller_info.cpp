@@ -6,6 +6,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/name_lists.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -36,16 +37,9 @@ const char* const kLockoutModel = AC::ATTR_VALUE_CONTROLLER_NAME_T940;
 // The newest logical-drive configuration format this program reads.
 constexpr std::uint8_t kNewestConfigModMajorVersion = 16;
 
-template <std::size_t N>
-bool IsOneOf(const std::string& name, const char* const (&list)[N]) {
-  for (const char* entry : list)
-    if (name == entry) return true;
-  return false;
-}
-
 std::string AdapterType(const std::string& family, const std::string& name) {
   if (family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN) return AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER;
-  if (family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA && IsOneOf(name, kHostBusAdapterModels))
+  if (family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA && Common::IsOneOf(name, kHostBusAdapterModels))
     return AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA;
   return AC::ATTR_VALUE_ADAPTER_TYPE_CORVEX;
 }

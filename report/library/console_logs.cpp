@@ -15,7 +15,7 @@
 #include "core/device_operation.h"
 #include "core/operation_arguments.h"
 #include "report/console/console_monitor.h"
-#include "report/library/driver/report_files.h"
+#include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
 #include "report/presenter/device_references.h"

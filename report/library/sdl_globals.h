@@ -12,7 +12,7 @@
 #include "common/vector.h"
 #include "core/device.h"
 #include "report/console/console_monitor.h"
-#include "report/library/driver/report_helper.h"
+#include "report/library/report_helper.h"
 
 namespace VLKSDL_PRIVATE {
 

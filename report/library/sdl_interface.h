@@ -19,6 +19,7 @@
 #include "common/map.h"
 #include "common/output_stream.h"
 #include "common/vector.h"
+#include "report/library/rules/error_report_device.h"
 
 namespace VLKSDL {
 
@@ -39,14 +40,6 @@ struct ReportStatus {
   uint32_t m_deviceCount = 0;
   uint32_t m_visitedDevices = 0;
   uint32_t m_totalDevices = 0;
-};
-
-// One diagnostic message of the error report; severity 0 "Critical", 1
-// "Warning", 2 "Info".
-struct ErrorReportDevice {
-  std::string m_uniqueId;
-  uint32_t m_severity = 0;
-  std::string m_message;
 };
 
 typedef void (*ReportCallback)(void* context);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/name_lists.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -22,13 +23,6 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 
 // A device's block size when it does not name one.
 constexpr std::uint64_t kDefaultBlockSize = 512;
-
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
-  for (const char* candidate : names) {
-    if (name == candidate) return true;
-  }
-  return false;
-}
 
 const DeviceReference* AsDeviceReference(const Core::AttributeValue* value) {
   if (value == nullptr) return nullptr;
@@ -54,12 +48,12 @@ std::string ToOneBasedNumberText(const std::string& value) {
 std::string FormatSizedAttributeValue(const std::string& name, const std::string& value, const std::string& deviceType,
                                       std::uint64_t blockSize) {
   if (name == "ATTR_NAME_SECTORS") return value;
-  if (IsOneOf(name, {"ATTR_NAME_DRIVE_NUMBER", "ATTR_NAME_BUS", "ATTR_NAME_HBA_PORT"})) {
+  if (Common::IsOneOf(name, {"ATTR_NAME_DRIVE_NUMBER", "ATTR_NAME_BUS", "ATTR_NAME_HBA_PORT"})) {
     return ToOneBasedNumberText(value);
   }
   std::uint64_t bytes = 0;
   const bool sized = BlocksToBytes(Common::StringToNumber<std::uint64_t>(value), blockSize, bytes);
-  if (IsOneOf(name, {"ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_DISK_EXTENT_SIZE"})) {
+  if (Common::IsOneOf(name, {"ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_DISK_EXTENT_SIZE"})) {
     if (!sized) return value;
     int exponent = 0;
     const std::string number = FormatScaledSize(bytes, true, exponent, false, true);
@@ -72,12 +66,12 @@ std::string FormatSizedAttributeValue(const std::string& name, const std::string
     return drive && sized ? Common::FormatSizeTBGB(bytes) : value;
   }
   if (name == "ATTR_NAME_MNP_DELAY") return value == "0" ? std::string("Disabled") : value + " min";
-  if (IsOneOf(name, {"ATTR_NAME_CACHE_SIZE_READ", "ATTR_NAME_CACHE_SIZE_WRITE", "ATTR_NAME_CONTROLLER_MEMORY_SIZE",
+  if (Common::IsOneOf(name, {"ATTR_NAME_CACHE_SIZE_READ", "ATTR_NAME_CACHE_SIZE_WRITE", "ATTR_NAME_CONTROLLER_MEMORY_SIZE",
                      "ATTR_NAME_CACHE_SIZE_TOTAL", "ATTR_NAME_CACHE_SIZE_TOTAL_BBBWC",
                      "ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC"})) {
     return sized ? FormatSizeText(bytes, true, false, false) : value;
   }
-  if (IsOneOf(name, {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
+  if (Common::IsOneOf(name, {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
                      "ATTR_NAME_REBUILD_PERCENT_COMPLETE", "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE"})) {
     return FormatPercentText(value, 0);
   }

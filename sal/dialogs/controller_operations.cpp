@@ -8,7 +8,7 @@
 #include "core/capability.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL_PRIVATE {

@@ -1,5 +1,5 @@
 #include "sal/dialogs/default_buttons.h"
-#include "sal/name_lists.h"
+#include "common/name_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -39,8 +39,6 @@ const char* const kClearOperations[] = {
     "OPERATION_WRITE_CLEAR_RIS",
 };
 
-using VLKSAL_PRIVATE::IsOneOf;
-
 }  // namespace
 
 Common::vector<VLKSAL::OperationButton> DefaultButtons(const std::string& operationName) {
@@ -58,10 +56,10 @@ Common::vector<VLKSAL::OperationButton> DefaultButtons(const std::string& operat
     execute = "STR_SAVE_SETTINGS";
   } else if (operationName == "OPERATION_WRITE_MANAGE_SPARE_DRIVE") {
     execute = "STR_SAVE";
-  } else if (IsOneOf(operationName, kClearOperations)) {
+  } else if (Common::IsOneOf(operationName, kClearOperations)) {
     execute = "STR_CLEAR";
     executeIsDefault = false;
-  } else if (IsOneOf(operationName, kYesNoOperations)) {
+  } else if (Common::IsOneOf(operationName, kYesNoOperations)) {
     execute = "STR_YES";
     dismiss = "STR_NO";
     executeIsDefault = false;

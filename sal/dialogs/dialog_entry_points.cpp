@@ -1,5 +1,6 @@
 #include "sal/dialogs/dialog_entry_points.h"
 
+#include "common/name_lists.h"
 #include "core/attributes/nimbmod_device.h"
 #include "sal/dialogs/delete_selected_arrays.h"
 #include "sal/dialogs/secret_answers.h"
@@ -7,7 +8,6 @@
 #include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 #include "sal/views/drive_selection_summary.h"
-#include "sal/name_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -29,8 +29,6 @@ const char* const kHbaModeDisabling[] = {
     "OPERATION_WRITE_ENABLE_CORVEX", "OPERATION_WRITE_ENABLE_HBA_CANCEL", "OPERATION_WRITE_ENABLE_HBA_RAID_CANCEL",
     "OPERATION_WRITE_ENABLE_RAID",
 };
-
-using VLKSAL_PRIVATE::IsOneOf;
 
 VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* text) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operation));
@@ -127,8 +125,8 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
                                        const std::string& returnOperation) {
   std::string effective = operationName;
   const VLKSAL::Answer first = AnswerAt(answers, 0);
-  if (IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
-    if (IsOneOf(first.second, kWizardSteps)) return VLKSAL::SALOperationHandler::Create(first.second)->GetInitialPage();
+  if (Common::IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
+    if (Common::IsOneOf(first.second, kWizardSteps)) return VLKSAL::SALOperationHandler::Create(first.second)->GetInitialPage();
     if (first.second == "ConfirmExecute") {
       // Only an operation that a confirming button of the page names runs,
       // and the button's own answers are not its arguments.
@@ -141,8 +139,8 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   }
   if (operationName == "OPERATION_WRITE_ERASE_DRIVES" && first.first != "STR_SEL_ERASE_TYPE_GROUP0")
     return VLKSAL::SALOperationHandler::Create(operationName)->GetInitialPage();
-  if (IsOneOf(operationName, kHbaModeEnabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_ENABLE");
-  if (IsOneOf(operationName, kHbaModeDisabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_DISABLE");
+  if (Common::IsOneOf(operationName, kHbaModeEnabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_ENABLE");
+  if (Common::IsOneOf(operationName, kHbaModeDisabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_DISABLE");
   VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(effective);
   handler->SetReturnOperation(returnOperation);
   const VLKSAL::OperationPagePtr page = handler->SubmitPage(answers);

@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "common/string_utils.h"
+#include "common/name_lists.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/encryption_login_texts.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
-#include "sal/name_lists.h"
 
 namespace VLKSAL {
 
@@ -91,8 +92,6 @@ const char* const kDeletingOperations[] = {
     "OPERATION_WRITE_DELETE_CACHING_ARRAY", "OPERATION_WRITE_ERASE_DRIVE", "OPERATION_WRITE_EXPAND_ARRAY",
 };
 
-using VLKSAL_PRIVATE::IsOneOf;
-
 std::string FirstTarget() {
   const Common::vector<std::string>& targets = SALGlobals.m_operationTexts;
   return targets.empty() ? std::string() : targets[0];
@@ -147,7 +146,7 @@ std::string SuccessNote(const std::string& operation, const Core::OperationRetur
                ? "STR_MSG_VOLATILE_ENABLED_SUCCESS"
                : "STR_EXECUTE_SUCCESS";
   }
-  if (IsOneOf(operation, kSilentOperations)) return std::string();
+  if (Common::IsOneOf(operation, kSilentOperations)) return std::string();
   return "STR_EXECUTE_SUCCESS";
 }
 
@@ -168,7 +167,7 @@ bool IsLoginFailure(const std::string& reason) {
 // is left of the attempts.
 void AddFailureTexts(const std::string& operation, const std::string& reason, const Common::shared_ptr<Core::Device>& target,
                      const AnswerList& arguments, Common::vector<std::string>& texts) {
-  if (IsOneOf(operation, kLoginOperations) || (operation == kCreateLogicalDrive && IsLoginFailure(reason))) {
+  if (Common::IsOneOf(operation, kLoginOperations) || (operation == kCreateLogicalDrive && IsLoginFailure(reason))) {
     VLKSAL_PRIVATE::AddEncryptionLoginFailureTexts(texts, reason, arguments);
     return;
   }
@@ -315,14 +314,14 @@ void SALOperationHandler::AddResultMessages(const Core::OperationReturn& result,
     page->m_Messages.push_back(OperationMessage("NOTE", note));
     page->m_Result = "ExecutedWithMessage";
   }
-  if (IsOneOf(m_operationName, kDeletingOperations)) {
+  if (Common::IsOneOf(m_operationName, kDeletingOperations)) {
     page->m_Result = "ExecutedDelete";
     page->m_AuxiliaryText.clear();
   } else if (m_operationName == "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR") {
     std::string shown = FirstTarget();
     if (shown.size() > 3 && shown.compare(shown.size() - 3, 3, ":CM") == 0) shown.replace(shown.size() - 3, 3, ":CC");
     page->m_AuxiliaryText = shown;
-  } else if (IsOneOf(m_operationName, kEncryptionManagerOperations)) {
+  } else if (Common::IsOneOf(m_operationName, kEncryptionManagerOperations)) {
     page->m_AuxiliaryText = FirstTarget() + ":EM";
   } else {
     page->m_AuxiliaryText = FirstTarget();

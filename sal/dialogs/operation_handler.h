@@ -7,11 +7,11 @@
 //
 // The family classes (operation_handler_classes.h) replace single steps
 // for their operations. GetControls builds one control per parameter of
-// the operation's capability tree (handlers/control_builder.cpp) through
+// the operation's capability tree (control_builder.cpp) through
 // steps a family may replace; the notes come from the chain of
-// notes/operation_notes.cpp, the control adjustments from
-// handlers/control_adjustments.cpp and the checks of a submission from
-// the operation families of handlers/submission_validation.cpp.
+// operation_notes.cpp, the control adjustments from
+// control_adjustments.cpp and the checks of a submission from
+// the operation families of submission_validation.cpp.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
@@ -58,7 +58,7 @@ class SALOperationHandler {
   virtual Common::vector<OperationButton> GetButtons();
   virtual void SetNotesAndWarnings(const OperationPagePtr& page, const Common::shared_ptr<Core::Capability>& capability);
   // The operation's own touches on the built controls: widget kinds,
-  // preset flags, labels, narrowed choices (handlers/control_adjustments.cpp).
+  // preset flags, labels, narrowed choices (control_adjustments.cpp).
   virtual void AdjustControls(const OperationPagePtr& page);
   // True when the operation may run now; answers lose a last
   // ("Confirmed", ...) answer.

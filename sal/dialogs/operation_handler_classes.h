@@ -2,9 +2,9 @@
 // the generic one: each derives from SALOperationHandler and replaces only
 // the steps of its own family (controls, buttons, execute, result page);
 // the steps a class does not name here are the generic ones.
-// The buttons are in handlers/family_buttons.cpp, the result pages in
-// handlers/family_result_pages.cpp, the execute steps in
-// handlers/family_executes.cpp.
+// The buttons are in family_buttons.cpp, the result pages in
+// family_result_pages.cpp, the execute steps in
+// family_executes.cpp.
 //
 // SALOperationHandler::Create (and the application globals' factory, which
 // goes through it) makes fifteen of them by operation name (the delete-
@@ -26,7 +26,7 @@ class SALCreateArrayOperationHandler : public SALOperationHandler {
   using SALOperationHandler::SALOperationHandler;
   // One drive selector of the candidate drives of every interface, with
   // the default interface and the selection bounds
-  // (handlers/array_drive_selection.cpp).
+  // (array_drive_selection.cpp).
   OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // The new array becomes the operation's device, and its first logical
   // drive's page follows; the one-step RAID 0 creation ends as any other.
@@ -48,7 +48,7 @@ class SALCreateLogicalDriveHandler : public SALOperationHandler {
 
  protected:
   // The dialog's own steps of the controls
-  // (handlers/create_logical_drive_controls.cpp): five parameters it never
+  // (create_logical_drive_controls.cpp): five parameters it never
   // offers get no control, each known parameter its fixed control kind,
   // the other attributes than the name and bounds are not read, each mark
   // is a pair of its own, a value node without a value is left out (its
@@ -74,7 +74,7 @@ class SALReplaceArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
   // One drive selector "STR_MSG_SEL_SPARES" of the offered drives,
-  // grouped by interface (handlers/replace_array_controls.cpp).
+  // grouped by interface (replace_array_controls.cpp).
   OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
 };
 
@@ -104,7 +104,7 @@ class SALBlinkDeviceHandler : public SALOperationHandler {
   // Which drives to light and for how long (the drive set for a
   // controller or an array only); on a controller whose LEDs are lit now,
   // first the choice of lighting others or switching them off
-  // (handlers/identification_led_controls.cpp).
+  // (identification_led_controls.cpp).
   OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // Hands the drives of the chosen role to the LED manager; no device
   // operation of the handler runs.
@@ -151,7 +151,7 @@ class SALEraseDrivesHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
   // One choice of pattern per group of selected drives offered the same
-  // patterns (handlers/erase_drives.cpp); the capability is not read.
+  // patterns (erase_drives.cpp); the capability is not read.
   OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // Erases each group's drives with the group's pattern; a drive that
   // fails is told by its label and the others go on.

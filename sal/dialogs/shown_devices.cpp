@@ -4,7 +4,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL_PRIVATE {

@@ -3,6 +3,7 @@
 // lay the array out over drives it does not have, or leave its logical
 // drives on too few drives for their RAID level, sends nothing.
 
+#include "core/operation_arguments.h"
 #include "sal/tests/layout_planner_fixture.h"
 
 #include <algorithm>
@@ -50,9 +51,7 @@ TEST_F(DeleteArrayDriveTest, RefusesDrivesOfNoDataAndLayoutsTheDrivesLeftCannotH
     Common::OutputStreamToBuffer* log = new Common::OutputStreamToBuffer;
     Common::DebugLog::AddOutputStream(1, Common::shared_ptr<Common::OutputStream>(log));
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteDeleteArrayDrive());
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT,
-        Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+    Core::SetExplicitArgument(*operation, Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, id);
     const Core::OperationReturn result = ArrayNumbered("0")->Perform(operation);
     EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS));
     if (c.reason != nullptr) {

@@ -23,6 +23,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "core/root_settings.h"
 #include "operations/registration/operation_creators.h"
 #include "sal/sal_globals.h"
@@ -96,8 +97,7 @@ class ReadBMICDataTest : public Sim::Testing::InstalledPortFixture {
     EXPECT_EQ(kOperation, read->name());
     EXPECT_TRUE(read->pFilter()->Apply(controller).IsAvailable());
     if (command != nullptr) {
-      read->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                        Core::Attribute(kCommand, Core::AttributeValue(command))));
+      Core::SetExplicitArgument(*read, kCommand, command);
     }
     return controller->Perform(read);
   }

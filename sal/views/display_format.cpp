@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "common/convertible.h"
+#include "common/name_lists.h"
 #include "common/string_utils.h"
 #include "sal/sal_globals.h"
-#include "sal/name_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -34,11 +34,11 @@ std::string IntegerPart(long double value) {
 
 std::string FormatSizeWithUnit(long double blocks, const std::string& unit) {
   long double divisor = 0;
-  if (IsOneOf(unit, {"STR_TB", "STR_TIB", "STR_TIB_PERCENT"})) {
+  if (Common::IsOneOf(unit, {"STR_TB", "STR_TIB", "STR_TIB_PERCENT"})) {
     divisor = kBlocksPerTiB;
-  } else if (IsOneOf(unit, {"STR_GB", "STR_GIB", "STR_GIB_PERCENT"})) {
+  } else if (Common::IsOneOf(unit, {"STR_GB", "STR_GIB", "STR_GIB_PERCENT"})) {
     divisor = kBlocksPerGiB;
-  } else if (IsOneOf(unit, {"STR_MB", "STR_MIB", "STR_MIB_PERCENT"})) {
+  } else if (Common::IsOneOf(unit, {"STR_MB", "STR_MIB", "STR_MIB_PERCENT"})) {
     return IntegerPart(std::floor(blocks / kBlocksPerMiB));
   } else {
     return std::string();

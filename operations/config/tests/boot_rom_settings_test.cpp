@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/global_capability_mask.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_set_boot_controller.h"
 #include "operations/config/write_set_boot_device.h"
 #include "operations/config/write_set_split_read_cache.h"
@@ -104,8 +105,7 @@ class BootRomSettingsTest : public Sim::Testing::InstalledPortFixture {
                                 const std::vector<std::pair<const char*, std::string>>& arguments = {}) {
     Common::shared_ptr<DeviceOperation> operation(raw);
     for (const auto& [name, value] : arguments)
-      operation->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
-                                                       Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*operation, name, value);
     return device->Perform(operation);
   }
   std::string Unavailable(DeviceOperation* raw, const Handle& device) {

@@ -23,6 +23,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_set_boot_volume.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
@@ -102,8 +103,7 @@ class BootVolumeWriteTest : public ::testing::Test {
   Core::OperationReturn Write(const std::vector<std::pair<const char*, std::string>>& arguments) {
     Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetBootVolume());
     for (const auto& [name, value] : arguments)
-      write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
-                                                   Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*write, name, value);
     return controller->Perform(write);
   }
 

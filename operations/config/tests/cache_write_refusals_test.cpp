@@ -20,6 +20,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_flush_disable_cache.h"
 #include "operations/config/write_manage_array_accelerator.h"
 #include "operations/config/write_manage_logical_drive_acceleration.h"
@@ -64,7 +65,7 @@ class CacheWriteRefusalsTest : public ::testing::Test {
 
   static void Set(const Operation& operation, const char* name, const std::string& value,
                   DeviceOperation::EnAction action = DeviceOperation::ACTION_EXPLICIT) {
-    operation->SetArgument(DeviceOperation::Argument(action, Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetActionArgument(*operation, action, name, value);
   }
 
   qmvlk_test::FakeControllerScope scope;

@@ -12,6 +12,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/tests/test_schema.h"
 #include "operations/config/write_clear_configuration.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
@@ -64,8 +65,7 @@ class ClearConfigurationTest : public ::testing::Test {
   Core::OperationReturn Perform(const Handle& device, DeviceOperation* operation, bool forced) {
     Common::shared_ptr<DeviceOperation> held(operation);
     if (forced)
-      held->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
-                                                  Core::Attribute(kForced, Core::AttributeValue("true"))));
+      Core::SetExplicitArgument(*held, kForced, "true");
     return device->Perform(held);
   }
 

@@ -13,6 +13,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/tests/test_schema.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/config/write_set_hba_mode.h"
@@ -44,7 +45,7 @@ class ControllerModeWritesTest : public ::testing::Test {
 
   static Core::OperationReturn Perform(const Handle& device, const Common::shared_ptr<DeviceOperation>& operation,
                                        const char* name, const Core::AttributeValue& value) {
-    operation->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+    Core::SetExplicitArgument(*operation, name, value);
     return device->Perform(operation);
   }
 
@@ -253,8 +254,7 @@ TEST_F(ControllerModeWritesTest, InjectedFaultCarriesItsTimesAndReportsTheContro
     return answer;
   };
   Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetInjectFault());
-  write->SetArgument(DeviceOperation::Argument(
-      DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", " 30x")));
+  Core::SetExplicitArgument(*write, "ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", " 30x");
   EXPECT_TRUE(Perform(controller, write, "ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS", Core::AttributeValue("-1"))
                   .IsSuccess());
   ASSERT_EQ(sent.size(), 512u);

@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_create_array.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
@@ -72,8 +73,7 @@ class CreateArrayTest : public ::testing::Test {
   Core::OperationReturn Create(const std::vector<std::string>& ids) {
     Common::shared_ptr<DeviceOperation> write(new Operations::WriteCreateArray());
     for (const std::string& id : ids)
-      write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
-                                                   Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+      Core::SetExplicitArgument(*write, Dev::ATTR_NAME_UNIQUE_ID, id);
     return controller->Perform(write);
   }
 

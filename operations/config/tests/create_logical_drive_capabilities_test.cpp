@@ -30,6 +30,7 @@
 #include "core/capability_finder.h"
 #include "core/global_capability_mask.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -248,10 +249,8 @@ TEST_F(CreateCapabilitiesTest, EachStripSizesMaximumIsTheOneTheCreateStepAccepts
     const CapabilityPtr size = Child(geometry, LD::ATTR_NAME_USEABLE_BLOCKS);
     ASSERT_TRUE(size) << strip;
     Operations::WriteCreateLogicalDrive create;
-    create.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                       Core::Attribute(LD::ATTR_NAME_STRIPE_SIZE, Core::AttributeValue(strip))));
-    create.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                       Core::Attribute(LD::ATTR_NAME_SECTORS, Core::AttributeValue("32"))));
+    Core::SetExplicitArgument(create, LD::ATTR_NAME_STRIPE_SIZE, strip);
+    Core::SetExplicitArgument(create, LD::ATTR_NAME_SECTORS, "32");
     const std::uint64_t accepted = create.ComputeLargestSize(typed, *controller, LD::ATTR_VALUE_RAID_5);
     EXPECT_EQ(std::to_string(accepted), size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)) << strip;
     EXPECT_EQ("32640", size->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE));

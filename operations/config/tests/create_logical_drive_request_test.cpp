@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
@@ -43,8 +44,7 @@ TEST_P(DecodeSizeTest, ChecksInOrderAndWritesOnlyWhenAccepted) {
   Operations::WriteCreateLogicalDrive operation;
   auto set = [&](const char* name, const std::string& value) {
     if (!value.empty())
-      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                            Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(operation, name, value);
   };
   set(LD::ATTR_NAME_USEABLE_BLOCKS, c.blocks);
   set(Config::ATTR_NAME_VOLUMES_TO_CREATE, c.volumes);
@@ -98,11 +98,8 @@ TEST(DecodeSizeTest, ASizeBeyondTheCylindersIsStoredWhole) {
   qmvlk_test::FakeControllerScope scope;
   Schema::ArrayController controller(qmvlk_test::FakeAddress(), 32, 128, "K");
   Operations::WriteCreateLogicalDrive operation;
-  operation.SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue(std::to_string(kBig)))));
-  operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                        Core::Attribute(LD::ATTR_NAME_SECTORS, Core::AttributeValue("63"))));
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(kBig));
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_SECTORS, "63");
   _LOGICAL_DRIVE_CONFIG config{};
   std::uint16_t volumes = 1;
   std::string reason;

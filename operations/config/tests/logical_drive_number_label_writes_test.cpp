@@ -15,6 +15,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_logical_drive_name.h"
 #include "operations/config/write_reenable_logical_drive.h"
 #include "operations/config/write_renumber_logical_drives.h"
@@ -89,8 +90,7 @@ class LogicalDriveWritesTest : public ::testing::Test {
   Schema::LogicalDrive& Drive() { return dynamic_cast<Schema::LogicalDrive&>(*drive); }
 
   static void Set(DeviceOperation& operation, const char* name, const std::string& value) {
-    operation.SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
-                                                    Core::Attribute(name, Core::AttributeValue(value))));
+    Core::SetExplicitArgument(operation, name, value);
   }
 
   qmvlk_test::FakeControllerScope scope;

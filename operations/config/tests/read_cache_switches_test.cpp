@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_array_controller_maintenance.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_cache_settings.h"
 #include "schema/array_controller.h"
 
@@ -47,9 +48,7 @@ class ReadCacheSwitchesTest : public ::testing::Test {
     Common::shared_ptr<DeviceOperation> write(new Operations::WriteCacheSettings());
     ASSERT_TRUE(write->pFilter()->Apply(device).IsAvailable());
     for (const auto& argument : arguments) {
-      write->SetArgument(DeviceOperation::Argument(
-          DeviceOperation::ACTION_EXPLICIT,
-          Core::Attribute(argument.first, Core::AttributeValue(argument.second))));
+      Core::SetExplicitArgument(*write, argument.first, argument.second);
     }
     EXPECT_TRUE(device->Perform(write).IsSuccess());
   }

@@ -21,6 +21,7 @@
 #include "core/controller_identity_table.h"
 #include "core/global_capability_mask.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_set_capability_mask.h"
@@ -48,8 +49,7 @@ struct Arg {
 
 void SetArguments(DeviceOperation& operation, const std::vector<Arg>& args) {
   for (const Arg& arg : args) {
-    operation.SetArgument(DeviceOperation::Argument(
-        arg.action, Core::Attribute(arg.name, Core::AttributeValue(arg.value))));
+    Core::SetActionArgument(operation, arg.action, arg.name, arg.value);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/config/sep_configuration_mode.h"
 #include "operations/config/sep_zoning.h"
 #include "schema/sep.h"
@@ -63,8 +64,7 @@ class SepOperationsTest : public ::testing::Test {
   Core::OperationReturn Perform(DeviceOperation* operation, const char* name, const char* value) {
     Common::shared_ptr<DeviceOperation> held(operation);
     if (name != nullptr)
-      held->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
-                                                  Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*held, name, value);
     return sep->Perform(held);
   }
 

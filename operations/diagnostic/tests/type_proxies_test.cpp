@@ -1,6 +1,7 @@
 // The printers and parsers of member values: each type text's proxy over
-// fields of every shape, the registration of the standard set, the raw
-// field printers and the hexadecimal decoder.
+// fields of every shape, the raw field printers and the hexadecimal
+// decoder. (The registration of the standard set, which needs a registry no
+// case has filled yet, has a program of its own.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,49 +15,11 @@ namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-const char* const kStandardTypes[] = {
-    "BYTE",    "WORD",    "DWORD", "QWORD",   "BYTE []",  "WORD []",
-    "DWORD []", "QWORD []", "char", "char []", "RESERVED", "RESERVED []"};
-
 std::string Format(const TypeProxy& proxy, const Bytes& bytes) {
   std::string out = "left over";
   const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
   proxy.Format(bytes.data(), size, out);
   return out;
-}
-
-// The registry is process-wide; this one test watches it from empty.
-TEST(TypeProxyFactoryTest, RegistersTheTwelveStandardProxiesOnce) {
-  TypeProxyFactory factory;
-  for (const char* type : kStandardTypes) {
-    EXPECT_FALSE(factory.Find(type)) << type << " before the registration";
-  }
-  EXPECT_EQ(TypeProxyFactory::Count(), 0u);
-
-  RegisterStandardTypeProxies();
-  RegisterStandardTypeProxies();
-  EXPECT_EQ(TypeProxyFactory::Count(), 12u);
-  for (const char* type : kStandardTypes) {
-    const Common::shared_ptr<TypeProxy> proxy = factory.Find(type);
-    ASSERT_TRUE(proxy) << type;
-    EXPECT_EQ(proxy->Name(), type);
-  }
-  // Another factory object sees the same list.
-  EXPECT_TRUE(TypeProxyFactory().Find("BYTE"));
-  typedef NumberTypeProxy<unsigned char, true> ByteProxy;
-  EXPECT_NE(dynamic_cast<ByteProxy*>(factory.Find("BYTE").get()), nullptr);
-
-  // The first registration of a type text wins.
-  const Common::shared_ptr<TypeProxy> word = factory.Find("WORD");
-  factory.Register(Common::shared_ptr<TypeProxy>(new NullTypeProxy("WORD")));
-  EXPECT_EQ(TypeProxyFactory::Count(), 12u);
-  EXPECT_EQ(factory.Find("WORD").get(), word.get());
-  EXPECT_EQ(Format(*factory.Find("WORD"), {0x34, 0x12}), "0x1234");
-
-  // Exact texts only.
-  for (const char* near : {"byte", "BYTE[]", "BYTE [] ", " BYTE", "Word", ""}) {
-    EXPECT_FALSE(factory.Find(near)) << '"' << near << '"';
-  }
 }
 
 struct FormatCase {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/operation_arguments.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_auto_setup.h"
 #include "operations/encryption/tests/encryption_lab_fixture.h"
@@ -74,11 +75,6 @@ class OneButtonSetUpTest : public EncryptionLabFixture {
                                             "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE"));
     return controller;
   }
-  template <typename Operation>
-  static void SetArgument(Operation& operation, const std::string& name, const std::string& value) {
-    operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                          Core::Attribute(name, Core::AttributeValue(value))));
-  }
 };
 
 TEST_F(OneButtonSetUpTest, RefusedOnceACryptoOfficerPasswordIsSet) {
@@ -100,10 +96,10 @@ TEST_F(OneButtonSetUpTest, RefusedOnceACryptoOfficerPasswordIsSet) {
 TEST_F(OneButtonSetUpTest, AnEncodeTextThatIsNeitherValueSendsNothing) {
   const std::string before = SavedText();
   Operations::WriteSetEncryptionOneButtonSetup oneButton;
-  SetArgument(oneButton, "ATTR_NAME_ENCRYPTION_ENCODE_DATA", "yes");
+  Core::SetExplicitArgument(oneButton, "ATTR_NAME_ENCRYPTION_ENCODE_DATA", "yes");
   Operations::WriteSetEncryptionMode setUp;
-  SetArgument(setUp, "ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO");
-  SetArgument(setUp, "ATTR_NAME_ENCRYPTION_ENCODE_DATA", "yes");
+  Core::SetExplicitArgument(setUp, "ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO");
+  Core::SetExplicitArgument(setUp, "ATTR_NAME_ENCRYPTION_ENCODE_DATA", "yes");
   for (Core::OperationReturn result : {oneButton.visit(Controller3()), setUp.visit(Controller3())}) {
     EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
     EXPECT_EQ("ATTR_NAME_ENCRYPTION_ENCODE_DATA", result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));

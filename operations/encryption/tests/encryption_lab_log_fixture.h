@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/device_operation.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/tests/encryption_lab_fixture.h"
 #include "schema/array_controller.h"
 #include "sim/command_log.h"
@@ -45,8 +46,7 @@ class EncryptionLabLogFixture : public EncryptionLabFixture {
   }
   Core::OperationReturn Visit(Core::DeviceOperation& operation, std::size_t slot, const Arguments& arguments) {
     for (const auto& [name, value] : arguments)
-      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                            Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(operation, name, value);
     return dynamic_cast<Schema::VisitorArrayController&>(operation).visit(*m_controllers.at(slot - 1));
   }
   // The IDENTIFY reads and the encryption write function codes sent since

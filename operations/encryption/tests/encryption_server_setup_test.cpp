@@ -13,6 +13,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/encryption/tests/encryption_lab_fixture.h"
 #include "operations/encryption/write_set_encryption_mode_server.h"
 #include "sim/encryption_engine.h"
@@ -63,8 +64,7 @@ class ServerSetUpTest : public EncryptionLabFixture {
     Arguments arguments = settings;
     for (const std::string& id : ids) arguments.push_back({"ATTR_NAME_UNIQUE_ID", id});
     for (const auto& [name, value] : arguments)
-      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                            Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(operation, name, value);
     return operation.visit(static_cast<Schema::ModRoot&>(*m_modRoot));
   }
 

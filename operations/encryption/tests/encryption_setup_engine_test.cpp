@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/attributes/nimbmod_device.h"
+#include "core/operation_arguments.h"
 #include "core/tests/test_schema.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/tests/encryption_lab_fixture.h"
@@ -118,8 +119,7 @@ class ManualSetUpTest : public EncryptionSetupEngineTest {
                                             "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE"));
     Operations::WriteSetEncryptionMode operation;
     for (const auto& [name, value] : arguments)
-      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                            Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(operation, name, value);
     return operation.visit(controller);
   }
 };

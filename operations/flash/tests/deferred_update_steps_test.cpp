@@ -13,6 +13,7 @@
 
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/operation_arguments.h"
 #include "operations/flash/byte_area.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/physical_drive_write_deferred_update.h"
@@ -22,24 +23,19 @@ namespace {
 
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-void Set(Core::DeviceOperation& operation, const std::string& name, const Core::AttributeValue& value) {
-  operation.SetArgument(
-      Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
-}
-
 TEST(DriveNumberTest, ADriveWithoutItsNumberIsRefused) {
   Schema::PhysicalDrive drive("", 261, Schema::PhysicalDrive::kKindUnassigned);
   drive.RemoveAttribute(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER);
 
   Operations::PhysicalDriveWriteDeferredUpdate update;
   const Operations::FirmwareImage image(std::vector<std::uint8_t>(1000, 0x5A));
-  Set(update, "ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
-  Set(update, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("1000"));
+  Core::SetExplicitArgument(update, "ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
+  Core::SetExplicitArgument(update, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("1000"));
   Operations::SenseDeferredUpdate sense;
   const Operations::ByteArea area(156);
   area.Data()[0] = 0xEE;
-  Set(sense, "ATTR_NAME_BUFFER_ADDRESS", area.AsArgument());
-  Set(sense, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("156"));
+  Core::SetExplicitArgument(sense, "ATTR_NAME_BUFFER_ADDRESS", area.AsArgument());
+  Core::SetExplicitArgument(sense, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("156"));
 
   for (Core::OperationReturn result : {update.visit(drive), sense.visit(drive)}) {
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);

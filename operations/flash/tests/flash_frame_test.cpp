@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/operation_arguments.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/write_flash_array_controller_firmware.h"
 
@@ -35,8 +36,7 @@ class FlashFrameTest : public ::testing::Test {
     return path;
   }
   void Set(const std::string& name, const Core::AttributeValue& value) {
-    m_operation.SetArgument(
-        Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+    Core::SetExplicitArgument(m_operation, name, value);
   }
 
   std::filesystem::path m_dir;

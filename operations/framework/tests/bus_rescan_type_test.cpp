@@ -10,6 +10,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/bus_rescan_type.h"
 
 namespace {
@@ -28,8 +29,7 @@ class BusRescanTypeTest : public ::testing::Test {
   Core::OperationReturn Write(const char* value) {
     Common::shared_ptr<Core::DeviceOperation> operation(new WriteBusRescanType());
     if (value != nullptr)
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Root::ATTR_NAME_BUS_RESCAN_TYPE, value)));
+      Core::SetExplicitArgument(*operation, Root::ATTR_NAME_BUS_RESCAN_TYPE, value);
     return m_root->Perform(operation);
   }
 

@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/operation_registration.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/registration/registration_entry_points.h"
@@ -78,8 +79,7 @@ class AutoConfigurationSavedTest : public qmvlk_test::SimTopologyTest {
     const Common::shared_ptr<Core::DeviceOperation> op = controller->GetOperation(Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE);
     if (!op) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     auto set = [&op](const char* name, const char* value) {
-      op->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                      Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*op, name, value);
     };
     set(LD::ATTR_NAME_RAID, raid);
     set(Config::ATTR_NAME_ASSIGN_SPARE, spare);

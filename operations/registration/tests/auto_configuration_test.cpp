@@ -34,6 +34,7 @@
 #include "core/capability.h"
 #include "core/filter.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/operation_registration.h"
 #include "operations/framework/creator_unit.h"
 #include "operations/framework/device_lookup.h"
@@ -219,8 +220,7 @@ class AutoConfigurationTest : public qmvlk_test::SimTopologyTest {
     const Common::shared_ptr<Core::DeviceOperation> op = device->GetOperation(operation);
     if (!op) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     for (const auto& [name, value] : arguments)
-      op->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                      Core::Attribute(name, Core::AttributeValue(value))));
+      Core::SetExplicitArgument(*op, name, value);
     return device->Perform(op);
   }
 

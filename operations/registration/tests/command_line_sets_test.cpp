@@ -10,6 +10,7 @@
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/global_capability_mask.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/root_settings.h"
 #include "operations/registration/registration_entry_points.h"
 #include "operations/registration/tests/registration_test_support.h"
@@ -92,10 +93,7 @@ TEST_F(StartUpWritesTest, OfflineFlagIsSetThroughTheRoot) {
   Common::shared_ptr<Core::DeviceOperation> write =
       root->GetOperation(Interface::StorageMod::ModRoot::OPERATION_WRITE_SET_CAPABILITY_MASK);
   ASSERT_TRUE(write);
-  write->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Flag::ATTR_NAME_CAPABILITY_MASK_OFFLINE,
-                      Core::AttributeValue(Flag::ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE))));
+  Core::SetExplicitArgument(*write, Flag::ATTR_NAME_CAPABILITY_MASK_OFFLINE, Flag::ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE);
   EXPECT_TRUE(root->Perform(write).IsSuccess());
   EXPECT_TRUE(Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport);
 }

@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/operation_registration.h"
 #include "operations/framework/creator_unit.h"
 #include "operations/framework/device_lookup.h"
@@ -101,8 +102,7 @@ TEST_F(ConfigureUnassignedBoundTest, ACreationThatTakesNoDriveEndsTheRunAsAFailu
   ASSERT_TRUE(controller->HasOperation(Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE));
   const Common::shared_ptr<Core::DeviceOperation> configure =
       controller->GetOperation(Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE);
-  configure->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(LD::ATTR_VALUE_RAID_0))));
+  Core::SetExplicitArgument(*configure, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0);
   const Core::OperationReturn result = controller->Perform(configure);
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
   EXPECT_EQ(gCreations, 8);  // 1I:1:5 to 1I:1:10, 1I:2:1 and 1I:2:2

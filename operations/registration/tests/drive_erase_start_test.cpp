@@ -32,6 +32,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/config/write_enable_erased_drive.h"
 #include "operations/config/write_erase_drive.h"
@@ -225,10 +226,7 @@ TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheCallersTimeOutAndComesBackFil
   request.length = buffer.size();
 
   Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(Dev::OPERATION_SEND_ATA_COMMAND);
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Dev::ATTR_NAME_ATA_REQUEST,
-                      Core::AttributeValue::Of<Interface::SysMod::Command::ATARequest*>(&request))));
+  Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_ATA_REQUEST, Core::AttributeValue::Of<Interface::SysMod::Command::ATARequest*>(&request));
   const Core::OperationReturn result = drive->Perform(operation);
   EXPECT_TRUE(result.IsSuccess());
   const std::string registers = result.GetValueFor(Ret::ATTR_NAME_ATA_RESULT_REGISTERS);
@@ -240,9 +238,7 @@ TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheCallersTimeOutAndComesBackFil
 
   // A pointer of any other type is no request.
   Common::shared_ptr<Core::DeviceOperation> again = drive->GetOperation(Dev::OPERATION_SEND_ATA_COMMAND);
-  again->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Dev::ATTR_NAME_ATA_REQUEST, Core::AttributeValue::Of<void*>(&request))));
+  Core::SetExplicitArgument(*again, Dev::ATTR_NAME_ATA_REQUEST, Core::AttributeValue::Of<void*>(&request));
   Counters().Reset();
   const Core::OperationReturn refused = drive->Perform(again);
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
@@ -400,8 +396,7 @@ class DriveEraseOperationTest : public DriveEraseStartTest {
   static Core::OperationReturn Erase(const DevicePtr& drive, const std::vector<std::pair<const char*, std::string>>& args) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteEraseDrive());
     for (const auto& arg : args)
-      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                             Core::Attribute(arg.first, Core::AttributeValue(arg.second))));
+      Core::SetExplicitArgument(*operation, arg.first, arg.second);
     return drive->Perform(operation);
   }
   static Core::OperationReturn Enable(const DevicePtr& drive) {

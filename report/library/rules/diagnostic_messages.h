@@ -23,7 +23,7 @@
 #include "common/shared_ptr.h"
 #include "common/vector.h"
 #include "core/device.h"
-#include "report/library/sdl_interface.h"
+#include "report/library/rules/error_report_device.h"
 
 namespace VLKSDL_PRIVATE {
 

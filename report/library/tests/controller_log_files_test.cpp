@@ -14,7 +14,7 @@
 
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
-#include "report/library/driver/report_files.h"
+#include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
 #include "report/library/tests/diag_lab_fixture.h"

@@ -13,10 +13,10 @@
 
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
-#include "report/library/driver/report_files.h"
-#include "report/library/driver/report_helper.h"
-#include "report/library/driver/report_page_template.h"
+#include "report/library/report_files.h"
 #include "report/library/report_generator.h"
+#include "report/library/report_helper.h"
+#include "report/library/report_page_template.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/library/rules/diagnostic_messages.h"
 #include "report/library/sdl_globals.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/capability.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
-#include "sal/sal_globals.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sal/sal_globals.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sal/dialogs/handlers/submission_validation.h"
-#include "sal/dialogs/notes/operation_notes.h"
+#include "sal/dialogs/operation_notes.h"
+#include "sal/dialogs/submission_validation.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "core/controller_lock.h"
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/submission_validation.h"
 #include "sal/dialogs/operation_list.h"
+#include "sal/dialogs/submission_validation.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_log_capture.h"
 #include "sal/views/sal_categories.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "sal/dialogs/notes/operation_notes.h"
+#include "sal/dialogs/operation_notes.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
 

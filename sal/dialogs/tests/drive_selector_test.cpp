@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "sal/dialogs/handlers/drive_selector_groups.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/drive_selector_groups.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
 namespace {

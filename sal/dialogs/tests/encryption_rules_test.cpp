@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "sal/dialogs/adjustment_families.h"
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/adjustment_families.h"
-#include "sal/dialogs/handlers/submission_check.h"
-#include "sal/dialogs/handlers/validation_families.h"
-#include "sal/dialogs/notes/operation_notes.h"
-#include "sal/sal_globals.h"
+#include "sal/dialogs/operation_notes.h"
+#include "sal/dialogs/submission_check.h"
 #include "sal/dialogs/tests/dialog_page_text.h"
+#include "sal/dialogs/validation_families.h"
+#include "sal/sal_globals.h"
 #include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
 

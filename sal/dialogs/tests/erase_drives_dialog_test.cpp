@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/operation_arguments.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
@@ -288,9 +289,7 @@ TEST_F(EraseDrivesDialogTest, ADriveNoLongerOfferingTheEraseIsToldAndTheOthersAr
   const Handle drive = Drive("9");
   ASSERT_TRUE(drive && drive->HasOperation(kEraseDrive));
   Common::shared_ptr<Core::DeviceOperation> erase = drive->GetOperation(kEraseDrive);
-  erase->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute("ATTR_NAME_ERASE_PATTERN", Core::AttributeValue(std::string(kPattern) + "4"))));
+  Core::SetExplicitArgument(*erase, "ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "4");
   ASSERT_TRUE(drive->Perform(erase).IsSuccess());
   Manager().ReenumerateAfterOperation(drive, kEraseDrive);
   const Handle again = Manager().GetDevice(ids[0]);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/device_association.h"
+#include "sal/dialogs/device_roles.h"
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/device_roles.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/installed_test_tree.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/notes/operation_notes.h"
+#include "sal/dialogs/operation_notes.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/capability.h"
-#include "sal/dialogs/notes/operation_notes.h"
+#include "sal/dialogs/operation_notes.h"
 #include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 

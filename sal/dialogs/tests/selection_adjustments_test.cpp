@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sal/dialogs/handlers/adjustment_families.h"
+#include "sal/dialogs/adjustment_families.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/dialogs/selection_pages.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 #include "sal/sal_globals.h"
 #include "sal/views/cache_lists.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/selection_predicates.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
-#include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
 

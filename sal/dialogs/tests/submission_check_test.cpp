@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/submission_check.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/submission_check.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
 namespace {

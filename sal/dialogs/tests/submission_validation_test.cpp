@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sal/dialogs/handlers/selection_predicates.h"
-#include "sal/dialogs/handlers/submission_validation.h"
+#include "sal/dialogs/selection_predicates.h"
+#include "sal/dialogs/submission_validation.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
 namespace {

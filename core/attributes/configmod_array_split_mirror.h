@@ -1,0 +1,26 @@
+// Interface::ConfigMod::Array split mirrors: the action a split mirror
+// backup is managed with, and whether a joined array's hidden drive is
+// shown again.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_SPLIT_MIRROR_H_
+#define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_SPLIT_MIRROR_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace ConfigMod {
+namespace Array {
+
+QMVLK_NAME_CONSTANT(ATTR_NAME_SPLIT_MIRROR_ACTION)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP)
+QMVLK_NAME_CONSTANT(ATTR_NAME_EXPOSE_JOIN_VOLUME)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_EXPOSE_JOIN_VOLUME_FALSE)
+
+}  // namespace Array
+}  // namespace ConfigMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_SPLIT_MIRROR_H_

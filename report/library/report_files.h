@@ -1,0 +1,58 @@
+// The files around the report's renderings: the checksum lines of
+// "report.checksum", the saved serial output of a controller, and the
+// names of the members that carry them.
+//
+// Names taken from a device's attributes never steer a path or a member
+// name: only a slot of decimal digits names serial-output files, and a
+// member name keeps letters, digits, ".", "_" and "-" and writes "_" for
+// any other byte, so no member unpacks outside its folder.
+
+#ifndef QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
+#define QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/shared_ptr.h"
+#include "core/device.h"
+
+namespace VLKSDL_PRIVATE {
+
+// The directory of the system health service's saved serial output.
+extern const char kSerialOutputDirectory[];
+
+// name ":" size ":" Adler-32, both as 8 upper-case hexadecimal digits, then
+// ";" CR LF.
+std::string MakeChecksumLine(const std::string& name, const void* data, uint32_t size);
+// The same line for a member of size bytes whose Adler-32 sum is known.
+std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t sum);
+
+// True for a non-empty text of decimal digits only.
+bool IsDecimalSlot(const std::string& slot);
+
+// text with every byte but letters, digits, ".", "_" and "-" written "_".
+std::string SafeMemberName(const std::string& text);
+
+// The parts of zip member names that tell the controllers of one report
+// apart, one per controller in report order: "slot_" and its slot, or
+// "sn_" and its serial number when its slot is unknown, each made safe as
+// a member name; "ctrl_" and its position in the report (from 1) when it
+// has neither, or when a controller before it already took that part. No
+// two controllers of the list share a part, so no member of one controller
+// takes the name of another's.
+std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers);
+
+// The serial-output files of the device with that unique id below root:
+// the directory, "slot." and the slot, and the same with ".old". False
+// when no device has the id, or its slot is missing or not decimal.
+bool GetSerialOutputFiles(const Common::shared_ptr<Core::Device>& root, const std::string& uniqueId,
+                          std::string& directory, std::string& currentName, std::string& previousName);
+
+// Reads the whole file directory/name through the platform port; false,
+// contents untouched, when it cannot be read.
+bool FileExists(const std::string& directory, const std::string& name, std::string& contents);
+
+}  // namespace VLKSDL_PRIVATE
+
+#endif  // QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
