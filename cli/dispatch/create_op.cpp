@@ -276,13 +276,13 @@ void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
     // What the command made is named before it goes: should the controller
     // refuse to take it off again, the words say that it stays.
     std::vector<std::string> made{GetDeviceTypeText(array, 0)};
-    for (const Handle& drive : FindDevices(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
+    for (const Handle& drive : FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
       made.push_back(GetDeviceTypeText(drive, 0));
     const std::string arrayId = array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     const int code = CError::GetErrorCode();
     m_facade.DeleteArray(array);
     (void)Operations::ReenumerateAll(controller);
-    if (FindFirstDevice(controller, {Is(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))
+    if (FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))
       CError::PrintError(m_printer,
                          ListOfNames(made) + " were created, but could not be deleted again: they stay on the controller.",
                          "", 1);
