@@ -103,7 +103,8 @@ const Case kCases[] = {
        const json& drives = ArrayOf(saved, "A")["logicalDrives"];
        ASSERT_EQ(2u, drives.size());
        EXPECT_EQ("0", drives[1].value("raidLevel", ""));
-       EXPECT_EQ(2097152ULL, drives[1].value("sizeBlocks", 0ULL));  // 1024 MB
+       // 1024 MB in the whole cylinders of 255 heads of 32 sectors.
+       EXPECT_EQ(257ULL * 8160, drives[1].value("sizeBlocks", 0ULL));
        EXPECT_EQ(1000000000ULL, drives[1].value("dataOffset", 0ULL));  // behind the first drive
        EXPECT_TRUE(ArrayOf(saved, "B").is_null());
      }},

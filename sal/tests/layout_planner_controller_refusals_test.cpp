@@ -59,7 +59,9 @@ TEST_F(ControllerRefusalsTest, WhatAControllerRefusesFailsTheCommandAndChangesNo
     bool shortOffsetsOnly = false;  // the controller has no 64-bit data offsets
   };
   // Logical drive 1 of array A: RAID 5 on drives 0 to 2 (map byte 98),
-  // drive 3 the array's spare, drives 4 and 5 array B's, 6 and 7 free.
+  // drive 3 the array's spare, drives 4 and 5 array B's, 6 and 7 free. Its
+  // size ends inside a cylinder, so its record carries the 64-bit size: the
+  // rows about the geometry table clear it first.
   const Case cases[] = {
       {"a missing drive", 0x54, 1, [](auto& b) { b[98 + 2] = 0x01; Put(b, 10, 2, 4); }, "drive 16 is missing"},
       {"a failed drive", 0x54, 1, [](auto& b) { b[98] = 0x47; Put(b, 10, 2, 4); }, "drive 6 has failed"},
@@ -81,9 +83,9 @@ TEST_F(ControllerRefusalsTest, WhatAControllerRefusesFailsTheCommandAndChangesNo
       {"a change of an unconfigured number", 0x54, 9, [](auto&) {}, "logical drive 9 is not configured"},
       {"a set re-laying a drive that has not failed", 0x51, 1, [](auto& b) { b[98] = 0x43; },
        "logical drive 1 is configured and its data drives differ"},
-      {"no heads", 0x54, 1, [](auto& b) { b[32] = 0; FixChecksum(b); }, "the geometry table names no cylinder size"},
-      {"no cylinders", 0x54, 1, [](auto& b) { Put(b, 30, 2, 0); FixChecksum(b); }, "the geometry table names no cylinders"},
-      {"a wrong checksum", 0x54, 1, [](auto& b) { Put(b, 30, 2, 100); }, "the geometry table's checksum is wrong"},
+      {"no heads", 0x54, 1, [](auto& b) { Put(b, 16, 8, 0); b[32] = 0; FixChecksum(b); }, "the geometry table names no cylinder size"},
+      {"no cylinders", 0x54, 1, [](auto& b) { Put(b, 16, 8, 0); Put(b, 30, 2, 0); FixChecksum(b); }, "the geometry table names no cylinders"},
+      {"a wrong checksum", 0x54, 1, [](auto& b) { Put(b, 16, 8, 0); Put(b, 30, 2, 100); }, "the geometry table's checksum is wrong"},
       {"a 64-bit size the table holds", 0x54, 1, [](auto& b) { Put(b, 30, 2, 0xFFFF); Put(b, 16, 8, 1000000); },
        "the 64-bit size 1000000 fits the geometry table"},
       {"a 64-bit size beside a table not full", 0x54, 1,

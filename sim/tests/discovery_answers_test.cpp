@@ -70,17 +70,25 @@ class DiscoveryAnswersTest : public SimFixture {
 
 TEST_F(DiscoveryAnswersTest, SizeBeyondTheGeometryTableAloneFillsTheBigSizeAndBit) {
   // 255 heads of 32 sectors: 65535 cylinders hold 534,773,759 blocks.
+  // The 64-bit size is given where the table cannot name the size: past
+  // its last cylinder (the big bit set too), or ending inside a cylinder.
   const struct {
     std::uint64_t blocks;
-    bool big;
+    std::uint64_t bigSize;
+    bool bigBit;
     std::uint16_t cylinders;
-  } cases[] = {{1000000, false, 122}, {534773759, false, 65535}, {534773760, true, 65535}, {5000000000ull, true, 65535}};
+  } cases[] = {{995520, 0, false, 122},
+               {1000000, 1000000, false, 122},
+               {534765600, 0, false, 65535},
+               {534773759, 534773759, false, 65535},
+               {534773760, 534773760, true, 65535},
+               {5000000000ull, 5000000000ull, true, 65535}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocks);
     Load(OneArray(2, "1", c.blocks));
     const std::vector<std::uint8_t> d = Sense(0x50, 0, 0, 1024);
-    EXPECT_EQ(c.big ? c.blocks : 0u, Le64(&d[16]));
-    EXPECT_EQ(c.big ? 1 : 0, d[87] & 1);
+    EXPECT_EQ(c.bigSize, Le64(&d[16]));
+    EXPECT_EQ(c.bigBit ? 1 : 0, d[87] & 1);
     EXPECT_EQ(c.cylinders, Le16(&d[30]));
   }
 }
