@@ -24,12 +24,6 @@ using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
 constexpr std::uint16_t kIndexDrivesPerPort = 7;
 
-// The node's map, or an empty one when its value holds none.
-RecordMap MapOf(const RecordNode& node) {
-  const RecordMap* map = RecordMapOf(*node);
-  return map == nullptr ? RecordMap() : *map;
-}
-
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
 
 // Adds key, absent from map and after each of its keys, with value.
@@ -45,12 +39,15 @@ RecordNode Append(const RecordNode& parent, const char* name, const RecordMap& m
 
 void WalkNested(const char* name, const std::string& type, std::uint32_t size, std::uint32_t offset,
                 const std::uint8_t* buffer, const RecordNode& parent) {
-  RecordMap map;
-  map[ATTR_NAME_TYPE] = Core::AttributeValue(type);
-  map[Composite::ATTR_NAME_SIZE] = UInt32Value(size);
-  map["ATTR_NAME_OFFSET"] = UInt32Value(offset);
-  map[Composite::ATTR_NAME_NAME] = Text(name);
-  RecordNode nested = Append(parent, "ATTR_NAME_MEMBER_STRUCTURE", map);
+  // Filled where it lies, in key order, as a member record is.
+  static const std::string kNestedRecordName = "ATTR_NAME_MEMBER_STRUCTURE";
+  RecordNode nested = NewRecordNode(kNestedRecordName);
+  RecordMap& map = *MutableRecordMapOf(*nested);
+  AppendInKeyOrder(map, Composite::ATTR_NAME_NAME, Text(name));
+  AppendInKeyOrder(map, "ATTR_NAME_OFFSET", UInt32Value(offset));
+  AppendInKeyOrder(map, Composite::ATTR_NAME_SIZE, UInt32Value(size));
+  AppendInKeyOrder(map, ATTR_NAME_TYPE, Core::AttributeValue(type));
+  parent->AddChild(nested);
   std::string element = type;
   const std::size_t brackets = element.find(" []");
   if (brackets != std::string::npos) element.resize(element.size() - 3);
@@ -58,9 +55,10 @@ void WalkNested(const char* name, const std::string& type, std::uint32_t size, s
   if (elementSize == 0) return;
   const std::uint32_t count = size / elementSize;
   for (std::uint32_t i = 0; i < count; ++i) {
-    RecordMap instance;
-    instance["ATTR_NAME_OFFSET"] = UInt32Value(i * elementSize);
-    RecordNode record = Append(nested, "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", instance);
+    static const std::string kInstanceRecordName = "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE";
+    RecordNode record = NewRecordNode(kInstanceRecordName);
+    AppendInKeyOrder(*MutableRecordMapOf(*record), "ATTR_NAME_OFFSET", UInt32Value(i * elementSize));
+    nested->AddChild(record);
     DumpStructureMembers(element.c_str(), buffer + offset + std::size_t{i} * elementSize, record);
   }
 }
@@ -158,34 +156,34 @@ void DumpStructureMembers(const char* structureName, const void* buffer, RecordN
   const StructureHandle handle = FindStructure(structureName, const_cast<void*>(buffer));
   const std::uint32_t size = GetStructureSize(handle);
   if (size == 0) return;  // not registered: the record stays as it is
-  RecordMap map = MapOf(parent);
-  map[Composite::ATTR_NAME_SIZE] = UInt32Value(size);
-  parent->second = MapValue(map);
+  AnnotateRecord(parent, Composite::ATTR_NAME_SIZE, UInt32Value(size));
+  static const std::string kMemberRecordName = Composite::ATTR_NAME_MEMBER;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  const Common::list<const char*> members = GetStructureMembers(handle);
-  for (const char* name : members) {
+  ForEachStructureMember(handle, [&](const char* name) {
     std::string type;
     std::uint32_t memberSize = 0, offset = 0;
     bool nested = false;
     GetStructureMemberInfo(handle, name, type, memberSize, offset, nested);
     if (nested) {
       WalkNested(name, type, memberSize, offset, bytes, parent);
-      continue;
+      return;
     }
-    if (type == "RESERVED" || type == "RESERVED []") continue;
+    if (type == "RESERVED" || type == "RESERVED []") return;
     // Filled where it lies, in key order: a walk writes some ninety of
     // these per drive, and each entry then goes to the end of the map
     // without a search or a default value to replace.
-    RecordNode record = NewRecordNode(Composite::ATTR_NAME_MEMBER);
+    RecordNode record = NewRecordNode(kMemberRecordName);
     RecordMap& member = *MutableRecordMapOf(*record);
-    AppendInKeyOrder(member, Composite::ATTR_NAME_NAME, Text(name));
+    // A registered name is one of a bounded set: held in the value itself,
+    // or shared when longer, it costs no holder of its own.
+    AppendInKeyOrder(member, Composite::ATTR_NAME_NAME, Core::AttributeValue::OfConstant(name));
     AppendInKeyOrder(member, "ATTR_NAME_OFFSET", UInt32Value(offset));
     AppendInKeyOrder(member, Composite::ATTR_NAME_SIZE, UInt32Value(memberSize));
     AppendInKeyOrder(member, ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
     if (valueWithheld == nullptr || std::strcmp(name, valueWithheld) != 0)
       AppendInKeyOrder(member, Composite::ATTR_NAME_VALUE, Core::AttributeValue(FormatStructureMember(handle, name)));
     parent->AddChild(record);
-  }
+  });
 }
 
 void DumpCommandStatusOf(const SCSIStatus& status, const char* structureName, RecordNode parent,

@@ -184,11 +184,15 @@ std::uint32_t GetStructureSize(const StructureHandle& handle) {
 
 Common::list<const char*> GetStructureMembers(const StructureHandle& handle) {
   Common::list<const char*> names;
-  if (handle.index >= structureInstanceCount) return names;
-  for (std::uint32_t i = firstMemberOf[handle.index]; i != kNoMember; i = nextMemberOf[i]) {
-    names.push_back(memberInstances[i].name);
-  }
+  ForEachStructureMember(handle, [&names](const char* name) { names.push_back(name); });
   return names;
+}
+
+void ForEachStructureMember(const StructureHandle& handle, const std::function<void(const char*)>& visit) {
+  if (handle.index >= structureInstanceCount) return;
+  for (std::uint32_t i = firstMemberOf[handle.index]; i != kNoMember; i = nextMemberOf[i]) {
+    visit(memberInstances[i].name);
+  }
 }
 
 void GetStructureMemberInfo(const StructureHandle& handle,

@@ -21,6 +21,7 @@
 #define QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_METADATA_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/list.h"
@@ -82,6 +83,9 @@ std::uint32_t GetStructureSize(const StructureHandle& handle);
 // The member names of the structure, in registration order; the pointers
 // stay valid for the life of the process. Empty for no structure.
 Common::list<const char*> GetStructureMembers(const StructureHandle& handle);
+// The same names given to visit one by one, without a list of them: a
+// report walks every structure of every device.
+void ForEachStructureMember(const StructureHandle& handle, const std::function<void(const char*)>& visit);
 // Type text, size, offset and nested-structure flag of a member. type is
 // the full stored text when a proxy serves it or it names a registered
 // structure, else "[unknown]". A member the structure does not have

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -152,6 +153,8 @@ class CReportGenerator {
   static RecordField GetRecordField(const RecordPtr& record, const std::string& key);
   // The text of the record's entry for key; empty when it has none.
   static std::string RecordFieldText(const RecordPtr& record, const std::string& key);
+  // RecordFieldText(record, key) == text, without a copy of the entry.
+  static bool RecordFieldIs(const RecordPtr& record, const std::string& key, std::string_view text);
   // A "MetaProperty" field: id, size (the value's length in bytes unless
   // size is given), type "char []" and value.
   static PropertyPtr MakeFieldProperty(const std::string& id, const std::string& value, const char* size = nullptr);

@@ -191,6 +191,12 @@ std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std
   return it == map.end() ? std::string() : EntryText(it->second);
 }
 
+bool CReportGenerator::RecordFieldIs(const RecordPtr& record, const std::string& key, std::string_view text) {
+  const RecordMap& map = MapOf(record);
+  RecordMap::const_iterator it = map.find(key);
+  return it == map.end() ? text.empty() : it->second.TextIs(text);
+}
+
 PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
   PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
   field->SetAttribute("id", id);
@@ -248,7 +254,11 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
     } else if (key == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
       // Shown only by the annotation forms.
     } else {
-      const std::string text = EntryText(it->second);
+      // A held string is read where it lies: most entries hold one, and
+      // many are too long for a copy's own room.
+      std::string copied;
+      const std::string* held = it->second.HeldString();
+      const std::string& text = held != nullptr ? *held : (copied = EntryText(it->second));
       if (key == kStatus) {
         property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
       } else if (deviceFlag && key == typeName) {
@@ -324,8 +334,8 @@ PropertyPtr CReportGenerator::AddCompositeRecord(const RecordPtr& record, const 
       Core::AttributeComposite::Iterator next = it;
       ++next;
       // The sense code is shown before its qualifier.
-      if (RecordFieldText(child, kName) == "bQualifier" && next != record->End() &&
-          RecordFieldText(*next, kName) == "bSenseCode") {
+      if (RecordFieldIs(child, kName, "bQualifier") && next != record->End() &&
+          RecordFieldIs(*next, kName, "bSenseCode")) {
         AddCompositeRecord(*next, property);
         AddCompositeRecord(child, property);
         it = next;

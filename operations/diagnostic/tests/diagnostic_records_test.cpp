@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "command/scsi_status.h"
@@ -58,6 +60,25 @@ TEST(DiagnosticRecordsTest, MapsKeepOneEntryPerKeyInKeyOrder) {
   const RecordNode node = NewRecordNode("ATTR_NAME_MEMBER", map);
   EXPECT_EQ(Keys(node), (std::vector<std::string>{"ATTR_NAME_NAME", "ATTR_NAME_STATUS", "ATTR_NAME_VALUE"}));
   EXPECT_EQ(Value(node, "ATTR_NAME_STATUS"), "second");
+}
+
+// A record number reads as its decimal text, keeps its type and compares
+// by value whatever its size: below and above the numbers that records
+// share, and in a copy.
+TEST(DiagnosticRecordsTest, NumbersReadAsTheirTextsOnEitherSideOfTheSharedOnes) {
+  const std::pair<std::uint32_t, const char*> cases[] = {
+      {0, "0"}, {1, "1"}, {65535, "65535"}, {65536, "65536"}, {4294967295u, "4294967295"},
+  };
+  for (const auto& [number, text] : cases) {
+    const Core::AttributeValue value = UInt32Value(number);
+    const Core::AttributeValue copy = value;
+    EXPECT_EQ(value.GetText(), text);
+    EXPECT_EQ(copy.GetText(), text);
+    EXPECT_TRUE(copy.GetHolder()->type() == typeid(unsigned int)) << number;
+    EXPECT_TRUE(copy.GetHolder()->equals(value.GetHolder())) << number;
+    EXPECT_TRUE(UInt32Value(number).GetHolder()->equals(Core::AttributeValue::Of<unsigned int>(number).GetHolder()));
+    EXPECT_FALSE(UInt32Value(number).GetHolder()->equals(UInt32Value(number + 1).GetHolder())) << number;
+  }
 }
 
 TEST(DiagnosticRecordsTest, FindChildByNameTakesTheFirstOrADetachedRecord) {
