@@ -2,13 +2,15 @@
 // diagnostic report zip of every controller (or of one), and the run is
 // set against what it has to do.
 //
-//  * Wall time and peak resident set size of the whole process (fork and
-//    exec, wait4), the median and the largest of several runs.
+//  * Wall time, CPU time (user and system, all its threads) and peak
+//    resident set size of the whole process (fork and exec, wait4): the
+//    median and the extremes of several runs.
 //  * The compression the report cannot avoid: the zip's members are read
-//    back uncompressed and each is compressed by `gzip -6` in the same run;
-//    the report's wall time and its CPU time (user and system, all its
-//    threads: the figure a machine loaded by other work leaves alone) are
-//    given as multiples of gzip's.
+//    back uncompressed, and each timed run of the report is followed in
+//    the same loop by `gzip -6` of every member. The report's CPU time and
+//    wall time are given as multiples of gzip's pair by pair (the median
+//    and the spread of the ratios): the CPU ratio is the figure a machine
+//    loaded by other work leaves nearly alone.
 //  * The requests that reached the simulated controllers, from the
 //    simulator's command log (QMVLK_SIMULATION_LOG), which names the
 //    controller of every command and the device (LUN) of every command for
@@ -180,6 +182,23 @@ void CountDevices(const std::string& topologyPath, int first, int count, std::ui
   }
 }
 
+// The median and the extremes of a set of figures.
+struct Spread {
+  double median = 0;
+  double low = 0;
+  double high = 0;
+};
+
+Spread SpreadOf(std::vector<double> figures) {
+  Spread spread;
+  if (figures.empty()) return spread;
+  std::sort(figures.begin(), figures.end());
+  spread.median = figures[figures.size() / 2];
+  spread.low = figures.front();
+  spread.high = figures.back();
+  return spread;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,32 +226,50 @@ int main(int argc, char** argv) {
   if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16});
 
   std::string table =
-      "case | wall s | gzip -6 s | wall / gzip | CPU s | gzip -6 CPU s | CPU / gzip | peak RSS MB | members MB | "
-      "requests / distinct | most sends of one request | instructions | us per device | instructions per device\n";
+      "case | wall s | gzip -6 s | wall / gzip (spread) | CPU s | gzip -6 CPU s | CPU / gzip (spread) | peak RSS MB | "
+      "members MB | requests / distinct | most sends of one request | instructions | wall us per device | "
+      "CPU us per device | instructions per device\n";
   for (const Case& c : cases) {
     const std::string zip = directory + "/report.zip";
-    std::vector<Timing> runs;
-    for (int i = 0; i < repeats; ++i) runs.push_back(RunDiag(directory, c, zip));
-    std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wallSeconds < b.wallSeconds; });
-    const Timing& median = runs[runs.size() / 2];
-    long peak = 0;
-    for (const Timing& t : runs) peak = std::max(peak, t.peakKilobytes);
-
-    // The members of the last run, each compressed by gzip -6.
+    // A first run gives the members gzip compresses; then each timed run of
+    // the report is followed by gzip -6 of every member, so that each pair
+    // meets the machine in the same state and its ratio is taken pair by
+    // pair: the median and the spread of the ratios are what a loaded
+    // machine leaves comparable.
+    RunDiag(directory, c, zip);
     const std::vector<MemberFile> members = ExtractMembers(zip, directory);
-    double gzipSeconds = 0;
-    double gzipCpuSeconds = 0;
     std::uint64_t memberBytes = 0;
-    for (const MemberFile& m : members) {
-      const Timing gzip = RunProgram({"gzip", "-6", "-c"}, {}, m.path);
-      gzipSeconds += gzip.wallSeconds;
-      gzipCpuSeconds += gzip.cpuSeconds;
-      memberBytes += m.size;
+    for (const MemberFile& m : members) memberBytes += m.size;
+    std::vector<Timing> runs;
+    std::vector<double> gzipWall, gzipCpu, wallRatio, cpuRatio;
+    for (int i = 0; i < repeats; ++i) {
+      runs.push_back(RunDiag(directory, c, zip));
+      double wall = 0, cpu = 0;
+      for (const MemberFile& m : members) {
+        const Timing gzip = RunProgram({"gzip", "-6", "-c"}, {}, m.path);
+        wall += gzip.wallSeconds;
+        cpu += gzip.cpuSeconds;
+      }
+      gzipWall.push_back(wall);
+      gzipCpu.push_back(cpu);
+      wallRatio.push_back(wall > 0 ? runs.back().wallSeconds / wall : 0.0);
+      cpuRatio.push_back(cpu > 0 ? runs.back().cpuSeconds / cpu : 0.0);
     }
-    std::vector<double> cpu;
-    for (const Timing& t : runs) cpu.push_back(t.cpuSeconds);
-    std::sort(cpu.begin(), cpu.end());
-    const double cpuSeconds = cpu[cpu.size() / 2];
+    long peak = 0;
+    std::vector<double> wall, cpu;
+    std::vector<long> rss;
+    for (const Timing& t : runs) {
+      peak = std::max(peak, t.peakKilobytes);
+      wall.push_back(t.wallSeconds);
+      cpu.push_back(t.cpuSeconds);
+      rss.push_back(t.peakKilobytes);
+    }
+    const Spread wallSpread = SpreadOf(wall), cpuSpread = SpreadOf(cpu), gzipWallSpread = SpreadOf(gzipWall),
+                 gzipCpuSpread = SpreadOf(gzipCpu), wallRatioSpread = SpreadOf(wallRatio),
+                 cpuRatioSpread = SpreadOf(cpuRatio);
+    std::sort(rss.begin(), rss.end());
+    int status = 0;
+    for (const Timing& t : runs) status = std::max(status, t.status);
 
     const std::string log = directory + "/commands.log";
     RunDiag(directory, c, zip, log);
@@ -244,14 +281,17 @@ int main(int argc, char** argv) {
 
     const std::string label = c.topology + ": " + Join(c.words);
     std::printf("%s\n", label.c_str());
-    std::printf("  exit %d, wall %.2f s (median of %d, fastest %.2f s), peak RSS %.1f MB\n", median.status,
-                median.wallSeconds, repeats, runs.front().wallSeconds, peak / 1024.0);
+    std::printf("  exit %d (the worst of %d runs); peak RSS %.1f MB (median %.1f MB)\n", status, repeats, peak / 1024.0,
+                rss[rss.size() / 2] / 1024.0);
     std::printf("  members:");
     for (const MemberFile& m : members) std::printf(" %s %.2f MB", m.name.c_str(), m.size / 1e6);
-    std::printf("\n  gzip -6 of the members %.2f s wall, %.2f s CPU; the report took %.2fx that wall time\n",
-                gzipSeconds, gzipCpuSeconds, gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0);
-    std::printf("  CPU (user + system) %.2f s (median; %.2f to %.2f s): %.2fx gzip's\n", cpuSeconds, cpu.front(),
-                cpu.back(), gzipCpuSeconds > 0 ? cpuSeconds / gzipCpuSeconds : 0.0);
+    std::printf("\n  wall %.2f s (%.2f to %.2f); gzip -6 of the members %.2f s (%.2f to %.2f)\n", wallSpread.median,
+                wallSpread.low, wallSpread.high, gzipWallSpread.median, gzipWallSpread.low, gzipWallSpread.high);
+    std::printf("  CPU (user + system) %.2f s (%.2f to %.2f); gzip -6 %.2f s (%.2f to %.2f)\n", cpuSpread.median,
+                cpuSpread.low, cpuSpread.high, gzipCpuSpread.median, gzipCpuSpread.low, gzipCpuSpread.high);
+    std::printf("  pair by pair: CPU %.2fx gzip's (%.2f to %.2f), wall %.2fx (%.2f to %.2f)\n", cpuRatioSpread.median,
+                cpuRatioSpread.low, cpuRatioSpread.high, wallRatioSpread.median, wallRatioSpread.low,
+                wallRatioSpread.high);
     std::uint64_t controllerSent = 0, controllerDistinct = 0, deviceSent = 0, deviceDistinct = 0, most = 0;
     PrintTallies("controller commands by opcode", requests.controller, controllerSent, controllerDistinct);
     PrintTallies("commands to the devices by CDB byte 0", requests.device, deviceSent, deviceDistinct);
@@ -261,8 +301,9 @@ int main(int argc, char** argv) {
     std::printf("  all requests %llu / %llu = %.2fx; the most sends of one request: %llu\n",
                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
                 structures ? static_cast<double>(sent) / structures : 0.0, static_cast<unsigned long long>(most));
-    std::printf("  %llu devices (controllers, drives, logical drives): %.1f us per device",
-                static_cast<unsigned long long>(devices), median.wallSeconds * 1e6 / devices);
+    std::printf("  %llu devices (controllers, drives, logical drives): %.1f us wall and %.1f us CPU per device",
+                static_cast<unsigned long long>(devices), wallSpread.median * 1e6 / devices,
+                cpuSpread.median * 1e6 / devices);
     if (instructions != 0)
       std::printf(", %llu instructions, %.0f per device", static_cast<unsigned long long>(instructions),
                   static_cast<double>(instructions) / devices);
@@ -270,14 +311,15 @@ int main(int argc, char** argv) {
 
     char row[768];
     std::snprintf(row, sizeof row,
-                  "%s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.1f | %.1f | %llu/%llu = %.2fx | %llu | %llu | %.1f | "
-                  "%.0f\n",
-                  label.c_str(), median.wallSeconds, gzipSeconds, gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0,
-                  cpuSeconds, gzipCpuSeconds, gzipCpuSeconds > 0 ? cpuSeconds / gzipCpuSeconds : 0.0, peak / 1024.0,
-                  memberBytes / 1e6, static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
+                  "%s | %.2f | %.2f | %.2f (%.2f-%.2f) | %.2f | %.2f | %.2f (%.2f-%.2f) | %.1f | %.1f | %llu/%llu = %.2fx "
+                  "| %llu | %llu | %.1f | %.1f | %.0f\n",
+                  label.c_str(), wallSpread.median, gzipWallSpread.median, wallRatioSpread.median, wallRatioSpread.low,
+                  wallRatioSpread.high, cpuSpread.median, gzipCpuSpread.median, cpuRatioSpread.median,
+                  cpuRatioSpread.low, cpuRatioSpread.high, peak / 1024.0, memberBytes / 1e6,
+                  static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
                   structures ? static_cast<double>(sent) / structures : 0.0, static_cast<unsigned long long>(most),
-                  static_cast<unsigned long long>(instructions), median.wallSeconds * 1e6 / devices,
-                  instructions ? static_cast<double>(instructions) / devices : 0.0);
+                  static_cast<unsigned long long>(instructions), wallSpread.median * 1e6 / devices,
+                  cpuSpread.median * 1e6 / devices, instructions ? static_cast<double>(instructions) / devices : 0.0);
     table += row;
   }
   std::printf("\n%s", table.c_str());
