@@ -13,6 +13,7 @@
 #include <cctype>
 
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/parameter_replay.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
@@ -61,7 +62,6 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 using EncryptionFrame::TakeSecret;
 
 using EncryptionFrame::IsExpressMode;
-using EncryptionFrame::IsLoggedIn;
 
 // The class of attributeName in the operation's capability tree for the
 // controller; empty when there is none.
@@ -232,7 +232,7 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
   if (!implicit && utils.ReportUnusedParameters(true)) error = true;
   if (error) return false;
   if (implicit) {
-    if (IsLoggedIn(controller) || IsExpressMode(controller)) {
+    if (IsEncryptionLoginInForce(controller) || IsExpressMode(controller)) {
       if (account.empty() && password.empty()) return true;
       if (!IsExpressMode(controller)) Logout();
     } else if (account.empty() || password.empty()) {
@@ -346,7 +346,7 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
     return false;
   }
   if (stop) return false;
-  if (!IsLoggedIn(target)) {
+  if (!IsEncryptionLoginInForce(target)) {
     CError::PrintError(m_printer, MapString(Interface::ConfigMod::UnavailableOperationReason::
                                                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN),
                        "", 1);

@@ -15,7 +15,6 @@
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "common/secure_zero.h"
-#include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -30,14 +29,6 @@ namespace Cap = Interface::NIMBMod::Capability;
 }  // namespace
 
 namespace EncryptionFrame {
-
-bool IsLoggedIn(const Common::shared_ptr<Core::Device>& controller) {
-  namespace Config = Interface::ConfigMod::ArrayController;
-  return controller && (controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                                      Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO) ||
-                        controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                                      Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER));
-}
 
 bool IsExpressMode(const Common::shared_ptr<Core::Device>& controller) {
   return controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);

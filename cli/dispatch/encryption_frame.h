@@ -30,8 +30,6 @@ inline constexpr char kRollbackFailed[] =
     "The controller could not be returned to its factory encryption state after the failed set-up; its encryption "
     "set-up is incomplete.";
 
-// The controller's login status is crypto or user.
-bool IsLoggedIn(const Common::shared_ptr<Core::Device>& controller);
 // The controller was set up in express local encryption mode.
 bool IsExpressMode(const Common::shared_ptr<Core::Device>& controller);
 

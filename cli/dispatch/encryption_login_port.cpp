@@ -2,11 +2,8 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
-#include "core/attributes/configmod_array_controller_encryption.h"
 
 namespace {
-
-namespace Config = Interface::ConfigMod::ArrayController;
 
 // The command line's own login ("user=" and "password=" of the command)
 // and master key record.
@@ -41,16 +38,4 @@ EncryptionLoginPort* InstallEncryptionLoginPort(EncryptionLoginPort* port) {
   EncryptionLoginPort* previous = gInstalledPort;
   gInstalledPort = port;
   return previous;
-}
-
-bool IsEncryptionLoginInForce(const Common::shared_ptr<Core::Device>& controller) {
-  return controller && (controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                                      Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO) ||
-                        controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                                      Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER));
-}
-
-bool IsCryptoLoginInForce(const Common::shared_ptr<Core::Device>& controller) {
-  return controller && controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                                     Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO);
 }

@@ -41,10 +41,4 @@ EncryptionLoginPort& GetEncryptionLoginPort();
 // replaces (nullptr for the built-in one). The caller keeps ownership.
 EncryptionLoginPort* InstallEncryptionLoginPort(EncryptionLoginPort* port);
 
-// A crypto officer or user login is in force on controller: its published
-// login status names one of the two roles.
-bool IsEncryptionLoginInForce(const Common::shared_ptr<Core::Device>& controller);
-// The login in force is the crypto officer's.
-bool IsCryptoLoginInForce(const Common::shared_ptr<Core::Device>& controller);
-
 #endif  // QMVLK_CLI_DISPATCH_ENCRYPTION_LOGIN_PORT_H_

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -65,10 +66,6 @@ bool TextsAreUsable(CLIPrinter& printer, const std::string& question, const std:
     return false;
   }
   return true;
-}
-
-bool IsLoggedInAs(const DeviceHandle& controller, const char* role) {
-  return controller && controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS, role);
 }
 
 // The lock-out sentence, with the minutes to wait when the controller
@@ -136,9 +133,8 @@ void StorageCLI::RecoverPassword() {
       stop = true;
     }
   }
-  if (IsLoggedInAs(target, Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO) ||
-      IsLoggedInAs(target, Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER)) {
-    if (!stop || IsLoggedInAs(target, Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER))
+  if (IsEncryptionLoginInForce(target)) {
+    if (!stop || IsEncryptionLoginAs(target, Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER))
       CError::PrintError(m_printer, kLoggedIn, "", 1);
     stop = true;
   }

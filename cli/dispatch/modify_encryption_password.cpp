@@ -7,8 +7,8 @@
 // nothing after a left-over parameter or a password whose length the
 // operation refuses: a password known to be wrong never uses up an attempt.
 
-#include "cli/dispatch/encryption_login_port.h"
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"

@@ -5,7 +5,7 @@
 // is sent: a command that is refused never asks, and a command that asks
 // names what it is about to destroy.
 
-#include "cli/dispatch/encryption_login_port.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"

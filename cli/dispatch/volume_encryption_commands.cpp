@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
@@ -127,7 +128,7 @@ void StorageCLI::Encode() {
       error = true;
     }
   }
-  if (!error && !EncryptionFrame::IsLoggedIn(controller)) {
+  if (!error && !IsEncryptionLoginInForce(controller)) {
     error = true;
     if (!handled) CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
   }
@@ -145,7 +146,7 @@ void StorageCLI::Encode() {
     const DevicePtr owner = GetControllerOfDevice(device);
     bool failed = !EncryptionFrame::SupportsEncryption(m_printer, owner);
     if (!failed) failed = !EncryptionFrame::IsNotInHbaMode(m_printer, owner);
-    if (!EncryptionFrame::IsLoggedIn(owner)) {
+    if (!IsEncryptionLoginInForce(owner)) {
       std::string message = MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN);
       if (EncryptionFrame::IsExpressMode(owner))
         message.append(". ").append(MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE));
@@ -165,7 +166,7 @@ void StorageCLI::Encode() {
         if (!result.IsSuccess()) {
           if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
             names.CheckChangeReturn(m_printer, result, "encoded");
-          } else if (EncryptionFrame::IsLoggedIn(owner)) {
+          } else if (IsEncryptionLoginInForce(owner)) {
             CMFacade(m_printer).CheckOperationReturn(result);
           } else {
             CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);

@@ -25,6 +25,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/filter.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/config/parameter_capabilities.h"
@@ -41,19 +42,7 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Config = Interface::ConfigMod::Array;
-namespace PC = ParameterCapabilities;
-namespace Change = ArrayDriveChange;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
+using namespace ArrayChangeFrame;
 
 char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_EXPAND_ARRAY;
 char const* const kExpandType = Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE;
@@ -105,9 +94,9 @@ bool MirrorStripLimit(const Handle& array, const Handle& controller, std::uint16
   return true;
 }
 
-class WriteExpandArrayFilter : public Core::Filter {
+class WriteExpandArrayFilter : public TreeFilter<WriteExpandArray> {
  public:
-  explicit WriteExpandArrayFilter(WriteExpandArray* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
@@ -120,11 +109,7 @@ class WriteExpandArrayFilter : public Core::Filter {
     if (!TakeFilterResult(result, logicalDrives, device)) return result;
     FilterArrayLDTransformStatus transforms;
     if (!TakeFilterResult(result, transforms, device)) return result;
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute(NimbReason::ATTR_NAME_UNAVAILABLE_REASON)) {
-      result.SetUnavailableReason(root->GetValueFor(NimbReason::ATTR_NAME_UNAVAILABLE_REASON));
-      return result;
-    }
+    if (!PassTreeReason(result, operation(), device)) return result;
     const Handle controller = FindParentArrayController(device);
     if (!controller) {
       result.SetAvailable(false);
@@ -140,9 +125,6 @@ class WriteExpandArrayFilter : public Core::Filter {
     TakeFilterResult(result, lockout, controller);
     return result;
   }
-
- private:
-  WriteExpandArray* m_operation;
 };
 
 }  // namespace
@@ -347,7 +329,7 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
 std::string WriteExpandArray::nameImpl() const { return kOperation; }
 
 Common::shared_ptr<Core::Filter> WriteExpandArray::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteExpandArrayFilter(const_cast<WriteExpandArray*>(this)));
+  return MakeTreeFilter<WriteExpandArrayFilter>(this);
 }
 
 }  // namespace Operations

@@ -28,6 +28,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/virtual_array_factory.h"
@@ -43,17 +44,7 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Change = ArrayDriveChange;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
+using namespace ArrayChangeFrame;
 
 char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_HEAL_ARRAY;
 const char kNoFailedDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_NO_FAILED_DRIVES";
@@ -129,9 +120,9 @@ void CheckEncryption(Core::FilterReturn& result, const Handle& array, const Hand
   }
 }
 
-class WriteHealArrayFilter : public Core::Filter {
+class WriteHealArrayFilter : public TreeFilter<WriteHealArray> {
  public:
-  explicit WriteHealArrayFilter(WriteHealArray* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
@@ -186,17 +177,10 @@ class WriteHealArrayFilter : public Core::Filter {
     if (!TakeFilterResult(result, controllerStatus, device)) return result;
     FilterCacheStatus cache;
     if (!TakeFilterResult(result, cache, device)) return result;
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute(NimbReason::ATTR_NAME_UNAVAILABLE_REASON)) {
-      result.SetUnavailableReason(root->GetValueFor(NimbReason::ATTR_NAME_UNAVAILABLE_REASON));
-      return result;
-    }
+    if (!PassTreeReason(result, operation(), device)) return result;
     CheckEncryption(result, device, controller);
     return result;
   }
-
- private:
-  WriteHealArray* m_operation;
 };
 
 }  // namespace
@@ -354,7 +338,7 @@ Core::OperationReturn WriteHealArray::visit(Schema::Array& array) {
 std::string WriteHealArray::nameImpl() const { return kOperation; }
 
 Common::shared_ptr<Core::Filter> WriteHealArray::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteHealArrayFilter(const_cast<WriteHealArray*>(this)));
+  return MakeTreeFilter<WriteHealArrayFilter>(this);
 }
 
 }  // namespace Operations

@@ -19,6 +19,7 @@
 #include "common/string_utils.h"
 #include "core/filter.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
 #include "operations/config/parameter_capabilities.h"
@@ -35,20 +36,7 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Config = Interface::ConfigMod::Array;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Change = ArrayDriveChange;
-namespace PC = ParameterCapabilities;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
+using namespace ArrayChangeFrame;
 using OperationPtr = std::unique_ptr<Core::DeviceOperation>;
 
 const char kName[] = "OPERATION_WRITE_MANAGE_DATA_DRIVES";
@@ -238,9 +226,9 @@ std::vector<CapHandle> DriveClassesOf(const CapHandle& typeInstance) {
   return classes;
 }
 
-class WriteManageDataDrivesFilter : public Core::Filter {
+class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
  public:
-  explicit WriteManageDataDrivesFilter(WriteManageDataDrives* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   // Available when the tree offers a type; otherwise the mirror way's
   // reason tells why (an array without a type to offer is told what keeps
@@ -256,7 +244,7 @@ class WriteManageDataDrivesFilter : public Core::Filter {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
       return result;
     }
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
+    const CapHandle root = operation().pCapabilitiesImpl(device);
     if (Change::ChildClass(root, kType)) return result;
     const OperationPtr mirror = MakeOperation(Way::kMirror);
     result = WayFilter(Way::kMirror, *mirror, device);
@@ -264,9 +252,6 @@ class WriteManageDataDrivesFilter : public Core::Filter {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE);
     return result;
   }
-
- private:
-  WriteManageDataDrives* m_operation;
 };
 
 }  // namespace
@@ -342,7 +327,7 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
 std::string WriteManageDataDrives::nameImpl() const { return kName; }
 
 Common::shared_ptr<Core::Filter> WriteManageDataDrives::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteManageDataDrivesFilter(const_cast<WriteManageDataDrives*>(this)));
+  return MakeTreeFilter<WriteManageDataDrivesFilter>(this);
 }
 
 }  // namespace Operations

@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/filter.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
 #include "operations/config/drive_suitability.h"
@@ -29,43 +30,20 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Config = Interface::ConfigMod::Array;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Change = ArrayDriveChange;
+using namespace ArrayChangeFrame;
 namespace Move = ArrayMove;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
 
-class WriteMoveArrayFilter : public Core::Filter {
+class WriteMoveArrayFilter : public TreeFilter<WriteMoveArray> {
  public:
-  explicit WriteMoveArrayFilter(WriteMoveArray* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     if (!Move::PassArrayMoveFilters(result, device)) return result;
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute(NimbReason::ATTR_NAME_UNAVAILABLE_REASON)) {
-      result.SetUnavailableReason(root->GetValueFor(NimbReason::ATTR_NAME_UNAVAILABLE_REASON));
-      return result;
-    }
-    const Handle controller = FindParentArrayController(device);
-    if (!controller) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterEncryptionCheckControllerLockout lockout;
-    TakeFilterResult(result, lockout, controller);
+    if (!PassTreeReason(result, operation(), device)) return result;
+    TakeControllerLockout(result, device);
     return result;
   }
-
- private:
-  WriteMoveArray* m_operation;
 };
 
 }  // namespace
@@ -161,7 +139,7 @@ Core::OperationReturn WriteMoveArray::visit(Schema::Array& array) {
 std::string WriteMoveArray::nameImpl() const { return Config::OPERATION_WRITE_MOVE_ARRAY; }
 
 Common::shared_ptr<Core::Filter> WriteMoveArray::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteMoveArrayFilter(const_cast<WriteMoveArray*>(this)));
+  return MakeTreeFilter<WriteMoveArrayFilter>(this);
 }
 
 }  // namespace Operations

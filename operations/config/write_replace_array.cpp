@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/filter.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
 #include "operations/config/virtual_array_factory.h"
@@ -25,32 +26,19 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Config = Interface::ConfigMod::Array;
-namespace Change = ArrayDriveChange;
+using namespace ArrayChangeFrame;
 namespace Move = ArrayMove;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
 
-class WriteReplaceArrayFilter : public Core::Filter {
+class WriteReplaceArrayFilter : public TreeFilter<WriteReplaceArray> {
  public:
-  explicit WriteReplaceArrayFilter(WriteReplaceArray* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     if (!Move::PassArrayMoveFilters(result, device)) return result;
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute(NimbReason::ATTR_NAME_UNAVAILABLE_REASON))
-      result.SetUnavailableReason(root->GetValueFor(NimbReason::ATTR_NAME_UNAVAILABLE_REASON));
+    PassTreeReason(result, operation(), device);
     return result;
   }
-
- private:
-  WriteReplaceArray* m_operation;
 };
 
 // The class below the replacement-type choice value in tree, or null when
@@ -176,7 +164,7 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
 std::string WriteReplaceArray::nameImpl() const { return Config::OPERATION_WRITE_REPLACE_ARRAY; }
 
 Common::shared_ptr<Core::Filter> WriteReplaceArray::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteReplaceArrayFilter(const_cast<WriteReplaceArray*>(this)));
+  return MakeTreeFilter<WriteReplaceArrayFilter>(this);
 }
 
 }  // namespace Operations

@@ -30,6 +30,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
 #include "operations/config/drive_suitability.h"
@@ -45,19 +46,8 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Config = Interface::ConfigMod::Array;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace PC = ParameterCapabilities;
+using namespace ArrayChangeFrame;
 namespace Move = ArrayMove;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
 
 std::uint64_t Number(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));

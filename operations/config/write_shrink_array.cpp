@@ -25,6 +25,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/virtual_array_factory.h"
@@ -40,18 +41,7 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace PC = ParameterCapabilities;
-namespace Change = ArrayDriveChange;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
+using namespace ArrayChangeFrame;
 
 char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_SHRINK_ARRAY;
 char const* const kShrinkType = Interface::ConfigMod::Array::ATTR_NAME_SHRINK_TYPE;
@@ -112,9 +102,9 @@ Handle OwningController(const Handle& device) {
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 
-class WriteShrinkArrayFilter : public Core::Filter {
+class WriteShrinkArrayFilter : public TreeFilter<WriteShrinkArray> {
  public:
-  explicit WriteShrinkArrayFilter(WriteShrinkArray* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
@@ -132,14 +122,9 @@ class WriteShrinkArrayFilter : public Core::Filter {
     if (!TakeFilterResult(result, logicalDrives, device)) return result;
     FilterArrayLDTransformStatus transforms;
     if (!TakeFilterResult(result, transforms, device)) return result;
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute(NimbReason::ATTR_NAME_UNAVAILABLE_REASON))
-      result.SetUnavailableReason(root->GetValueFor(NimbReason::ATTR_NAME_UNAVAILABLE_REASON));
+    PassTreeReason(result, operation(), device);
     return result;
   }
-
- private:
-  WriteShrinkArray* m_operation;
 };
 
 }  // namespace
@@ -364,7 +349,7 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
 std::string WriteShrinkArray::nameImpl() const { return kOperation; }
 
 Common::shared_ptr<Core::Filter> WriteShrinkArray::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteShrinkArrayFilter(const_cast<WriteShrinkArray*>(this)));
+  return MakeTreeFilter<WriteShrinkArrayFilter>(this);
 }
 
 }  // namespace Operations

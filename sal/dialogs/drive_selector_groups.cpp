@@ -6,28 +6,13 @@
 #include "sal/dialogs/operation_records.h"
 #include "sal/dialogs/selection_predicates.h"
 #include "sal/views/device_sort_orders.h"
+#include "sal/views/named_sort_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
 namespace {
 
 typedef Common::vector<unsigned int> Indexes;
-
-template <typename Less>
-VLKSAL::SortList Sorted(const char* name, const Indexes& indexes, Less less) {
-  VLKSAL::SortList list;
-  list.m_Name = name;
-  list.m_Indexes = indexes;
-  SortIndexes(list.m_Indexes, 0, static_cast<unsigned int>(list.m_Indexes.size()), less);
-  return list;
-}
-
-VLKSAL::SortList Single(const Indexes& indexes) {
-  VLKSAL::SortList list;
-  list.m_Name = "STR_NONE";
-  list.m_Indexes = indexes;
-  return list;
-}
 
 }  // namespace
 
@@ -48,10 +33,10 @@ void BuildDriveSelectorGroups(Common::vector<std::string> ids, std::string& grou
     plain.m_Name = "STR_NONE";
     Common::vector<VLKSAL::SortList> orders;
     if (drives.size() > 1) {
-      orders.push_back(Sorted("STR_SIZE", drives, SizeSortPredicate(ids)));
-      orders.push_back(Sorted("STR_LOCATION", drives, LocationSortPredicate(ids)));
+      orders.push_back(SortedList("STR_SIZE", drives, SizeSortPredicate(ids)));
+      orders.push_back(SortedList("STR_LOCATION", drives, LocationSortPredicate(ids)));
     } else {
-      orders.push_back(Single(drives));
+      orders.push_back(UnsortedList(drives));
     }
     plain.m_SubGroups.push_back(Common::pair<std::string, Common::vector<VLKSAL::SortList> >("none", orders));
     Common::vector<VLKSAL::Group> interfaceGroups;
@@ -74,7 +59,7 @@ void BuildDriveSelectorGroups(Common::vector<std::string> ids, std::string& grou
         }
         if (both.empty()) continue;
         Common::vector<VLKSAL::SortList> bays;
-        bays.push_back(both.size() > 1 ? Sorted("Bay", both, BaySortPredicate(ids)) : Single(both));
+        bays.push_back(both.size() > 1 ? SortedList("Bay", both, BaySortPredicate(ids)) : UnsortedList(both));
         enclosures.m_SubGroups.push_back(Common::pair<std::string, Common::vector<VLKSAL::SortList> >(box->first, bays));
       }
       if (!enclosures.m_SubGroups.empty()) interfaceGroups.push_back(enclosures);

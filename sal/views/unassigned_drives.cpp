@@ -6,6 +6,7 @@
 #include "core/device_association.h"
 #include "sal/sal_globals.h"
 #include "sal/views/device_sort_orders.h"
+#include "sal/views/named_sort_lists.h"
 #include "sal/views/physical_drive_location.h"
 
 namespace VLKSAL_PRIVATE {
@@ -17,27 +18,11 @@ typedef Common::vector<unsigned int> Indexes;
 typedef std::map<std::string, Indexes> PositionMap;
 typedef Common::pair<std::string, Common::vector<VLKSAL::SortList> > Item;
 
-template <typename Less>
-VLKSAL::SortList Sorted(const char* name, const Indexes& positions, Less less) {
-  VLKSAL::SortList list;
-  list.m_Name = name;
-  list.m_Indexes = positions;
-  SortIndexes(list.m_Indexes, 0, static_cast<unsigned int>(list.m_Indexes.size()), less);
-  return list;
-}
-
-VLKSAL::SortList Single(const Indexes& positions) {
-  VLKSAL::SortList list;
-  list.m_Name = "STR_NONE";
-  list.m_Indexes = positions;
-  return list;
-}
-
 // By size, then by location.
 Common::vector<VLKSAL::SortList> SizeAndLocation(const Common::vector<std::string>& ids, const Indexes& positions) {
   Common::vector<VLKSAL::SortList> lists;
-  lists.push_back(Sorted("STR_SIZE", positions, SizeSortPredicate(ids)));
-  lists.push_back(Sorted("STR_LOCATION", positions, LocationSortPredicate(ids)));
+  lists.push_back(SortedList("STR_SIZE", positions, SizeSortPredicate(ids)));
+  lists.push_back(SortedList("STR_LOCATION", positions, LocationSortPredicate(ids)));
   return lists;
 }
 
@@ -52,7 +37,7 @@ void AddDriveFilterEntry(const Common::vector<std::string>& ids, const std::stri
     none.m_SubGroups.push_back(Item("none", SizeAndLocation(ids, positions)));
   } else {
     Common::vector<VLKSAL::SortList> lists;
-    lists.push_back(Single(positions));
+    lists.push_back(UnsortedList(positions));
     none.m_SubGroups.push_back(Item("none", lists));
   }
   groups.push_back(none);
@@ -75,7 +60,7 @@ void AddDriveFilterEntry(const Common::vector<std::string>& ids, const std::stri
     }
     if (both.empty()) continue;
     Common::vector<VLKSAL::SortList> lists;
-    lists.push_back(both.size() >= 2 ? Sorted("Bay", both, BaySortPredicate(ids)) : Single(both));
+    lists.push_back(both.size() >= 2 ? SortedList("Bay", both, BaySortPredicate(ids)) : UnsortedList(both));
     byEnclosure.m_SubGroups.push_back(Item(it->first, lists));
   }
   if (!byEnclosure.m_SubGroups.empty()) groups.push_back(byEnclosure);
