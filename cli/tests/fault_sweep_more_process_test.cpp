@@ -64,7 +64,6 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
      .keepsPartialState = true,
-     .pending = "a cache array whose deletion is refused after a refused cache write stays unnamed",
      .sweepsFailedUndo = true},
     // the controller's actions
     {.name = "PdRescan",
