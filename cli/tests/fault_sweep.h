@@ -75,6 +75,9 @@ struct SweepCase {
   // refused too), and with each opcode sent before it refused from then
   // on (an undo that writes with another opcode refused alone).
   bool sweepsFailedUndo = false;
+  // Single sends whose refusal the command's steps ignore, as (opcode, k)
+  // for the k-th send of the opcode: a check after the change was taken.
+  std::vector<std::pair<int, int>> ignorableSends = {};
   // Changes the bundled topology before the run (its one controller).
   void (*edit)(json& controller) = nullptr;
 };
@@ -392,6 +395,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   struct Refusal {
     json faults;
     int opcode;  // the opcode refused once, -1 for a device command or a refused undo
+    int send;    // which send of it
   };
   std::vector<Refusal> refusals;
   const auto hexOf = [](int opcode) {
@@ -402,17 +406,18 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   for (std::size_t i = 0; i < writes.size(); ++i) {
     const auto& [opcode, k] = writes[i];
     const json once = {{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}, {"count", 1}};
-    refusals.push_back({json::array({once}), opcode});
-    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end();
+    refusals.push_back({json::array({once}), opcode, k});
+    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
+                         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end();
     if (!c.sweepsFailedUndo || ignored) continue;
-    refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1});
+    refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1, k});
     // The writes sent before, each opcode refused from its next send on.
     std::map<int, int> sentBefore;
     for (std::size_t j = 0; j < i; ++j) sentBefore[writes[j].first] = writes[j].second + 1;
     for (const auto& [other, sends] : sentBefore)
       if (other != opcode)
         refusals.push_back(
-            {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1});
+            {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1, k});
   }
   for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
     int k = 0;
@@ -423,18 +428,20 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
                                         {"commandStatus", 4},
                                         {"after", k++},
                                         {"count", 1}}}),
-                          -1});
+                          -1, k - 1});
     }
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
 
-  for (const auto& [faults, opcode] : refusals) {
+  for (const auto& [faults, opcode, send] : refusals) {
     SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + " refused");
     json faulty = start;
     faulty["controllers"][0]["faults"] = faults;
     const Outcome run = Run(faulty, c.command, c.offline);
     const json saved = Compared(run.saved);
-    if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end()) {
+    if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
+        std::find(c.ignorableSends.begin(), c.ignorableSends.end(), std::pair<int, int>(opcode, send)) !=
+            c.ignorableSends.end()) {
       EXPECT_EQ(0, run.status) << run.output;
       if (c.ignoredKey == nullptr) {
         EXPECT_EQ(after, saved);

@@ -132,7 +132,10 @@ const SweepCase kCases[] = {
      .setup = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
               "password=Crypto#Lab2",
      .command = "ctrl slot=2 recoverpassword answer=Rex#1234-Harbour-77 password=Newpass#12",
-     .pending = "a refused request after the new password was taken ends in exit 0 with nothing said"},
+     // the check of the new password once the controller has taken it;
+     // each run salts the new password anew
+     .ignoredKey = "cryptoPassword",
+     .ignorableSends = {{0x1E, 25}}},
     {.name = "Import",
      .topology = "encryption-lab.json",
      .controller = 0,
