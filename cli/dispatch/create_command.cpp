@@ -2,8 +2,10 @@
 // arrays.
 #include "cli/dispatch/create_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "cli/session/operation_arguments.h"
 #include "common/string_utils.h"
@@ -31,6 +33,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -239,6 +242,27 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   create.ExecuteOnTarget(utils.m_selectedDevices.front());
 }
 
+namespace {
+
+// The arrays that now lie on the drives of driveIds, all unassigned
+// before the command: what a failed arrayr0 made goes again.
+void RemoveArraysOnDrives(CMFacade& facade, CLIPrinter& printer, const Handle& controller,
+                          const std::vector<std::string>& driveIds) {
+  if (!controller) return;
+  (void)Operations::ReenumerateAll(controller);
+  std::vector<Handle> made;
+  for (const std::string& id : driveIds) {
+    const Handle drive = Operations::FindFirstDevice(controller, {Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
+    const Handle array = drive ? GetArrayOfDevice(drive) : Handle();
+    if (array && array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) &&
+        std::find(made.begin(), made.end(), array) == made.end())
+      made.push_back(array);
+  }
+  if (!made.empty()) RemoveMadeArrays(facade, printer, controller, made);
+}
+
+}  // namespace
+
 bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   ParameterList& p = utils.m_parameters;
   const bool forced = TakeFlagParameter(p, "forced");
@@ -355,5 +379,6 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   const Core::OperationReturn result = target->Perform(operation);
   operation->ClearArguments();
   facade.CheckOperationReturn(result);
+  if (!result.IsSuccess()) RemoveArraysOnDrives(facade, printer, GetControllerOfDevice(target), ids);
   return result.IsSuccess();
 }

@@ -127,6 +127,11 @@ class CachingLogicalDriveCreator {
   // Takes the cache array off again when this command built it and it
   // still holds no logical drive; a failed delete is reported.
   void RemoveNewCacheArray();
+  // The caching drive numbered number that the controller kept although
+  // its pair was not made: the cache array this command built goes again
+  // with it, and what stays is named; a drive on a cache array that was
+  // there before is named.
+  void RemoveKeptCachingDrive(const std::string& number);
 
   StorageUTILS& m_utils;
   CLIPrinter& m_printer;
@@ -510,11 +515,31 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     // A cache setting the pairing could not put back is named.
     names.CheckChangeReturn(m_printer, result, "changed");
     m_failed = true;
+    if (result.HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) RemoveKeptCachingDrive(result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     return;
   }
   std::string notice("\n");
   notice.append(WrapText(kZephcacheNotice, "", 79)).append("\n\n");
   m_printer.Print(notice);
+}
+
+void CachingLogicalDriveCreator::RemoveKeptCachingDrive(const std::string& number) {
+  const Handle controller = GetControllerOfDevice(m_dataDrive);
+  if (!controller) return;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
+  finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number)));
+  const Handle kept = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  if (!kept) return;
+  const Handle array = GetArrayOfDevice(kept);
+  if (m_builtCacheArray && array) {
+    m_builtCacheArray = false;
+    RemoveMadeArrays(m_facade, m_printer, controller, {array});
+    return;
+  }
+  CError::PrintError(m_printer,
+                     GetDeviceTypeText(kept, 0) + " was created, but could not be deleted again: it stays on the controller.",
+                     "", 1);
 }
 
 void CachingLogicalDriveCreator::RemoveNewCacheArray() {

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/session/operation_arguments.h"
 #include "common/secure_zero.h"
@@ -192,7 +194,8 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
     if (before == 0 && CError::GetErrorCode() != 0)
       PrintUnappliedSetting(controller, number,
                             m_texts.caching == "default" ? "its caching could not be enabled"
-                                                         : "its setting caching=" + m_texts.caching + " could not be applied");
+                                                         : "its setting caching=" + m_texts.caching + " could not be applied",
+                            madeArray);
   }
   if (m_texts.volatileEncryptionKeys.empty()) return false;
   const Handle logicalDrive = FindFirstDevice(
@@ -204,15 +207,20 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
   if (before == 0 && CError::GetErrorCode() != 0)
     PrintUnappliedSetting(controller, number,
-                          "its setting volatileencryptionkeys=" + m_texts.volatileEncryptionKeys + " could not be applied");
+                          "its setting volatileencryptionkeys=" + m_texts.volatileEncryptionKeys + " could not be applied",
+                          madeArray);
   return false;
 }
 
-void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause) {
+void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause,
+                                      bool newArray) {
   const Handle made = FindFirstDevice(
       controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const std::string name = made ? GetDeviceTypeText(made, 0) : std::string("The new logical drive");
-  CError::PrintError(m_printer, name + " was created, but " + clause + ".", "", 1);
+  const Handle array = made && newArray ? GetArrayOfDevice(made) : Handle();
+  const std::string created =
+      array ? GetDeviceTypeText(array, 0) + " and " + name + " were created" : name + " was created";
+  CError::PrintError(m_printer, created + ", but " + clause + ".", "", 1);
 }
 
 void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& number) {
@@ -267,26 +275,37 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
   array->Refresh();
 }
 
+void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
+                      const std::vector<Common::shared_ptr<Core::Device> >& arrays) {
+  // What the command made is named before it goes: should the controller
+  // refuse to take it off again, the words say that it stays.
+  std::vector<std::pair<std::string, std::vector<std::string> > > made;
+  for (const Handle& array : arrays) {
+    std::vector<std::string> names{GetDeviceTypeText(array, 0)};
+    for (const Handle& drive : FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
+      names.push_back(GetDeviceTypeText(drive, 0));
+    made.emplace_back(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), names);
+  }
+  const int code = CError::GetErrorCode();
+  for (const Handle& array : arrays) facade.DeleteArray(array);
+  (void)Operations::ReenumerateAll(controller);
+  std::vector<std::string> stay;
+  for (const auto& [arrayId, names] : made)
+    if (FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))
+      stay.insert(stay.end(), names.begin(), names.end());
+  if (!stay.empty())
+    CError::PrintError(printer, ListOfNames(stay) + " were created, but could not be deleted again: they stay on the controller.",
+                       "", 1);
+  CError::SetErrorCode(code == 0 ? 1 : code);
+}
+
 void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
   // The new array exists in the device tree only until a logical drive is
   // made on it: it is dropped there and the controller read again, which
   // gives its drives back. Nothing is sent, and no controller setting is
   // applied again as the deletion of a last array would.
   if (CountArrayLogicalDrives(array) != 0) {
-    // What the command made is named before it goes: should the controller
-    // refuse to take it off again, the words say that it stays.
-    std::vector<std::string> made{GetDeviceTypeText(array, 0)};
-    for (const Handle& drive : FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
-      made.push_back(GetDeviceTypeText(drive, 0));
-    const std::string arrayId = array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    const int code = CError::GetErrorCode();
-    m_facade.DeleteArray(array);
-    (void)Operations::ReenumerateAll(controller);
-    if (FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))
-      CError::PrintError(m_printer,
-                         ListOfNames(made) + " were created, but could not be deleted again: they stay on the controller.",
-                         "", 1);
-    CError::SetErrorCode(code == 0 ? 1 : code);
+    RemoveMadeArrays(m_facade, m_printer, controller, {array});
     return;
   }
   if (array->HasParent()) array->GetParent()->RemoveChild(array);

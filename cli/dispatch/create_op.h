@@ -17,6 +17,7 @@
 #define QMVLK_CLI_DISPATCH_CREATE_OP_H_
 
 #include <string>
+#include <vector>
 
 #include "cli/facade/mfacade.h"
 #include "cli/targets/perform_op.h"
@@ -86,8 +87,10 @@ class CCreateOp : public CPerformOp {
   // after the controller took it, and which of its settings failed.
   void PrintKeptLogicalDrive(const Handle& array, const std::string& number);
   // Says that a setting applied after the creation was not applied.
-  // "<the new logical drive> was created, but <clause>."
-  void PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause);
+  // "<the new logical drive> was created, but <clause>.", and "<the new
+  // array> and <the new logical drive> were created, ..." when newArray.
+  void PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause,
+                             bool newArray);
 
   Texts m_texts;
   CMFacade m_facade;
@@ -105,5 +108,13 @@ class CCreateOp : public CPerformOp {
 // the message stays empty).
 Common::shared_ptr<Core::Device> CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& drives,
                                                       std::string& message);
+
+// Deletes arrays (and their logical drives) that a command made before
+// it failed, the controller read again afterwards; names those the
+// controller kept: "array A and logicaldrive 1 were created, but could not
+// be deleted again: they stay on the controller." The error code stays
+// non-zero.
+void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
+                      const std::vector<Common::shared_ptr<Core::Device> >& arrays);
 
 #endif  // QMVLK_CLI_DISPATCH_CREATE_OP_H_

@@ -28,6 +28,8 @@ const HowText kHowTexts[] = {
     {ChangeRecord::kHowCachePairBroken,
      " lost its SSD cache: the cache pair was broken, and the controller cannot pair it again",
      " lost their SSD caches: the cache pairs were broken, and the controller cannot pair them again"},
+    {ChangeRecord::kHowCacheUnpaired, " was unpaired from the volume it cached",
+     " were unpaired from the volumes they cached"},
     {ChangeRecord::kHowSplitUnmarked, " was split, but its broken-off copy is not marked as its backup",
      " were split, but their broken-off copies are not marked as their backups"},
     {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",

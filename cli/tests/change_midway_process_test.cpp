@@ -73,7 +73,7 @@ TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
             Joined().find("Error: This command did not complete properly. Please check your configuration for possible "
                           "hardware or configuration problems. Use the \"show\" command on devices to show additional "
                           "details about the configuration. logicaldrive 6 lost its SSD cache: the cache pair was "
-                          "broken, and the controller cannot pair it again; logicaldrive 8 was left as it was."))
+                          "broken, and the controller cannot pair it again; logicaldrive 8 was unpaired from the volume it cached."))
       << m_output;
   json saved = Saved();
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 5));
@@ -135,9 +135,9 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
       {false, secondSplit, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
        "logicaldrive 1 was split; logicaldrive 2 was left as it was."},
       {true, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
-       "logicaldrive 1 was remirrored; logicaldrive 2 was left as it was."},
+       "logicaldrive 1 and logicaldrive 4 were remirrored; logicaldrive 2 and logicaldrive 5 were left as they were."},
       {true, secondSplit, "ctrl slot=0 array A splitmirror action=rollback",
-       "logicaldrive 1 was rolled back; logicaldrive 2 was left as it was."},
+       "logicaldrive 1 and logicaldrive 4 were rolled back; logicaldrive 2 and logicaldrive 5 were left as they were."},
       {true, secondMark, "ctrl slot=0 array A splitmirror action=activatebackup",
        "logicaldrive 4 was activated; logicaldrive 5 was left as it was."},
   };
@@ -176,9 +176,9 @@ TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid)
       {"transform-lab.json", "ctrl slot=0 array B remove drives=1I:1:7 forced",
        "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was."},
       {"transform-lab.json", "ctrl slot=0 array B add drives=2I:1:11 forced",
-       "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+       "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was."},
       {"transform-lab.json", "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
-       "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+       "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was."},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify size=400000 forced",
        "logicaldrive 3 was changed; logicaldrive 2 was left as it was."},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify raid=0 forced",
@@ -229,7 +229,7 @@ TEST_F(ChangeMidwayTest, AClearConfigurationWhoseLastParameterResetFailsSaysTheL
   });
   EXPECT_EQ(1, Run("ctrl slot=2 delete forced"));
   EXPECT_NE(std::string::npos,
-            Joined().find("the configuration. logicaldrive 1 and logicaldrive 2 were deleted.")) << m_output;
+            Joined().find("the configuration. array A, logicaldrive 1 and logicaldrive 2 were deleted.")) << m_output;
   json saved = Saved();
   EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 0));
   EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 1));

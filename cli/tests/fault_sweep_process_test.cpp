@@ -1,274 +1,12 @@
-// A sweep over the changing commands: each runs once on a copy of a
-// bundled topology to list the controller writes it sends, then once more
-// for every one of those writes with the controller refusing exactly that
-// send. Every refused run must end in an error and a non-zero exit, with
-// the configuration as it was before (compared as data), or, where the
-// command's own steps keep a partial state, with an error that names what
-// was changed and what was not. A refusal of a step the command is meant
-// to ignore ends as the fault-free run does.
-//
-// Each command is a test of its own, so that the runner runs them side by
-// side.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "cli/tests/command_server.h"
-#include "sim/controller_maintenance.h"
+// The fault sweep (cli/tests/fault_sweep.h) over the deletions, the
+// array and logical drive changes, the split mirrors, the flashes, the
+// creations and the encryption set-up.
+#include "cli/tests/fault_sweep.h"
 
 namespace {
 
-using nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
-using qmvlk_test::SentCommand;
-
-struct SweepCase {
-  const char* name;      // the test's name
-  const char* topology;  // a bundled topology
-  int controller;        // the index of the command's controller; the others are dropped
-  const char* setup;     // a command run first without a fault, or null
-  const char* command;
-  // Opcodes whose refusal the command's steps ignore: such a run ends as
-  // the fault-free one does.
-  std::vector<int> ignorable = {};
-  // The command's steps keep what the controller has taken before the
-  // refusal: the error must then say what was changed.
-  bool keepsPartialState = false;
-  // Not yet as the rule wants it; skipped with this reason.
-  const char* pending = nullptr;
-  // The command writes to the controller but changes no configuration
-  // (a report reads what the controller hands over).
-  bool savesNothing = false;
-  // The key an ignorable step alone writes (a disk signature's "blocks"),
-  // left out where a run with that step refused is compared to the
-  // fault-free one.
-  const char* ignoredKey = nullptr;
-  // The command runs in the offline environment (a split mirror is joined
-  // only there).
-  bool offline = false;
-  // Reads that take something off the controller (a console poll hands
-  // each line over once): refused one by one as the writes are.
-  std::vector<int> sweptReads = {};
-  // SCSI commands to one device behind the controller (CDB byte 0 and the
-  // device as a fault names it) refused one by one as the writes are: a
-  // drive's or SEP's WRITE BUFFERs.
-  std::vector<std::pair<int, const char*>> sweptDeviceCommands = {};
-};
-
-std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
-
-// The topology without what a run changes for no reason of configuration
-// (the faults' counters) and without values at their defaults, so that a
-// key the simulator writes out only once it saved a structure compares
-// equal to its absence.
-json Normalized(json value) {
-  if (value.is_object() && value.contains("logicalDrives") && value["logicalDrives"].is_array()) {
-    // A logical drive's own spare map that is its array's spares is the
-    // map it reports without one.
-    for (json& drive : value["logicalDrives"])
-      if (drive.is_object() && drive.contains("spareMap") && drive["spareMap"] == value.value("spares", json::array()))
-        drive.erase("spareMap");
-  }
-  if (value.is_object() && value.contains("parameters") && value["parameters"].is_object()) {
-    // The controller parameters the simulator writes out at their
-    // defaults once a parameter block was set.
-    json& parameters = value["parameters"];
-    for (const auto& [key, byDefault] : {std::pair<const char*, int>{"postPromptTimeout", 15}, {"surfaceDelay", 3},
-                                         {"mnpDelay", 60}, {"parallelScanCount", 1}})
-      if (parameters.contains(key) && parameters[key] == byDefault) parameters.erase(key);
-  }
-  if (value.is_object()) {
-    json out = json::object();
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      // The count of the volumes a controller has made names the next one
-      // apart from those before it; a rollback that deletes a volume made
-      // midway takes no count back, and no configuration holds it.
-      if (it.key() == "faults" || it.key() == "logicalDrivesMade") continue;
-      json inner = Normalized(it.value());
-      const bool empty = inner.is_null() || (inner.is_boolean() && !inner.get<bool>()) ||
-                         (inner.is_number() && inner == 0) || (inner.is_string() && inner.get<std::string>().empty()) ||
-                         (inner.is_string() && inner.get<std::string>() == "0x0") ||
-                         ((inner.is_array() || inner.is_object()) && inner.empty());
-      if (!empty) out[it.key()] = inner;
-    }
-    return out;
-  }
-  if (value.is_array()) {
-    json out = json::array();
-    for (json& element : value) out.push_back(Normalized(element));
-    return out;
-  }
-  if (value.is_string()) {
-    // Hex numbers and decimal numbers of one value compare equal.
-    const std::string text = value.get<std::string>();
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
-        text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos && text.size() <= 18)
-      return json(std::stoull(text, nullptr, 16));
-  }
-  return value;
-}
-
-// value without any member named key, at any depth.
-json Without(json value, const std::string& key) {
-  if (value.is_object()) {
-    value.erase(key);
-    for (auto& [name, inner] : value.items()) inner = Without(inner, key);
-  } else if (value.is_array()) {
-    for (json& element : value) element = Without(element, key);
-  }
-  return value;
-}
-
-class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
- protected:
-  // The firmware images the flash commands name lie beside the topology.
-  FaultSweepTest() {
-    const std::string images = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images";
-    for (const auto& image : std::filesystem::directory_iterator(images))
-      std::filesystem::copy_file(image.path(), m_dir.file(image.path().filename().string()));
-  }
-
-  struct Outcome {
-    int status = 0;
-    std::string output;
-    json saved;
-    std::vector<SentCommand> sent;
-  };
-
-  // Runs line on topology (a fresh copy); the outcome with the saved
-  // topology normalized.
-  Outcome Run(const json& topology, const std::string& line, bool offline = false) {
-    Outcome outcome;
-    qmvlk_test::WriteFile(m_topology, topology.dump(2));
-    std::filesystem::remove(m_log);
-    Child child(QMVLKCLI_PATH, qmvlk_test::CommandWords(line),
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log,
-                 std::string("OZTCLI=") + (offline ? "TRUE" : "")},
-                "", m_dir.path());
-    outcome.status = child.Wait();
-    outcome.output = child.output();
-    outcome.saved = json::parse(qmvlk_test::ReadFile(m_topology));
-    outcome.sent = qmvlk_test::ReadCommandLog(m_log);
-    return outcome;
-  }
-
-  // The bundled topology with only the case's controller, as the
-  // simulator saves it (so that keys it writes out compare alike).
-  json Start(const SweepCase& c) {
-    json topology = Unsaved(c);
-    qmvlk_test::WriteFile(m_topology, topology.dump(2));
-    std::string error;
-    EXPECT_TRUE(Sim::RebootTopologyFile(m_topology, error)) << error;
-    return json::parse(qmvlk_test::ReadFile(m_topology));
-  }
-  json Unsaved(const SweepCase& c) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology);
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    const json controller = topology["controllers"][c.controller];
-    topology["controllers"] = json::array({controller});
-    if (c.setup != nullptr) {
-      const Outcome setup = Run(topology, c.setup, c.offline);
-      EXPECT_EQ(0, setup.status) << c.setup << "\n" << setup.output;
-      return setup.saved;
-    }
-    return topology;
-  }
-
-  ScratchDir m_dir;
-  std::string m_topology = m_dir.file("topology.json");
-  std::string m_log = m_dir.file("commands.log");
-};
-
-// Whether the output tells a partial state: a device named as changed.
-bool TellsPartialState(const std::string& output) {
-  for (const char* words : {" was ", " were ", " lost "})
-    if (output.find(words) != std::string::npos) return true;
-  return false;
-}
-
-TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
-  const SweepCase& c = GetParam();
-  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
-  const json start = Start(c);
-  if (HasFailure()) return;
-  const Outcome clean = Run(start, c.command, c.offline);
-  ASSERT_EQ(0, clean.status) << clean.output;
-  const json before = Normalized(start);
-  const json after = Normalized(clean.saved);
-  if (!c.savesNothing) {
-    ASSERT_NE(before, after) << "the command changes nothing to sweep";
-  }
-
-  // Each controller write, as the k-th send of its opcode: a fault with
-  // "after": k and "count": 1 refuses exactly that send.
-  std::vector<std::pair<int, int> > writes;  // (opcode, sends of it before)
-  std::map<int, int> seen;
-  for (const SentCommand& sent : clean.sent) {
-    const int opcode = sent.Opcode();
-    if (opcode < 0) continue;
-    if (sent.IsWrite() || std::find(c.sweptReads.begin(), c.sweptReads.end(), opcode) != c.sweptReads.end())
-      writes.emplace_back(opcode, seen[opcode]);
-    ++seen[opcode];
-  }
-  ASSERT_FALSE(writes.empty() && c.sweptDeviceCommands.empty()) << "no controller write to refuse";
-  // Each device command swept, as the k-th send of its CDB to the devices
-  // behind the controller (a WRITE BUFFER goes to one device only).
-  struct Refusal {
-    json fault;
-    int opcode;
-  };
-  std::vector<Refusal> refusals;
-  for (const auto& [opcode, k] : writes) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", opcode);
-    refusals.push_back({{{"opcode", hex}, {"commandStatus", 4}, {"after", k}, {"count", 1}}, opcode});
-  }
-  for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
-    int k = 0;
-    for (const SentCommand& sent : clean.sent) {
-      if (!sent.toDevice || sent.cdb.empty() || sent.cdb[0] != scsiOpcode) continue;
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", scsiOpcode);
-      refusals.push_back(
-          {{{"scsiOpcode", hex}, {"device", device}, {"commandStatus", 4}, {"after", k++}, {"count", 1}}, -1});
-    }
-    EXPECT_GT(k, 0) << "no device command to refuse";
-  }
-
-  for (const auto& [fault, opcode] : refusals) {
-    SCOPED_TRACE(std::string(c.command) + " with " + fault.dump() + " refused");
-    json faulty = start;
-    faulty["controllers"][0]["faults"] = json::array({fault});
-    const Outcome run = Run(faulty, c.command, c.offline);
-    const json saved = Normalized(run.saved);
-    if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end()) {
-      EXPECT_EQ(0, run.status) << run.output;
-      if (c.ignoredKey == nullptr) {
-        EXPECT_EQ(after, saved);
-      } else {
-        EXPECT_EQ(Without(after, c.ignoredKey), Without(saved, c.ignoredKey));
-      }
-      continue;
-    }
-    EXPECT_NE(0, run.status) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("Error")) << run.output;
-    if (saved == before) continue;
-    EXPECT_TRUE(c.keepsPartialState && TellsPartialState(run.output))
-        << "a partial state the output does not tell:\n"
-        << run.output << "\nchanged: " << json::diff(before, saved).dump();
-  }
-}
-
+using fault_sweep::FaultSweepTest;
+using fault_sweep::SweepCase;
 
 const SweepCase kCases[] = {
     // delete
@@ -308,7 +46,9 @@ const SweepCase kCases[] = {
     {"Heal", "transform-lab.json", 0, nullptr, "ctrl slot=0 array A heal drives=1I:1:10", {}, true},
     // splitmirror
     {"SplitWithBackup", "split-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
-     {}, true},
+     {}, true,
+     "a split refused after its first logical drive names that drive, but not array A's drives, the new array B, "
+     "its broken-off logical drive or the second drive's pending split"},
     {"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=remirror", {}, true},
     {"ActivateBackup", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
@@ -376,6 +116,22 @@ const SweepCase kCases[] = {
     // the logs of every controller
     {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
+    // a rekey over the drives of an array, one request each
+    {"RekeyArray", "encryption-lab.json", 1, nullptr, "ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2",
+     {}, true},
+    // the clear of a controller in predictive spare mode
+    {"ClearConfigurationPredictive", "spares-lab.json", 0, nullptr, "ctrl slot=0 delete forced override", {}, true},
+    // the configuration data of each masked drive
+    {"ClearConfigData", "led-lab.json", 2, nullptr, "ctrl slot=3 modify clearconfigdata forced", {}, true},
+    // an SSD cache pairing, and a RAID 0 array of its own
+    {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
+     "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
+    {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
+     true, nullptr, false, "blocks"},
+    // the caching of every logical drive, one by one
+    {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
+     {}, true},
+    {"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),

@@ -60,7 +60,7 @@ TEST_F(JoinArrayProcessTest, AJoinEndsAsOneMirrorOrSaysWhichLogicalDriveWasJoine
       // The first pair is joined (logical drive 0 went into 2), the
       // second is left as two halves, each where it was.
       {"the second join refused", json::array({{{"opcode", "0x5E"}, {"commandStatus", 4}, {"after", 1}}}), 1,
-       "logicaldrive 1 was joined; logicaldrive 2 was left as it was.",
+       "logicaldrive 1 and logicaldrive 3 were joined; logicaldrive 2 and logicaldrive 4 were left as they were.",
        {"A: 1I:1:1 1I:1:2 | 1/0@524288000~3", "B: 1I:1:3 1I:1:4 | 2/0@0 3/0@524288000~1"}},
   };
   for (const auto& c : cases) {

@@ -268,9 +268,15 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
       Schema::LogicalDrive* cache = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_CACHE_LUN));
       if (cache == nullptr) continue;
-      change.Plan(cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+      const std::string cacheId = cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+      change.Plan(cacheId);
       result = DeleteConfiguration(*cache);
-      if (result.IsSuccess()) change.Changed(cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+      // A cache logical drive the controller did not delete has lost its
+      // pair all the same.
+      if (result.IsSuccess())
+        change.Changed(cacheId);
+      else
+        change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
     }
   }
   for (const Handle& handle : drives) {

@@ -65,11 +65,13 @@ class DeleteableConfigurationFilter : public Core::Filter {
 
 // Legacy spare activation on a predictive controller that offers the
 // spare mode, as a step of the clear: written back should the clear fail.
-void ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result, ChangeRecord& change) {
+// True when the mode was written.
+bool ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result, ChangeRecord& change) {
   if (!controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
-    return;
-  if (!controller.HasOperation(Config::OPERATION_WRITE_SET_SPARE_MODE)) return;
+    return false;
+  if (!controller.HasOperation(Config::OPERATION_WRITE_SET_SPARE_MODE)) return false;
   WriteSetSpareMode::ResetToLegacy(controller, result, change);
+  return result.IsSuccess();
 }
 
 // Sends the clear, the volumes' signatures invalidated first, each with
@@ -131,7 +133,7 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
   // The spare mode and the signatures go back when the clear itself fails;
   // a deletion drive by drive tells what it removed.
   ChangeRecord change;
-  ResetSpareMode(controller, result, change);
+  const bool spareModeReset = ResetSpareMode(controller, result, change);
   if (result.IsSuccess()) result = ReapplyControllerSettings(controller.GetSelf(), true);
   if (!result.IsSuccess()) {
     change.Fail(result);
@@ -148,11 +150,17 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     return result;
   }
   // The signatures went with their volumes, legacy activation is the
-  // cleared controller's: what stays is the volumes' removal.
+  // cleared controller's: what stays is the removal of the arrays and
+  // their volumes, and the spare mode.
   change.Settle();
+  const Handles arrays = FindArrays(controller.GetSelf());
+  for (const Handle& array : arrays) change.Changed(array->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   for (const Handle& drive : drives) change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  if (spareModeReset)
+    change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                          ChangeRecord::kWhatSpareActivation);
 
-  for (const Handle& array : FindArrays(controller.GetSelf())) {
+  for (const Handle& array : arrays) {
     Schema::Array* changed = dynamic_cast<Schema::Array*>(array.get());
     if (changed != nullptr) changed->SetChangedFlag(true);
   }

@@ -441,11 +441,15 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
   }
   if (result.IsSuccess() && m_isCaching && !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
-    // A caching drive that caches nothing is taken off again.
-    RemoveCachingDrive(array, m_volumes.back().number);
+    // A caching drive that caches nothing is taken off again; one the
+    // controller keeps is named by its number.
+    const std::uint16_t caching = m_volumes.back().number;
+    const bool removed = RemoveCachingDrive(array, caching);
     m_volumes.pop_back();
     Core::OperationReturn failed = Failure(nullptr);
     ChangeRecord::CarryPartialState(result, failed);
+    if (!removed)
+      failed.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(caching))));
     result = failed;
   }
   if (!result.IsSuccess()) {
@@ -508,18 +512,23 @@ bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::u
   return true;
 }
 
-void WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint16_t number) {
+bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint16_t number) {
   // Its own result, so that the removal is sent although the creation failed.
   Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record;
+  bool removed = false;
   if (SenseConfig(array, number, own, record)) {
     record->wAssignedDrives = 0;
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
     set.SetBuffer(record);
-    if (!ExecuteAndRecordCommand(set, array, own))
-      Common::DebugLog::Printf("Caching logical drive %u could not be taken off again", static_cast<unsigned>(number));
+    removed = ExecuteAndRecordCommand(set, array, own) && own.IsSuccess();
+  }
+  if (!removed) {
+    Common::DebugLog::Printf("Caching logical drive %u could not be taken off again", static_cast<unsigned>(number));
+    return false;
   }
   array.RemoveLogicalDrive(number);
+  return true;
 }
 
 bool WriteCreateLogicalDrive::Undo() {

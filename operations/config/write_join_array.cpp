@@ -171,7 +171,12 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
   // What the controller has joined stays: a refusal says which logical
   // drives were joined and which were left.
   ChangeRecord change;
-  for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) change.Plan(mine[i]->GetValueFor(kUniqueId));
+  // Each pair is told together: the half that goes changes as much as
+  // the one that stays.
+  for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    change.Plan(mine[i]->GetValueFor(kUniqueId));
+    change.Plan(theirs[i]->GetValueFor(kUniqueId));
+  }
   bool matched = true;
   for (std::size_t i = 0; i < mine.size() && i < theirs.size() && result.IsSuccess(); ++i) {
     const Handle& a = mine[i];
@@ -197,7 +202,10 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> join(NumberOf(keeper));
     join.SetBuffer(record);
     if (!ExecuteAndRecordCommand(join, array, result)) break;
-    if (result.IsSuccess()) change.Changed(a->GetValueFor(kUniqueId));
+    if (result.IsSuccess()) {
+      change.Changed(a->GetValueFor(kUniqueId));
+      change.Changed(x->GetValueFor(kUniqueId));
+    }
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> reread(NumberOf(keeper));
     reread.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(reread, array, result)) break;

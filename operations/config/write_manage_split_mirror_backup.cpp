@@ -167,7 +167,12 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
     const PhysicalDriveMap joined = Halves::JoinedDrives(array, *backup);
     const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(self);
     const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(partner);
-    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) change.Plan(mine[i]->GetValueFor(kUniqueIdName));
+    // Each pair is told together: the half that goes changes as much as
+    // the one that stays.
+    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+      change.Plan(mine[i]->GetValueFor(kUniqueIdName));
+      change.Plan(theirs[i]->GetValueFor(kUniqueIdName));
+    }
     for (std::size_t i = 0; i < mine.size() && i < theirs.size() && result.IsSuccess(); ++i) {
       const Handle& p = mine[i];
       const Handle& b = theirs[i];
@@ -197,7 +202,10 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> command(NumberOf(keeper));
       command.SetBuffer(record);
       if (!ExecuteAndRecordCommand(command, array, result)) break;
-      if (result.IsSuccess()) change.Changed(p->GetValueFor(kUniqueIdName));
+      if (result.IsSuccess()) {
+        change.Changed(p->GetValueFor(kUniqueIdName));
+        change.Changed(b->GetValueFor(kUniqueIdName));
+      }
     }
     if (!result.IsSuccess()) change.Fail(result);
     return result;

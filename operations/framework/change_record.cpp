@@ -59,6 +59,7 @@ const char ChangeRecord::kUnchangedDevices[] = "UnchangedDevices";
 const char ChangeRecord::kUndoFailed[] = "UndoFailed";
 const char ChangeRecord::kChangedHow[] = "ChangedHow";
 const char ChangeRecord::kHowCachePairBroken[] = "CachePairBroken";
+const char ChangeRecord::kHowCacheUnpaired[] = "CacheUnpaired";
 const char ChangeRecord::kHowSplitUnmarked[] = "SplitUnmarked";
 const char ChangeRecord::kHowPaused[] = "Paused";
 const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";

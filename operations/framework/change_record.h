@@ -56,6 +56,8 @@ class ChangeRecord {
   static const char kChangedHow[];
   // The how of a cached volume whose cache pair was broken.
   static const char kHowCachePairBroken[];
+  // The how of a cache logical drive whose pair was broken.
+  static const char kHowCacheUnpaired[];
   // The how of a logical drive split whose broken-off copy was not marked
   // as its backup.
   static const char kHowSplitUnmarked[];

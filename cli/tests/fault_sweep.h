@@ -1,0 +1,464 @@
+// The fault sweep over the changing commands: each runs once on a copy of
+// a bundled topology to list the controller writes it sends, then once
+// more for every one of those writes with the controller refusing exactly
+// that send. Every refused run must end in an error and a non-zero exit,
+// with the configuration as it was before (compared as data), or, where
+// the command's own steps keep a partial state, with an error that names
+// each device left changed, and leaves as it was only what is so. A
+// refusal of a step the command is meant to ignore ends as the fault-free
+// run does. Each program (fault_sweep_*process_test) holds a table of
+// commands, each a test of its own, so that the runner runs them side by
+// side.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+#include "sim/cache_config_layout.h"
+#include "sim/controller_information.h"
+#include "sim/controller_maintenance.h"
+#include "sim/le_bytes.h"
+#include "sim/logical_drive_structures.h"
+#include "sim/topology.h"
+
+namespace fault_sweep {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+using qmvlk_test::SentCommand;
+
+struct SweepCase {
+  const char* name;      // the test's name
+  const char* topology;  // a bundled topology
+  int controller;        // the index of the command's controller; the others are dropped
+  const char* setup;     // a command run first without a fault, or null
+  const char* command;
+  // Opcodes whose refusal the command's steps ignore: such a run ends as
+  // the fault-free one does.
+  std::vector<int> ignorable = {};
+  // The command's steps keep what the controller has taken before the
+  // refusal: the error must then say what was changed.
+  bool keepsPartialState = false;
+  // Not yet as the rule wants it; skipped with this reason.
+  const char* pending = nullptr;
+  // The command writes to the controller but changes no configuration
+  // (a report reads what the controller hands over).
+  bool savesNothing = false;
+  // The key an ignorable step alone writes (a disk signature's "blocks"),
+  // left out where a run with that step refused is compared to the
+  // fault-free one.
+  const char* ignoredKey = nullptr;
+  // The command runs in the offline environment (a split mirror is joined
+  // only there).
+  bool offline = false;
+  // Reads that take something off the controller (a console poll hands
+  // each line over once): refused one by one as the writes are.
+  std::vector<int> sweptReads = {};
+  // SCSI commands to one device behind the controller (CDB byte 0 and the
+  // device as a fault names it) refused one by one as the writes are: a
+  // drive's or SEP's WRITE BUFFERs.
+  std::vector<std::pair<int, const char*>> sweptDeviceCommands = {};
+  // Each refused write is also swept with the refusal lasting (its undo
+  // refused too), and with each opcode sent before it refused from then
+  // on (an undo that writes with another opcode refused alone).
+  bool sweepsFailedUndo = false;
+  // Single sends whose refusal the command's steps ignore, as (opcode, k)
+  // for the k-th send of the opcode: a check after the change was taken.
+  std::vector<std::pair<int, int>> ignorableSends = {};
+  // Changes the bundled topology before the run (its one controller).
+  void (*edit)(json& controller) = nullptr;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
+
+// The topology without what a run changes for no reason of configuration
+// (the faults' counters) and without values at their defaults, so that a
+// key the simulator writes out only once it saved a structure compares
+// equal to its absence.
+inline json Normalized(json value) {
+  if (value.is_object() && value.contains("logicalDrives") && value["logicalDrives"].is_array()) {
+    // A logical drive's own spare map that is its array's spares is the
+    // map it reports without one.
+    for (json& drive : value["logicalDrives"])
+      if (drive.is_object() && drive.contains("spareMap") && drive["spareMap"] == value.value("spares", json::array()))
+        drive.erase("spareMap");
+  }
+  if (value.is_object() && value.contains("parameters") && value["parameters"].is_object()) {
+    // The controller parameters the simulator writes out at their
+    // defaults once a parameter block was set.
+    json& parameters = value["parameters"];
+    for (const auto& [key, byDefault] : {std::pair<const char*, int>{"postPromptTimeout", 15}, {"surfaceDelay", 3},
+                                         {"mnpDelay", 60}, {"parallelScanCount", 1}})
+      if (parameters.contains(key) && parameters[key] == byDefault) parameters.erase(key);
+  }
+  if (value.is_object()) {
+    json out = json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      // The count of the volumes a controller has made names the next one
+      // apart from those before it; a rollback that deletes a volume made
+      // midway takes no count back, and no configuration holds it.
+      if (it.key() == "faults" || it.key() == "logicalDrivesMade") continue;
+      json inner = Normalized(it.value());
+      const bool empty = inner.is_null() || (inner.is_boolean() && !inner.get<bool>()) ||
+                         (inner.is_number() && inner == 0) || (inner.is_string() && inner.get<std::string>().empty()) ||
+                         (inner.is_string() && inner.get<std::string>() == "0x0") ||
+                         ((inner.is_array() || inner.is_object()) && inner.empty());
+      if (!empty) out[it.key()] = inner;
+    }
+    return out;
+  }
+  if (value.is_array()) {
+    json out = json::array();
+    for (json& element : value) out.push_back(Normalized(element));
+    return out;
+  }
+  if (value.is_string()) {
+    // Hex numbers and decimal numbers of one value compare equal.
+    const std::string text = value.get<std::string>();
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos && text.size() <= 18)
+      return json(std::stoull(text, nullptr, 16));
+  }
+  return value;
+}
+
+// value without any member named key, at any depth.
+inline json Without(json value, const std::string& key) {
+  if (value.is_object()) {
+    value.erase(key);
+    for (auto& [name, inner] : value.items()) inner = Without(inner, key);
+  } else if (value.is_array()) {
+    for (json& element : value) element = Without(element, key);
+  }
+  return value;
+}
+
+// The topology with what the simulator derives where the file is silent
+// written out: where each logical drive lies (its drives and first
+// block) and the cache shares the controller reports. A value a run
+// writes out unchanged then compares equal to its absence, and a derived
+// value that moved shows.
+inline json Resolved(json topology) {
+  Sim::Topology model;
+  std::string error;
+  if (!Sim::ParseTopology(topology.dump(), model, error)) return topology;
+  for (std::size_t c = 0; c < model.controllers.size() && c < topology["controllers"].size(); ++c) {
+    const Sim::Controller& controller = model.controllers[c];
+    json& saved = topology["controllers"][c];
+    for (std::size_t a = 0; a < controller.arrays.size() && saved.contains("arrays"); ++a) {
+      const Sim::Array& array = controller.arrays[a];
+      const std::vector<Sim::LogicalDriveExtent> extents = Sim::ExtentsOf(controller, array);
+      for (std::size_t l = 0; l < extents.size(); ++l) {
+        json& drive = saved["arrays"][a]["logicalDrives"][l];
+        drive["dataOffset"] = extents[l].dataOffset;
+        drive["dataDrives"] = Sim::DataDrivesOf(array, array.logicalDrives[l]);
+      }
+    }
+    if (saved.contains("information") && saved["information"].contains("cache")) {
+      const std::vector<std::uint8_t> status = Sim::BuildCacheConfigStatus(controller);
+      json& cache = saved["information"]["cache"];
+      cache["readCache"] = Sim::Bytes::Get16(status.data(), Sim::Cache::kReadCacheSize);
+      cache["writeCache"] = Sim::Bytes::Get16(status.data(), Sim::Cache::kWriteCacheSize);
+      cache["readPercent"] = status[Sim::Cache::kPercentRead];
+      cache["writePercent"] = status[Sim::Cache::kPercentWrite];
+    }
+    // The controller counts the rekey requests it took by key type; all
+    // but the whole controller's show on the unit they changed.
+    if (saved.contains("information") && saved["information"].contains("encryption") &&
+        saved["information"]["encryption"].contains("rekeys")) {
+      json& counts = saved["information"]["encryption"]["rekeys"];
+      for (const char* unitKey : {"2", "4", "8", "16"}) counts.erase(unitKey);
+    }
+  }
+  return topology;
+}
+
+// The topology as the sweep compares it.
+inline json Compared(const json& topology) { return Normalized(Resolved(topology)); }
+
+class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
+ protected:
+  // The firmware images the flash commands name lie beside the topology.
+  FaultSweepTest() {
+    const std::string images = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images";
+    for (const auto& image : std::filesystem::directory_iterator(images))
+      std::filesystem::copy_file(image.path(), m_dir.file(image.path().filename().string()));
+  }
+
+  struct Outcome {
+    int status = 0;
+    std::string output;
+    json saved;
+    std::vector<SentCommand> sent;
+  };
+
+  // Runs line on topology (a fresh copy); the outcome with the saved
+  // topology normalized.
+  Outcome Run(const json& topology, const std::string& line, bool offline = false) {
+    Outcome outcome;
+    qmvlk_test::WriteFile(m_topology, topology.dump(2));
+    std::filesystem::remove(m_log);
+    Child child(QMVLKCLI_PATH, qmvlk_test::CommandWords(line),
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log,
+                 std::string("OZTCLI=") + (offline ? "TRUE" : "")},
+                "", m_dir.path());
+    outcome.status = child.Wait();
+    outcome.output = child.output();
+    outcome.saved = json::parse(qmvlk_test::ReadFile(m_topology));
+    outcome.sent = qmvlk_test::ReadCommandLog(m_log);
+    return outcome;
+  }
+
+  // The bundled topology with only the case's controller, as the
+  // simulator saves it (so that keys it writes out compare alike).
+  json Start(const SweepCase& c) {
+    json topology = Unsaved(c);
+    qmvlk_test::WriteFile(m_topology, topology.dump(2));
+    std::string error;
+    EXPECT_TRUE(Sim::RebootTopologyFile(m_topology, error)) << error;
+    return json::parse(qmvlk_test::ReadFile(m_topology));
+  }
+  json Unsaved(const SweepCase& c) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology);
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    json controller = topology["controllers"][c.controller];
+    if (c.edit != nullptr) c.edit(controller);
+    topology["controllers"] = json::array({controller});
+    if (c.setup != nullptr) {
+      const Outcome setup = Run(topology, c.setup, c.offline);
+      EXPECT_EQ(0, setup.status) << c.setup << "\n" << setup.output;
+      return setup.saved;
+    }
+    return topology;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology = m_dir.file("topology.json");
+  std::string m_log = m_dir.file("commands.log");
+};
+
+// The suffix of the name of an array's moved part.
+inline constexpr char kMovedPart[] = " (moved part)";
+
+// The devices of a one-controller topology by the names the tool gives
+// them, each with its own state: the controller without its arrays and
+// drives, each array without its logical drives, each logical and
+// physical drive.
+inline std::map<std::string, json> DeviceStates(const json& topology) {
+  std::map<std::string, json> states;
+  if (!topology.contains("controllers") || topology["controllers"].empty()) return states;
+  json controller = topology["controllers"][0];
+  for (const json& array : controller.value("arrays", json::array())) {
+    for (const json& drive : array.value("logicalDrives", json::array()))
+      states["logicaldrive " + std::to_string(drive.value("number", 0) + 1)] = drive;
+    json own = array;
+    own.erase("logicalDrives");
+    // The part of an array a move has taken onto other drives so far is
+    // the moving array's.
+    const std::string id = array.contains("movedFrom") ? array.value("movedFrom", std::string()) + kMovedPart
+                                                       : array.value("id", std::string());
+    states["array " + id] = own;
+  }
+  for (const json& drive : controller.value("physicalDrives", json::array()))
+    states["physicaldrive " + drive.value("location", std::string())] = drive;
+  controller.erase("arrays");
+  controller.erase("physicalDrives");
+  states["controller"] = controller;
+  return states;
+}
+
+// The device a name in the words stands for: "logicaldrive 3", "array B",
+// "physicaldrive 1I:1:2", the controller for "Corvex ..." and for "the
+// controller" (the command's one).
+inline std::string DeviceOfName(const std::string& name) {
+  // "These changes ... stay in force: <settings>" lists the controller's.
+  for (const char* controller : {"Corvex ", "the controller", "The controller", "These changes"})
+    if (name.rfind(controller, 0) == 0) return "controller";
+  return name;
+}
+
+// What the words say of each device: named as changed, or as left as it
+// was. A clause of the partial state names its devices before " was ",
+// " were ", " lost ", " refused " or, for a setting, after " of ".
+struct Told {
+  std::set<std::string> changed;
+  std::set<std::string> unchanged;
+};
+
+inline Told ToldDevices(const std::string& output) {
+  Told told;
+  const std::string text = qmvlk_test::Unwrapped(output);
+  std::vector<std::string> clauses;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of(";.", start);
+    // A "." inside a name ("in Slot 0 (Embedded)") has no blank after it
+    // only at the end; the clauses end at "; " and ". ".
+    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] != ' ') end = text.find_first_of(";.", end + 1);
+    if (end == std::string::npos) end = text.size();
+    clauses.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  static const char* const kKinds[] = {"logicaldrive ", "array ", "physicaldrive ", "Corvex ", "the controller",
+                                       "The controller", "These changes"};
+  for (std::string clause : clauses) {
+    while (!clause.empty() && clause.front() == ' ') clause.erase(0, 1);
+    const bool left = clause.find(" left as ") != std::string::npos;
+    const bool changed = !left && (clause.find(" was ") != std::string::npos || clause.find(" were ") != std::string::npos ||
+                                   clause.find(" lost ") != std::string::npos || clause.find(" refused ") != std::string::npos ||
+                                   clause.find(" could not be written back") != std::string::npos);
+    if (!left && !changed) continue;
+    // The names: each starts at a kind word and runs to ", ", " and " or
+    // the verb.
+    for (const char* kind : kKinds) {
+      for (std::size_t at = clause.find(kind); at != std::string::npos; at = clause.find(kind, at + 1)) {
+        if (at > 0 && clause[at - 1] != ' ') continue;
+        std::size_t end = clause.size();
+        for (const char* stop :
+             {", ", " and ", " was ", " were ", " lost ", " refused ", " could ", " had ", " is ", " stays "}) {
+          const std::size_t found = clause.find(stop, at + std::strlen(kind));
+          if (found != std::string::npos && found < end) end = found;
+        }
+        const std::string device = DeviceOfName(clause.substr(at, end - at));
+        (left ? told.unchanged : told.changed).insert(device);
+      }
+    }
+  }
+  return told;
+}
+
+// Whether the words tell the partial state the saved topology shows: each
+// device they leave as it was is so, and each device that changed is
+// named as changed. The differences, when not.
+inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved) {
+  const Told told = ToldDevices(output);
+  const std::map<std::string, json> was = DeviceStates(before);
+  const std::map<std::string, json> is = DeviceStates(saved);
+  std::string wrong;
+  std::set<std::string> names;
+  for (const auto& [name, state] : was) names.insert(name);
+  for (const auto& [name, state] : is) names.insert(name);
+  for (const std::string& name : names) {
+    const auto a = was.find(name);
+    const auto b = is.find(name);
+    const bool differs = a == was.end() || b == is.end() || a->second != b->second;
+    const std::size_t part = name.find(kMovedPart);
+    const std::string toldAs = part == std::string::npos ? name : name.substr(0, part);
+    if (told.unchanged.count(toldAs) != 0 && differs) wrong += name + " is told as left as it was, but changed; ";
+    if (differs && told.changed.count(toldAs) == 0 && told.unchanged.count(toldAs) == 0)
+      wrong += name + " changed and is not named; ";
+  }
+  return wrong;
+}
+
+TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
+  const SweepCase& c = GetParam();
+  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
+  const json start = Start(c);
+  if (HasFailure()) return;
+  const Outcome clean = Run(start, c.command, c.offline);
+  ASSERT_EQ(0, clean.status) << clean.output;
+  const json before = Compared(start);
+  const json after = Compared(clean.saved);
+  if (!c.savesNothing) {
+    ASSERT_NE(before, after) << "the command changes nothing to sweep";
+  }
+
+  // Each controller write, as the k-th send of its opcode: a fault with
+  // "after": k and "count": 1 refuses exactly that send.
+  std::vector<std::pair<int, int> > writes;  // (opcode, sends of it before)
+  std::map<int, int> seen;
+  for (const SentCommand& sent : clean.sent) {
+    const int opcode = sent.Opcode();
+    if (opcode < 0) continue;
+    if (sent.IsWrite() || std::find(c.sweptReads.begin(), c.sweptReads.end(), opcode) != c.sweptReads.end())
+      writes.emplace_back(opcode, seen[opcode]);
+    ++seen[opcode];
+  }
+  ASSERT_FALSE(writes.empty() && c.sweptDeviceCommands.empty()) << "no controller write to refuse";
+  // Each device command swept, as the k-th send of its CDB to the devices
+  // behind the controller (a WRITE BUFFER goes to one device only).
+  struct Refusal {
+    json faults;
+    int opcode;  // the opcode refused once, -1 for a device command or a refused undo
+    int send;    // which send of it
+  };
+  std::vector<Refusal> refusals;
+  const auto hexOf = [](int opcode) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", opcode);
+    return std::string(hex);
+  };
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const auto& [opcode, k] = writes[i];
+    const json once = {{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}, {"count", 1}};
+    refusals.push_back({json::array({once}), opcode, k});
+    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
+                         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end();
+    if (!c.sweepsFailedUndo || ignored) continue;
+    refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1, k});
+    // The writes sent before, each opcode refused from its next send on.
+    std::map<int, int> sentBefore;
+    for (std::size_t j = 0; j < i; ++j) sentBefore[writes[j].first] = writes[j].second + 1;
+    for (const auto& [other, sends] : sentBefore)
+      if (other != opcode)
+        refusals.push_back(
+            {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1, k});
+  }
+  for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
+    int k = 0;
+    for (const SentCommand& sent : clean.sent) {
+      if (!sent.toDevice || sent.cdb.empty() || sent.cdb[0] != scsiOpcode) continue;
+      refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
+                                        {"device", device},
+                                        {"commandStatus", 4},
+                                        {"after", k++},
+                                        {"count", 1}}}),
+                          -1, k - 1});
+    }
+    EXPECT_GT(k, 0) << "no device command to refuse";
+  }
+
+  for (const auto& [faults, opcode, send] : refusals) {
+    SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + " refused");
+    json faulty = start;
+    faulty["controllers"][0]["faults"] = faults;
+    const Outcome run = Run(faulty, c.command, c.offline);
+    const json saved = Compared(run.saved);
+    if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
+        std::find(c.ignorableSends.begin(), c.ignorableSends.end(), std::pair<int, int>(opcode, send)) !=
+            c.ignorableSends.end()) {
+      EXPECT_EQ(0, run.status) << run.output;
+      if (c.ignoredKey == nullptr) {
+        EXPECT_EQ(after, saved);
+      } else {
+        EXPECT_EQ(Without(after, c.ignoredKey), Without(saved, c.ignoredKey));
+      }
+      continue;
+    }
+    EXPECT_NE(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Error")) << run.output;
+    if (saved == before) continue;
+    EXPECT_TRUE(c.keepsPartialState) << "a partial state the command is not meant to keep:\n"
+                                     << run.output << "\nchanged: " << json::diff(before, saved).dump();
+    const std::string untold = UntoldChanges(run.output, before, saved);
+    EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
+                                << run.output << "\nchanged: " << json::diff(before, saved).dump();
+  }
+}
+
+}  // namespace fault_sweep

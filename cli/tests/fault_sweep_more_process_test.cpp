@@ -1,0 +1,151 @@
+// The fault sweep (cli/tests/fault_sweep.h) over the commands of the
+// controller's own settings and actions, the encryption accounts and keys,
+// the moves and renumbering of logical drives, and the runs whose undo is
+// refused too.
+#include "cli/tests/fault_sweep.h"
+
+namespace {
+
+using fault_sweep::FaultSweepTest;
+using fault_sweep::SweepCase;
+using nlohmann::json;
+
+// Array B with its second logical drive 100,000,000 blocks behind the end
+// of its first: the free space between them is a gap.
+void GapInArrayB(json& controller) { controller["arrays"][1]["logicalDrives"][1]["dataOffset"] = 200000000; }
+
+// Firmware that takes the reorder command, and no SSD caching pair, which
+// rules renumbering out.
+void RenumberingFirmware(json& controller) {
+  controller["information"]["identify"]["yetMoreFlags"] = "0x18520214";
+  for (json& array : controller["arrays"])
+    for (json& drive : array["logicalDrives"])
+      if (drive.contains("details")) drive["details"].erase("ssdCaching");
+}
+
+const SweepCase kCases[] = {
+    // a deletion whose signature restore and boot-volume write-back are
+    // refused too
+    {.name = "DeleteBootVolumeFailedUndo",
+     .topology = "two-arrays.json",
+     .controller = 0,
+     .setup = "ctrl slot=2 ld 3 modify bootvolume=primary",
+     .command = "ctrl slot=2 ld 3 delete forced",
+     .keepsPartialState = true,
+     .sweepsFailedUndo = true},
+    // a volume with boot and partition signatures: a refused deletion
+    // writes them back
+    {.name = "DeleteSignedVolume",
+     .topology = "delete-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=1 ld 4 delete forced",
+     .keepsPartialState = true,
+     .sweepsFailedUndo = true},
+    {.name = "ClearConfigurationPredictiveFailedUndo",
+     .topology = "spares-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 delete forced override",
+     .keepsPartialState = true,
+     .sweepsFailedUndo = true},
+    {.name = "CreateLogicalDriveFailedUndo",
+     .topology = "create-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
+     .ignorable = {0x30},
+     .keepsPartialState = true,
+     .ignoredKey = "blocks",
+     .sweepsFailedUndo = true},
+    {.name = "CreateLdCacheFailedUndo",
+     .topology = "ssd-caching-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
+     .keepsPartialState = true,
+     .sweepsFailedUndo = true},
+    // the controller's actions
+    {.name = "PdRescan",
+     .topology = "actions-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 modify pdrescan",
+     .keepsPartialState = true,
+     .pending = "a refused rescan still brings in the drive waiting for it (1I:1:12), unnamed",
+     .sweepsFailedUndo = true},
+    {.name = "ReenableCache",
+     .topology = "actions-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 reenablecache"},
+    {.name = "Autoconfig",
+     .topology = "offline-boot.json",
+     .controller = 1,
+     .setup = nullptr,
+     .command = "autoconfig",
+     .ignorable = {0x30},
+     .keepsPartialState = true,
+     .ignoredKey = "blocks",
+     .offline = true},
+    // logical drives moved, renumbered, packed
+    {.name = "NewArray",
+     .topology = "move-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 ld 3 modify newarray=a forced",
+     .keepsPartialState = true},
+    {.name = "ConsolidateSpace",
+     .topology = "transform-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 array b modify consolidatespace forced",
+     .keepsPartialState = true,
+     .edit = GapInArrayB},
+    {.name = "Renumber",
+     .topology = "logical-drive-states.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 ld 3 modify number=1",
+     .keepsPartialState = true,
+     .edit = RenumberingFirmware},
+    // the encryption accounts and keys
+    {.name = "SetCtrlPasswd",
+     .topology = "encryption-lab.json",
+     .controller = 1,
+     .setup = nullptr,
+     .command = "ctrl slot=2 setctrlpasswd spassword=Boot#Pass123 user=crypto password=Crypto#Lab2"},
+    {.name = "RemoveCtrlPasswd",
+     .topology = "encryption-lab.json",
+     .controller = 3,
+     .setup = nullptr,
+     .command = "ctrl slot=4 removectrlpasswd user=crypto password=Crypto#Lab4 forced"},
+    {.name = "SetRecoveryParams",
+     .topology = "encryption-lab.json",
+     .controller = 1,
+     .setup = nullptr,
+     .command = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
+                "password=Crypto#Lab2"},
+    {.name = "RecoverPassword",
+     .topology = "encryption-lab.json",
+     .controller = 1,
+     .setup = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
+              "password=Crypto#Lab2",
+     .command = "ctrl slot=2 recoverpassword answer=Rex#1234-Harbour-77 password=Newpass#12",
+     // the check of the new password once the controller has taken it;
+     // each run salts the new password anew
+     .ignoredKey = "cryptoPassword",
+     .ignorableSends = {{0x1E, 25}}},
+    {.name = "Import",
+     .topology = "encryption-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=1 import masterkey=Foreign-Key-01 user=crypto password=Crypto#Lab1"},
+    {.name = "RescanKeys", .topology = "encryption-lab.json", .controller = 1, .setup = nullptr,
+     .command = "ctrl slot=2 rescankeys"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
