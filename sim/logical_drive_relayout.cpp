@@ -218,8 +218,8 @@ bool LayOutLogicalDrive(Controller& controller, const Located& target, std::uint
       return Refuse(reason, "the extent overlaps logical drive " + std::to_string(other.drive->number));
   }
 
-  // A change names the spares that stay: only spares of this array, which
-  // may leave it but not join it this way.
+  // A change names the spares of this logical drive: only spares of its
+  // array, which may leave the drive but not join the array this way.
   std::vector<std::string> keptSpares = target.array->spares;
   if (change) {
     const auto spareMap =
@@ -260,11 +260,7 @@ bool LayOutLogicalDrive(Controller& controller, const Located& target, std::uint
   for (const PhysicalDrive* added : drives)
     if (!HasLocation(locations, *added)) locations.push_back(added->location.Text());
   KeepDrivesOfEachLogicalDrive(*target.array, drive, locations);
-  if (change && keptSpares != target.array->spares) {
-    target.array->spares = keptSpares;
-    for (LogicalDrive& each : target.array->logicalDrives) each.extra.erase("spareMap");
-    if (keptSpares.empty()) target.array->extra.erase(kSpareTypeKey);
-  }
+  if (change) TakeChangedSpares(*target.array, drive, keptSpares);
   return true;
 }
 

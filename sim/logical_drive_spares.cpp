@@ -72,7 +72,58 @@ bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, con
   return true;
 }
 
+// The spares a logical drive of array has: its own map, else the array's.
+std::vector<std::string> SparesOf(const Array& array, const LogicalDrive& drive) {
+  const auto own = drive.extra.find("spareMap");
+  if (own == drive.extra.end() || !own->is_array()) return array.spares;
+  std::vector<std::string> spares;
+  for (const nlohmann::json& location : *own)
+    if (location.is_string()) spares.push_back(location.get<std::string>());
+  return spares;
+}
+
 }  // namespace
+
+// The record of a change names the spares of its own logical drive. The
+// other logical drives keep theirs, and the array's spares are the spares
+// any of them still names, in the order the array had them; a spare none
+// names any longer leaves the array. Once every logical drive names the
+// same spares they are the array's alone again.
+void TakeChangedSpares(Array& array, LogicalDrive& changed, const std::vector<std::string>& spares) {
+  if (SparesOf(array, changed) == spares) return;
+  const bool roaming = Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
+  for (LogicalDrive& each : array.logicalDrives) {
+    if (each.extra.contains("spareMap")) continue;
+    each.extra["spareMap"] = array.spares;
+    each.extra[kRoamingKey] = roaming;
+  }
+  changed.extra["spareMap"] = spares;
+
+  std::vector<std::string> named;
+  for (const std::string& location : array.spares)
+    for (const LogicalDrive& each : array.logicalDrives) {
+      const std::vector<std::string> own = SparesOf(array, each);
+      if (std::find(own.begin(), own.end(), location) != own.end()) {
+        named.push_back(location);
+        break;
+      }
+    }
+  bool same = true;
+  for (const LogicalDrive& each : array.logicalDrives)
+    same = same && SparesOf(array, each) == spares &&
+           Json::FlagOr(each.extra, kRoamingKey, false) == Json::FlagOr(changed.extra, kRoamingKey, false);
+  if (same) {
+    const bool settledRoaming = Json::FlagOr(changed.extra, kRoamingKey, false);
+    for (LogicalDrive& each : array.logicalDrives) {
+      each.extra.erase("spareMap");
+      each.extra.erase(kRoamingKey);
+    }
+    if (settledRoaming && !spares.empty()) array.extra[kSpareTypeKey] = "roaming";
+    else array.extra.erase(kSpareTypeKey);
+  }
+  array.spares = same ? spares : named;
+  if (array.spares.empty()) array.extra.erase(kSpareTypeKey);
+}
 
 // A new spare map for a configured logical drive: the data-drive map must
 // be the sensed one; the spares are taken as TakeSpareMap takes them.

@@ -100,6 +100,10 @@ bool ApplySpareMapWrite(Controller& controller, Array& array, LogicalDrive& driv
                         std::string& reason);
 bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
                          std::size_t length, std::string& reason);
+// The spares a change's record names for its logical drive, which must be
+// spares of its array already: the drive takes them as its own, and the
+// array keeps the spares any of its logical drives still names.
+void TakeChangedSpares(Array& array, LogicalDrive& changed, const std::vector<std::string>& spares);
 
 // The flags (logical_drive_flag_writes.cpp): the drive-mix flag, the
 // visibility to the host, and the I/O bypass of the cache.

@@ -23,8 +23,11 @@
 // A change may give the drive another drive set: drives join the array
 // from the unassigned ones, leave it as unassigned drives (the array's
 // drive list follows the last change), and the record's spare map names
-// the spares that stay (a spare of another array, or a new one, is
-// refused). A degraded drive laid over healthy drives is rebuilt at once.
+// the spares of that logical drive (a spare of another array, or a new
+// one, is refused): a RAID 0 drive may name none while the array's other
+// logical drives keep theirs, and the array keeps every spare one of its
+// logical drives still names. A degraded drive laid over healthy drives is
+// rebuilt at once.
 //
 // A set of a logical drive that is configured and has not failed changes
 // its spare map and its roaming bit (bMoreUnitFlags bit 0) only: refused

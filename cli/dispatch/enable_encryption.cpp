@@ -32,6 +32,8 @@ constexpr char kOnOff[] = "\nAvailable options are:\n   on\n   off";
 constexpr char kRemoteKeyFailed[] =
     "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key Manager. "
     "Please check your Sentro and remote key manager settings.";
+constexpr char kPasswordRequestFailed[] =
+    "The controller refused the crypto officer password request; encryption was not set up.";
 constexpr char kTurnOffWarning[] =
     "Turning off encryption will cause all physical drives that are currently encrypted to be inaccessible to the "
     "operating system. Continue? (y/n) ";
@@ -173,7 +175,11 @@ void StorageCLI::EnableEncryption() {
 
   const Core::OperationReturn result = target->Perform(operation);
   if (!result.IsSuccess()) {
-    if (localMode == "off") CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
+    // A refused password request comes before the key manager is asked
+    // anything: it is told as what it is, in either key mode.
+    if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_PASSWORD_REQUEST_FAILED))
+      CError::PrintError(m_printer, std::string(CMFacade::kCommandFailedMessage) + " " + kPasswordRequestFailed, "", 1);
+    else if (localMode == "off") CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
     else CMFacade(m_printer).CheckOperationReturn(result);
     if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);
     if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);

@@ -88,13 +88,15 @@ std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
 }
 
 // The spare question is due when a migration to RAID 0 would leave no
-// logical drive of the array that needs its spares.
+// logical drive of the array that needs its spares. A RAID 0 logical drive
+// keeps spares only under predictive spare rebuild, so a controller that
+// has no such mode releases them as one that has it off does.
 bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& raidLevel) {
   if (raidLevel != "0" || logicalDrive->HasAttributeAndIs(kRaid, kRaid0)) return false;
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
   if (!array || !array->HasAssociation("ASSOCIATION_SPARE_DRIVE") || !controller ||
-      !controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"))
+      controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"))
     return false;
   Core::DeviceFinder finder(array);
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", kLogicalDriveType));

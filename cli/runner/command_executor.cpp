@@ -319,12 +319,20 @@ int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCL
 
 int AbortCommand(SCLAbortReason reason, const std::string& cause) {
   SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
-  area.abortReason = reason;
-  area.commandText = cause;
   Common::OutputStreamToConsole console;
   SCLStatus status = kStatusDone;
   std::string parameterText;
-  return HandOver(console, status, parameterText);
+  // Every question the command asks after the refused one is refused for
+  // the same reason, so that the command has ended when this returns: it
+  // writes to the output its caller holds, which is gone once the caller
+  // has gone on.
+  int result = 0;
+  do {
+    area.abortReason = reason;
+    area.commandText = cause;
+    result = HandOver(console, status, parameterText);
+  } while (status >= kStatusReportFile);
+  return result;
 }
 
 }  // namespace VLKSCL_PRIVATE

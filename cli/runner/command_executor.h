@@ -135,7 +135,8 @@ int BeginCommand(const std::string& commandText, Common::OutputStream& output, S
 int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
                     std::string& parameterText);
 // A refusal may carry its cause (why a report file could not be opened, in
-// the system's words): the command's question returns it as its text.
+// the system's words): the command's question returns it as its text. The
+// command's later questions are refused alike: it has ended on return.
 int AbortCommand(SCLAbortReason reason, const std::string& cause = "");
 
 }  // namespace VLKSCL_PRIVATE

@@ -4,8 +4,11 @@
 // were changed and which were not, and it never ends in success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/tests/command_server.h"
 
@@ -43,6 +46,80 @@ class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
       if (line.compare(0, 7, "Error: ") != 0) joined += "\n";
     }
     return joined;
+  }
+
+  // What the saved topology holds of logical drive number's layout: its
+  // level, size, strip (128 blocks unless named), parity groups, offset,
+  // array, and the drives and
+  // spares it lies on (its own, else its array's; a mirror half whose split
+  // the array's other logical drives have not followed yet still lies on
+  // the drives it is to leave). Null when no array holds it.
+  static json LayoutOf(json topology, unsigned number) {
+    for (const json& array : Controller(topology)["arrays"])
+      for (const json& drive : array["logicalDrives"]) {
+        if (drive["number"] != number) continue;
+        std::vector<std::string> drives = drive.value("dataDrives", array["dataDrives"]);
+        const json details = drive.value("details", json::object());
+        for (const json& pending : details.value("splitPending", json::array())) drives.push_back(pending);
+        std::sort(drives.begin(), drives.end());
+        return {{"array", array["id"]},
+                {"raidLevel", drive["raidLevel"]},
+                {"sizeBlocks", drive["sizeBlocks"]},
+                {"stripeSize", drive.value("stripeSize", 128)},
+                {"parityGroups", drive.value("parityGroups", json())},
+                {"dataOffset", drive.value("dataOffset", json())},
+                {"drives", drives},
+                {"spares", drive.value("spareMap", array.value("spares", json::array()))}};
+      }
+    return nullptr;
+  }
+
+  // Runs command on a fresh copy of topology whose controller refuses
+  // fault, after setUp when one is given, and checks the saved topology
+  // against the words: each drive named changed holds what the whole
+  // command, run without the fault, gives it; each drive named left holds
+  // what it held before (ExpectLeft: an offset the copy did not name
+  // before is the controller's own, and is not compared).
+  void ExpectDriveStates(const char* topology, const char* setUp, const char* command, const json& fault,
+                         const std::vector<unsigned>& changed, const std::vector<unsigned>& left) {
+    UseTopology(topology);
+    if (setUp != nullptr) {
+      ASSERT_EQ(0, Run(setUp)) << m_output;
+    }
+    ASSERT_EQ(0, Run(command)) << "without the fault the command succeeds\n" << m_output;
+    const json done = SavedState();
+    UseTopology(topology);
+    if (setUp != nullptr) {
+      ASSERT_EQ(0, Run(setUp)) << m_output;
+    }
+    const json before = SavedState();
+    AddFault(fault);
+    EXPECT_EQ(1, Run(command));
+    const std::string output = m_output;
+    const json after = SavedState();
+    // A drive moved onto other drives ahead of the array's others stands
+    // in an array of its own until they follow: its array is not compared.
+    for (unsigned number : changed) {
+      json whole = LayoutOf(done, number);
+      json is = LayoutOf(after, number);
+      ASSERT_FALSE(is.is_null()) << "changed: " << number;
+      whole.erase("array");
+      is.erase("array");
+      EXPECT_EQ(whole, is) << "changed: " << number << "\n" << output;
+    }
+    for (unsigned number : left) ExpectLeft(before, after, number);
+    m_output = output;
+  }
+  // Logical drive number holds in after what it held in before.
+  static void ExpectLeft(const json& before, const json& after, unsigned number) {
+    json was = LayoutOf(before, number);
+    json is = LayoutOf(after, number);
+    ASSERT_FALSE(is.is_null()) << "left: " << number;
+    if (was["dataOffset"].is_null()) {
+      is.erase("dataOffset");
+      was.erase("dataOffset");
+    }
+    EXPECT_EQ(was, is) << "left: " << number;
   }
 };
 
@@ -123,43 +200,62 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
   const json splitMark = {{"opcode", "0x51"}, {"commandStatus", 4}};
   const json secondSplit = {{"opcode", "0x5E"}, {"commandStatus", 4}, {"after", 1}};
   const json secondMark = {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}};
+  const char* const split = "ctrl slot=0 array A splitmirror action=splitwithbackup forced";
+  // The drives by their numbers in the topology (logicaldrive n is n - 1).
+  // What the controller saved of the drive the words name as done: the
+  // split half names its copy (3) and lost its mirror; the copy of an
+  // unmarked split is no backup; a join taken waits for the array's other
+  // pair; an activated backup is shown to the host and no backup any more.
   struct Case {
-    bool splitFirst;
+    const char* setUp;
     json fault;
     const char* command;
     const char* told;
+    std::vector<std::pair<const char*, json>> done;
+    unsigned left;
   } const cases[] = {
-      {false, splitMark, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+      {nullptr, splitMark, split,
        "logicaldrive 1 was split, but its broken-off copy is not marked as its backup; logicaldrive 2 was left as it "
-       "was."},
-      {false, secondSplit, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
-       "logicaldrive 1 was split; logicaldrive 2 was left as it was."},
-      {true, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
-       "logicaldrive 1 and logicaldrive 4 were remirrored; logicaldrive 2 and logicaldrive 5 were left as they were."},
-      {true, secondSplit, "ctrl slot=0 array A splitmirror action=rollback",
-       "logicaldrive 1 and logicaldrive 4 were rolled back; logicaldrive 2 and logicaldrive 5 were left as they were."},
-      {true, secondMark, "ctrl slot=0 array A splitmirror action=activatebackup",
-       "logicaldrive 4 was activated; logicaldrive 5 was left as it was."},
+       "was.",
+       {{"/0/raidLevel", "0"}, {"/0/details/otherVolume", 3}, {"/3/details/splitMirrorBackup", nullptr}},
+       1},
+      {nullptr, secondSplit, split, "logicaldrive 1 was split; logicaldrive 2 was left as it was.",
+       {{"/0/raidLevel", "0"}, {"/0/details/otherVolume", 3}, {"/3/details/splitMirrorBackup", true}}, 1},
+      {split, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
+       "logicaldrive 1 and logicaldrive 4 were remirrored; logicaldrive 2 and logicaldrive 5 were left as they were.",
+       {{"/0/details/joinPending/partner", 3}, {"/3", nullptr}}, 1},
+      {split, secondSplit, "ctrl slot=0 array A splitmirror action=rollback",
+       "logicaldrive 1 and logicaldrive 4 were rolled back; logicaldrive 2 and logicaldrive 5 were left as they were.",
+       {{"/3/details/joinPending/partner", 0}, {"/0", nullptr}}, 1},
+      {split, secondMark, "ctrl slot=0 array A splitmirror action=activatebackup",
+       "logicaldrive 4 was activated; logicaldrive 5 was left as it was.",
+       {{"/3/details/splitMirrorBackup", nullptr}, {"/3/details/hidden", nullptr}}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     UseTopology("split-lab.json");
-    if (c.splitFirst) {
-      ASSERT_EQ(0, Run("ctrl slot=0 array A splitmirror action=splitwithbackup forced")) << m_output;
+    if (c.setUp != nullptr) {
+      ASSERT_EQ(0, Run(c.setUp)) << m_output;
     }
-    json before = SavedState();
+    const json before = SavedState();
     AddFault(c.fault);
     EXPECT_EQ(1, Run(c.command));
     EXPECT_EQ(std::string::npos, m_output.find("not supported")) << m_output;
     EXPECT_NE(std::string::npos, Joined().find(std::string("the configuration. ") + c.told)) << m_output;
-    // The saved state is as the message says: a change was kept, and the
-    // logical drive left keeps its RAID level.
     json after = SavedState();
-    EXPECT_NE(before, after);
-    const unsigned left = std::string(c.told).find("logicaldrive 5") != std::string::npos ? 4 : 1;
-    ASSERT_NE(nullptr, FindLogicalDrive(Controller(after), left));
-    EXPECT_EQ((*FindLogicalDrive(Controller(before), left))["raidLevel"],
-              (*FindLogicalDrive(Controller(after), left))["raidLevel"]);
+    // Each logical drive by its number, as "/number/key..." reads it.
+    json drives = json::object();
+    for (const json& array : Controller(after)["arrays"])
+      for (const json& drive : array["logicalDrives"]) drives[std::to_string(drive["number"].get<unsigned>())] = drive;
+    for (const auto& [pointer, value] : c.done) {
+      const json::json_pointer at(pointer);
+      if (value.is_null()) {
+        EXPECT_FALSE(drives.contains(at)) << pointer << "\n" << drives.dump(1);
+      } else {
+        EXPECT_EQ(value, drives.contains(at) ? drives.at(at) : json()) << pointer << "\n" << drives.dump(1);
+      }
+    }
+    ExpectLeft(before, after, c.left);
   }
 }
 
@@ -168,28 +264,33 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
 namespace {
 
 TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid) {
+  // The drives by their numbers in the topology (logicaldrive n is n - 1).
   const struct {
     const char* topology;
     const char* command;
     const char* told;
+    unsigned changed;
+    unsigned left;
   } cases[] = {
       {"transform-lab.json", "ctrl slot=0 array B remove drives=1I:1:7 forced",
-       "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was."},
+       "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was.", 2, 1},
       {"transform-lab.json", "ctrl slot=0 array B add drives=2I:1:11 forced",
-       "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was."},
+       "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was.", 1, 2},
       {"transform-lab.json", "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
-       "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was."},
+       "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was.", 1, 2},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify size=400000 forced",
-       "logicaldrive 3 was changed; logicaldrive 2 was left as it was."},
+       "logicaldrive 3 was changed; logicaldrive 2 was left as it was.", 2, 1},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify raid=0 forced",
-       "logicaldrive 2 was changed; logicaldrive 3 was left as it was."},
+       "logicaldrive 2 was changed; logicaldrive 3 was left as it was.", 1, 2},
+      // An array with a spare: the migrated drive's record names its own
+      // spares, and the drive behind it is refused by the fault alone.
+      {"erase-lab.json", "ctrl slot=0 ld 1 modify raid=0 forced",
+       "logicaldrive 1 was changed; logicaldrive 2 was left as it was.", 0, 1},
   };
+  const json secondChange = {{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    UseTopology(c.topology, [](json& topology) {
-      Controller(topology)["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}}});
-    });
-    EXPECT_EQ(1, Run(c.command));
+    ExpectDriveStates(c.topology, nullptr, c.command, secondChange, {c.changed}, {c.left});
     EXPECT_NE(std::string::npos, Joined().find(std::string("the configuration. ") + c.told)) << m_output;
   }
 }

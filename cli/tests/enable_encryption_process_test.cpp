@@ -121,6 +121,43 @@ TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFacto
   EXPECT_FALSE(saved.contains("remoteKey") && saved["remoteKey"].is_object()) << saved.dump();
 }
 
+// A refused crypto-officer password request comes before any key is set
+// or any key manager asked: it is told as that refusal in either key mode,
+// and the controller is returned to its factory state. A refused remote
+// key request is the remote key manager's failure.
+TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed) {
+  const char* const kRefusedPassword =
+      "This command did not complete properly. Please check your configuration for possible hardware or "
+      "configuration problems. Use the \"show\" command on devices to show additional details about the "
+      "configuration. The controller refused the crypto officer password request; encryption was not set up.";
+  const char* const kRemoteKeyFailed =
+      "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key Manager.";
+  const struct {
+    int aborted;  // the function the controller refuses
+    const char* mode;
+    const char* told;
+  } cases[] = {
+      {12, "off", kRefusedPassword},
+      {12, "on", kRefusedPassword},
+      {10, "off", kRemoteKeyFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.aborted) + " " + c.mode);
+    Load("encryption-lab.json");
+    Engine(m_parsed, 3)["abortedFunctions"] = json::array({c.aborted});
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run(std::string("ctrl slot=3 enableencryption encryption=on localkeymanagermode=") + c.mode +
+                         " masterkey=LabKey-0001 password=" + kPassword,
+                     output));
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.told)) << output;
+    EXPECT_EQ(std::string(c.told) == kRefusedPassword, !Has(output, "Remote Key Manager")) << output;
+    const json saved = Engine(Saved(), 3);
+    EXPECT_FALSE(saved.value("enabled", false)) << saved.dump();
+    EXPECT_FALSE(saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -104,6 +104,26 @@ TEST_F(EncryptionRecoveryProcessTest, ARefusedRecoveryRequestIsNotToldAsAWrongAn
   EXPECT_EQ(1, Run(std::string("ctrl slot=1 login user=crypto password=") + kNewPassword, output));
 }
 
+// A new password that cannot be read (the input ends) refuses that
+// question and every later one: the command has ended, with its error and
+// nothing sent, before the next command of the run prints.
+TEST_F(EncryptionRecoveryProcessTest, APasswordThatCannotBeReadEndsTheCommandThere) {
+  const std::string before = ReadFile(m_topology);
+  std::string output;
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 recoverpassword answer=") + kAnswer + " ; ctrl slot=1 show status", output,
+                   ""));
+  EXPECT_FALSE(Has(output, "runtime error")) << output;
+  const std::size_t error = output.find("Error: ");
+  const std::size_t status = output.find("Corvex C400i in Slot 1");
+  ASSERT_NE(std::string::npos, error) << output;
+  ASSERT_NE(std::string::npos, status) << output;
+  EXPECT_LT(error, status) << output;
+  for (int function : Writes()) EXPECT_NE(22, function);
+  EXPECT_EQ(before, ReadFile(m_topology));
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".lock")) << entry.path();
+}
+
 TEST_F(EncryptionRecoveryProcessTest, ALoggedInRunIsRefusedBeforeAnythingIsAsked) {
   std::string output;
   ASSERT_EQ(0, RunWords(StoreWords(kQuestion, kAnswer), output)) << output;

@@ -127,6 +127,57 @@ TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
   EXPECT_EQ(before, Text());
 }
 
+// A migration of one logical drive of an array whose other logical drive
+// keeps the spare: the migrated drive's record names its own spares (a
+// RAID 0 drive outside predictive spare rebuild none), the array keeps
+// the spare, and the drive behind it moves over to close the gap.
+// erase-lab.json's controller has no predictive spare rebuild at all,
+// spare-mode-sep.json's has it off.
+TEST_F(ModifyReshapeProcessTest, AMigrationBesideAnotherLogicalDriveKeepsTheArraysSpare) {
+  const struct {
+    const char* topology;
+    const char* command;
+    const char* spare;
+    const char* levels[2];
+  } cases[] = {
+      {"erase-lab.json", "ctrl slot=0 ld 1 modify raid=0 forced", "1I:1:4", {"0", "5"}},
+      {"spare-mode-sep.json", "ctrl slot=0 ld 1 modify raid=1 forced", "1I:1:3", {"1", "0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    const json before = Saved()["controllers"][0]["arrays"][0];
+    EXPECT_EQ(0, Run(c.command)) << m_output;
+    EXPECT_EQ(2u, Count(0x54, true)) << "both logical drives are re-laid";
+    const json array = Saved()["controllers"][0]["arrays"][0];
+    EXPECT_EQ(json::array({c.spare}), array["spares"]);
+    EXPECT_EQ(before["dataDrives"], array["dataDrives"]);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(c.levels[i], array["logicalDrives"][i]["raidLevel"]) << i;
+    ASSERT_EQ(0, Run("ctrl slot=0 array A show status")) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "array A: OK\n")) << m_output;
+    ASSERT_EQ(0, Run("ctrl slot=0 show config")) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, std::string("physicaldrive ") + c.spare)) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, ", OK, spare)")) << m_output;
+  }
+}
+
+// The array's last logical drive that uses its spare becomes RAID 0 on a
+// controller without predictive spare rebuild: the spare would leave the
+// array, so the migration asks first, and from a script needs "forced".
+TEST_F(ModifyReshapeProcessTest, AMigrationThatReleasesTheSpareAsksFirst) {
+  UseTopology("erase-lab.json");
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 2 delete forced")) << m_output;
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+  EXPECT_EQ(0u, Writes());
+  EXPECT_EQ(before, Text());
+  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 forced")) << m_output;
+  const json array = Saved()["controllers"][0]["arrays"][0];
+  EXPECT_EQ("0", array["logicalDrives"][0]["raidLevel"]);
+  EXPECT_EQ(json::array(), array.value("spares", json::array()));
+}
+
 // spare-mode-sep.json's logical drive 1 holds 2000000 blocks, 245
 // cylinders of 8160 blocks and 800 more. It grows in whole cylinders: the
 // least size offered is 246 of them (2007360 blocks, 980 MB), which is

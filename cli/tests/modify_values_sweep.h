@@ -48,20 +48,6 @@ inline constexpr ListedRefusal kListedRefusals[] = {
     {"drivetype", "", "No drive list (drives=xxx) was supplied with the command."},
 };
 
-// Changes that fail midway today, each with the words the tool says for
-// it (a fault of its own, not of the listing): erase-lab's RAID 5 logical
-// drive 1 re-laid as RAID 0 changes it, and the drive behind it is then
-// refused.
-inline constexpr const char* kFailingMidway[] = {
-    "ctrl slot=0 ld 1 modify raid=0 forced",
-};
-
-inline bool IsFailingMidway(const std::string& line, const std::string& output) {
-  for (const char* known : kFailingMidway)
-    if (line == known && ShowsUnwrapped(output, "logicaldrive 2 was left as it was.")) return true;
-  return false;
-}
-
 inline bool IsListedRefusal(const std::string& keyword, const std::string& kind, const std::string& output) {
   for (const ListedRefusal& refusal : kListedRefusals)
     if (keyword == refusal.keyword && (*refusal.kind == '\0' || kind == refusal.kind) &&
@@ -130,9 +116,7 @@ TEST_P(ModifyValuesSweepTest, EveryListedValueIsTakenAndNoMessageNamesAnAttribut
         EXPECT_EQ(said.find("is not a valid option"), std::string::npos) << context;
         EXPECT_EQ(said.find("Expecting \"" + keyword + "="), std::string::npos) << context;
         if (status != 0) {
-          EXPECT_TRUE(IsListedRefusal(keyword, target.kind, said) ||
-                      (std::string(topologyName) == "erase-lab.json" && IsFailingMidway(line, said)))
-              << context;
+          EXPECT_TRUE(IsListedRefusal(keyword, target.kind, said)) << context;
           continue;
         }
         // What the listing marks current afterwards, read back from the
