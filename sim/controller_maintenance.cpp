@@ -8,6 +8,7 @@
 #include "sim/le_bytes.h"
 #include "sim/sep_settings.h"
 #include "sim/topology_update.h"
+#include "sim/written_defaults.h"
 
 namespace Sim {
 
@@ -123,12 +124,16 @@ bool IsLockedUp(const Controller& controller) { return Json::FlagOr(Information(
 void RebootController(Controller& controller) {
   const std::vector<std::uint8_t> parameters = BuildControllerParameters(controller);
   const std::uint8_t nvram = parameters[kNvramFlags];
-  nlohmann::json& identify = SectionOf(controller, "identify");
-  identify["powerUpNvramFlags"] = nvram;
-  if (Json::ValueOr<std::uint8_t>(identify, "controllerMode", 0) != kControllerModeMixed)
-    identify["controllerMode"] = (nvram & kNvramHbaMode) != 0 ? 1 : 0;
-
+  // A section made only for these keys goes again when they stay out.
+  const bool hadInformation = controller.extra.contains("information");
   nlohmann::json& information = Json::ObjectAt(controller.extra, "information");
+  const bool hadIdentify = information.contains("identify");
+  nlohmann::json& identify = Json::ObjectAt(information, "identify");
+  KeepWritten(identify, "identify", "powerUpNvramFlags", nvram);
+  if (Json::ValueOr<std::uint8_t>(identify, "controllerMode", 0) != kControllerModeMixed)
+    KeepWritten(identify, "identify", "controllerMode", (nvram & kNvramHbaMode) != 0 ? 1 : 0);
+  if (!hadIdentify) Json::DropIfEmpty(information, "identify");
+
   const auto ports = information.find("ports");
   if (ports != information.end() && ports->is_array()) {
     for (nlohmann::json& port : *ports) {
@@ -139,6 +144,7 @@ void RebootController(Controller& controller) {
   if (powerMode != information.end() && powerMode->is_object() && powerMode->contains("configured"))
     (*powerMode)["operational"] = (*powerMode)["configured"];
   information.erase("lockedUp");
+  if (!hadInformation) Json::DropIfEmpty(controller.extra, "information");
   for (Enclosure& enclosure : controller.enclosures) {
     const auto sep = enclosure.extra.find("sep");
     if (sep != enclosure.extra.end() && sep->is_object()) RebootSep(*sep);

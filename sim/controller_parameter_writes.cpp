@@ -113,15 +113,19 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   if (!passwordAsSensed && !ReadPassword(p, password)) return exchange.RefuseCommand();
   if (!ApplyConnectorModes(controller, sensed.data(), p)) return exchange.RefuseCommand();
 
-  const bool hadSection = controller.extra.contains("information") && controller.extra["information"].is_object() &&
-                          controller.extra["information"].contains("parameters");
+  // A section that was there empty stays; one this write empties goes.
+  const nlohmann::json* section = Json::Find(Json::ObjectOr(controller.extra, "information"), "parameters");
+  const bool heldEmpty = section != nullptr && section->is_object() && section->empty();
   nlohmann::json& s = ParametersOf(controller);
   // A field is kept only where the block changes it, so that a write of one
   // setting leaves the others' saved form as it was.
+  std::vector<const char*> changed;
   const auto keep = [&](const char* key, std::size_t offset, bool wide) {
     const std::uint16_t value = wide ? Bytes::Get16(p, offset) : Bytes::Get8(p, offset);
     const std::uint16_t before = wide ? Bytes::Get16(sensed.data(), offset) : Bytes::Get8(sensed.data(), offset);
-    if (value != before) s[key] = value;
+    if (value == before) return;
+    s[key] = value;
+    changed.push_back(key);
   };
   keep("configurationFlags", kConfigurationFlags, false);
   keep("queueDepth", kQueueDepth, true);
@@ -162,7 +166,15 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
     s["rawBytes"] = HexText(raw);
   else
     s.erase("rawBytes");
-  if (s.empty() && !hadSection) {
+  // A field set back to what the block holds without it goes, so that a
+  // change and its reverse leave the section as it was.
+  const std::vector<std::uint8_t> kept = BuildControllerParameters(controller);
+  for (const char* key : changed) {
+    nlohmann::json value = s[key];
+    s.erase(key);
+    if (BuildControllerParameters(controller) != kept) s[key] = std::move(value);
+  }
+  if (s.empty() && !heldEmpty) {
     controller.extra["information"].erase("parameters");
     if (controller.extra["information"].empty()) controller.extra.erase("information");
   }

@@ -6,6 +6,7 @@
 #include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/written_defaults.h"
 
 namespace Sim {
 
@@ -106,14 +107,18 @@ bool ApplySetMaintenance(Controller& controller, const std::uint8_t* data, std::
     if ((flags & kBlinking) != 0) identifying.push_back(NameOf(controller, i));
     if ((flags & kLoadTests) != 0) loadTests[NameOf(controller, i)] = static_cast<unsigned>(flags & kLoadTests);
   }
-  nlohmann::json& m = controller.extra["maintenance"];
-  m["identifyDuration"] = Bytes::Get32(data, kIdentifyDuration);
-  m["identifyElapsed"] = Bytes::Get32(data, kIdentifyElapsed);
-  m["identifyingDrives"] = identifying;
-  if (loadTests.empty())
-    m.erase("loadTestDrives");
-  else
-    m["loadTestDrives"] = loadTests;
+  // Kept as BuildMaintenance reads it, every key left out that gives what
+  // its absence gives; a record that was there empty stays. The identify
+  // time runs while a drive blinks: once none does, there is none.
+  const bool heldEmpty = Json::Find(controller.extra, "maintenance") != nullptr &&
+                         Json::ObjectOr(controller.extra, "maintenance").empty();
+  const bool blinking = !identifying.empty();
+  nlohmann::json& m = Json::ObjectAt(controller.extra, "maintenance");
+  KeepWritten(m, "maintenance", "identifyDuration", blinking ? Bytes::Get32(data, kIdentifyDuration) : 0u);
+  KeepWritten(m, "maintenance", "identifyElapsed", blinking ? Bytes::Get32(data, kIdentifyElapsed) : 0u);
+  KeepWritten(m, "maintenance", "identifyingDrives", identifying);
+  KeepWritten(m, "maintenance", "loadTestDrives", loadTests);
+  if (!heldEmpty) Json::DropIfEmpty(controller.extra, "maintenance");
   return true;
 }
 

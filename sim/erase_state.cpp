@@ -161,20 +161,27 @@ bool ApplyEraseRequest(Controller& controller, const std::uint8_t* data, std::si
   }
   for (const Request& request : requests) {
     const bool start = (request.word & kRequestMask) == kStart;
+    // A stopped erase leaves the drive's details as they were before it.
     if (request.logical) {
-      nlohmann::json& details = DetailsOf(controller.arrays[request.array].logicalDrives[request.index].extra);
-      if (start)
+      nlohmann::json& extra = controller.arrays[request.array].logicalDrives[request.index].extra;
+      nlohmann::json& details = DetailsOf(extra);
+      if (start) {
         details["eraseWord"] = static_cast<std::uint16_t>((request.word & 0x00F8) | kStart);
-      else
+      } else {
         details.erase("eraseWord");
+        Json::DropIfEmpty(extra, "details");
+      }
       continue;
     }
-    nlohmann::json& details = DetailsOf(controller.physicalDrives[request.index].extra);
-    if (start)
+    nlohmann::json& extra = controller.physicalDrives[request.index].extra;
+    nlohmann::json& details = DetailsOf(extra);
+    if (start) {
       details["erase"] = {{"state", 1}, {"kind", (request.word >> 5) & 0x7}, {"method", (request.word >> 3) & 0x3},
                           {"percent", 0}};
-    else
+    } else {
       details.erase("erase");
+      Json::DropIfEmpty(extra, "details");
+    }
   }
   return true;
 }

@@ -130,7 +130,8 @@ struct SignalRow {
   const char* name;
   int number;
 };
-const SignalRow kSignals[] = {{"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
+// SIGKILL ends the run where it stands, with no clean-up of its own.
+const SignalRow kSignals[] = {{"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
 
 bool ParseSignal(const nlohmann::json& value, int& number) {
   if (!value.is_string()) return false;
@@ -209,7 +210,7 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
     } else if (json.contains("signal")) {
       fault.outcome = Fault::Outcome::kSignal;
       if (!ParseSignal(json["signal"], fault.signalNumber)) {
-        error = "\"signal\" wants \"SIGHUP\", \"SIGINT\" or \"SIGTERM\"";
+        error = "\"signal\" wants \"SIGHUP\", \"SIGINT\", \"SIGTERM\" or \"SIGKILL\"";
         return false;
       }
     } else {

@@ -346,6 +346,26 @@ nlohmann::json& ObjectAt(nlohmann::json& object, const char* key) {
   return member;
 }
 
+bool SameValue(const nlohmann::json& a, const nlohmann::json& b) {
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  return a == b || (ToUnsigned(a, x) && ToUnsigned(b, y) && x == y);
+}
+
+void KeepValue(nlohmann::json& object, const char* key, const nlohmann::json& value, const nlohmann::json& fallback) {
+  const nlohmann::json* present = Find(object, key);
+  if (present != nullptr ? SameValue(*present, value) : SameValue(value, fallback)) return;
+  if (SameValue(value, fallback))
+    object.erase(key);
+  else
+    object[key] = value;
+}
+
+void DropIfEmpty(nlohmann::json& object, const char* key) {
+  const nlohmann::json* member = Find(object, key);
+  if (member != nullptr && member->is_object() && member->empty()) object.erase(key);
+}
+
 const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key) {
   static const nlohmann::json kEmpty = nlohmann::json::object();
   const nlohmann::json* it = Find(object, key);

@@ -173,6 +173,17 @@ const nlohmann::json& ListOr(const nlohmann::json& object, const char* key);
 // missing or mistyped.
 nlohmann::json& ObjectAt(nlohmann::json& object, const char* key);
 
+// Writers that save back only what changed. KeepValue puts value under key,
+// but leaves the key out where value is fallback, what a reader takes for
+// a missing key, so that a change and its reverse leave the object as it
+// was; a key that already gives value (a number in another form, a
+// default written out by hand) is left as it is. DropIfEmpty removes key
+// where it holds an empty object.
+void KeepValue(nlohmann::json& object, const char* key, const nlohmann::json& value, const nlohmann::json& fallback);
+// Whether a and b give one value: equal, or the same count in two forms.
+bool SameValue(const nlohmann::json& a, const nlohmann::json& b);
+void DropIfEmpty(nlohmann::json& object, const char* key);
+
 // Sections that are read only when a command asks for them keep their
 // defaults for a mistyped value at that moment. While a FaultRecorder
 // lives on a thread, those readers report the first such value to it, so

@@ -6,6 +6,7 @@
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/written_defaults.h"
 
 namespace Sim {
 namespace LogicalDriveWrite {
@@ -23,7 +24,9 @@ std::uint64_t SmallestDataDrive(const Controller& controller, const Array& array
 }
 
 // When every logical drive of array carries one spare map, the map is the
-// array's: its spares and spare type follow it.
+// array's: its spares and spare type follow it, and the drives' own maps
+// go, as they now say what the array says (a drive without a map takes
+// its array's spares, roaming when the array's spare type is).
 void SettleArraySpares(Array& array) {
   if (array.logicalDrives.empty()) return;
   const nlohmann::json& first = array.logicalDrives.front().extra;
@@ -41,6 +44,12 @@ void SettleArraySpares(Array& array) {
   array.spares = spares;
   if (roaming && !spares.empty()) array.extra[kSpareTypeKey] = "roaming";
   else array.extra.erase(kSpareTypeKey);
+  // A roaming bit on a map of no spares is the drives' own to report.
+  if (roaming && spares.empty()) return;
+  for (LogicalDrive& drive : array.logicalDrives) {
+    drive.extra.erase("spareMap");
+    drive.extra.erase(kRoamingKey);
+  }
 }
 
 // Takes a spare map (its 16-byte or extended form) for a configured
@@ -67,7 +76,7 @@ bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, con
     locations.push_back(spare->location.Text());
   }
   drive.extra["spareMap"] = locations;
-  drive.extra[kRoamingKey] = (Bytes::Get8(record, kMoreUnitFlags) & kRoamingSpareBit) != 0;
+  KeepWritten(drive.extra, "logicalDrives", kRoamingKey, (Bytes::Get8(record, kMoreUnitFlags) & kRoamingSpareBit) != 0);
   SettleArraySpares(array);
   return true;
 }

@@ -1,6 +1,8 @@
 #include "sim/topology.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
+#include "sim/logical_drive_structures.h"
 #include "sim/topology_shape.h"
 #include "sim/topology_text.h"
 
@@ -651,6 +654,47 @@ void PinDerivedNumbers(ordered_json& shaped, const json& now) {
   }
 }
 
+// A data offset the file leaves to the loader (right behind the array's
+// logical drive before it) stays out while the drive still lies there:
+// the controller holds every drive's offset once one of them changed, and
+// only those that moved need writing.
+void DropDerivedOffsets(ordered_json& shaped, const Topology& asRead, const Topology& now) {
+  ordered_json* controllers = ListAt(shaped, "controllers");
+  if (controllers == nullptr || controllers->size() != now.controllers.size()) return;
+  for (std::size_t c = 0; c < now.controllers.size(); ++c) {
+    const Controller& controller = now.controllers[c];
+    ordered_json* arrays = ListAt((*controllers)[c], "arrays");
+    if (arrays == nullptr || arrays->size() != controller.arrays.size()) continue;
+    for (std::size_t a = 0; a < controller.arrays.size(); ++a) {
+      const Array& array = controller.arrays[a];
+      ordered_json* drives = ListAt((*arrays)[a], "logicalDrives");
+      if (drives == nullptr || drives->size() != array.logicalDrives.size() ||
+          (*arrays)[a].value("id", std::string()) != array.id)
+        continue;
+      const Array* read = nullptr;
+      if (c < asRead.controllers.size())
+        for (const Array& each : asRead.controllers[c].arrays)
+          if (each.id == array.id) read = &each;
+      const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, array);
+      std::uint64_t behind = 0;  // where the drive before ends
+      for (std::size_t k = 0; k < extents.size(); ++k) {
+        const LogicalDrive& drive = array.logicalDrives[k];
+        ordered_json& entry = (*drives)[k];
+        std::uint64_t number = 0;
+        const auto ownNumber = entry.find("number");
+        const bool sameDrive = entry.is_object() && (ownNumber == entry.end() ||
+                                                     (Json::ToUnsigned(*ownNumber, number) && number == drive.number));
+        bool fileHeld = false;
+        if (read != nullptr)
+          for (const LogicalDrive& before : read->logicalDrives)
+            if (before.number == drive.number) fileHeld = before.dataOffset.has_value();
+        if (sameDrive && !fileHeld && extents[k].dataOffset == behind) entry.erase("dataOffset");
+        behind = extents[k].dataOffset + extents[k].blocksPerDrive;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::string TopologyFileText(const Topology& topology) {
@@ -662,6 +706,7 @@ std::string TopologyFileText(const Topology& topology) {
   nlohmann::ordered_json file = nlohmann::ordered_json::parse(source, nullptr, false);
   if (file.is_discarded() || !ParseTopology(source, asRead, error)) return now.dump(2) + "\n";
   nlohmann::ordered_json shaped = KeepFileShape(file, TopologyJson(asRead), now);
+  DropDerivedOffsets(shaped, asRead, topology);
   if (shaped == file) return source;
   PinDerivedNumbers(shaped, now);
   return EditTopologyText(source, file, shaped);
@@ -729,6 +774,39 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
   return true;
 }
 
+namespace {
+
+// A run killed while it wrote (SIGKILL, which nothing can hold back) leaves
+// its temporary file "<file>.<process id>-XXXXXX" beside the file: the
+// next save removes those of processes that no longer run.
+void RemoveAbandonedTemporaries(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return;
+  constexpr std::size_t kUniqueLength = 6;  // mkstemp's XXXXXX
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 1 + kUniqueLength ||
+        !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
+                     [](char c) { return c >= '0' && c <= '9'; }) ||
+        dash > 9)
+      continue;
+    const pid_t creator = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    if (creator <= 0 || creator == getpid() || kill(creator, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    const std::string file = directory + "/" + std::string(name);
+    if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) unlink(file.c_str());
+  }
+  closedir(listing);
+}
+
+}  // namespace
+
 bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error) {
   return WriteTopologyText(path, TopologyFileText(topology), error);
 }
@@ -753,7 +831,8 @@ bool WriteTopologyText(const std::string& path, const std::string& text, std::st
   // a signal waits until the new state is in place, and never leaves the
   // temporary file behind.
   VLKCOMMON::ScopedSignalBlock holdSignals;
-  std::string temporary = path + ".XXXXXX";
+  RemoveAbandonedTemporaries(path);
+  std::string temporary = path + "." + std::to_string(getpid()) + "-XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
   if (fd < 0) {
     error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "sim/json_values.h"
 #include "sim/list_entry_identity.h"
+#include "sim/written_defaults.h"
 
 namespace Sim {
 
@@ -61,17 +63,32 @@ ordered_json InFileForm(const ordered_json* file, const json& now) {
   return hex;
 }
 
-std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, const json& now);
+std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, const json& now,
+                                  std::string_view section);
 
-ordered_json MergeObject(const ordered_json* file, const json* asRead, const json& now) {
+// Whether value, under key of an object under section, is a default a
+// write removes (sim/written_defaults.h), or an object of nothing else.
+bool OnlyDefaults(std::string_view section, const std::string& key, const ordered_json& value) {
+  const json* fallback = WrittenDefault(section, key);
+  if (fallback != nullptr) return Json::SameValue(json::parse(value.dump()), *fallback);
+  if (!value.is_object() || value.empty()) return false;
+  return std::all_of(value.items().begin(), value.items().end(),
+                     [&key](const auto& member) { return OnlyDefaults(key, member.key(), member.value()); });
+}
+
+// section is the key the object lies under (for an entry of a list, the
+// list's key).
+ordered_json MergeObject(const ordered_json* file, const json* asRead, const json& now, std::string_view section) {
   const bool readObject = asRead != nullptr && asRead->is_object();
   ordered_json out = ordered_json::object();
   if (file != nullptr && file->is_object()) {
     for (auto it = file->begin(); it != file->end(); ++it) {
       const auto inNow = now.find(it.key());
       if (inNow == now.end()) {
-        // Dropped by the topology, or never part of its full form.
-        if (!readObject || !asRead->contains(it.key())) out[it.key()] = it.value();
+        // Dropped by the topology, or never part of its full form; a
+        // default the file writes out itself stays.
+        if (!readObject || !asRead->contains(it.key()) || OnlyDefaults(section, it.key(), it.value()))
+          out[it.key()] = it.value();
         continue;
       }
       const json* before = nullptr;
@@ -79,7 +96,7 @@ ordered_json MergeObject(const ordered_json* file, const json* asRead, const jso
         const auto found = asRead->find(it.key());
         if (found != asRead->end()) before = &*found;
       }
-      if (auto merged = Merge(&it.value(), before, *inNow)) out[it.key()] = std::move(*merged);
+      if (auto merged = Merge(&it.value(), before, *inNow, it.key())) out[it.key()] = std::move(*merged);
     }
   }
   for (auto it = now.begin(); it != now.end(); ++it) {
@@ -89,12 +106,12 @@ ordered_json MergeObject(const ordered_json* file, const json* asRead, const jso
       const auto found = asRead->find(it.key());
       if (found != asRead->end()) before = &*found;
     }
-    if (auto merged = Merge(nullptr, before, it.value())) out[it.key()] = std::move(*merged);
+    if (auto merged = Merge(nullptr, before, it.value(), it.key())) out[it.key()] = std::move(*merged);
   }
   return out;
 }
 
-ordered_json MergeList(const ordered_json* file, const json* asRead, const json& now) {
+ordered_json MergeList(const ordered_json* file, const json* asRead, const json& now, std::string_view section) {
   const json emptyList = json::array();
   const ordered_json emptyFile = ordered_json::array();
   const json& before = asRead != nullptr && asRead->is_array() ? *asRead : emptyList;
@@ -108,7 +125,7 @@ ordered_json MergeList(const ordered_json* file, const json* asRead, const json&
     std::optional<std::size_t> f;
     if (b) f = Match(own, before[*b], *b);
     if (f) place = 2 * *f + 2;
-    auto merged = Merge(f ? &own[*f] : nullptr, b ? &before[*b] : nullptr, now[i]);
+    auto merged = Merge(f ? &own[*f] : nullptr, b ? &before[*b] : nullptr, now[i], section);
     entries.emplace_back(f ? place : place + 1, merged ? std::move(*merged) : Ordered(now[i]));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -118,15 +135,16 @@ ordered_json MergeList(const ordered_json* file, const json* asRead, const json&
 }
 
 // The value to write for now; none where the key is best left out.
-std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, const json& now) {
+std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, const json& now,
+                                  std::string_view section) {
   if (asRead != nullptr && *asRead == now) {
     if (file != nullptr) return *file;
     return std::nullopt;
   }
-  if (now.is_object()) return MergeObject(file, asRead, now);
+  if (now.is_object()) return MergeObject(file, asRead, now, section);
   if (now.is_array()) {
     if (std::none_of(now.begin(), now.end(), [](const json& e) { return e.is_object(); })) return Ordered(now);
-    return MergeList(file, asRead, now);
+    return MergeList(file, asRead, now, section);
   }
   return InFileForm(file, now);
 }
@@ -134,7 +152,7 @@ std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, 
 }  // namespace
 
 ordered_json KeepFileShape(const ordered_json& file, const json& asRead, const json& now) {
-  auto merged = Merge(&file, &asRead, now);
+  auto merged = Merge(&file, &asRead, now, "");
   return merged ? std::move(*merged) : Ordered(now);
 }
 

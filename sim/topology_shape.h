@@ -9,7 +9,8 @@
 // stays, or stays absent where the file left the key to the loader's
 // default. Where it differs, the current value is written, in the file's
 // form of number: a hex text ("0x10003") stays a hex text of the same
-// width, a number stays a number. Keys the current topology dropped go;
+// width, a number stays a number. Keys the current topology dropped go,
+// but for a default the file writes out itself (sim/written_defaults.h);
 // entries of a list are matched by their identity ("location", "id",
 // "path", "number", "address"), else by place.
 #pragma once

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,13 +252,20 @@ TEST_F(ThreeVolumesTest, TakeTheLowestFreeNumbersEachBehindThePrevious) {
   std::vector<int> numbers;
   for (const json& drive : drives) numbers.push_back(drive["number"]);
   EXPECT_EQ(std::vector<int>({0, 1, 3, 4}), numbers);
-  // 367200 blocks in all: 122400 each (15 cylinders), one after another.
-  std::uint64_t end = 0;
+  // 367200 blocks in all: 122400 each (15 cylinders), one after another:
+  // at an offset of its own, or right behind the one before, where the
+  // loader puts a drive whose offset the file leaves out.
+  std::optional<std::uint64_t> end;
   for (std::size_t i = 1; i < drives.size(); ++i) {
     EXPECT_EQ(122400u, drives[i]["sizeBlocks"].get<std::uint64_t>());
-    ASSERT_TRUE(drives[i].contains("dataOffset")) << drives[i].dump();
+    if (!drives[i].contains("dataOffset")) {
+      if (end) *end += 122400;
+      continue;
+    }
     const std::uint64_t offset = drives[i]["dataOffset"];
-    EXPECT_LE(end, offset);
+    if (end) {
+      EXPECT_LE(*end, offset);
+    }
     end = offset + 122400;  // a mirror holds the whole drive on each
   }
 

@@ -71,7 +71,7 @@ TEST_F(DriveLedProcessTest, ADriveBlinksAndStopsWithEverythingElseAsSensed) {
   EXPECT_EQ(std::vector<std::size_t>{512}, Commands("27", "16").lengths);
   json m = Maintenance(2);
   EXPECT_EQ(601, m["identifyDuration"]);
-  EXPECT_EQ(0, m["identifyElapsed"]);
+  EXPECT_EQ(0, m.value("identifyElapsed", 0));  // left out: 0
   EXPECT_EQ(json({"1I:1:1", "1I:1:3"}), m["identifyingDrives"]);
   EXPECT_EQ(json({{"1I:1:1", 4}, {"1I:1:2", 2}}), m["loadTestDrives"]);
 

@@ -128,7 +128,7 @@ TEST_F(BlinkOperationTest, ReplacingTheBlinkingDrivesKeepsTheLoadTests) {
   EXPECT_EQ(1, set[0].dataOut[0]);  // duration 0 x 10 + 1
   const json m = SavedController(2)["maintenance"];
   EXPECT_EQ(1, m["identifyDuration"]);
-  EXPECT_EQ(0, m["identifyElapsed"]);
+  EXPECT_EQ(0, m.value("identifyElapsed", 0));  // left out: 0
   EXPECT_EQ(json({"1I:1:5"}), m["identifyingDrives"]);
   EXPECT_EQ(json({{"1I:1:1", 4}, {"1I:1:2", 2}}), m["loadTestDrives"]);
 }

@@ -24,8 +24,9 @@ class JoinArrayProcessTest : public qmvlk_test::TopologyCopyTest {
   }
 
   // Each saved array as "id: drives | logical drives", each logical drive
-  // as number/level, "@" its first block where the controller keeps one,
-  // and, while it is a split half, "~" its partner's number.
+  // as number/level, "@" its first block where the file names one (one
+  // without lies right behind the one before it, where the loader places
+  // it), and, while it is a split half, "~" its partner's number.
   std::vector<std::string> Layout() const {
     std::vector<std::string> layout;
     const json saved = Saved();
@@ -56,12 +57,12 @@ TEST_F(JoinArrayProcessTest, AJoinEndsAsOneMirrorOrSaysWhichLogicalDriveWasJoine
   } cases[] = {
       // The partner's drives survive: B takes A's drives behind its own.
       {"every pair joined", json::array(), 0, nullptr,
-       {"B: 1I:1:3 1I:1:4 1I:1:1 1I:1:2 | 2/1+0@0 3/1+0@524288000"}},
+       {"B: 1I:1:3 1I:1:4 1I:1:1 1I:1:2 | 2/1+0 3/1+0"}},
       // The first pair is joined (logical drive 0 went into 2), the
       // second is left as two halves, each where it was.
       {"the second join refused", json::array({{{"opcode", "0x5E"}, {"commandStatus", 4}, {"after", 1}}}), 1,
        "logicaldrive 1 and logicaldrive 3 were joined; logicaldrive 2 and logicaldrive 4 were left as they were.",
-       {"A: 1I:1:1 1I:1:2 | 1/0@524288000~3", "B: 1I:1:3 1I:1:4 | 2/0@0 3/0@524288000~1"}},
+       {"A: 1I:1:1 1I:1:2 | 1/0@524288000~3", "B: 1I:1:3 1I:1:4 | 2/0 3/0~1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

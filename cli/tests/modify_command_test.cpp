@@ -78,7 +78,8 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
   } cases[] = {
       {{"rebuildpriority=high"}, {{"rebuildPriority", "118"}}, "Rebuild Priority: High"},
       {{"rebuildpriority=default"}, {{"rebuildPriority", "118"}}, "Rebuild Priority: High"},
-      {{"expandpriority=low"}, {{"expandPriority", "0"}}, "Expand Priority: Low"},
+      // Low is what the block holds without the key: the key goes.
+      {{"expandpriority=low"}, {{"expandPriority", "(removed)"}}, "Expand Priority: Low"},
       {{"postprompttimeout=30"}, {{"postPromptTimeout", "30"}}, "Post Prompt Timeout: 30 secs"},
       {{"rightphys=on"}, {{"rawBytes", RawWith(200, "20")}}, "Right Phys Enabled: Yes"},
       {{"elevatorsort=disable"}, {{"elevatorState", "1"}}, "Elevator Sort: Disabled"},

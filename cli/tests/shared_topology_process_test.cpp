@@ -4,6 +4,7 @@
 // force afterwards and the run says why; a link names its file once.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +115,63 @@ TEST_F(SharedTopologyTest, AFailedSaveIsNotInForceAndSaysWhy) {
   for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
     left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"topology.json"});
+}
+
+// A run killed outright (SIGKILL, no clean-up of its own) in the middle of
+// a change leaves the file whole and its controller's lock file behind:
+// the next change on that controller is refused, naming the lock file and
+// saying that no running process holds it; once it is deleted the change
+// goes through.
+TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheLockNamed) {
+  UseTopology("two-arrays.json");
+  const std::string before = ReadFile(m_topology);
+  json faulted = json::parse(before);
+  faulted["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}}});
+  qmvlk_test::WriteFile(m_topology, faulted.dump(2));
+  const std::string armed = ReadFile(m_topology);
+  Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
+  EXPECT_EQ(ReadFile(m_topology), armed);
+
+  qmvlk_test::WriteFile(m_topology, before);
+  Child refused = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_NE(refused.Wait(), 0) << refused.output();
+  const std::string& said = refused.output();
+  EXPECT_NE(said.find("is locked by another instance"), std::string::npos) << said;
+  const std::string prefix = "Lock file: " + m_topology + ".lock.";
+  const std::size_t named = said.find(prefix);
+  ASSERT_NE(named, std::string::npos) << said;
+  const std::string lockFile = said.substr(named + 11, said.find(' ', named + 11) - (named + 11));
+  EXPECT_NE(said.find(lockFile + " (no running process holds it: the run that took it has ended; delete it to free "
+                                 "the controller)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(ReadFile(m_topology), before);
+
+  std::filesystem::remove(lockFile);
+  std::filesystem::remove(lockFile + ".locked");
+  Child freed = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_EQ(freed.Wait(), 0) << freed.output();
+  EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
+}
+
+// A run killed while it wrote the file leaves its temporary file beside
+// it, named after its process: the next save removes it, and leaves alone
+// the one of a process that still runs.
+TEST_F(SharedTopologyTest, ASaveRemovesTheTemporaryFileOfAKilledRun) {
+  UseTopology("two-arrays.json");
+  Child ended("/bin/true", {});
+  const pid_t gone = ended.pid();
+  ended.Wait();
+  const std::string abandoned = m_topology + "." + std::to_string(gone) + "-Ab12Cd";
+  const std::string running = m_topology + "." + std::to_string(::getpid()) + "-Xy34Zw";
+  qmvlk_test::WriteFile(abandoned, "{\"name\": \"half");
+  qmvlk_test::WriteFile(running, "{\"name\": \"half");
+  Child run = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_EQ(run.Wait(), 0) << run.output();
+  EXPECT_FALSE(std::filesystem::exists(abandoned));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
 }
 
 // A link is followed for the load and the save alike: the change lands in

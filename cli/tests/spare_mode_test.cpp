@@ -48,11 +48,15 @@ class SpareModeTest : public ::testing::Test {
     std::ifstream in(m_topology);
     return json::parse(in)["controllers"][0];
   }
-  int DriveFlags() { return Controller()["information"]["parameters"].value("driveFlags", 0); }
-  // The saved spare map of a logical drive; "none" when it has no key.
+  // Left out: 0, as the controller reads it.
+  int DriveFlags() {
+    return Controller().value("information", json::object()).value("parameters", json::object()).value("driveFlags", 0);
+  }
+  // The saved spare map of a logical drive: its own, else its array's
+  // spares.
   std::string SpareMap(int array, int drive) {
-    const json ld = Controller()["arrays"][array]["logicalDrives"][drive];
-    return ld.contains("spareMap") ? ld["spareMap"].dump() : "none";
+    const json a = Controller()["arrays"][array];
+    return a["logicalDrives"][drive].value("spareMap", a.value("spares", json::array())).dump();
   }
 
   ScratchDir m_dir;
@@ -67,7 +71,7 @@ TEST_F(SpareModeTest, PredictiveGivesRaid0DrivesTheirSparesAndFailureTakesThem) 
   EXPECT_EQ(DriveFlags() & kPredictiveBit, kPredictiveBit);
   EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
   EXPECT_EQ(SpareMap(0, 1), R"(["1I:1:3"])");
-  EXPECT_EQ(SpareMap(1, 0), "none");  // RAID 1 keeps its array's spares untouched
+  EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");  // RAID 1 keeps its array's spares untouched
 
   ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=?", output), 0) << output;
   EXPECT_NE(output.find("predictive (current value)"), std::string::npos) << output;
@@ -77,7 +81,7 @@ TEST_F(SpareModeTest, PredictiveGivesRaid0DrivesTheirSparesAndFailureTakesThem) 
   EXPECT_EQ(DriveFlags() & kPredictiveBit, 0);
   EXPECT_EQ(SpareMap(0, 0), "[]");
   EXPECT_EQ(SpareMap(0, 1), "[]");
-  EXPECT_EQ(SpareMap(1, 0), "none");
+  EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");
   ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=?", output), 0) << output;
   EXPECT_NE(output.find("failure (current value)"), std::string::npos) << output;
 }
@@ -109,7 +113,7 @@ TEST_F(SpareModeTest, RefusedModeWriteLeavesModeAndMapsAlone) {
         << c.label << output;
     EXPECT_NE(output.find("Error:"), std::string::npos) << c.label << output;
     EXPECT_EQ(DriveFlags(), c.driveFlags) << c.label;
-    const std::string before = c.map != nullptr ? c.map : "none";
+    const std::string before = c.map != nullptr ? c.map : R"(["1I:1:3"])";
     EXPECT_EQ(SpareMap(0, 0), before) << c.label;
     EXPECT_EQ(SpareMap(0, 1), before) << c.label;
   }
@@ -139,7 +143,7 @@ TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {
     EXPECT_EQ(output.find("forced"), c.reachesQuestion ? output.find("forced") : std::string::npos)
         << c.command << output;
     EXPECT_EQ(DriveFlags() & kPredictiveBit, 0) << c.command;
-    EXPECT_EQ(SpareMap(0, 0), "none") << c.command;
+    EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])") << c.command;
   }
 }
 

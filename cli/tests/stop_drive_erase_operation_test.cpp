@@ -94,7 +94,7 @@ TEST_F(StopDriveEraseOperationTest, AnOrdinaryEraseOfAPhysicalDriveStops) {
   ASSERT_TRUE(Perform(drive).IsSuccess());
   EXPECT_EQ("E4 ", Opcodes());
   const json saved = Saved();
-  EXPECT_FALSE(saved["controllers"][0]["physicalDrives"][4]["details"].contains("erase"));
+  EXPECT_FALSE(saved["controllers"][0]["physicalDrives"][4].value("details", json::object()).contains("erase"));
   // The completed erase of 1I:1:11 is no request and stays as it was.
   EXPECT_EQ(3, saved["controllers"][0]["physicalDrives"][6]["details"]["erase"]["state"]);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/tests/command_server.h"
+#include "sim/controller_maintenance.h"
 
 namespace {
 
@@ -165,6 +166,73 @@ TEST_F(TopologySaveShapeTest, RefusedCommandLeavesTheFileAsItWas) {
   UseTopology("two-arrays.json");
   ASSERT_NE(Run("ctrl slot=2 modify rebuildpriority=nonsense"), 0);
   EXPECT_EQ(ReadFile(m_topology), m_original);
+}
+
+struct ChangeAndReverse {
+  const char* name;
+  const char* topology;
+  const char* change;
+  const char* reverse;
+};
+
+class ChangeAndReverseTest : public TopologySaveShapeTest, public ::testing::WithParamInterface<ChangeAndReverse> {};
+
+// A change saves only the keys it sets, so its reverse leaves the file
+// byte for byte as it was: no default the controller answers anyway is
+// left written out behind it.
+TEST_P(ChangeAndReverseTest, LeavesTheFileAsItWas) {
+  UseTopology(GetParam().topology);
+  ASSERT_EQ(Run(GetParam().change), 0) << m_output;
+  ASSERT_NE(ReadFile(m_topology), m_original) << "the change was not saved";
+  ASSERT_EQ(Run(GetParam().reverse), 0) << m_output;
+  EXPECT_EQ(ReadFile(m_topology), m_original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ChangeAndReverseTest,
+    ::testing::Values(
+        ChangeAndReverse{"Spare", "two-arrays.json", "ctrl slot=2 array b add spares=1I:1:7",
+                         "ctrl slot=2 array b remove spares=1I:1:7"},
+        ChangeAndReverse{"Led", "two-arrays.json", "ctrl slot=2 pd 1I:1:1 modify led=on",
+                         "ctrl slot=2 pd 1I:1:1 modify led=off"},
+        ChangeAndReverse{"Erase", "erase-lab.json", "ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced",
+                         "ctrl slot=0 pd 1I:1:9 modify stoperase"},
+        ChangeAndReverse{"DriveWriteCache", "two-arrays.json", "ctrl slot=2 modify drivewritecache=enable forced",
+                         "ctrl slot=2 modify drivewritecache=disable forced"}),
+    [](const ::testing::TestParamInfo<ChangeAndReverse>& info) { return std::string(info.param.name); });
+
+// Deleting a logical drive leaves the others where they lie: the file
+// loses that drive's entry and gains no offset the loader derives anyway.
+TEST_F(TopologySaveShapeTest, DeleteWritesNoDerivedOffset) {
+  UseTopology("large-8x128.json");
+  ASSERT_EQ(Run("ctrl slot=2 ld 4 delete forced"), 0) << m_output;
+  const std::set<std::string> changed = Changed();
+  ASSERT_FALSE(changed.empty());
+  for (const std::string& path : changed) {
+    EXPECT_EQ(path.find("dataOffset"), std::string::npos) << path;
+    EXPECT_EQ(path.rfind("/controllers/1/arrays/", 0), 0u) << path;
+  }
+}
+
+// A logical drive made and deleted again leaves the others' offsets to
+// the loader, as the file had them; the controller counts the drive it
+// made (each new drive gets an identifier of its own).
+TEST_F(TopologySaveShapeTest, CreateAndDeleteWriteNoDerivedOffset) {
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(Run("ctrl slot=2 array b create type=ld size=100 raid=0"), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=2 ld 4 delete forced"), 0) << m_output;
+  EXPECT_EQ(Changed(), (std::set<std::string>{"/controllers/0/logicalDrivesMade"}));
+}
+
+// A reboot brings the pending settings into force and writes nothing a
+// controller without pending settings already answers.
+TEST_F(TopologySaveShapeTest, RebootWithNothingPendingLeavesTheFileAsItWas) {
+  for (const char* name : {"two-arrays.json", "large-8x128.json"}) {
+    UseTopology(name);
+    std::string error;
+    ASSERT_TRUE(Sim::RebootTopologyFile(m_topology, error)) << error;
+    EXPECT_EQ(ReadFile(m_topology), m_original) << name;
+  }
 }
 
 struct CacheWrite {

@@ -84,7 +84,7 @@ TEST_F(DriveIdentificationTest, AWrittenRecordIsSavedAndSensedBack) {
     EXPECT_EQ(Set(r), 0);
     const nlohmann::json m = Saved()["maintenance"];
     EXPECT_EQ(m["identifyDuration"], 601);
-    EXPECT_EQ(m["identifyElapsed"], 0);
+    EXPECT_FALSE(m.contains("identifyElapsed")) << m.dump();  // 0: what the record gives without the key
     EXPECT_EQ(m["identifyingDrives"], (nlohmann::json{"1I:1:1", "7"}));
     EXPECT_EQ(m["loadTestDrives"], (nlohmann::json{{"1I:1:1", 2}}));
     EXPECT_EQ(Sense(c.size), r);

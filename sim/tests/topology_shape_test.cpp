@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "sim/logical_drive_structures.h"
 #include "sim/topology.h"
 
 namespace Sim {
@@ -23,6 +25,18 @@ std::string File(const std::string& controllerKeys) {
 constexpr const char* kDrives =
     R"("physicalDrives": [{"location": "1I:1:1", "number": 0}, {"location": "1I:1:2", "number": 1},
                           {"location": "1I:1:3", "number": 2}, {"location": "1I:1:4", "number": 3}])";
+
+// The topology in full, every logical drive's offset the one its
+// controller places it at, whether the file names it or leaves it to the
+// loader.
+std::string Placed(Topology topology) {
+  for (Controller& controller : topology.controllers)
+    for (Array& array : controller.arrays) {
+      const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, array);
+      for (std::size_t k = 0; k < extents.size(); ++k) array.logicalDrives[k].dataOffset = extents[k].dataOffset;
+    }
+  return SerializeTopology(topology);
+}
 
 struct ShapeCase {
   const char* name;
@@ -42,10 +56,11 @@ TEST_P(TopologyShapeTest, KeepsTheFilesShape) {
   c.change(topology);
   const std::string text = TopologyFileText(topology);
   EXPECT_EQ(ordered_json::parse(text).dump(), ordered_json::parse(c.saved).dump()) << text;
-  // What was saved reads back as the topology it was saved from.
+  // What was saved reads back as the topology it was saved from, each
+  // logical drive where the controller places it.
   Topology reread;
   ASSERT_TRUE(ParseTopology(text, reread, error)) << error;
-  EXPECT_EQ(SerializeTopology(reread), SerializeTopology(topology));
+  EXPECT_EQ(Placed(reread), Placed(topology));
 }
 
 Array& ArrayOf(Topology& t, std::size_t index) { return t.controllers[0].arrays[index]; }
@@ -95,7 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"number": 0, "sizeBlocks": 10, "stripeSize": 128, "status": 0}]}])"),
                   [](Topology& t) { ArrayOf(t, 0).logicalDrives[0].sizeBlocks = 11; },
                   File(std::string(kDrives) + R"(, "arrays": [
-                    {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"number": 0, "sizeBlocks": 11, "stripeSize": 128, "status": 0}]}])")}),
+                    {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"number": 0, "sizeBlocks": 11, "stripeSize": 128, "status": 0}]}])")},
+        // A key the topology no longer holds (set back to its default) goes
+        // from the file, its neighbours stay.
+        ShapeCase{"KeyBackToItsDefault",
+                  File(std::string(kDrives) + R"(, "maintenance": {"identifyDuration": 601, "identifyElapsed": 20, "identifyingDrives": ["1I:1:1"]})"),
+                  [](Topology& t) { t.controllers[0].extra["maintenance"].erase("identifyElapsed"); },
+                  File(std::string(kDrives) + R"(, "maintenance": {"identifyDuration": 601, "identifyingDrives": ["1I:1:1"]})")},
+        // An offset the file leaves to the loader, which the controller now
+        // holds, stays out while the drive lies where the loader puts it;
+        // one that moved is written.
+        ShapeCase{"DerivedOffsets",
+                  File(std::string(kDrives) + R"(, "arrays": [
+                    {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"number": 0, "raidLevel": "0", "sizeBlocks": 1024}, {"number": 1, "raidLevel": "0", "sizeBlocks": 1024}, {"number": 2, "raidLevel": "0", "sizeBlocks": 1024}]}])"),
+                  [](Topology& t) {
+                    std::vector<LogicalDrive>& drives = ArrayOf(t, 0).logicalDrives;
+                    drives[0].dataOffset = 0;
+                    drives[1].dataOffset = 512;
+                    drives[2].dataOffset = 2048;
+                  },
+                  File(std::string(kDrives) + R"(, "arrays": [
+                    {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"number": 0, "raidLevel": "0", "sizeBlocks": 1024}, {"number": 1, "raidLevel": "0", "sizeBlocks": 1024}, {"number": 2, "raidLevel": "0", "sizeBlocks": 1024, "dataOffset": 2048}]}])")}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
