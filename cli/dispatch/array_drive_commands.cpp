@@ -27,6 +27,7 @@
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
 #include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -44,6 +45,7 @@
 
 namespace {
 
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace A = Interface::StorageMod::Array;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
@@ -443,7 +445,7 @@ void StorageCLI::Heal() {
       const bool ownReason = !reason.empty() && reason != Why::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
       if (!ownReason && controller &&
           controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_FALSE))
-        Error(m_printer, MapString("ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED"));
+        Error(m_printer, MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED));
       else
         CError::PrintOperationNotSupported(m_printer, first, kHeal);
       return;

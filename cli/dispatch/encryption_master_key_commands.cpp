@@ -16,8 +16,10 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "cli/words/text_helpers.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 
 namespace {
 
@@ -26,13 +28,13 @@ namespace Config = Interface::ConfigMod::ArrayController;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using EncryptionFrame::TakeSecret;
 
-constexpr char kKeyNameOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME";
-constexpr char kCacheOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE";
-constexpr char kImportOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT";
-constexpr char kCacheEnable[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE";
-constexpr char kCacheEnableTrue[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE";
-constexpr char kRetryAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
-constexpr char kRetryInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";
+char const* const kKeyNameOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME;
+char const* const kCacheOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE;
+char const* const kImportOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT;
+char const* const kCacheEnable = Config::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE;
+char const* const kCacheEnableTrue = Config::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE;
+char const* const kRetryAttempts = AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS;
+char const* const kRetryInterval = AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL;
 
 constexpr char kCacheOptions[] = "Available options are:\n   on\n   off";
 constexpr char kZeroAttempts[] =

@@ -23,42 +23,58 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/device_finder.h"
 #include "core/operation_return.h"
 
 namespace {
 
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Cap = Interface::NIMBMod::Capability;
 
-const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+char const* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+char const* const kLogicalDriveType = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
-const char kSupported[] = "ATTR_NAME_ENCRYPTION_SUPPORTED";
-const char kSupportedTrue[] = "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE";
-const char kOneButton[] = "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE";
-const char kOneButtonTrue[] = "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE";
-const char kOfficerSet[] = "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET";
-const char kOfficerSetFalse[] = "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE";
-const char kDriveCount[] = "ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT";
-const char kStandalone[] = "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED";
-const char kStandaloneTrue[] = "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE";
-const char kEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
-const char kEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE";
-const char kEnabledFalse[] = "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE";
-const char kMixed[] = "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED";
-const char kMixedTrue[] = "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE";
-const char kMixedFalse[] = "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE";
-const char kKekName[] = "ATTR_NAME_KEK_NAME";
-const char kVolatile[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE";
-const char kVolatileTrue[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE";
-const char kVolatileBackup[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP";
-const char kVolatileBackupTrue[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE";
+char const* const kSupported = AC::ATTR_NAME_ENCRYPTION_SUPPORTED;
+char const* const kSupportedTrue = AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE;
+char const* const kOneButton = AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE;
+char const* const kOneButtonTrue = AC::ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE;
+char const* const kOfficerSet = AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET;
+char const* const kOfficerSetFalse = AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE;
+char const* const kDriveCount = AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT;
+char const* const kStandalone = AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED;
+char const* const kStandaloneTrue = AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
+char const* const kEnabled = AC::ATTR_NAME_ENCRYPTION_ENABLED;
+char const* const kEnabledTrue = AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+char const* const kEnabledFalse = AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE;
+char const* const kMixed = AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED;
+char const* const kMixedTrue = AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE;
+char const* const kMixedFalse = AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE;
+char const* const kKekName = Config::ATTR_NAME_KEK_NAME;
+char const* const kVolatile = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE;
+char const* const kVolatileTrue = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE;
+char const* const kVolatileBackup = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP;
+char const* const kVolatileBackupTrue = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE;
 
-const char kKeyNameOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME";
-const char kKeyManagerOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER";
-const char kEnableOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE";
-const char kMixedOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS";
+char const* const kKeyNameOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME;
+char const* const kKeyManagerOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER;
+char const* const kEnableOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE;
+char const* const kMixedOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;
 
 const char kOnOff[] = "\nAvailable options are:\n   on\n   off";
 
@@ -78,7 +94,7 @@ Common::shared_ptr<Core::Capability> FindNode(const Common::shared_ptr<Core::Cap
 // backed up to the remote key manager.
 bool HasBackedUpVolatileKeys(const Common::shared_ptr<Core::Device>& controller) {
   Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", kLogicalDriveType));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, kLogicalDriveType));
   finder.AddCriterion(Core::Attribute(kVolatile, kVolatileTrue));
   finder.AddCriterion(Core::Attribute(kVolatileBackup, kVolatileBackupTrue));
   return static_cast<bool>(finder.FindFirst(Core::DeviceFinder::kDepthFirst));
@@ -193,7 +209,7 @@ void EncryptionKeywords::Setup() {
     if (!masterKey.empty() || !mixedVolumes.empty() || !encryption.empty() || !keyManagerMode.empty())
       Report("This operation is not supported with the current configuration. Use the \"show\" command on devices "
              "to show additional details about the configuration.\nReason: " +
-             MapString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE"));
+             MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE));
   }
   if (!IsOnOff(encryption)) {
     Report(std::string("Invalid parameters. encryption") + kOnOff);

@@ -17,28 +17,36 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 
 namespace {
 
-const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-const char kControllerMessage[] = "The specified target must be a controller.";
-const char kSupported[] = "ATTR_NAME_ENCRYPTION_SUPPORTED";
-const char kSupportedTrue[] = "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE";
-const char kEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
-const char kEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE";
-const char kFirmwareLocked[] = "ATTR_NAME_ENCRYPTION_FW_LOCKED";
-const char kFirmwareLockedTrue[] = "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE";
-const char kFirmwareLockedFalse[] = "ATTR_VALUE_ENCRYPTION_FW_LOCKED_FALSE";
-const char kUnlockAttempts[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS";
-const char kBootPassword[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD";
-const char kBootPasswordAction[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION";
-const char kFirmwareLockAction[] = "ATTR_NAME_ENCRYPTION_FWLOCK_ACTION";
-const char kSkipPassword[] = "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD";
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 
-const char kUnlockOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES";
-const char kPasswordStateOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE";
-const char kFirmwareLockOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK";
-const char kSkipPasswordOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP";
+char const* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char kControllerMessage[] = "The specified target must be a controller.";
+char const* const kSupported = AC::ATTR_NAME_ENCRYPTION_SUPPORTED;
+char const* const kSupportedTrue = AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE;
+char const* const kEnabled = AC::ATTR_NAME_ENCRYPTION_ENABLED;
+char const* const kEnabledTrue = AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+char const* const kFirmwareLocked = AC::ATTR_NAME_ENCRYPTION_FW_LOCKED;
+char const* const kFirmwareLockedTrue = AC::ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE;
+char const* const kFirmwareLockedFalse = AC::ATTR_VALUE_ENCRYPTION_FW_LOCKED_FALSE;
+char const* const kUnlockAttempts = AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS;
+char const* const kBootPassword = Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD;
+char const* const kBootPasswordAction = Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION;
+char const* const kFirmwareLockAction = Config::ATTR_NAME_ENCRYPTION_FWLOCK_ACTION;
+char const* const kSkipPassword = Config::ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD;
+
+char const* const kUnlockOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES;
+char const* const kPasswordStateOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE;
+char const* const kFirmwareLockOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK;
+char const* const kSkipPasswordOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP;
 
 const char kCryptoLoginNeeded[] = "This option/operation requires the crypto user to login.";
 const char kNotEnabled[] = "Encryption must be enabled using the \"enableencryption\" command.";
@@ -92,7 +100,7 @@ void EncryptionKeywords::FirmwareLock() {
   }
   const bool expressLocal = IsExpressLocalEncryption(controller);
   if (!IsEncryptionLoginInForce(controller) && !expressLocal) {
-    if (!m_loginFailed) Report(MapString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN"));
+    if (!m_loginFailed) Report(MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN));
     m_error = true;
   } else if (!m_error || (expressLocal && !m_loginFailed)) {
     // In Express Local Encryption mode no login is needed to reach the

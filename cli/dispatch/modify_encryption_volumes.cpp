@@ -15,29 +15,41 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
 
 namespace {
 
-const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
-const char kSupported[] = "ATTR_NAME_ENCRYPTION_SUPPORTED";
-const char kSupportedTrue[] = "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE";
-const char kEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
-const char kEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE";
-const char kDriveEncryption[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
-const char kDriveEncryptionOn[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON";
-const char kVolatile[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE";
-const char kVolatileFalse[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
-const char kVolatileStatus[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS";
-const char kVolatileStatusNoOp[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP";
-const char kVolatileKey[] = "ATTR_NAME_VOLATILE_KEY";
-const char kVolatileKeyTrue[] = "ATTR_VALUE_VOLATILE_KEY_TRUE";
-const char kVolatileKeyAction[] = "ATTR_NAME_VOLATILE_KEY_ACTION";
-const char kVolatileKeyActionBackup[] = "ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP";
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace VE = Interface::ConfigMod::VolumeEncryption;
 
-const char kDriveOptionsOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS";
-const char kKeyActionOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION";
-const char kCryptoEraseOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE";
+char const* const kLogicalDriveType = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
+char const* const kSupported = AC::ATTR_NAME_ENCRYPTION_SUPPORTED;
+char const* const kSupportedTrue = AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE;
+char const* const kEnabled = AC::ATTR_NAME_ENCRYPTION_ENABLED;
+char const* const kEnabledTrue = AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
+char const* const kDriveEncryption = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION;
+char const* const kDriveEncryptionOn = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON;
+char const* const kVolatile = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE;
+char const* const kVolatileFalse = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE;
+char const* const kVolatileStatus = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS;
+char const* const kVolatileStatusNoOp = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP;
+char const* const kVolatileKey = VE::ATTR_NAME_VOLATILE_KEY;
+char const* const kVolatileKeyTrue = VE::ATTR_VALUE_VOLATILE_KEY_TRUE;
+char const* const kVolatileKeyAction = VE::ATTR_NAME_VOLATILE_KEY_ACTION;
+char const* const kVolatileKeyActionBackup = VE::ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP;
+
+char const* const kDriveOptionsOperation = VE::OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS;
+char const* const kKeyActionOperation = VE::OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION;
+char const* const kCryptoEraseOperation = VE::OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE;
 
 }  // namespace
 
@@ -173,7 +185,7 @@ void EncryptionKeywords::InstantSecureErase() {
       Report("Performing instant secure erase is not supported in express local encryption mode.");
     if (!m_error && !IsEncryptionLoginInForce(controller)) {
       m_error = true;
-      if (!m_loginFailed) Report(MapString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN"));
+      if (!m_loginFailed) Report(MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN));
     }
   }
   if (m_loginFailed || m_error) return;

@@ -27,6 +27,7 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/apply_filter.h"
@@ -39,17 +40,8 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
+using namespace ArrayChangeFrame;
 namespace Clone = Interface::ConfigMod::ArrayController;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
 
 // The source attributes each copied logical drive takes, in the order
 // they are set.

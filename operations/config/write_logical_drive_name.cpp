@@ -7,10 +7,10 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/filter.h"
+#include "operations/config/logical_drive_settled.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
-#include "operations/framework/filter_support.h"
 
 namespace Operations {
 
@@ -18,16 +18,10 @@ namespace {
 
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Ret = Interface::NIMBMod::OperationReturn;
-using FilterSupport::Is;
 using Handle = Common::shared_ptr<Core::Device>;
 
 constexpr char kOperationName[] = "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME";
 constexpr char kName[] = "ATTR_NAME_LOGICAL_DRIVE_NAME";
-constexpr char kStatus[] = "ATTR_NAME_STATUS";
-constexpr char kNotConfigured[] = "ATTR_VALUE_STATUS_NOT_CONFIGURED";
-constexpr char kInitializing[] = "ATTR_VALUE_STATUS_RPI_IN_PROGRESS";
-constexpr char kReasonNotConfigured[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED";
-constexpr char kReasonInitializing[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING";
 
 constexpr std::size_t kVolumeIdentifier = 26;  // in the identify data
 constexpr std::size_t kLabel = 4;              // in the label block
@@ -37,8 +31,7 @@ class WriteSetLogicalDriveNameFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Handle drive) override {
     Core::FilterReturn result = FilterControllerStatus().Apply(drive);
-    if (result.IsAvailable() && Is(drive, kStatus, kNotConfigured)) result.SetUnavailableReason(kReasonNotConfigured);
-    if (result.IsAvailable() && Is(drive, kStatus, kInitializing)) result.SetUnavailableReason(kReasonInitializing);
+    RefuseUnsettledLogicalDrive(result, drive);
     return result;
   }
 };

@@ -41,7 +41,7 @@ using OperationPtr = std::unique_ptr<Core::DeviceOperation>;
 
 const char kName[] = "OPERATION_WRITE_MANAGE_DATA_DRIVES";
 const char kType[] = "ATTR_NAME_TRANSFORMATION_TYPE";
-const char kAceNotSupported[] = "ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED";
+char const* const kAceNotSupported = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED;
 
 // The single-purpose operation that carries out each way.
 enum class Way { kExpand, kMove, kShrink, kReplace, kMirror };

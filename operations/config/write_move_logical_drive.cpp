@@ -30,6 +30,7 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/attributes/configmod_array.h"
+#include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/logical_drive_transform_checks.h"
 #include "operations/config/virtual_array_factory.h"
@@ -47,18 +48,8 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
+using namespace ArrayChangeFrame;
 namespace Move = Interface::ConfigMod::LogicalDrive;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace PC = ParameterCapabilities;
-using Handle = Common::shared_ptr<Core::Device>;
-using CapHandle = Common::shared_ptr<Core::Capability>;
 
 std::uint64_t Number(const Handle& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device->GetValueFor(name));
@@ -209,9 +200,9 @@ CapHandle NewArrayInterfaces(const Handle& drive, const Places& at, std::uint16_
   return interfaces;
 }
 
-class WriteMoveLogicalDriveFilter : public Core::Filter {
+class WriteMoveLogicalDriveFilter : public TreeFilter<WriteMoveLogicalDrive> {
  public:
-  explicit WriteMoveLogicalDriveFilter(WriteMoveLogicalDrive* operation) : m_operation(operation) {}
+  using TreeFilter::TreeFilter;
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
@@ -249,14 +240,9 @@ class WriteMoveLogicalDriveFilter : public Core::Filter {
     if (!TakeFilterResult(result, logicalDrives, at.array)) return result;
     FilterArrayLDTransformStatus transforms;
     if (!TakeFilterResult(result, transforms, at.array)) return result;
-    const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    const char* const reason = Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON;
-    if (root && root->HasAttribute(reason)) result.SetUnavailableReason(root->GetValueFor(reason));
+    PassTreeReason(result, operation(), device);
     return result;
   }
-
- private:
-  WriteMoveLogicalDrive* m_operation;
 };
 
 }  // namespace
@@ -295,7 +281,6 @@ CapHandle WriteMoveLogicalDrive::pCapabilitiesImpl(Handle device) {
 
 namespace {
 
-namespace Change = ArrayDriveChange;
 namespace ConfigArray = Interface::ConfigMod::Array;
 
 // The parameter class below the move-type choice value in the tree, or
@@ -418,7 +403,7 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
 std::string WriteMoveLogicalDrive::nameImpl() const { return Move::OPERATION_WRITE_MOVE_LOGICAL_DRIVE; }
 
 Common::shared_ptr<Core::Filter> WriteMoveLogicalDrive::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteMoveLogicalDriveFilter(const_cast<WriteMoveLogicalDrive*>(this)));
+  return MakeTreeFilter<WriteMoveLogicalDriveFilter>(this);
 }
 
 }  // namespace Operations

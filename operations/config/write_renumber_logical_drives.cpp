@@ -8,6 +8,7 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/filter.h"
+#include "operations/config/logical_drive_settled.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -25,15 +26,10 @@ using Handle = Common::shared_ptr<Core::Device>;
 
 constexpr char kOperationName[] = "OPERATION_WRITE_REORDER_LOGICAL_DRIVE";
 constexpr char kDriveNumber[] = "ATTR_NAME_DRIVE_NUMBER";
-constexpr char kStatus[] = "ATTR_NAME_STATUS";
-constexpr char kNotConfigured[] = "ATTR_VALUE_STATUS_NOT_CONFIGURED";
-constexpr char kInitializing[] = "ATTR_VALUE_STATUS_RPI_IN_PROGRESS";
 constexpr char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 constexpr char kReorderSupported[] = "ATTR_NAME_FIRMWARE_SUPPORTS_REORDER_COMMAND";
 constexpr char kReorderSupportedTrue[] = "ATTR_VALUE_FIRMWARE_SUPPORTS_REORDER_COMMAND_TRUE";
 constexpr char kNeedsFirmware[] = "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE";
-constexpr char kReasonNotConfigured[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED";
-constexpr char kReasonInitializing[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING";
 
 constexpr std::size_t kBlockSize = 512;
 constexpr std::uint16_t kByteTableSlots = 32;
@@ -61,8 +57,7 @@ class WriteRenumberLogicalDriveFilter : public Core::Filter {
       const Handle controller = FilterSupport::FindFirstBelow(FindParentController(drive), "ATTR_NAME_TYPE", kControllerType);
       if (!Is(controller, kReorderSupported, kReorderSupportedTrue)) result.SetUnavailableReason(kNeedsFirmware);
     }
-    if (result.IsAvailable() && Is(drive, kStatus, kNotConfigured)) result.SetUnavailableReason(kReasonNotConfigured);
-    if (result.IsAvailable() && Is(drive, kStatus, kInitializing)) result.SetUnavailableReason(kReasonInitializing);
+    RefuseUnsettledLogicalDrive(result, drive);
     return result;
   }
 };

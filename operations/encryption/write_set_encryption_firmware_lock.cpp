@@ -2,6 +2,7 @@
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
@@ -18,6 +19,7 @@ namespace Operations {
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using EncryptionDetail::AddInstance;
 using EncryptionDetail::SetLengthLimits;
@@ -26,13 +28,13 @@ using EncryptionDetail::StringClass;
 constexpr std::uint32_t kCapabilityFirmwareLock = 0x80;
 constexpr int kBootPasswordMinimum = 8;
 
-constexpr char kLockOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK";
-constexpr char kUnlockOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES";
-constexpr char kLockAction[] = "ATTR_NAME_ENCRYPTION_FWLOCK_ACTION";
+char const* const kLockOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK;
+char const* const kUnlockOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES;
+char const* const kLockAction = Config::ATTR_NAME_ENCRYPTION_FWLOCK_ACTION;
 constexpr char kLock[] = "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK";
 constexpr char kUnlock[] = "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_UNLOCK";
-constexpr char kBootPassword[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD";
-constexpr char kFirmwareLockedTrue[] = "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE";
+char const* const kBootPassword = Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD;
+char const* const kFirmwareLockedTrue = AC::ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE;
 constexpr char kUserPasswordSetTrue[] = "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE";
 constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
 constexpr char kNoPasswordSet[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET";

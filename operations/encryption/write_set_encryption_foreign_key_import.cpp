@@ -30,7 +30,7 @@ using EncryptionDetail::StringClass;
 constexpr std::uint32_t kCapabilityImportKey = 0x8000;
 constexpr int kKeyNameMinimum = 8;
 
-constexpr char kOperationName[] = "OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT";
+char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT;
 constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
 constexpr char kModeIsNotLocal[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_MODE_IS_NOT_LOCAL";
 constexpr char kNoVolumesRequireKeys[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_VOLUMES_REQUIRE_KEYS";

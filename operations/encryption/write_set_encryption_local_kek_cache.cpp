@@ -31,9 +31,9 @@ using EncryptionDetail::StringClass;
 constexpr std::uint32_t kCapabilitySetKeyCache = 0x20;
 constexpr std::uint32_t kControlCacheEnabled = 0x1;
 
-constexpr char kOperationName[] = "OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE";
-constexpr char kEnable[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE";
-constexpr char kEnableTrue[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE";
+char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE;
+char const* const kEnable = Config::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE;
+char const* const kEnableTrue = Config::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE;
 constexpr char kEnableFalse[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE";
 constexpr char kAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
 constexpr char kInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";

@@ -36,7 +36,7 @@ constexpr std::uint32_t kCapabilitySetKeyName = 0x2;
 constexpr int kLocalKeyNameMinimum = 10;
 constexpr int kRemoteKeyNameMinimum = 1;
 
-constexpr char kKeyNameOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME";
+char const* const kKeyNameOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME;
 constexpr char kKekOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_KEK";
 constexpr char kHasMissingKeys[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS";
 constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES";

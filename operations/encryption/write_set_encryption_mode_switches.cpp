@@ -38,9 +38,9 @@ using EncryptionDetail::StringClass;
 
 constexpr std::uint32_t kCapabilitySetMode = 0x10;
 
-constexpr char kEnableName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE";
-constexpr char kMixedName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS";
-constexpr char kKeyManagerName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER";
+char const* const kEnableName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE;
+char const* const kMixedName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;
+char const* const kKeyManagerName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER;
 constexpr char kRemoteKeySetFalse[] = "ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_FALSE";
 constexpr char kLocalKeySetFalse[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_FALSE";
 constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE";

@@ -2,6 +2,10 @@
 
 #include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/owning_arrays.h"
@@ -16,17 +20,21 @@ namespace Operations {
 
 namespace {
 
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using EncryptionDetail::GivenPassword;
 using FilterSupport::Is;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr char kTypeController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
-constexpr char kTypeLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-constexpr char kTypePhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
-constexpr char kTypePhysicalDrive4Kn[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN";
+char const* const kTypeController = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+char const* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
+char const* const kTypeLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+char const* const kTypePhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+char const* const kTypePhysicalDrive4Kn = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
 
 bool IsEncrypted(const Handle& drive) {
   return Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON);
