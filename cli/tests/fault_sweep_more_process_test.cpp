@@ -72,7 +72,6 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=0 modify pdrescan",
      .keepsPartialState = true,
-     .pending = "a refused rescan still brings in the drive waiting for it (1I:1:12), unnamed",
      .sweepsFailedUndo = true},
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
