@@ -2,6 +2,8 @@
 // controller's own settings and actions, the encryption accounts and keys,
 // the moves and renumbering of logical drives, and the runs whose undo is
 // refused too.
+#include <string>
+
 #include "cli/tests/fault_sweep.h"
 
 namespace {
@@ -21,6 +23,11 @@ void RenumberingFirmware(json& controller) {
   for (json& array : controller["arrays"])
     for (json& drive : array["logicalDrives"])
       if (drive.contains("details")) drive["details"].erase("ssdCaching");
+}
+
+// Logical drive 1's boot signature invalidated (0xDE 0xAD).
+void InvalidatedBootSignature(json& controller) {
+  controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
 }
 
 const SweepCase kCases[] = {
@@ -108,6 +115,14 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=0 ld 3 modify number=1",
      .keepsPartialState = true,
      .edit = RenumberingFirmware},
+    // a boot signature repaired, the drive hidden from the host meanwhile
+    {.name = "FixMbr",
+     .topology = "two-arrays.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=2 ld 1 fixmbr",
+     .keepsPartialState = true,
+     .edit = InvalidatedBootSignature},
     // the encryption accounts and keys
     {.name = "SetCtrlPasswd",
      .topology = "encryption-lab.json",
