@@ -72,6 +72,13 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
      .keepsPartialState = true,
      .sweepsFailedUndo = true},
+    // a RAID 0 array of its own per drive: a refused disk signature (0x30)
+    // is ignored
+    {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
+     true, nullptr, false, "blocks"},
+    // the one-step encryption set-up
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+     true},
     // the controller's actions
     {.name = "PdRescan",
      .topology = "actions-lab.json",
