@@ -1,14 +1,20 @@
 #include "cli/dispatch/maintenance_actions.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability_finder.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -84,6 +90,30 @@ bool RunSetCache(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& c
 
 }  // namespace
 
+namespace {
+
+// The physical drives below controller.
+std::vector<DeviceHandle> PhysicalDrivesOf(const DeviceHandle& controller) {
+  return Operations::FindDevices(
+      controller, {Operations::Criterion(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                         Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)});
+}
+
+// A rescan that failed after the controller brought drives in names them:
+// "physicaldrive 1I:1:12 was found by the rescan."
+void TellDrivesFound(CLIPrinter& printer, const DeviceHandle& controller, const std::set<std::string>& before) {
+  (void)Operations::ReenumerateAll(controller);
+  std::vector<std::string> found;
+  for (const DeviceHandle& drive : PhysicalDrivesOf(controller))
+    if (before.count(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)) == 0)
+      found.push_back(GetDeviceTypeText(drive, 0));
+  if (found.empty()) return;
+  CError::PrintError(printer,
+                     ListOfNames(found) + (found.size() == 1 ? " was" : " were") + " found by the rescan.", "", 1);
+}
+
+}  // namespace
+
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
   TakeFlagParameter(utils.m_parameters, word);
@@ -91,7 +121,17 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
+  std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;
+  if (rescan)
+    for (const auto& selected : utils.m_selectedDevices) {
+      std::set<std::string> ids;
+      for (const DeviceHandle& drive : PhysicalDrivesOf(selected.first))
+        ids.insert(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+      drives.emplace_back(selected.first, ids);
+    }
   utils.PerformOperation(rescan ? kRescan : kRefresh, CMFacade::ParameterList());
+  if (CError::GetErrorCode() == 0) return;
+  for (const auto& [controller, before] : drives) TellDrivesFound(utils.m_printer, controller, before);
 }
 
 void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {

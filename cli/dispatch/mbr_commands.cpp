@@ -9,6 +9,7 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
+#include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
@@ -104,16 +105,27 @@ void StorageCLI::FixMbr() {
   m_printer.PrintLine("Fixing MBR ...");
   const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
   if (visible) OfferVisibility(drive);
-  const bool hid = visible && SetHidden(drive, true);
+  const std::string name = GetDeviceTypeText(drive, 0);
+  // Block 0 is written only while the host cannot see the drive.
+  if (visible && !SetHidden(drive, true)) {
+    CError::PrintError(m_printer, name + " could not be hidden from the host for the repair; its MBR was not changed.",
+                       "", 1);
+    return;
+  }
   block[kSignature] = 0x55;
   block[kSignature + 1] = 0xAA;
   SCSIWrite10 write(0, block.data(), kBlockSize);
-  if (write.Send(*transport)) {
+  const bool fixed = write.Send(*transport);
+  if (fixed) {
     m_printer.PrintLine("Fixed!");
     PrintBlock(m_printer, block);
   } else {
     m_printer.PrintLine("Sorry, no joy.");
     CError::SetErrorCode(1);
   }
-  if (hid) SetHidden(drive, false);
+  if (visible && !SetHidden(drive, false))
+    CError::PrintError(m_printer,
+                       name + (fixed ? " was fixed" : " was not fixed") +
+                           ", but could not be shown to the host again: it stays hidden.",
+                       "", 1);
 }

@@ -2,6 +2,8 @@
 // controller's own settings and actions, the encryption accounts and keys,
 // the moves and renumbering of logical drives, and the runs whose undo is
 // refused too.
+#include <string>
+
 #include "cli/tests/fault_sweep.h"
 
 namespace {
@@ -21,6 +23,11 @@ void RenumberingFirmware(json& controller) {
   for (json& array : controller["arrays"])
     for (json& drive : array["logicalDrives"])
       if (drive.contains("details")) drive["details"].erase("ssdCaching");
+}
+
+// Logical drive 1's boot signature invalidated (0xDE 0xAD).
+void InvalidatedBootSignature(json& controller) {
+  controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
 }
 
 const SweepCase kCases[] = {
@@ -65,6 +72,13 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
      .keepsPartialState = true,
      .sweepsFailedUndo = true},
+    // a RAID 0 array of its own per drive: a refused disk signature (0x30)
+    // is ignored
+    {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
+     true, nullptr, false, "blocks"},
+    // the one-step encryption set-up
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+     true},
     // the controller's actions
     {.name = "PdRescan",
      .topology = "actions-lab.json",
@@ -72,7 +86,6 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=0 modify pdrescan",
      .keepsPartialState = true,
-     .pending = "a refused rescan still brings in the drive waiting for it (1I:1:12), unnamed",
      .sweepsFailedUndo = true},
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
@@ -109,6 +122,14 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=0 ld 3 modify number=1",
      .keepsPartialState = true,
      .edit = RenumberingFirmware},
+    // a boot signature repaired, the drive hidden from the host meanwhile
+    {.name = "FixMbr",
+     .topology = "two-arrays.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=2 ld 1 fixmbr",
+     .keepsPartialState = true,
+     .edit = InvalidatedBootSignature},
     // the encryption accounts and keys
     {.name = "SetCtrlPasswd",
      .topology = "encryption-lab.json",

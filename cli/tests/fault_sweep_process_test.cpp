@@ -65,8 +65,6 @@ const SweepCase kCases[] = {
     // refused resume tells that the controller stays paused
     {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
-    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
-     true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
     // the console polls (0xD0) hand lines over: a refused one leaves the
@@ -123,11 +121,10 @@ const SweepCase kCases[] = {
     {"ClearConfigurationPredictive", "spares-lab.json", 0, nullptr, "ctrl slot=0 delete forced override", {}, true},
     // the configuration data of each masked drive
     {"ClearConfigData", "led-lab.json", 2, nullptr, "ctrl slot=3 modify clearconfigdata forced", {}, true},
-    // an SSD cache pairing, and a RAID 0 array of its own
+    // an SSD cache pairing (a RAID 0 array of its own per drive is swept
+    // in fault_sweep_more_process_test)
     {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
      "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
-    {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
-     true, nullptr, false, "blocks"},
     // the caching of every logical drive, one by one
     {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
      {}, true},
