@@ -23,33 +23,71 @@ std::uint64_t SmallestDataDrive(const Controller& controller, const Array& array
   return smallest;
 }
 
-// When every logical drive of array carries one spare map, the map is the
-// array's: its spares and spare type follow it, and the drives' own maps
-// go, as they now say what the array says (a drive without a map takes
-// its array's spares, roaming when the array's spare type is).
+// The spares a logical drive of array has: its own map, else the array's;
+// and whether they are roaming spares.
+std::vector<std::string> SparesOf(const Array& array, const LogicalDrive& drive) {
+  const auto own = drive.extra.find("spareMap");
+  if (own == drive.extra.end() || !own->is_array()) return array.spares;
+  std::vector<std::string> spares;
+  for (const nlohmann::json& location : *own)
+    if (location.is_string()) spares.push_back(location.get<std::string>());
+  return spares;
+}
+bool IsRoaming(const Array& array, const LogicalDrive& drive) {
+  if (!drive.extra.contains("spareMap")) return Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
+  return Json::FlagOr(drive.extra, kRoamingKey, false);
+}
+
+// The array's spares follow the spare maps of its logical drives. When all
+// of them name the same spares, those are the array's, its spare type
+// follows their roaming bit, and the drives' own maps go, as they now say
+// what the array says. Otherwise the array holds every spare one of
+// them names, in the order it had them and new ones after; a spare none
+// names leaves it. A logical drive without a map of its own keeps, as its
+// own, the spares it had before the array's change under it.
 void SettleArraySpares(Array& array) {
   if (array.logicalDrives.empty()) return;
-  const nlohmann::json& first = array.logicalDrives.front().extra;
-  const auto map = first.find("spareMap");
-  if (map == first.end()) return;
-  const bool roaming = Json::FlagOr(first, kRoamingKey, false);
-  for (const LogicalDrive& drive : array.logicalDrives) {
-    const auto own = drive.extra.find("spareMap");
-    if (own == drive.extra.end() || *own != *map || Json::FlagOr(drive.extra, kRoamingKey, false) != roaming)
-      return;
+  const LogicalDrive& front = array.logicalDrives.front();
+  const std::vector<std::string> first = SparesOf(array, front);
+  const bool roaming = IsRoaming(array, front);
+  bool same = true;
+  for (const LogicalDrive& drive : array.logicalDrives)
+    same = same && SparesOf(array, drive) == first && IsRoaming(array, drive) == roaming;
+  if (same) {
+    array.spares = first;
+    if (roaming && !first.empty()) array.extra[kSpareTypeKey] = "roaming";
+    else array.extra.erase(kSpareTypeKey);
+    // A roaming bit on a map of no spares is the drives' own to report.
+    if (roaming && first.empty()) return;
+    for (LogicalDrive& drive : array.logicalDrives) {
+      drive.extra.erase("spareMap");
+      drive.extra.erase(kRoamingKey);
+    }
+    return;
   }
-  std::vector<std::string> spares;
-  for (const nlohmann::json& location : *map)
-    if (location.is_string()) spares.push_back(location.get<std::string>());
-  array.spares = spares;
-  if (roaming && !spares.empty()) array.extra[kSpareTypeKey] = "roaming";
-  else array.extra.erase(kSpareTypeKey);
-  // A roaming bit on a map of no spares is the drives' own to report.
-  if (roaming && spares.empty()) return;
+  std::vector<std::string> named;
+  const auto names = [&array](const std::string& location) {
+    for (const LogicalDrive& drive : array.logicalDrives) {
+      const std::vector<std::string> own = SparesOf(array, drive);
+      if (std::find(own.begin(), own.end(), location) != own.end()) return true;
+    }
+    return false;
+  };
+  for (const std::string& location : array.spares)
+    if (names(location)) named.push_back(location);
+  for (const LogicalDrive& drive : array.logicalDrives)
+    for (const std::string& location : SparesOf(array, drive))
+      if (std::find(named.begin(), named.end(), location) == named.end()) named.push_back(location);
+  if (named == array.spares) return;
+  const bool arrayRoaming = Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
   for (LogicalDrive& drive : array.logicalDrives) {
-    drive.extra.erase("spareMap");
-    drive.extra.erase(kRoamingKey);
+    if (drive.extra.contains("spareMap")) continue;
+    drive.extra["spareMap"] = array.spares;
+    if (arrayRoaming) drive.extra[kRoamingKey] = true;
+    else drive.extra.erase(kRoamingKey);
   }
+  array.spares = named;
+  if (named.empty()) array.extra.erase(kSpareTypeKey);
 }
 
 // Takes a spare map (its 16-byte or extended form) for a configured
@@ -81,57 +119,16 @@ bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, con
   return true;
 }
 
-// The spares a logical drive of array has: its own map, else the array's.
-std::vector<std::string> SparesOf(const Array& array, const LogicalDrive& drive) {
-  const auto own = drive.extra.find("spareMap");
-  if (own == drive.extra.end() || !own->is_array()) return array.spares;
-  std::vector<std::string> spares;
-  for (const nlohmann::json& location : *own)
-    if (location.is_string()) spares.push_back(location.get<std::string>());
-  return spares;
-}
-
 }  // namespace
 
-// The record of a change names the spares of its own logical drive. The
-// other logical drives keep theirs, and the array's spares are the spares
-// any of them still names, in the order the array had them; a spare none
-// names any longer leaves the array. Once every logical drive names the
-// same spares they are the array's alone again.
+// The record of a change names the spares of its own logical drive; the
+// array's spares then follow its logical drives' maps (SettleArraySpares).
+// The drive's roaming bit stays as it was.
 void TakeChangedSpares(Array& array, LogicalDrive& changed, const std::vector<std::string>& spares) {
   if (SparesOf(array, changed) == spares) return;
-  const bool roaming = Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
-  for (LogicalDrive& each : array.logicalDrives) {
-    if (each.extra.contains("spareMap")) continue;
-    each.extra["spareMap"] = array.spares;
-    each.extra[kRoamingKey] = roaming;
-  }
+  changed.extra[kRoamingKey] = IsRoaming(array, changed);
   changed.extra["spareMap"] = spares;
-
-  std::vector<std::string> named;
-  for (const std::string& location : array.spares)
-    for (const LogicalDrive& each : array.logicalDrives) {
-      const std::vector<std::string> own = SparesOf(array, each);
-      if (std::find(own.begin(), own.end(), location) != own.end()) {
-        named.push_back(location);
-        break;
-      }
-    }
-  bool same = true;
-  for (const LogicalDrive& each : array.logicalDrives)
-    same = same && SparesOf(array, each) == spares &&
-           Json::FlagOr(each.extra, kRoamingKey, false) == Json::FlagOr(changed.extra, kRoamingKey, false);
-  if (same) {
-    const bool settledRoaming = Json::FlagOr(changed.extra, kRoamingKey, false);
-    for (LogicalDrive& each : array.logicalDrives) {
-      each.extra.erase("spareMap");
-      each.extra.erase(kRoamingKey);
-    }
-    if (settledRoaming && !spares.empty()) array.extra[kSpareTypeKey] = "roaming";
-    else array.extra.erase(kSpareTypeKey);
-  }
-  array.spares = same ? spares : named;
-  if (array.spares.empty()) array.extra.erase(kSpareTypeKey);
+  SettleArraySpares(array);
 }
 
 // A new spare map for a configured logical drive: the data-drive map must

@@ -161,6 +161,20 @@ TEST_F(ModifyReshapeProcessTest, AMigrationBesideAnotherLogicalDriveKeepsTheArra
   }
 }
 
+// A spare added while the array's logical drives name different spares
+// (a RAID 0 drive none) is the array's as well: a later migration whose
+// record names it is taken.
+TEST_F(ModifyReshapeProcessTest, ASpareAddedBesideARaid0DriveIsTheArraysToo) {
+  UseTopology("erase-lab.json");
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 forced")) << m_output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array A add spares=1I:1:9")) << m_output;
+  EXPECT_EQ(json::array({"1I:1:4", "1I:1:9"}), Saved()["controllers"][0]["arrays"][0]["spares"]);
+  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=5 forced")) << m_output;
+  const json array = Saved()["controllers"][0]["arrays"][0];
+  EXPECT_EQ(json::array({"1I:1:4", "1I:1:9"}), array["spares"]);
+  for (const json& drive : array["logicalDrives"]) EXPECT_EQ("5", drive["raidLevel"]) << drive.dump();
+}
+
 // The array's last logical drive that uses its spare becomes RAID 0 on a
 // controller without predictive spare rebuild: the spare would leave the
 // array, so the migration asks first, and from a script needs "forced".

@@ -86,7 +86,9 @@ TEST(SpareMapWritesTest, AMapOnOneOfTwoLogicalDrivesStaysItsOwn) {
   std::string reason;
   ASSERT_TRUE(Write(controller, record, reason)) << reason;
   EXPECT_EQ(controller.arrays[0].logicalDrives[0].extra["spareMap"], nlohmann::json::array({"1I:1:7"}));
-  EXPECT_EQ(controller.arrays[0].spares, std::vector<std::string>{"1I:1:2"});
+  // The array holds every spare one of its logical drives names; the other
+  // logical drive keeps the one it had.
+  EXPECT_EQ(controller.arrays[0].spares, (std::vector<std::string>{"1I:1:2", "1I:1:7"}));
   EXPECT_EQ((*BuildLogicalDriveConfig(controller, 2))[kBigSpareMap], 0x02);
 }
 
