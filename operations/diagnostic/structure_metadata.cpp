@@ -85,18 +85,21 @@ std::uint32_t& MemberSlotOf(std::uint32_t structure, std::string_view name) {
   }
 }
 
-std::uint32_t FindStructureIndex(const char* name) {
-  if (name == nullptr) return kNoStructure;
+std::uint32_t FindStructureIndex(std::string_view name) {
   // The table's names are at most 63 characters, so a longer name matches
   // none (as it would through the index).
   if (lastFoundStructure != kNoStructure &&
-      std::strcmp(structureInstances[lastFoundStructure].name, name) == 0) {
+      std::string_view(structureInstances[lastFoundStructure].name) == name) {
     return lastFoundStructure;
   }
-  const std::uint32_t slot = StructureSlotOf(std::string_view(name));
+  const std::uint32_t slot = StructureSlotOf(name);
   if (slot == 0) return kNoStructure;
   lastFoundStructure = slot - 1;
   return lastFoundStructure;
+}
+
+std::uint32_t FindStructureIndex(const char* name) {
+  return name == nullptr ? kNoStructure : FindStructureIndex(std::string_view(name));
 }
 
 const MemberInstance* FindMember(const StructureHandle& handle,
@@ -201,14 +204,15 @@ void GetStructureMemberInfo(const StructureHandle& handle,
                             bool& isStructure) {
   const MemberInstance* member = FindMember(handle, memberName);
   if (member == nullptr) return;
-  const std::string fullType = member->type;
-  const bool hasProxy = static_cast<bool>(TypeProxyFactory().Find(fullType));
-  std::string elementType = fullType;
-  if (elementType.find(" []") != std::string::npos) {
-    elementType.erase(elementType.size() - 3);
+  // Read where they lie: a report asks this of every member it walks.
+  const std::string_view fullType = member->type;
+  const bool hasProxy = TypeProxyFactory().Lookup(fullType) != nullptr;
+  std::string_view elementType = fullType;
+  if (elementType.find(" []") != std::string_view::npos) {
+    elementType.remove_suffix(3);
   }
-  isStructure = FindStructureIndex(elementType.c_str()) != kNoStructure;
-  type = hasProxy || isStructure ? fullType : std::string("[unknown]");
+  isStructure = FindStructureIndex(elementType) != kNoStructure;
+  type.assign(hasProxy || isStructure ? fullType : std::string_view("[unknown]"));
   size = member->size;
   offset = member->offset;
 }
@@ -220,9 +224,8 @@ std::string FormatStructureMember(const StructureHandle& handle,
   if (member == nullptr || handle.buffer == nullptr) return text;
   const unsigned char* field =
       static_cast<const unsigned char*>(handle.buffer) + member->offset;
-  const Common::shared_ptr<TypeProxy> proxy =
-      TypeProxyFactory().Find(member->type);
-  if (proxy) {
+  const TypeProxy* proxy = TypeProxyFactory().Lookup(member->type);
+  if (proxy != nullptr) {
     proxy->Format(field, member->size, text);
   } else {
     HexTypeProxy().Format(field, member->size, text);
@@ -236,9 +239,8 @@ void SetStructureMember(const StructureHandle& handle, const char* memberName,
   if (member == nullptr || handle.buffer == nullptr) return;
   unsigned char* field =
       static_cast<unsigned char*>(handle.buffer) + member->offset;
-  const Common::shared_ptr<TypeProxy> proxy =
-      TypeProxyFactory().Find(member->type);
-  if (proxy) {
+  const TypeProxy* proxy = TypeProxyFactory().Lookup(member->type);
+  if (proxy != nullptr) {
     proxy->Parse(field, member->size, text);
   } else {
     HexTypeProxy().Parse(field, member->size, text);

@@ -8,13 +8,23 @@ void TypeProxyFactory::Register(const Common::shared_ptr<TypeProxy>& proxy) {
   m_typeProxyList.push_back(proxy);
 }
 
+const Common::shared_ptr<TypeProxy>* TypeProxyFactory::Entry(
+    std::string_view name) {
+  for (const Common::shared_ptr<TypeProxy>& proxy : m_typeProxyList) {
+    if (std::string_view(proxy->Name()) == name) return &proxy;
+  }
+  return nullptr;
+}
+
 Common::shared_ptr<TypeProxy> TypeProxyFactory::Find(
     const std::string& name) const {
-  for (const Common::shared_ptr<TypeProxy>& proxy : m_typeProxyList) {
-    const std::string& own = proxy->Name();
-    if (own.size() == name.size() && own == name) return proxy;
-  }
-  return Common::shared_ptr<TypeProxy>();
+  const Common::shared_ptr<TypeProxy>* entry = Entry(name);
+  return entry != nullptr ? *entry : Common::shared_ptr<TypeProxy>();
+}
+
+const TypeProxy* TypeProxyFactory::Lookup(std::string_view name) const {
+  const Common::shared_ptr<TypeProxy>* entry = Entry(name);
+  return entry != nullptr ? entry->get() : nullptr;
 }
 
 std::size_t TypeProxyFactory::Count() { return m_typeProxyList.size(); }

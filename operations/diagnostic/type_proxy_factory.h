@@ -10,6 +10,7 @@
 #define QMVLK_OPERATIONS_DIAGNOSTIC_TYPE_PROXY_FACTORY_H_
 
 #include <string>
+#include <string_view>
 
 #include "common/list.h"
 #include "common/shared_ptr.h"
@@ -23,11 +24,18 @@ class TypeProxyFactory {
   // The first registered proxy whose type text equals name exactly (same
   // length, same bytes); an empty pointer when there is none.
   Common::shared_ptr<TypeProxy> Find(const std::string& name) const;
+  // The same proxy without a share of it, for the lookups made for every
+  // member of every structure a report walks: a registered proxy stays
+  // registered for the life of the process. Null when there is none.
+  const TypeProxy* Lookup(std::string_view name) const;
 
   // How many proxies are registered.
   static std::size_t Count();
 
  private:
+  // The list's entry for name; null when there is none.
+  static const Common::shared_ptr<TypeProxy>* Entry(std::string_view name);
+
   static Common::list<Common::shared_ptr<TypeProxy> > m_typeProxyList;
 };
 

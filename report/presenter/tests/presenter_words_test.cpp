@@ -64,8 +64,6 @@ struct ValueTextGroup {
   std::vector<ValueText> texts;
 };
 
-// The SAS-support row names the firmware interface document, the text the
-// recorded report digests hold.
 const ValueTextGroup kValueTexts[] = {
     {"ATTR_NAME_CACHE_DISABLE_CODE",
      "ATTR_VALUE_CACHE_DISABLE_CODE_",
@@ -127,7 +125,7 @@ const ValueTextGroup kValueTexts[] = {
          {"RAID_WITH_PARITY_NOT_SUPPORTED", "RAID with parity not supported"},
          {"SAS_KTVM_SUPPORTED", "This is a SAS controller that supports KTVM"},
          {"SAS_REORDER_LUNS_SUPPORTED", "Reorder logical drive operation is supported"},
-         {"SAS_SUPPORTED", "Controller implements SAS changes documented in the firmware interface"},
+         {"SAS_SUPPORTED", "Controller implements SAS changes documented in the firmware spec"},
          {"SNAPSHOTS_SUPPORTED", "Firmware supports Snapshot commands"},
          {"SPLIT_MIRRORS_SUPPORTED", "Firmware supports basic splitting and resyncing of mirrored volumes"},
      }},
