@@ -95,8 +95,7 @@ void SettleArraySpares(Array& array) {
 // failed, is no data drive of any array and is not smaller than the
 // array's data drives. The map is kept as the drive's "spareMap" (drive
 // locations), with bMoreUnitFlags bit 0 (roaming) as "roamingSpares";
-// once every logical drive of the array carries the same, it is also the
-// array's.
+// the array's spares then follow (SettleArraySpares).
 bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, const std::vector<std::uint8_t>& spares,
                   const std::uint8_t* record, std::string& reason) {
   using namespace LogicalDriveConfig;

@@ -36,7 +36,8 @@
 // smaller than the array's data drives. The map is kept as the drive's
 // "spareMap" (and "roamingSpares"); without one the drive has its array's
 // spares. Once every logical drive of the array carries the same map, the
-// array's spares and spare type follow it.
+// array's spares and spare type follow it; until then the array holds
+// every spare one of its logical drives names.
 //
 // A set whose record assigns no drives deletes the logical drive (refused
 // while it is half of an SSD cache pair); the array's other logical drives
