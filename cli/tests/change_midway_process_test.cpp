@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/tests/command_server.h"
+#include "cli/tests/resolved_topology.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
   // array, and the drives and
   // spares it lies on (its own, else its array's; a mirror half whose split
   // the array's other logical drives have not followed yet still lies on
-  // the drives it is to leave). Null when no array holds it.
+  // the drives it is to leave). Null when no array holds it. Where the
+  // file leaves the offset to the simulator, the one it derives is read.
   static json LayoutOf(json topology, unsigned number) {
+    topology = qmvlk_test::Resolved(topology);
     for (const json& array : Controller(topology)["arrays"])
       for (const json& drive : array["logicalDrives"]) {
         if (drive["number"] != number) continue;
@@ -78,8 +81,7 @@ class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
   // fault, after setUp when one is given, and checks the saved topology
   // against the words: each drive named changed holds what the whole
   // command, run without the fault, gives it; each drive named left holds
-  // what it held before (ExpectLeft: an offset the copy did not name
-  // before is the controller's own, and is not compared).
+  // what it held before (ExpectLeft).
   void ExpectDriveStates(const char* topology, const char* setUp, const char* command, const json& fault,
                          const std::vector<unsigned>& changed, const std::vector<unsigned>& left) {
     UseTopology(topology);
@@ -115,10 +117,6 @@ class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
     json was = LayoutOf(before, number);
     json is = LayoutOf(after, number);
     ASSERT_FALSE(is.is_null()) << "left: " << number;
-    if (was["dataOffset"].is_null()) {
-      is.erase("dataOffset");
-      was.erase("dataOffset");
-    }
     EXPECT_EQ(was, is) << "left: " << number;
   }
 };

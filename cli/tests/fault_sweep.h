@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cli/tests/command_server.h"
+#include "cli/tests/resolved_topology.h"
 #include "sim/cache_config_layout.h"
 #include "sim/controller_information.h"
 #include "sim/controller_maintenance.h"
@@ -39,6 +40,7 @@ using nlohmann::json;
 using qmvlk_test::Child;
 using qmvlk_test::ScratchDir;
 using qmvlk_test::SentCommand;
+using qmvlk_test::Resolved;
 
 struct SweepCase {
   const char* name;      // the test's name
@@ -144,46 +146,6 @@ inline json Without(json value, const std::string& key) {
     for (json& element : value) element = Without(element, key);
   }
   return value;
-}
-
-// The topology with what the simulator derives where the file is silent
-// written out: where each logical drive lies (its drives and first
-// block) and the cache shares the controller reports. A value a run
-// writes out unchanged then compares equal to its absence, and a derived
-// value that moved shows.
-inline json Resolved(json topology) {
-  Sim::Topology model;
-  std::string error;
-  if (!Sim::ParseTopology(topology.dump(), model, error)) return topology;
-  for (std::size_t c = 0; c < model.controllers.size() && c < topology["controllers"].size(); ++c) {
-    const Sim::Controller& controller = model.controllers[c];
-    json& saved = topology["controllers"][c];
-    for (std::size_t a = 0; a < controller.arrays.size() && saved.contains("arrays"); ++a) {
-      const Sim::Array& array = controller.arrays[a];
-      const std::vector<Sim::LogicalDriveExtent> extents = Sim::ExtentsOf(controller, array);
-      for (std::size_t l = 0; l < extents.size(); ++l) {
-        json& drive = saved["arrays"][a]["logicalDrives"][l];
-        drive["dataOffset"] = extents[l].dataOffset;
-        drive["dataDrives"] = Sim::DataDrivesOf(array, array.logicalDrives[l]);
-      }
-    }
-    if (saved.contains("information") && saved["information"].contains("cache")) {
-      const std::vector<std::uint8_t> status = Sim::BuildCacheConfigStatus(controller);
-      json& cache = saved["information"]["cache"];
-      cache["readCache"] = Sim::Bytes::Get16(status.data(), Sim::Cache::kReadCacheSize);
-      cache["writeCache"] = Sim::Bytes::Get16(status.data(), Sim::Cache::kWriteCacheSize);
-      cache["readPercent"] = status[Sim::Cache::kPercentRead];
-      cache["writePercent"] = status[Sim::Cache::kPercentWrite];
-    }
-    // The controller counts the rekey requests it took by key type; all
-    // but the whole controller's show on the unit they changed.
-    if (saved.contains("information") && saved["information"].contains("encryption") &&
-        saved["information"]["encryption"].contains("rekeys")) {
-      json& counts = saved["information"]["encryption"]["rekeys"];
-      for (const char* unitKey : {"2", "4", "8", "16"}) counts.erase(unitKey);
-    }
-  }
-  return topology;
 }
 
 // The topology as the sweep compares it.
