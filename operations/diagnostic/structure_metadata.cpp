@@ -55,6 +55,9 @@ constexpr std::uint32_t kNoMember = 0xFFFFFFFFu;
 std::uint32_t firstMemberOf[kMaxStructureInstances];
 std::uint32_t lastMemberOf[kMaxStructureInstances];
 std::uint32_t nextMemberOf[kMaxMemberInstances];
+// For each member, the position of the first member of its structure with
+// its name: the one a lookup by that name finds.
+std::uint32_t foundByNameOf[kMaxMemberInstances];
 
 // The structure found last: the registration adds every member of a
 // structure by its name in a row. It came from the index, so it is the
@@ -102,9 +105,24 @@ std::uint32_t FindStructureIndex(const char* name) {
   return name == nullptr ? kNoStructure : FindStructureIndex(std::string_view(name));
 }
 
+// The position of the member whose own name memberName is (the text a
+// walk of the members hands out), or kNoMember for any other text.
+std::uint32_t MemberOwningName(const char* memberName) {
+  const auto at = reinterpret_cast<std::uintptr_t>(memberName);
+  const auto first = reinterpret_cast<std::uintptr_t>(&memberInstances[0]);
+  if (at < first || at >= first + sizeof memberInstances) return kNoMember;
+  const std::uint32_t index = static_cast<std::uint32_t>((at - first) / sizeof(MemberInstance));
+  return memberInstances[index].name == memberName ? index : kNoMember;
+}
+
 const MemberInstance* FindMember(const StructureHandle& handle,
                                  const char* memberName) {
   if (handle.index >= structureInstanceCount || memberName == nullptr) return nullptr;
+  // A walk asks for each member by the name it was handed: found without
+  // the index.
+  const std::uint32_t owner = MemberOwningName(memberName);
+  if (owner != kNoMember && owner < memberInstanceCount && memberInstances[owner].structureIndex == handle.index)
+    return &memberInstances[foundByNameOf[owner]];
   const std::uint32_t slot = MemberSlotOf(handle.index, std::string_view(memberName));
   return slot == 0 ? nullptr : &memberInstances[slot - 1];
 }
@@ -148,6 +166,7 @@ bool AddStructureMember(const char* structureName, const char* memberName,
   CopyName(member.type, stored);
   std::uint32_t& slot = MemberSlotOf(index, std::string_view(member.name));
   if (slot == 0) slot = memberInstanceCount + 1;
+  foundByNameOf[memberInstanceCount] = slot - 1;
   nextMemberOf[memberInstanceCount] = kNoMember;
   if (lastMemberOf[index] == kNoMember) {
     firstMemberOf[index] = memberInstanceCount;

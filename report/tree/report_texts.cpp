@@ -13,7 +13,6 @@ namespace {
 constexpr uint32_t kBlockBits = 12;
 constexpr uint32_t kBlockSize = 1u << kBlockBits;
 constexpr uint32_t kValueBlocks = 1u << 14;  // room for 2^26 values
-constexpr uint32_t kNameBlocks = (1u << 16) / kBlockSize;
 
 struct ValueSlot {
   std::string text;
@@ -28,7 +27,6 @@ struct Store {
   uint32_t firstFree = 0;   // 0: none
   std::size_t live = 0;
   std::unordered_map<std::string_view, uint32_t> values;
-  std::string* nameBlocks[kNameBlocks] = {};
   uint32_t nameCount = 0;
   std::unordered_map<std::string_view, ReportTexts::NameId> names;
 };
@@ -51,24 +49,24 @@ ValueSlot& SlotOf(Store& store, uint32_t id) { return store.valueBlocks[id >> kB
 
 }  // namespace
 
+// Plain pointers, zero before any code runs and never freed, so a name
+// can be read at any time of the process.
+std::string* ReportTexts::s_nameBlocks[kNameBlocks] = {};
+
 ReportTexts::NameId ReportTexts::InternName(std::string_view name) {
   Store& store = TheStore();
   std::lock_guard<std::mutex> guard(store.lock);
   const auto found = store.names.find(name);
   if (found != store.names.end()) return found->second;
   const uint32_t id = store.nameCount;
-  if (id >= kNameBlocks * kBlockSize) std::abort();  // the vocabulary is a few hundred names
-  std::string*& block = store.nameBlocks[id >> kBlockBits];
-  if (block == nullptr) block = new std::string[kBlockSize];
-  std::string& slot = block[id & (kBlockSize - 1)];
+  if (id >= kNameBlocks * kNameBlockSize) std::abort();  // the vocabulary is a few hundred names
+  std::string*& block = s_nameBlocks[id >> kNameBlockBits];
+  if (block == nullptr) block = new std::string[kNameBlockSize];
+  std::string& slot = block[id & (kNameBlockSize - 1)];
   slot.assign(name.data(), name.size());
   ++store.nameCount;
   store.names.emplace(std::string_view(slot), static_cast<NameId>(id));
   return static_cast<NameId>(id);
-}
-
-const std::string& ReportTexts::Name(NameId id) {
-  return TheStore().nameBlocks[id >> kBlockBits][id & (kBlockSize - 1)];
 }
 
 ReportTexts::ValueId ReportTexts::InternValue(std::string_view value) {

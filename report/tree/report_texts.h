@@ -36,7 +36,9 @@ class ReportTexts {
 
   // The number of a name, made on first use.
   static NameId InternName(std::string_view name);
-  static const std::string& Name(NameId id);
+  // Read inline: the writers and the attribute sets read names by the
+  // million.
+  static const std::string& Name(NameId id) { return s_nameBlocks[id >> kNameBlockBits][id & (kNameBlockSize - 1)]; }
 
   // The number of a value with one more holder.
   static ValueId InternValue(std::string_view value);
@@ -48,6 +50,15 @@ class ReportTexts {
 
   // The values held now, the empty text not counted (for tests).
   static std::size_t LiveValueCount();
+
+ private:
+  // Names live in blocks that never move, made under the lock as the
+  // vocabulary grows; a name's block exists before its number is handed
+  // out.
+  static constexpr uint32_t kNameBlockBits = 12;
+  static constexpr uint32_t kNameBlockSize = 1u << kNameBlockBits;
+  static constexpr uint32_t kNameBlocks = (1u << 16) / kNameBlockSize;
+  static std::string* s_nameBlocks[kNameBlocks];
 };
 
 }  // namespace VLKSDL_PRIVATE

@@ -315,6 +315,17 @@ TEST_F(StructureMetadataTest, LookupsFollowLaterRegistrations) {
   }
   EXPECT_EQ(Members("LATE_STRUCTURE"), (std::vector<std::string>{"first", "second", "first", "third"}));
   EXPECT_EQ(GetStructureSize(FindStructure("LATE_STRUCTURE", nullptr)), 8u);
+  // Asked by the very names a walk hands out, the second "first" answers as
+  // the first one does, and a name asked of another structure is that
+  // structure's to answer.
+  std::vector<std::uint32_t> offsets;
+  std::vector<bool> elsewhere;
+  ForEachStructureMember(FindStructure("LATE_STRUCTURE", nullptr), [&](const char* name) {
+    offsets.push_back(Info("LATE_STRUCTURE", name).offset);
+    elsewhere.push_back(Untouched(Info("IDENTIFY_CONTROLLER", name)));
+  });
+  EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 1, 0, 7}));
+  EXPECT_EQ(elsewhere, (std::vector<bool>{true, true, true, true}));
 }
 
 // Names are kept to 63 characters: the name of a structure just looked up
