@@ -14,6 +14,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/change_names.h"
+#include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
@@ -22,6 +23,7 @@
 #include "core/attributes/configmod_array_split_mirror.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -194,7 +196,17 @@ void StorageCLI::SplitMirror() {
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
-    TellFailure(m_printer, names, array, name, result, "split");
+    // The devices a partial split made are named as the controller shows
+    // them now.
+    ChangeNames now = names;
+    if (!names.Describe(result, "split").empty()) {
+      const DeviceHandle controller = GetControllerOfDevice(array);
+      if (controller) {
+        (void)Operations::ReenumerateAll(controller);
+        now.NameMade(controller);
+      }
+    }
+    TellFailure(m_printer, now, array, name, result, "split");
     return;
   }
   array->Refresh();

@@ -9,6 +9,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
@@ -32,6 +33,8 @@ const HowText kHowTexts[] = {
      " were unpaired from the volumes they cached"},
     {ChangeRecord::kHowSplitUnmarked, " was split, but its broken-off copy is not marked as its backup",
      " were split, but their broken-off copies are not marked as their backups"},
+    {ChangeRecord::kHowSplitPending, " was left with its split pending", " were left with their splits pending"},
+    {ChangeRecord::kHowSplitOff, " was made of the drives split off", " were made of the drives split off"},
     {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",
      " refused to resume: their background activity is still paused"},
     {ChangeRecord::kHowPausedHoldingHotPlug,
@@ -113,8 +116,29 @@ void ChangeNames::NameBelow(const Common::shared_ptr<Core::Device>& controller) 
   Core::DeviceFinder finder(controller);
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  for (const Common::shared_ptr<Core::Device>& each : found)
-    if (each) m_names.emplace(each->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), GetDeviceTypeText(each, 0));
+  for (const Common::shared_ptr<Core::Device>& each : found) {
+    if (!each) continue;
+    const std::string id = each->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    m_names.emplace(id, GetDeviceTypeText(each, 0));
+    const Common::shared_ptr<Core::Device> parent = each->GetParent();
+    if (parent && parent->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY))
+      m_arrayOf[id] = parent->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  }
+}
+
+void ChangeNames::NameMade(const Common::shared_ptr<Core::Device>& controller) { NameBelow(controller); }
+
+std::vector<std::string> ChangeNames::SplitOffNames(const std::vector<std::string>& ids) const {
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (const std::string& id : ids) {
+    const auto array = m_arrayOf.find(id);
+    if (array != m_arrayOf.end()) add(NameOf(array->second));
+  }
+  for (const std::string& id : ids) add(NameOf(id));
+  return names;
 }
 
 std::string ChangeNames::NameOf(const std::string& uniqueId) const {
@@ -153,15 +177,23 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
     std::size_t row = 0;
     while (kind != how.end() && row < special.size() && kind->second != kHowTexts[row].how) ++row;
     if (kind != how.end() && row < special.size())
-      special[row].push_back(NameOf(id));
+      special[row].push_back(id);
     else
       changed.push_back(NameOf(id));
   }
   std::vector<std::string> parts;
   if (!changed.empty()) parts.push_back(WereDone(changed, done));
-  for (std::size_t row = 0; row < special.size(); ++row)
-    if (!special[row].empty())
-      parts.push_back(ListOfNames(special[row]) + (special[row].size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
+  for (std::size_t row = 0; row < special.size(); ++row) {
+    if (special[row].empty()) continue;
+    // A broken-off logical drive is told with the array it made.
+    std::vector<std::string> names;
+    if (kHowTexts[row].how == std::string(ChangeRecord::kHowSplitOff)) {
+      names = SplitOffNames(special[row]);
+    } else {
+      for (const std::string& id : special[row]) names.push_back(NameOf(id));
+    }
+    parts.push_back(ListOfNames(names) + (names.size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
+  }
   for (const auto& line : Lines(result, ChangeRecord::kUnrestoredSettings))
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + " could not be written back");
   for (const auto& line : Lines(result, ChangeRecord::kChangedSettings))

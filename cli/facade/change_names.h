@@ -28,6 +28,10 @@ class ChangeNames {
   // Names every controller under root and everything below them.
   static ChangeNames OfTree(const Common::shared_ptr<Core::Device>& root);
 
+  // Also names the devices a change made under controller, read again
+  // after it: the names taken before stay.
+  void NameMade(const Common::shared_ptr<Core::Device>& controller);
+
   // The name of the device of uniqueId; the id itself when it was unknown.
   std::string NameOf(const std::string& uniqueId) const;
 
@@ -63,7 +67,12 @@ class ChangeNames {
   std::vector<std::string> Parts(const Core::OperationReturn& result, const std::string& done) const;
   std::vector<std::string> NamesIn(const Core::OperationReturn& result, const char* attribute) const;
 
+  // The names of the devices a split broke off, each after its array's.
+  std::vector<std::string> SplitOffNames(const std::vector<std::string>& ids) const;
+
   std::map<std::string, std::string> m_names;
+  // The unique id of the array each logical drive lies on.
+  std::map<std::string, std::string> m_arrayOf;
 };
 
 // Names joined as a sentence lists them: "a", "a and b", "a, b and c".

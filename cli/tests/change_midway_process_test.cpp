@@ -201,8 +201,9 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
   const char* const split = "ctrl slot=0 array A splitmirror action=splitwithbackup forced";
   // The drives by their numbers in the topology (logicaldrive n is n - 1).
   // What the controller saved of the drive the words name as done: the
-  // split half names its copy (3) and lost its mirror; the copy of an
-  // unmarked split is no backup; a join taken waits for the array's other
+  // split half names its copy (3) and lost its mirror; the array's other
+  // drive waits to be split into the new array; the copy of an unmarked
+  // split is no backup; a join taken waits for the array's other
   // pair; an activated backup is shown to the host and no backup any more.
   struct Case {
     const char* setUp;
@@ -213,12 +214,21 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
     unsigned left;
   } const cases[] = {
       {nullptr, splitMark, split,
-       "logicaldrive 1 was split, but its broken-off copy is not marked as its backup; logicaldrive 2 was left as it "
-       "was.",
-       {{"/0/raidLevel", "0"}, {"/0/details/otherVolume", 3}, {"/3/details/splitMirrorBackup", nullptr}},
+       "array A was split; logicaldrive 1 was split, but its broken-off copy is not marked as its backup; "
+       "logicaldrive 2 was left with its split pending; array C and logicaldrive 4 were made of the drives split off.",
+       {{"/0/raidLevel", "0"},
+        {"/0/details/otherVolume", 3},
+        {"/3/details/splitMirrorBackup", nullptr},
+        {"/1/details/splitInto", "B"}},
        1},
-      {nullptr, secondSplit, split, "logicaldrive 1 was split; logicaldrive 2 was left as it was.",
-       {{"/0/raidLevel", "0"}, {"/0/details/otherVolume", 3}, {"/3/details/splitMirrorBackup", true}}, 1},
+      {nullptr, secondSplit, split,
+       "array A and logicaldrive 1 were split; logicaldrive 2 was left with its split pending; array C and "
+       "logicaldrive 4 were made of the drives split off.",
+       {{"/0/raidLevel", "0"},
+        {"/0/details/otherVolume", 3},
+        {"/3/details/splitMirrorBackup", true},
+        {"/1/details/splitInto", "B"}},
+       1},
       {split, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
        "logicaldrive 1 and logicaldrive 4 were remirrored; logicaldrive 2 and logicaldrive 5 were left as they were.",
        {{"/0/details/joinPending/partner", 3}, {"/3", nullptr}}, 1},

@@ -220,10 +220,29 @@ inline constexpr char kMovedPart[] = " (moved part)";
 // them, each with its own state: the controller without its arrays and
 // drives, each array without its logical drives, each logical and
 // physical drive.
+// The tool letters arrays in the order their first logical drives come,
+// whatever ids the topology gives them; arrays without logical drives or
+// with moved parts keep the topology's ids.
+inline std::map<std::string, std::string> ArrayLetters(const json& arrays) {
+  std::map<std::string, std::string> letters;
+  std::vector<std::pair<unsigned, std::string> > firsts;
+  for (const json& array : arrays) {
+    if (array.contains("movedFrom") || array.value("logicalDrives", json::array()).empty()) return letters;
+    unsigned first = ~0u;
+    for (const json& drive : array["logicalDrives"]) first = std::min(first, drive.value("number", 0u));
+    firsts.emplace_back(first, array.value("id", std::string()));
+  }
+  std::sort(firsts.begin(), firsts.end());
+  for (std::size_t k = 0; k < firsts.size() && k < 26; ++k)
+    letters[firsts[k].second] = std::string(1, static_cast<char>('A' + k));
+  return letters;
+}
+
 inline std::map<std::string, json> DeviceStates(const json& topology) {
   std::map<std::string, json> states;
   if (!topology.contains("controllers") || topology["controllers"].empty()) return states;
   json controller = topology["controllers"][0];
+  const std::map<std::string, std::string> letters = ArrayLetters(controller.value("arrays", json::array()));
   for (const json& array : controller.value("arrays", json::array())) {
     for (const json& drive : array.value("logicalDrives", json::array()))
       states["logicaldrive " + std::to_string(drive.value("number", 0) + 1)] = drive;
@@ -231,8 +250,10 @@ inline std::map<std::string, json> DeviceStates(const json& topology) {
     own.erase("logicalDrives");
     // The part of an array a move has taken onto other drives so far is
     // the moving array's.
+    const auto letter = letters.find(array.value("id", std::string()));
     const std::string id = array.contains("movedFrom") ? array.value("movedFrom", std::string()) + kMovedPart
-                                                       : array.value("id", std::string());
+                           : letter != letters.end() ? letter->second
+                                                     : array.value("id", std::string());
     states["array " + id] = own;
   }
   for (const json& drive : controller.value("physicalDrives", json::array()))

@@ -46,9 +46,7 @@ const SweepCase kCases[] = {
     {"Heal", "transform-lab.json", 0, nullptr, "ctrl slot=0 array A heal drives=1I:1:10", {}, true},
     // splitmirror
     {"SplitWithBackup", "split-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
-     {}, true,
-     "a split refused after its first logical drive names that drive, but not array A's drives, the new array B, "
-     "its broken-off logical drive or the second drive's pending split"},
+     {}, true},
     {"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=remirror", {}, true},
     {"ActivateBackup", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",

@@ -242,6 +242,13 @@ std::optional<std::vector<std::string> > OfferedChoice(const std::vector<CapHand
   return taken;
 }
 
+// The unique id the logical drive numbered number gets beside the one of
+// id (the same controller's).
+std::string BrokenOffId(const std::string& id, std::uint16_t number) {
+  const std::size_t at = id.rfind(",LD:");
+  return at == std::string::npos ? id : id.substr(0, at) + ",LD:" + std::to_string(static_cast<unsigned>(number));
+}
+
 }  // namespace
 
 std::string FindPhysicalDriveUniqueId(const Handle& device, std::uint16_t index) {
@@ -397,12 +404,18 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   std::uint32_t stamp = 0;
   if (backup) Schema::LogicalDrive::MakeDateStamp(stamp);
   // A split the controller has made is not undone: a refusal says which
-  // logical drives were split and which were left.
+  // logical drives were split and which were left. Once one logical drive
+  // is split the array holds only the drives that stay, the drives that
+  // leave make a new array with the broken-off copy, and the array's other
+  // logical drives wait for their own splits.
   ChangeRecord change;
   std::map<std::uint16_t, std::string> ids;
   for (const Handle& drive : FindLogicalDrives(self))
     ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  const std::string arrayId = array.GetValueFor("ATTR_NAME_UNIQUE_ID");
+  change.Plan(arrayId);
   for (const auto& entry : splits) change.Plan(ids[entry.first]);
+  std::vector<std::uint16_t> split;
   Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
   for (const auto& [number, other] : splits) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
@@ -424,10 +437,13 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     std::memset(bytes + offsetof(_LOGICAL_DRIVE_CONFIG, dwSpareAssignmentMap), 0, 4);
     bytes[kBreakUpFlags] = 1;
     Put32(bytes, kOtherVolumeSignature, Schema::LogicalDrive::MakeTimeStamp(other));
-    SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> split(number);
-    split.SetBuffer(record);
-    if (!ExecuteAndRecordCommand(split, array, result) || !result.IsSuccess()) break;
+    SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> command(number);
+    command.SetBuffer(record);
+    if (!ExecuteAndRecordCommand(command, array, result) || !result.IsSuccess()) break;
+    change.Changed(arrayId);
     change.Changed(ids[number]);
+    change.ChangedHow(BrokenOffId(ids[number], other), ChangeRecord::kHowSplitOff);
+    split.push_back(number);
     if (!hide) continue;
     // From here on a failure leaves the split made but its copy unmarked.
     const std::string& splitId = ids[number];
@@ -462,7 +478,13 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
       break;
     }
   }
-  if (!result.IsSuccess()) change.Fail(result);
+  if (!result.IsSuccess()) {
+    if (!split.empty())
+      for (const auto& entry : splits)
+        if (std::find(split.begin(), split.end(), entry.first) == split.end())
+          change.ChangedHow(ids[entry.first], ChangeRecord::kHowSplitPending);
+    change.Fail(result);
+  }
   return result;
 }
 

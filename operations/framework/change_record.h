@@ -61,6 +61,11 @@ class ChangeRecord {
   // The how of a logical drive split whose broken-off copy was not marked
   // as its backup.
   static const char kHowSplitUnmarked[];
+  // The how of a logical drive whose array was split under it, its own
+  // split still to come.
+  static const char kHowSplitPending[];
+  // The how of a logical drive a split broke off, on the array it made.
+  static const char kHowSplitOff[];
   static const char kIdSeparator = '\n';
   // Lines "id<TAB>what": the settings whose write-back failed, and those
   // changed by a step that has no undo.
