@@ -120,18 +120,18 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
     Digests expected;  // member name and SHA-256 of its bytes with the time as "TIME"
   } cases[] = {
       {"diag-lab.json",
-       {{"YRNReport.htm", "13ff6ea3d8274ea963468cf0fc2d78ace8f93ea8bdc0d5155ebe63adfa16f33e"},
-        {"YRNReport.txt", "044a4e2df357c248f49c0fdf8793461ba575baecc59f2a7e8d28e19e07ff6c60"},
-        {"YRNReport.xml", "e06bef1b5cf13ec47d94a0bd79e09ca86c0f976356f34c6ecb72b82c5f39c14c"},
+       {{"YRNReport.htm", "f5f2b7b6e7bd853c150b2cab826a41a43a77c35642c6295f11f59fdeeef115c8"},
+        {"YRNReport.txt", "d08602e67f41c20a7a11818ff05f7e5afa369358fc7ca6405f945ee55548ac36"},
+        {"YRNReport.xml", "c7e295a91a4addf6472a54bceccf611780bd3d5c27fc208f7835a23a1bcfa8ab"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
       // Logical drive 2's 1000000 blocks end inside a cylinder: its record
       // names them by the 64-bit size.
       {"report-lab.json",
-       {{"YRNReport.htm", "9cc095fd5906c594abc1c30c1f56a4ec5520b8f40aabdf43aae2aca5c53eea58"},
-        {"YRNReport.txt", "feb68df28c4610c37ab95731b6f641b08909bdc27b5167093cecd8bfbffa9739"},
-        {"YRNReport.xml", "e6c02eb065e77031cd3ee3b45e7e4d13fc3025683474710a0849bdf4c4a11fe6"},
+       {{"YRNReport.htm", "6affb49694e57d9e188a68e9c52dedaed94d9953aa9eccf1f3c8eacc4db72728"},
+        {"YRNReport.txt", "3abcf34ebcec9984fd69021e374c7d84a31b199421ec3d1abaaacba633927a7a"},
+        {"YRNReport.xml", "8e9c1178bc985cea7af3bbd0ec6f202e80417a4e565e372b8498dee01e4a7057"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {

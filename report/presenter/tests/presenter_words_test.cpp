@@ -125,7 +125,7 @@ const ValueTextGroup kValueTexts[] = {
          {"RAID_WITH_PARITY_NOT_SUPPORTED", "RAID with parity not supported"},
          {"SAS_KTVM_SUPPORTED", "This is a SAS controller that supports KTVM"},
          {"SAS_REORDER_LUNS_SUPPORTED", "Reorder logical drive operation is supported"},
-         {"SAS_SUPPORTED", "Controller implements SAS changes documented in the firmware spec"},
+         {"SAS_SUPPORTED", "Controller implements SAS changes documented in the firmware interface"},
          {"SNAPSHOTS_SUPPORTED", "Firmware supports Snapshot commands"},
          {"SPLIT_MIRRORS_SUPPORTED", "Firmware supports basic splitting and resyncing of mirrored volumes"},
      }},
