@@ -73,7 +73,31 @@ bool ReadOpcode(const nlohmann::json& json, const char* key, Fault& fault, std::
   return true;
 }
 
+// A controller command fault's "function" or "drive": one 16-bit field of
+// the command it aims at.
+bool ReadCommandField(const nlohmann::json& json, const char* key, const char* what, const Fault& fault, int& field,
+                      std::string& error) {
+  const auto it = json.find(key);
+  if (it == json.end()) return true;
+  if (fault.trigger != Fault::Trigger::kCommand) {
+    error = std::string("\"") + key + "\" belongs to a controller command fault";
+    return false;
+  }
+  std::uint64_t value = 0;
+  if (!Json::ToUnsigned(*it, value) || value > 0xFFFF) {
+    error = std::string("\"") + key + "\" wants " + what + " (0 to 0xFFFF): " + it->dump();
+    return false;
+  }
+  field = static_cast<int>(value);
+  return true;
+}
+
 }  // namespace
+
+bool Fault::Matches(std::uint8_t commandOpcode, std::uint32_t commandValue, std::uint16_t driveNumber) const {
+  return (opcode < 0 || opcode == commandOpcode) && (function < 0 || function == static_cast<int>(commandValue >> 16)) &&
+         (drive < 0 || drive == driveNumber);
+}
 
 bool Fault::Fire() {
   if (after > 0) {
@@ -233,6 +257,9 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
     }
     fault.after = static_cast<long>(after);
   }
+  if (!ReadCommandField(json, "function", "the upper 16 bits of the command value", fault, fault.function, error) ||
+      !ReadCommandField(json, "drive", "the CDB's drive number", fault, fault.drive, error))
+    return false;
   if (json.contains("count")) {
     std::uint64_t count = 0;
     if (!Json::ToUnsigned(json["count"], count) || count > 1000000) {
@@ -262,6 +289,8 @@ nlohmann::json FaultToJson(const Fault& fault) {
       const char* key = fault.trigger == Fault::Trigger::kCommand ? "opcode" : "scsiOpcode";
       json[key] = fault.opcode < 0 ? nlohmann::json("any") : nlohmann::json(Json::Hex(fault.opcode, 2));
       if (!fault.device.empty()) json["device"] = fault.device;
+      if (fault.function >= 0) json["function"] = fault.function;
+      if (fault.drive >= 0) json["drive"] = fault.drive;
       switch (fault.outcome) {
         case Fault::Outcome::kCommandStatus:
           json["commandStatus"] = fault.commandStatus;

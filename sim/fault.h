@@ -1,12 +1,14 @@
 // Faults the simulated platform injects, as the topology describes them:
 // a node that does not open, an ioctl that fails, a controller or SCSI
 // command answered with a chosen command status or CHECK CONDITION, and a
-// unit attention or a full task set for the first sends; a command fault may let its first
-// matching sends pass ("after"); a SCSI fault may aim at one device behind
-// the controller ("device"); a command fault may instead send the tool's
-// own process a signal as the command arrives ("signal"), an interruption
-// at a chosen point of a change. Error paths above are tested with
-// these.
+// unit attention or a full task set for the first sends; a command fault
+// may let its first matching sends pass ("after"); a controller command
+// fault may aim at one question of its opcode, by the function in the
+// command value's upper half ("function") and the CDB's drive number
+// ("drive"); a SCSI fault may aim at one device behind the controller
+// ("device"); a command fault may instead send the tool's own process a
+// signal as the command arrives ("signal"), an interruption at a chosen
+// point of a change. Error paths above are tested with these.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,11 @@ struct Fault {
   std::string device;
   unsigned long ioctlRequest = 0;
   int opcode = -1;
+  // A controller command fault's question, each any when -1: the upper 16
+  // bits of the CDB's command value (block field), and the CDB's drive
+  // number (byte 1 low, byte 9 high).
+  int function = -1;
+  int drive = -1;
   int errnoValue = 0;
   std::uint16_t commandStatus = 0;
   std::uint8_t senseKey = 0;
@@ -56,6 +63,9 @@ struct Fault {
 
   // Consumes one firing; false once the fault is spent.
   bool Fire();
+  // Whether a controller command of this opcode, command value and drive
+  // number is one the fault aims at (its firings aside).
+  bool Matches(std::uint8_t commandOpcode, std::uint32_t commandValue, std::uint16_t driveNumber) const;
 };
 
 // From and to the topology's JSON form; error gets a reason on failure.

@@ -35,9 +35,10 @@ std::optional<Fault> FaultSet::TakeIoctl(const std::string& node, unsigned long 
   return Take(node, [request](const Fault& f) { return f.trigger == Fault::Trigger::kIoctl && f.ioctlRequest == request; });
 }
 
-std::optional<Fault> FaultSet::TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode) {
-  return Take(node, [trigger, opcode](const Fault& f) {
-    return f.trigger == trigger && f.device.empty() && (f.opcode < 0 || f.opcode == opcode);
+std::optional<Fault> FaultSet::TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode,
+                                           std::uint32_t commandValue, std::uint16_t driveNumber) {
+  return Take(node, [=](const Fault& f) {
+    return f.trigger == trigger && f.device.empty() && f.Matches(opcode, commandValue, driveNumber);
   });
 }
 

@@ -23,8 +23,10 @@ class FaultSet {
   // one firing; empty when none does.
   std::optional<Fault> TakeOpen(const std::string& node);
   std::optional<Fault> TakeIoctl(const std::string& node, unsigned long request);
-  // A command to the controller itself: the faults that name no device.
-  std::optional<Fault> TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode);
+  // A command to the controller itself: the faults that name no device and
+  // aim at its opcode, command value and drive number.
+  std::optional<Fault> TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode,
+                                   std::uint32_t commandValue, std::uint16_t driveNumber);
   // A SCSI command to a device behind the controller, known by any of
   // names (its location, its device number): the SCSI faults naming it.
   std::optional<Fault> TakeDeviceCommand(const std::string& node, std::uint8_t opcode,

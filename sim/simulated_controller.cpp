@@ -201,8 +201,9 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
   ExecuteScsi(exchange);
 }
 
-bool SimulatedController::ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange) {
-  return ApplyFiredFault(m_faults.TakeCommand(exchange.node, trigger, opcode), exchange);
+bool SimulatedController::ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, std::uint32_t commandValue,
+                                     std::uint16_t driveNumber, ScsiExchange& exchange) {
+  return ApplyFiredFault(m_faults.TakeCommand(exchange.node, trigger, opcode, commandValue, driveNumber), exchange);
 }
 
 std::vector<std::string> SimulatedController::DeviceNames(const ScsiExchange& exchange) const {
@@ -271,7 +272,7 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;
   }
-  if (ApplyFault(Fault::Trigger::kCommand, command.opcode, exchange)) return;
+  if (ApplyFault(Fault::Trigger::kCommand, command.opcode, command.commandValue, command.driveNumber, exchange)) return;
 
   const CommandRow* row = FindCommand(command.opcode, command.write);
   // A command the controller does not know, or one sent in the direction
@@ -693,7 +694,7 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;
   }
-  if (ApplyFault(Fault::Trigger::kScsiCommand, operation, exchange)) return;
+  if (ApplyFault(Fault::Trigger::kScsiCommand, operation, 0, 0, exchange)) return;
   if (exchange.message) {
     // The scan message (0x02, no data) has the controller look for its
     // devices again; it answers from its model, so nothing else changes.

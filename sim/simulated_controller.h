@@ -83,8 +83,10 @@ class SimulatedController {
  private:
   void ExecuteCommand(ScsiExchange& exchange);
   void ExecuteScsi(ScsiExchange& exchange);
-  // Applies a fault that fired; false when none did.
-  bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange);
+  // Applies a fault that fired; false when none did. A SCSI command has no
+  // command value or drive number (0).
+  bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, std::uint32_t commandValue, std::uint16_t driveNumber,
+                  ScsiExchange& exchange);
   static bool ApplyFiredFault(const std::optional<Fault>& fault, ScsiExchange& exchange);
   // The names a fault may give the device at exchange.lun: a drive's
   // location and its number, or a SEP's number; empty for no such device.

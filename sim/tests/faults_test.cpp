@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "sim/fault.h"
 #include "sim/tests/pass_through_record.h"
 #include "sim/tests/sim_fixture.h"
 #include "sim/wire_formats.h"
@@ -36,8 +37,32 @@ class FaultsTest : public SimFixture {
     return r;
   }
 
+  // A 0xC1 read with the CDB's command value (block field) and drive
+  // number set as the host sends them; its command status.
+  std::uint16_t CacheRead(int fd, std::uint32_t commandValue, std::uint16_t drive) {
+    m_data.assign(512, 0);
+    Record r = ControllerCommand(false, 0x26, 0xC1, kTypeRead, m_data.data(), 512);
+    std::uint8_t* cdb = &r.bytes[12];
+    cdb[1] = static_cast<std::uint8_t>(drive);
+    for (int i = 0; i < 4; ++i) cdb[2 + i] = static_cast<std::uint8_t>(commandValue >> (24 - 8 * i));
+    cdb[9] = static_cast<std::uint8_t>(drive >> 8);
+    EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), 0);
+    return r.CommandStatus();
+  }
+
   std::vector<std::uint8_t> m_data;
 };
+
+// The three 0xC1 questions about logical drive 0: the cache configuration
+// status (block 0, drive 0), its LU cache statistics (function 1, drive 1)
+// and its LU cache settings (function 0, drive 1).
+struct CacheQuestion {
+  std::uint32_t commandValue;
+  std::uint16_t drive;
+};
+constexpr CacheQuestion kStatus{0x00000000, 0};
+constexpr CacheQuestion kStatistics{0x00010000, 1};
+constexpr CacheQuestion kSettings{0x00000000, 1};
 
 TEST_F(FaultsTest, NodesAndIoctlsFailWithTheChosenErrno) {
   struct Case {
@@ -190,6 +215,88 @@ TEST_F(FaultsTest, BadFaultsAreRefusedAtLoad) {
   std::string error;
   EXPECT_EQ(SimulatedPort::Load(m_topologyPath, error), nullptr);
   EXPECT_NE(error.find("node"), std::string::npos) << error;
+}
+
+TEST_F(FaultsTest, FunctionAndDriveAimAtOneQuestionOfTheOpcode) {
+  struct Case {
+    const char* what;
+    nlohmann::json keys;
+    std::uint16_t status, statistics, settings;  // the command status each read gets
+  };
+  const Case cases[] = {
+      {"status read alone", {{"function", 0}, {"drive", 0}}, 4, 0, 0},
+      {"statistics alone", {{"function", 1}, {"drive", 1}}, 0, 4, 0},
+      {"settings alone, hex text", {{"function", "0x0"}, {"drive", "0x1"}}, 0, 0, 4},
+      {"function only: status and settings", {{"function", 0}}, 4, 0, 4},
+      {"drive only: both LU cache reports", {{"drive", 1}}, 0, 4, 4},
+      {"a drive no read names", {{"drive", 0x0100}}, 0, 0, 0},
+      {"neither: every read of the opcode", nlohmann::json::object(), 4, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json fault = {{"opcode", "0xC1"}, {"commandStatus", 4}};
+    fault.update(c.keys);
+    LoadWithFaults(nlohmann::json::array({fault}));
+    const int fd = OpenNode();
+    EXPECT_EQ(CacheRead(fd, kStatus.commandValue, kStatus.drive), c.status);
+    EXPECT_EQ(CacheRead(fd, kStatistics.commandValue, kStatistics.drive), c.statistics);
+    EXPECT_EQ(CacheRead(fd, kSettings.commandValue, kSettings.drive), c.settings);
+    EXPECT_EQ(Identify(fd).CommandStatus(), 0) << "another opcode with the same fields is left alone";
+  }
+}
+
+TEST_F(FaultsTest, AfterCountsOnlyTheSendsTheFunctionAndDriveMatch) {
+  LoadWithFaults(nlohmann::json::array(
+      {{{"opcode", "0xC1"}, {"function", 0}, {"drive", 0}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}}));
+  const int fd = OpenNode();
+  EXPECT_EQ(CacheRead(fd, kStatus.commandValue, kStatus.drive), 0) << "the one send that passes";
+  EXPECT_EQ(CacheRead(fd, kStatistics.commandValue, kStatistics.drive), 0);
+  EXPECT_EQ(CacheRead(fd, kSettings.commandValue, kSettings.drive), 0);
+  EXPECT_EQ(CacheRead(fd, kStatus.commandValue, kStatus.drive), 4) << "the other reads did not use up \"after\"";
+  EXPECT_EQ(CacheRead(fd, kStatus.commandValue, kStatus.drive), 0) << "count 1 is spent";
+}
+
+TEST_F(FaultsTest, BadFunctionOrDriveIsRefusedNamingTheKey) {
+  struct Case {
+    nlohmann::json fault;
+    const char* error;  // a part of the load's error
+  };
+  const Case cases[] = {
+      {{{"opcode", "0xC1"}, {"commandStatus", 4}, {"function", "status"}}, "\"function\" wants"},
+      {{{"opcode", "0xC1"}, {"commandStatus", 4}, {"function", 0x10000}}, "\"function\" wants"},
+      {{{"opcode", "0xC1"}, {"commandStatus", 4}, {"drive", -1}}, "\"drive\" wants"},
+      {{{"opcode", "0xC1"}, {"commandStatus", 4}, {"drive", true}}, "\"drive\" wants"},
+      {{{"scsiOpcode", "0x12"}, {"commandStatus", 4}, {"function", 0}},
+       "\"function\" belongs to a controller command fault"},
+      {{{"ioctl", "SG_IO"}, {"errno", "EIO"}, {"drive", 0}}, "\"drive\" belongs to a controller command fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    nlohmann::json topology = BaseTopology();
+    topology["controllers"][0]["faults"] = nlohmann::json::array({c.fault});
+    WriteTopology(topology);
+    std::string error;
+    EXPECT_EQ(SimulatedPort::Load(m_topologyPath, error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST_F(FaultsTest, FunctionAndDriveAreWrittenBack) {
+  const nlohmann::json written = {{"opcode", "0xC1"}, {"function", "0x1"}, {"drive", 1}, {"commandStatus", 4}};
+  Fault fault;
+  std::string error;
+  ASSERT_TRUE(FaultFromJson(written, fault, error)) << error;
+  const nlohmann::json back = FaultToJson(fault);
+  EXPECT_EQ(back.value("function", -1), 1) << back.dump();
+  EXPECT_EQ(back.value("drive", -1), 1) << back.dump();
+  Fault again;
+  ASSERT_TRUE(FaultFromJson(back, again, error)) << error;
+  EXPECT_TRUE(again.Matches(0xC1, 0x00010000, 1));
+  EXPECT_FALSE(again.Matches(0xC1, 0x00000000, 1));
+  // A fault without the keys writes none.
+  ASSERT_TRUE(FaultFromJson({{"opcode", "0xC1"}, {"commandStatus", 4}}, fault, error)) << error;
+  EXPECT_FALSE(FaultToJson(fault).contains("function"));
+  EXPECT_FALSE(FaultToJson(fault).contains("drive"));
 }
 
 TEST_F(FaultsTest, AfterLetsTheFirstMatchingSendsPass) {
