@@ -39,6 +39,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -526,10 +527,9 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
 void CachingLogicalDriveCreator::RemoveKeptCachingDrive(const std::string& number) {
   const Handle controller = GetControllerOfDevice(m_dataDrive);
   if (!controller) return;
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
-  finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number)));
-  const Handle kept = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle kept = Operations::FindFirstDevice(
+      controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                   Operations::Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
   const Handle array = GetArrayOfDevice(kept);
   if (m_builtCacheArray && array) {

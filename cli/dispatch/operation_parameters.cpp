@@ -18,6 +18,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/strings/tenths_of_seconds.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
@@ -114,7 +115,11 @@ void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHa
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
   names.CheckChangeReturn(m_printer, result, "changed");
-  if (result.IsSuccess()) device->Refresh();
+  if (!result.IsSuccess()) return;
+  device->Refresh();
+  // The change is made; a read of the device that the controller refuses
+  // afterwards is told for that device, never passed over as all well.
+  ReportReadFailures(m_printer, device, false);
 }
 
 void StorageUTILS::PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters) {
