@@ -272,11 +272,13 @@ bool ChangePair(Controller& controller, std::uint16_t unit, const std::uint8_t* 
   LogicalDrive* primary = FindDrive(controller, other);
   for (LogicalDrive* half : {cache, primary}) {
     if (half == nullptr) continue;
+    // The command limits come back as the tool sensed them: one the file
+    // leaves out stays out while it is the zero a reader takes for it.
     nlohmann::json& entry = half->extra["details"]["ssdCaching"];
     entry["writePolicy"] = Bytes::Get8(record, kWritePolicy);
     entry["requestedWritePolicy"] = Bytes::Get8(record, kWritePolicy);
-    entry["maxWriteCommands"] = Bytes::Get8(record, kMaxWriteCommands);
-    entry["maxReadCommands"] = Bytes::Get8(record, kMaxReadCommands);
+    Json::KeepValue(entry, "maxWriteCommands", Bytes::Get8(record, kMaxWriteCommands), 0);
+    Json::KeepValue(entry, "maxReadCommands", Bytes::Get8(record, kMaxReadCommands), 0);
   }
   return true;
 }

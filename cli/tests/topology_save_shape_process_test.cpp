@@ -198,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeAndReverse{"Erase", "erase-lab.json", "ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced",
                          "ctrl slot=0 pd 1I:1:9 modify stoperase"},
         ChangeAndReverse{"DriveWriteCache", "two-arrays.json", "ctrl slot=2 modify drivewritecache=enable forced",
-                         "ctrl slot=2 modify drivewritecache=disable forced"}),
+                         "ctrl slot=2 modify drivewritecache=disable forced"},
+        ChangeAndReverse{"CachePairWritePolicy", "logical-drive-states.json",
+                         "ctrl slot=0 ld 4 modify writepolicy=writethrough",
+                         "ctrl slot=0 ld 4 modify writepolicy=writeback forced"}),
     [](const ::testing::TestParamInfo<ChangeAndReverse>& info) { return std::string(info.param.name); });
 
 // Deleting a logical drive leaves the others where they lie: the file
