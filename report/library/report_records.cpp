@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/convertible.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -15,6 +16,7 @@
 #include "core/device_finder.h"
 #include "core/mod_root.h"
 #include "operations/diagnostic/record_nodes.h"
+#include "operations/diagnostic/structure_walk.h"
 #include "report/library/report_generator.h"
 #include "report/library/rules/diagnostic_messages.h"
 #include "report/presenter/cyrn_presenter.h"
@@ -235,13 +237,31 @@ bool CReportGenerator::HasBitRecords(const RecordPtr& record) {
   return false;
 }
 
+void CReportGenerator::SetEntryAttribute(const PropertyPtr& property, std::string_view recordName, std::string_view key,
+                                         const std::string& text, bool deviceFlag, std::string& nameText) {
+  if (key == kStatus) {
+    property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
+  } else if (deviceFlag && key == Interface::NIMBMod::Device::ATTR_NAME_TYPE) {
+    property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
+  } else {
+    if (key == kName) nameText = text;
+    property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+  }
+}
+
+void CReportGenerator::SetMemberMeaning(const PropertyPtr& property, const std::string& nameText,
+                                        const std::string& offsetText) {
+  if (nameText.empty() || !property->AttributeText("metaValue").empty()) return;
+  const std::string meaning = FormatStructureMemberValue(nameText, property->AttributeText("value"), offsetText);
+  if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
+}
+
 PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool deviceFlag) {
   static const std::string kNoName;
   const std::string& recordName = record ? record->first : kNoName;
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(recordName));
   std::string nameText;
   const Core::AttributeValue* offset = nullptr;
-  const char* typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
   const RecordMap& map = MapOf(record);
   for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
     // A view: a comparison with a name of another length reads no bytes.
@@ -259,23 +279,31 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
       std::string copied;
       const std::string* held = it->second.HeldString();
       const std::string& text = held != nullptr ? *held : (copied = EntryText(it->second));
-      if (key == kStatus) {
-        property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
-      } else if (deviceFlag && key == typeName) {
-        property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
-      } else {
-        if (key == kName) nameText = text;
-        property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
-      }
+      SetEntryAttribute(property, recordName, key, text, deviceFlag, nameText);
     }
   }
-  if (!nameText.empty() && property->AttributeText("metaValue").empty()) {
-    const std::string meaning = FormatStructureMemberValue(nameText, property->AttributeText("value"),
-                                                           offset != nullptr ? EntryText(*offset) : std::string());
-    if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
-  }
+  if (!nameText.empty()) SetMemberMeaning(property, nameText, offset != nullptr ? EntryText(*offset) : std::string());
   if (recordName == kError)
     property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, "Critical", ""));
+  return property;
+}
+
+// The entries in the order of a member record's map: name, offset, size,
+// type, value.
+PropertyPtr CReportGenerator::MakeRunMemberProperty(const Operations::MemberRun& run,
+                                                    const Operations::WalkedMember& member) {
+  static const std::string kMemberName = kMember;
+  PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberName));
+  std::string nameText;
+  SetEntryAttribute(property, kMemberName, kName, member.name, false, nameText);
+  SetEntryAttribute(property, kMemberName, Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE,
+                    std::to_string(member.view.size), false, nameText);
+  SetEntryAttribute(property, kMemberName, Interface::NIMBMod::Device::ATTR_NAME_TYPE, std::string(member.view.type),
+                    false, nameText);
+  std::string value;
+  if (Operations::RunMemberValue(run, member, value))
+    SetEntryAttribute(property, kMemberName, kValue, value, false, nameText);
+  SetMemberMeaning(property, nameText, std::to_string(member.view.offset));
   return property;
 }
 
@@ -327,25 +355,82 @@ void CReportGenerator::AddStructureRecord(const RecordPtr& record, const Propert
 
 PropertyPtr CReportGenerator::AddCompositeRecord(const RecordPtr& record, const PropertyPtr& parent) {
   PropertyPtr property = MakeRecordProperty(record, false);
-  if (record) {
-    for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
-      const RecordPtr& child = *it;
-      if (NamedAs(child, kIndex) || NamedAs(child, kBitPosition)) continue;
-      Core::AttributeComposite::Iterator next = it;
-      ++next;
-      // The sense code is shown before its qualifier.
-      if (RecordFieldIs(child, kName, "bQualifier") && next != record->End() &&
-          RecordFieldIs(*next, kName, "bSenseCode")) {
-        AddCompositeRecord(*next, property);
-        AddCompositeRecord(child, property);
-        it = next;
-        continue;
-      }
-      AddStructureRecord(child, property);
-    }
-  }
+  if (record) AddChildRecords(record, property, kAsComposite);
   parent->AddChild(property);
   return property;
+}
+
+void CReportGenerator::CollectChildRecords(const RecordPtr& record, std::vector<ChildRecord>& children) {
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    const Operations::MemberRun* run = Operations::MemberRunOf(**it);
+    if (run == nullptr) {
+      ChildRecord child;
+      child.record = &*it;
+      children.push_back(child);
+      continue;
+    }
+    Operations::ForEachRunMember(*run, [&children, run](const Operations::WalkedMember& member) {
+      ChildRecord child;
+      child.run = run;
+      child.member = member;
+      children.push_back(child);
+    });
+  }
+}
+
+void CReportGenerator::AddChildRecords(const RecordPtr& record, const PropertyPtr& property, ChildForm form) {
+  std::vector<ChildRecord> children;
+  CollectChildRecords(record, children);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const ChildRecord& child = children[i];
+    if (form != kAsStructures && IsAnnotation(child)) continue;
+    // The sense code is shown before its qualifier.
+    if (form == kAsComposite && ChildNameIs(child, "bQualifier") && i + 1 < children.size() &&
+        ChildNameIs(children[i + 1], "bSenseCode")) {
+      AddChildRecord(children[i + 1], property, true);
+      AddChildRecord(child, property, true);
+      ++i;
+      continue;
+    }
+    AddChildRecord(child, property, false);
+  }
+}
+
+bool CReportGenerator::IsAnnotation(const ChildRecord& child) {
+  return child.record != nullptr && (NamedAs(*child.record, kIndex) || NamedAs(*child.record, kBitPosition));
+}
+
+bool CReportGenerator::ChildNameIs(const ChildRecord& child, std::string_view name) {
+  if (child.record != nullptr) return RecordFieldIs(*child.record, kName, name);
+  return name == child.member.name;
+}
+
+std::string CReportGenerator::ChildValueText(const ChildRecord& child) {
+  if (child.record != nullptr) return RecordFieldText(*child.record, kValue);
+  std::string value;
+  if (!child.member.view.isStructure) Operations::RunMemberValue(*child.run, child.member, value);
+  return value;
+}
+
+CReportGenerator::RecordPtr CReportGenerator::ChildAsRecord(const ChildRecord& child) {
+  if (child.record != nullptr) return *child.record;
+  // A nested structure's elements stay bytes until they are read.
+  const Operations::MemberBytesScope keep;
+  return Operations::MakeRunMemberRecord(*child.run, child.member);
+}
+
+void CReportGenerator::AddChildRecord(const ChildRecord& child, const PropertyPtr& parent, bool composite) {
+  const std::string_view name = child.record != nullptr ? std::string_view() : std::string_view(child.member.name);
+  // The forms of their own read a record.
+  if (child.record != nullptr || child.member.view.isStructure ||
+      (!composite && (name == "bBuffer" || name == "bNVRAMRawHexDump"))) {
+    if (composite)
+      AddCompositeRecord(ChildAsRecord(child), parent);
+    else
+      AddStructureRecord(ChildAsRecord(child), parent);
+    return;
+  }
+  parent->AddChild(MakeRunMemberProperty(*child.run, child.member));
 }
 
 PropertyPtr CReportGenerator::MakeMemberStructureProperty(const RecordPtr& record) {
