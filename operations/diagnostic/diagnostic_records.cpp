@@ -52,7 +52,7 @@ RecordNode FindChildByName(RecordNode parent, const char* name) {
     // place. Every member has a name, so none is the child without one.
     if (MemberRunOf(**it) != nullptr) {
       if (*wanted == '\0') continue;
-      RecordNode member = TakeRunMember(parent, it, wanted);
+      RecordNode member = TakeRunMember(**it, wanted);
       if (member) return member;
       continue;
     }

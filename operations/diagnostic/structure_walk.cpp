@@ -38,11 +38,9 @@ void AppendInKeyOrder(RecordMap& map, const char* key, Core::AttributeValue&& va
 
 bool IsReserved(std::string_view type) { return type == "RESERVED" || type == "RESERVED []"; }
 
-RecordNode NewRunNode(const std::shared_ptr<const WalkedBytes>& walked, std::uint32_t first, std::uint32_t last) {
+RecordNode NewRunNode(const std::shared_ptr<const WalkedBytes>& walked) {
   MemberRun run;
   run.walked = walked;
-  run.first = first;
-  run.last = last;
   RecordNode node(new Core::AttributeComposite());
   node->first = kRunRecordName;
   node->second = Core::AttributeValue(new Common::Any::Value<MemberRun>(std::move(run)));
@@ -96,15 +94,15 @@ RecordNode MakeMemberRecord(const StructureHandle& handle, const WalkedMember& m
   return record;
 }
 
-// Visits the members at positions [first, last) that have a record, until
-// visit answers false.
-void VisitMembers(const StructureHandle& handle, std::uint32_t first, std::uint32_t last,
-                  const std::function<bool(const WalkedMember&)>& visit) {
+// Visits each member that has a record, until visit answers false. With
+// named, only the members of that name.
+void VisitMembers(const StructureHandle& handle, const std::function<bool(const WalkedMember&)>& visit,
+                  const char* named = nullptr) {
   std::uint32_t position = 0;
   bool going = true;
   ForEachStructureMember(handle, [&](const char* name) {
     const std::uint32_t at = position++;
-    if (!going || at < first || at >= last) return;
+    if (!going || (named != nullptr && std::strcmp(name, named) != 0)) return;
     WalkedMember member;
     member.name = name;
     member.position = at;
@@ -131,12 +129,10 @@ void DumpStructureMembers(const char* structureName, const void* buffer, RecordN
     walked->bytes.assign(bytes, bytes + size);
     walked->handle = FindStructure(structureName, walked->bytes.data());
     if (valueWithheld != nullptr) walked->withheld = valueWithheld;
-    std::uint32_t count = 0;
-    ForEachStructureMember(handle, [&count](const char*) { ++count; });
-    parent->AddChild(NewRunNode(walked, 0, count));
+    parent->AddChild(NewRunNode(walked));
     return;
   }
-  VisitMembers(handle, 0, ~std::uint32_t{0}, [&](const WalkedMember& member) {
+  VisitMembers(handle, [&](const WalkedMember& member) {
     parent->AddChild(MakeMemberRecord(handle, member, valueWithheld));
     return true;
   });
@@ -152,9 +148,12 @@ const MemberRun* MemberRunOf(const Core::AttributeComposite& node) {
   return HeldValueOf<MemberRun>(node.second.GetHolder());
 }
 
-void ForEachRunMember(const MemberRun& run, const std::function<void(const WalkedMember&)>& visit) {
-  VisitMembers(run.walked->handle, run.first, run.last, [&visit](const WalkedMember& member) {
-    visit(member);
+void ForEachRunMember(const MemberRun& run, const std::function<void(const WalkedMember&, const RecordNode*)>& visit) {
+  auto taken = run.taken.begin();
+  VisitMembers(run.walked->handle, [&](const WalkedMember& member) {
+    while (taken != run.taken.end() && taken->position < member.position) ++taken;
+    const bool asked = taken != run.taken.end() && taken->position == member.position;
+    visit(member, asked ? &taken->record : nullptr);
     return true;
   });
 }
@@ -170,36 +169,32 @@ RecordNode MakeRunMemberRecord(const MemberRun& run, const WalkedMember& member)
   return MakeMemberRecord(run.walked->handle, member, WithheldOf(run));
 }
 
-RecordNode TakeRunMember(const RecordNode& parent, Core::AttributeComposite::Iterator at, const char* name) {
-  const MemberRun* held = MemberRunOf(**at);
-  if (held == nullptr || name == nullptr) return RecordNode();
-  const MemberRun run = *held;
-  std::uint32_t split = 0;
+RecordNode TakeRunMember(Core::AttributeComposite& node, const char* name) {
+  // The holder is the node's own; only the value's interface is const.
+  auto* run = const_cast<MemberRun*>(MemberRunOf(node));
+  if (run == nullptr || name == nullptr) return RecordNode();
   RecordNode record;
-  VisitMembers(run.walked->handle, run.first, run.last, [&](const WalkedMember& member) {
-    if (std::strcmp(member.name, name) != 0) return true;
-    // What a dump finds is read whole, nested elements included.
-    const RecordsAtOnce whole;
-    record = MakeRunMemberRecord(run, member);
-    split = member.position;
-    return false;
-  });
-  if (!record) return record;
-  // The list offers no insertion: the children are laid out again, the run
-  // in its place replaced by the runs before and after the member and the
-  // member's record between them.
-  const Core::AttributeComposite* runNode = at->get();
-  std::vector<RecordNode> children(parent->Begin(), parent->End());
-  for (const RecordNode& child : children) parent->RemoveChild(child);
-  for (const RecordNode& child : children) {
-    if (child.get() != runNode) {
-      parent->AddChild(child);
-      continue;
-    }
-    if (run.first < split) parent->AddChild(NewRunNode(run.walked, run.first, split));
-    parent->AddChild(record);
-    if (split + 1 < run.last) parent->AddChild(NewRunNode(run.walked, split + 1, run.last));
-  }
+  VisitMembers(
+      run->walked->handle,
+      [&](const WalkedMember& member) {
+        auto taken = run->taken.begin();
+        while (taken != run->taken.end() && taken->position < member.position) ++taken;
+        if (taken != run->taken.end() && taken->position == member.position) {
+          // Asked for before, and perhaps renamed since: found by the
+          // record's own name, as any child is.
+          const RecordMap* map = RecordMapOf(*taken->record);
+          const auto named = map != nullptr ? map->find(Composite::ATTR_NAME_NAME) : RecordMap::const_iterator();
+          if (map == nullptr || named == map->end() || !named->second.TextIs(name)) return true;
+          record = taken->record;
+          return false;
+        }
+        // What a dump finds is read whole, nested elements included.
+        const RecordsAtOnce whole;
+        record = MakeRunMemberRecord(*run, member);
+        run->taken.insert(taken, MemberRun::Taken{member.position, record});
+        return false;
+      },
+      name);
   return record;
 }
 
@@ -216,7 +211,9 @@ void ExpandMemberRuns(const RecordNode& node) {
         node->AddChild(child);
         continue;
       }
-      ForEachRunMember(*run, [&](const WalkedMember& member) { node->AddChild(MakeRunMemberRecord(*run, member)); });
+      ForEachRunMember(*run, [&](const WalkedMember& member, const RecordNode* taken) {
+        node->AddChild(taken != nullptr ? *taken : MakeRunMemberRecord(*run, member));
+      });
     }
   }
   for (auto it = node->Begin(); it != node->End(); ++it) ExpandMemberRuns(*it);

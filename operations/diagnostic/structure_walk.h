@@ -13,7 +13,7 @@
 // A walk makes runs only while a MemberBytesScope lives on its thread.
 // Whoever reads a tree of runs sees the records it asks for: the member a
 // dump looks up by name (FindChildByName, diagnostic_records.h) becomes a
-// record in its place, the run split around it, and ExpandMemberRuns turns
+// record, kept by the run in the member's place, and ExpandMemberRuns turns
 // every run of a tree into its records. A report converts the members left
 // in runs straight from their bytes (ForEachRunMember), so a structure that
 // no one asks about never has a record per member.
@@ -59,12 +59,16 @@ struct WalkedBytes {
   std::string withheld;
 };
 
-// What a run node holds: the members at positions [first, last) of the
-// structure, in the registry's order (reserved ones among them).
+// What a run node holds: the walk's bytes, and the records of the members
+// already asked for, by their positions in the registry's order (reserved
+// members among them), ascending.
 struct MemberRun {
+  struct Taken {
+    std::uint32_t position;
+    RecordNode record;
+  };
   std::shared_ptr<const WalkedBytes> walked;
-  std::uint32_t first = 0;
-  std::uint32_t last = 0;
+  std::vector<Taken> taken;
 };
 
 // One member of a run as the registry gives it; name is the registry's own
@@ -77,18 +81,19 @@ struct WalkedMember {
 
 // The run a node holds; null for any other node.
 const MemberRun* MemberRunOf(const Core::AttributeComposite& node);
-// Each member of the run that has a record, in order.
-void ForEachRunMember(const MemberRun& run, const std::function<void(const WalkedMember&)>& visit);
+// Each member of the run that has a record, in order: with its record
+// when it was asked for, else with a null one.
+void ForEachRunMember(const MemberRun& run, const std::function<void(const WalkedMember&, const RecordNode*)>& visit);
 // The member's value text, as its record holds it; false, text untouched,
 // for the withheld member.
 bool RunMemberValue(const MemberRun& run, const WalkedMember& member, std::string& text);
 // The record the walk gives member (nested instances as runs inside a
 // scope).
 RecordNode MakeRunMemberRecord(const MemberRun& run, const WalkedMember& member);
-// The record of the first member named name of the run at `at` among
-// parent's children, put in the run's place between the runs of the
-// members before and after it; empty when the run has no such member.
-RecordNode TakeRunMember(const RecordNode& parent, Core::AttributeComposite::Iterator at, const char* name);
+// The record of the first member named name of the run node, made whole
+// (nested elements included) and kept by the run in the member's place
+// when first asked for; empty when the run has no such member.
+RecordNode TakeRunMember(Core::AttributeComposite& node, const char* name);
 // Every run in node's tree replaced by its records.
 void ExpandMemberRuns(const RecordNode& node);
 

@@ -104,6 +104,12 @@ void ReadTreeTexts(const RecordPtr& record, const CReportGenerator::DevicePtr& d
   const bool indexed = member && CReportGenerator::HasIndexedBitRecords(record);
   const int below = member ? 2 : annotated - 1;
   for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    // Of members kept as bytes, only those a dump asked for hold texts.
+    if (const Operations::MemberRun* run = Operations::MemberRunOf(**it)) {
+      for (const Operations::MemberRun::Taken& taken : run->taken)
+        ReadTreeTexts(taken.record, device, root, below, names, texts);
+      continue;
+    }
     if (indexed) {
       const RecordMap& entries = MapOf(*it);
       const RecordMap::const_iterator entry = entries.find(std::string(association));
@@ -369,10 +375,15 @@ void CReportGenerator::CollectChildRecords(const RecordPtr& record, std::vector<
       children.push_back(child);
       continue;
     }
-    Operations::ForEachRunMember(*run, [&children, run](const Operations::WalkedMember& member) {
+    Operations::ForEachRunMember(*run, [&children, run](const Operations::WalkedMember& member,
+                                                        const RecordPtr* record) {
       ChildRecord child;
-      child.run = run;
-      child.member = member;
+      if (record != nullptr) {
+        child.record = record;
+      } else {
+        child.run = run;
+        child.member = member;
+      }
       children.push_back(child);
     });
   }

@@ -122,16 +122,19 @@ TEST(StructureWalkTest, AStructureNoOneAsksAboutKeepsNoMemberRecords) {
     const MemberBytesScope keep;
     lazy = WalkAndAnnotate(bytes, {"dwAfter"}, found);
   }
-  std::vector<std::string> members;
+  std::vector<std::string> children;
   std::vector<std::string> kept;
+  std::vector<std::string> asked;
   for (auto it = lazy->Begin(); it != lazy->End(); ++it) {
-    if (RecordMapOf(**it) != nullptr) members.push_back(Outline(*it).substr(0, Outline(*it).find('[')));
+    children.push_back((*it)->first);
     if (const MemberRun* run = MemberRunOf(**it))
-      ForEachRunMember(*run, [&kept](const WalkedMember& member) { kept.push_back(member.name); });
+      ForEachRunMember(*run, [&](const WalkedMember& member, const RecordNode* taken) {
+        (taken == nullptr ? kept : asked).push_back(member.name);
+      });
   }
-  ASSERT_EQ(members.size(), 3u);
-  EXPECT_NE(members[1].find("dwAfter"), std::string::npos);
+  EXPECT_EQ(children, (std::vector<std::string>{"ATTR_NAME_MEMBER", "ATTR_NAME_MEMBER_RUN", "ATTR_NAME_MEMBER"}));
   EXPECT_EQ(kept, (std::vector<std::string>{"bFirst", "pair", "sSecret", "bFirst", "bLast"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"dwAfter"}));
 }
 
 // The bytes are the walk's own copy: a buffer changed after the walk
@@ -149,7 +152,7 @@ TEST(StructureWalkTest, RunsReadTheirOwnCopyAndWithholdTheSecret) {
   const MemberRun* run = MemberRunOf(**structure->Begin());
   ASSERT_NE(run, nullptr);
   std::vector<std::string> values;
-  ForEachRunMember(*run, [&](const WalkedMember& member) {
+  ForEachRunMember(*run, [&](const WalkedMember& member, const RecordNode*) {
     if (member.view.isStructure) return;
     std::string value = "<withheld>";
     RunMemberValue(*run, member, value);
