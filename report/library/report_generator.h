@@ -115,6 +115,10 @@ class CReportGenerator {
   // MakeRecordProperty sets it; nameText takes the text of the name.
   static void SetEntryAttribute(const PropertyPtr& property, std::string_view recordName, std::string_view key,
                                 const std::string& text, bool deviceFlag, std::string& nameText);
+  // The attribute shownName of an entry that shows its text as it is (or
+  // as the presenter words it).
+  static void SetShownEntry(const PropertyPtr& property, std::string_view shownName, std::string_view key,
+                            const std::string& text, std::string_view recordName);
   // A member's "metaValue" from its name, value and offset, unless it has
   // one.
   static void SetMemberMeaning(const PropertyPtr& property, const std::string& nameText,

@@ -251,8 +251,13 @@ void CReportGenerator::SetEntryAttribute(const PropertyPtr& property, std::strin
     property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
   } else {
     if (key == kName) nameText = text;
-    property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+    SetShownEntry(property, CYRNPresenter::GetDisplayName(key), key, text, recordName);
   }
+}
+
+void CReportGenerator::SetShownEntry(const PropertyPtr& property, std::string_view shownName, std::string_view key,
+                                     const std::string& text, std::string_view recordName) {
+  property->SetAttribute(shownName, CYRNPresenter::FormatValue(key, text, recordName));
 }
 
 void CReportGenerator::SetMemberMeaning(const PropertyPtr& property, const std::string& nameText,
@@ -299,16 +304,23 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
 PropertyPtr CReportGenerator::MakeRunMemberProperty(const Operations::MemberRun& run,
                                                     const Operations::WalkedMember& member) {
   static const std::string kMemberName = kMember;
-  PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberName));
-  std::string nameText;
-  SetEntryAttribute(property, kMemberName, kName, member.name, false, nameText);
-  SetEntryAttribute(property, kMemberName, Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE,
-                    std::to_string(member.view.size), false, nameText);
-  SetEntryAttribute(property, kMemberName, Interface::NIMBMod::Device::ATTR_NAME_TYPE, std::string(member.view.type),
-                    false, nameText);
+  const char* sizeKey = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE;
+  const char* typeKey = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+  // The display names of a member and its entries, read once: every
+  // member of a report is shown with them.
+  struct Shown {
+    std::string member, name, size, type, value;
+  };
+  static const Shown shown = {CYRNPresenter::GetDisplayName(kMemberName), CYRNPresenter::GetDisplayName(kName),
+                              CYRNPresenter::GetDisplayName(sizeKey), CYRNPresenter::GetDisplayName(typeKey),
+                              CYRNPresenter::GetDisplayName(kValue)};
+  PropertyPtr property = PropertyFactory::Create(shown.member);
+  const std::string nameText = member.name;
+  SetShownEntry(property, shown.name, kName, nameText, kMemberName);
+  SetShownEntry(property, shown.size, sizeKey, std::to_string(member.view.size), kMemberName);
+  SetShownEntry(property, shown.type, typeKey, std::string(member.view.type), kMemberName);
   std::string value;
-  if (Operations::RunMemberValue(run, member, value))
-    SetEntryAttribute(property, kMemberName, kValue, value, false, nameText);
+  if (Operations::RunMemberValue(run, member, value)) SetShownEntry(property, shown.value, kValue, value, kMemberName);
   SetMemberMeaning(property, nameText, std::to_string(member.view.offset));
   return property;
 }
