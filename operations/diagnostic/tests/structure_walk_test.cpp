@@ -10,6 +10,7 @@
 
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/structure_metadata.h"
+#include "operations/diagnostic/tests/fixture_structures.h"
 #include "operations/diagnostic/structure_walk.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 
@@ -24,19 +25,18 @@ void RegisterFixture() {
   if (done) return;
   done = true;
   RegisterStandardTypeProxies();
-  BeginStructure("RUN_ELEMENT");
-  AddStructureMember("RUN_ELEMENT", "wLow", 0, 2, "CX_WORD");
-  AddStructureMember("RUN_ELEMENT", "wHigh", 2, 2, "CX_WORD");
-  EndStructure("RUN_ELEMENT", 4);
-  BeginStructure("RUN_FIXTURE");
-  AddStructureMember("RUN_FIXTURE", "bFirst", 0, 1, "CX_BYTE");
-  AddStructureMember("RUN_FIXTURE", "reserved", 1, 3, "CX_RESERVED []");
-  AddStructureMember("RUN_FIXTURE", "dwAfter", 4, 4, "CX_DWORD");
-  AddStructureMember("RUN_FIXTURE", "pair", 8, 8, "RUN_ELEMENT []");
-  AddStructureMember("RUN_FIXTURE", "sSecret", 16, 8, "CX_char []");
-  AddStructureMember("RUN_FIXTURE", "bFirst", 24, 1, "CX_BYTE");
-  AddStructureMember("RUN_FIXTURE", "bLast", 25, 1, "CX_BYTE");
-  EndStructure("RUN_FIXTURE", 26);
+  fixture_structures::Register({{"RUN_ELEMENT", 4}, {"RUN_FIXTURE", 26}},
+                               {
+                                  {"RUN_ELEMENT", "wLow", 0, 2, "CX_WORD"},
+                                  {"RUN_ELEMENT", "wHigh", 2, 2, "CX_WORD"},
+                                  {"RUN_FIXTURE", "bFirst", 0, 1, "CX_BYTE"},
+                                  {"RUN_FIXTURE", "reserved", 1, 3, "CX_RESERVED []"},
+                                  {"RUN_FIXTURE", "dwAfter", 4, 4, "CX_DWORD"},
+                                  {"RUN_FIXTURE", "pair", 8, 8, "RUN_ELEMENT []"},
+                                  {"RUN_FIXTURE", "sSecret", 16, 8, "CX_char []"},
+                                  {"RUN_FIXTURE", "bFirst", 24, 1, "CX_BYTE"},
+                                  {"RUN_FIXTURE", "bLast", 25, 1, "CX_BYTE"},
+                               });
 }
 
 std::vector<std::uint8_t> FixtureBytes() {

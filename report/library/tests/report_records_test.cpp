@@ -15,6 +15,7 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "operations/diagnostic/structure_metadata.h"
+#include "operations/diagnostic/tests/fixture_structures.h"
 #include "operations/diagnostic/structure_walk.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "report/library/report_generator.h"
@@ -276,20 +277,19 @@ void RegisterSenseFixture() {
   if (done) return;
   done = true;
   RegisterStandardTypeProxies();
-  BeginStructure("RUN_PORT");
-  AddStructureMember("RUN_PORT", "bPort", 0, 1, "CX_BYTE");
-  AddStructureMember("RUN_PORT", "bSpeed", 1, 1, "CX_BYTE");
-  EndStructure("RUN_PORT", 2);
-  BeginStructure("RUN_SENSE");
-  AddStructureMember("RUN_SENSE", "bSenseKey", 0, 1, "CX_BYTE");
-  AddStructureMember("RUN_SENSE", "bQualifier", 1, 1, "CX_BYTE");
-  AddStructureMember("RUN_SENSE", "bSenseCode", 2, 1, "CX_BYTE");
-  AddStructureMember("RUN_SENSE", "bBuffer", 3, 4, "CX_BYTE []");
-  AddStructureMember("RUN_SENSE", "internalPortInfo", 7, 4, "RUN_PORT []");
-  AddStructureMember("RUN_SENSE", "boxInquiryData", 11, 2, "RUN_PORT []");
-  AddStructureMember("RUN_SENSE", "bNVRAMRawHexDump", 13, 3, "CX_BYTE []");
-  AddStructureMember("RUN_SENSE", "wMaxTransferSize", 16, 2, "CX_WORD");
-  EndStructure("RUN_SENSE", 18);
+  fixture_structures::Register({{"RUN_PORT", 2}, {"RUN_SENSE", 18}},
+                               {
+                                  {"RUN_PORT", "bPort", 0, 1, "CX_BYTE"},
+                                  {"RUN_PORT", "bSpeed", 1, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bSenseKey", 0, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bQualifier", 1, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bSenseCode", 2, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bBuffer", 3, 4, "CX_BYTE []"},
+                                  {"RUN_SENSE", "internalPortInfo", 7, 4, "RUN_PORT []"},
+                                  {"RUN_SENSE", "boxInquiryData", 11, 2, "RUN_PORT []"},
+                                  {"RUN_SENSE", "bNVRAMRawHexDump", 13, 3, "CX_BYTE []"},
+                                  {"RUN_SENSE", "wMaxTransferSize", 16, 2, "CX_WORD"},
+                               });
 }
 
 // The report shows a structure whose members stayed bytes exactly as it
