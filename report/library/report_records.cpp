@@ -46,6 +46,14 @@ const char kStatus[] = "ATTR_NAME_STATUS";
 const char kMetaValue[] = "ATTR_NAME_META_VALUE";
 const char kOffset[] = "ATTR_NAME_OFFSET";
 
+// The display name of a record kind that a report shows many of, read
+// once.
+template <const char* Kind>
+const std::string& ShownName() {
+  static const std::string name = CYRNPresenter::GetDisplayName(Kind);
+  return name;
+}
+
 const RecordMap& MapOf(const RecordPtr& record) {
   static const RecordMap empty;
   const RecordMap* map = record ? Operations::RecordMapOf(*record) : nullptr;
@@ -206,7 +214,7 @@ bool CReportGenerator::RecordFieldIs(const RecordPtr& record, const std::string&
 }
 
 PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
-  PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
+  PropertyPtr field = PropertyFactory::Create(ShownName<kMember>());
   field->SetAttribute("id", id);
   field->SetAttribute("size",
                       size != nullptr ? std::string(size) : std::to_string(static_cast<unsigned>(value.size())));
@@ -309,12 +317,11 @@ PropertyPtr CReportGenerator::MakeRunMemberProperty(const Operations::MemberRun&
   // The display names of a member and its entries, read once: every
   // member of a report is shown with them.
   struct Shown {
-    std::string member, name, size, type, value;
+    std::string name, size, type, value;
   };
-  static const Shown shown = {CYRNPresenter::GetDisplayName(kMemberName), CYRNPresenter::GetDisplayName(kName),
-                              CYRNPresenter::GetDisplayName(sizeKey), CYRNPresenter::GetDisplayName(typeKey),
-                              CYRNPresenter::GetDisplayName(kValue)};
-  PropertyPtr property = PropertyFactory::Create(shown.member);
+  static const Shown shown = {CYRNPresenter::GetDisplayName(kName), CYRNPresenter::GetDisplayName(sizeKey),
+                              CYRNPresenter::GetDisplayName(typeKey), CYRNPresenter::GetDisplayName(kValue)};
+  PropertyPtr property = PropertyFactory::Create(ShownName<kMember>());
   const std::string nameText = member.name;
   SetShownEntry(property, shown.name, kName, nameText, kMemberName);
   SetShownEntry(property, shown.size, sizeKey, std::to_string(member.view.size), kMemberName);
@@ -459,7 +466,7 @@ void CReportGenerator::AddChildRecord(const ChildRecord& child, const PropertyPt
 PropertyPtr CReportGenerator::MakeMemberStructureProperty(const RecordPtr& record) {
   const std::string key = RecordFieldText(record, kName);
   const std::string value = RecordFieldText(record, kValue);
-  PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberStructure));
+  PropertyPtr property = PropertyFactory::Create(ShownName<kMemberStructure>());
   property->SetAttribute("id", CYRNPresenter::FormatValue(kName, key, ""));
   property->SetAttribute("size",
                          CYRNPresenter::FormatValue(kName, std::to_string(static_cast<unsigned>(value.size())), ""));
@@ -498,7 +505,7 @@ void CReportGenerator::AddMemberAnnotations(const RecordMap& map, const Property
 void CReportGenerator::AddFlagMemberRecord(const RecordPtr& record, const PropertyPtr& parent) {
   PropertyPtr property = MakeMemberStructureProperty(record);
   for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
-    PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
+    PropertyPtr instance = PropertyFactory::Create(ShownName<kInstance>());
     AddMemberAnnotations(MapOf(*it), instance, true);
     property->AddChild(instance);
   }
@@ -517,7 +524,7 @@ void CReportGenerator::AddIndexedFlagRecord(const RecordPtr& record, const Prope
     const std::string& deviceName = device.name;
     const std::string& deviceType = device.type;
     for (Core::AttributeComposite::Iterator bit = (*it)->Begin(); bit != (*it)->End(); ++bit) {
-      PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
+      PropertyPtr instance = PropertyFactory::Create(ShownName<kInstance>());
       instance->AddChild(MakeFieldProperty("Index", index));
       if (deviceType.empty())
         instance->AddChild(MakeFieldProperty("Device", "None", "4"));
