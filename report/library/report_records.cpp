@@ -5,9 +5,12 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/convertible.h"
@@ -307,28 +310,77 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
   return property;
 }
 
+namespace {
+
+// What a registered member's name, size and type show as: they depend on
+// nothing but the member, while its value changes from drive to drive.
+struct FixedMemberTexts {
+  std::string name, size, type;
+};
+
+// The registered member a walk gives: its name text lies in the registry's
+// own entry for it, so the pointer tells one registration from another (a
+// name registered in two structures has two entries). Its type text is
+// part of the key as the registry gives it ("[unknown]" where no proxy
+// serves the type).
+struct MemberKey {
+  const char* name;
+  const char* type;
+  std::size_t typeSize;
+  std::uint32_t size;
+  bool operator==(const MemberKey& other) const {
+    return name == other.name && type == other.type && typeSize == other.typeSize && size == other.size;
+  }
+};
+
+struct MemberKeyHash {
+  std::size_t operator()(const MemberKey& key) const {
+    const std::size_t name = std::hash<const void*>()(key.name);
+    return name ^ (std::hash<const void*>()(key.type) * 31) ^ key.size;
+  }
+};
+
+// The member's fixed texts, formatted the first time this thread shows the
+// member: the conversion runs on several threads, and a report shows each
+// registered member once per device.
+const FixedMemberTexts& FixedTextsOf(const Operations::WalkedMember& member, std::string_view recordName) {
+  thread_local std::unordered_map<MemberKey, FixedMemberTexts, MemberKeyHash> textsByMember;
+  const MemberKey key{member.name, member.view.type.data(), member.view.type.size(), member.view.size};
+  const auto found = textsByMember.find(key);
+  if (found != textsByMember.end()) return found->second;
+  FixedMemberTexts texts;
+  texts.name = CYRNPresenter::FormatValue(kName, member.name, recordName);
+  texts.size = CYRNPresenter::FormatValue(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE,
+                                          std::to_string(member.view.size), recordName);
+  texts.type = CYRNPresenter::FormatValue(Interface::NIMBMod::Device::ATTR_NAME_TYPE, std::string(member.view.type),
+                                          recordName);
+  return textsByMember.emplace(key, std::move(texts)).first->second;
+}
+
+}  // namespace
+
 // The entries in the order of a member record's map: name, offset, size,
 // type, value.
 PropertyPtr CReportGenerator::MakeRunMemberProperty(const Operations::MemberRun& run,
                                                     const Operations::WalkedMember& member) {
   static const std::string kMemberName = kMember;
-  const char* sizeKey = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE;
-  const char* typeKey = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
   // The display names of a member and its entries, read once: every
   // member of a report is shown with them.
   struct Shown {
     std::string name, size, type, value;
   };
-  static const Shown shown = {CYRNPresenter::GetDisplayName(kName), CYRNPresenter::GetDisplayName(sizeKey),
-                              CYRNPresenter::GetDisplayName(typeKey), CYRNPresenter::GetDisplayName(kValue)};
+  static const Shown shown = {CYRNPresenter::GetDisplayName(kName),
+                              CYRNPresenter::GetDisplayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE),
+                              CYRNPresenter::GetDisplayName(Interface::NIMBMod::Device::ATTR_NAME_TYPE),
+                              CYRNPresenter::GetDisplayName(kValue)};
   PropertyPtr property = PropertyFactory::Create(ShownName<kMember>());
-  const std::string nameText = member.name;
-  SetShownEntry(property, shown.name, kName, nameText, kMemberName);
-  SetShownEntry(property, shown.size, sizeKey, std::to_string(member.view.size), kMemberName);
-  SetShownEntry(property, shown.type, typeKey, std::string(member.view.type), kMemberName);
+  const FixedMemberTexts& fixed = FixedTextsOf(member, kMemberName);
+  property->SetAttribute(shown.name, fixed.name);
+  property->SetAttribute(shown.size, fixed.size);
+  property->SetAttribute(shown.type, fixed.type);
   std::string value;
   if (Operations::RunMemberValue(run, member, value)) SetShownEntry(property, shown.value, kValue, value, kMemberName);
-  SetMemberMeaning(property, nameText, std::to_string(member.view.offset));
+  SetMemberMeaning(property, member.name, std::to_string(member.view.offset));
   return property;
 }
 

@@ -332,6 +332,62 @@ TEST_F(ReportRecordsTest, MembersKeptAsBytesShowAsTheirRecordsWould) {
   }
 }
 
+// Member names registered in two structures: with another size and type,
+// with the same size but a type no proxy serves, and with the same type but
+// another size (byte arrays of two lengths). Each
+// structure's member shows its own size and type however often either
+// structure was shown before, as its record would.
+TEST_F(ReportRecordsTest, AMemberNameInTwoStructuresShowsEachRegistrationsSizeAndType) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterStandardTypeProxies();
+    fixture_structures::Register({{"RUN_NARROW", 5}, {"RUN_WIDE", 8}},
+                                 {
+                                     {"RUN_NARROW", "wShared", 0, 2, "CX_WORD"},
+                                     {"RUN_NARROW", "bOdd", 2, 1, "CX_BYTE"},
+                                     {"RUN_NARROW", "bPad", 3, 2, "CX_BYTE []"},
+                                     {"RUN_WIDE", "bOdd", 0, 1, "CX_ODD"},
+                                     {"RUN_WIDE", "wShared", 1, 4, "CX_DWORD"},
+                                     {"RUN_WIDE", "bPad", 5, 3, "CX_BYTE []"},
+                                 });
+  }
+  const std::uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  const struct {
+    const char* structure;
+    const char* shared;  // wShared's attributes
+    const char* odd;     // bOdd's
+    const char* pad;     // bPad's, up to its value
+  } cases[] = {
+      {"RUN_NARROW", "{id=Shared;size=2;type=WORD;value=0x2211;}", "{id=Odd;size=1;type=BYTE;value=0x33;}",
+       "{id=Pad;size=2;type=BYTE [];"},
+      {"RUN_WIDE", "{id=Shared;size=4;type=DWORD;value=0x55443322;}", "{id=Odd;size=1;type=[unknown];value=0x11;}",
+       "{id=Pad;size=3;type=BYTE [];"},
+      {"RUN_NARROW", "{id=Shared;size=2;type=WORD;value=0x2211;}", "{id=Odd;size=1;type=BYTE;value=0x33;}",
+       "{id=Pad;size=2;type=BYTE [];"},
+      {"RUN_WIDE", "{id=Shared;size=4;type=DWORD;value=0x55443322;}", "{id=Odd;size=1;type=[unknown];value=0x11;}",
+       "{id=Pad;size=3;type=BYTE [];"},
+  };
+  for (const auto& c : cases) {
+    std::string shown[2];
+    for (int lazy = 0; lazy < 2; ++lazy) {
+      RecordNode structure = Structure(c.structure, {});
+      {
+        std::optional<Operations::MemberBytesScope> keep;
+        if (lazy == 1) keep.emplace();
+        Operations::DumpStructureMembers(c.structure, bytes, structure);
+      }
+      PropertyPtr device = PropertyFactory::Create("Device");
+      generator_.ReadAndAddStructureRecord(structure, device);
+      shown[lazy] = FullOutline(device);
+    }
+    EXPECT_EQ(shown[0], shown[1]) << c.structure;
+    EXPECT_NE(shown[1].find(c.shared), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find(c.odd), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find(c.pad), std::string::npos) << shown[1];
+  }
+}
+
 // The workload figures of a drive holding those attributes, as id=value.
 std::string Workload(presenter_test::Attributes attributes) {
   presenter_test::Handle drive = presenter_test::Make(kPD, attributes);
