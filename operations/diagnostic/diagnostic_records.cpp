@@ -26,41 +26,10 @@ constexpr std::uint16_t kIndexDrivesPerPort = 7;
 
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
 
-// Adds key, absent from map and after each of its keys, with value.
-void AppendInKeyOrder(RecordMap& map, const char* key, Core::AttributeValue&& value) {
-  map.insert_absent(map.end(), RecordMap::value_type(key, std::move(value)));
-}
-
 RecordNode Append(const RecordNode& parent, const char* name, const RecordMap& map) {
   RecordNode node = NewRecordNode(name, map);
   parent->AddChild(node);
   return node;
-}
-
-void WalkNested(const char* name, const std::string& type, std::uint32_t size, std::uint32_t offset,
-                const std::uint8_t* buffer, const RecordNode& parent) {
-  // Filled where it lies, in key order, as a member record is.
-  static const std::string kNestedRecordName = "ATTR_NAME_MEMBER_STRUCTURE";
-  RecordNode nested = NewRecordNode(kNestedRecordName);
-  RecordMap& map = *MutableRecordMapOf(*nested);
-  AppendInKeyOrder(map, Composite::ATTR_NAME_NAME, Text(name));
-  AppendInKeyOrder(map, "ATTR_NAME_OFFSET", UInt32Value(offset));
-  AppendInKeyOrder(map, Composite::ATTR_NAME_SIZE, UInt32Value(size));
-  AppendInKeyOrder(map, ATTR_NAME_TYPE, Core::AttributeValue(type));
-  parent->AddChild(nested);
-  std::string element = type;
-  const std::size_t brackets = element.find(" []");
-  if (brackets != std::string::npos) element.resize(element.size() - 3);
-  const std::uint32_t elementSize = GetStructureSize(FindStructure(element.c_str(), nullptr));
-  if (elementSize == 0) return;
-  const std::uint32_t count = size / elementSize;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    static const std::string kInstanceRecordName = "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE";
-    RecordNode record = NewRecordNode(kInstanceRecordName);
-    AppendInKeyOrder(*MutableRecordMapOf(*record), "ATTR_NAME_OFFSET", UInt32Value(i * elementSize));
-    nested->AddChild(record);
-    DumpStructureMembers(element.c_str(), buffer + offset + std::size_t{i} * elementSize, record);
-  }
 }
 
 void AppendError(const RecordNode& parent, const char* type, const char* name, const std::string& value) {
@@ -79,6 +48,14 @@ void AppendError(const RecordNode& parent, const char* type, const char* name, c
 RecordNode FindChildByName(RecordNode parent, const char* name) {
   const char* wanted = name == nullptr ? "" : name;
   for (auto it = parent->Begin(); it != parent->End(); ++it) {
+    // Members kept as bytes: the one asked for becomes a record in its
+    // place. Every member has a name, so none is the child without one.
+    if (MemberRunOf(**it) != nullptr) {
+      if (*wanted == '\0') continue;
+      RecordNode member = TakeRunMember(**it, wanted);
+      if (member) return member;
+      continue;
+    }
     const RecordMap* map = RecordMapOf(**it);
     bool equal = *wanted == '\0';  // a child without a name has the empty one
     if (map != nullptr) {
@@ -149,41 +126,6 @@ void DumpTotalBoardPower(Core::Device& controller, RecordNode parent) {
   const RecordNode record = AppendEmptyStructureRecord(parent, "TOTAL_BOARD_POWER");
   const char* power = Interface::StorageMod::ArrayController::ATTR_NAME_POWER_CONSUMPTION;
   if (controller.HasAttribute(power)) AppendTextMember(record, "PowerConsumption", controller.GetValueFor(power));
-}
-
-void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent,
-                          const char* valueWithheld) {
-  const StructureHandle handle = FindStructure(structureName, const_cast<void*>(buffer));
-  const std::uint32_t size = GetStructureSize(handle);
-  if (size == 0) return;  // not registered: the record stays as it is
-  AnnotateRecord(parent, Composite::ATTR_NAME_SIZE, UInt32Value(size));
-  static const std::string kMemberRecordName = Composite::ATTR_NAME_MEMBER;
-  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  ForEachStructureMember(handle, [&](const char* name) {
-    std::string type;
-    std::uint32_t memberSize = 0, offset = 0;
-    bool nested = false;
-    GetStructureMemberInfo(handle, name, type, memberSize, offset, nested);
-    if (nested) {
-      WalkNested(name, type, memberSize, offset, bytes, parent);
-      return;
-    }
-    if (type == "RESERVED" || type == "RESERVED []") return;
-    // Filled where it lies, in key order: a walk writes some ninety of
-    // these per drive, and each entry then goes to the end of the map
-    // without a search or a default value to replace.
-    RecordNode record = NewRecordNode(kMemberRecordName);
-    RecordMap& member = *MutableRecordMapOf(*record);
-    // A registered name is one of a bounded set: held in the value itself,
-    // or shared when longer, it costs no holder of its own.
-    AppendInKeyOrder(member, Composite::ATTR_NAME_NAME, Core::AttributeValue::OfConstant(name));
-    AppendInKeyOrder(member, "ATTR_NAME_OFFSET", UInt32Value(offset));
-    AppendInKeyOrder(member, Composite::ATTR_NAME_SIZE, UInt32Value(memberSize));
-    AppendInKeyOrder(member, ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
-    if (valueWithheld == nullptr || std::strcmp(name, valueWithheld) != 0)
-      AppendInKeyOrder(member, Composite::ATTR_NAME_VALUE, Core::AttributeValue(FormatStructureMember(handle, name)));
-    parent->AddChild(record);
-  });
 }
 
 void DumpCommandStatusOf(const SCSIStatus& status, const char* structureName, RecordNode parent,

@@ -22,9 +22,7 @@
 //                         "PowerConsumption" member when the controller
 //                         has that attribute;
 //   DumpStructureMembers  the walk of a registered structure over a raw
-//                         buffer: its size, then one member record per
-//                         member, nested structures as instance records,
-//                         reserved members left out;
+//                         buffer (structure_walk.h);
 //   DumpCommandStatus     in a failed sense's place: a structure record
 //                         whose "ATTR_NAME_ERROR" children hold the
 //                         low-level status alone, or the five statuses of
@@ -41,6 +39,7 @@
 #include "core/device.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/record_nodes.h"
+#include "operations/diagnostic/structure_walk.h"
 
 namespace Operations {
 
@@ -61,13 +60,6 @@ DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<C
 RecordNode AppendEmptyStructureRecord(const RecordNode& parent, const char* name, const char* variation = nullptr);
 void AppendTextMember(const RecordNode& structure, const char* name, const std::string& value);
 void DumpTotalBoardPower(Core::Device& controller, RecordNode parent);
-
-// A structure the registry does not hold gives its record no size and no
-// member records. buffer must hold the registered size. The member named
-// valueWithheld (a secret such as a password) gets its record without an
-// "ATTR_NAME_VALUE": its bytes are never read into the tree.
-void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent,
-                          const char* valueWithheld = nullptr);
 
 // The record for any command class (its SCSIStatus is all it reads).
 void DumpCommandStatusOf(const SCSIStatus& status, const char* structureName, RecordNode parent,

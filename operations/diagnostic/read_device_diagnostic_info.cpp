@@ -21,6 +21,7 @@
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/drive_visits.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
+#include "operations/diagnostic/structure_walk.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "operations/framework/operation_helpers.h"
 
@@ -32,13 +33,21 @@ namespace SM = Interface::StorageMod;
 
 // The record of the device, published on a success result before body
 // appends what the type dumps below it: the published tree holds whatever
-// the body added, also when one of its commands failed.
+// the body added, also when one of its commands failed. The body's walks
+// keep their members as bytes, looked up member by member; the tree is
+// handed out with every member a record unless the caller itself reads
+// members kept as bytes (a MemberBytesScope of its own).
 template <typename Body>
 Core::OperationReturn Visit(Core::Device& device, const char* type, Body body) {
   Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   const RecordNode record = ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type);
   PublishAttribute(result, Core::Attribute("ATTR_NAME_DIAGNOSTIC_DATA", ShareRecordNode(record)));
-  body(record);
+  const bool readsBytes = KeepsMemberBytes();
+  {
+    const MemberBytesScope walk;
+    body(record);
+  }
+  if (!readsBytes) ExpandMemberRuns(record);
   return result;
 }
 

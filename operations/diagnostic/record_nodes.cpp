@@ -1,7 +1,6 @@
 #include "operations/diagnostic/record_nodes.h"
 
 #include <atomic>
-#include <typeinfo>
 
 namespace Operations {
 
@@ -33,16 +32,6 @@ const SharedNumber* SharedNumberOf(std::uint32_t number) {
   if (slot.compare_exchange_strong(held, made, std::memory_order_acq_rel)) return made;
   delete made;
   return held;
-}
-
-// The holder as a holder of T; null when it holds a value of another type.
-// Only Any::Value<T> names T as its type, so a comparison of the type
-// stands in for a search of the class tree: a report reads the map of each
-// of its some hundred thousand records several times.
-template <typename T>
-const Common::Any::Value<T>* HolderOf(const Common::Any::ValueInterface* holder) {
-  if (holder == nullptr || holder->type() != typeid(T)) return nullptr;
-  return static_cast<const Common::Any::Value<T>*>(holder);
 }
 
 }  // namespace
@@ -78,24 +67,21 @@ Core::AttributeValue MetaValue(const std::string& name, const Core::AttributeVal
 }
 
 const RecordMap* RecordMapOf(const Core::AttributeComposite& node) {
-  const auto* holder = HolderOf<RecordMap>(node.second.GetHolder());
-  return holder == nullptr ? nullptr : &holder->value();
+  return HeldValueOf<RecordMap>(node.second.GetHolder());
 }
 
 RecordMap* MutableRecordMapOf(Core::AttributeComposite& node) {
   // The holder is the node's own; only the value's interface is const.
-  auto* holder = const_cast<Common::Any::Value<RecordMap>*>(HolderOf<RecordMap>(node.second.GetHolder()));
-  return holder == nullptr ? nullptr : &holder->value();
+  return const_cast<RecordMap*>(HeldValueOf<RecordMap>(node.second.GetHolder()));
 }
 
 RecordNode RecordNodeOf(const Core::AttributeValue& value) {
-  const auto* holder = HolderOf<RecordNode>(value.GetHolder());
-  return holder == nullptr ? RecordNode() : holder->value();
+  const RecordNode* node = HeldValueOf<RecordNode>(value.GetHolder());
+  return node == nullptr ? RecordNode() : *node;
 }
 
 const MetaValuePair* MetaValuePairOf(const Core::AttributeValue& value) {
-  const auto* holder = HolderOf<MetaValuePair>(value.GetHolder());
-  return holder == nullptr ? nullptr : &holder->value();
+  return HeldValueOf<MetaValuePair>(value.GetHolder());
 }
 
 }  // namespace Operations

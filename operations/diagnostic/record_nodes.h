@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "common/map.h"
 #include "common/pair.h"
@@ -52,6 +53,16 @@ RecordMap* MutableRecordMapOf(Core::AttributeComposite& node);
 RecordNode RecordNodeOf(const Core::AttributeValue& value);
 // The meta-value pair a value holds; null when it holds none.
 const MetaValuePair* MetaValuePairOf(const Core::AttributeValue& value);
+
+// The value of type T a holder holds; null when it holds a value of another
+// type. Only Any::Value<T> names T as its type, so a comparison of the type
+// stands in for a search of the class tree: a report reads the map of each
+// of its some hundred thousand records several times.
+template <typename T>
+const T* HeldValueOf(const Common::Any::ValueInterface* holder) {
+  if (holder == nullptr || holder->type() != typeid(T)) return nullptr;
+  return &static_cast<const Common::Any::Value<T>*>(holder)->value();
+}
 
 }  // namespace Operations
 

@@ -217,12 +217,9 @@ void ForEachStructureMember(const StructureHandle& handle, const std::function<v
   }
 }
 
-void GetStructureMemberInfo(const StructureHandle& handle,
-                            const char* memberName, std::string& type,
-                            std::uint32_t& size, std::uint32_t& offset,
-                            bool& isStructure) {
+bool ViewStructureMember(const StructureHandle& handle, const char* memberName, StructureMemberView& view) {
   const MemberInstance* member = FindMember(handle, memberName);
-  if (member == nullptr) return;
+  if (member == nullptr) return false;
   // Read where they lie: a report asks this of every member it walks.
   const std::string_view fullType = member->type;
   const bool hasProxy = TypeProxyFactory().Lookup(fullType) != nullptr;
@@ -230,10 +227,23 @@ void GetStructureMemberInfo(const StructureHandle& handle,
   if (elementType.find(" []") != std::string_view::npos) {
     elementType.remove_suffix(3);
   }
-  isStructure = FindStructureIndex(elementType) != kNoStructure;
-  type.assign(hasProxy || isStructure ? fullType : std::string_view("[unknown]"));
-  size = member->size;
-  offset = member->offset;
+  view.isStructure = FindStructureIndex(elementType) != kNoStructure;
+  view.type = hasProxy || view.isStructure ? fullType : std::string_view("[unknown]");
+  view.size = member->size;
+  view.offset = member->offset;
+  return true;
+}
+
+void GetStructureMemberInfo(const StructureHandle& handle,
+                            const char* memberName, std::string& type,
+                            std::uint32_t& size, std::uint32_t& offset,
+                            bool& isStructure) {
+  StructureMemberView view;
+  if (!ViewStructureMember(handle, memberName, view)) return;
+  type.assign(view.type);
+  size = view.size;
+  offset = view.offset;
+  isStructure = view.isStructure;
 }
 
 std::string FormatStructureMember(const StructureHandle& handle,

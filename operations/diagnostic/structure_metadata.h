@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/list.h"
 
@@ -94,6 +95,16 @@ void GetStructureMemberInfo(const StructureHandle& handle,
                             const char* memberName, std::string& type,
                             std::uint32_t& size, std::uint32_t& offset,
                             bool& isStructure);
+// The same four as views: the type text lies in the registry (or is the
+// constant "[unknown]") for the life of the process. False, with view as it
+// was, for a member the structure does not have.
+struct StructureMemberView {
+  std::string_view type;
+  std::uint32_t size = 0;
+  std::uint32_t offset = 0;
+  bool isStructure = false;
+};
+bool ViewStructureMember(const StructureHandle& handle, const char* memberName, StructureMemberView& view);
 // The member's value: its proxy's text, or each byte as "0x" and two
 // digits. The empty text for a member the structure does not have, or a
 // handle without a buffer.

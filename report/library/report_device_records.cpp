@@ -144,7 +144,13 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
     make = [type, id, name, slot, parent] { PlaceRecord(NewDeviceRecord(type, id, name), slot, parent); };
   } else {
     Common::shared_ptr<Core::DeviceOperation> read = device->GetOperation(kDiagnosticOperation);
-    auto result = std::make_shared<Core::OperationReturn>(device->Perform(read));
+    std::shared_ptr<Core::OperationReturn> result;
+    {
+      // The members no dump asks about stay bytes: the conversion makes
+      // their properties from them, without a record each.
+      const Operations::MemberBytesScope keep;
+      result = std::make_shared<Core::OperationReturn>(device->Perform(read));
+    }
     read.reset();
     if (!m_continue) {
       continueWalk = false;
@@ -201,11 +207,8 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
       AddMessageRecords(*messages, errors);
       record->AddChild(errors);
       m_currentErrors = errors;
-      for (Core::AttributeComposite::Iterator it = composite->Begin(); it != composite->End(); ++it)
-        AddStructureRecord(*it, record);
-      if (metadataTree)
-        for (Core::AttributeComposite::Iterator it = metadataTree->Begin(); it != metadataTree->End(); ++it)
-          AddStructureRecord(*it, record);
+      AddChildRecords(composite, record, kAsStructures);
+      if (metadataTree) AddChildRecords(metadataTree, record, kAsStructures);
       if (hasWorkload) {
         PropertyPtr structure = MakeWorkloadStructure(*workload);
         if (structure) record->AddChild(structure);

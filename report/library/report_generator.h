@@ -27,6 +27,7 @@
 #include "common/shared_ptr.h"
 #include "core/attribute_composite.h"
 #include "core/device.h"
+#include "operations/diagnostic/structure_walk.h"
 #include "report/library/report_state_reporter.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/library/walk_worker.h"
@@ -110,6 +111,45 @@ class CReportGenerator {
   typedef Common::pair<std::string, Core::AttributeValue> RecordField;
 
   PropertyPtr MakeRecordProperty(const RecordPtr& record, bool deviceFlag);
+  // The attribute of one record entry (key's text) on property, as
+  // MakeRecordProperty sets it; nameText takes the text of the name.
+  static void SetEntryAttribute(const PropertyPtr& property, std::string_view recordName, std::string_view key,
+                                const std::string& text, bool deviceFlag, std::string& nameText);
+  // The attribute shownName of an entry that shows its text as it is (or
+  // as the presenter words it).
+  static void SetShownEntry(const PropertyPtr& property, std::string_view shownName, std::string_view key,
+                            const std::string& text, std::string_view recordName);
+  // A member's "metaValue" from its name, value and offset, unless it has
+  // one.
+  static void SetMemberMeaning(const PropertyPtr& property, const std::string& nameText,
+                               const std::string& offsetText);
+  // The property of a member kept as bytes, as MakeRecordProperty makes it
+  // of the member's record.
+  static PropertyPtr MakeRunMemberProperty(const Operations::MemberRun& run, const Operations::WalkedMember& member);
+  // A child of a record as the conversion meets it: a record, or a member
+  // still kept as bytes.
+  struct ChildRecord {
+    const RecordPtr* record = nullptr;
+    const Operations::MemberRun* run = nullptr;
+    Operations::WalkedMember member;
+  };
+  // The children of record in order, the members kept as bytes among them
+  // in their places.
+  static void CollectChildRecords(const RecordPtr& record, std::vector<ChildRecord>& children);
+  // How AddChildRecords adds them: each as AddStructureRecord does; the
+  // same without the annotation records (indexes, bit positions); or as
+  // a composite record's children (no annotations, the sense code before
+  // its qualifier).
+  enum ChildForm { kAsStructures, kWithoutAnnotations, kAsComposite };
+  void AddChildRecords(const RecordPtr& record, const PropertyPtr& property, ChildForm form);
+  static bool IsAnnotation(const ChildRecord& child);
+  static bool ChildNameIs(const ChildRecord& child, std::string_view name);
+  // The child's "ATTR_NAME_VALUE" text; empty when it has none.
+  static std::string ChildValueText(const ChildRecord& child);
+  // The child's record (made for a member kept as bytes).
+  static RecordPtr ChildAsRecord(const ChildRecord& child);
+  // One child, through AddCompositeRecord (composite) or AddStructureRecord.
+  void AddChildRecord(const ChildRecord& child, const PropertyPtr& parent, bool composite);
   void AddStructureRecord(const RecordPtr& record, const PropertyPtr& parent);
   // The same on one thread, as the walk and its worker do it on two: the
   // texts of the tree that record shows are read for the current device

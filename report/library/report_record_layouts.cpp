@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/string_utils.h"
 #include "common/vector.h"
@@ -22,10 +23,6 @@ namespace {
 
 typedef CReportGenerator::RecordPtr RecordPtr;
 typedef Common::map<std::string, Core::AttributeValue> RecordMap;
-
-bool IsAnnotation(const RecordPtr& record) {
-  return record && (record->first == "ATTR_NAME_INDEX" || record->first == "ATTR_NAME_BIT_POSITION");
-}
 
 // The counter of a value text "0x..": at most width digits after the
 // prefix, read from the last digit back to the first character that is no
@@ -45,17 +42,20 @@ void CReportGenerator::AddDriveErrorLogRecord(const RecordPtr& record, const Pro
   PropertyPtr property = MakeRecordProperty(record, false);
   std::uint32_t errorsLogged = 0;
   std::uint32_t entryCount = 0;
-  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
-    const RecordPtr& child = *it;
-    const std::string key = RecordFieldText(child, "ATTR_NAME_NAME");
-    if (child->first == "ATTR_NAME_MEMBER" && key == "dwErrorsLogged")
-      errorsLogged = CounterOf(RecordFieldText(child, "ATTR_NAME_VALUE"), 8, "");
-    else if (key == "wEntryCount")
-      entryCount = CounterOf(RecordFieldText(child, "ATTR_NAME_VALUE"), 4, "0000");
-    if (key == "PhysicalDriveErrorLogEntries") {
-      PropertyPtr entries = MakeRecordProperty(child, false);
+  std::vector<ChildRecord> children;
+  CollectChildRecords(record, children);
+  for (const ChildRecord& child : children) {
+    const bool member = child.record != nullptr ? (*child.record)->first == "ATTR_NAME_MEMBER"
+                                                : !child.member.view.isStructure;
+    if (member && ChildNameIs(child, "dwErrorsLogged"))
+      errorsLogged = CounterOf(ChildValueText(child), 8, "");
+    else if (ChildNameIs(child, "wEntryCount"))
+      entryCount = CounterOf(ChildValueText(child), 4, "0000");
+    if (ChildNameIs(child, "PhysicalDriveErrorLogEntries")) {
+      const RecordPtr log = ChildAsRecord(child);
+      PropertyPtr entries = MakeRecordProperty(log, false);
       Common::vector<RecordPtr> slots;
-      for (Core::AttributeComposite::Iterator slot = child->Begin(); slot != child->End(); ++slot)
+      for (Core::AttributeComposite::Iterator slot = log->Begin(); slot != log->End(); ++slot)
         slots.push_back(*slot);
       const std::size_t present = slots.size();
       if (present > 0) {
@@ -73,7 +73,7 @@ void CReportGenerator::AddDriveErrorLogRecord(const RecordPtr& record, const Pro
       }
       property->AddChild(entries);
     } else if (!IsAnnotation(child)) {
-      AddStructureRecord(child, property);
+      AddChildRecord(child, property, false);
     }
   }
   parent->AddChild(property);
@@ -116,8 +116,7 @@ void CReportGenerator::AddPortInfoRecord(const RecordPtr& record, const Property
     std::snprintf(indexText, sizeof indexText, "%d", index);
     PropertyPtr element = MakeRecordProperty(*it, false);
     element->AddChild(MakeFieldProperty("Index", indexText));
-    for (Core::AttributeComposite::Iterator member = (*it)->Begin(); member != (*it)->End(); ++member)
-      if (!IsAnnotation(*member)) AddStructureRecord(*member, element);
+    AddChildRecords(*it, element, kWithoutAnnotations);
     property->AddChild(element);
   }
   parent->AddChild(property);
@@ -125,9 +124,7 @@ void CReportGenerator::AddPortInfoRecord(const RecordPtr& record, const Property
 
 void CReportGenerator::AddFirstChildMembers(const RecordPtr& record, const PropertyPtr& parent) {
   if (record->Begin() == record->End()) return;
-  const RecordPtr first = *record->Begin();
-  for (Core::AttributeComposite::Iterator it = first->Begin(); it != first->End(); ++it)
-    AddStructureRecord(*it, parent);
+  AddChildRecords(*record->Begin(), parent, kAsStructures);
 }
 
 }  // namespace VLKSDL_PRIVATE

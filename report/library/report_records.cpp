@@ -5,9 +5,13 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/convertible.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -15,6 +19,7 @@
 #include "core/device_finder.h"
 #include "core/mod_root.h"
 #include "operations/diagnostic/record_nodes.h"
+#include "operations/diagnostic/structure_walk.h"
 #include "report/library/report_generator.h"
 #include "report/library/rules/diagnostic_messages.h"
 #include "report/presenter/cyrn_presenter.h"
@@ -43,6 +48,14 @@ const char kValue[] = "ATTR_NAME_VALUE";
 const char kStatus[] = "ATTR_NAME_STATUS";
 const char kMetaValue[] = "ATTR_NAME_META_VALUE";
 const char kOffset[] = "ATTR_NAME_OFFSET";
+
+// The display name of a record kind that a report shows many of, read
+// once.
+template <const char* Kind>
+const std::string& ShownName() {
+  static const std::string name = CYRNPresenter::GetDisplayName(Kind);
+  return name;
+}
 
 const RecordMap& MapOf(const RecordPtr& record) {
   static const RecordMap empty;
@@ -102,6 +115,12 @@ void ReadTreeTexts(const RecordPtr& record, const CReportGenerator::DevicePtr& d
   const bool indexed = member && CReportGenerator::HasIndexedBitRecords(record);
   const int below = member ? 2 : annotated - 1;
   for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    // Of members kept as bytes, only those a dump asked for hold texts.
+    if (const Operations::MemberRun* run = Operations::MemberRunOf(**it)) {
+      for (const Operations::MemberRun::Taken& taken : run->taken)
+        ReadTreeTexts(taken.record, device, root, below, names, texts);
+      continue;
+    }
     if (indexed) {
       const RecordMap& entries = MapOf(*it);
       const RecordMap::const_iterator entry = entries.find(std::string(association));
@@ -198,7 +217,7 @@ bool CReportGenerator::RecordFieldIs(const RecordPtr& record, const std::string&
 }
 
 PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
-  PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
+  PropertyPtr field = PropertyFactory::Create(ShownName<kMember>());
   field->SetAttribute("id", id);
   field->SetAttribute("size",
                       size != nullptr ? std::string(size) : std::to_string(static_cast<unsigned>(value.size())));
@@ -235,13 +254,36 @@ bool CReportGenerator::HasBitRecords(const RecordPtr& record) {
   return false;
 }
 
+void CReportGenerator::SetEntryAttribute(const PropertyPtr& property, std::string_view recordName, std::string_view key,
+                                         const std::string& text, bool deviceFlag, std::string& nameText) {
+  if (key == kStatus) {
+    property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
+  } else if (deviceFlag && key == Interface::NIMBMod::Device::ATTR_NAME_TYPE) {
+    property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
+  } else {
+    if (key == kName) nameText = text;
+    SetShownEntry(property, CYRNPresenter::GetDisplayName(key), key, text, recordName);
+  }
+}
+
+void CReportGenerator::SetShownEntry(const PropertyPtr& property, std::string_view shownName, std::string_view key,
+                                     const std::string& text, std::string_view recordName) {
+  property->SetAttribute(shownName, CYRNPresenter::FormatValue(key, text, recordName));
+}
+
+void CReportGenerator::SetMemberMeaning(const PropertyPtr& property, const std::string& nameText,
+                                        const std::string& offsetText) {
+  if (nameText.empty() || !property->AttributeText("metaValue").empty()) return;
+  const std::string meaning = FormatStructureMemberValue(nameText, property->AttributeText("value"), offsetText);
+  if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
+}
+
 PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool deviceFlag) {
   static const std::string kNoName;
   const std::string& recordName = record ? record->first : kNoName;
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(recordName));
   std::string nameText;
   const Core::AttributeValue* offset = nullptr;
-  const char* typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
   const RecordMap& map = MapOf(record);
   for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
     // A view: a comparison with a name of another length reads no bytes.
@@ -259,23 +301,86 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
       std::string copied;
       const std::string* held = it->second.HeldString();
       const std::string& text = held != nullptr ? *held : (copied = EntryText(it->second));
-      if (key == kStatus) {
-        property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
-      } else if (deviceFlag && key == typeName) {
-        property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
-      } else {
-        if (key == kName) nameText = text;
-        property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
-      }
+      SetEntryAttribute(property, recordName, key, text, deviceFlag, nameText);
     }
   }
-  if (!nameText.empty() && property->AttributeText("metaValue").empty()) {
-    const std::string meaning = FormatStructureMemberValue(nameText, property->AttributeText("value"),
-                                                           offset != nullptr ? EntryText(*offset) : std::string());
-    if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
-  }
+  if (!nameText.empty()) SetMemberMeaning(property, nameText, offset != nullptr ? EntryText(*offset) : std::string());
   if (recordName == kError)
     property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, "Critical", ""));
+  return property;
+}
+
+namespace {
+
+// What a registered member's name, size and type show as: they depend on
+// nothing but the member, while its value changes from drive to drive.
+struct FixedMemberTexts {
+  std::string name, size, type;
+};
+
+// The registered member a walk gives: its name text lies in the registry's
+// own entry for it, so the pointer tells one registration from another (a
+// name registered in two structures has two entries). Its type text is
+// part of the key as the registry gives it ("[unknown]" where no proxy
+// serves the type).
+struct MemberKey {
+  const char* name;
+  const char* type;
+  std::size_t typeSize;
+  std::uint32_t size;
+  bool operator==(const MemberKey& other) const {
+    return name == other.name && type == other.type && typeSize == other.typeSize && size == other.size;
+  }
+};
+
+struct MemberKeyHash {
+  std::size_t operator()(const MemberKey& key) const {
+    const std::size_t name = std::hash<const void*>()(key.name);
+    return name ^ (std::hash<const void*>()(key.type) * 31) ^ key.size;
+  }
+};
+
+// The member's fixed texts, formatted the first time this thread shows the
+// member: the conversion runs on several threads, and a report shows each
+// registered member once per device.
+const FixedMemberTexts& FixedTextsOf(const Operations::WalkedMember& member, std::string_view recordName) {
+  thread_local std::unordered_map<MemberKey, FixedMemberTexts, MemberKeyHash> textsByMember;
+  const MemberKey key{member.name, member.view.type.data(), member.view.type.size(), member.view.size};
+  const auto found = textsByMember.find(key);
+  if (found != textsByMember.end()) return found->second;
+  FixedMemberTexts texts;
+  texts.name = CYRNPresenter::FormatValue(kName, member.name, recordName);
+  texts.size = CYRNPresenter::FormatValue(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE,
+                                          std::to_string(member.view.size), recordName);
+  texts.type = CYRNPresenter::FormatValue(Interface::NIMBMod::Device::ATTR_NAME_TYPE, std::string(member.view.type),
+                                          recordName);
+  return textsByMember.emplace(key, std::move(texts)).first->second;
+}
+
+}  // namespace
+
+// The entries in the order of a member record's map: name, offset, size,
+// type, value.
+PropertyPtr CReportGenerator::MakeRunMemberProperty(const Operations::MemberRun& run,
+                                                    const Operations::WalkedMember& member) {
+  static const std::string kMemberName = kMember;
+  // The display names of a member and its entries, read once: every
+  // member of a report is shown with them.
+  struct Shown {
+    std::string name, size, type, value;
+  };
+  static const Shown shown = {CYRNPresenter::GetDisplayName(kName),
+                              CYRNPresenter::GetDisplayName(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_SIZE),
+                              CYRNPresenter::GetDisplayName(Interface::NIMBMod::Device::ATTR_NAME_TYPE),
+                              CYRNPresenter::GetDisplayName(kValue)};
+  PropertyPtr property = PropertyFactory::Create(ShownName<kMember>());
+  const FixedMemberTexts& fixed = FixedTextsOf(member, kMemberName);
+  property->SetAttribute(shown.name, fixed.name);
+  property->SetAttribute(shown.size, fixed.size);
+  property->SetAttribute(shown.type, fixed.type);
+  std::string value;
+  if (Operations::RunMemberValue(run, member, value)) SetShownEntry(property, shown.value, kValue, value, kMemberName);
+  SetMemberMeaning(property, member.name, std::to_string(member.view.offset));
   return property;
 }
 
@@ -327,31 +432,93 @@ void CReportGenerator::AddStructureRecord(const RecordPtr& record, const Propert
 
 PropertyPtr CReportGenerator::AddCompositeRecord(const RecordPtr& record, const PropertyPtr& parent) {
   PropertyPtr property = MakeRecordProperty(record, false);
-  if (record) {
-    for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
-      const RecordPtr& child = *it;
-      if (NamedAs(child, kIndex) || NamedAs(child, kBitPosition)) continue;
-      Core::AttributeComposite::Iterator next = it;
-      ++next;
-      // The sense code is shown before its qualifier.
-      if (RecordFieldIs(child, kName, "bQualifier") && next != record->End() &&
-          RecordFieldIs(*next, kName, "bSenseCode")) {
-        AddCompositeRecord(*next, property);
-        AddCompositeRecord(child, property);
-        it = next;
-        continue;
-      }
-      AddStructureRecord(child, property);
-    }
-  }
+  if (record) AddChildRecords(record, property, kAsComposite);
   parent->AddChild(property);
   return property;
+}
+
+void CReportGenerator::CollectChildRecords(const RecordPtr& record, std::vector<ChildRecord>& children) {
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    const Operations::MemberRun* run = Operations::MemberRunOf(**it);
+    if (run == nullptr) {
+      ChildRecord child;
+      child.record = &*it;
+      children.push_back(child);
+      continue;
+    }
+    Operations::ForEachRunMember(*run, [&children, run](const Operations::WalkedMember& member,
+                                                        const RecordPtr* record) {
+      ChildRecord child;
+      if (record != nullptr) {
+        child.record = record;
+      } else {
+        child.run = run;
+        child.member = member;
+      }
+      children.push_back(child);
+    });
+  }
+}
+
+void CReportGenerator::AddChildRecords(const RecordPtr& record, const PropertyPtr& property, ChildForm form) {
+  std::vector<ChildRecord> children;
+  CollectChildRecords(record, children);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const ChildRecord& child = children[i];
+    if (form != kAsStructures && IsAnnotation(child)) continue;
+    // The sense code is shown before its qualifier.
+    if (form == kAsComposite && ChildNameIs(child, "bQualifier") && i + 1 < children.size() &&
+        ChildNameIs(children[i + 1], "bSenseCode")) {
+      AddChildRecord(children[i + 1], property, true);
+      AddChildRecord(child, property, true);
+      ++i;
+      continue;
+    }
+    AddChildRecord(child, property, false);
+  }
+}
+
+bool CReportGenerator::IsAnnotation(const ChildRecord& child) {
+  return child.record != nullptr && (NamedAs(*child.record, kIndex) || NamedAs(*child.record, kBitPosition));
+}
+
+bool CReportGenerator::ChildNameIs(const ChildRecord& child, std::string_view name) {
+  if (child.record != nullptr) return RecordFieldIs(*child.record, kName, name);
+  return name == child.member.name;
+}
+
+std::string CReportGenerator::ChildValueText(const ChildRecord& child) {
+  if (child.record != nullptr) return RecordFieldText(*child.record, kValue);
+  std::string value;
+  if (!child.member.view.isStructure) Operations::RunMemberValue(*child.run, child.member, value);
+  return value;
+}
+
+CReportGenerator::RecordPtr CReportGenerator::ChildAsRecord(const ChildRecord& child) {
+  if (child.record != nullptr) return *child.record;
+  // A nested structure's elements stay bytes until they are read.
+  const Operations::MemberBytesScope keep;
+  return Operations::MakeRunMemberRecord(*child.run, child.member);
+}
+
+void CReportGenerator::AddChildRecord(const ChildRecord& child, const PropertyPtr& parent, bool composite) {
+  const std::string_view name = child.record != nullptr ? std::string_view() : std::string_view(child.member.name);
+  // The forms of their own read a record.
+  if (child.record != nullptr || child.member.view.isStructure ||
+      (!composite && (name == "bBuffer" || name == "bNVRAMRawHexDump"))) {
+    if (composite)
+      AddCompositeRecord(ChildAsRecord(child), parent);
+    else
+      AddStructureRecord(ChildAsRecord(child), parent);
+    return;
+  }
+  parent->AddChild(MakeRunMemberProperty(*child.run, child.member));
 }
 
 PropertyPtr CReportGenerator::MakeMemberStructureProperty(const RecordPtr& record) {
   const std::string key = RecordFieldText(record, kName);
   const std::string value = RecordFieldText(record, kValue);
-  PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberStructure));
+  PropertyPtr property = PropertyFactory::Create(ShownName<kMemberStructure>());
   property->SetAttribute("id", CYRNPresenter::FormatValue(kName, key, ""));
   property->SetAttribute("size",
                          CYRNPresenter::FormatValue(kName, std::to_string(static_cast<unsigned>(value.size())), ""));
@@ -390,7 +557,7 @@ void CReportGenerator::AddMemberAnnotations(const RecordMap& map, const Property
 void CReportGenerator::AddFlagMemberRecord(const RecordPtr& record, const PropertyPtr& parent) {
   PropertyPtr property = MakeMemberStructureProperty(record);
   for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
-    PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
+    PropertyPtr instance = PropertyFactory::Create(ShownName<kInstance>());
     AddMemberAnnotations(MapOf(*it), instance, true);
     property->AddChild(instance);
   }
@@ -409,7 +576,7 @@ void CReportGenerator::AddIndexedFlagRecord(const RecordPtr& record, const Prope
     const std::string& deviceName = device.name;
     const std::string& deviceType = device.type;
     for (Core::AttributeComposite::Iterator bit = (*it)->Begin(); bit != (*it)->End(); ++bit) {
-      PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
+      PropertyPtr instance = PropertyFactory::Create(ShownName<kInstance>());
       instance->AddChild(MakeFieldProperty("Index", index));
       if (deviceType.empty())
         instance->AddChild(MakeFieldProperty("Device", "None", "4"));

@@ -5,12 +5,19 @@
 // port-information elements, and the workload figures of a drive.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/nimbmod_device.h"
+#include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/record_nodes.h"
+#include "operations/diagnostic/structure_metadata.h"
+#include "operations/diagnostic/tests/fixture_structures.h"
+#include "operations/diagnostic/structure_walk.h"
+#include "operations/diagnostic/type_proxy_factory.h"
 #include "report/library/report_generator.h"
 #include "report/presenter/tests/presenter_test_devices.h"
 #include "sal/tests/sal_test_tree.h"
@@ -249,6 +256,135 @@ TEST_F(ReportRecordsTest, ByteBuffersLoseTheirPrefixesAndPortElementsShowTheirNu
     PropertyPtr first = *shown->ChildrenBegin();
     EXPECT_EQ("Index", first->GetAttribute("id"));
     EXPECT_EQ(c.index, first->GetAttribute("value")) << c.offset << "/" << c.size;
+  }
+}
+
+// Every attribute of property and of the properties below it.
+std::string FullOutline(const PropertyPtr& property) {
+  std::string text = property->GetName() + "{";
+  for (auto it = property->Attributes().begin(); it != property->Attributes().end(); ++it)
+    text += (*it).first + "=" + (*it).second + ";";
+  text += "}";
+  for (auto it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) text += "[" + FullOutline(*it) + "]";
+  return text;
+}
+
+// A structure with the members whose report forms differ: the sense code
+// and its qualifier, byte buffers, port information and box inquiry data
+// (arrays of a two-byte element).
+void RegisterSenseFixture() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterStandardTypeProxies();
+  fixture_structures::Register({{"RUN_PORT", 2}, {"RUN_SENSE", 18}},
+                               {
+                                  {"RUN_PORT", "bPort", 0, 1, "CX_BYTE"},
+                                  {"RUN_PORT", "bSpeed", 1, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bSenseKey", 0, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bQualifier", 1, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bSenseCode", 2, 1, "CX_BYTE"},
+                                  {"RUN_SENSE", "bBuffer", 3, 4, "CX_BYTE []"},
+                                  {"RUN_SENSE", "internalPortInfo", 7, 4, "RUN_PORT []"},
+                                  {"RUN_SENSE", "boxInquiryData", 11, 2, "RUN_PORT []"},
+                                  {"RUN_SENSE", "bNVRAMRawHexDump", 13, 3, "CX_BYTE []"},
+                                  {"RUN_SENSE", "wMaxTransferSize", 16, 2, "CX_WORD"},
+                               });
+}
+
+// The report shows a structure whose members stayed bytes exactly as it
+// shows the same structure walked into records, whichever members a dump
+// looked up and annotated first.
+TEST_F(ReportRecordsTest, MembersKeptAsBytesShowAsTheirRecordsWould) {
+  RegisterSenseFixture();
+  std::vector<std::uint8_t> bytes(18);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0xA0 + i);
+  const std::vector<std::vector<const char*>> cases = {
+      {},
+      {"bQualifier"},
+      {"bSenseCode"},
+      {"bBuffer", "bNVRAMRawHexDump"},
+      {"internalPortInfo", "boxInquiryData"},
+      {"wMaxTransferSize", "bSenseKey"},
+  };
+  for (const std::vector<const char*>& lookups : cases) {
+    std::string shown[2];
+    for (int lazy = 0; lazy < 2; ++lazy) {
+      RecordNode structure = Structure("RUN_SENSE", {});
+      {
+        std::optional<Operations::MemberBytesScope> keep;
+        if (lazy == 1) keep.emplace();
+        Operations::DumpStructureMembers("RUN_SENSE", bytes.data(), structure);
+        for (const char* name : lookups) {
+          const RecordNode member = Operations::FindChildByName(structure, name);
+          if (name[0] == 'b') Operations::AppendBitRecord(member, 3, "ATTR_NAME_LABEL", "on", "ATTR_VALUE_STATUS_OK");
+        }
+      }
+      PropertyPtr device = PropertyFactory::Create("Device");
+      device->SetAttribute("deviceType", "ArrayController");
+      generator_.ReadAndAddStructureRecord(structure, device);
+      shown[lazy] = FullOutline(device);
+    }
+    EXPECT_EQ(shown[1], shown[0]) << (lookups.empty() ? "no lookups" : lookups[0]);
+    // The sense code (0xa2) before its qualifier (0xa1), each member once.
+    EXPECT_LT(shown[0].find("value=0xa2;"), shown[0].find("value=0xa1;")) << shown[0];
+    EXPECT_EQ(shown[0].rfind("value=0xa1;"), shown[0].find("value=0xa1;"));
+  }
+}
+
+// Member names registered in two structures: with another size and type,
+// with the same size but a type no proxy serves, and with the same type but
+// another size (byte arrays of two lengths). Each
+// structure's member shows its own size and type however often either
+// structure was shown before, as its record would.
+TEST_F(ReportRecordsTest, AMemberNameInTwoStructuresShowsEachRegistrationsSizeAndType) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterStandardTypeProxies();
+    fixture_structures::Register({{"RUN_NARROW", 5}, {"RUN_WIDE", 8}},
+                                 {
+                                     {"RUN_NARROW", "wShared", 0, 2, "CX_WORD"},
+                                     {"RUN_NARROW", "bOdd", 2, 1, "CX_BYTE"},
+                                     {"RUN_NARROW", "bPad", 3, 2, "CX_BYTE []"},
+                                     {"RUN_WIDE", "bOdd", 0, 1, "CX_ODD"},
+                                     {"RUN_WIDE", "wShared", 1, 4, "CX_DWORD"},
+                                     {"RUN_WIDE", "bPad", 5, 3, "CX_BYTE []"},
+                                 });
+  }
+  const std::uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  const struct {
+    const char* structure;
+    const char* shared;  // wShared's attributes
+    const char* odd;     // bOdd's
+    const char* pad;     // bPad's, up to its value
+  } cases[] = {
+      {"RUN_NARROW", "{id=Shared;size=2;type=WORD;value=0x2211;}", "{id=Odd;size=1;type=BYTE;value=0x33;}",
+       "{id=Pad;size=2;type=BYTE [];"},
+      {"RUN_WIDE", "{id=Shared;size=4;type=DWORD;value=0x55443322;}", "{id=Odd;size=1;type=[unknown];value=0x11;}",
+       "{id=Pad;size=3;type=BYTE [];"},
+      {"RUN_NARROW", "{id=Shared;size=2;type=WORD;value=0x2211;}", "{id=Odd;size=1;type=BYTE;value=0x33;}",
+       "{id=Pad;size=2;type=BYTE [];"},
+      {"RUN_WIDE", "{id=Shared;size=4;type=DWORD;value=0x55443322;}", "{id=Odd;size=1;type=[unknown];value=0x11;}",
+       "{id=Pad;size=3;type=BYTE [];"},
+  };
+  for (const auto& c : cases) {
+    std::string shown[2];
+    for (int lazy = 0; lazy < 2; ++lazy) {
+      RecordNode structure = Structure(c.structure, {});
+      {
+        std::optional<Operations::MemberBytesScope> keep;
+        if (lazy == 1) keep.emplace();
+        Operations::DumpStructureMembers(c.structure, bytes, structure);
+      }
+      PropertyPtr device = PropertyFactory::Create("Device");
+      generator_.ReadAndAddStructureRecord(structure, device);
+      shown[lazy] = FullOutline(device);
+    }
+    EXPECT_EQ(shown[0], shown[1]) << c.structure;
+    EXPECT_NE(shown[1].find(c.shared), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find(c.odd), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find(c.pad), std::string::npos) << shown[1];
   }
 }
 
