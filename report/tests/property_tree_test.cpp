@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/tests/sample/sample_report_tree.h"
@@ -77,6 +78,59 @@ TEST(PropertyTreeTest, ValuesStayWithEveryHolderAndGoWithTheLast) {
     EXPECT_EQ(b->GetAttribute("value"), "only b, again");
   }
   EXPECT_EQ(VLKSDL_PRIVATE::ReportTexts::LiveValueCount(), before);
+}
+
+TEST(PropertyTreeTest, TheWritersNamesReadByNumberAsByText) {
+  using VLKSDL_PRIVATE::ReportTexts;
+  struct Case {
+    ReportTexts::NameId number;
+    const char* name;
+  };
+  const Case cases[] = {{ReportTexts::kNameId, "id"},
+                        {ReportTexts::kNameValue, "value"},
+                        {ReportTexts::kNameMetaValue, "metaValue"},
+                        {ReportTexts::kNameMarketingName, "marketingName"},
+                        {ReportTexts::kNameVariation, "variation"},
+                        {ReportTexts::kNameSeverity, "severity"},
+                        {ReportTexts::kNameMessage, "message"},
+                        {ReportTexts::kNameDeviceType, "deviceType"}};
+  PropertyPtr property = PropertyFactory::Create("Device");
+  property->SetAttribute("size", "not looked up");
+  for (const Case& c : cases) property->SetAttribute(c.name, std::string("of ") + c.name);
+  for (const Case& c : cases) {
+    EXPECT_EQ(property->AttributeText(c.number), std::string("of ") + c.name) << c.name;
+    EXPECT_EQ(ReportTexts::InternName(c.name), c.number) << c.name;
+  }
+  const PropertyPtr bare = PropertyFactory::Create("Device");
+  EXPECT_EQ(bare->AttributeText(ReportTexts::kNameId), "");
+}
+
+TEST(PropertyTreeTest, NamesInternedOnSeveralThreadsAtOnceGetOneNumberEach) {
+  using VLKSDL_PRIVATE::ReportTexts;
+  constexpr int kThreads = 6;
+  constexpr int kNames = 401;  // a prime: every stride below visits each name once
+  std::vector<std::string> names;
+  for (int i = 0; i < kNames; ++i) names.push_back("concurrentName" + std::to_string(i));
+  std::vector<std::vector<ReportTexts::NameId>> numbers(kThreads, std::vector<ReportTexts::NameId>(kNames));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread goes through the names in an order of its own, so
+      // that first uses meet on the way.
+      for (int k = 0; k < kNames; ++k) {
+        const int i = (k * (2 * t + 1) + 37 * t) % kNames;
+        numbers[t][i] = ReportTexts::InternName(names[i]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<bool> taken(1u << 16, false);
+  for (int i = 0; i < kNames; ++i) {
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(numbers[t][i], numbers[0][i]) << names[i];
+    EXPECT_FALSE(taken[numbers[0][i]]) << names[i];
+    taken[numbers[0][i]] = true;
+    EXPECT_EQ(ReportTexts::Name(numbers[0][i]), names[i]);
+  }
 }
 
 TEST(PropertyTreeTest, GetRootWithANameStartsANewTreeAndTheEmptyNameReturnsIt) {

@@ -1,9 +1,12 @@
 #include "report/tree/report_texts.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+
+#include "common/interned_name.h"
 
 namespace VLKSDL_PRIVATE {
 namespace {
@@ -28,8 +31,34 @@ struct Store {
   std::size_t live = 0;
   std::unordered_map<std::string_view, uint32_t> values;
   uint32_t nameCount = 0;
-  std::unordered_map<std::string_view, ReportTexts::NameId> names;
 };
+
+// The texts of ReportTexts::KnownName, in its order.
+constexpr std::string_view kKnownNames[] = {"id",        "value",    "metaValue", "marketingName",
+                                            "variation", "severity", "message",   "deviceType"};
+static_assert(sizeof kKnownNames / sizeof kKnownNames[0] == ReportTexts::kKnownNameCount,
+              "every known name has its text");
+
+// Names are found without the lock through an open-addressed table of
+// their numbers plus one (0: an empty place). Places are filled under the
+// lock and never emptied, and a name's text is in place before its number
+// is, so a number read from the table always reads its whole text.
+constexpr uint32_t kNamePlaces = 1u << 17;  // twice the most names: a probe always ends
+std::atomic<uint32_t> namePlaces[kNamePlaces];
+
+uint32_t NextPlace(uint32_t place) { return (place + 1) & (kNamePlaces - 1); }
+
+// The number of name when it is known, else false.
+bool FindName(std::string_view name, ReportTexts::NameId& id) {
+  for (uint32_t place = Common::NameHash(name) & (kNamePlaces - 1);; place = NextPlace(place)) {
+    const uint32_t held = namePlaces[place].load(std::memory_order_acquire);
+    if (held == 0) return false;
+    if (ReportTexts::Name(static_cast<ReportTexts::NameId>(held - 1)) == name) {
+      id = static_cast<ReportTexts::NameId>(held - 1);
+      return true;
+    }
+  }
+}
 
 Store* MakeStore() {
   Store* made = new Store;
@@ -53,20 +82,30 @@ ValueSlot& SlotOf(Store& store, uint32_t id) { return store.valueBlocks[id >> kB
 // can be read at any time of the process.
 std::string* ReportTexts::s_nameBlocks[kNameBlocks] = {};
 
-ReportTexts::NameId ReportTexts::InternName(std::string_view name) {
-  Store& store = TheStore();
-  std::lock_guard<std::mutex> guard(store.lock);
-  const auto found = store.names.find(name);
-  if (found != store.names.end()) return found->second;
-  const uint32_t id = store.nameCount;
+ReportTexts::NameId ReportTexts::AddName(uint32_t& count, std::string_view name) {
+  const uint32_t id = count;
   if (id >= kNameBlocks * kNameBlockSize) std::abort();  // the vocabulary is a few hundred names
   std::string*& block = s_nameBlocks[id >> kNameBlockBits];
   if (block == nullptr) block = new std::string[kNameBlockSize];
-  std::string& slot = block[id & (kNameBlockSize - 1)];
-  slot.assign(name.data(), name.size());
-  ++store.nameCount;
-  store.names.emplace(std::string_view(slot), static_cast<NameId>(id));
+  block[id & (kNameBlockSize - 1)].assign(name.data(), name.size());
+  ++count;
+  uint32_t place = Common::NameHash(name) & (kNamePlaces - 1);
+  while (namePlaces[place].load(std::memory_order_relaxed) != 0) place = NextPlace(place);
+  namePlaces[place].store(id + 1, std::memory_order_release);
   return static_cast<NameId>(id);
+}
+
+ReportTexts::NameId ReportTexts::InternName(std::string_view name) {
+  NameId id;
+  if (FindName(name, id)) return id;
+  Store& store = TheStore();
+  std::lock_guard<std::mutex> guard(store.lock);
+  // The known names take the first numbers, before any other is added.
+  if (store.nameCount == 0) {
+    for (const std::string_view known : kKnownNames) AddName(store.nameCount, known);
+  }
+  if (FindName(name, id)) return id;
+  return AddName(store.nameCount, name);
 }
 
 ReportTexts::ValueId ReportTexts::InternValue(std::string_view value) {

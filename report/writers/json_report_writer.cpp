@@ -100,7 +100,7 @@ void WriteJsonDevice(Property& device, Common::OutputStream& out, int32_t format
       }
       WriteJsonDevice(**it, out, format, sectionDepth);
     } else if (name == "MetaStructure") {
-      const std::string key = SectionKey((*it)->AttributeText("id"));
+      const std::string key = SectionKey((*it)->AttributeText(ReportTexts::kNameId));
       if (!key.empty()) WriteJsonMetaPropertyList(**it, out, format, sectionDepth, key);
     }
   }

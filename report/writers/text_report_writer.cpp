@@ -22,7 +22,7 @@ std::string Blanks(size_t count) { return std::string(count, ' '); }
 
 void WriteChildren(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth, TextReport report) {
   for (Property::ChildIterator it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+    const PropertyPtr& child = *it;
     WriteTextProperty(out, child, depth, report);
   }
 }
@@ -35,13 +35,13 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uin
 }
 
 bool IsWearGaugeStructure(const PropertyPtr& structure) {
-  const std::string& id = structure->AttributeText("id");
+  const std::string& id = structure->AttributeText(ReportTexts::kNameId);
   return id == "TelvarSSD Wear Gauge" || id == "Physical Drive Info";
 }
 
 // Writes the indentation, the label and its blanks; returns the value column.
 uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
-  const std::string& id = property->AttributeText("id");
+  const std::string& id = property->AttributeText(ReportTexts::kNameId);
   const uint32_t indentLength = 3 * depth;
   const uint32_t idLength = static_cast<uint32_t>(id.size());
   const uint32_t blanks = LabelBlankCount(indentLength, idLength);
@@ -53,7 +53,8 @@ uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint
 
 void WriteMember(Common::OutputStream& out, const PropertyPtr& member, uint32_t depth) {
   const uint32_t column = WriteLabel(out, member, depth);
-  WriteWrappedText(out, GetPropertyValueText(member), kTextLineEnd, column, kTextWrapWidth);
+  std::string scratch;
+  WriteWrappedText(out, PropertyValueText(*member, scratch), kTextLineEnd, column, kTextWrapWidth);
   out << kTextLineEnd;
 }
 
@@ -65,7 +66,8 @@ struct Column {
 
 void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint32_t depth) {
   const uint32_t column = WriteLabel(out, table, depth);
-  const std::string valueText = GetPropertyValueText(table);
+  std::string scratch;
+  const std::string_view valueText = PropertyValueText(*table, scratch);
   if (valueText != "empty") {
     WriteWrappedText(out, valueText, kTextLineEnd, column, kTextWrapWidth);
     out << kTextLineEnd;
@@ -89,7 +91,7 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
     std::vector<Cell>& cells = rows.emplace_back();
     for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      const std::string& id = (*cell)->AttributeText("id");
+      const std::string& id = (*cell)->AttributeText(ReportTexts::kNameId);
       const auto found = indexOf.find(id);
       const size_t index = found != indexOf.end() ? found->second : columns.size();
       if (index == columns.size()) {
@@ -139,7 +141,8 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   out << kTextLineEnd << title << kTextLineEnd << kTextLineEnd;
 
   const std::string headings[3] = {"Device", "Severity", "Error"};
-  const char* const keys[3] = {"marketingName", "severity", "message"};
+  const ReportTexts::NameId keys[3] = {ReportTexts::kNameMarketingName, ReportTexts::kNameSeverity,
+                                       ReportTexts::kNameMessage};
   size_t widths[3] = {headings[0].size(), headings[1].size(), headings[2].size()};
   for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
     for (int i = 0; i < 3; ++i) {

@@ -18,7 +18,7 @@ void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t for
     if (structure) {
       if (attribute.first == "variation") continue;
       if (attribute.first == "id") {
-        const std::string& variation = property.AttributeText("variation");
+        const std::string& variation = property.AttributeText(ReportTexts::kNameVariation);
         if (!variation.empty()) {
           out << " " << attribute.first << "=\"";
           WriteEscapedXmlAttribute(out, attribute.second + " (" + variation + ")");
@@ -38,7 +38,7 @@ void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t for
   }
   out << ">\r\n";
   for (; child != property.ChildrenEnd(); ++child) {
-    const PropertyPtr current = *child;
+    const PropertyPtr& current = *child;
     current->Write(out, format, wearGauge, depth + 1);
   }
   WriteBlanks(out, indent);
