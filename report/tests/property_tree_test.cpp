@@ -80,6 +80,36 @@ TEST(PropertyTreeTest, ValuesStayWithEveryHolderAndGoWithTheLast) {
   EXPECT_EQ(VLKSDL_PRIVATE::ReportTexts::LiveValueCount(), before);
 }
 
+TEST(PropertyTreeTest, HeldValuesKeepTheirNumbersWhileOthersComeAndGo) {
+  using VLKSDL_PRIVATE::ReportTexts;
+  constexpr int kValues = 3000;  // enough for the store to grow its index several times
+  const std::size_t before = ReportTexts::LiveValueCount();
+  const auto Text = [](int i) { return "held value " + std::to_string(i); };
+  std::vector<ReportTexts::ValueId> ids;
+  for (int i = 0; i < kValues; ++i) ids.push_back(ReportTexts::InternValue(Text(i)));
+  // Two of every three go, last first: the ones left must still be found.
+  for (int i = kValues - 1; i >= 0; --i) {
+    if (i % 3 != 0) ReportTexts::ReleaseValues(&ids[i], 1);
+  }
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before + kValues / 3);
+  for (int i = 0; i < kValues; i += 3) {
+    const ReportTexts::ValueId again = ReportTexts::InternValue(Text(i));
+    EXPECT_EQ(again, ids[i]) << Text(i);
+    EXPECT_EQ(ReportTexts::Value(again), Text(i));
+    ReportTexts::ReleaseValues(&again, 1);
+  }
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before + kValues / 3);
+  // A text that went is held anew, once however often it is interned.
+  const ReportTexts::ValueId back = ReportTexts::InternValue(Text(1));
+  EXPECT_EQ(ReportTexts::InternValue(Text(1)), back);
+  EXPECT_EQ(ReportTexts::Value(back), Text(1));
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before + kValues / 3 + 1);
+  const ReportTexts::ValueId twice[] = {back, back};
+  ReportTexts::ReleaseValues(twice, 2);
+  for (int i = 0; i < kValues; i += 3) ReportTexts::ReleaseValues(&ids[i], 1);
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before);
+}
+
 TEST(PropertyTreeTest, TheWritersNamesReadByNumberAsByText) {
   using VLKSDL_PRIVATE::ReportTexts;
   struct Case {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 #include "common/interned_name.h"
 
@@ -23,13 +23,23 @@ struct ValueSlot {
   uint32_t nextFree = 0;
 };
 
+// One place of the value index: the low half of a held value's hash and
+// its number; number 0 (the empty text, never held) marks a free place.
+struct ValuePlace {
+  uint32_t hash;
+  uint32_t id;
+};
+
 struct Store {
   std::mutex lock;
   ValueSlot* valueBlocks[kValueBlocks] = {};
   uint32_t valueCount = 1;  // slot 0 is the empty text
   uint32_t firstFree = 0;   // 0: none
   std::size_t live = 0;
-  std::unordered_map<std::string_view, uint32_t> values;
+  // The held values by hash: open addressing with linear probing, at most
+  // half full, its size a power of two. Flat, so that a look-up reads one
+  // place and the text of a matching hash, not a chain of nodes.
+  std::vector<ValuePlace> valuePlaces = std::vector<ValuePlace>(1u << 10);
   uint32_t nameCount = 0;
 };
 
@@ -76,6 +86,56 @@ inline Store& TheStore() {
 
 ValueSlot& SlotOf(Store& store, uint32_t id) { return store.valueBlocks[id >> kBlockBits][id & (kBlockSize - 1)]; }
 
+uint32_t ValueHash(std::string_view value) { return static_cast<uint32_t>(Common::NameHash(value)); }
+
+// The place of the held value of that text and hash, or the free place
+// where it would go.
+uint32_t FindValuePlace(Store& store, std::string_view value, uint32_t hash) {
+  const uint32_t mask = static_cast<uint32_t>(store.valuePlaces.size()) - 1;
+  for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+    const ValuePlace& place = store.valuePlaces[at];
+    if (place.id == 0 || (place.hash == hash && SlotOf(store, place.id).text == value)) return at;
+  }
+}
+
+// Indexes a value not indexed yet, doubling the index when it would be
+// more than half full.
+void IndexValue(Store& store, uint32_t hash, uint32_t id) {
+  if (2 * (store.live + 1) > store.valuePlaces.size()) {
+    std::vector<ValuePlace> old(2 * store.valuePlaces.size());
+    old.swap(store.valuePlaces);
+    const uint32_t mask = static_cast<uint32_t>(store.valuePlaces.size()) - 1;
+    for (const ValuePlace& place : old) {
+      if (place.id == 0) continue;
+      uint32_t at = place.hash & mask;
+      while (store.valuePlaces[at].id != 0) at = (at + 1) & mask;
+      store.valuePlaces[at] = place;
+    }
+  }
+  store.valuePlaces[FindValuePlace(store, SlotOf(store, id).text, hash)] = ValuePlace{hash, id};
+}
+
+// Takes the value at place out of the index, moving later places of the
+// same run back so that every held value stays reachable from its hash.
+void UnindexValue(Store& store, uint32_t at) {
+  const uint32_t mask = static_cast<uint32_t>(store.valuePlaces.size()) - 1;
+  uint32_t next = at;
+  while (true) {
+    next = (next + 1) & mask;
+    const ValuePlace& place = store.valuePlaces[next];
+    if (place.id == 0) break;
+    const uint32_t home = place.hash & mask;
+    // The place at next may move back to at unless its home lies in the
+    // cyclic range (at, next].
+    const bool homeBetween = at <= next ? (home > at && home <= next) : (home > at || home <= next);
+    if (!homeBetween) {
+      store.valuePlaces[at] = place;
+      at = next;
+    }
+  }
+  store.valuePlaces[at] = ValuePlace{0, 0};
+}
+
 }  // namespace
 
 // Plain pointers, zero before any code runs and never freed, so a name
@@ -111,11 +171,12 @@ ReportTexts::NameId ReportTexts::InternName(std::string_view name) {
 ReportTexts::ValueId ReportTexts::InternValue(std::string_view value) {
   if (value.empty()) return kEmptyValue;
   Store& store = TheStore();
+  const uint32_t hash = ValueHash(value);
   std::lock_guard<std::mutex> guard(store.lock);
-  const auto found = store.values.find(value);
-  if (found != store.values.end()) {
-    ++SlotOf(store, found->second).holders;
-    return found->second;
+  const ValuePlace& found = store.valuePlaces[FindValuePlace(store, value, hash)];
+  if (found.id != 0) {
+    ++SlotOf(store, found.id).holders;
+    return found.id;
   }
   uint32_t id = store.firstFree;
   if (id != 0) {
@@ -131,8 +192,8 @@ ReportTexts::ValueId ReportTexts::InternValue(std::string_view value) {
   slot.text.assign(value.data(), value.size());
   slot.holders = 1;
   slot.nextFree = 0;
+  IndexValue(store, hash, id);
   ++store.live;
-  store.values.emplace(std::string_view(slot.text), id);
   return id;
 }
 
@@ -152,7 +213,7 @@ void ReportTexts::ReleaseValues(const ValueId* ids, std::size_t count) {
     if (id == kEmptyValue) continue;
     ValueSlot& slot = SlotOf(store, id);
     if (--slot.holders != 0) continue;
-    store.values.erase(std::string_view(slot.text));
+    UnindexValue(store, FindValuePlace(store, slot.text, ValueHash(slot.text)));
     // A long text gives its memory back; a short one lives in the slot.
     std::string().swap(slot.text);
     slot.nextFree = store.firstFree;
