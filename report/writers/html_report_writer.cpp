@@ -8,6 +8,8 @@
 
 namespace VLKSDL_PRIVATE {
 
+using enum ReportTexts::KnownName;
+
 const char kHtmlBreadcrumbSeparator[] = "&#160;&#8594;&#160;";
 
 namespace {
@@ -19,7 +21,9 @@ const char kRisHexDumpNote[] =
     "display in this application. A complete report, including the metadata, is available by "
     "clicking on the \"Save Report\" button below.";
 
-HtmlEscaped Attr(const PropertyPtr& property, ReportTexts::NameId name) { return HtmlEscaped{property->AttributeText(name)}; }
+HtmlEscaped Attr(const PropertyPtr& property, ReportTexts::NameId name) {
+  return HtmlEscaped{property->AttributeText(name)};
+}
 
 std::string ScriptArg(const PropertyPtr& property, ReportTexts::NameId name) {
   return EscapeHtmlScriptArgument(property->AttributeText(name));
@@ -33,7 +37,7 @@ std::string Breadcrumb(const PropertyPtr& property) {
 
 // " (variation)" when the property has one.
 std::string Variation(const PropertyPtr& property) {
-  const std::string& variation = property->AttributeText(ReportTexts::kNameVariation);
+  const std::string& variation = property->AttributeText(kNameVariation);
   if (variation.empty()) return std::string();
   return " (" + EscapeHtml(variation) + ")";
 }
@@ -44,27 +48,27 @@ void WriteRowStart(Common::OutputStream& out, HtmlRowAlternation& rows) {
 }
 
 void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& device) {
-  out << "<table id=\"" << Attr(device, ReportTexts::kNameId)
+  out << "<table id=\"" << Attr(device, kNameId)
       << "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n";
-  out << "<caption>" << Breadcrumb(device) << Attr(device, ReportTexts::kNameMarketingName) << "</caption>";
+  out << "<caption>" << Breadcrumb(device) << Attr(device, kNameMarketingName) << "</caption>";
   out << "<tr>" << "<td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td>"
       << "<td colspan=\"2\">";
   bool anySection = false;
   uint32_t attached = 0;
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
     if (child->GetName() == "Device") ++attached;
     if (child->GetName() != "MetaStructure") continue;
     if (anySection) out << "<br/>";
     anySection = true;
     out << "<a style=\"cursor:hand;cursor:pointer;\" onclick=\"ScrollToYRNReportDeviceSection('"
-        << ScriptArg(device, ReportTexts::kNameId) << "','" << ScriptArg(child, ReportTexts::kNameId) << "');\">" << Attr(child, ReportTexts::kNameId)
+        << ScriptArg(device, kNameId) << "','" << ScriptArg(child, kNameId) << "');\">" << Attr(child, kNameId)
         << Variation(child) << "</a>";
   }
   if (!anySection) out << "<a style=\"cursor:hand;cursor:pointer;\">None<br/></a>";
   out << "</td>" << "</tr>";
   bool first = true;
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
     if (child->GetName() != "Device") continue;
     out << "<tr>";
@@ -77,7 +81,7 @@ void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
     WriteHtmlDeviceLinkTree(child, out);
     out << "</td>" << "</tr>";
   }
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
     WriteHtmlProperty(out, child, rows);
   }
@@ -86,7 +90,7 @@ void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
 
 void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
   bool first = true;
-  for (Property::ChildIterator it = errors->ChildrenBegin(); it != errors->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = errors->ChildrenBegin(), itEnd = errors->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& message = *it;
     if (message->GetName() != "Message") continue;
     if (first) {
@@ -96,17 +100,17 @@ void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
       first = false;
     }
     out << "<tr>" << "<td nowrap>" << kDeviceLinkStart << "onclick=\"ScrollToYRNReportDevice('"
-        << ScriptArg(message, ReportTexts::kNameId) << "');\">" << Attr(message, ReportTexts::kNameMarketingName) << "</a>" << "</td>";
+        << ScriptArg(message, kNameId) << "');\">" << Attr(message, kNameMarketingName) << "</a>" << "</td>";
     out << "<td>" << "<span><img align=\"absmiddle\" style=\"border:none;height:12px;width:12px;\" src=\""
-        << HtmlSeverityIcon(message->AttributeText(ReportTexts::kNameSeverity)) << "\"/></span>&#160;" << Attr(message, ReportTexts::kNameMessage)
+        << HtmlSeverityIcon(message->AttributeText(kNameSeverity)) << "\"/></span>&#160;" << Attr(message, kNameMessage)
         << "</td>" << "</tr>";
   }
 }
 
 void WriteStructure(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& structure) {
-  out << "<tr class=\"captionRow\" id=\"" << Attr(structure, ReportTexts::kNameId) << "\">" << "<th colspan=\"3\">"
-      << Breadcrumb(structure) << Attr(structure, ReportTexts::kNameId) << Variation(structure) << "</th></tr>" << "\r\n";
-  for (Property::ChildIterator it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it) {
+  out << "<tr class=\"captionRow\" id=\"" << Attr(structure, kNameId) << "\">" << "<th colspan=\"3\">"
+      << Breadcrumb(structure) << Attr(structure, kNameId) << Variation(structure) << "</th></tr>" << "\r\n";
+  for (Property::ChildIterator it = structure->ChildrenBegin(), itEnd = structure->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
     WriteHtmlProperty(out, child, rows);
   }
@@ -114,7 +118,7 @@ void WriteStructure(Common::OutputStream& out, HtmlRowAlternation& rows, const P
 
 void WriteMember(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& member) {
   WriteRowStart(out, rows);
-  const std::string& id = member->AttributeText(ReportTexts::kNameId);
+  const std::string& id = member->AttributeText(kNameId);
   out << "<td width=\"20%\">" << HtmlEscaped{id} << "</td>" << "<td width=\"80%\" colspan=\"2\">";
   if (id == "RIS Hex Dump") {
     out << kRisHexDumpNote;
@@ -127,7 +131,7 @@ void WriteMember(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
 
 void WriteMemberTable(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& table) {
   WriteRowStart(out, rows);
-  out << "<td>" << Attr(table, ReportTexts::kNameId) << "</td>" << "<td colspan=\"2\">";
+  out << "<td>" << Attr(table, kNameId) << "</td>" << "<td colspan=\"2\">";
   std::string scratch;
   const std::string_view valueText = PropertyValueText(*table, scratch);
   if (valueText != "empty") out << HtmlEscaped{valueText};
@@ -135,15 +139,15 @@ void WriteMemberTable(Common::OutputStream& out, HtmlRowAlternation& rows, const
   Property::ChildIterator firstRow = table->ChildrenBegin();
   if (firstRow != table->ChildrenEnd()) {
     const PropertyPtr& row = *firstRow;
-    for (Property::ChildIterator cell = row->ChildrenBegin(); cell != row->ChildrenEnd(); ++cell) {
-      out << "<th>" << Attr(*cell, ReportTexts::kNameId) << "</th>";
+    for (Property::ChildIterator cell = row->ChildrenBegin(), cellEnd = row->ChildrenEnd(); cell != cellEnd; ++cell) {
+      out << "<th>" << Attr(*cell, kNameId) << "</th>";
     }
   }
   out << "</tr>";
-  for (Property::ChildIterator it = table->ChildrenBegin(); it != table->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = table->ChildrenBegin(), itEnd = table->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& row = *it;
     out << "<tr>";
-    for (Property::ChildIterator cell = row->ChildrenBegin(); cell != row->ChildrenEnd(); ++cell) {
+    for (Property::ChildIterator cell = row->ChildrenBegin(), cellEnd = row->ChildrenEnd(); cell != cellEnd; ++cell) {
       out << "<td>" << HtmlEscaped{PropertyValueText(**cell, scratch)} << "</td>";
     }
     out << "</tr>";
@@ -181,9 +185,9 @@ void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property) {
 
 void WriteHtmlDeviceLinkTree(const PropertyPtr& device, Common::OutputStream& out) {
   out << "<a style=\"cursor:hand;cursor:pointer;\"" << " onclick=\"ScrollToYRNReportDevice('"
-      << ScriptArg(device, ReportTexts::kNameId) << "');\">" << Attr(device, ReportTexts::kNameMarketingName) << "</a>";
+      << ScriptArg(device, kNameId) << "');\">" << Attr(device, kNameMarketingName) << "</a>";
   bool any = false;
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
     if (child->GetName() != "Device") continue;
     if (!any) out << "<table style=\"margin-left:60px;border-collapse:collapse;\">";
@@ -209,8 +213,8 @@ void BuildHtmlBreadcrumb(const PropertyPtr& property, std::string& path, const s
     } else {
       path = separator +
              "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\"" +
-             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->AttributeText(ReportTexts::kNameId)) +
-             "');\">" + "[ " + EscapeHtml(current->AttributeText(ReportTexts::kNameMarketingName)) + " ]</a>" + path;
+             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->AttributeText(kNameId)) +
+             "');\">" + "[ " + EscapeHtml(current->AttributeText(kNameMarketingName)) + " ]</a>" + path;
     }
   }
 }

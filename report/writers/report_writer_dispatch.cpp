@@ -11,6 +11,8 @@
 #include "report/writers/xml_report_writer.h"
 
 namespace VLKSDL_PRIVATE {
+
+using enum ReportTexts::KnownName;
 namespace {
 
 const char kNl[] = "\r\n";
@@ -18,15 +20,15 @@ const char kSpacerRow[] = "<tr><td colspan=\"2\" height=\"15px;\"></td></tr>";
 const char kScrollLinkStart[] =
     "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\" ";
 
-bool IsInformationItem(const PropertyPtr& child) { return child->AttributeText(ReportTexts::kNameMarketingName).empty(); }
+bool IsInformationItem(const PropertyPtr& child) { return child->AttributeText(kNameMarketingName).empty(); }
 
 // Calls visit for every message below the "Errors" children of device.
 template <typename Visit>
 void ForEachMessage(const PropertyPtr& device, Visit visit) {
-  for (Property::ChildIterator e = device->ChildrenBegin(); e != device->ChildrenEnd(); ++e) {
+  for (Property::ChildIterator e = device->ChildrenBegin(), eEnd = device->ChildrenEnd(); e != eEnd; ++e) {
     const PropertyPtr& errors = *e;
     if (errors->GetName() != "Errors") continue;
-    for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+    for (Property::ChildIterator m = errors->ChildrenBegin(), mEnd = errors->ChildrenEnd(); m != mEnd; ++m) {
       const PropertyPtr& message = *m;
       visit(message);
     }
@@ -76,16 +78,16 @@ void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropert
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
     const PropertyPtr& device = *it;
     if (IsInformationItem(device)) continue;
-    const std::string& name = device->AttributeText(ReportTexts::kNameMarketingName);
+    const std::string& name = device->AttributeText(kNameMarketingName);
     out << "   " << name << kNl;
     ++devices;
     if (!withErrors) continue;
     ForEachMessage(device, [&](const PropertyPtr& message) {
       if (errorText.empty()) errorText = std::string("Consolidated Error Report:") + kNl;
       errorText += "   Controller: " + name + kNl;
-      const std::string& about = message->AttributeText(ReportTexts::kNameMarketingName);
+      const std::string& about = message->AttributeText(kNameMarketingName);
       if (about != name) errorText += "       Device: " + about + kNl;
-      errorText += "      Message: " + message->AttributeText(ReportTexts::kNameMessage) + kNl;
+      errorText += "      Message: " + message->AttributeText(kNameMessage) + kNl;
     });
   }
   if (devices == 0) {
@@ -98,7 +100,7 @@ void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropert
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
     const PropertyPtr& device = *it;
     if (IsInformationItem(device)) continue;
-    const std::string title = "Report for " + device->AttributeText(ReportTexts::kNameMarketingName);
+    const std::string title = "Report for " + device->AttributeText(kNameMarketingName);
     out << title << kNl << std::string(title.size(), '-') << kNl;
     writer(out, device, 0);
     out << kNl;
@@ -117,8 +119,8 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
       ++devices;
       continue;
     }
-    out << "<tr>" << "<td width=\"20%\">" << HtmlEscaped{child->AttributeText(ReportTexts::kNameId)} << "</td>"
-        << "<td width=\"80%\">" << HtmlEscaped{child->AttributeText(ReportTexts::kNameValue)} << "</td>" << "</tr>";
+    out << "<tr>" << "<td width=\"20%\">" << HtmlEscaped{child->AttributeText(kNameId)} << "</td>"
+        << "<td width=\"80%\">" << HtmlEscaped{child->AttributeText(kNameValue)} << "</td>" << "</tr>";
   }
   out << kSpacerRow << "<tr class=\"captionRow\"><th colspan=\"2\">Top-Level Controller(s)</th></tr>";
   if (devices == 0) {
@@ -133,10 +135,10 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
     const PropertyPtr& device = *it;
     if (IsInformationItem(device)) continue;
     const std::string iconId = "controllerIcon" + std::to_string(n++);
-    const char* icon = device->AttributeText(ReportTexts::kNameDeviceType) == "ArrayController" ? "images/ctrl20.png"
+    const char* icon = device->AttributeText(kNameDeviceType) == "ArrayController" ? "images/ctrl20.png"
                                                                                 : "images/zrmdevice20.png";
-    const std::string deviceId = EscapeHtmlScriptArgument(device->AttributeText(ReportTexts::kNameId));
-    const std::string& deviceName = device->AttributeText(ReportTexts::kNameMarketingName);
+    const std::string deviceId = EscapeHtmlScriptArgument(device->AttributeText(kNameId));
+    const std::string& deviceName = device->AttributeText(kNameMarketingName);
     out << "<tr>" << "<td colspan=\"2\">&#160;" << "<script language=\"javascript\">AddFilterToIcon(\""
         << iconId << "\", \"" << icon << "\", 20, 20);</script><span id=\"" << iconId
         << "\"></span>&#160;&#160;"
@@ -147,17 +149,17 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
         errorText = "<tr class=\"captionRow\"><th colspan=\"2\">Consolidated Error Report</th></tr>";
       }
       errorText += "<tr><td nowrap>";
-      const std::string& about = message->AttributeText(ReportTexts::kNameMarketingName);
+      const std::string& about = message->AttributeText(kNameMarketingName);
       if (about != deviceName) {
         errorText += std::string(kScrollLinkStart) + "onclick=\"ScrollToYRNReportDevice('" + deviceId +
                      "');\"" + ">" + EscapeHtml(deviceName) + "</a> : ";
       }
       errorText += std::string(kScrollLinkStart) + "onclick=\"ScrollToYRNReportDevice('" +
-                   EscapeHtmlScriptArgument(message->AttributeText(ReportTexts::kNameId)) + "');\">" + EscapeHtml(about) +
+                   EscapeHtmlScriptArgument(message->AttributeText(kNameId)) + "');\">" + EscapeHtml(about) +
                    "</a>" + "</td>" + "<td>" +
                    "<span><img align=\"absmiddle\" style=\"border:none;height:12px;width:12px;\" src=\"" +
-                   HtmlSeverityIcon(message->AttributeText(ReportTexts::kNameSeverity)) + "\"/></span>&#160;" +
-                   EscapeHtml(message->AttributeText(ReportTexts::kNameMessage)) + "</td></tr>";
+                   HtmlSeverityIcon(message->AttributeText(kNameSeverity)) + "\"/></span>&#160;" +
+                   EscapeHtml(message->AttributeText(kNameMessage)) + "</td></tr>";
     });
   }
   out << kSpacerRow;

@@ -4,15 +4,17 @@
 
 namespace VLKSDL_PRIVATE {
 
+using enum ReportTexts::KnownName;
+
 std::string GetPropertyValueText(const PropertyPtr& property) {
   std::string scratch;
   return std::string(PropertyValueText(*property, scratch));
 }
 
 std::string_view PropertyValueText(const Property& property, std::string& scratch) {
-  const std::string& value = property.AttributeText(ReportTexts::kNameValue);
+  const std::string& value = property.AttributeText(kNameValue);
   if (value.empty()) return "empty";
-  const std::string& metaValue = property.AttributeText(ReportTexts::kNameMetaValue);
+  const std::string& metaValue = property.AttributeText(kNameMetaValue);
   if (metaValue.empty()) return value;
   scratch.assign(metaValue).append(" (").append(value).append(")");
   return scratch;
@@ -21,11 +23,11 @@ std::string_view PropertyValueText(const Property& property, std::string& scratc
 void BuildPropertyTitle(const PropertyPtr& property, std::string& path, const char* separator) {
   for (const Property* current = property.get(); current != nullptr; current = current->ParentProperty()) {
     if (path.empty()) {
-      path = current->AttributeText(ReportTexts::kNameId);
-      const std::string& variation = current->AttributeText(ReportTexts::kNameVariation);
+      path = current->AttributeText(kNameId);
+      const std::string& variation = current->AttributeText(kNameVariation);
       if (!variation.empty()) path += " (" + variation + ")";
     } else {
-      const std::string& name = current->AttributeText(ReportTexts::kNameMarketingName);
+      const std::string& name = current->AttributeText(kNameMarketingName);
       if (!name.empty()) path = name + separator + path;
     }
   }

@@ -9,6 +9,8 @@
 #include "report/writers/text_layout.h"
 
 namespace VLKSDL_PRIVATE {
+
+using enum ReportTexts::KnownName;
 namespace {
 
 // Which of the two text reports is written: the full report writes every
@@ -21,7 +23,7 @@ void WriteTextProperty(Common::OutputStream& out, const PropertyPtr& property, u
 std::string Blanks(size_t count) { return std::string(count, ' '); }
 
 void WriteChildren(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth, TextReport report) {
-  for (Property::ChildIterator it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) {
+  for (Property::ChildIterator it = property->ChildrenBegin(), itEnd = property->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
     WriteTextProperty(out, child, depth, report);
   }
@@ -35,13 +37,13 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uin
 }
 
 bool IsWearGaugeStructure(const PropertyPtr& structure) {
-  const std::string& id = structure->AttributeText(ReportTexts::kNameId);
+  const std::string& id = structure->AttributeText(kNameId);
   return id == "TelvarSSD Wear Gauge" || id == "Physical Drive Info";
 }
 
 // Writes the indentation, the label and its blanks; returns the value column.
 uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
-  const std::string& id = property->AttributeText(ReportTexts::kNameId);
+  const std::string& id = property->AttributeText(kNameId);
   const uint32_t indentLength = 3 * depth;
   const uint32_t idLength = static_cast<uint32_t>(id.size());
   const uint32_t blanks = LabelBlankCount(indentLength, idLength);
@@ -88,10 +90,11 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;
   Common::map<std::string, size_t> indexOf;
-  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
+  for (Property::ChildIterator row = table->ChildrenBegin(), rowEnd = table->ChildrenEnd(); row != rowEnd; ++row) {
     std::vector<Cell>& cells = rows.emplace_back();
-    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      const std::string& id = (*cell)->AttributeText(ReportTexts::kNameId);
+    const Property::ChildIterator cellEnd = (*row)->ChildrenEnd();
+    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != cellEnd; ++cell) {
+      const std::string& id = (*cell)->AttributeText(kNameId);
       const auto found = indexOf.find(id);
       const size_t index = found != indexOf.end() ? found->second : columns.size();
       if (index == columns.size()) {
@@ -141,10 +144,10 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   out << kTextLineEnd << title << kTextLineEnd << kTextLineEnd;
 
   const std::string headings[3] = {"Device", "Severity", "Error"};
-  const ReportTexts::NameId keys[3] = {ReportTexts::kNameMarketingName, ReportTexts::kNameSeverity,
-                                       ReportTexts::kNameMessage};
+  const ReportTexts::NameId keys[3] = {kNameMarketingName, kNameSeverity,
+                                       kNameMessage};
   size_t widths[3] = {headings[0].size(), headings[1].size(), headings[2].size()};
-  for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+  for (Property::ChildIterator m = errors->ChildrenBegin(), mEnd = errors->ChildrenEnd(); m != mEnd; ++m) {
     for (int i = 0; i < 3; ++i) {
       const size_t length = (*m)->AttributeText(keys[i]).size();
       if (length > widths[i]) widths[i] = length;
@@ -154,7 +157,7 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   out << kTextLineEnd;
   for (int i = 0; i < 3; ++i) out << std::string(widths[i], '-') << " ";
   out << kTextLineEnd;
-  for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+  for (Property::ChildIterator m = errors->ChildrenBegin(), mEnd = errors->ChildrenEnd(); m != mEnd; ++m) {
     out << Padded((*m)->AttributeText(keys[0]), widths[0]) << Padded((*m)->AttributeText(keys[1]), widths[1])
         << (*m)->AttributeText(keys[2]) << kTextLineEnd;
   }
