@@ -642,9 +642,12 @@ uLong ZCALLBACK _ZipInMemoryFile::_ZIMF_write_file(voidpf opaque,
   const size_t end = position + count;
   if (end > self->m_capacity) {
     const size_t shortfall = end - self->m_capacity;
-    const size_t grown = static_cast<size_t>(self->m_capacity) +
-                         shortfall / kGrowStep * kGrowStep + kGrowStep;
-    if (grown > kLimit) return 0;
+    const size_t stepped = static_cast<size_t>(self->m_capacity) +
+                           shortfall / kGrowStep * kGrowStep + kGrowStep;
+    if (stepped > kLimit) return 0;
+    // At least doubled, so that an archive written in many pieces is
+    // copied a few times in all, not once per piece.
+    const size_t grown = std::max(stepped, std::min<size_t>(2 * static_cast<size_t>(self->m_capacity), kLimit));
     unsigned char* larger = new (std::nothrow) unsigned char[grown];
     if (larger == nullptr) return 0;
     std::memcpy(larger, self->m_buffer, self->m_size);

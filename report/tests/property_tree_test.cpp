@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/tests/sample/sample_report_tree.h"
@@ -77,6 +78,89 @@ TEST(PropertyTreeTest, ValuesStayWithEveryHolderAndGoWithTheLast) {
     EXPECT_EQ(b->GetAttribute("value"), "only b, again");
   }
   EXPECT_EQ(VLKSDL_PRIVATE::ReportTexts::LiveValueCount(), before);
+}
+
+TEST(PropertyTreeTest, HeldValuesKeepTheirNumbersWhileOthersComeAndGo) {
+  using VLKSDL_PRIVATE::ReportTexts;
+  constexpr int kValues = 3000;  // enough for the store to grow its index several times
+  const std::size_t before = ReportTexts::LiveValueCount();
+  const auto Text = [](int i) { return "held value " + std::to_string(i); };
+  std::vector<ReportTexts::ValueId> ids;
+  for (int i = 0; i < kValues; ++i) ids.push_back(ReportTexts::InternValue(Text(i)));
+  // Two of every three go, last first: the ones left must still be found.
+  for (int i = kValues - 1; i >= 0; --i) {
+    if (i % 3 != 0) ReportTexts::ReleaseValues(&ids[i], 1);
+  }
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before + kValues / 3);
+  for (int i = 0; i < kValues; i += 3) {
+    const ReportTexts::ValueId again = ReportTexts::InternValue(Text(i));
+    EXPECT_EQ(again, ids[i]) << Text(i);
+    EXPECT_EQ(ReportTexts::Value(again), Text(i));
+    ReportTexts::ReleaseValues(&again, 1);
+  }
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before + kValues / 3);
+  // A text that went is held anew, once however often it is interned.
+  const ReportTexts::ValueId back = ReportTexts::InternValue(Text(1));
+  EXPECT_EQ(ReportTexts::InternValue(Text(1)), back);
+  EXPECT_EQ(ReportTexts::Value(back), Text(1));
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before + kValues / 3 + 1);
+  const ReportTexts::ValueId twice[] = {back, back};
+  ReportTexts::ReleaseValues(twice, 2);
+  for (int i = 0; i < kValues; i += 3) ReportTexts::ReleaseValues(&ids[i], 1);
+  EXPECT_EQ(ReportTexts::LiveValueCount(), before);
+}
+
+TEST(PropertyTreeTest, TheWritersNamesReadByNumberAsByText) {
+  using VLKSDL_PRIVATE::ReportTexts;
+  struct Case {
+    ReportTexts::NameId number;
+    const char* name;
+  };
+  const Case cases[] = {{ReportTexts::kNameId, "id"},
+                        {ReportTexts::kNameValue, "value"},
+                        {ReportTexts::kNameMetaValue, "metaValue"},
+                        {ReportTexts::kNameMarketingName, "marketingName"},
+                        {ReportTexts::kNameVariation, "variation"},
+                        {ReportTexts::kNameSeverity, "severity"},
+                        {ReportTexts::kNameMessage, "message"},
+                        {ReportTexts::kNameDeviceType, "deviceType"}};
+  PropertyPtr property = PropertyFactory::Create("Device");
+  property->SetAttribute("size", "not looked up");
+  for (const Case& c : cases) property->SetAttribute(c.name, std::string("of ") + c.name);
+  for (const Case& c : cases) {
+    EXPECT_EQ(property->AttributeText(c.number), std::string("of ") + c.name) << c.name;
+    EXPECT_EQ(ReportTexts::InternName(c.name), c.number) << c.name;
+  }
+  const PropertyPtr bare = PropertyFactory::Create("Device");
+  EXPECT_EQ(bare->AttributeText(ReportTexts::kNameId), "");
+}
+
+TEST(PropertyTreeTest, NamesInternedOnSeveralThreadsAtOnceGetOneNumberEach) {
+  using VLKSDL_PRIVATE::ReportTexts;
+  constexpr int kThreads = 6;
+  constexpr int kNames = 401;  // a prime: every stride below visits each name once
+  std::vector<std::string> names;
+  for (int i = 0; i < kNames; ++i) names.push_back("concurrentName" + std::to_string(i));
+  std::vector<std::vector<ReportTexts::NameId>> numbers(kThreads, std::vector<ReportTexts::NameId>(kNames));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread goes through the names in an order of its own, so
+      // that first uses meet on the way.
+      for (int k = 0; k < kNames; ++k) {
+        const int i = (k * (2 * t + 1) + 37 * t) % kNames;
+        numbers[t][i] = ReportTexts::InternName(names[i]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<bool> taken(1u << 16, false);
+  for (int i = 0; i < kNames; ++i) {
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(numbers[t][i], numbers[0][i]) << names[i];
+    EXPECT_FALSE(taken[numbers[0][i]]) << names[i];
+    taken[numbers[0][i]] = true;
+    EXPECT_EQ(ReportTexts::Name(numbers[0][i]), names[i]);
+  }
 }
 
 TEST(PropertyTreeTest, GetRootWithANameStartsANewTreeAndTheEmptyNameReturnsIt) {

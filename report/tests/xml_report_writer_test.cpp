@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/tests/sample/sample_report_tree.h"
+#include "report/tree/stream_text.h"
 #include "report/writers/markup_escape.h"
 
 namespace {
@@ -24,6 +25,47 @@ TEST(XmlReportWriterTest, ARootWithAnItemAndADeviceIsFiveLinesWithTheDeclaration
             "<YRNReport>\r\n"
             "   <MetaProperty id=\"Time Generated\" value=\"10:42\"/>\r\n"
             "   <Device deviceType=\"ArrayController\" id=\"C1\" marketingName=\"Corvex RX-840\"/>\r\n"
+            "</YRNReport>\r\n");
+}
+
+TEST(XmlReportWriterTest, ALargeReportIsWrittenWholeAndInOrder) {
+  // Values short and long, one longer than any piece the writer gathers.
+  const std::string lengths[] = {std::string(1, 'a'), std::string(300, 'b'), std::string(20000, 'c'),
+                                 std::string(16383, 'd'), std::string(7, 'e')};
+  const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  std::string expected = "<YRNReport>\r\n";
+  for (int i = 0; i < 400; ++i) {
+    const std::string& value = lengths[i % 5];
+    Add(root, "MetaProperty", {{"id", "m" + std::to_string(i)}, {"value", value}});
+    expected += "   <MetaProperty id=\"m" + std::to_string(i) + "\" value=\"" + value + "\"/>\r\n";
+  }
+  expected += "</YRNReport>\r\n";
+  EXPECT_EQ(Render(2), expected);
+}
+
+// A child of a kind of its own, written by its own Write.
+class Marker : public VLKSDL_PRIVATE::Property {
+ public:
+  Marker() : Property("Marker") {}
+  void Write(Common::OutputStream& out, int32_t format, bool, uint32_t depth) override {
+    VLKSDL_PRIVATE::operator<<(out, "<!-- marker " + std::to_string(format) + " at " + std::to_string(depth) +
+                                        " -->\r\n");
+  }
+};
+
+TEST(XmlReportWriterTest, AChildOfAnotherKindWritesItselfInItsPlace) {
+  const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  const PropertyPtr device = Add(root, "Device", {{"id", "D"}});
+  Add(device, "A", {});
+  device->AddChild(PropertyPtr(new Marker));
+  Add(device, "B", {});
+  EXPECT_EQ(Render(2),
+            "<YRNReport>\r\n"
+            "   <Device id=\"D\">\r\n"
+            "      <A/>\r\n"
+            "<!-- marker 2 at 2 -->\r\n"
+            "      <B/>\r\n"
+            "   </Device>\r\n"
             "</YRNReport>\r\n");
 }
 

@@ -86,6 +86,12 @@ class Property {
   // The same without a copy; valid until the attribute is set again or
   // the property goes.
   const std::string& AttributeText(std::string_view name) const;
+  // The same by the name's number (ReportTexts::KnownName for the names
+  // the writers read).
+  const std::string& AttributeText(ReportTexts::NameId name) const {
+    const std::string* value = m_attributes.Lookup(name);
+    return value != nullptr ? *value : ReportTexts::Value(ReportTexts::kEmptyValue);
+  }
   // Sets (inserts or replaces) an attribute.
   void SetAttribute(std::string_view name, std::string_view value) { m_attributes.Set(name, value); }
   // Every attribute, in ascending byte order of the names.

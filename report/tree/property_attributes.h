@@ -72,6 +72,14 @@ class PropertyAttributes {
 
   // The value of name; null when absent.
   const std::string* Lookup(std::string_view name) const;
+  // The same by the name's number.
+  const std::string* Lookup(ReportTexts::NameId name) const {
+    const NameId* names = Names();
+    for (uint32_t i = 0; i < m_count; ++i) {
+      if (names[i] == name) return &ValueAt(i);
+    }
+    return nullptr;
+  }
   // Inserts name in its place, or replaces its value.
   void Set(std::string_view name, std::string_view value);
 
@@ -79,6 +87,8 @@ class PropertyAttributes {
   static constexpr uint32_t kInline = 6;
 
   const std::string& NameAt(uint32_t at) const { return ReportTexts::Name(Names()[at]); }
+  typedef ReportTexts::NameId NameId;
+
   const std::string& ValueAt(uint32_t at) const { return ReportTexts::Value(Values()[at]); }
   // The place of name, or m_count.
   uint32_t IndexOf(std::string_view name) const;

@@ -13,9 +13,10 @@
 //    longer is forgotten and its number used again. Number 0 is the empty
 //    text, which is never counted.
 //
-// Interning and releasing take one process-wide lock; reading a text by
-// its number takes none, and the text stays where it is while any holder
-// keeps it.
+// Interning a value and releasing values take one process-wide lock;
+// reading a text by its number takes none, and the text stays where it is
+// while any holder keeps it. A name already known is found without the
+// lock too.
 
 #ifndef QMVLK_REPORT_TREE_REPORT_TEXTS_H_
 #define QMVLK_REPORT_TREE_REPORT_TEXTS_H_
@@ -33,6 +34,20 @@ class ReportTexts {
   typedef uint32_t ValueId;
 
   static constexpr ValueId kEmptyValue = 0;
+
+  // The attribute names the writers look up, numbered before any other
+  // name, so that an attribute is found by comparing numbers.
+  enum KnownName : NameId {
+    kNameId,
+    kNameValue,
+    kNameMetaValue,
+    kNameMarketingName,
+    kNameVariation,
+    kNameSeverity,
+    kNameMessage,
+    kNameDeviceType,
+    kKnownNameCount
+  };
 
   // The number of a name, made on first use.
   static NameId InternName(std::string_view name);
@@ -59,6 +74,10 @@ class ReportTexts {
   static constexpr uint32_t kNameBlockSize = 1u << kNameBlockBits;
   static constexpr uint32_t kNameBlocks = (1u << 16) / kNameBlockSize;
   static std::string* s_nameBlocks[kNameBlocks];
+
+  // Gives name, not known yet, the number count and counts it; under the
+  // lock.
+  static NameId AddName(uint32_t& count, std::string_view name);
 };
 
 }  // namespace VLKSDL_PRIVATE

@@ -36,6 +36,53 @@ inline Common::OutputStream& operator<<(Common::OutputStream& out, const char* t
 // Writes count blanks.
 void WriteBlanks(Common::OutputStream& out, std::size_t count);
 
+// Gathers the many small pieces of a writer and hands them on to out in
+// large writes, when full and when it goes. Its own insertions are inline
+// and make no call for a piece that fits; as a stream it takes writes of
+// any other code too, in order.
+class GatheredText final : public Common::OutputStream {
+ public:
+  explicit GatheredText(Common::OutputStream& out) : m_out(out) {}
+  ~GatheredText() override { Flush(); }
+  GatheredText(const GatheredText&) = delete;
+  GatheredText& operator=(const GatheredText&) = delete;
+
+  void write(const void* data, const uint32_t& count) override {
+    Append(std::string_view(static_cast<const char*>(data), count));
+  }
+  void Append(std::string_view text) {
+    if (text.size() > kSize - m_fill) return AppendBeyond(text);
+    std::memcpy(m_bytes + m_fill, text.data(), text.size());
+    m_fill += text.size();
+  }
+  // Hands on what is gathered.
+  void Flush();
+
+ private:
+  static constexpr std::size_t kSize = 1u << 14;
+
+  void AppendBeyond(std::string_view text);
+
+  Common::OutputStream& m_out;
+  std::size_t m_fill = 0;
+  char m_bytes[kSize];
+};
+
+inline GatheredText& operator<<(GatheredText& out, std::string_view text) {
+  out.Append(text);
+  return out;
+}
+
+inline GatheredText& operator<<(GatheredText& out, const std::string& text) {
+  out.Append(text);
+  return out;
+}
+
+inline GatheredText& operator<<(GatheredText& out, const char* text) {
+  out.Append(std::string_view(text, std::strlen(text)));
+  return out;
+}
+
 }  // namespace VLKSDL_PRIVATE
 
 #endif  // QMVLK_REPORT_TREE_STREAM_TEXT_H_

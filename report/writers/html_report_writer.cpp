@@ -8,6 +8,8 @@
 
 namespace VLKSDL_PRIVATE {
 
+using enum ReportTexts::KnownName;
+
 const char kHtmlBreadcrumbSeparator[] = "&#160;&#8594;&#160;";
 
 namespace {
@@ -19,9 +21,11 @@ const char kRisHexDumpNote[] =
     "display in this application. A complete report, including the metadata, is available by "
     "clicking on the \"Save Report\" button below.";
 
-HtmlEscaped Attr(const PropertyPtr& property, const char* name) { return HtmlEscaped{property->AttributeText(name)}; }
+HtmlEscaped Attr(const PropertyPtr& property, ReportTexts::NameId name) {
+  return HtmlEscaped{property->AttributeText(name)};
+}
 
-std::string ScriptArg(const PropertyPtr& property, const char* name) {
+std::string ScriptArg(const PropertyPtr& property, ReportTexts::NameId name) {
   return EscapeHtmlScriptArgument(property->AttributeText(name));
 }
 
@@ -33,7 +37,7 @@ std::string Breadcrumb(const PropertyPtr& property) {
 
 // " (variation)" when the property has one.
 std::string Variation(const PropertyPtr& property) {
-  const std::string& variation = property->AttributeText("variation");
+  const std::string& variation = property->AttributeText(kNameVariation);
   if (variation.empty()) return std::string();
   return " (" + EscapeHtml(variation) + ")";
 }
@@ -44,28 +48,28 @@ void WriteRowStart(Common::OutputStream& out, HtmlRowAlternation& rows) {
 }
 
 void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& device) {
-  out << "<table id=\"" << Attr(device, "id")
+  out << "<table id=\"" << Attr(device, kNameId)
       << "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n";
-  out << "<caption>" << Breadcrumb(device) << Attr(device, "marketingName") << "</caption>";
+  out << "<caption>" << Breadcrumb(device) << Attr(device, kNameMarketingName) << "</caption>";
   out << "<tr>" << "<td nowrap=\"1\" width=\"20%\" align=\"right\">Report Section(s):</td>"
       << "<td colspan=\"2\">";
   bool anySection = false;
   uint32_t attached = 0;
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& child = *it;
     if (child->GetName() == "Device") ++attached;
     if (child->GetName() != "MetaStructure") continue;
     if (anySection) out << "<br/>";
     anySection = true;
     out << "<a style=\"cursor:hand;cursor:pointer;\" onclick=\"ScrollToYRNReportDeviceSection('"
-        << ScriptArg(device, "id") << "','" << ScriptArg(child, "id") << "');\">" << Attr(child, "id")
+        << ScriptArg(device, kNameId) << "','" << ScriptArg(child, kNameId) << "');\">" << Attr(child, kNameId)
         << Variation(child) << "</a>";
   }
   if (!anySection) out << "<a style=\"cursor:hand;cursor:pointer;\">None<br/></a>";
   out << "</td>" << "</tr>";
   bool first = true;
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& child = *it;
     if (child->GetName() != "Device") continue;
     out << "<tr>";
     if (first) {
@@ -77,8 +81,8 @@ void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
     WriteHtmlDeviceLinkTree(child, out);
     out << "</td>" << "</tr>";
   }
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& child = *it;
     WriteHtmlProperty(out, child, rows);
   }
   out << "</table>";
@@ -86,8 +90,8 @@ void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
 
 void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
   bool first = true;
-  for (Property::ChildIterator it = errors->ChildrenBegin(); it != errors->ChildrenEnd(); ++it) {
-    const PropertyPtr message = *it;
+  for (Property::ChildIterator it = errors->ChildrenBegin(), itEnd = errors->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& message = *it;
     if (message->GetName() != "Message") continue;
     if (first) {
       out << "<tr class=\"captionRow\">" << "<th colspan=\"3\">" << Breadcrumb(errors)
@@ -96,53 +100,55 @@ void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
       first = false;
     }
     out << "<tr>" << "<td nowrap>" << kDeviceLinkStart << "onclick=\"ScrollToYRNReportDevice('"
-        << ScriptArg(message, "id") << "');\">" << Attr(message, "marketingName") << "</a>" << "</td>";
+        << ScriptArg(message, kNameId) << "');\">" << Attr(message, kNameMarketingName) << "</a>" << "</td>";
     out << "<td>" << "<span><img align=\"absmiddle\" style=\"border:none;height:12px;width:12px;\" src=\""
-        << HtmlSeverityIcon(message->AttributeText("severity")) << "\"/></span>&#160;" << Attr(message, "message")
+        << HtmlSeverityIcon(message->AttributeText(kNameSeverity)) << "\"/></span>&#160;" << Attr(message, kNameMessage)
         << "</td>" << "</tr>";
   }
 }
 
 void WriteStructure(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& structure) {
-  out << "<tr class=\"captionRow\" id=\"" << Attr(structure, "id") << "\">" << "<th colspan=\"3\">"
-      << Breadcrumb(structure) << Attr(structure, "id") << Variation(structure) << "</th></tr>" << "\r\n";
-  for (Property::ChildIterator it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+  out << "<tr class=\"captionRow\" id=\"" << Attr(structure, kNameId) << "\">" << "<th colspan=\"3\">"
+      << Breadcrumb(structure) << Attr(structure, kNameId) << Variation(structure) << "</th></tr>" << "\r\n";
+  for (Property::ChildIterator it = structure->ChildrenBegin(), itEnd = structure->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& child = *it;
     WriteHtmlProperty(out, child, rows);
   }
 }
 
 void WriteMember(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& member) {
   WriteRowStart(out, rows);
-  const std::string& id = member->AttributeText("id");
+  const std::string& id = member->AttributeText(kNameId);
   out << "<td width=\"20%\">" << HtmlEscaped{id} << "</td>" << "<td width=\"80%\" colspan=\"2\">";
   if (id == "RIS Hex Dump") {
     out << kRisHexDumpNote;
   } else {
-    out << HtmlEscaped{GetPropertyValueText(member)};
+    std::string scratch;
+    out << HtmlEscaped{PropertyValueText(*member, scratch)};
   }
   out << "</td></tr>";
 }
 
 void WriteMemberTable(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& table) {
   WriteRowStart(out, rows);
-  out << "<td>" << Attr(table, "id") << "</td>" << "<td colspan=\"2\">";
-  const std::string valueText = GetPropertyValueText(table);
+  out << "<td>" << Attr(table, kNameId) << "</td>" << "<td colspan=\"2\">";
+  std::string scratch;
+  const std::string_view valueText = PropertyValueText(*table, scratch);
   if (valueText != "empty") out << HtmlEscaped{valueText};
   out << "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\">" << "<tr class=\"captionRow\">";
   Property::ChildIterator firstRow = table->ChildrenBegin();
   if (firstRow != table->ChildrenEnd()) {
-    const PropertyPtr row = *firstRow;
-    for (Property::ChildIterator cell = row->ChildrenBegin(); cell != row->ChildrenEnd(); ++cell) {
-      out << "<th>" << Attr(*cell, "id") << "</th>";
+    const PropertyPtr& row = *firstRow;
+    for (Property::ChildIterator cell = row->ChildrenBegin(), cellEnd = row->ChildrenEnd(); cell != cellEnd; ++cell) {
+      out << "<th>" << Attr(*cell, kNameId) << "</th>";
     }
   }
   out << "</tr>";
-  for (Property::ChildIterator it = table->ChildrenBegin(); it != table->ChildrenEnd(); ++it) {
-    const PropertyPtr row = *it;
+  for (Property::ChildIterator it = table->ChildrenBegin(), itEnd = table->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& row = *it;
     out << "<tr>";
-    for (Property::ChildIterator cell = row->ChildrenBegin(); cell != row->ChildrenEnd(); ++cell) {
-      out << "<td>" << HtmlEscaped{GetPropertyValueText(*cell)} << "</td>";
+    for (Property::ChildIterator cell = row->ChildrenBegin(), cellEnd = row->ChildrenEnd(); cell != cellEnd; ++cell) {
+      out << "<td>" << HtmlEscaped{PropertyValueText(**cell, scratch)} << "</td>";
     }
     out << "</tr>";
   }
@@ -179,10 +185,10 @@ void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property) {
 
 void WriteHtmlDeviceLinkTree(const PropertyPtr& device, Common::OutputStream& out) {
   out << "<a style=\"cursor:hand;cursor:pointer;\"" << " onclick=\"ScrollToYRNReportDevice('"
-      << ScriptArg(device, "id") << "');\">" << Attr(device, "marketingName") << "</a>";
+      << ScriptArg(device, kNameId) << "');\">" << Attr(device, kNameMarketingName) << "</a>";
   bool any = false;
-  for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+  for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& child = *it;
     if (child->GetName() != "Device") continue;
     if (!any) out << "<table style=\"margin-left:60px;border-collapse:collapse;\">";
     any = true;
@@ -207,8 +213,8 @@ void BuildHtmlBreadcrumb(const PropertyPtr& property, std::string& path, const s
     } else {
       path = separator +
              "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\"" +
-             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->AttributeText("id")) +
-             "');\">" + "[ " + EscapeHtml(current->AttributeText("marketingName")) + " ]</a>" + path;
+             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->AttributeText(kNameId)) +
+             "');\">" + "[ " + EscapeHtml(current->AttributeText(kNameMarketingName)) + " ]</a>" + path;
     }
   }
 }

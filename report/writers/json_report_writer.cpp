@@ -6,6 +6,8 @@
 
 namespace VLKSDL_PRIVATE {
 
+using enum ReportTexts::KnownName;
+
 namespace {
 
 const char kLineEnd[] = "\r\n";
@@ -100,7 +102,7 @@ void WriteJsonDevice(Property& device, Common::OutputStream& out, int32_t format
       }
       WriteJsonDevice(**it, out, format, sectionDepth);
     } else if (name == "MetaStructure") {
-      const std::string key = SectionKey((*it)->AttributeText("id"));
+      const std::string key = SectionKey((*it)->AttributeText(kNameId));
       if (!key.empty()) WriteJsonMetaPropertyList(**it, out, format, sectionDepth, key);
     }
   }

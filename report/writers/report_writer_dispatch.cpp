@@ -11,6 +11,8 @@
 #include "report/writers/xml_report_writer.h"
 
 namespace VLKSDL_PRIVATE {
+
+using enum ReportTexts::KnownName;
 namespace {
 
 const char kNl[] = "\r\n";
@@ -18,16 +20,16 @@ const char kSpacerRow[] = "<tr><td colspan=\"2\" height=\"15px;\"></td></tr>";
 const char kScrollLinkStart[] =
     "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\" ";
 
-bool IsInformationItem(const PropertyPtr& child) { return child->AttributeText("marketingName").empty(); }
+bool IsInformationItem(const PropertyPtr& child) { return child->AttributeText(kNameMarketingName).empty(); }
 
 // Calls visit for every message below the "Errors" children of device.
 template <typename Visit>
 void ForEachMessage(const PropertyPtr& device, Visit visit) {
-  for (Property::ChildIterator e = device->ChildrenBegin(); e != device->ChildrenEnd(); ++e) {
-    const PropertyPtr errors = *e;
+  for (Property::ChildIterator e = device->ChildrenBegin(), eEnd = device->ChildrenEnd(); e != eEnd; ++e) {
+    const PropertyPtr& errors = *e;
     if (errors->GetName() != "Errors") continue;
-    for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
-      const PropertyPtr message = *m;
+    for (Property::ChildIterator m = errors->ChildrenBegin(), mEnd = errors->ChildrenEnd(); m != mEnd; ++m) {
+      const PropertyPtr& message = *m;
       visit(message);
     }
   }
@@ -65,7 +67,7 @@ void PropertyComposite::Write(Common::OutputStream& out, int32_t format, bool we
 void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropertyWriter writer,
                           bool withErrors) {
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+    const PropertyPtr& child = *it;
     if (IsInformationItem(child)) writer(out, child, 0);
   }
   if (root.ChildrenBegin() == root.ChildrenEnd()) return;
@@ -74,18 +76,18 @@ void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropert
   unsigned devices = 0;
   std::string errorText;
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
-    const PropertyPtr device = *it;
+    const PropertyPtr& device = *it;
     if (IsInformationItem(device)) continue;
-    const std::string& name = device->AttributeText("marketingName");
+    const std::string& name = device->AttributeText(kNameMarketingName);
     out << "   " << name << kNl;
     ++devices;
     if (!withErrors) continue;
     ForEachMessage(device, [&](const PropertyPtr& message) {
       if (errorText.empty()) errorText = std::string("Consolidated Error Report:") + kNl;
       errorText += "   Controller: " + name + kNl;
-      const std::string& about = message->AttributeText("marketingName");
+      const std::string& about = message->AttributeText(kNameMarketingName);
       if (about != name) errorText += "       Device: " + about + kNl;
-      errorText += "      Message: " + message->AttributeText("message") + kNl;
+      errorText += "      Message: " + message->AttributeText(kNameMessage) + kNl;
     });
   }
   if (devices == 0) {
@@ -96,9 +98,9 @@ void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropert
   out << kNl;
 
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
-    const PropertyPtr device = *it;
+    const PropertyPtr& device = *it;
     if (IsInformationItem(device)) continue;
-    const std::string title = "Report for " + device->AttributeText("marketingName");
+    const std::string title = "Report for " + device->AttributeText(kNameMarketingName);
     out << title << kNl << std::string(title.size(), '-') << kNl;
     writer(out, device, 0);
     out << kNl;
@@ -112,13 +114,13 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
       << "<caption>Diagnostic Report Information</caption>";
   unsigned devices = 0;
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+    const PropertyPtr& child = *it;
     if (!IsInformationItem(child)) {
       ++devices;
       continue;
     }
-    out << "<tr>" << "<td width=\"20%\">" << HtmlEscaped{child->AttributeText("id")} << "</td>"
-        << "<td width=\"80%\">" << HtmlEscaped{child->AttributeText("value")} << "</td>" << "</tr>";
+    out << "<tr>" << "<td width=\"20%\">" << HtmlEscaped{child->AttributeText(kNameId)} << "</td>"
+        << "<td width=\"80%\">" << HtmlEscaped{child->AttributeText(kNameValue)} << "</td>" << "</tr>";
   }
   out << kSpacerRow << "<tr class=\"captionRow\"><th colspan=\"2\">Top-Level Controller(s)</th></tr>";
   if (devices == 0) {
@@ -130,13 +132,13 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
   std::string errorText;
   unsigned n = 0;
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
-    const PropertyPtr device = *it;
+    const PropertyPtr& device = *it;
     if (IsInformationItem(device)) continue;
     const std::string iconId = "controllerIcon" + std::to_string(n++);
-    const char* icon = device->AttributeText("deviceType") == "ArrayController" ? "images/ctrl20.png"
+    const char* icon = device->AttributeText(kNameDeviceType) == "ArrayController" ? "images/ctrl20.png"
                                                                                 : "images/zrmdevice20.png";
-    const std::string deviceId = EscapeHtmlScriptArgument(device->AttributeText("id"));
-    const std::string& deviceName = device->AttributeText("marketingName");
+    const std::string deviceId = EscapeHtmlScriptArgument(device->AttributeText(kNameId));
+    const std::string& deviceName = device->AttributeText(kNameMarketingName);
     out << "<tr>" << "<td colspan=\"2\">&#160;" << "<script language=\"javascript\">AddFilterToIcon(\""
         << iconId << "\", \"" << icon << "\", 20, 20);</script><span id=\"" << iconId
         << "\"></span>&#160;&#160;"
@@ -147,17 +149,17 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
         errorText = "<tr class=\"captionRow\"><th colspan=\"2\">Consolidated Error Report</th></tr>";
       }
       errorText += "<tr><td nowrap>";
-      const std::string& about = message->AttributeText("marketingName");
+      const std::string& about = message->AttributeText(kNameMarketingName);
       if (about != deviceName) {
         errorText += std::string(kScrollLinkStart) + "onclick=\"ScrollToYRNReportDevice('" + deviceId +
                      "');\"" + ">" + EscapeHtml(deviceName) + "</a> : ";
       }
       errorText += std::string(kScrollLinkStart) + "onclick=\"ScrollToYRNReportDevice('" +
-                   EscapeHtmlScriptArgument(message->AttributeText("id")) + "');\">" + EscapeHtml(about) +
+                   EscapeHtmlScriptArgument(message->AttributeText(kNameId)) + "');\">" + EscapeHtml(about) +
                    "</a>" + "</td>" + "<td>" +
                    "<span><img align=\"absmiddle\" style=\"border:none;height:12px;width:12px;\" src=\"" +
-                   HtmlSeverityIcon(message->AttributeText("severity")) + "\"/></span>&#160;" +
-                   EscapeHtml(message->AttributeText("message")) + "</td></tr>";
+                   HtmlSeverityIcon(message->AttributeText(kNameSeverity)) + "\"/></span>&#160;" +
+                   EscapeHtml(message->AttributeText(kNameMessage)) + "</td></tr>";
     });
   }
   out << kSpacerRow;
@@ -166,7 +168,7 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
 
   HtmlRowAlternation rows;
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
-    const PropertyPtr device = *it;
+    const PropertyPtr& device = *it;
     if (!IsInformationItem(device)) WriteHtmlProperty(out, device, rows);
   }
 }

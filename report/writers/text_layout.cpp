@@ -4,24 +4,30 @@
 
 namespace VLKSDL_PRIVATE {
 
-const char kTextLineEnd[] = "\r\n";
+using enum ReportTexts::KnownName;
 
 std::string GetPropertyValueText(const PropertyPtr& property) {
-  const std::string& value = property->AttributeText("value");
+  std::string scratch;
+  return std::string(PropertyValueText(*property, scratch));
+}
+
+std::string_view PropertyValueText(const Property& property, std::string& scratch) {
+  const std::string& value = property.AttributeText(kNameValue);
   if (value.empty()) return "empty";
-  const std::string& metaValue = property->AttributeText("metaValue");
+  const std::string& metaValue = property.AttributeText(kNameMetaValue);
   if (metaValue.empty()) return value;
-  return metaValue + " (" + value + ")";
+  scratch.assign(metaValue).append(" (").append(value).append(")");
+  return scratch;
 }
 
 void BuildPropertyTitle(const PropertyPtr& property, std::string& path, const char* separator) {
   for (const Property* current = property.get(); current != nullptr; current = current->ParentProperty()) {
     if (path.empty()) {
-      path = current->AttributeText("id");
-      const std::string& variation = current->AttributeText("variation");
+      path = current->AttributeText(kNameId);
+      const std::string& variation = current->AttributeText(kNameVariation);
       if (!variation.empty()) path += " (" + variation + ")";
     } else {
-      const std::string& name = current->AttributeText("marketingName");
+      const std::string& name = current->AttributeText(kNameMarketingName);
       if (!name.empty()) path = name + separator + path;
     }
   }
@@ -33,20 +39,19 @@ uint32_t LabelBlankCount(uint32_t indentLength, uint32_t labelLength) {
   return 1;
 }
 
-void WriteWrappedText(Common::OutputStream& out, const std::string& text,
-                      const std::string& lineEnd, uint32_t column, uint32_t maxWidth) {
+void WriteWrappedText(Common::OutputStream& out, std::string_view text, std::string_view lineEnd,
+                      uint32_t column, uint32_t maxWidth) {
   const size_t length = text.size();
   if (column + length <= maxWidth || column >= maxWidth) {
     out << text;
     return;
   }
   const size_t window = maxWidth - column;
-  const std::string indent(column, ' ');
   size_t position = 0;
   size_t remaining = length;
   bool firstLine = true;
   while (true) {
-    if (!firstLine) out << indent;
+    if (!firstLine) WriteBlanks(out, column);
     if (remaining <= window) {
       out << text.substr(position);
       return;

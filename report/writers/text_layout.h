@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/output_stream.h"
 #include "report/tree/property.h"
@@ -17,7 +18,7 @@
 namespace VLKSDL_PRIVATE {
 
 // The line end of every text report line.
-extern const char kTextLineEnd[];
+inline constexpr char kTextLineEnd[] = "\r\n";
 // The column at which values start, and the width values wrap at.
 constexpr uint32_t kTextValueColumn = 40;
 constexpr uint32_t kTextWrapWidth = 160;
@@ -25,6 +26,10 @@ constexpr uint32_t kTextWrapWidth = 160;
 // "empty" without a "value"; the value without a "metaValue"; otherwise
 // the meta value, " (", the value and ")".
 std::string GetPropertyValueText(const PropertyPtr& property);
+// The same text without a copy where there is a plain value: a view of
+// the value or of "empty", or, with a meta value, of the text composed in
+// scratch. Valid while the property and scratch are unchanged.
+std::string_view PropertyValueText(const Property& property, std::string& scratch);
 
 // Puts the names of property and its ancestors in front of path: the first
 // property reached while path is empty gives its "id" (and " (variation)"),
@@ -43,8 +48,7 @@ uint32_t LabelBlankCount(uint32_t indentLength, uint32_t labelLength);
 // continuation lines start with column blanks. Writes no line end after
 // the last piece. A column at or beyond maxWidth leaves no room to wrap:
 // the text is written whole.
-void WriteWrappedText(Common::OutputStream& out, const std::string& text,
-                      const std::string& lineEnd, uint32_t column, uint32_t maxWidth);
+void WriteWrappedText(Common::OutputStream& out, std::string_view text, std::string_view lineEnd, uint32_t column, uint32_t maxWidth);
 
 }  // namespace VLKSDL_PRIVATE
 

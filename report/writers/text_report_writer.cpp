@@ -9,6 +9,8 @@
 #include "report/writers/text_layout.h"
 
 namespace VLKSDL_PRIVATE {
+
+using enum ReportTexts::KnownName;
 namespace {
 
 // Which of the two text reports is written: the full report writes every
@@ -21,8 +23,8 @@ void WriteTextProperty(Common::OutputStream& out, const PropertyPtr& property, u
 std::string Blanks(size_t count) { return std::string(count, ' '); }
 
 void WriteChildren(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth, TextReport report) {
-  for (Property::ChildIterator it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) {
-    const PropertyPtr child = *it;
+  for (Property::ChildIterator it = property->ChildrenBegin(), itEnd = property->ChildrenEnd(); it != itEnd; ++it) {
+    const PropertyPtr& child = *it;
     WriteTextProperty(out, child, depth, report);
   }
 }
@@ -35,13 +37,13 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uin
 }
 
 bool IsWearGaugeStructure(const PropertyPtr& structure) {
-  const std::string& id = structure->AttributeText("id");
+  const std::string& id = structure->AttributeText(kNameId);
   return id == "TelvarSSD Wear Gauge" || id == "Physical Drive Info";
 }
 
 // Writes the indentation, the label and its blanks; returns the value column.
 uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
-  const std::string& id = property->AttributeText("id");
+  const std::string& id = property->AttributeText(kNameId);
   const uint32_t indentLength = 3 * depth;
   const uint32_t idLength = static_cast<uint32_t>(id.size());
   const uint32_t blanks = LabelBlankCount(indentLength, idLength);
@@ -53,7 +55,8 @@ uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint
 
 void WriteMember(Common::OutputStream& out, const PropertyPtr& member, uint32_t depth) {
   const uint32_t column = WriteLabel(out, member, depth);
-  WriteWrappedText(out, GetPropertyValueText(member), kTextLineEnd, column, kTextWrapWidth);
+  std::string scratch;
+  WriteWrappedText(out, PropertyValueText(*member, scratch), kTextLineEnd, column, kTextWrapWidth);
   out << kTextLineEnd;
 }
 
@@ -65,7 +68,8 @@ struct Column {
 
 void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint32_t depth) {
   const uint32_t column = WriteLabel(out, table, depth);
-  const std::string valueText = GetPropertyValueText(table);
+  std::string scratch;
+  const std::string_view valueText = PropertyValueText(*table, scratch);
   if (valueText != "empty") {
     WriteWrappedText(out, valueText, kTextLineEnd, column, kTextWrapWidth);
     out << kTextLineEnd;
@@ -86,10 +90,11 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   std::vector<Column> columns;
   std::vector<std::vector<Cell>> rows;
   Common::map<std::string, size_t> indexOf;
-  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
+  for (Property::ChildIterator row = table->ChildrenBegin(), rowEnd = table->ChildrenEnd(); row != rowEnd; ++row) {
     std::vector<Cell>& cells = rows.emplace_back();
-    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      const std::string& id = (*cell)->AttributeText("id");
+    const Property::ChildIterator cellEnd = (*row)->ChildrenEnd();
+    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != cellEnd; ++cell) {
+      const std::string& id = (*cell)->AttributeText(kNameId);
       const auto found = indexOf.find(id);
       const size_t index = found != indexOf.end() ? found->second : columns.size();
       if (index == columns.size()) {
@@ -139,9 +144,10 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   out << kTextLineEnd << title << kTextLineEnd << kTextLineEnd;
 
   const std::string headings[3] = {"Device", "Severity", "Error"};
-  const char* const keys[3] = {"marketingName", "severity", "message"};
+  const ReportTexts::NameId keys[3] = {kNameMarketingName, kNameSeverity,
+                                       kNameMessage};
   size_t widths[3] = {headings[0].size(), headings[1].size(), headings[2].size()};
-  for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+  for (Property::ChildIterator m = errors->ChildrenBegin(), mEnd = errors->ChildrenEnd(); m != mEnd; ++m) {
     for (int i = 0; i < 3; ++i) {
       const size_t length = (*m)->AttributeText(keys[i]).size();
       if (length > widths[i]) widths[i] = length;
@@ -151,7 +157,7 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   out << kTextLineEnd;
   for (int i = 0; i < 3; ++i) out << std::string(widths[i], '-') << " ";
   out << kTextLineEnd;
-  for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+  for (Property::ChildIterator m = errors->ChildrenBegin(), mEnd = errors->ChildrenEnd(); m != mEnd; ++m) {
     out << Padded((*m)->AttributeText(keys[0]), widths[0]) << Padded((*m)->AttributeText(keys[1]), widths[1])
         << (*m)->AttributeText(keys[2]) << kTextLineEnd;
   }

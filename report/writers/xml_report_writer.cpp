@@ -1,14 +1,27 @@
 #include "report/writers/xml_report_writer.h"
 
 #include <string>
+#include <typeinfo>
 
+#include "report/tree/property_composite.h"
 #include "report/tree/stream_text.h"
 #include "report/writers/markup_escape.h"
 
 namespace VLKSDL_PRIVATE {
 
-void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t format,
-                      bool wearGauge, uint32_t depth) {
+using enum ReportTexts::KnownName;
+namespace {
+
+void WriteAttribute(GatheredText& out, const std::string& name, std::string_view value) {
+  out << " " << name << "=\"";
+  WriteEscapedXmlAttribute(out, value);
+  out << "\"";
+}
+
+// Writes property and its subtree into out. A child that is a plain
+// composite is written here at once, as its Write would write it with
+// format 2 and no wear gauge; any other child through its own Write.
+void WriteElement(Property& property, GatheredText& out, int32_t format, bool wearGauge, uint32_t depth) {
   const size_t indent = 3 * static_cast<size_t>(depth);
   const std::string& name = property.GetName();
   const bool structure = name == "MetaStructure";
@@ -18,31 +31,41 @@ void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t for
     if (structure) {
       if (attribute.first == "variation") continue;
       if (attribute.first == "id") {
-        const std::string& variation = property.AttributeText("variation");
+        const std::string& variation = property.AttributeText(kNameVariation);
         if (!variation.empty()) {
-          out << " " << attribute.first << "=\"";
-          WriteEscapedXmlAttribute(out, attribute.second + " (" + variation + ")");
-          out << "\"";
+          WriteAttribute(out, attribute.first, attribute.second + " (" + variation + ")");
           continue;
         }
       }
     }
-    out << " " << attribute.first << "=\"";
-    WriteEscapedXmlAttribute(out, attribute.second);
-    out << "\"";
+    WriteAttribute(out, attribute.first, attribute.second);
   }
   Property::ChildIterator child = property.ChildrenBegin();
-  if (child == property.ChildrenEnd()) {
+  const Property::ChildIterator end = property.ChildrenEnd();
+  if (child == end) {
     out << "/>\r\n";
     return;
   }
   out << ">\r\n";
-  for (; child != property.ChildrenEnd(); ++child) {
-    const PropertyPtr current = *child;
-    current->Write(out, format, wearGauge, depth + 1);
+  const bool composed = format == 2 && !wearGauge;
+  for (; child != end; ++child) {
+    Property& current = **child;
+    if (composed && typeid(current) == typeid(PropertyComposite)) {
+      WriteElement(current, out, format, wearGauge, depth + 1);
+    } else {
+      current.Write(out, format, wearGauge, depth + 1);
+    }
   }
   WriteBlanks(out, indent);
   out << "</" << name << ">\r\n";
+}
+
+}  // namespace
+
+void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t format,
+                      bool wearGauge, uint32_t depth) {
+  GatheredText gathered(out);
+  WriteElement(property, gathered, format, wearGauge, depth);
 }
 
 }  // namespace VLKSDL_PRIVATE
