@@ -127,6 +127,8 @@ const SweepCase kCases[] = {
     {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
      {}, true},
     {"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
+    {"ModifyCachePairWritePolicy", "logical-drive-states.json", 0, nullptr,
+     "ctrl slot=0 ld 4 modify writepolicy=writethrough"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),
