@@ -119,6 +119,28 @@ TEST_F(SpareModeTest, RefusedModeWriteLeavesModeAndMapsAlone) {
   }
 }
 
+// Turning predictive spare rebuild off takes the RAID 0 drives' spares
+// first and leaves the mode last: a refused spare map stops it before the
+// mode is written, so even a controller that would refuse writing the
+// mode back keeps its predictive mode and every map.
+TEST_F(SpareModeTest, TurningOffTakesTheSparesBeforeTheModeIsLeft) {
+  json topology = m_original;
+  json& controller = topology["controllers"][0];
+  controller["information"]["parameters"]["driveFlags"] = kPredictiveBit;
+  for (json& ld : controller["arrays"][0]["logicalDrives"]) ld["spareMap"] = json::array({"1I:1:3"});
+  controller["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}},
+                                      {{"opcode", "0x63"}, {"commandStatus", 4}, {"after", 1}}});
+  Write(topology);
+  std::string output;
+  EXPECT_EQ(Run("ctrl slot=0 modify spareactivationmode=failure forced", output), 1) << output;
+  EXPECT_NE(output.find("Error:"), std::string::npos) << output;
+  EXPECT_EQ(output.find("failed too"), std::string::npos) << output;
+  EXPECT_EQ(DriveFlags(), kPredictiveBit);
+  EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
+  EXPECT_EQ(SpareMap(0, 1), R"(["1I:1:3"])");
+  EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");
+}
+
 // Refused commands ask nothing and change nothing; a declined question
 // changes nothing either.
 TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {

@@ -213,19 +213,29 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
   std::uint8_t& flags = block.bytes()[kDriveConfigurationFlags];
   const bool turningOn = (flags & kPredictiveSpareRebuild) == 0;
   flags = static_cast<std::uint8_t>(flags ^ kPredictiveSpareRebuild);
-  // The maps follow only a mode the controller took: a refused mode
-  // leaves every drive as it was.
-  if (!SetControllerParameterBlock(controller, block, result)) return;
-  // A drive the controller refuses leaves the mode without the spare maps
-  // it stands for: the maps written and then the mode are written back.
+  // The RAID 0 drives hold spares only while the controller rebuilds
+  // predictively: given them once it took the mode, taken from them before
+  // it leaves it. A step the controller refuses has what was written
+  // before it written back (the maps, the mode), the last one first.
   ChangeRecord change;
   Schema::ArrayController* target = &controller;
-  change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
-                        ChangeRecord::kWhatSpareActivation, [target, sensed] {
-                          Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-                          return SetControllerParameterBlock(*target, sensed, undo);
-                        });
-  UpdateRaid0SpareMaps(controller, result, !turningOn, &change);
+  auto writeMode = [&] {
+    if (!SetControllerParameterBlock(controller, block, result)) return;
+    change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                          ChangeRecord::kWhatSpareActivation, [target, sensed] {
+                            Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+                            return SetControllerParameterBlock(*target, sensed, undo);
+                          });
+  };
+  if (turningOn) {
+    writeMode();
+    // A refused mode leaves every drive as it was.
+    if (!result.IsSuccess()) return;
+    UpdateRaid0SpareMaps(controller, result, false, &change);
+  } else {
+    UpdateRaid0SpareMaps(controller, result, true, &change);
+    if (result.IsSuccess()) writeMode();
+  }
   if (!result.IsSuccess()) {
     change.Fail(result);
   } else if (outer != nullptr) {
