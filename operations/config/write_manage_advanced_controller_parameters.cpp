@@ -94,7 +94,9 @@ bool FlsSupported(const Core::Device& controller) {
                                       AC::ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED_TRUE);
 }
 
-// The first argument outside its table or range; null when all fit.
+// The first argument outside its table, or no number; null when all fit.
+// Refused rather than written as the setting's off or automatic value,
+// which no one named.
 const char* FirstInvalid(const Core::DeviceOperation& op, unsigned& mnpDelay) {
   for (const Switch& s : kSwitches) {
     if (!op.HasArgument(s.name)) continue;
@@ -106,9 +108,11 @@ const char* FirstInvalid(const Core::DeviceOperation& op, unsigned& mnpDelay) {
   if (op.HasArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING) &&
       LatencyCode(op.GetArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING)) < 0)
     return AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING;
+  // The delay is capped at its limit; only a text that is no number is
+  // refused.
   if (op.HasArgument(AC::ATTR_NAME_MNP_DELAY) &&
-      !ReadSettingNumber(op.GetArgument(AC::ATTR_NAME_MNP_DELAY), 0,
-                         WriteManageAdvancedControllerParameters::kMaxMnpDelay, mnpDelay))
+      !ReadCappedSettingNumber(op.GetArgument(AC::ATTR_NAME_MNP_DELAY), 0,
+                               WriteManageAdvancedControllerParameters::kMaxMnpDelay, mnpDelay))
     return AC::ATTR_NAME_MNP_DELAY;
   return nullptr;
 }

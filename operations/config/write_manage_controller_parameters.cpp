@@ -77,7 +77,9 @@ bool ParallelScanSupported(const Core::Device& controller) {
 unsigned Number(const std::string& text) { return Common::StringToNumber<unsigned>(text); }
 
 // The arguments as the controller can take them, read once before anything
-// is sent. A name that is not valid names the refused argument.
+// is sent. A name that is not valid names the refused argument: a text
+// outside a setting's table, or a timeout past its byte, would otherwise be
+// written as a setting no one named.
 class SettingArguments {
  public:
   SettingArguments(const Core::DeviceOperation& operation, const Core::Device& controller)
@@ -105,20 +107,23 @@ class SettingArguments {
         !IsOneOf(Text(AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT), AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE,
                  AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE))
       return AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT;
+    // The delays and the count are capped at their limits; only a text
+    // that is no number is refused.
     if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED) &&
-        !ReadSettingNumber(Text(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED), 0, kExtendedSurfaceDelayMax,
-                           extendedDelay))
+        !ReadCappedSettingNumber(Text(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED), 0, kExtendedSurfaceDelayMax,
+                                 extendedDelay))
       return AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED;
     if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY) &&
-        !ReadSettingNumber(Text(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY), 0, kSurfaceDelayMax, delay))
+        !ReadCappedSettingNumber(Text(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY), 0, kSurfaceDelayMax, delay))
       return AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY;
     if (Has(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT)) {
-      // Up to the controller's largest count, when it reports one.
+      // Up to the controller's largest count (its low 8 bits), when it
+      // reports one; a count past 255 is not wrapped.
       unsigned maximum = 0xFF;
       if (m_controller.HasAttribute(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT))
-        maximum = std::min(maximum, Number(m_controller.GetValueFor(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT)));
-      if (!ReadSettingNumber(Text(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT), kParallelScanCountMin, maximum,
-                             parallelCount))
+        maximum = Number(m_controller.GetValueFor(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT)) & 0xFFu;
+      if (!ReadCappedSettingNumber(Text(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT), kParallelScanCountMin,
+                                   maximum, parallelCount))
         return AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT;
     }
     return nullptr;
