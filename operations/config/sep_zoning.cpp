@@ -61,6 +61,7 @@ Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
   std::uint8_t saved = 0;
   std::uint8_t current = 0;
   if (!SenseSEPConfigurationModes(sep, result, saved, current)) return result;
+  // A SEP saved in another mode keeps it: zoning off would write mode 0 over it.
   if (saved != kZonedMode && saved != kSharedMode) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     result.SetAttribute(Core::Attribute(
@@ -72,6 +73,7 @@ Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
   }
   const std::uint8_t flag = on ? 1 : 0;
   ::WriteSEPZoning command(flag);
+  // Only a setting the SEP took is shown as its zoning.
   if (!ExecuteAndRecordScsiCommand(command, sep, result)) return result;
   sep.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENABLE_SEP_ZONING, Core::AttributeValue(value)));
   return result;

@@ -27,6 +27,7 @@ namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr char kBootControllerOrder[] = "TVHORD";
+// A slot past one byte is refused, never cut to the slot of another controller.
 constexpr std::int64_t kLargestRecordSlot = 0xFF;
 
 class WriteSetBootControllerFilter : public Core::Filter {

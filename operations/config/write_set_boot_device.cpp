@@ -1,5 +1,8 @@
 #include "operations/config/write_set_boot_device.h"
 
+#include <set>
+#include <string>
+
 #include "core/attributes/configmod_mod_root.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -44,7 +47,11 @@ Common::shared_ptr<Core::Capability> WriteSetBootDevice::pCapabilitiesImpl(Commo
   Handle order = ListParameter(Root::ATTR_NAME_BOOT_DEVICE_ORDER);
   bool first = true;
   const Common::list<std::string> names = Core::SysMod::BootOrder::GetBootDeviceOrder();
+  std::set<std::string> offered;
   for (const std::string& name : names) {
+    // A name listed again (a second disk) is offered once, at its first
+    // place: a later instance would replace the present first device.
+    if (!offered.insert(name).second) continue;
     AddValue(order, name, false, first);
     first = false;
   }

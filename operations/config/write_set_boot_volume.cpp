@@ -178,7 +178,8 @@ void PutIdentifier(unsigned char* slot, const std::string& text) {
 }
 
 // A physical drive with this drive unique id that is hidden from the
-// operating system.
+// operating system. Looked up by the drive id alone: a logical drive
+// whose device id matched a volume identifier would refuse a bootable volume.
 bool NamesHiddenDrive(const DeviceHandle& controller, const std::string& id) {
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID, id));
@@ -282,6 +283,7 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
                                                Boot::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS));
       return result;
     }
+    // Only an offered volume is written: a slot naming a cache, backup, failed or absent volume cannot boot.
     if (!listed && self) candidates = Candidates(self);
     listed = true;
     if (std::find(candidates.begin(), candidates.end(), slot->text) == candidates.end()) {

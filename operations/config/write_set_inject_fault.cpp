@@ -71,6 +71,7 @@ Core::OperationReturn WriteSetInjectFault::visit(Schema::ArrayController& contro
   PutWord(bytes, 0, first);
   PutWord(bytes, 4, between);
   PutWord(bytes, 8, type);
+  // The controller's refusal stays in the result: an injection it did not take is never told as done.
   ExecuteAndRecordCommand(inject, controller, result);
   return result;
 }

@@ -165,6 +165,7 @@ class PortChanges {
       RefuseArgument(result);
       return false;
     }
+    // Also for every port of a controller-wide request: HBA mode would hand array drives to the host.
     if (m_mode == kModeHba && (PortHasArrayDrives(port) || PortHasConfiguredDrives(port))) {
       RefuseHba(result);
       return false;
@@ -182,6 +183,7 @@ class PortChanges {
     return true;
   }
 
+  // One SET carries every entry, so a refusal leaves no port half switched.
   void Write(Schema::ArrayController& controller, Core::OperationReturn& result) const {
     ControllerParameterBlock block;
     if (!SenseControllerParameterBlock(controller, result, block)) return;

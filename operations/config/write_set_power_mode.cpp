@@ -61,6 +61,7 @@ Core::OperationReturn WriteSetPowerMode::visit(Schema::ArrayController& controll
   const std::string value = GetArgument(kPowerModeArgument);
   const ModeRow* row = Rows();
   while (row->value != nullptr && value != row->value) ++row;
+  // Any other text is refused, not sent as the low automated mode no one named.
   if (row->value == nullptr) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kPowerModeArgument, result);
     return result;

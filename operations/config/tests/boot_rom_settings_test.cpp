@@ -72,13 +72,15 @@ class BootRomSettingsTest : public Sim::Testing::InstalledPortFixture {
 
   // A machine without EFI (or with) whose ROM holds variables, and a
   // controller in slot, with the subsystem id 0x40011E5C on bus 3.
-  void Machine(const std::vector<json>& variables, bool efi = false, const std::string& slot = "0") {
+  void Machine(const std::vector<json>& variables, bool efi = false, const std::string& slot = "0",
+               const json& ipl = json()) {
     json rom = {{"efi", efi}, {"variables", json::array()}};
     for (const json& variable : variables) rom["variables"].push_back(variable);
     if (!efi) rom["healthLibraryVersion"] = "3.0";
     rom["ipl"] = {{{"type", "0x03"}, {"description", "Optical"}},
                   {{"type", "0x02"}, {"description", "Disk"}},
                   {{"type", "0x80"}, {"description", "Network"}}};
+    if (!ipl.is_null()) rom["ipl"] = ipl;
     json topology = {{"name", "rom"}, {"controllers", json::array()}, {"systemRom", rom}};
     std::ofstream(TopologyPath()) << topology.dump(2);
     Forget();
@@ -199,6 +201,37 @@ TEST_F(BootRomSettingsTest, ABootDeviceMovesToTheFrontOfTheOrder) {
                        {{Interface::ConfigMod::ModRoot::ATTR_NAME_BOOT_DEVICE_ORDER, "ATTR_VALUE_BOOT_DEVICE_ORDER_USB"}})
                    .IsSuccess());
   EXPECT_EQ(Saved("TVHIPL"), "020001FFFFFFFFFFFFFFFFFFFFFFFFFF");
+}
+
+// Two disks carry one name: the order offers it once, at the first
+// disk's place and current when that is first, and choosing it moves the
+// first of the two to the front.
+TEST_F(BootRomSettingsTest, ADeviceNameListedTwiceIsOfferedOnceAndChoosesTheFirst) {
+  const json ipl = {{{"type", "0x03"}, {"description", "Optical"}},
+                    {{"type", "0x02"}, {"description", "Disk"}},
+                    {{"type", "0x02"}, {"description", "Second disk"}}};
+  Machine({Variable("TVHIPL", "010002FFFFFFFFFFFFFFFFFFFFFFFFFF")}, false, "0", ipl);
+  Mask::m_EnableExperimental = true;
+  const auto listed = [this] {
+    Common::shared_ptr<DeviceOperation> listing(new Operations::WriteSetBootDevice());
+    const Common::shared_ptr<Core::Capability> order = *listing->pCapabilities(root)->Begin();
+    std::string names;
+    for (auto it = order->Begin(); it != order->End(); ++it) {
+      names += (*it)->GetValueFor("ATTR_NAME_BOOT_DEVICE_ORDER");
+      if ((*it)->HasAttribute("ATTR_NAME_CURRENT_VALUE")) names += " (current)";
+      names += "\n";
+    }
+    return names;
+  };
+  EXPECT_EQ(listed(), "ATTR_VALUE_BOOT_DEVICE_ORDER_HD (current)\nATTR_VALUE_BOOT_DEVICE_ORDER_CDROM\n");
+  const char* const name = Interface::ConfigMod::ModRoot::ATTR_NAME_BOOT_DEVICE_ORDER;
+  ASSERT_TRUE(Perform(root, new Operations::WriteSetBootDevice(), {{name, "ATTR_VALUE_BOOT_DEVICE_ORDER_CDROM"}})
+                  .IsSuccess());
+  EXPECT_EQ(Saved("TVHIPL"), "000102FFFFFFFFFFFFFFFFFFFFFFFFFF");
+  EXPECT_EQ(listed(), "ATTR_VALUE_BOOT_DEVICE_ORDER_CDROM (current)\nATTR_VALUE_BOOT_DEVICE_ORDER_HD\n");
+  ASSERT_TRUE(
+      Perform(root, new Operations::WriteSetBootDevice(), {{name, "ATTR_VALUE_BOOT_DEVICE_ORDER_HD"}}).IsSuccess());
+  EXPECT_EQ(Saved("TVHIPL"), "010002FFFFFFFFFFFFFFFFFFFFFFFFFF");
 }
 
 // The split is byte 0 of the EFI variable, whose other 39 bytes stay as
