@@ -119,7 +119,7 @@ Common::shared_ptr<Core::Capability> WriteAutoConfigureStorage::pCapabilitiesImp
     if (configure) return configure->pCapabilitiesImpl(device);
   }
   Handle chosen;
-  std::uint32_t best = 0;
+  std::uint32_t best = 0;  // counted whole: past 255 drives a byte would wrap
   for (const Handle& array : FindArrays(device)) {
     Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
     if (typed == nullptr) continue;

@@ -78,6 +78,8 @@ Core::OperationReturn WriteClearControllerConfigBMIC::visit(Schema::ArrayControl
 
 Core::OperationReturn WriteClearControllerConfigBMIC::visit(Schema::PhysicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // Unless forced, an array's data or spare drive and a drive whose volume
+  // is in use keep their configuration data: clearing it loses the array.
   if (!HasArgument(Config::ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
     if (drive.HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA) ||
         drive.HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
