@@ -116,6 +116,7 @@ struct Requests {
   std::map<int, Tally> controller;  // the controllers' own commands, by opcode
   std::map<int, Tally> device;      // commands to the devices behind them, by CDB byte 0
   std::map<std::string, std::uint64_t> perRequest;
+  std::map<std::string, std::uint64_t> hostRescans;  // by SCSI host
 };
 
 Requests ReadCommandLog(const std::string& path) {
@@ -123,6 +124,8 @@ Requests ReadCommandLog(const std::string& path) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    if (entry.is_object() && entry.contains("hostRescan") && entry["hostRescan"].is_string())
+      ++requests.hostRescans[entry["hostRescan"].get<std::string>()];
     if (!entry.is_object() || !entry.contains("cdb")) continue;
     const std::string cdb = entry["cdb"];
     if (cdb.size() < 2) continue;
@@ -298,6 +301,13 @@ int main(int argc, char** argv) {
     for (const auto& [request, count] : requests.perRequest) most = std::max(most, count);
     const std::uint64_t sent = controllerSent + deviceSent;
     const std::uint64_t structures = controllerDistinct + deviceDistinct;
+    std::uint64_t rescans = 0;
+    for (const auto& [host, count] : requests.hostRescans) rescans += count;
+    std::printf("  host rescans %llu, of %zu hosts:", static_cast<unsigned long long>(rescans),
+                requests.hostRescans.size());
+    for (const auto& [host, count] : requests.hostRescans)
+      std::printf(" %s:%llu", host.c_str(), static_cast<unsigned long long>(count));
+    std::printf("\n");
     std::printf("  all requests %llu / %llu = %.2fx; the most sends of one request: %llu\n",
                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
                 structures ? static_cast<double>(sent) / structures : 0.0, static_cast<unsigned long long>(most));

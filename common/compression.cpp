@@ -561,6 +561,7 @@ zlib_filefunc_def* _ZipInMemoryFile::fileFunctions() {
 }
 
 zipFile _ZipInMemoryFile::createZip() {
+  m_outOfMemory = false;
   return zipOpen2("", APPEND_STATUS_CREATE, nullptr, fileFunctions());
 }
 
@@ -649,7 +650,10 @@ uLong ZCALLBACK _ZipInMemoryFile::_ZIMF_write_file(voidpf opaque,
     // copied a few times in all, not once per piece.
     const size_t grown = std::max(stepped, std::min<size_t>(2 * static_cast<size_t>(self->m_capacity), kLimit));
     unsigned char* larger = new (std::nothrow) unsigned char[grown];
-    if (larger == nullptr) return 0;
+    if (larger == nullptr) {
+      self->m_outOfMemory = true;
+      return 0;
+    }
     std::memcpy(larger, self->m_buffer, self->m_size);
     std::memset(larger + self->m_size, 0, grown - self->m_size);
     delete[] self->m_buffer;

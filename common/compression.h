@@ -194,6 +194,10 @@ class _ZipInMemoryFile {
   OutputStream& writeTo(OutputStream& stream) const;
   // data becomes the archive bytes.
   void getData(std::string& data) const;
+  // Whether it holds no archive bytes.
+  bool empty() const { return m_size == 0 || m_buffer == nullptr; }
+  // An archive write found no memory to grow into (since createZip).
+  bool outOfMemory() const { return m_outOfMemory; }
 
   // minizip's file functions. opaque is the object; the stream handle is
   // the buffer pointer and is only tested for null.
@@ -219,6 +223,7 @@ class _ZipInMemoryFile {
   uint32_t m_position;      // read or write offset; all bits set when new
   uint32_t m_size;          // bytes of archive data
   bool m_open;              // minizip holds the file open
+  bool m_outOfMemory = false;
   std::unique_ptr<zlib_filefunc_def> m_fileFunctions;
 };
 

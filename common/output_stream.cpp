@@ -75,8 +75,13 @@ void OutputStreamToFile::open(const std::string& path, bool append) {
 
 void OutputStreamToFile::write(const void* data, const uint32_t& count) {
   if (m_file == nullptr) return;
-  if (count != 0 && std::fwrite(data, count, 1, m_file) != 1) m_failed = true;
-  if (std::fflush(m_file) != 0) m_failed = true;
+  if (count != 0 && std::fwrite(data, count, 1, m_file) != 1) NoteFailure();
+  if (std::fflush(m_file) != 0) NoteFailure();
+}
+
+void OutputStreamToFile::NoteFailure() {
+  if (!m_failed) m_error = errno;
+  m_failed = true;
 }
 
 bool OutputStreamToFile::CanTakeBytes() const {
@@ -87,7 +92,7 @@ bool OutputStreamToFile::CanTakeBytes() const {
 
 bool OutputStreamToFile::close() {
   if (m_file != nullptr) {
-    if (std::fclose(m_file) != 0) m_failed = true;
+    if (std::fclose(m_file) != 0) NoteFailure();
     m_file = nullptr;
   }
   return !m_failed;

@@ -88,6 +88,9 @@ class OutputStreamToFile : public OutputStream {
   bool isOpen() const { return m_file != nullptr; }
   // A write since the open did not reach the file.
   bool failed() const { return m_failed; }
+  // The system's error number of the first write or close that failed; 0
+  // when none did.
+  int error() const { return m_error; }
   // Whether the file takes writes at all, asked with a write of no bytes,
   // which changes nothing: false for a closed stream, after a failed
   // write, or for a device that refuses every write (/dev/full).
@@ -102,8 +105,12 @@ class OutputStreamToFile : public OutputStream {
  private:
   void open(const std::string& path, bool append);
 
+  // Marks the stream failed, keeping the first failure's errno.
+  void NoteFailure();
+
   FILE* m_file = nullptr;
   bool m_failed = false;
+  int m_error = 0;
 };
 
 // The debug log: each write becomes one message of the general category,

@@ -68,23 +68,24 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
   // The file a link names is the one to replace, not the link: a link to a
   // file not there yet gets it made where it points.
   if (!FollowLinks(path, m_target)) {
-    m_openError = errno;
+    Fail(Step::kFollow, errno);
     return;
   }
   struct stat info {};
   const bool exists = ::stat(m_target.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
     Adopt(std::fopen(m_target.c_str(), "wb"));
-    if (!isOpen()) m_openError = errno;
+    if (!isOpen()) Fail(Step::kOpen, errno);
     return;
   }
   std::string directory;
   std::string name;
   SplitPath(m_target, directory, name);
   if (name.empty()) {
-    m_openError = EISDIR;
+    Fail(Step::kOpen, EISDIR);
     return;
   }
+  m_directory = directory;
   std::string pattern = directory + "/." + name + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -97,14 +98,14 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
     if (fd >= 0) m_temporarySlot = TemporaryFiles::Add(buffer.data());
   }
   if (fd < 0) {
-    m_openError = errno;
+    Fail(Step::kFolder, errno);
     return;
   }
   m_temporary = buffer.data();
   ::fchmod(fd, exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask()));
   FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
-    m_openError = errno;
+    Fail(Step::kOpen, errno);
     ::close(fd);
     ::unlink(m_temporary.c_str());
     m_temporary.clear();
@@ -117,6 +118,32 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
 
 std::string OutputStreamToReplacedFile::OpenErrorText() const {
   return m_openError == 0 ? std::string() : std::string(std::strerror(m_openError));
+}
+
+void OutputStreamToReplacedFile::Fail(Step step, int error) {
+  if (m_failedStep != Step::kNone) return;
+  m_failedStep = step;
+  m_failedError = error;
+  if (step == Step::kFollow || step == Step::kOpen || step == Step::kFolder) m_openError = error;
+}
+
+std::string OutputStreamToReplacedFile::FailureText() const {
+  const std::string reason = " (" + std::string(std::strerror(m_failedError)) + ")";
+  switch (m_failedStep) {
+    case Step::kNone:
+      return std::string();
+    case Step::kFollow:
+      return "its symbolic links could not be followed" + reason;
+    case Step::kOpen:
+      return "it could not be opened" + reason;
+    case Step::kFolder:
+      return "a new file could not be made in the folder " + m_directory + reason;
+    case Step::kWrite:
+      return "writing it failed" + reason;
+    case Step::kRename:
+      return "renaming it into place failed" + reason;
+  }
+  return std::string();
 }
 
 OutputStreamToReplacedFile::~OutputStreamToReplacedFile() { Discard(); }
@@ -134,15 +161,17 @@ bool OutputStreamToReplacedFile::Commit() {
   m_done = true;
   const bool opened = isOpen();
   bool whole = opened && close();
+  if (opened && !whole) Fail(Step::kWrite, error() != 0 ? error() : EIO);
   if (m_temporary.empty()) return whole;
   if (whole && ::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
     TemporaryFiles::Drop(m_temporarySlot);
     return true;
   }
-  const int error = errno;  // what failed, not the removal's outcome
+  const int failure = whole ? errno : error();  // what failed, not the removal's outcome
+  if (whole) Fail(Step::kRename, failure);
   ::unlink(m_temporary.c_str());
   TemporaryFiles::Drop(m_temporarySlot);
-  errno = error;
+  errno = failure;
   return false;
 }
 

@@ -42,9 +42,20 @@ class OutputStreamToReplacedFile : public OutputStreamToFile {
   // Why a stream that is not open could not be opened, in the system's
   // words ("Permission denied"); empty for an open stream.
   std::string OpenErrorText() const;
+  // What failed, in words that follow the file's name, with the system's
+  // reason: "a new file could not be made in the folder /srv (Permission
+  // denied)", "writing it failed (File too large)", "renaming it into
+  // place failed (...)"; empty while nothing failed.
+  std::string FailureText() const;
 
  private:
+  enum class Step { kNone, kFollow, kOpen, kFolder, kWrite, kRename };
+  void Fail(Step step, int error);
+
   int m_openError = 0;
+  Step m_failedStep = Step::kNone;
+  int m_failedError = 0;
+  std::string m_directory;  // where the new file is made
   std::string m_temporary;  // empty when written directly
   std::string m_target;
   int m_temporarySlot = -1;  // its entry in TemporaryFiles

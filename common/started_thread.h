@@ -15,11 +15,23 @@
 
 namespace Common {
 
+namespace thread_starts {
+// For tests of the ways that work without their thread: the n-th start
+// from now (1 for the next one) is refused as if the system gave no
+// thread; 0 refuses none. Starts are counted from every thread.
+void RefuseStartNumber(unsigned n);
+// The starts asked for since the last RefuseStartNumber.
+unsigned Counted();
+// Counts a start; true when it is the one to refuse.
+bool Refused();
+}  // namespace thread_starts
+
 // Starts a thread running work(arguments...) into thread (which must hold
 // none). 0 when it runs; otherwise the system's error number (EAGAIN when
 // it gives none), thread left empty and work not run.
 template <typename Work, typename... Arguments>
 int StartThread(std::thread& thread, Work&& work, Arguments&&... arguments) {
+  if (thread_starts::Refused()) return EAGAIN;
   try {
     thread = std::thread(std::forward<Work>(work), std::forward<Arguments>(arguments)...);
     return 0;

@@ -12,6 +12,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/session/interaction.h"
 #include "cli/words/cli_error.h"
+#include "cli/words/report_file_words.h"
 #include "common/output_stream.h"
 #include "common/replaced_file.h"
 #include "core/attributes/nimbmod_device.h"
@@ -107,8 +108,7 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
   if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusReportFile, fileText, value, reason) || value == 0) {
     if (reason == VLKSCL_PRIVATE::kAbortFileOpenFailed) {
       // The refusal's text is the system's reason, when the runner knows it.
-      CError::PrintError(m_printer, "Could not open file " + file + (fileText.empty() ? "" : ": " + fileText) + ".",
-                         "", 1);
+      CError::PrintError(m_printer, ReportFileNotOpenedText(file, fileText), "", 1);
       m_printer.PrintLine("");
     } else if (reason == VLKSCL_PRIVATE::kAbortFileNameNeeded) {
       CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
@@ -163,6 +163,6 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     VLKSDL::GenerateYRNReport(true, nullptr, nullptr);
   }
   if (!VLKSDL::WriteReport(out)) {
-    CError::PrintError(m_printer, "The diagnostic report could not be written to " + file + ".", "", 1);
+    CError::PrintError(m_printer, ReportNotBuiltText(file, VLKSDL::ReportRanOutOfMemory()), "", 1);
   }
 }

@@ -13,6 +13,7 @@
 #include "cli/runner/client_command.h"
 #include "cli/runner/start_up.h"
 #include "cli/words/command_words.h"
+#include "cli/words/report_file_words.h"
 #include "common/base64.h"
 #include "common/output_stream.h"
 #include "common/replaced_file.h"
@@ -221,7 +222,7 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
           // A report that does not reach the file whole never replaces
           // what the file held.
           Common::OutputStreamToReplacedFile file(fileName);
-          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed, file.OpenErrorText());
+          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed, file.FailureText());
           Say("\n   Generating diagnostic report...");
           result = ContinueCLICommand("", file, status, parameterText);
           const bool failed = result != 0 || status == kStatusError || status == kStatusErrorExit;
@@ -231,7 +232,7 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
             // place was written directly), and the command never ends
             // "done" for a report that did not reach it whole.
             if (!failed) {
-              Say("\nError: The diagnostic report could not be written to " + fileName + ".\n\n");
+              Say("\nError: " + ReportNotWrittenText(fileName, file.FailureText()) + "\n\n");
               result = 1;
               status = kStatusError;
             }
@@ -298,7 +299,7 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
         }
         Common::OutputStreamToReplacedFile file(mountPoint + baseName);
         if (!file.isOpen()) {
-          const int refused = Refuse(kAbortFileOpenFailed, file.OpenErrorText());
+          const int refused = Refuse(kAbortFileOpenFailed, file.FailureText());
           media.Unmount(mountPoint);
           return refused;
         }
@@ -308,7 +309,7 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
         if (failedOnMedia || !file.Commit()) {
           file.Discard();  // before the media goes
           if (!failedOnMedia) {
-            Say("\nError: The diagnostic report could not be written to " + device.second + ".\n\n");
+            Say("\nError: " + ReportNotWrittenText(device.second, file.FailureText()) + "\n\n");
             result = 1;
             status = kStatusError;
           }

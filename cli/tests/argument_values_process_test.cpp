@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,25 +119,31 @@ TEST_F(ArgumentValuesProcessTest, ALabelKeepsEveryByte) {
 }
 
 // While the tool waits for a password, the process list shows no secret
-// given in any letter case.
+// given in any letter case, in this command or the next one of the line.
 TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseLeaveTheProcessList) {
+  // Its standard input kept open: the tool waits at "Enter New Password:".
   qmvlk_test::Child child(QMVLKCLI_PATH,
-                          {"ctrl", "slot=2", "setpasswd", "suser=crypto", "user=crypto", "PASSWORD=Crypto#Lab2",
-                           "CtrlPassword=Lab#Unlock1", "MASTERKEY=Lab#Master1"},
-                          {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path());
+                          {"ctrl", "slot=2", "setpasswd", "suser=crypto", "user=crypto", "PASSWORD=Crypto#Lab2", ";",
+                           "ctrl", "slot=2", "login", "CtrlPassword=Lab#Unlock1", "MASTERKEY=Lab#Master1"},
+                          {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path(), -1, true);
   const char* const kSecretsGiven[] = {"Crypto#Lab2", "Lab#Unlock1", "Lab#Master1"};
   const auto blanked = [&](const std::string& text) {
     return std::none_of(std::begin(kSecretsGiven), std::end(kSecretsGiven),
                         [&](const char* secret) { return text.find(secret) != std::string::npos; });
   };
-  // The tool's own process list entry (once it runs, and until it has read
-  // its arguments, it shows them as given).
-  std::string commandLine;
-  for (int i = 0; i < 1000; ++i) {
-    commandLine = ReadFile("/proc/" + std::to_string(child.pid()) + "/cmdline");
-    if (commandLine.find("suser") != std::string::npos && blanked(commandLine)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const std::string proc = "/proc/" + std::to_string(child.pid());
+  // Asleep reading its standard input: the question is asked.
+  const auto waitsForAnswer = [&] {
+    std::ifstream call(proc + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    call >> number >> descriptor;
+    return number == SYS_read && descriptor == "0x0";
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!waitsForAnswer() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(waitsForAnswer()) << "the tool never asked for the password";
+  std::string commandLine = ReadFile(proc + "/cmdline");
   std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
   EXPECT_NE(std::string::npos, commandLine.find("suser=crypto")) << commandLine;
   EXPECT_TRUE(blanked(commandLine)) << commandLine;

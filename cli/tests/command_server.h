@@ -160,14 +160,18 @@ class Child {
   // Starts program with args; env entries "NAME=value" are set, "NAME="
   // removes NAME; input is the child's standard input. With standardOutput
   // the child writes its standard output there, and only its error output
-  // is collected.
+  // is collected. With keepInputOpen the standard input stays open after
+  // input until Wait, and the child runs without a controlling terminal,
+  // so a question it asks waits for this input.
   Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-        const std::string& input = "", const std::string& directory = "", int standardOutput = -1) {
+        const std::string& input = "", const std::string& directory = "", int standardOutput = -1,
+        bool keepInputOpen = false) {
     int out[2];
     int in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) return;
     m_pid = ::fork();
     if (m_pid == 0) {
+      if (keepInputOpen) ::setsid();
       ::dup2(standardOutput >= 0 ? standardOutput : out[1], 1);
       ::dup2(out[1], 2);
       ::dup2(in[0], 0);
@@ -196,7 +200,11 @@ class Child {
     ::close(in[0]);
     m_out = out[0];
     if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) std::perror("write");
-    ::close(in[1]);
+    if (keepInputOpen) {
+      m_in = in[1];
+    } else {
+      ::close(in[1]);
+    }
   }
   ~Child() {
     if (m_pid > 0 && !m_waited) {
@@ -210,6 +218,8 @@ class Child {
   // Collects the output until the child ends; its exit status, or 128 plus
   // the signal that ended it.
   int Wait() {
+    if (m_in >= 0) ::close(m_in);
+    m_in = -1;
     char buffer[4096];
     long got;
     while ((got = ::read(m_out, buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<size_t>(got));
@@ -224,6 +234,7 @@ class Child {
  private:
   pid_t m_pid = -1;
   int m_out = -1;
+  int m_in = -1;  // the child's standard input, when kept open
   bool m_waited = false;
   std::string m_output;
 };

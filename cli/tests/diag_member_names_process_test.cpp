@@ -92,11 +92,9 @@ TEST_F(DiagMemberNamesProcessTest, AControllerHasOneNameInItsReport) {
   const std::string name = zip["devices"][0]["marketingName"];
   const std::vector<std::string> dumps = Starting(zip, "LockupDetails_");
   ASSERT_EQ(1u, dumps.size()) << zip["members"].dump();
-  if (name.find("Unknown Slot") == std::string::npos) {
-    EXPECT_EQ("LockupDetails_slot_0.bin", dumps[0]) << name;
-  } else {
-    EXPECT_EQ("LockupDetails_ctrl_1.bin", dumps[0]) << name;
-  }
+  // Its first identify told its slot: the walk's name, and the dump's.
+  EXPECT_EQ("Corvex C400i in Embedded Slot", name);
+  EXPECT_EQ("LockupDetails_slot_0.bin", dumps[0]) << name;
 }
 
 }  // namespace

@@ -38,15 +38,20 @@ TEST_F(DiagReportFileProcessTest, AFileThatCannotBeOpenedIsRefusedWithItsNameAnd
     std::string file;
     std::string error;
   } cases[] = {
-      {"dangling.zip", "Error: Could not open file dangling.zip: No such file or directory."},
-      {"missing/r.zip", "Error: Could not open file missing/r.zip: No such file or directory."},
-      {"plain/r.zip", "Error: Could not open file plain/r.zip: Not a directory."},
+      {"dangling.zip",
+       "Error: Could not open file dangling.zip: a new file could not be made in the folder ./nowhere (No such file "
+       "or directory)."},
+      {"missing/r.zip",
+       "Error: Could not open file missing/r.zip: a new file could not be made in the folder missing (No such file "
+       "or directory)."},
+      {"plain/r.zip",
+       "Error: Could not open file plain/r.zip: a new file could not be made in the folder plain (Not a directory)."},
   };
   const std::vector<std::string> before = EntryNames(m_dir.path());
   for (const auto& c : cases) {
     std::string output;
     EXPECT_EQ(1, Run("ctrl slot=0 diag file=" + c.file, output)) << c.file;
-    EXPECT_NE(std::string::npos, output.find(c.error)) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.error)) << output;
     EXPECT_EQ(std::string::npos, output.find("done")) << output;
   }
   // The link stays a link, and nothing was made beside anything.
@@ -67,7 +72,10 @@ TEST_F(DiagReportFileProcessTest, AFolderThatTakesNoFileIsRefusedWithTheSystemsR
                                                          std::filesystem::perms::owner_exec);
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=0 diag file=locked/r.zip", output));
-  EXPECT_NE(std::string::npos, output.find("Error: Could not open file locked/r.zip: Permission denied.")) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output,
+                                         "Error: Could not open file locked/r.zip: a new file could not be made in "
+                                         "the folder locked (Permission denied)."))
+      << output;
   std::filesystem::permissions(m_dir.file("locked"), std::filesystem::perms::owner_all);
   EXPECT_TRUE(EntryNames(m_dir.file("locked")).empty());
 }

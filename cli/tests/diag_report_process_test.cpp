@@ -155,7 +155,9 @@ TEST_F(DiagReportProcessTest, AReportThatCannotBeWrittenFailsTheCommand) {
   // reaches it, and the command must say so instead of "done".
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=0 diag file=/dev/full", output));
-  EXPECT_NE(std::string::npos, output.find("Error: The diagnostic report could not be written to /dev/full."))
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
+      output, "Error: The diagnostic report could not be written to /dev/full: writing it failed (No space left on "
+              "device)."))
       << output;
   EXPECT_EQ(std::string::npos, output.find("done")) << output;
 }

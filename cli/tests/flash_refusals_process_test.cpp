@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "cli/tests/command_server.h"
 #include "cli/tests/diagnostics_tool_fixture.h"
+#include "common/tests/scratch_dir.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ struct Measured {
 // Limits the child runs under.
 struct Limits {
   rlim_t fileSize = RLIM_INFINITY;  // bytes
+  rlim_t addressSpace = RLIM_INFINITY;  // bytes
   bool withoutFileAccessOverride = false;  // root reads only what its mode allows
 };
 
@@ -94,6 +97,10 @@ class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
       if (limits.fileSize != RLIM_INFINITY) {
         const rlimit limit{limits.fileSize, limits.fileSize};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (limits.addressSpace != RLIM_INFINITY) {
+        const rlimit limit{limits.addressSpace, limits.addressSpace};
+        ::setrlimit(RLIMIT_AS, &limit);
       }
       ::signal(SIGXFSZ, SIG_DFL);
       if (limits.withoutFileAccessOverride) {
@@ -626,7 +633,9 @@ TEST_F(FlashRefusalsTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas
   ASSERT_LT(limits.fileSize, old.size());
   const Measured run = Measure({"ctrl", "slot=0", "diag", "file=r.zip"}, limits);
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(Flat(run.output).find("Error: The diagnostic report could not be written to r.zip."), std::string::npos)
+  EXPECT_NE(Flat(run.output).find("Error: The diagnostic report could not be written to r.zip: writing it failed "
+                                  "(File too large)."),
+            std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("done"), std::string::npos) << run.output;
   EXPECT_EQ(ReadAll(m_dir.file("r.zip")), old);
@@ -638,6 +647,66 @@ TEST_F(FlashRefusalsTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas
   ASSERT_EQ(RunCli("ctrl slot=0 diag file=r.zip"), 0) << m_output;
   EXPECT_EQ(ReadAll(m_dir.file("r.zip")).substr(0, 2), "PK");
   EXPECT_EQ(entries(), files);
+}
+
+// A folder that takes no new file (the superuser made to keep to the
+// folder's mode) names the folder, not the report file, as what refused.
+TEST_F(FlashRefusalsTest, AFolderThatTakesNoNewFileIsNamedAsWhatRefused) {
+  Use("report-lab.json");
+  std::filesystem::create_directory(m_dir.file("locked"));
+  qmvlk_test::WriteFile(m_dir.file("locked/r.zip"), "old report");
+  ::chmod(m_dir.file("locked").c_str(), 0555);
+  Limits limits;
+  limits.withoutFileAccessOverride = true;
+  const Measured run = Measure({"ctrl", "slot=0", "diag", "file=locked/r.zip"}, limits);
+  ::chmod(m_dir.file("locked").c_str(), 0755);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(Flat(run.output).find("Error: Could not open file locked/r.zip: a new file could not be made in the "
+                                  "folder locked (Permission denied)."),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadAll(m_dir.file("locked/r.zip")), "old report");
+  EXPECT_EQ(qmvlk_test::EntryNames(m_dir.file("locked")), std::vector<std::string>{"r.zip"});
+}
+
+// Memory running out anywhere in the report (the walk, the renderings on
+// their threads, the deflating threads, the archive) ends on the report's
+// own failure road, whatever the limit: the cause said, the old report
+// kept, nothing left beside it; never an abort. A sanitizer's runtime needs
+// far more address space than any of these limits, so the table runs only
+// in a build without one.
+TEST_F(FlashRefusalsTest, AReportShortOfMemoryFailsSayingSoAndKeepsTheOldFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime does not start under an address-space limit";
+#endif
+  Use("large-8x128.json");
+  qmvlk_test::WriteFile(m_dir.file("r.zip"), "old report");
+  const std::vector<std::string> before = qmvlk_test::EntryNames(m_dir.path());
+  int outOfMemory = 0;
+  for (const rlim_t kilobytes : {150000, 160000, 165000, 170000, 175000, 180000}) {
+    Limits limits;
+    limits.addressSpace = kilobytes * 1024;
+    const Measured run = Measure({"ctrl", "all", "diag", "file=r.zip"}, limits);
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << kilobytes << ": " << run.output;
+    EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << kilobytes << ": " << run.output;
+    if (run.status == 0) {
+      EXPECT_EQ(ReadAll(m_dir.file("r.zip")).substr(0, 2), "PK") << kilobytes;
+      qmvlk_test::WriteFile(m_dir.file("r.zip"), "old report");
+      continue;
+    }
+    const bool short_of_memory =
+        Flat(run.output).find("Error: The diagnostic report could not be built (the system ran out of memory); "
+                              "nothing was written to r.zip.") != std::string::npos;
+    if (short_of_memory) ++outOfMemory;
+    EXPECT_EQ(run.output.find("done"), std::string::npos) << kilobytes << ": " << run.output;
+    EXPECT_EQ(ReadAll(m_dir.file("r.zip")), "old report") << kilobytes;
+    std::vector<std::string> after = qmvlk_test::EntryNames(m_dir.path());
+    after.erase(std::remove(after.begin(), after.end(), "measured.txt"), after.end());
+    std::vector<std::string> expected = before;
+    expected.erase(std::remove(expected.begin(), expected.end(), "measured.txt"), expected.end());
+    EXPECT_EQ(after, expected) << kilobytes;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit of the table reached the report";
 }
 
 TEST_F(FlashRefusalsTest, ConsoleLinesWaitWhenTheLogFileTakesNoBytes) {

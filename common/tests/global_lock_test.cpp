@@ -293,6 +293,9 @@ TEST_F(GlobalLockTest, OfManyProcessesExactlyOneCreates) {
   constexpr int kProcesses = 8;
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
+  // Each process that lost writes a byte here once it has tried.
+  int tried[2];
+  ASSERT_EQ(::pipe(tried), 0);
   std::vector<pid_t> children;
   for (int i = 0; i < kProcesses; ++i) {
     const pid_t child = ::fork();
@@ -303,14 +306,28 @@ TEST_F(GlobalLockTest, OfManyProcessesExactlyOneCreates) {
       (void)::read(go[0], &byte, 1);  // all start together
       VLKCOMMON::GlobalLock lock(m_lock);
       const bool won = lock.Create(true);
-      // Hold on long enough for every other process to try.
-      if (won) ::usleep(300 * 1000);
+      if (won) {
+        // Held until every other process has tried (or, should another one
+        // have won too, until the rest have ended).
+        ::close(tried[1]);
+        int heard = 0;
+        char bytes[kProcesses];
+        while (heard < kProcesses - 1) {
+          const ssize_t count = ::read(tried[0], bytes, sizeof bytes);
+          if (count <= 0) break;
+          heard += static_cast<int>(count);
+        }
+      } else {
+        (void)::write(tried[1], "x", 1);
+        ::close(tried[1]);
+      }
       lock.Unlock(true);  // leave the lock file for the parent to see
       ::_exit(won ? 0 : 1);
     }
     children.push_back(child);
   }
   ::close(go[0]);
+  ::close(tried[1]);
   ::close(go[1]);  // end of file wakes every child
   int winners = 0;
   for (const pid_t child : children) {
@@ -319,6 +336,7 @@ TEST_F(GlobalLockTest, OfManyProcessesExactlyOneCreates) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 0) ++winners;
   }
+  ::close(tried[0]);
   EXPECT_EQ(winners, 1);
   EXPECT_TRUE(Exists(m_lock));
   EXPECT_FALSE(Exists(m_marker));

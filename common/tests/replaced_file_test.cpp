@@ -93,6 +93,41 @@ TEST(ReplacedFileTest, ANameInADirectoryThatDoesNotExistOpensNothing) {
   EXPECT_TRUE(Names(dir.path()).empty());
 }
 
+// Each step that can fail says which it was and the system's reason: the
+// folder that takes no new file, the write that does not reach the file,
+// the rename that cannot put it in place.
+TEST(ReplacedFileTest, AFailureSaysWhichStepFailedAndWhy) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  {
+    Common::OutputStreamToReplacedFile file(dir.file("missing/report.zip"));
+    EXPECT_EQ("a new file could not be made in the folder " + dir.file("missing") + " (No such file or directory)",
+              file.FailureText());
+  }
+  {
+    Common::OutputStreamToReplacedFile file("/dev/full");
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ("", file.FailureText());
+    file.write("x", 1);
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ("writing it failed (No space left on device)", file.FailureText());
+  }
+  {
+    const std::string path = dir.file("report.zip");
+    WriteAll(path, "old");
+    Common::OutputStreamToReplacedFile file(path);
+    ASSERT_TRUE(file.isOpen());
+    file.write("new", 3);
+    // Something else takes the name meanwhile: the rename cannot replace it.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    WriteAll(path + "/inside", "x");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ("renaming it into place failed (Is a directory)", file.FailureText());
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.zip"}) << "the new file is removed";
+  }
+}
+
 // A link whose file is not there yet: the file is made where the link
 // points (a relative link read from the link's own directory, a chain of
 // links to its end), and the link stays a link. A link into a directory

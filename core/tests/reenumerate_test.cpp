@@ -1,6 +1,12 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <regex>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -551,6 +557,14 @@ TEST_F(ReenumerateTest, ProfilingStampsEveryRecordWithSeconds) {
   }
 }
 
+// Whether the thread is asleep in the call a contended lock waits in.
+bool WaitsOnALock(pid_t thread) {
+  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  call >> number;
+  return number == SYS_futex;
+}
+
 // An operation performed by a re-enumeration that starts another one on
 // the same thread.
 void AddNestedRefresh(Common::shared_ptr<Core::Device>& box,
@@ -591,8 +605,16 @@ TEST_F(ReenumerateTest, RefreshWaitsForReenumerationLockWithoutHoldingTree) {
   hardware.AddController("1");
   Full();
   Core::Device::reenumMutex->lock();
-  std::thread refresher([this] { box->Refresh(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<pid_t> refresherId{0};
+  std::thread refresher([this, &refresherId] {
+    refresherId = ::gettid();
+    box->Refresh();
+  });
+  // The refresher is seen asleep on a lock before the tree is tried.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!(refresherId != 0 && WaitsOnALock(refresherId)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_TRUE(WaitsOnALock(refresherId)) << "the refresher never waited for the re-enumeration lock";
 
   std::future<bool> treeFree =
       std::async(std::launch::async, [this] { return box->IsValid(); });
@@ -604,11 +626,6 @@ TEST_F(ReenumerateTest, RefreshWaitsForReenumerationLockWithoutHoldingTree) {
   EXPECT_TRUE(treeFree.get());
 }
 
-// An operation whose visit re-enumerates, performed while another thread
-// holds the re-enumeration lock (as a re-enumeration does before it takes
-// the tree): the Perform waits for that lock before it takes the tree, so
-// the other thread's re-enumeration can take the tree and end. Taking the
-// tree first, the two would wait for each other for ever.
 // Perform takes the re-enumeration lock before the tree's, as every
 // re-enumeration does: one that took the tree first would hold it while it
 // waits for a re-enumeration, which in turn waits for the tree. The test

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <utility>
@@ -93,6 +94,8 @@ class ZipMemberStream : public Common::OutputStream {
   }
   uint32_t Size() const { return m_size; }
   uint32_t Sum() const { return m_sum; }
+  // Memory ran out while a piece was deflated (read after Finish).
+  bool OutOfMemory() const { return m_outOfMemory; }
 
  private:
   // Hands the gathered bytes on and starts a new piece.
@@ -178,10 +181,20 @@ class ZipMemberStream : public Common::OutputStream {
     m_worker.join();
   }
 
+  // Runs on the deflating thread, or inline: an exception (memory running
+  // out inside the deflater) fails the member here rather than ending the
+  // thread, and the pieces after it are dropped.
   void Deflate(const std::string& piece) {
-    if (piece.empty()) return;
+    if (piece.empty() || !m_ok) return;
     const uint32_t count = static_cast<uint32_t>(piece.size());
-    if (!m_sink(piece.data(), count)) m_ok = false;
+    try {
+      if (!m_sink(piece.data(), count)) m_ok = false;
+    } catch (const std::bad_alloc&) {
+      m_ok = false;
+      m_outOfMemory = true;
+    } catch (...) {
+      m_ok = false;
+    }
   }
 
   Sink m_sink;
@@ -192,6 +205,7 @@ class ZipMemberStream : public Common::OutputStream {
   uint32_t m_sum = 1;
   // Written by the deflating thread only, read after it ended.
   bool m_ok = true;
+  bool m_outOfMemory = false;
 
   std::mutex m_lock;
   std::condition_variable m_work;
@@ -224,6 +238,8 @@ class PreparedMember {
   const Common::Compression::ZipEntryDeflater& Deflater() const { return m_deflater; }
   uint32_t Size() const { return m_size; }
   uint32_t Sum() const { return m_sum; }
+  // Memory ran out on the way (read after Wait).
+  bool OutOfMemory() const { return m_outOfMemory; }
 
  private:
   void Make() {
@@ -232,11 +248,14 @@ class PreparedMember {
           [this](const char* bytes, uint32_t count) { return m_deflater.Write(bytes, count); });
       m_writeMember(member);
       m_ok = member.Finish() && m_deflater.Finish();
+      m_outOfMemory = member.OutOfMemory();
       m_size = member.Size();
       m_sum = member.Sum();
+    } catch (const std::bad_alloc&) {
+      // The member is missing, and the archive is then not complete.
+      m_ok = false;
+      m_outOfMemory = true;
     } catch (...) {
-      // Out of memory on the way: the member is missing, and the archive
-      // is then not complete.
       m_ok = false;
     }
   }
@@ -246,14 +265,18 @@ class PreparedMember {
   uint32_t m_size = 0;
   uint32_t m_sum = 1;
   bool m_ok = false;
+  bool m_outOfMemory = false;
   std::thread m_thread;
 };
 
 // Adds a prepared member to the open archive under a name no member of it
 // has yet (taken into names), its checksum line to checksums.
 bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, PreparedMember& member,
-                       std::set<std::string>& names, std::string& checksums) {
-  if (!member.Wait() || !names.insert(name).second) return false;
+                       std::set<std::string>& names, std::string& checksums,
+                       std::atomic<bool>& outOfMemory) {
+  const bool made = member.Wait();
+  if (member.OutOfMemory()) outOfMemory = true;
+  if (!made || !names.insert(name).second) return false;
   if (!Common::Compression::AddDeflatedZipEntry(zip, name.c_str(), &now, member.Deflater())) return false;
   checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
   return true;
@@ -343,6 +366,34 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
 }
 
 void SDReportHelper::GenerateReportThreadFunc(RunArgs* args) {
+  // Whatever ends the run early (memory running out in the walk or the
+  // renderings) ends it on the report's own failure road: no archive, the
+  // caller told, on whichever thread the run is.
+  m_outOfMemory = false;
+  try {
+    RunReport(args);
+  } catch (const std::bad_alloc&) {
+    m_outOfMemory = true;
+    FailRun(args);
+  } catch (...) {
+    FailRun(args);
+  }
+}
+
+void SDReportHelper::FailRun(RunArgs* args) {
+  if (m_zipHandle != nullptr && !m_zipClosed) Common::Compression::CloseZip(m_zipHandle);
+  m_zipHandle = nullptr;
+  m_zipClosed = true;
+  m_zipFailed = true;
+  m_complete = true;
+  CompletionCallback callback = args->callback;
+  void* context = args->context;
+  delete args;
+  m_running = false;
+  if (callback != nullptr) callback(context);
+}
+
+void SDReportHelper::RunReport(RunArgs* args) {
   m_running = true;
   {
     std::lock_guard<std::mutex> lock(gReportStateMutex);
@@ -405,6 +456,7 @@ bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
       [zip](const char* bytes, uint32_t count) { return Common::Compression::WriteZipEntryPiece(zip, bytes, count); });
   writeMember(member);
   bool ok = member.Finish();
+  if (member.OutOfMemory()) m_outOfMemory = true;
   if (!Common::Compression::CloseZipEntry(m_zipHandle)) ok = false;
   if (!ok) return false;
   checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
@@ -440,9 +492,9 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     // Named as the walk found the controllers: the refresh before the
     // dumps may find one of them less well known.
     ReadLockupDumps(root, ids, MemberSuffixesById(root, ids), files);
-    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, m_memberNames, checksums) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, m_memberNames, checksums) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, m_memberNames, checksums);
+    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, m_memberNames, checksums, m_outOfMemory) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, m_memberNames, checksums, m_outOfMemory) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, m_memberNames, checksums, m_outOfMemory);
     for (const FileMember& file : files) {
       if (!added) break;
       added = AddMember(file.name, now, file.bytes, checksums);
@@ -532,11 +584,10 @@ bool SDReportHelper::WriteZip(Common::OutputStream& out) {
     if (!Common::Compression::CloseZip(m_zipHandle)) m_zipFailed = true;
     m_zipClosed = true;
   }
-  if (m_zipFailed || m_zipHandle == nullptr) return false;
-  std::string bytes;
-  m_zip.getData(bytes);
-  if (bytes.empty()) return false;
-  out.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (m_zip.outOfMemory()) m_outOfMemory = true;
+  if (m_zipFailed || m_zipHandle == nullptr || m_zip.empty()) return false;
+  // Written from where it lies: a copy would need as much memory again.
+  m_zip.writeTo(out);
   return true;
 }
 

@@ -75,6 +75,8 @@ class SDReportHelper : public YRNStateReporter {
   // created or the member could not be added.
   bool AddFileToZip(const std::string& name, time_t modified, const std::string& bytes);
 
+  // The last run could not be made whole because memory ran out.
+  bool OutOfMemory() const { return m_outOfMemory; }
   bool Running() const { return m_running; }
   bool Complete() const { return m_complete; }
   bool Continuing() const { return m_continue; }
@@ -87,6 +89,10 @@ class SDReportHelper : public YRNStateReporter {
   void GenerateReportThreadFunc(RunArgs* args);
 
  private:
+  // The run itself; its exceptions reach GenerateReportThreadFunc.
+  void RunReport(RunArgs* args);
+  // Ends a run that an exception cut short: no archive, the caller told.
+  void FailRun(RunArgs* args);
   bool WriteMembers(const DevicePtr& root, const std::string& ids, bool wearGauge, time_t now);
   // A member that follows the renderings: a controller's saved serial
   // output or its last lock-up dump.
@@ -120,6 +126,7 @@ class SDReportHelper : public YRNStateReporter {
   Common::Compression::_ZipInMemoryFile m_zip;
   zipFile m_zipHandle;
   bool m_zipFailed;  // a member or the archive itself could not be written
+  std::atomic<bool> m_outOfMemory{false};
   bool m_zipClosed;
   std::set<std::string> m_memberNames;  // the names in the current archive
 };

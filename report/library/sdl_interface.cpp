@@ -188,6 +188,8 @@ std::string GetReportText(int32_t format) {
 
 bool SaveReport(Common::OutputStream& out) { return SDLGlobals.m_reportHelper.WriteZip(out); }
 
+bool ReportRanOutOfMemory() { return SDLGlobals.m_reportHelper.OutOfMemory(); }
+
 Common::vector<ErrorReportDevice> GetErrorReportDevices() {
   Common::vector<ErrorReportDevice> messages;
   if (SDLGlobals.m_reportDevices.size() != 1) return messages;

@@ -78,6 +78,8 @@ std::string GetReportText(int32_t format);
 // or closed.
 bool SaveReport(Common::OutputStream& out);
 inline bool WriteReport(Common::OutputStream& out) { return SaveReport(out); }
+// Whether the last run left no archive because memory ran out.
+bool ReportRanOutOfMemory();
 
 // The diagnostic messages of the one selected device and its descendants;
 // empty unless exactly one device is selected.

@@ -114,7 +114,7 @@ std::span<const DisplayValueRow> DisplayValueRows() {
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SAS_REORDER_LUNS_SUPPORTED",
        "Reorder logical drive operation is supported"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SAS_SUPPORTED",
-       "Controller implements SAS changes documented in the firmware interface"},
+       "Controller implements SAS changes documented in the firmware spec"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SNAPSHOTS_SUPPORTED", "Firmware supports Snapshot commands"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SPLIT_MIRRORS_SUPPORTED",
        "Firmware supports basic splitting and resyncing of mirrored volumes"},

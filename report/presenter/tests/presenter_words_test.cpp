@@ -26,7 +26,6 @@ std::string Zeros(int count, const std::string& element) {
   return text;
 }
 
-// The rows of the two tables as the report's vocabulary gives them, word
 // The report's vocabulary, written out once: the report name of each
 // attribute, and the text of each value, by the first part of the key.
 // The code holds its own copy; a row missing, added or worded otherwise in
@@ -125,7 +124,7 @@ const ValueTextGroup kValueTexts[] = {
          {"RAID_WITH_PARITY_NOT_SUPPORTED", "RAID with parity not supported"},
          {"SAS_KTVM_SUPPORTED", "This is a SAS controller that supports KTVM"},
          {"SAS_REORDER_LUNS_SUPPORTED", "Reorder logical drive operation is supported"},
-         {"SAS_SUPPORTED", "Controller implements SAS changes documented in the firmware interface"},
+         {"SAS_SUPPORTED", "Controller implements SAS changes documented in the firmware spec"},
          {"SNAPSHOTS_SUPPORTED", "Firmware supports Snapshot commands"},
          {"SPLIT_MIRRORS_SUPPORTED", "Firmware supports basic splitting and resyncing of mirrored volumes"},
      }},

@@ -1,8 +1,9 @@
 // The tree that discovery builds from a copy of a bundled topology, read as
 // the tool's start-up builds it and as a command then reads each
 // controller and adapter below it, for naming every device of it; and the
-// check that naming sent nothing to the simulated controllers. The start-up
-// runs once per process, so each topology has a test program of its own.
+// check that naming sent nothing to the simulated controllers. A case
+// builds its tree afresh and shuts the application layer down after it,
+// so one program runs the cases of many topologies.
 #pragma once
 
 #include <gtest/gtest.h>
