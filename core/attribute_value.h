@@ -95,8 +95,11 @@ typedef Common::pair<std::string, AttributeValue> Attribute;
 
 namespace Common {
 
-// A list-valued attribute (the paths of a multi-path device, say): its
-// text is the items' texts joined by one blank.
+// A list-valued attribute (the paths of a multi-path device, say). The
+// items' values are read from the list itself; its text is only one blank
+// between every two items (an item adds no text of its own), so a list of
+// fewer than two items has the empty text and a publish that is not forced
+// leaves it out.
 //
 // Two lists are equal when they have as many items and every item of the
 // first has a match somewhere in the second: an item that holds a value of
@@ -109,14 +112,8 @@ struct AnyValueTraits<Common::list<Core::AttributeValue> > {
   typedef Common::list<Core::AttributeValue> List;
 
   static std::string Text(const List& items) {
-    std::string text;
-    bool first = true;
-    for (List::const_iterator it = items.begin(); it != items.end(); ++it) {
-      if (!first) text += ' ';
-      text += it->GetText();
-      first = false;
-    }
-    return text;
+    const std::size_t count = items.size();
+    return std::string(count == 0 ? 0 : count - 1, ' ');
   }
 
   static bool Equal(const List& a, const List& b) {

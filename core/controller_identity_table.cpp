@@ -80,6 +80,19 @@ std::vector<std::string> DataLossFirmwareDesignations() {
   return designations;
 }
 
+std::vector<std::string> BoardIdTableControllerNames() {
+  FillTables();
+  std::vector<std::string> names;
+  for (const auto& entry : BoardIdToControllerName()) names.push_back(entry.second);
+  return names;
+}
+
+bool IsPciIdentityName(const std::string& controllerName) {
+  for (const PciControllerIdentity* row = PciControllerIdentityTable(); row->boardIdHigh != 0; ++row)
+    if (controllerName == row->controllerName) return true;
+  return false;
+}
+
 }  // namespace Core::SysMod
 
 std::string LookupControllerIdentity(const std::string& boardIdText,

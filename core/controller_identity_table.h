@@ -68,6 +68,13 @@ std::vector<std::string> DataLossFirmwareDesignations();
 // texts are empty.
 const PciControllerIdentity* PciControllerIdentityTable();
 
+// The controller name of each entry of the board-id table, in the table's
+// order (ascending board-id text); a name appears once per board id that
+// names it.
+std::vector<std::string> BoardIdTableControllerNames();
+// Whether a row of the PCI identity table bears the controller name.
+bool IsPciIdentityName(const std::string& controllerName);
+
 }  // namespace Core::SysMod
 
 // Names the controller whose board id and PCI id are given, each as the

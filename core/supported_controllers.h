@@ -2,10 +2,11 @@
 // start-up writes as the root's allowed-controller-discovery mask. Once it
 // is written, discovery skips every controller whose name is not listed.
 //
-// The list is the controller identity table's models, in table order,
-// followed by the generic board (named only while generic-controller
-// support is on), so a model added to the table is admitted without a
-// second list to keep.
+// The list is the models that a board id names, in the identity table's
+// order, less those that the PCI identity table names: a controller told
+// apart only by its PCI id, and the generic board, are admitted by the
+// first discovery of a run alone. A model added to the board-id table is
+// admitted without a second list to keep.
 
 #ifndef QMVLK_CORE_SUPPORTED_CONTROLLERS_H_
 #define QMVLK_CORE_SUPPORTED_CONTROLLERS_H_

@@ -58,7 +58,6 @@ const char kPortName[] = "ATTR_NAME_PORT_NAME";
 const char kPortModeHba[] = "ATTR_VALUE_PORT_MODE_HBA";
 const char kPortModeCorvex[] = "ATTR_VALUE_PORT_MODE_CORVEX";
 const char kPortModeMixed[] = "ATTR_VALUE_PORT_MODE_MIXED";
-const char kPendingPortMode[] = "ATTR_NAME_PENDING_PORT_MODE";
 const char kSetPowerMode[] = "OPERATION_WRITE_SET_POWER_MODE";
 const char kPowerModeArgument[] = "ATTR_NAME_POWER_MODE";
 const char kPowerModeOperational[] = "ATTR_NAME_POWER_MODE_OPERATIONAL";
@@ -302,13 +301,6 @@ const char* PortQuestion(const DeviceHandle& port, const std::string& value) {
   return nullptr;
 }
 
-// The port runs in the mode asked for and nothing else is pending.
-bool PortAlreadyIn(const DeviceHandle& port, const std::string& mode) {
-  const std::string pending = "ATTR_VALUE_PENDING_" + mode.substr(std::strlen("ATTR_VALUE_"));
-  return Is(port, kPortMode, mode.c_str()) &&
-         (!port->HasAttribute(kPendingPortMode) || Is(port, kPendingPortMode, pending.c_str()));
-}
-
 void ModifyPortMode(StorageUTILS& utils, bool forced) {
   const std::string value = TakeParameterValue(utils.m_parameters, "portmode", "");
   CLIPrinter& printer = utils.m_printer;
@@ -316,9 +308,9 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
   std::vector<PortTarget> targets;
   std::vector<std::string> changing;
-  bool failed = false;
 
-  // Every target is checked before anything is asked or changed.
+  // Every target is checked before anything is asked or changed: a wrong
+  // target or value refuses the whole command, so none is left half done.
   for (const auto& selected : utils.m_selectedDevices) {
     const DeviceHandle& device = selected.first;
     const bool port = facade.IsDeviceOfType(device, kPort);
@@ -326,9 +318,10 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
       CError::PrintError(printer, "The specified target must be a controller or a controller port.", "", 1);
       return;
     }
+    // A target that cannot take the change is reported and the others are
+    // still changed.
     if (!device->HasOperation(kSetPortMode)) {
       CError::PrintOperationNotSupported(printer, device, kSetPortMode);
-      failed = true;
       continue;
     }
     const OperationHandle operation = device->GetOperation(kSetPortMode);
@@ -358,9 +351,9 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
         remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
       else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
         remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
+      // A port already in the mode is still sent the change.
       if (remain != nullptr) {
         printer.PrintLine("Port " + name + ": " + remain);
-        if (PortAlreadyIn(device, mode)) continue;
       } else {
         target.question = PortQuestion(device, value);
       }
@@ -384,9 +377,11 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
     }
     targets.push_back(target);
   }
-  if (failed || targets.empty()) return;
+  if (targets.empty()) return;
 
-  // One question for the whole command, naming what changes.
+  // One question for the whole command, naming what changes: the first
+  // that any target needs, so a port already in the mode never lets a
+  // change that needs the reboot warning go unasked.
   const char* question = nullptr;
   for (const PortTarget& target : targets)
     if (question == nullptr) question = target.question;

@@ -99,25 +99,51 @@ class BlinkOperationTest : public DriveMaintenanceTest {
   }
 };
 
-TEST_F(BlinkOperationTest, AnIntervalThatIsNotDigitsUpToADayIsRefusedWithNothingSent) {
+// The interval is read from its leading digits and sent as seconds x 10 +
+// 1, also past a day; one whose duration would not fit 32 bits (a negative
+// one too) is refused with nothing sent.
+TEST_F(BlinkOperationTest, TheIntervalIsReadFromItsLeadingDigitsAndRefusedOnlyPast32Bits) {
   const Handle drive = DriveAt(Controller(2), "1I:1:1");
   ASSERT_TRUE(drive);
-  const std::string before = qmvlk_test::ReadFile(TopologyPath());
-  for (const std::string interval : {"-5", "42abc", "4294967297", " 42", "+42", "86401", ""}) {
-    SCOPED_TRACE("interval \"" + interval + "\"");
+  const struct {
+    const char* interval;
+    long long duration;  // written; -1: refused
+  } cases[] = {
+      {" 42abc", 421},  {"+42", 421},  {"86400", 864001}, {"86401", 864011},
+      {"429496729", 4294967291LL}, {"429496730", -1}, {"4294967297", -1}, {"-5", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("interval \"") + c.interval + "\"");
+    const std::string before = qmvlk_test::ReadFile(TopologyPath());
+    const std::string interval = c.interval;
     const Core::OperationReturn result = Blink(drive, &interval, "ATTR_VALUE_CONCATENATE_TRUE");
-    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-    EXPECT_EQ("ATTR_NAME_BLINK_INTERVAL", result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
-    EXPECT_TRUE(Commands(0x26, 0x17).empty());
-    EXPECT_TRUE(Commands(0x27, 0x16).empty());
-    EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+    if (c.duration < 0) {
+      EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+      EXPECT_EQ("ATTR_NAME_BLINK_INTERVAL", result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+      EXPECT_TRUE(Commands(0x26, 0x17).empty());
+      EXPECT_TRUE(Commands(0x27, 0x16).empty());
+      EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+      continue;
+    }
+    ASSERT_TRUE(result.IsSuccess());
+    ASSERT_EQ(1u, Commands(0x27, 0x16).size());
+    EXPECT_EQ(c.duration, SavedController(2)["maintenance"]["identifyDuration"].get<long long>());
   }
-  const std::string day = "86400";
-  EXPECT_TRUE(Blink(drive, &day, "ATTR_VALUE_CONCATENATE_TRUE").IsSuccess());
-  EXPECT_EQ(864001, SavedController(2)["maintenance"]["identifyDuration"]);
+  // No digits, or no interval at all, read as 0: with concatenate, the
+  // drive stops.
+  const std::string lit = "60";
+  const std::string noDigits = "abc";
+  for (const std::string* interval : {&noDigits, static_cast<const std::string*>(nullptr)}) {
+    ASSERT_TRUE(Blink(drive, &lit, "ATTR_VALUE_CONCATENATE_TRUE").IsSuccess());
+    ASSERT_EQ(json({"1I:1:1", "1I:1:3"}), SavedController(2)["maintenance"]["identifyingDrives"]);
+    ASSERT_TRUE(Blink(drive, interval, "ATTR_VALUE_CONCATENATE_TRUE").IsSuccess());
+    EXPECT_EQ(json({"1I:1:3"}), SavedController(2)["maintenance"]["identifyingDrives"]);
+  }
 }
 
-TEST_F(BlinkOperationTest, ReplacingTheBlinkingDrivesKeepsTheLoadTests) {
+// Without concatenate the selection replaces every entry whole: the other
+// drives stop blinking and their load-test bits are written 0.
+TEST_F(BlinkOperationTest, ReplacingTheBlinkingDrivesWritesEveryOtherEntryZero) {
   const Handle drive = DriveAt(Controller(2), "1I:1:5");
   ASSERT_TRUE(drive);
   const std::string interval = "0";
@@ -130,6 +156,18 @@ TEST_F(BlinkOperationTest, ReplacingTheBlinkingDrivesKeepsTheLoadTests) {
   EXPECT_EQ(1, m["identifyDuration"]);
   EXPECT_EQ(0, m.value("identifyElapsed", 0));  // left out: 0
   EXPECT_EQ(json({"1I:1:5"}), m["identifyingDrives"]);
+  EXPECT_FALSE(m.contains("loadTestDrives")) << m.dump();
+}
+
+// With concatenate only the selected drives' blinking bits change.
+TEST_F(BlinkOperationTest, JoiningTheBlinkingDrivesKeepsEveryOtherBit) {
+  const Handle drive = DriveAt(Controller(2), "1I:1:1");
+  ASSERT_TRUE(drive);
+  const std::string interval = "600";
+  ASSERT_TRUE(Blink(drive, &interval, "ATTR_VALUE_CONCATENATE_TRUE").IsSuccess());
+  const json m = SavedController(2)["maintenance"];
+  EXPECT_EQ(6001, m["identifyDuration"]);
+  EXPECT_EQ(json({"1I:1:1", "1I:1:3"}), m["identifyingDrives"]);
   EXPECT_EQ(json({{"1I:1:1", 4}, {"1I:1:2", 2}}), m["loadTestDrives"]);
 }
 

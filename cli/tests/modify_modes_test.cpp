@@ -199,10 +199,81 @@ TEST_F(ModifyModesTest, APortAlreadyInTheModeDoesNotExcuseTheNextFromTheQuestion
   EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
   EXPECT_NE(output.find("Port 1I: The port will remain in RAID mode."), std::string::npos) << output;
   EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
   ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
   EXPECT_EQ(Information(0)["ports"][1]["pendingMode"], 0);
-  EXPECT_EQ(output.find("Setting port 1I"), std::string::npos) << "no change for a port already in the mode";
+  // The port already in the mode is sent the change too, after its line.
+  const std::size_t remain = output.find("Port 1I: The port will remain in RAID mode.");
+  ASSERT_NE(remain, std::string::npos) << output;
+  EXPECT_NE(output.find("Setting port 1I to portmode=raid", remain), std::string::npos) << output;
+}
+
+// A port already in the mode asked for, nothing pending: its "will remain"
+// line, no question, and the change is still sent; the controller keeps
+// nothing new.
+TEST_F(ModifyModesTest, APortAlreadyInTheModeIsStillSentTheChange) {
+  struct Case {
+    const char* port;
+    int mode;  // as the controller keeps it: 0 RAID, 1 HBA, 2 mixed
+    const char* word;
+    const char* remain;
+  };
+  const Case cases[] = {
+      {"2I", 1, "hba", "Port 2I: The port will remain in HBA mode. No reboot is required for changes to take effect."},
+      {"3I", 2, "mixed", "Port 3I: The port will remain in Mixed mode. No reboot is requried for the change to take effect."},
+      {"4I", 0, "raid", "Port 4I: The port will remain in RAID mode. No reboot is requried for the change to take effect."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    UseTopology("controller-modes.json", [&](json& t) {
+      for (json& port : t["controllers"][0]["information"]["ports"])
+        if (port["name"] == c.port) port["mode"] = c.mode;
+    });
+    const std::string before = FileText();
+    std::string output;
+    const std::string port = c.port;
+    ASSERT_EQ(qmvlk_test::RunTool({"ctrl", "slot=0", "port", port, "modify", std::string("portmode=") + c.word}, m_topology,
+                                  m_dir, output),
+              0)
+        << output;
+    const std::size_t remain = qmvlk_test::Unwrapped(output).find(c.remain);
+    ASSERT_NE(remain, std::string::npos) << output;
+    EXPECT_NE(qmvlk_test::Unwrapped(output).find("Setting port " + port + " to portmode=" + c.word, remain),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
+    std::size_t writes = 0;
+    for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))
+      writes += sent.IsWrite();
+    EXPECT_EQ(writes, 1u) << output;
+    EXPECT_EQ(FileText(), before);
+  }
+}
+
+// A port that cannot take the change (its drives are wired to a second
+// port too) is reported; the other ports of the command are still changed,
+// one write each, and the command fails.
+TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
+  // Drive 2I:1:2 is wired to 2I and 4I: 4I is dual domain (and a change of
+  // 2I sets 4I with it).
+  UseTopology("controller-modes.json",
+              [](json& t) { t["controllers"][0]["physicalDrives"][4]["details"]["connectors"] = {1, 3, 255, 255}; });
+  std::string output;
+  EXPECT_EQ(qmvlk_test::RunTool({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed", "forced"}, m_topology,
+                                m_dir, output),
+            1)
+      << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Reason: Port is dual domain")) << output;
+  for (const char* name : {"1I", "2I", "3I"})
+    EXPECT_NE(output.find(std::string("Setting port ") + name + " to portmode=mixed"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Setting port 4I"), std::string::npos) << output;
+  std::size_t writes = 0;
+  for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))
+    writes += sent.IsWrite();
+  EXPECT_EQ(writes, 3u) << output;
+  const json ports = Information(0)["ports"];
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
 }
 
 TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {

@@ -554,11 +554,14 @@ bool Same(const Core::AttributeValue& a, const Core::AttributeValue& b) {
   return a.GetHolder()->equals(b.GetHolder());
 }
 
-TEST(ListValuedAttributeTest, TextJoinsTheItemsAndEveryItemNeedsAMatch) {
+TEST(ListValuedAttributeTest, TextIsABlankBetweenItemsAndEveryItemNeedsAMatch) {
   const Core::AttributeValue xy = ListOf({"x", "y"});
-  EXPECT_EQ("x y", xy.GetText());
+  // Only the blanks between the items: the items' values are not text of
+  // the list.
+  EXPECT_EQ(" ", xy.GetText());
   EXPECT_EQ("", ListOf({}).GetText());
-  EXPECT_EQ("x", ListOf({"x"}).GetText());
+  EXPECT_EQ("", ListOf({"x"}).GetText());
+  EXPECT_EQ("  ", ListOf({"x", "", Core::AttributeValue::Of<unsigned int>(7)}).GetText());
 
   const Core::AttributeValue nothing(static_cast<Common::Any::ValueInterface*>(nullptr));
   // a equals b, and b equals a: the comparison looks for each item of the

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_mod_root.h"
+#include "core/controller_identity_table.h"
 #include "core/mod_root.h"
 #include "core/root_settings.h"
 #include "core/supported_controllers.h"
@@ -100,6 +103,30 @@ TEST_F(RootSettingsTest, SupportedListNamesEveryModelOnce) {
       EXPECT_NE(name, names[j]);
     }
   }
+}
+
+// Only the models a board id names are listed: a model that only its PCI
+// id tells apart, and the generic board, are left out, so later
+// re-enumerations skip them.
+TEST_F(RootSettingsTest, SupportedListIsTheBoardIdNamesOutsideThePciTable) {
+  namespace AC = Interface::StorageMod::ArrayController;
+  const std::vector<const char*>& listed = VLKCOMMON::SupportedControllerNames();
+  const auto isListed = [&](const std::string& name) {
+    for (const char* n : listed)
+      if (name == n) return true;
+    return false;
+  };
+  const std::vector<std::string> boardNames = Core::SysMod::BoardIdTableControllerNames();
+  for (const std::string& name : boardNames)
+    EXPECT_EQ(!Core::SysMod::IsPciIdentityName(name), isListed(name)) << name;
+  for (const char* name : listed)
+    EXPECT_NE(std::find(boardNames.begin(), boardNames.end(), name), boardNames.end()) << name;
+  for (const char* name : {AC::ATTR_VALUE_CONTROLLER_NAME_T910, AC::ATTR_VALUE_CONTROLLER_NAME_T940,
+                           AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC})
+    EXPECT_FALSE(isListed(name)) << name;
+  for (const char* name : {AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK, AC::ATTR_VALUE_CONTROLLER_NAME_C100,
+                           AC::ATTR_VALUE_CONTROLLER_NAME_C400I})
+    EXPECT_TRUE(isListed(name)) << name;
 }
 
 TEST_F(RootSettingsTest, EnableCachesAndFlushOnTheRoot) {

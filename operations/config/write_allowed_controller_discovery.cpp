@@ -1,6 +1,5 @@
 #include "operations/config/write_allowed_controller_discovery.h"
 
-#include <map>
 #include <vector>
 
 #include "core/attributes/nimbmod_capability.h"
@@ -70,19 +69,9 @@ WriteAllowedControllerDiscovery::pCapabilitiesImpl(
   Common::shared_ptr<Core::Capability> names = StringParameter(
       Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_NAME,
       Cap::ATTR_VALUE_CARDINALITY_MULTIPLE);
-  // The board-id table keyed by board-id text; a board id that two models
-  // list names the later one, as the lookup does.
-  std::map<std::string, std::string> boards;
-  for (const Core::SysMod::ControllerModel& model :
-       Core::SysMod::ControllerModels()) {
-    for (std::uint32_t boardId : model.boardIds) {
-      if (boardId == 0) break;
-      boards[std::to_string(boardId)] = model.controllerName;
-    }
-  }
-  for (const auto& board : boards) {
-    AddInstance(*names, board.second, false,
-                Core::SysMod::IsInControllerDiscoveryMask(board.second));
+  for (const std::string& name : Core::SysMod::BoardIdTableControllerNames()) {
+    AddInstance(*names, name, false,
+                Core::SysMod::IsInControllerDiscoveryMask(name));
   }
   for (const Core::SysMod::PciControllerIdentity* row =
            Core::SysMod::PciControllerIdentityTable();

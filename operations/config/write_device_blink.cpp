@@ -129,13 +129,20 @@ Common::shared_ptr<Core::Capability> Instance(const char* value, bool isDefault)
   return Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, false));
 }
 
-// The blink interval: digits only (no blank, no sign), at most 86400; an
-// absent interval is 0.
+// The blink interval in seconds: leading blanks, an optional sign, then the
+// digits up to the first other character; no digit (or no argument) reads
+// as 0. False for an interval whose duration (seconds x 10 + 1) would not
+// fit 32 bits, a negative one included: wrapped, it would ask the
+// controller for a time unrelated to the one given.
 bool ReadInterval(const Core::DeviceOperation& operation, std::uint32_t& seconds) {
   seconds = 0;
   if (!operation.HasArgument(AC::ATTR_NAME_BLINK_INTERVAL)) return true;
-  return Common::TryStringToNumberStrict(operation.GetArgument(AC::ATTR_NAME_BLINK_INTERVAL), seconds) &&
-         seconds <= WriteDeviceBlink::kMaximumInterval;
+  const Common::string_utils_internal::DecimalText read =
+      Common::string_utils_internal::ScanDecimal(operation.GetArgument(AC::ATTR_NAME_BLINK_INTERVAL));
+  if (!read.hasDigits || read.wrapped == 0) return true;
+  if (read.negative || read.overflow || read.wrapped > WriteDeviceBlink::kMaximumInterval) return false;
+  seconds = static_cast<std::uint32_t>(read.wrapped);
+  return true;
 }
 
 void PutWord(std::uint8_t* bytes, std::size_t at, std::uint32_t value) {
@@ -201,7 +208,8 @@ Core::OperationReturn WriteDeviceBlink::BlinkDrives(BMICDevice& transport, const
   }
   const bool concatenate = HasArgumentAndIs(AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
   if (drives.IsEmpty()) {
-    // Nothing to light: a write now would only stop other drives blinking.
+    // Nothing to light: a write would report success with no drive lit, and
+    // only restart or stop the other drives' blinking.
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(kNoDrivesToBlink)));
     return result;
@@ -226,14 +234,14 @@ Core::OperationReturn WriteDeviceBlink::BlinkDrives(BMICDevice& transport, const
     PutWord(record.data(), kDuration, duration);
     PutWord(record.data(), kElapsed, 0);
   }
+  // Without concatenate the selection replaces every entry whole.
   for (std::uint32_t i = 0; i < flags.capacity(); ++i) {
-    const std::uint8_t entry = flags.Get(i);
-    const bool selected = drives.IsSet(i);
-    if (selected)
+    const std::uint8_t entry = concatenate ? flags.Get(i) : 0;
+    if (drives.IsSet(i))
       flags.Set(i, stop ? static_cast<std::uint8_t>(entry & ~MaintenanceFlagArray::kBlinking)
                         : static_cast<std::uint8_t>(entry | MaintenanceFlagArray::kBlinking));
-    else if (!concatenate)
-      flags.Set(i, static_cast<std::uint8_t>(entry & ~MaintenanceFlagArray::kBlinking));
+    else
+      flags.Set(i, entry);
   }
   flags.WriteToStructure(record.data(), record.size());
 

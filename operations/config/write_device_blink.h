@@ -7,13 +7,15 @@
 // operation senses the record, marks the selected drives and writes it
 // back whole.
 //
-// Arguments: ATTR_NAME_BLINK_INTERVAL, the blink time in seconds (0 to
-// 86400, digits only; absent means 0), and ATTR_NAME_CONCATENATE. With
-// concatenate the selected drives join those already blinking, or, with
-// interval 0, stop while the others go on; without it they replace them
-// (every other drive's blinking stops). Only the blinking bit of an entry
-// is changed: the power-supply load-test bits stay as sensed. The duration
-// written is interval x 10 + 1, with the elapsed time 0.
+// Arguments: ATTR_NAME_BLINK_INTERVAL, the blink time in seconds (read
+// from its leading digits; absent or without digits means 0; the callers
+// keep it to 0-86400, and one whose duration would not fit 32 bits is
+// refused), and ATTR_NAME_CONCATENATE. With concatenate the selected
+// drives join those already blinking, or, with interval 0, stop while the
+// others go on, and only their blinking bits change; without it the
+// selection replaces every entry whole (every other bit of every drive,
+// power-supply load tests included, is written 0). The duration written is
+// interval x 10 + 1, with the elapsed time 0.
 //
 // Drives behind ports in HBA mode cannot blink: the filter refuses HBA
 // controllers, controllers about to become HBA controllers, controllers
@@ -48,7 +50,8 @@ class WriteDeviceBlink : public Schema::VisitorArrayController,
                          public Core::DeviceOperation,
                          public Core::CapabilityPublisher {
  public:
-  static constexpr std::uint32_t kMaximumInterval = 86400;
+  // The longest interval whose duration fits 32 bits.
+  static constexpr std::uint32_t kMaximumInterval = (0xFFFFFFFFu - 1u) / 10u;
   static constexpr const char* kNoDrivesToBlink = "ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES_TO_BLINK";
 
   WriteDeviceBlink() : Core::DeviceOperation(kMaskDefault) {}

@@ -76,7 +76,7 @@ void DiscoverArray::MergeArrayInfo(std::vector<ArrayInfo>& arrays, const ArrayIn
   if (info.carriedOver) return;
   MergeInto(arrays[match], info);
   // The drives the merged array now has may reach groups after it: they
-  // are one array too.
+  // are one array too, or a drive would belong to two arrays.
   bool merged = true;
   while (merged) {
     merged = false;

@@ -78,7 +78,7 @@ std::string DiscoverArrayController::MakeControllerKey(
   return Common::ToString(static_cast<unsigned int>(crc));
 }
 
-bool DiscoverArrayController::SlotOrdersBefore(const std::string& a,
+bool DiscoverArrayController::slotSortPredicate(const std::string& a,
                                                const std::string& b) {
   // std::string compares as unsigned bytes, shorter prefix first.
   return SlotText(a) < SlotText(b);
@@ -95,7 +95,7 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
        it != adapters.m_controllers.end(); ++it) {
     addresses.push_back(*it);
   }
-  Common::sort(addresses.begin(), addresses.end(), &SlotOrdersBefore);
+  Common::sort(addresses.begin(), addresses.end(), &slotSortPredicate);
 
   for (auto it = addresses.begin(); it != addresses.end(); ++it) {
     const std::string& address = *it;

@@ -47,7 +47,7 @@ class DiscoverArrayController : public Core::DeviceOperation,
                                        const std::string& deviceKey);
 
   // True when a's slot text (field 5) orders byte-wise before b's.
-  static bool SlotOrdersBefore(const std::string& a, const std::string& b);
+  static bool slotSortPredicate(const std::string& a, const std::string& b);
 
  protected:
   std::string nameImpl() const override;

@@ -142,7 +142,9 @@ class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
   }
 };
 
-// Runs each predicate over the plain drives, then over the 4K-native ones.
+// Runs each predicate over the plain drives, then over the 4K-native ones:
+// left out, an array or controller on 4K-native drives would list none of
+// its drives.
 unsigned int AssociateAmongDrives(DeviceAssociationOperation& operation, const Common::shared_ptr<Core::Device>& source,
                                   DeviceAssociationOperation::PredicateList& predicates, const DeviceList& drives,
                                   const DeviceList& drives4kn) {

@@ -178,8 +178,8 @@ TEST(ControllerDiscoveryKeyTest, KeyIsTheCrcOfAZeroFilledBufferAndSlotsSortBytew
     fields[Core::SysMod::kFieldAdapterSlot] = slot;
     return Core::SysMod::JoinDeviceAddress(fields);
   };
-  EXPECT_TRUE(Operations::DiscoverArrayController::SlotOrdersBefore(addressWithSlot("S:10"), addressWithSlot("S:2")));
-  EXPECT_FALSE(Operations::DiscoverArrayController::SlotOrdersBefore(addressWithSlot("S:1"), addressWithSlot("S:1")));
+  EXPECT_TRUE(Operations::DiscoverArrayController::slotSortPredicate(addressWithSlot("S:10"), addressWithSlot("S:2")));
+  EXPECT_FALSE(Operations::DiscoverArrayController::slotSortPredicate(addressWithSlot("S:1"), addressWithSlot("S:1")));
 }
 
 }  // namespace

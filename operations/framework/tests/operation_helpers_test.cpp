@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/attribute_source.h"
 #include "core/attributes/nimbmod_operation_return.h"
 
@@ -50,6 +52,33 @@ TEST(PublishAttributeTest, EmptyValueIsSkippedUnlessForced) {
   Operations::PublishAttribute(set, Core::Attribute(Names::ATTR_NAME_SCSI_ASC, ""), true);
   EXPECT_TRUE(set.HasAttribute(Names::ATTR_NAME_SCSI_ASC));
   EXPECT_EQ("", set.GetValueFor(Names::ATTR_NAME_SCSI_ASC));
+}
+
+// A list of fewer than two items has no text: unforced, it is not
+// written; forced, it is, with its items.
+TEST(PublishAttributeTest, AListNeedsTwoItemsUnlessForced) {
+  typedef Common::list<Core::AttributeValue> ValueList;
+  const auto listOf = [](const std::vector<const char*>& items) {
+    ValueList list;
+    for (const char* item : items) list.push_back(Core::AttributeValue(item));
+    return Core::AttributeValue::Of(list);
+  };
+  const struct {
+    std::vector<const char*> items;
+    bool unforced;
+  } cases[] = {{{}, false}, {{"a"}, false}, {{"a", "b"}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items.size());
+    Core::AttributeSource set;
+    Operations::PublishAttribute(set, Core::Attribute("ATTR_NAME_PATHS", listOf(c.items)));
+    EXPECT_EQ(c.unforced, set.HasAttribute("ATTR_NAME_PATHS"));
+    Operations::PublishAttribute(set, Core::Attribute("ATTR_NAME_PATHS", listOf(c.items)), true);
+    ASSERT_TRUE(set.HasAttribute("ATTR_NAME_PATHS"));
+    const Core::AttributeValue value = set.GetValue("ATTR_NAME_PATHS");
+    const auto* held = dynamic_cast<const Common::Any::Value<ValueList>*>(value.GetHolder());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(c.items.size(), held->value().size());
+  }
 }
 
 }  // namespace

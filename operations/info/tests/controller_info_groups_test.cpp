@@ -115,13 +115,14 @@ TEST(ControllerCacheStatus, BatteriesAndTheBoardlessController) {
   const struct {
     std::uint16_t count, status, failed;
     const char* batteryStatus;  // null: absent
-    std::string failedList;
+    std::string failedList;     // the listed items' texts, "-" when absent
   } cases[] = {
-      {2, 0x3, 0, AC::ATTR_VALUE_BATTERY_STATUS_OK, ""},
-      {2, 0x1, 0, AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED, ""},
-      {1, 0x3, 0, AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED, ""},
-      {2, 0x3, 0x5, AC::ATTR_VALUE_BATTERY_STATUS_FAILED, "0 2"},
-      {0, 0x0, 0x4, nullptr, ""},
+      {2, 0x3, 0, AC::ATTR_VALUE_BATTERY_STATUS_OK, "-"},
+      {2, 0x1, 0, AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED, "-"},
+      {1, 0x3, 0, AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED, "-"},
+      {2, 0x3, 0x5, AC::ATTR_VALUE_BATTERY_STATUS_FAILED, "0,2,"},
+      {2, 0x3, 0x8000, AC::ATTR_VALUE_BATTERY_STATUS_FAILED, "15,"},
+      {0, 0x0, 0x4, nullptr, "-"},
   };
   for (const auto& c : cases) {
     Schema::ArrayController controller = NewController();
@@ -130,7 +131,16 @@ TEST(ControllerCacheStatus, BatteriesAndTheBoardlessController) {
     PublishCacheStatus(controller, cache.View(), Identify().View(), StructureBytes(nullptr, 0));
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_BATTERY_PACK_COUNT), std::to_string(c.count));
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_BATTERY_STATUS), c.batteryStatus ? c.batteryStatus : "");
-    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_BATTERY_FAILED_LIST), c.failedList);
+    std::string failedList = "-";
+    if (controller.HasAttribute(AC::ATTR_NAME_BATTERY_FAILED_LIST)) {
+      const Core::AttributeValue value = controller.GetValue(AC::ATTR_NAME_BATTERY_FAILED_LIST);
+      const auto* held =
+          dynamic_cast<const Common::Any::Value<Common::list<Core::AttributeValue>>*>(value.GetHolder());
+      ASSERT_NE(held, nullptr);
+      failedList.clear();
+      for (const Core::AttributeValue& item : held->value()) failedList += item.GetText() + ",";
+    }
+    EXPECT_EQ(failedList, c.failedList) << c.failed;
   }
 
   Schema::ArrayController controller = NewController();
