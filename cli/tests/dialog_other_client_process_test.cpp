@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ struct StaleCase {
   const char* array;  // the first data drive of the page's array, for an array's page
   std::vector<const char*> otherClient;
   std::uint8_t opcode;  // what the page's operation would send
+  const char* shown;    // the device's name as the page showed it
 };
 
 class StalePageTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleCase> {};
@@ -104,7 +106,7 @@ TEST_P(StalePageTest, SendsNothingAndSaysTheDeviceIsNoLongerThere) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ERROR:" + std::string(c.shown) + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(c.opcode));
   EXPECT_EQ(leftByTheOtherClient, SavedArrays());
 }
@@ -114,18 +116,20 @@ const char kDeleteLd3[] = "controller slot=2 logicaldrive 3 delete forced";
 const char kNewLd3[] = "controller slot=2 array B create type=logicaldrive size=1000 raid=5";
 const char kFreeSpare[] = "controller slot=2 array A remove spares=1I:1:7";
 const char kGrowB[] = "controller slot=2 array B add drives=1I:1:7";
+const char kLd3[] = "STR_LDRIVE_NAME|3";
+const char kArrayB[] = "STR_ARRAY_NAME|B|2";
 
 INSTANTIATE_TEST_SUITE_P(
     TwoArrays, StalePageTest,
     ::testing::Values(
-        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51},
-        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51},
-        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54},
-        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54},
-        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51},
+        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51, kLd3},
+        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51, kLd3},
+        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54, kLd3},
+        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54, kLd3},
+        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51, kArrayB},
         StaleCase{"DeleteArrayMadeAgainOnItsDrives", "OPERATION_WRITE_DELETE_ARRAY", 0, kB,
                   {"controller slot=2 array B delete forced", "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"},
-                  0x51}),
+                  0x51, kArrayB}),
     [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
 
 // The page of the several-arrays deletion, opened over arrays A and B,
@@ -190,11 +194,220 @@ TEST_F(OtherClientDialogTest, TheSeveralArraysDeletionLeavesAnArrayMadeAgainUnde
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ERROR:STR_ARRAY_NAME|B|2:,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   // A went, as selected; the client reads the controller again.
   EXPECT_EQ(madeAgain, SavedArrays());
   ASSERT_EQ(1u, result->m_Buttons.size());
   EXPECT_EQ("Refresh", result->m_Buttons[0].m_Action);
+}
+
+// Every dialog that changes something, on each device the controller's
+// client offers it on, each with the device the page showed deleted,
+// replaced and changed by the other client; each with and without a list
+// refresh before the submission, submitted from its own page and from the
+// result page of a first run. Nothing is sent: the submission names the
+// device as the page showed it.
+
+enum class On { kLogicalDrive, kArray, kArrays, kController, kDrive };
+
+// The other client's changes to the device a page of that kind shows;
+// none for a device the command line can neither remove nor make again.
+struct Change {
+  const char* name;
+  std::vector<const char*> commands;
+  // A device of the page that the change leaves as shown: the saved line
+  // of the array that the submission still deletes, on its own.
+  const char* stillShown = nullptr;
+};
+std::vector<Change> ChangesOf(On on) {
+  const char* const growB[] = {"controller slot=2 array A remove spares=1I:1:7", "controller slot=2 array B add drives=1I:1:7"};
+  switch (on) {
+    case On::kLogicalDrive:
+      return {{"Deleted", {"controller slot=2 logicaldrive 3 delete forced"}},
+              {"Replaced", {"controller slot=2 logicaldrive 3 delete forced",
+                            "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}},
+              {"Changed", {growB[0], growB[1]}}};
+    case On::kArray:
+      return {{"Deleted", {"controller slot=2 array B delete forced"}},
+              {"Replaced", {"controller slot=2 array B delete forced",
+                            "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
+              {"Changed", {growB[0], growB[1]}}};
+    case On::kArrays:
+      return {{"Deleted", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced"}},
+              {"Replaced", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced",
+                            "controller slot=2 create type=logicaldrive drives=1I:1:1-1I:1:2 raid=1 size=1000",
+                            "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
+              {"Changed", {growB[0], growB[1], "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, "A:"}};
+    case On::kController:
+    case On::kDrive:
+      break;
+  }
+  return {};
+}
+
+// One changing dialog, on the device it is opened on.
+struct DialogRow {
+  const char* operation;
+  On on;
+  std::uint8_t opcode;  // what its run sends
+};
+const DialogRow kDialogRows[] = {
+    {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", On::kLogicalDrive, 0x51},
+    {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", On::kLogicalDrive, 0x54},
+    {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", On::kLogicalDrive, 0x54},
+    {"OPERATION_WRITE_DELETE_ARRAY", On::kArray, 0x51},
+    {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", On::kArray, 0x54},
+    {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", On::kArray, 0x54},
+    {"OPERATION_WRITE_DEVICE_BLINK", On::kArray, 0x16},
+    {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", On::kArray, 0x16},
+    {"STR_DELETE_SELECTED_ARRAYS", On::kArrays, 0x51},
+    // The controller and the drives: the command line neither removes nor
+    // makes them again (a controller is known by its serial number, a
+    // drive by serial number and location); the settings page is below.
+    {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", On::kController, 0x63},
+    {"OPERATION_WRITE_CLEAR_CONFIGURATION", On::kController, 0x51},
+    {"OPERATION_WRITE_SET_BOOT_VOLUME", On::kController, 0x63},
+    {"OPERATION_WRITE_RECOVER_CACHE_MODULE", On::kController, 0x63},
+    {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", On::kController, 0x16},
+    {"OPERATION_WRITE_DEVICE_BLINK", On::kDrive, 0x16},
+};
+
+enum class From { kPage, kResultPage };
+
+struct StaleDialogCase {
+  DialogRow row;
+  Change change;
+  bool refresh;
+  From from;
+};
+
+std::string CaseName(const StaleDialogCase& c) {
+  std::string name = c.row.operation;
+  name += std::string("_") + c.change.name + (c.refresh ? "_Refreshed" : "") + (c.from == From::kResultPage ? "_FromResult" : "");
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
+std::vector<StaleDialogCase> StaleDialogCases() {
+  std::vector<StaleDialogCase> cases;
+  for (const DialogRow& row : kDialogRows) {
+    for (const Change& change : ChangesOf(row.on)) {
+      for (bool refresh : {false, true}) {
+        for (From from : {From::kPage, From::kResultPage}) cases.push_back(StaleDialogCase{row, change, refresh, from});
+      }
+    }
+  }
+  return cases;
+}
+
+class StaleDialogTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleDialogCase> {
+ protected:
+  // The page of the case's dialog on its device, through the client's
+  // road; the device's name as the page shows it in names.
+  VLKSAL::OperationPagePtr OpenCasePage(const StaleDialogCase& c) {
+    if (c.row.on == On::kArrays) {
+      Common::vector<std::string> both;
+      both.push_back(Id(ListedArray("1I:1:1")));
+      both.push_back(Id(ListedArray("1I:1:3")));
+      EXPECT_TRUE(VLKSAL::SelectDevices(both));
+      m_names = {"STR_ARRAY_NAME|A|1:", "STR_ARRAY_NAME|B|2:"};
+      return OpenDialog(c.row.operation);
+    }
+    if (c.row.on == On::kLogicalDrive) {
+      EXPECT_TRUE(Select(ListedLogicalDrive(3)));
+      m_names = {"STR_LDRIVE_NAME|3:"};
+    } else {
+      EXPECT_TRUE(Select(ListedArray("1I:1:3")));
+      m_names = {"STR_ARRAY_NAME|B|2:"};
+    }
+    // The controller's LED dialog opened with an array selected lights
+    // that array's drives.
+    return Offered(c.row.operation) ? OpenDialog(c.row.operation) : VLKSAL::GetOperationPage(c.row.operation);
+  }
+
+  std::vector<std::string> m_names;
+};
+
+TEST_P(StaleDialogTest, SendsNothingAndNamesTheDevice) {
+  const StaleDialogCase& c = GetParam();
+  const VLKSAL::OperationPagePtr page = OpenCasePage(c);
+  ASSERT_TRUE(page);
+  ASSERT_EQ("", page->m_Result) << MessagesText(page->m_Messages);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  answers = dialog_test::Confirmed(answers);
+  if (c.from == From::kResultPage) {
+    const VLKSAL::OperationPagePtr first = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(0u, first->m_Result.rfind("Executed", 0)) << first->m_Result << " " << MessagesText(first->m_Messages);
+    ASSERT_NE("ExecutedWithError", first->m_Result) << MessagesText(first->m_Messages);
+  }
+  for (const char* command : c.change.commands) {
+    // After the first run some of the change may have nothing left to act on.
+    if (c.from == From::kPage) {
+      OtherClientRuns(command);
+    } else {
+      qmvlk_test::RunCommandLine(command);
+    }
+  }
+  if (c.refresh) {
+    ASSERT_TRUE(Select(controller));
+    ListDevices("TypeLogicalArray");
+    ListDevices("TypeLogicalDrive");
+  }
+  const std::string leftByTheOtherClient = SavedArrays();
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  const std::string messages = MessagesText(result->m_Messages);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << messages;
+  EXPECT_NE(std::string::npos, messages.find("STR_ERROR_DEVICE_NO_LONGER_VALID")) << messages;
+  bool named = false;
+  for (const std::string& name : m_names) named = named || messages.find(name) != std::string::npos;
+  EXPECT_TRUE(named) << messages;
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x16));
+  if (c.change.stillShown == nullptr || c.from == From::kResultPage) {
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(c.row.opcode));
+    EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+    EXPECT_EQ(leftByTheOtherClient, SavedArrays());
+    return;
+  }
+  // The array left as shown goes (its one logical drive), and only it.
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(c.row.opcode));
+  std::string expected = leftByTheOtherClient;
+  const std::size_t line = expected.find(c.change.stillShown);
+  ASSERT_NE(std::string::npos, line);
+  expected.erase(line, expected.find('\n', line) + 1 - line);
+  EXPECT_EQ(expected, SavedArrays());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoArrays, StaleDialogTest, ::testing::ValuesIn(StaleDialogCases()),
+                         [](const ::testing::TestParamInfo<StaleDialogCase>& info) { return CaseName(info.param); });
+
+// The table holds every changing dialog the client offers on each device of
+// the controller: a dialog added without a row fails here.
+TEST_F(OtherClientDialogTest, EveryChangingDialogHasARow) {
+  struct Offering {
+    On on;
+    Handle device;
+  };
+  const Offering offerings[] = {{On::kController, controller},       {On::kArray, ListedArray("1I:1:3")},
+                                {On::kLogicalDrive, ListedLogicalDrive(3)}, {On::kDrive, DriveAt("1I:1:3")},
+                                {On::kDrive, DriveAt("1I:1:7")}};
+  std::string missing;
+  for (const Offering& offering : offerings) {
+    ASSERT_TRUE(Select(offering.device));
+    for (const VLKSAL::Operation& operation : VLKSAL::GetOperations()) {
+      if (operation.m_Name.rfind("OPERATION_WRITE_", 0) != 0) continue;
+      bool listed = false;
+      for (const DialogRow& row : kDialogRows) listed = listed || (operation.m_Name == row.operation && row.on == offering.on);
+      if (!listed) missing += " " + operation.m_Name;
+    }
+  }
+  EXPECT_EQ("", missing);
 }
 
 }  // namespace
