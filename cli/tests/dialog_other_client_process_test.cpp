@@ -411,3 +411,155 @@ TEST_F(OtherClientDialogTest, EveryChangingDialogHasARow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one value of that name anywhere in json; null when none.
+nlohmann::json SavedValue(const nlohmann::json& json, const std::string& name) {
+  if (json.is_object()) {
+    for (auto it = json.begin(); it != json.end(); ++it) {
+      if (it.key() == name) return it.value();
+      const nlohmann::json found = SavedValue(it.value(), name);
+      if (!found.is_null()) return found;
+    }
+  } else if (json.is_array()) {
+    for (const auto& element : json) {
+      const nlohmann::json found = SavedValue(element, name);
+      if (!found.is_null()) return found;
+    }
+  }
+  return nlohmann::json();
+}
+
+// Selecting A and B and deleting both after the other client deleted A (B
+// is A now): each refusal names its array as the page showed it, and
+// nothing is deleted.
+TEST_F(OtherClientDialogTest, EachSelectedArrayThatChangedIsRefusedByTheNameThePageShowed) {
+  Common::vector<std::string> both;
+  both.push_back(Id(ListedArray("1I:1:1")));
+  both.push_back(Id(ListedArray("1I:1:3")));
+  ASSERT_TRUE(VLKSAL::SelectDevices(both));
+  ASSERT_TRUE(OpenDialog("STR_DELETE_SELECTED_ARRAYS"));
+  OtherClientRuns("controller slot=2 array A delete forced");
+  const std::string left = SavedArrays();
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result);
+  EXPECT_EQ("ERROR:STR_ARRAY_NAME_WITH_SPARE|A|1:,STR_ERROR_DEVICE_NO_LONGER_VALID,"
+            "STR_ARRAY_NAME|B|2:,STR_ERROR_DEVICE_NO_LONGER_VALID\n",
+            MessagesText(result->m_Messages));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(left, SavedArrays());
+}
+
+// The controller-settings page while the other client sets the rebuild
+// priority: a setting the user left as shown is not written back; one the
+// user changed as well asks again, with nothing sent.
+struct SettingsCase {
+  const char* name;
+  const char* rebuildAnswer;  // null: the value the page showed
+  const char* result;
+  int savedRebuild;  // the saved rebuild priority byte afterwards
+  int savedExpand;   // -1: never written
+};
+
+class SettingsPageTest : public OtherClientDialogTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsPageTest, KeepsWhatTheOtherClientSet) {
+  const SettingsCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
+  ASSERT_TRUE(page);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  bool expand = false;
+  for (auto& answer : answers) {
+    if (answer.first == "ATTR_NAME_EXPAND_PRIORITY") {
+      answer.second = "ATTR_VALUE_EXPAND_PRIORITY_HIGH";
+      expand = true;
+    }
+    if (answer.first == "ATTR_NAME_REBUILD_PRIORITY" && c.rebuildAnswer != nullptr) answer.second = c.rebuildAnswer;
+  }
+  ASSERT_TRUE(expand) << "the page shows no expand priority";
+  OtherClientRuns("controller slot=2 modify rebuildpriority=high");
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(c.result, result->m_Result) << MessagesText(result->m_Messages);
+  if (std::string(c.result) == "ResubmitNeeded") {
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x63));
+    EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find("ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH"))
+        << MessagesText(result->m_Messages);
+  }
+  const nlohmann::json saved = SavedTopology()["controllers"][0];
+  EXPECT_EQ(c.savedRebuild, SavedValue(saved, "rebuildPriority").get<int>()) << saved.dump();
+  const nlohmann::json savedExpand = SavedValue(saved, "expandPriority");
+  EXPECT_EQ(c.savedExpand, savedExpand.is_null() ? -1 : savedExpand.get<int>()) << saved.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoArrays, SettingsPageTest,
+    ::testing::Values(SettingsCase{"OnlyTheExpandPriorityChanged", nullptr, "ExecutedWithMessage", 0x76, 0x76},
+                      SettingsCase{"TheRebuildPriorityChangedToTheSameValue", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH",
+                                   "ExecutedWithMessage", 0x76, 0x76},
+                      SettingsCase{"TheRebuildPriorityChangedToAnother", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_MEDIUM",
+                                   "ResubmitNeeded", 0x76, -1}),
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+// The create wizard on create-lab (slot 1, eight free drives): the array
+// made of 1I:1:1 and 1I:1:2 leads into its logical drive's page; the other
+// client deletes it and makes another A on 1I:1:3 and 1I:1:4. The page's
+// logical drive is never made on that array.
+class WizardOtherClientTest : public DialogTopologyTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  WizardOtherClientTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(WizardOtherClientTest, TheLogicalDriveStepRefusesAnotherClientsArray) {
+  const bool selectedDrivesRoad = GetParam();
+  VLKSAL::OperationPagePtr next;
+  if (selectedDrivesRoad) {
+    Common::vector<std::string> drives;
+    for (const char* location : {"1I:1:1", "1I:1:2"}) drives.push_back(Id(DriveAt(location)));
+    DriveValue({"1I:1:1", "1I:1:2"});
+    ASSERT_TRUE(VLKSAL::SelectDevices(drives));
+    next = OpenDialog("OPERATION_WRITE_CREATE_ARRAY");
+  } else {
+    ASSERT_TRUE(Select(controller));
+    ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+    VLKSAL::AnswerList answers;
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+    next = VLKSAL::SubmitOperationPage(answers);
+  }
+  ASSERT_TRUE(next);
+  ASSERT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", next->m_Operation) << next->m_Result << MessagesText(next->m_Messages);
+  VLKSAL::AnswerList answers;
+  PageAnswers(next->m_Controls, answers);
+
+  for (const char* command : {"controller slot=1 array A delete forced",
+                              "controller slot=1 create type=logicaldrive drives=1I:1:3,1I:1:4 raid=1 size=1000"}) {
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+  ListDevices("TypeLogicalArray");
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find("|A|0:,STR_ERROR_DEVICE_NO_LONGER_VALID"))
+      << MessagesText(result->m_Messages);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateLab, WizardOtherClientTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SelectedDrives" : "CreateArrayPage");
+                         });
+
+}  // namespace
