@@ -4,14 +4,17 @@
 // through the client's road, then the command line run in the same process
 // as the other client, then the page submitted. A page acts on the device
 // it showed or on none: a logical drive deleted and made again under its
-// number, an array made again on its drives or given another drive is no
-// longer that device. And the several-arrays deletion deletes exactly the
-// arrays selected, whatever page was open before it. Each case is read in
-// the saved topology.
+// number, an array made again on its drives or given another drive, a
+// drive swapped in its bay is no longer that device, on the page the
+// dialog opened with and on the result page of a run alike, and the
+// refusal names it as the page showed it. And the several-arrays deletion
+// deletes exactly the arrays selected, whatever page was open before it.
+// Each case is read in the saved topology.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cctype>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sal/views/physical_drive_display_name.h"
 
 namespace {
 
@@ -215,10 +219,40 @@ enum class On { kLogicalDrive, kArray, kArrays, kController, kDrive };
 struct Change {
   const char* name;
   std::vector<const char*> commands;
+  // What another process saves of the controller instead, for what the
+  // command line cannot do (a drive pulled or swapped); null for none.
+  void (*edit)(nlohmann::json& controller) = nullptr;
   // A device of the page that the change leaves as shown: the saved line
   // of the array that the submission still deletes, on its own.
   const char* stillShown = nullptr;
 };
+
+// The spare 1I:1:7 pulled, and swapped for another drive in its bay.
+void PullSpare(nlohmann::json& controller) {
+  auto& drives = controller["physicalDrives"];
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    if ((*it)["location"] == "1I:1:7") {
+      drives.erase(it);
+      break;
+    }
+  }
+  controller["arrays"][0]["spares"] = nlohmann::json::array();
+  // A pulled drive's LED is no longer lit.
+  if (controller.contains("maintenance") && controller["maintenance"].contains("identifyingDrives")) {
+    auto& lit = controller["maintenance"]["identifyingDrives"];
+    for (auto it = lit.begin(); it != lit.end(); ++it) {
+      if (*it == "1I:1:7") {
+        lit.erase(it);
+        break;
+      }
+    }
+  }
+}
+void SwapSpare(nlohmann::json& controller) {
+  for (auto& drive : controller["physicalDrives"]) {
+    if (drive["location"] == "1I:1:7") drive["serialNumber"] = "CVXD2000SWAP";
+  }
+}
 std::vector<Change> ChangesOf(On on) {
   const char* const growB[] = {"controller slot=2 array A remove spares=1I:1:7", "controller slot=2 array B add drives=1I:1:7"};
   switch (on) {
@@ -237,9 +271,10 @@ std::vector<Change> ChangesOf(On on) {
               {"Replaced", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced",
                             "controller slot=2 create type=logicaldrive drives=1I:1:1-1I:1:2 raid=1 size=1000",
                             "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
-              {"Changed", {growB[0], growB[1], "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, "A:"}};
-    case On::kController:
+              {"Changed", {growB[0], growB[1], "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, nullptr, "A:"}};
     case On::kDrive:
+      return {{"Deleted", {}, PullSpare}, {"Replaced", {}, SwapSpare}};
+    case On::kController:
       break;
   }
   return {};
@@ -261,9 +296,9 @@ const DialogRow kDialogRows[] = {
     {"OPERATION_WRITE_DEVICE_BLINK", On::kArray, 0x16},
     {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", On::kArray, 0x16},
     {"STR_DELETE_SELECTED_ARRAYS", On::kArrays, 0x51},
-    // The controller and the drives: the command line neither removes nor
-    // makes them again (a controller is known by its serial number, a
-    // drive by serial number and location); the settings page is below.
+    // The controller: nothing another client does makes it another
+    // controller (it is known by its serial number); its settings page
+    // meets another client's settings below.
     {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", On::kController, 0x63},
     {"OPERATION_WRITE_CLEAR_CONFIGURATION", On::kController, 0x51},
     {"OPERATION_WRITE_SET_BOOT_VOLUME", On::kController, 0x63},
@@ -282,8 +317,9 @@ struct StaleDialogCase {
 };
 
 std::string CaseName(const StaleDialogCase& c) {
+  const char* const kOn[] = {"OnLd3", "OnArrayB", "OnArraysAB", "OnController", "OnSpare"};
   std::string name = c.row.operation;
-  name += std::string("_") + c.change.name + (c.refresh ? "_Refreshed" : "") + (c.from == From::kResultPage ? "_FromResult" : "");
+  name += std::string("_") + kOn[static_cast<int>(c.row.on)] + "_" + c.change.name + (c.refresh ? "_Refreshed" : "") + (c.from == From::kResultPage ? "_FromResult" : "");
   for (char& ch : name) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   }
@@ -318,6 +354,10 @@ class StaleDialogTest : public OtherClientDialogTest, public ::testing::WithPara
     if (c.row.on == On::kLogicalDrive) {
       EXPECT_TRUE(Select(ListedLogicalDrive(3)));
       m_names = {"STR_LDRIVE_NAME|3:"};
+    } else if (c.row.on == On::kDrive) {
+      const Handle spare = Select(DriveAt("1I:1:7"));
+      EXPECT_TRUE(spare);
+      m_names = {VLKSAL_PRIVATE::GetPhysicalDriveDisplayName(spare) + ":"};
     } else {
       EXPECT_TRUE(Select(ListedArray("1I:1:3")));
       m_names = {"STR_ARRAY_NAME|B|2:"};
@@ -344,6 +384,13 @@ TEST_P(StaleDialogTest, SendsNothingAndNamesTheDevice) {
     ASSERT_EQ(0u, first->m_Result.rfind("Executed", 0)) << first->m_Result << " " << MessagesText(first->m_Messages);
     ASSERT_NE("ExecutedWithError", first->m_Result) << MessagesText(first->m_Messages);
   }
+  if (c.change.edit != nullptr) {
+    nlohmann::json topology = SavedTopology();
+    c.change.edit(topology["controllers"][0]);
+    std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+  }
   for (const char* command : c.change.commands) {
     // After the first run some of the change may have nothing left to act on.
     if (c.from == From::kPage) {
@@ -356,6 +403,7 @@ TEST_P(StaleDialogTest, SendsNothingAndNamesTheDevice) {
     ASSERT_TRUE(Select(controller));
     ListDevices("TypeLogicalArray");
     ListDevices("TypeLogicalDrive");
+    ListDevices("TypePhysicalDrive");
   }
   const std::string leftByTheOtherClient = SavedArrays();
   m_port->GetCounters().Reset();

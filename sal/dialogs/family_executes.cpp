@@ -97,7 +97,19 @@ OperationPagePtr SALManageArrayAcceleratorHandler::Execute(unsigned int tag) {
       std::sort(chosen.begin(), chosen.end());
       std::set_difference(listed.begin(), listed.end(), chosen.begin(), chosen.end(), std::back_inserter(others));
     }
-    for (const std::string& id : others) m_secondaryArguments.push_back(Answer(kId, id));
+    // The logical drives the choice leaves are acted on too: each must be
+    // one the page showed.
+    Common::vector<std::string> refusals;
+    for (const std::string& id : others) {
+      if (VLKSAL_PRIVATE::CheckShownDevice(id, SALGlobals.m_deviceManager.GetDevice(id), refusals))
+        m_secondaryArguments.push_back(Answer(kId, id));
+    }
+    if (!refusals.empty()) {
+      OperationPagePtr page = NewPage();
+      page->m_Tag = static_cast<std::int32_t>(tag);
+      MakeErrorPage(page, refusals, "Dismiss");
+      return page;
+    }
   }
   return SALOperationHandler::Execute(tag);
 }
