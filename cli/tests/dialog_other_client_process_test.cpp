@@ -611,3 +611,67 @@ INSTANTIATE_TEST_SUITE_P(CreateLab, WizardOtherClientTest, ::testing::Bool(),
                          });
 
 }  // namespace
+
+namespace {
+
+// The wizard's spare step: the new array's logical drive made, the result
+// page's spare button opens the array's spare page; the other client
+// deletes the array and makes another A on other drives. The spare never
+// goes to that array.
+class WizardSpareStepTest : public DialogTopologyTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  WizardSpareStepTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(WizardSpareStepTest, TheSpareGoesOnlyToTheArrayThePageShowed) {
+  const bool otherClient = GetParam();
+  ASSERT_TRUE(Select(controller));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::AnswerList drives;
+  drives.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+  const VLKSAL::OperationPagePtr logicalDrivePage = VLKSAL::SubmitOperationPage(drives);
+  ASSERT_TRUE(logicalDrivePage);
+  VLKSAL::AnswerList defaults;
+  PageAnswers(logicalDrivePage->m_Controls, defaults);
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(defaults);
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result) << MessagesText(made->m_Messages);
+  VLKSAL::AnswerList button;
+  button.push_back(VLKSAL::Answer("Button", "OPERATION_WRITE_MANAGE_SPARE_DRIVE"));
+  const VLKSAL::OperationPagePtr sparePage = VLKSAL::SubmitOperationPage(button);
+  ASSERT_TRUE(sparePage);
+  ASSERT_EQ("OPERATION_WRITE_MANAGE_SPARE_DRIVE", sparePage->m_Operation) << MessagesText(sparePage->m_Messages);
+  VLKSAL::AnswerList spare;
+  spare.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:5"})));
+
+  for (const char* command : {"controller slot=1 array A delete forced",
+                              "controller slot=1 create type=logicaldrive drives=1I:1:3,1I:1:4 raid=1 size=1000"}) {
+    if (!otherClient) break;
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+  ListDevices("TypeLogicalArray");
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(spare);
+  ASSERT_TRUE(result);
+  if (!otherClient) {
+    // The array as the page showed it takes the spare.
+    EXPECT_EQ("ExecutedWithMessage", result->m_Result) << MessagesText(result->m_Messages);
+    EXPECT_EQ("1I:1:5", SavedDrives("A", "spares"));
+    return;
+  }
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find(":,STR_ERROR_DEVICE_NO_LONGER_VALID"))
+      << MessagesText(result->m_Messages);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateLab, WizardSpareStepTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterTheOtherClientMadeAnotherA" : "Alone");
+                         });
+
+}  // namespace
