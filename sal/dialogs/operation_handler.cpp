@@ -181,9 +181,6 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
     MakeErrorPage(page, texts, "Dismiss");
     return page;
   }
-  // A result or error page holds none of the dialog's controls: answers
-  // sent from it answer the dialog's own page, as it is offered now, and
-  // are checked against that.
   // Nothing is sent unless every device the submission acts on is the one
   // the page showed: as the registry holds it before the answers are
   // checked, as the controller reads now before anything runs.
@@ -194,6 +191,9 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
     MakeErrorPage(page, refusals, "Dismiss");
     return page;
   }
+  // A result or error page holds none of the dialog's controls: answers
+  // sent from it answer the dialog's own page, as it is offered now, and
+  // are checked against that.
   const OperationPagePtr answered = ReportsRun(*current) ? GetInitialPage() : current;
   AnswerList answers = submitted;
   if (ValidatePage(answers, answered)) {
