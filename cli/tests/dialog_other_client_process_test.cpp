@@ -520,8 +520,11 @@ TEST_P(SettingsPageTest, KeepsWhatTheOtherClientSet) {
   ASSERT_TRUE(Select(controller));
   const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
   ASSERT_TRUE(page);
+  // The client sends every setting as the page shows it.
   VLKSAL::AnswerList answers;
-  PageAnswers(page->m_Controls, answers);
+  for (const VLKSAL::OperationControl& control : page->m_Controls) {
+    if (!control.GetCurrentValue().empty()) answers.push_back(VLKSAL::Answer(control.m_Name, control.GetCurrentValue()));
+  }
   bool expand = false;
   for (auto& answer : answers) {
     if (answer.first == "ATTR_NAME_EXPAND_PRIORITY") {
