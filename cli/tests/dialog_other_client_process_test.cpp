@@ -678,3 +678,59 @@ INSTANTIATE_TEST_SUITE_P(CreateLab, WizardSpareStepTest, ::testing::Bool(),
                          });
 
 }  // namespace
+
+namespace {
+
+// The erase of two free drives of erase-lab (slot 0, 1I:1:9 and 1I:1:10)
+// while another process swaps 1I:1:10 for another drive in its bay: that
+// bay is named and never erased, the other drive is.
+class EraseOtherClientTest : public DialogTopologyTest {
+ protected:
+  EraseOtherClientTest() : DialogTopologyTest("erase-lab.json", "0") {}
+};
+
+TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
+  const Handle kept = DriveAt("1I:1:9");
+  const Handle swapped = DriveAt("1I:1:10");
+  ASSERT_TRUE(kept && swapped);
+  DriveValue({"1I:1:9", "1I:1:10"});
+  Common::vector<std::string> drives;
+  drives.push_back(Id(kept));
+  drives.push_back(Id(swapped));
+  ASSERT_TRUE(VLKSAL::SelectDevices(drives));
+  const std::string swappedName = VLKSAL_PRIVATE::GetPhysicalDriveDisplayName(swapped);
+  const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_ERASE_DRIVES");
+  ASSERT_TRUE(page);
+  ASSERT_EQ("OPERATION_WRITE_ERASE_DRIVES", page->m_Operation) << MessagesText(page->m_Messages);
+  // Each group erased with the zeros pattern where it offers it.
+  VLKSAL::AnswerList answers;
+  for (const VLKSAL::OperationControl& group : page->m_Controls) {
+    ASSERT_FALSE(group.m_Values.empty());
+    std::string pattern = group.m_Values[0];
+    for (const std::string& value : group.m_Values) {
+      if (value == "ATTR_VALUE_ERASE_PATTERN_2") pattern = value;
+    }
+    answers.push_back(VLKSAL::Answer(group.m_Name, pattern));
+  }
+
+  nlohmann::json topology = SavedTopology();
+  for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+    if (drive["location"] == "1I:1:10") drive["serialNumber"] = "CVXE0SWAPPED";
+  }
+  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+  std::string error;
+  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:" + swappedName + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+            MessagesText(result->m_Messages));
+  for (const auto& drive : SavedTopology()["controllers"][0]["physicalDrives"]) {
+    const bool erased = drive.contains("details") && (drive["details"].contains("erase") || drive["details"].contains("sanitize"));
+    if (drive["location"] == "1I:1:9") EXPECT_TRUE(erased) << drive.dump();
+    if (drive["location"] == "1I:1:10") EXPECT_FALSE(erased) << drive.dump();
+  }
+}
+
+}  // namespace
