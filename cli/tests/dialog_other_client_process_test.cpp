@@ -734,3 +734,73 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every changing dialog of a logical drive on encryption-lab (slot 1;
+// logical drive 4 shares array B with logical drive 2), the encryption
+// dialog among them: the other client deletes the drive, the client's list
+// is refreshed, and the page's own answers are submitted. Each is refused
+// by the drive's name, nothing written.
+class EncryptionLabStaleDriveTest : public DialogTopologyTest {
+ protected:
+  EncryptionLabStaleDriveTest() : DialogTopologyTest("encryption-lab.json", "1") {}
+
+  Handle ListedLogicalDrive(int shownNumber) {
+    for (const std::string& id : ListDevices("TypeLogicalDrive")) {
+      const Handle drive = Manager().GetDevice(id);
+      if (drive && drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER") == std::to_string(shownNumber - 1)) return drive;
+    }
+    ADD_FAILURE() << "the client lists no logical drive " << shownNumber;
+    return Handle();
+  }
+};
+
+const char* const kEncryptionLabDriveDialogs[] = {
+    "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE",
+    "OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_SET_ENCRYPTION_ENCODE",
+};
+
+// A dialog the drive offers without a row here fails.
+TEST_F(EncryptionLabStaleDriveTest, EveryChangingDialogOfTheDriveHasARow) {
+  ASSERT_TRUE(Select(ListedLogicalDrive(4)));
+  std::string missing;
+  for (const VLKSAL::Operation& operation : VLKSAL::GetOperations()) {
+    if (operation.m_Name.rfind("OPERATION_WRITE_", 0) != 0) continue;
+    bool listed = false;
+    for (const char* row : kEncryptionLabDriveDialogs) listed = listed || operation.m_Name == row;
+    if (!listed) missing += " " + operation.m_Name;
+  }
+  EXPECT_EQ("", missing);
+}
+
+class EncryptionLabStaleDialogTest : public EncryptionLabStaleDriveTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDriveByName) {
+  ASSERT_TRUE(Select(ListedLogicalDrive(4)));
+  const VLKSAL::OperationPagePtr page = OpenDialog(GetParam());
+  ASSERT_TRUE(page);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  const std::string printed = qmvlk_test::RunCommandLine("controller slot=1 logicaldrive 4 delete forced");
+  ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  ASSERT_TRUE(SelectListedController("1"));
+  ListDevices("TypeLogicalDrive");
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:STR_LDRIVE_NAME|4:,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptionLab, EncryptionLabStaleDialogTest, ::testing::ValuesIn(kEncryptionLabDriveDialogs),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
