@@ -4,13 +4,17 @@
 // through the client's road, then the command line run in the same process
 // as the other client, then the page submitted. A page acts on the device
 // it showed or on none: a logical drive deleted and made again under its
-// number, an array made again on its drives or given another drive is no
-// longer that device. And the several-arrays deletion deletes exactly the
-// arrays selected, whatever page was open before it. Each case is read in
-// the saved topology.
+// number, an array made again on its drives or given another drive, a
+// drive swapped in its bay is no longer that device, on the page the
+// dialog opened with and on the result page of a run alike, and the
+// refusal names it as the page showed it. And the several-arrays deletion
+// deletes exactly the arrays selected, whatever page was open before it.
+// Each case is read in the saved topology.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cctype>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sal/views/physical_drive_display_name.h"
 
 namespace {
 
@@ -84,6 +89,7 @@ struct StaleCase {
   const char* array;  // the first data drive of the page's array, for an array's page
   std::vector<const char*> otherClient;
   std::uint8_t opcode;  // what the page's operation would send
+  const char* shown;    // the device's name as the page showed it
 };
 
 class StalePageTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleCase> {};
@@ -104,7 +110,7 @@ TEST_P(StalePageTest, SendsNothingAndSaysTheDeviceIsNoLongerThere) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ERROR:" + std::string(c.shown) + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(c.opcode));
   EXPECT_EQ(leftByTheOtherClient, SavedArrays());
 }
@@ -114,18 +120,20 @@ const char kDeleteLd3[] = "controller slot=2 logicaldrive 3 delete forced";
 const char kNewLd3[] = "controller slot=2 array B create type=logicaldrive size=1000 raid=5";
 const char kFreeSpare[] = "controller slot=2 array A remove spares=1I:1:7";
 const char kGrowB[] = "controller slot=2 array B add drives=1I:1:7";
+const char kLd3[] = "STR_LDRIVE_NAME|3";
+const char kArrayB[] = "STR_ARRAY_NAME|B|2";
 
 INSTANTIATE_TEST_SUITE_P(
     TwoArrays, StalePageTest,
     ::testing::Values(
-        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51},
-        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51},
-        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54},
-        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54},
-        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51},
+        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51, kLd3},
+        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51, kLd3},
+        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54, kLd3},
+        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54, kLd3},
+        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51, kArrayB},
         StaleCase{"DeleteArrayMadeAgainOnItsDrives", "OPERATION_WRITE_DELETE_ARRAY", 0, kB,
                   {"controller slot=2 array B delete forced", "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"},
-                  0x51}),
+                  0x51, kArrayB}),
     [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
 
 // The page of the several-arrays deletion, opened over arrays A and B,
@@ -190,11 +198,609 @@ TEST_F(OtherClientDialogTest, TheSeveralArraysDeletionLeavesAnArrayMadeAgainUnde
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ERROR:STR_ARRAY_NAME|B|2:,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   // A went, as selected; the client reads the controller again.
   EXPECT_EQ(madeAgain, SavedArrays());
   ASSERT_EQ(1u, result->m_Buttons.size());
   EXPECT_EQ("Refresh", result->m_Buttons[0].m_Action);
 }
+
+// Every dialog that changes something, on each device the controller's
+// client offers it on, each with the device the page showed deleted,
+// replaced and changed by the other client; each with and without a list
+// refresh before the submission, submitted from its own page and from the
+// result page of a first run. Nothing is sent: the submission names the
+// device as the page showed it.
+
+enum class On { kLogicalDrive, kArray, kArrays, kController, kDrive };
+
+// The other client's changes to the device a page of that kind shows;
+// none for a device the command line can neither remove nor make again.
+struct Change {
+  const char* name;
+  std::vector<const char*> commands;
+  // What another process saves of the controller instead, for what the
+  // command line cannot do (a drive pulled or swapped); null for none.
+  void (*edit)(nlohmann::json& controller) = nullptr;
+  // A device of the page that the change leaves as shown: the saved line
+  // of the array that the submission still deletes, on its own.
+  const char* stillShown = nullptr;
+};
+
+// The spare 1I:1:7 pulled, and swapped for another drive in its bay.
+void PullSpare(nlohmann::json& controller) {
+  auto& drives = controller["physicalDrives"];
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    if ((*it)["location"] == "1I:1:7") {
+      drives.erase(it);
+      break;
+    }
+  }
+  controller["arrays"][0]["spares"] = nlohmann::json::array();
+  // A pulled drive's LED is no longer lit.
+  if (controller.contains("maintenance") && controller["maintenance"].contains("identifyingDrives")) {
+    auto& lit = controller["maintenance"]["identifyingDrives"];
+    for (auto it = lit.begin(); it != lit.end(); ++it) {
+      if (*it == "1I:1:7") {
+        lit.erase(it);
+        break;
+      }
+    }
+  }
+}
+void SwapSpare(nlohmann::json& controller) {
+  for (auto& drive : controller["physicalDrives"]) {
+    if (drive["location"] == "1I:1:7") drive["serialNumber"] = "CVXD2000SWAP";
+  }
+}
+std::vector<Change> ChangesOf(On on) {
+  const char* const growB[] = {"controller slot=2 array A remove spares=1I:1:7", "controller slot=2 array B add drives=1I:1:7"};
+  switch (on) {
+    case On::kLogicalDrive:
+      return {{"Deleted", {"controller slot=2 logicaldrive 3 delete forced"}},
+              {"Replaced", {"controller slot=2 logicaldrive 3 delete forced",
+                            "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}},
+              {"Changed", {growB[0], growB[1]}}};
+    case On::kArray:
+      return {{"Deleted", {"controller slot=2 array B delete forced"}},
+              {"Replaced", {"controller slot=2 array B delete forced",
+                            "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
+              {"Changed", {growB[0], growB[1]}}};
+    case On::kArrays:
+      return {{"Deleted", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced"}},
+              {"Replaced", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced",
+                            "controller slot=2 create type=logicaldrive drives=1I:1:1-1I:1:2 raid=1 size=1000",
+                            "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
+              {"Changed", {growB[0], growB[1], "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, nullptr, "A:"}};
+    case On::kDrive:
+      return {{"Deleted", {}, PullSpare}, {"Replaced", {}, SwapSpare}};
+    case On::kController:
+      break;
+  }
+  return {};
+}
+
+// One changing dialog, on the device it is opened on.
+struct DialogRow {
+  const char* operation;
+  On on;
+  std::uint8_t opcode;  // what its run sends
+};
+const DialogRow kDialogRows[] = {
+    {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", On::kLogicalDrive, 0x51},
+    {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", On::kLogicalDrive, 0x54},
+    {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", On::kLogicalDrive, 0x54},
+    {"OPERATION_WRITE_DELETE_ARRAY", On::kArray, 0x51},
+    {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", On::kArray, 0x54},
+    {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", On::kArray, 0x54},
+    {"OPERATION_WRITE_DEVICE_BLINK", On::kArray, 0x16},
+    {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", On::kArray, 0x16},
+    {"STR_DELETE_SELECTED_ARRAYS", On::kArrays, 0x51},
+    // The controller: nothing another client does makes it another
+    // controller (it is known by its serial number); its settings page
+    // meets another client's settings below.
+    {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", On::kController, 0x63},
+    {"OPERATION_WRITE_CLEAR_CONFIGURATION", On::kController, 0x51},
+    {"OPERATION_WRITE_SET_BOOT_VOLUME", On::kController, 0x63},
+    {"OPERATION_WRITE_RECOVER_CACHE_MODULE", On::kController, 0x63},
+    {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", On::kController, 0x16},
+    {"OPERATION_WRITE_DEVICE_BLINK", On::kDrive, 0x16},
+};
+
+enum class From { kPage, kResultPage };
+
+struct StaleDialogCase {
+  DialogRow row;
+  Change change;
+  bool refresh;
+  From from;
+};
+
+std::string CaseName(const StaleDialogCase& c) {
+  const char* const kOn[] = {"OnLd3", "OnArrayB", "OnArraysAB", "OnController", "OnSpare"};
+  std::string name = c.row.operation;
+  name += std::string("_") + kOn[static_cast<int>(c.row.on)] + "_" + c.change.name + (c.refresh ? "_Refreshed" : "") + (c.from == From::kResultPage ? "_FromResult" : "");
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
+std::vector<StaleDialogCase> StaleDialogCases() {
+  std::vector<StaleDialogCase> cases;
+  for (const DialogRow& row : kDialogRows) {
+    for (const Change& change : ChangesOf(row.on)) {
+      for (bool refresh : {false, true}) {
+        for (From from : {From::kPage, From::kResultPage}) cases.push_back(StaleDialogCase{row, change, refresh, from});
+      }
+    }
+  }
+  return cases;
+}
+
+class StaleDialogTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleDialogCase> {
+ protected:
+  // The page of the case's dialog on its device, through the client's
+  // road; the device's name as the page shows it in names.
+  VLKSAL::OperationPagePtr OpenCasePage(const StaleDialogCase& c) {
+    if (c.row.on == On::kArrays) {
+      Common::vector<std::string> both;
+      both.push_back(Id(ListedArray("1I:1:1")));
+      both.push_back(Id(ListedArray("1I:1:3")));
+      EXPECT_TRUE(VLKSAL::SelectDevices(both));
+      m_names = {"STR_ARRAY_NAME|A|1:", "STR_ARRAY_NAME|B|2:"};
+      return OpenDialog(c.row.operation);
+    }
+    if (c.row.on == On::kLogicalDrive) {
+      EXPECT_TRUE(Select(ListedLogicalDrive(3)));
+      m_names = {"STR_LDRIVE_NAME|3:"};
+    } else if (c.row.on == On::kDrive) {
+      const Handle spare = Select(DriveAt("1I:1:7"));
+      EXPECT_TRUE(spare);
+      m_names = {VLKSAL_PRIVATE::GetPhysicalDriveDisplayName(spare) + ":"};
+    } else {
+      EXPECT_TRUE(Select(ListedArray("1I:1:3")));
+      m_names = {"STR_ARRAY_NAME|B|2:"};
+    }
+    // The controller's LED dialog opened with an array selected lights
+    // that array's drives.
+    return Offered(c.row.operation) ? OpenDialog(c.row.operation) : VLKSAL::GetOperationPage(c.row.operation);
+  }
+
+  std::vector<std::string> m_names;
+};
+
+TEST_P(StaleDialogTest, SendsNothingAndNamesTheDevice) {
+  const StaleDialogCase& c = GetParam();
+  const VLKSAL::OperationPagePtr page = OpenCasePage(c);
+  ASSERT_TRUE(page);
+  ASSERT_EQ("", page->m_Result) << MessagesText(page->m_Messages);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  answers = dialog_test::Confirmed(answers);
+  if (c.from == From::kResultPage) {
+    const VLKSAL::OperationPagePtr first = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(0u, first->m_Result.rfind("Executed", 0)) << first->m_Result << " " << MessagesText(first->m_Messages);
+    ASSERT_NE("ExecutedWithError", first->m_Result) << MessagesText(first->m_Messages);
+  }
+  if (c.change.edit != nullptr) {
+    nlohmann::json topology = SavedTopology();
+    c.change.edit(topology["controllers"][0]);
+    std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+  }
+  for (const char* command : c.change.commands) {
+    // After the first run some of the change may have nothing left to act on.
+    if (c.from == From::kPage) {
+      OtherClientRuns(command);
+    } else {
+      qmvlk_test::RunCommandLine(command);
+    }
+  }
+  if (c.refresh) {
+    ASSERT_TRUE(Select(controller));
+    ListDevices("TypeLogicalArray");
+    ListDevices("TypeLogicalDrive");
+    ListDevices("TypePhysicalDrive");
+  }
+  const std::string leftByTheOtherClient = SavedArrays();
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  const std::string messages = MessagesText(result->m_Messages);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << messages;
+  EXPECT_NE(std::string::npos, messages.find("STR_ERROR_DEVICE_NO_LONGER_VALID")) << messages;
+  bool named = false;
+  for (const std::string& name : m_names) named = named || messages.find(name) != std::string::npos;
+  EXPECT_TRUE(named) << messages;
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x16));
+  if (c.change.stillShown == nullptr || c.from == From::kResultPage) {
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(c.row.opcode));
+    EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+    EXPECT_EQ(leftByTheOtherClient, SavedArrays());
+    return;
+  }
+  // The array left as shown goes (its one logical drive), and only it.
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(c.row.opcode));
+  std::string expected = leftByTheOtherClient;
+  const std::size_t line = expected.find(c.change.stillShown);
+  ASSERT_NE(std::string::npos, line);
+  expected.erase(line, expected.find('\n', line) + 1 - line);
+  EXPECT_EQ(expected, SavedArrays());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoArrays, StaleDialogTest, ::testing::ValuesIn(StaleDialogCases()),
+                         [](const ::testing::TestParamInfo<StaleDialogCase>& info) { return CaseName(info.param); });
+
+// The table holds every changing dialog the client offers on each device of
+// the controller: a dialog added without a row fails here.
+TEST_F(OtherClientDialogTest, EveryChangingDialogHasARow) {
+  struct Offering {
+    On on;
+    Handle device;
+  };
+  const Offering offerings[] = {{On::kController, controller},       {On::kArray, ListedArray("1I:1:3")},
+                                {On::kLogicalDrive, ListedLogicalDrive(3)}, {On::kDrive, DriveAt("1I:1:3")},
+                                {On::kDrive, DriveAt("1I:1:7")}};
+  std::string missing;
+  for (const Offering& offering : offerings) {
+    ASSERT_TRUE(Select(offering.device));
+    for (const VLKSAL::Operation& operation : VLKSAL::GetOperations()) {
+      if (operation.m_Name.rfind("OPERATION_WRITE_", 0) != 0) continue;
+      bool listed = false;
+      for (const DialogRow& row : kDialogRows) listed = listed || (operation.m_Name == row.operation && row.on == offering.on);
+      if (!listed) missing += " " + operation.m_Name;
+    }
+  }
+  EXPECT_EQ("", missing);
+}
+
+}  // namespace
+
+namespace {
+
+// The one value of that name anywhere in json; null when none.
+nlohmann::json SavedValue(const nlohmann::json& json, const std::string& name) {
+  if (json.is_object()) {
+    for (auto it = json.begin(); it != json.end(); ++it) {
+      if (it.key() == name) return it.value();
+      const nlohmann::json found = SavedValue(it.value(), name);
+      if (!found.is_null()) return found;
+    }
+  } else if (json.is_array()) {
+    for (const auto& element : json) {
+      const nlohmann::json found = SavedValue(element, name);
+      if (!found.is_null()) return found;
+    }
+  }
+  return nlohmann::json();
+}
+
+// Selecting A and B and deleting both after the other client deleted A (B
+// is A now): each refusal names its array as the page showed it, and
+// nothing is deleted.
+TEST_F(OtherClientDialogTest, EachSelectedArrayThatChangedIsRefusedByTheNameThePageShowed) {
+  Common::vector<std::string> both;
+  both.push_back(Id(ListedArray("1I:1:1")));
+  both.push_back(Id(ListedArray("1I:1:3")));
+  ASSERT_TRUE(VLKSAL::SelectDevices(both));
+  ASSERT_TRUE(OpenDialog("STR_DELETE_SELECTED_ARRAYS"));
+  OtherClientRuns("controller slot=2 array A delete forced");
+  const std::string left = SavedArrays();
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result);
+  EXPECT_EQ("ERROR:STR_ARRAY_NAME_WITH_SPARE|A|1:,STR_ERROR_DEVICE_NO_LONGER_VALID,"
+            "STR_ARRAY_NAME|B|2:,STR_ERROR_DEVICE_NO_LONGER_VALID\n",
+            MessagesText(result->m_Messages));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(left, SavedArrays());
+}
+
+// The controller-settings page while the other client sets the rebuild
+// priority: a setting the user left as shown is not written back; one the
+// user changed as well asks again, with nothing sent.
+struct SettingsCase {
+  const char* name;
+  const char* rebuildAnswer;  // null: the value the page showed
+  const char* result;
+  int savedRebuild;  // the saved rebuild priority byte afterwards
+  int savedExpand;   // -1: never written
+};
+
+class SettingsPageTest : public OtherClientDialogTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsPageTest, KeepsWhatTheOtherClientSet) {
+  const SettingsCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
+  ASSERT_TRUE(page);
+  // The client sends every setting as the page shows it.
+  VLKSAL::AnswerList answers;
+  for (const VLKSAL::OperationControl& control : page->m_Controls) {
+    if (!control.GetCurrentValue().empty()) answers.push_back(VLKSAL::Answer(control.m_Name, control.GetCurrentValue()));
+  }
+  bool expand = false;
+  for (auto& answer : answers) {
+    if (answer.first == "ATTR_NAME_EXPAND_PRIORITY") {
+      answer.second = "ATTR_VALUE_EXPAND_PRIORITY_HIGH";
+      expand = true;
+    }
+    if (answer.first == "ATTR_NAME_REBUILD_PRIORITY" && c.rebuildAnswer != nullptr) answer.second = c.rebuildAnswer;
+  }
+  ASSERT_TRUE(expand) << "the page shows no expand priority";
+  OtherClientRuns("controller slot=2 modify rebuildpriority=high");
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(c.result, result->m_Result) << MessagesText(result->m_Messages);
+  if (std::string(c.result) == "ResubmitNeeded") {
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x63));
+    EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find("ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH"))
+        << MessagesText(result->m_Messages);
+  }
+  const nlohmann::json saved = SavedTopology()["controllers"][0];
+  EXPECT_EQ(c.savedRebuild, SavedValue(saved, "rebuildPriority").get<int>()) << saved.dump();
+  const nlohmann::json savedExpand = SavedValue(saved, "expandPriority");
+  EXPECT_EQ(c.savedExpand, savedExpand.is_null() ? -1 : savedExpand.get<int>()) << saved.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoArrays, SettingsPageTest,
+    ::testing::Values(SettingsCase{"OnlyTheExpandPriorityChanged", nullptr, "ExecutedWithMessage", 0x76, 0x76},
+                      SettingsCase{"TheRebuildPriorityChangedToTheSameValue", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH",
+                                   "ExecutedWithMessage", 0x76, 0x76},
+                      SettingsCase{"TheRebuildPriorityChangedToAnother", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_MEDIUM",
+                                   "ResubmitNeeded", 0x76, -1}),
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+// The create wizard on create-lab (slot 1, eight free drives): the array
+// made of 1I:1:1 and 1I:1:2 leads into its logical drive's page; the other
+// client deletes it and makes another A on 1I:1:3 and 1I:1:4. The page's
+// logical drive is never made on that array.
+class WizardOtherClientTest : public DialogTopologyTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  WizardOtherClientTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(WizardOtherClientTest, TheLogicalDriveStepRefusesAnotherClientsArray) {
+  const bool selectedDrivesRoad = GetParam();
+  VLKSAL::OperationPagePtr next;
+  if (selectedDrivesRoad) {
+    Common::vector<std::string> drives;
+    for (const char* location : {"1I:1:1", "1I:1:2"}) drives.push_back(Id(DriveAt(location)));
+    DriveValue({"1I:1:1", "1I:1:2"});
+    ASSERT_TRUE(VLKSAL::SelectDevices(drives));
+    next = OpenDialog("OPERATION_WRITE_CREATE_ARRAY");
+  } else {
+    ASSERT_TRUE(Select(controller));
+    ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+    VLKSAL::AnswerList answers;
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+    next = VLKSAL::SubmitOperationPage(answers);
+  }
+  ASSERT_TRUE(next);
+  ASSERT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", next->m_Operation) << next->m_Result << MessagesText(next->m_Messages);
+  VLKSAL::AnswerList answers;
+  PageAnswers(next->m_Controls, answers);
+
+  for (const char* command : {"controller slot=1 array A delete forced",
+                              "controller slot=1 create type=logicaldrive drives=1I:1:3,1I:1:4 raid=1 size=1000"}) {
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+  ListDevices("TypeLogicalArray");
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find("|A|0:,STR_ERROR_DEVICE_NO_LONGER_VALID"))
+      << MessagesText(result->m_Messages);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateLab, WizardOtherClientTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SelectedDrives" : "CreateArrayPage");
+                         });
+
+}  // namespace
+
+namespace {
+
+// The wizard's spare step: the new array's logical drive made, the result
+// page's spare button opens the array's spare page; the other client
+// deletes the array and makes another A on other drives. The spare never
+// goes to that array.
+class WizardSpareStepTest : public DialogTopologyTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  WizardSpareStepTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(WizardSpareStepTest, TheSpareGoesOnlyToTheArrayThePageShowed) {
+  const bool otherClient = GetParam();
+  ASSERT_TRUE(Select(controller));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::AnswerList drives;
+  drives.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+  const VLKSAL::OperationPagePtr logicalDrivePage = VLKSAL::SubmitOperationPage(drives);
+  ASSERT_TRUE(logicalDrivePage);
+  VLKSAL::AnswerList defaults;
+  PageAnswers(logicalDrivePage->m_Controls, defaults);
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(defaults);
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result) << MessagesText(made->m_Messages);
+  VLKSAL::AnswerList button;
+  button.push_back(VLKSAL::Answer("Button", "OPERATION_WRITE_MANAGE_SPARE_DRIVE"));
+  const VLKSAL::OperationPagePtr sparePage = VLKSAL::SubmitOperationPage(button);
+  ASSERT_TRUE(sparePage);
+  ASSERT_EQ("OPERATION_WRITE_MANAGE_SPARE_DRIVE", sparePage->m_Operation) << MessagesText(sparePage->m_Messages);
+  VLKSAL::AnswerList spare;
+  spare.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:5"})));
+
+  for (const char* command : {"controller slot=1 array A delete forced",
+                              "controller slot=1 create type=logicaldrive drives=1I:1:3,1I:1:4 raid=1 size=1000"}) {
+    if (!otherClient) break;
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+  ListDevices("TypeLogicalArray");
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(spare);
+  ASSERT_TRUE(result);
+  if (!otherClient) {
+    // The array as the page showed it takes the spare.
+    EXPECT_EQ("ExecutedWithMessage", result->m_Result) << MessagesText(result->m_Messages);
+    EXPECT_EQ("1I:1:5", SavedDrives("A", "spares"));
+    return;
+  }
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find(":,STR_ERROR_DEVICE_NO_LONGER_VALID"))
+      << MessagesText(result->m_Messages);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateLab, WizardSpareStepTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterTheOtherClientMadeAnotherA" : "Alone");
+                         });
+
+}  // namespace
+
+namespace {
+
+// The erase of two free drives of erase-lab (slot 0, 1I:1:9 and 1I:1:10)
+// while another process swaps 1I:1:10 for another drive in its bay: that
+// bay is named and never erased, the other drive is.
+class EraseOtherClientTest : public DialogTopologyTest {
+ protected:
+  EraseOtherClientTest() : DialogTopologyTest("erase-lab.json", "0") {}
+};
+
+TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
+  const Handle kept = DriveAt("1I:1:9");
+  const Handle swapped = DriveAt("1I:1:10");
+  ASSERT_TRUE(kept && swapped);
+  DriveValue({"1I:1:9", "1I:1:10"});
+  Common::vector<std::string> drives;
+  drives.push_back(Id(kept));
+  drives.push_back(Id(swapped));
+  ASSERT_TRUE(VLKSAL::SelectDevices(drives));
+  const std::string swappedName = VLKSAL_PRIVATE::GetPhysicalDriveDisplayName(swapped);
+  const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_ERASE_DRIVES");
+  ASSERT_TRUE(page);
+  ASSERT_EQ("OPERATION_WRITE_ERASE_DRIVES", page->m_Operation) << MessagesText(page->m_Messages);
+  // Each group erased with the zeros pattern where it offers it.
+  VLKSAL::AnswerList answers;
+  for (const VLKSAL::OperationControl& group : page->m_Controls) {
+    ASSERT_FALSE(group.m_Values.empty());
+    std::string pattern = group.m_Values[0];
+    for (const std::string& value : group.m_Values) {
+      if (value == "ATTR_VALUE_ERASE_PATTERN_2") pattern = value;
+    }
+    answers.push_back(VLKSAL::Answer(group.m_Name, pattern));
+  }
+
+  nlohmann::json topology = SavedTopology();
+  for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+    if (drive["location"] == "1I:1:10") drive["serialNumber"] = "CVXE0SWAPPED";
+  }
+  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+  std::string error;
+  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:" + swappedName + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+            MessagesText(result->m_Messages));
+  for (const auto& drive : SavedTopology()["controllers"][0]["physicalDrives"]) {
+    const bool erased = drive.contains("details") && (drive["details"].contains("erase") || drive["details"].contains("sanitize"));
+    if (drive["location"] == "1I:1:9") EXPECT_TRUE(erased) << drive.dump();
+    if (drive["location"] == "1I:1:10") EXPECT_FALSE(erased) << drive.dump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every changing dialog of a logical drive on encryption-lab (slot 1;
+// logical drive 4 shares array B with logical drive 2), the encryption
+// dialog among them: the other client deletes the drive, the client's list
+// is refreshed, and the page's own answers are submitted. Each is refused
+// by the drive's name, nothing written.
+class EncryptionLabStaleDriveTest : public DialogTopologyTest {
+ protected:
+  EncryptionLabStaleDriveTest() : DialogTopologyTest("encryption-lab.json", "1") {}
+
+  Handle ListedLogicalDrive(int shownNumber) {
+    for (const std::string& id : ListDevices("TypeLogicalDrive")) {
+      const Handle drive = Manager().GetDevice(id);
+      if (drive && drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER") == std::to_string(shownNumber - 1)) return drive;
+    }
+    ADD_FAILURE() << "the client lists no logical drive " << shownNumber;
+    return Handle();
+  }
+};
+
+const char* const kEncryptionLabDriveDialogs[] = {
+    "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE",
+    "OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_SET_ENCRYPTION_ENCODE",
+};
+
+// A dialog the drive offers without a row here fails.
+TEST_F(EncryptionLabStaleDriveTest, EveryChangingDialogOfTheDriveHasARow) {
+  ASSERT_TRUE(Select(ListedLogicalDrive(4)));
+  std::string missing;
+  for (const VLKSAL::Operation& operation : VLKSAL::GetOperations()) {
+    if (operation.m_Name.rfind("OPERATION_WRITE_", 0) != 0) continue;
+    bool listed = false;
+    for (const char* row : kEncryptionLabDriveDialogs) listed = listed || operation.m_Name == row;
+    if (!listed) missing += " " + operation.m_Name;
+  }
+  EXPECT_EQ("", missing);
+}
+
+class EncryptionLabStaleDialogTest : public EncryptionLabStaleDriveTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDriveByName) {
+  ASSERT_TRUE(Select(ListedLogicalDrive(4)));
+  const VLKSAL::OperationPagePtr page = OpenDialog(GetParam());
+  ASSERT_TRUE(page);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  const std::string printed = qmvlk_test::RunCommandLine("controller slot=1 logicaldrive 4 delete forced");
+  ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  ASSERT_TRUE(SelectListedController("1"));
+  ListDevices("TypeLogicalDrive");
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:STR_LDRIVE_NAME|4:,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptionLab, EncryptionLabStaleDialogTest, ::testing::ValuesIn(kEncryptionLabDriveDialogs),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "sal/dialogs/secret_answers.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/dialogs/shown_devices.h"
+#include "sal/dialogs/shown_settings.h"
 #include "sal/sal_globals.h"
 #include "sal/views/drive_selection_summary.h"
 
@@ -79,6 +80,7 @@ void ReplaceCurrentPage(const VLKSAL::OperationPagePtr& page) {
 void ClearCurrentPage() {
   ReplaceCurrentPage(VLKSAL::OperationPagePtr());
   ForgetShownDevices();
+  RememberShownSettings(std::string(), VLKSAL::OperationPagePtr());
 }
 
 namespace {
@@ -118,6 +120,8 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   ReplaceCurrentPage(page);
   SetOperationTargets(operationName);
   RememberShownDevice(handler->GetTargetDevice());
+  if (page) RememberOfferedDevices(page->m_Controls);
+  RememberShownSettings(operationName, page);
   return page;
 }
 
@@ -126,7 +130,14 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   std::string effective = operationName;
   const VLKSAL::Answer first = AnswerAt(answers, 0);
   if (Common::IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
-    if (Common::IsOneOf(first.second, kWizardSteps)) return VLKSAL::SALOperationHandler::Create(first.second)->GetInitialPage();
+    if (Common::IsOneOf(first.second, kWizardSteps)) {
+      // The step's page shows its device as the run before left it.
+      const VLKSAL::OperationHandlerPtr step = VLKSAL::SALOperationHandler::Create(first.second);
+      RememberDevicesAfterRun(step->ActedOnIds());
+      const VLKSAL::OperationPagePtr page = step->GetInitialPage();
+      if (page) RememberOfferedDevices(page->m_Controls);
+      return page;
+    }
     if (first.second == "ConfirmExecute") {
       // Only an operation that a confirming button of the page names runs,
       // and the button's own answers are not its arguments.
@@ -143,8 +154,20 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   if (Common::IsOneOf(operationName, kHbaModeDisabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_DISABLE");
   VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(effective);
   handler->SetReturnOperation(returnOperation);
+  Common::vector<std::string> acted = handler->ActedOnIds();
   const VLKSAL::OperationPagePtr page = handler->SubmitPage(answers);
   WipeAnswers(answers);
+  // A run that went through leaves the devices as the page it leaves
+  // behind shows them (the operation's devices may have moved to what the
+  // run made).
+  if (handler->RanThrough()) {
+    const Common::vector<std::string>& now = SALGlobals.m_operationTexts;
+    for (auto it = now.begin(); it != now.end(); ++it) acted.push_back(*it);
+    RememberDevicesAfterRun(acted);
+    RememberOfferedDevices(page->m_Controls);
+    // The settings as the run left them.
+    if (IsSettingsPage(effective)) RememberShownSettings(effective, VLKSAL::SALOperationHandler::Create(effective)->GetInitialPage());
+  }
   return page;
 }
 
@@ -196,10 +219,6 @@ OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
   }
   const std::string operation = submitted->m_Operation;
   OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
-  // A run that went through left the devices as the dialog's next step
-  // meets them.
-  if (result->m_Result.rfind("Executed", 0) == 0 && result->m_Result != "ExecutedWithError")
-    VLKSAL_PRIVATE::RememberShownDevices(SALGlobals.m_operationTexts);
   VLKSAL_PRIVATE::ReplaceCurrentPage(result);
   SALGlobals.m_currentOperationName = operation;
   return result;

@@ -12,6 +12,7 @@
 #include "sal/dialogs/erase_pattern_options.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/selection_predicates.h"
+#include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 #include "sal/views/physical_drive_record.h"
 
@@ -187,10 +188,7 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
                                        const OperationPagePtr& page, Common::vector<std::string>& errors) {
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   const Common::shared_ptr<Core::Device> drive = manager.GetDevice(id);
-  if (!drive || !drive->IsValid()) {
-    errors.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
-    return;
-  }
+  if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors)) return;
   // A drive that no longer offers the erase is told, never passed over as
   // though it had been erased.
   if (!drive->HasOperation(m_deviceOperationName)) {

@@ -97,33 +97,47 @@ OperationPagePtr SALManageArrayAcceleratorHandler::Execute(unsigned int tag) {
       std::sort(chosen.begin(), chosen.end());
       std::set_difference(listed.begin(), listed.end(), chosen.begin(), chosen.end(), std::back_inserter(others));
     }
-    for (const std::string& id : others) m_secondaryArguments.push_back(Answer(kId, id));
+    // The logical drives the choice leaves are acted on too: each must be
+    // one the page showed.
+    Common::vector<std::string> refusals;
+    for (const std::string& id : others) {
+      if (VLKSAL_PRIVATE::CheckShownDevice(id, SALGlobals.m_deviceManager.GetDevice(id), refusals))
+        m_secondaryArguments.push_back(Answer(kId, id));
+    }
+    if (!refusals.empty()) {
+      OperationPagePtr page = NewPage();
+      page->m_Tag = static_cast<std::int32_t>(tag);
+      MakeErrorPage(page, refusals, "Dismiss");
+      return page;
+    }
   }
   return SALOperationHandler::Execute(tag);
+}
+
+bool SALDeleteMultipleArrayHandler::ActsOnShownDevices(const AnswerList&, bool reread, Common::vector<std::string>&) {
+  if (!reread) return true;
+  // The controller read again first, so that an array deleted since the
+  // page was opened no longer resolves; each array is checked as it comes.
+  VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
+  if (!RereadTarget()) manager.ReenumerateBeforeOperation(manager.GetMasterDevice(), kDeleteArray);
+  return true;
 }
 
 OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   OperationPagePtr page = NewPage();
   page->m_Tag = static_cast<std::int32_t>(tag);
-  if (!m_targetDevice || !m_targetDevice->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY"))
-    return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
-  // The controller read again first, so that an array deleted since the
-  // page was opened no longer resolves.
-  RereadTarget();
-  // Each array is deleted on its own; one the registry no longer resolves,
-  // one that another array has taken the place of since the page showed
-  // it, or one that refuses, stays and is told, never counted as deleted.
+  // Each array is deleted on its own; one that is not the array the page
+  // showed (gone, or another array in its place), one that is no array or
+  // one that refuses stays and is told, never counted as deleted.
   Common::vector<std::string> failures;
   bool deleted = false;
   const Common::vector<std::string> ids = SALGlobals.m_operationTexts;
   for (auto it = ids.begin(); it != ids.end(); ++it) {
     const Common::shared_ptr<Core::Device> array = manager.GetDevice(*it);
-    if (!VLKSAL_PRIVATE::IsShownDevice(*it, array)) {
-      failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
-      continue;
-    }
-    if (!array->HasOperation(kDeleteArray)) {
+    if (!VLKSAL_PRIVATE::CheckShownDevice(*it, array, failures)) continue;
+    if (!array->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY") ||
+        !array->HasOperation(kDeleteArray)) {
       failures.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
       continue;
     }
@@ -134,7 +148,9 @@ OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
       failures.push_back(VLKSAL_PRIVATE::FailureReasonOf(result));
     }
   }
-  manager.ReenumerateAfterOperation(m_targetDevice, kDeleteArray);
+  // A page with no array to delete says so rather than nothing.
+  if (ids.empty()) failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+  if (deleted) manager.ReenumerateAfterOperation(manager.GetMasterDevice(), kDeleteArray);
   if (!failures.empty()) {
     MakeErrorPage(page, failures, deleted ? "Refresh" : "Dismiss");
     return page;

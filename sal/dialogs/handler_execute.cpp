@@ -12,7 +12,6 @@
 #include "sal/dialogs/encryption_login_texts.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/dialogs/selection_predicates.h"
-#include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL {
@@ -210,11 +209,7 @@ void AddFailureTexts(const std::string& operation, const std::string& reason, co
 bool SALOperationHandler::RereadTarget() {
   if (!m_targetReread) {
     m_targetReread = true;
-    // The device the page showed: a number another device has taken since
-    // (a logical drive deleted and another made) is no longer it.
-    const std::string shown = VLKSAL_PRIVATE::ShownIdentity(m_targetDevice);
     m_targetDevice = SALGlobals.m_deviceManager.ReenumerateBeforeOperation(m_targetDevice, m_deviceOperationName);
-    if (m_targetDevice && VLKSAL_PRIVATE::DeviceIdentity(m_targetDevice) != shown) m_targetDevice.reset();
   }
   return m_targetDevice && m_targetDevice->IsValid();
 }

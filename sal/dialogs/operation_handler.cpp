@@ -6,6 +6,8 @@
 #include "sal/dialogs/default_buttons.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/secret_answers.h"
+#include "sal/dialogs/shown_devices.h"
+#include "sal/dialogs/shown_settings.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL {
@@ -100,6 +102,7 @@ SALOperationHandler::SALOperationHandler(const std::string& operationName)
     }
   }
   m_targetDevice = device;
+  m_targetId = VLKSAL_PRIVATE::DeviceId(device);
 }
 
 SALOperationHandler::~SALOperationHandler() {
@@ -178,13 +181,46 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
     MakeErrorPage(page, texts, "Dismiss");
     return page;
   }
+  // Nothing is sent unless every device the submission acts on is the one
+  // the page showed: as the registry holds it before the answers are
+  // checked, as the controller reads now before anything runs.
+  Common::vector<std::string> refusals;
+  if (!ActsOnShownDevices(submitted, false, refusals)) {
+    OperationPagePtr page = NewPage();
+    page->m_Tag = current->m_Tag;
+    MakeErrorPage(page, refusals, "Dismiss");
+    return page;
+  }
   // A result or error page holds none of the dialog's controls: answers
   // sent from it answer the dialog's own page, as it is offered now, and
   // are checked against that.
   const OperationPagePtr answered = ReportsRun(*current) ? GetInitialPage() : current;
   AnswerList answers = submitted;
   if (ValidatePage(answers, answered)) {
-    OperationPagePtr page = Execute(static_cast<unsigned int>(current->m_Tag));
+    OperationPagePtr page;
+    if (!ActsOnShownDevices(submitted, true, refusals)) {
+      // Read again, a device is no longer the one the page showed.
+      page = NewPage();
+      page->m_Tag = current->m_Tag;
+      MakeErrorPage(page, refusals, "Dismiss");
+    } else if (VLKSAL_PRIVATE::IsSettingsPage(m_operationName)) {
+      // A setting another client changed since the page was opened is
+      // never written back; one the user changed as well asks again, on
+      // the page as it reads now.
+      page = GetInitialPage();
+      if (VLKSAL_PRIVATE::KeepOtherClientsSettings(m_operationName, page, m_arguments, refusals)) {
+        page = Execute(static_cast<unsigned int>(current->m_Tag));
+      } else {
+        VLKSAL_PRIVATE::RememberShownSettings(m_operationName, page);
+        page->m_Messages.push_back(OperationMessage("ERROR", refusals));
+        page->m_Result = "ResubmitNeeded";
+        VLKSAL_PRIVATE::BlankSecretAnswers(answers);
+        page->m_SubmittedValues = answers;
+      }
+    } else {
+      page = Execute(static_cast<unsigned int>(current->m_Tag));
+    }
+    m_ranThrough = page->m_Result != "ExecutedWithError" && page->m_Result != "ResubmitNeeded";
     // The run is over: no secret of it stays in the handler.
     VLKSAL_PRIVATE::WipeAnswers(answers);
     VLKSAL_PRIVATE::WipeAnswers(m_arguments);
@@ -198,6 +234,31 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
   answered->m_SubmittedValues = answers;
   VLKSAL_PRIVATE::WipeAnswers(answers);
   return answered;
+}
+
+Common::vector<std::string> SALOperationHandler::ActedOnIds() const {
+  Common::vector<std::string> ids = SALGlobals.m_operationTexts;
+  bool listed = m_targetId.empty();
+  for (auto it = ids.begin(); it != ids.end() && !listed; ++it) listed = *it == m_targetId;
+  if (!listed) ids.push_back(m_targetId);
+  return ids;
+}
+
+bool SALOperationHandler::ActsOnShownDevices(const AnswerList& answers, bool reread, Common::vector<std::string>& refusals) {
+  // The operation's devices; read again, those its answers name too (the
+  // answers' check has refused before any that the page did not offer).
+  Common::vector<std::string> ids = ActedOnIds();
+  if (reread) {
+    const Common::vector<std::string> named = VLKSAL_PRIVATE::DevicesNamedBy(answers);
+    for (auto it = named.begin(); it != named.end(); ++it) ids.push_back(*it);
+    RereadTarget();
+  }
+  bool shown = true;
+  for (auto it = ids.begin(); it != ids.end(); ++it) {
+    const Common::shared_ptr<Core::Device> now = *it == m_targetId ? m_targetDevice : SALGlobals.m_deviceManager.GetDevice(*it);
+    if (!VLKSAL_PRIVATE::CheckShownDevice(*it, now, refusals)) shown = false;
+  }
+  return shown;
 }
 
 Operation SALOperationHandler::GetReturnOperation() {

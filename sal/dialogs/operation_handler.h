@@ -70,6 +70,11 @@ class SALOperationHandler {
   const std::string& GetDeviceOperationName() const { return m_deviceOperationName; }
   const Common::shared_ptr<Core::Device>& GetTargetDevice() const { return m_targetDevice; }
   const AnswerList& GetArguments() const { return m_arguments; }
+  // The ids of the devices a submission of this dialog acts on: the
+  // operation's devices and its target.
+  Common::vector<std::string> ActedOnIds() const;
+  // Whether the last SubmitPage ran the operation and it went through.
+  bool RanThrough() const { return m_ranThrough; }
 
  protected:
   // What GetControls has read of one parameter while it builds its
@@ -119,6 +124,12 @@ class SALOperationHandler {
   // Reads the target's controller again, once a handler, before anything
   // is sent: false when the target is no longer there.
   bool RereadTarget();
+  // Each device of ActedOnIds and each the answers name passed by
+  // CheckShownDevice (shown_devices.h), the controller read again first
+  // with reread; refusals name each that is not. A dialog that acts on
+  // each of several devices on its own checks each there instead, with the
+  // same check.
+  virtual bool ActsOnShownDevices(const AnswerList& answers, bool reread, Common::vector<std::string>& refusals);
   // The login page that comes before this operation when the controller's
   // encryption login has expired.
   OperationPagePtr LoginPage(const Common::vector<std::string>& texts);
@@ -128,8 +139,12 @@ class SALOperationHandler {
   AnswerList m_arguments;
   AnswerList m_secondaryArguments;
   Common::shared_ptr<Core::Device> m_targetDevice;
+  // The id of the target the handler was made for, kept when a re-read
+  // finds it gone.
+  std::string m_targetId;
   std::string m_returnOperationName;
   bool m_targetReread = false;
+  bool m_ranThrough = false;
 
  private:
   // What one top-level GetControls call remembers while it descends: the

@@ -68,6 +68,9 @@ class SALDeleteMultipleArrayHandler : public SALOperationHandler {
   // Deletes every array of the operation's devices: one note for all, or
   // each array it could not delete told.
   OperationPagePtr Execute(unsigned int tag) override;
+
+ protected:
+  bool ActsOnShownDevices(const AnswerList& answers, bool reread, Common::vector<std::string>& refusals) override;
 };
 
 class SALReplaceArrayOperationHandler : public SALOperationHandler {

@@ -4,6 +4,7 @@
 
 #include "core/attributes/nimbmod_device.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 #include "sal/views/drive_selection_availability.h"
 
@@ -29,6 +30,10 @@ VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, 
       master ? master->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID) : std::string();
   ReplaceCurrentPage(page);
   SALGlobals.m_operationTexts.push_back(masterId);
+  // The page shows the selected drives on their controller.
+  Common::vector<std::string> shown = SALGlobals.m_selectedDeviceIds;
+  shown.push_back(masterId);
+  RememberShownDevices(shown);
   return SubmitAnswers(operationName, answers, "");
 }
 

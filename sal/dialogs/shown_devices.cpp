@@ -6,6 +6,8 @@
 #include "core/device_finder.h"
 #include "sal/dialogs/selection_predicates.h"
 #include "sal/sal_globals.h"
+#include "sal/views/device_details.h"
+#include "sal/views/physical_drive_display_name.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -14,9 +16,16 @@ namespace {
 namespace DeviceNames = Interface::NIMBMod::Device;
 namespace LogicalDriveNames = Interface::StorageMod::LogicalDrive;
 
-Common::map<std::string, std::string>& Remembered() {
-  static Common::map<std::string, std::string> identities;
-  return identities;
+// A device as a page showed it: its identity (empty once a run removed
+// it) and the name it was shown under.
+struct Shown {
+  std::string identity;
+  std::string name;
+};
+
+Common::map<std::string, Shown>& Remembered() {
+  static Common::map<std::string, Shown> devices;
+  return devices;
 }
 
 void Append(std::string& identity, const std::string& part) { identity.append(part).append("|"); }
@@ -41,6 +50,53 @@ void AppendArrayVolumes(std::string& identity, const Common::shared_ptr<Core::De
   for (auto it = volumes.begin(); it != volumes.end(); ++it) Append(identity, VolumeIdentifier(*it));
 }
 
+// The name the client shows the device under: the label of its details
+// page; a drive the lists have not registered yet by its drive name; else
+// its id.
+std::string ShownName(const std::string& id, const Common::shared_ptr<Core::Device>& device) {
+  const VLKSAL::DevicePropertySections page = VLKSAL::GetDeviceDetails(id, 0, false);
+  if (!page.empty()) {
+    for (auto it = page[0].second.begin(); it != page[0].second.end(); ++it) {
+      if (it->first == "LABEL" && !it->second.empty()) return it->second;
+    }
+  }
+  if (device->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+    return GetPhysicalDriveDisplayName(device);
+  return id;
+}
+
+Common::shared_ptr<Core::Device> OfferedDevice(const std::string& id);
+
+void Remember(const std::string& id, const Common::shared_ptr<Core::Device>& device) {
+  if (!device || id.empty()) return;
+  Shown& shown = Remembered()[id];
+  shown.identity = DeviceIdentity(device);
+  shown.name = ShownName(id, device);
+  // An array's page shows its drives as well.
+  if (!device->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY")) return;
+  const IdList drives = GetArrayDataDriveIds(device);
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    if (Remembered().find(*it) != Remembered().end()) continue;
+    if (const Common::shared_ptr<Core::Device> drive = OfferedDevice(*it)) {
+      Shown& shownDrive = Remembered()[*it];
+      shownDrive.identity = DeviceIdentity(drive);
+      shownDrive.name = ShownName(*it, drive);
+    }
+  }
+}
+
+// The device of the master device's tree that id names; a page may offer
+// a device the client's lists have not registered yet.
+Common::shared_ptr<Core::Device> OfferedDevice(const std::string& id) {
+  const Common::shared_ptr<Core::Device> registered = SALGlobals.m_deviceManager.GetDevice(id);
+  if (registered && DeviceId(registered) == id) return registered;
+  const Common::shared_ptr<Core::Device>& master = SALGlobals.m_deviceManager.GetMasterDevice();
+  if (!master) return Common::shared_ptr<Core::Device>();
+  Core::DeviceFinder finder(master);
+  finder.AddCriterion(Core::Attribute(DeviceNames::ATTR_NAME_UNIQUE_ID, id));
+  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
 }  // namespace
 
 std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device) {
@@ -63,28 +119,78 @@ std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device) {
 
 void RememberShownDevices(const Common::vector<std::string>& ids) {
   ForgetShownDevices();
-  for (auto it = ids.begin(); it != ids.end(); ++it) {
-    const Common::shared_ptr<Core::Device> device = SALGlobals.m_deviceManager.GetDevice(*it);
-    if (device) Remembered()[*it] = DeviceIdentity(device);
-  }
+  for (auto it = ids.begin(); it != ids.end(); ++it) Remember(*it, SALGlobals.m_deviceManager.GetDevice(*it));
 }
 
-void RememberShownDevice(const Common::shared_ptr<Core::Device>& device) {
-  if (device) Remembered()[DeviceId(device)] = DeviceIdentity(device);
+void RememberShownDevice(const Common::shared_ptr<Core::Device>& device) { Remember(DeviceId(device), device); }
+
+void RememberDevicesAfterRun(const Common::vector<std::string>& ids) {
+  for (auto it = Remembered().begin(); it != Remembered().end(); ++it) {
+    const Common::shared_ptr<Core::Device> now = SALGlobals.m_deviceManager.GetDevice(it->first);
+    if (now && now->IsValid()) {
+      it->second.identity = DeviceIdentity(now);
+    } else {
+      it->second.identity.clear();
+    }
+  }
+  for (auto it = ids.begin(); it != ids.end(); ++it) {
+    if (Remembered().find(*it) != Remembered().end()) continue;
+    const Common::shared_ptr<Core::Device> now = SALGlobals.m_deviceManager.GetDevice(*it);
+    if (now && now->IsValid()) Remember(*it, now);
+  }
 }
 
 void ForgetShownDevices() { Remembered().clear(); }
 
-std::string ShownIdentity(const Common::shared_ptr<Core::Device>& device) {
-  if (!device) return std::string();
-  const auto entry = Remembered().find(DeviceId(device));
-  return entry != Remembered().end() ? entry->second : DeviceIdentity(device);
+void RememberOfferedDevices(const VLKSAL::OperationControlList& controls) {
+  auto rememberNamed = [](const std::string& text) {
+    const IdList parts = SplitAtBar(text);
+    for (auto id = parts.begin(); id != parts.end(); ++id) {
+      if (id->empty() || id->rfind("ATTR_", 0) == 0 || id->rfind("STR_", 0) == 0 || IsRemembered(*id)) continue;
+      const Common::shared_ptr<Core::Device> device = OfferedDevice(*id);
+      if (device) Remember(*id, device);
+    }
+  };
+  for (auto control = controls.begin(); control != controls.end(); ++control) {
+    for (auto value = control->m_Values.begin(); value != control->m_Values.end(); ++value) rememberNamed(*value);
+    for (auto property = control->m_Properties.begin(); property != control->m_Properties.end(); ++property)
+      rememberNamed(property->second);
+    for (auto value = control->m_AuxiliaryValues.begin(); value != control->m_AuxiliaryValues.end(); ++value)
+      rememberNamed(*value);
+    for (auto group = control->m_ChildControls.begin(); group != control->m_ChildControls.end(); ++group)
+      RememberOfferedDevices(group->second);
+  }
 }
 
-bool IsShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now) {
-  if (!now || !now->IsValid()) return false;
-  const auto entry = Remembered().find(id);
-  return entry == Remembered().end() || entry->second == DeviceIdentity(now);
+Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std::string, std::string> >& answers) {
+  Common::vector<std::string> ids;
+  for (auto answer = answers.begin(); answer != answers.end(); ++answer) {
+    const IdList parts = SplitAtBar(answer->second);
+    for (auto id = parts.begin(); id != parts.end(); ++id) {
+      if (id->empty()) continue;
+      if (IsRemembered(*id)) {
+        ids.push_back(*id);
+        continue;
+      }
+      const Common::shared_ptr<Core::Device> device = SALGlobals.m_deviceManager.GetDevice(*id);
+      if (device && DeviceId(device) == *id) ids.push_back(*id);
+    }
+  }
+  return ids;
 }
+
+bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
+                      Common::vector<std::string>& refusals) {
+  const auto entry = Remembered().find(id);
+  const bool shown = entry != Remembered().end() && !entry->second.identity.empty();
+  if (shown && now && now->IsValid() && entry->second.identity == DeviceIdentity(now)) return true;
+  // Named as the page showed it; an id it never showed by the id itself.
+  const std::string name = entry != Remembered().end() ? entry->second.name : id;
+  refusals.push_back(name + ":");
+  refusals.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+  return false;
+}
+
+bool IsRemembered(const std::string& id) { return Remembered().find(id) != Remembered().end(); }
 
 }  // namespace VLKSAL_PRIVATE

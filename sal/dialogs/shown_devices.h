@@ -5,8 +5,9 @@
 // unique volume identifier and its array's drives, a physical drive's
 // serial number and location, an array's data drives and volumes, any
 // device's type and serial number. The entry points remember the
-// identities when a page is opened; a dialog's execute step sends nothing
-// to a device whose identity is no longer the one remembered under its id.
+// identities, with the name each device was shown under, when a page is
+// opened and again when a run leaves a page behind; a submission acts on a
+// device only when CheckShownDevice passes it.
 
 #ifndef QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
 #define QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
@@ -15,7 +16,9 @@
 
 #include "common/shared_ptr.h"
 #include "common/vector.h"
+#include "common/pair.h"
 #include "core/device.h"
+#include "sal/dialogs/operation_records.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -27,14 +30,27 @@ std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device);
 void RememberShownDevices(const Common::vector<std::string>& ids);
 // Adds device under its own id.
 void RememberShownDevice(const Common::shared_ptr<Core::Device>& device);
+// After a run: each device remembered, and each of ids, as it reads now,
+// for the page the run leaves behind. One the run removed stays remembered
+// as gone, so that a device made later under its id is never taken for it.
+void RememberDevicesAfterRun(const Common::vector<std::string>& ids);
 void ForgetShownDevices();
+// Adds each device a value of the page's controls names (a drive a
+// selector offers, a logical drive to choose), at any depth.
+void RememberOfferedDevices(const VLKSAL::OperationControlList& controls);
+// The ids of devices that the values of answers name: those remembered and
+// those the registry resolves.
+Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std::string, std::string> >& answers);
 
-// The identity remembered under device's id; the identity of device as it
-// reads now when nothing is remembered under it.
-std::string ShownIdentity(const Common::shared_ptr<Core::Device>& device);
-// True when now is the device remembered under id: it is there and has
-// the identity remembered (a device never remembered passes).
-bool IsShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now);
+// The one check a submission makes before it sends anything to the device
+// under id: now (the device the registry holds under id, read again) is
+// the device the page showed, with the identity it had then. An id the
+// page never showed, or whose device is gone, fails: refusals then get the
+// device's name as shown, followed by "STR_ERROR_DEVICE_NO_LONGER_VALID".
+bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
+                      Common::vector<std::string>& refusals);
+// Whether a device is remembered under id, as shown or as gone.
+bool IsRemembered(const std::string& id);
 
 }  // namespace VLKSAL_PRIVATE
 

@@ -19,6 +19,7 @@
 
 #include "core/operation_arguments.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/shown_devices.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
@@ -99,6 +100,10 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
   OperationPagePtr OpenPastTheSelectionTest() {
     SALGlobals.m_operationTexts.clear();
     SALGlobals.m_operationTexts.push_back(Id(controller));
+    // The page shows the selected drives on their controller.
+    Common::vector<std::string> shown = SALGlobals.m_selectedDeviceIds;
+    shown.push_back(Id(controller));
+    VLKSAL_PRIVATE::RememberShownDevices(shown);
     AnswerList answers;
     answers.push_back(VLKSAL_PRIVATE::SelectedDrivesAnswer());
     const OperationPagePtr page = VLKSAL_PRIVATE::SubmitAnswers(kEraseDrives, answers, "");
@@ -564,7 +569,7 @@ TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
   EXPECT_EQ("ExecutedWithError", done->m_Result);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+  EXPECT_EQ("ERROR:PD:not-registered:|STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
             MessagesText(done->m_Messages, "|"));
   EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
