@@ -57,6 +57,7 @@ bool CmdManager::Redo(const std::string& controller) {
 bool CmdManager::Replay(Stack& from, Stack& to, bool undo) {
   Command& command = *from.back();
   const bool done = undo ? command.Undo() : command.Redo();
+  // A failed replay stays put: moved, its mirror would repeat a change the controller still holds.
   if (!done) return false;
   to.push_back(std::move(from.back()));
   from.pop_back();

@@ -94,23 +94,30 @@ TEST_F(CloneArrayOperationTest, DrivesTheSourceCannotTakeMakeNothing) {
   struct Case {
     const char* what;
     Pairs arguments;
+    const char* missing;  // the argument named as missing, or nullptr
   } cases[] = {
-      {"no drives", {{kArrayId, source}}},
-      {"no source", {{kDriveId, DriveId(12)}}},
-      {"three drives for four", {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}}},
+      {"no drives", {{kArrayId, source}}, kDriveId},
+      {"no source", {{kDriveId, DriveId(12)}}, kArrayId},
+      {"neither", {}, kDriveId},
+      {"three drives for four", {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}}, nullptr},
       {"five drives for four",
        {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)},
-        {kDriveId, DriveId(15)}, {kDriveId, DriveId(16)}}},
+        {kDriveId, DriveId(15)}, {kDriveId, DriveId(16)}}, nullptr},
       {"a drive of another interface",
-       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(16)}}},
+       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(16)}}, nullptr},
       {"a drive of an array",
-       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(1)}}},
+       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(1)}}, nullptr},
       {"a source that is no array",
-       {{kArrayId, DriveId(1)}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(15)}}},
+       {{kArrayId, DriveId(1)}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(15)}}, nullptr},
   };
   for (const Case& c : cases) {
     m_port->GetCounters().Reset();
-    EXPECT_FALSE(Clone(c.arguments).IsSuccess()) << c.what;
+    const Core::OperationReturn result = Clone(c.arguments);
+    EXPECT_FALSE(result.IsSuccess()) << c.what;
+    if (c.missing != nullptr) {
+      EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_MISSING", result.GetValueFor("ATTR_NAME_STATUS")) << c.what;
+      EXPECT_EQ(c.missing, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")) << c.what;
+    }
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
     EXPECT_EQ(3u, Operations::FindArrays(Controller()).size()) << c.what;

@@ -70,6 +70,8 @@ bool WriteMap(const DriveMap& map, std::uint16_t maxPhysicalDrives, std::uint8_t
   std::vector<std::uint8_t> copy(bytes, bytes + length);
   std::memset(copy.data() + layout.legacyOffset, 0, layout.legacyLength);
   if (extended) std::memset(copy.data() + layout.shortOffset, 0, layout.shortLength);
+  // Only the offset member itself: the 16 bytes from it also hold the drive order list
+  // offset and the record's length, whose loss would re-lay a RAID 50/60 over its data.
   else std::memset(copy.data() + layout.extendedOffsetMember, 0, layout.extendedMemberWidth);
   if (!View::Write(map, maxPhysicalDrives, copy.data(), copy.size())) return false;
   std::memcpy(bytes, copy.data(), length);

@@ -104,7 +104,7 @@ void VirtualArray::RemoveGaps() {
   for (auto it = m_logicalDrives.begin(); it != m_logicalDrives.end(); ++it) {
     const std::uint64_t unit = UnitOf(it->m_current.alignment);
     const std::uint64_t gap = it->m_current.dataOffset - end;
-    if (unit != 0 && it->m_current.dataOffset >= end && gap > unit - 1) {
+    if (unit != 0 && gap > unit - 1) {
       start = it;
       startOffset = end;
       break;
@@ -197,6 +197,7 @@ void VirtualArray::ShrinkArray(const DriveMap& drivesToRemove, bool removeParity
     const bool mirrored = p.raid == LD::ATTR_VALUE_RAID_1 || p.raid == LD::ATTR_VALUE_RAID_10;
     NameMirrorLevel(p.raid, n);
     const std::uint16_t data = record.PlannedDataDrives();
+    // A shrunk mirror recounts too: its old count would name more mirror drives than it has.
     const bool recount = regroup || mirrored || p.raid == LD::ATTR_VALUE_RAID_1VOZ || p.raid == LD::ATTR_VALUE_RAID_10VOZ;
     if (recount && data != 0) p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
     ResizePlanned(record);

@@ -235,6 +235,7 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
         failedUnit = status.GetBytes()[kStatusUnit] == kUnitFailed;
         encrypted = (status.GetBytes()[kStatusEncryption] & 0x01) != 0;
       }
+      // Nothing more goes out for it: a cache-off would change a drive whose layout is not sent.
       if (!result.IsSuccess()) break;
     }
 

@@ -105,6 +105,8 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
   return candidates;
 }
 
+// The lowest number no array holds, not the count of arrays: after a
+// deletion the count can equal a number still in use.
 std::uint16_t WriteCreateArray::LowestFreeArrayNumber(const Handle& controller) {
   std::set<std::uint32_t> used;
   for (const Handle& array : FindArrays(controller))
@@ -130,7 +132,7 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
                                                 AC::ATTR_VALUE_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES_TRUE);
   const Candidates candidates = FindCandidates(controller);
   PhysicalDriveMap map = MapFor(controller);
-  std::string kind, interfaceText;
+  std::string interfaceText, smrText;
   std::vector<Handle> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
     if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
@@ -138,7 +140,8 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
     const Handle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    if (!drive) return InvalidDrive();
+    if (!drive)
+      return chosen.empty() ? Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE) : InvalidDrive();
     // Only a drive the capability tree offers now may join: never a data
     // drive or spare of another array, a failed or erasing drive, or a
     // device of another type whose id was named.
@@ -152,12 +155,15 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
     if (m_IsCachingArray && driveInterface != PD::ATTR_VALUE_INTERFACE_SAS_SSD &&
         driveInterface != PD::ATTR_VALUE_INTERFACE_SATA_SSD)
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
-    if (!kind.empty() && kind != offered->second)
+    const std::string driveSmr = drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
+    if ((!smrText.empty() && smrText != driveSmr) || (!interfaceText.empty() && interfaceText != driveInterface))
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
-    kind = offered->second;
-    interfaceText = driveInterface;
+    if (interfaceText.empty()) interfaceText = driveInterface;
+    if (smrText.empty()) smrText = driveSmr;
     // The whole drive number: its low byte alone would name another drive
     // on a controller of more than 256 drives.
+    // A named drive without a number is refused, not left out: the array
+    // would otherwise be made without a drive the caller named.
     std::uint32_t number = 0;
     const std::string numberText = drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER);
     if (numberText.empty() || !Common::TryStringToNumberStrict(numberText, number) || !map.Set(number))
@@ -169,6 +175,8 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
   Common::shared_ptr<Schema::Array> array;
   Core::OperationReturn result = CreateArrayOnController(m_IsCachingArray, map, interfaceText, controller, array);
   if (!result.IsSuccess() || !array) return result;
+  // The drives are marked data drives only once their array exists: a
+  // refused array leaves no drive marked as the data of no array.
   controller->AddChild(array);
   if (m_IsCachingArray)
     array->SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE)));

@@ -23,6 +23,7 @@
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/logical_reenumerate_predicate.h"
 #include "operations/framework/operation_helpers.h"
 
 namespace Operations {
@@ -69,6 +70,7 @@ std::vector<Handle> OfferedDrives(const Handle& controller) {
   const bool predictiveSpareRebuild =
       controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   for (const Handle& drive : UnassignedDrives(controller)) {
+    // A failed drive is not offered either: its one-drive volume could hold no data.
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
     if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
     const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
@@ -90,6 +92,13 @@ Handle FindFirst(const Handle& from, const std::vector<Core::Attribute>& criteri
 Handle FindArray(const Handle& controller, const std::string& number) {
   return FindFirst(controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)),
                                 Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(number))});
+}
+
+// The arrays and logical drives read again, as the previous step left them.
+void RereadLogical(const Handle& controller) {
+  LogicalReenumeratePredicate logical;
+  const Core::Device::ResultList results = controller->Reenumerate(logical);
+  (void)results;
 }
 
 void Reread(const Handle& controller) {
@@ -136,7 +145,8 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
   // Every id is resolved against the drives offered now before anything is
-  // made: an id naming nothing, or a drive not offered, refuses the run.
+  // made: an id naming nothing, or a drive not offered, refuses the run
+  // rather than being passed over while the rest is reported done.
   const std::vector<Handle> offered = OfferedDrives(controller);
   std::vector<Handle> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
@@ -166,8 +176,9 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   // Then one logical drive on each, its settings all at their defaults.
   std::size_t made = 0;
   for (std::size_t i = 0; result.IsSuccess() && i < m_ArrayNumbers.size(); ++i) {
-    Reread(controller);
+    RereadLogical(controller);
     const Handle array = FindArray(controller, m_ArrayNumbers[i]);
+    // An array that cannot take its logical drive fails the run: passed over, it would be reported made.
     if (!array || !array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;

@@ -9,6 +9,7 @@
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_array_clone.h"
 #include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_undo.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -254,7 +255,7 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
   const Handle copy = FindArrayBy(controller, A::ATTR_NAME_ARRAY_NUMBER, number);
   const Handle original = FindArrayBy(controller, Dev::ATTR_NAME_UNIQUE_ID, sourceId);
   if (!copy || !original || !copy->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE))
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    result = Core::OperationReturn(Clone::ATTR_VALUE_STATUS_FAILED);
   // The source's logical drives as they are now, read before the copies
   // change the tree.
   std::vector<std::vector<std::string>> layouts;
@@ -269,7 +270,7 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
   for (const std::vector<std::string>& values : layouts) {
     const Handle array = FindArrayBy(controller, A::ATTR_NAME_ARRAY_NUMBER, number);
     if (!array || !array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      result = Core::OperationReturn(Clone::ATTR_VALUE_STATUS_FAILED);
       break;
     }
     // A copy is the source's drive as it is, every block of it.

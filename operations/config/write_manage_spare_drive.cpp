@@ -423,6 +423,8 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
       return result;
     }
   }
+  // Marked only once every write took: a refused change leaves no drive
+  // shown as a spare the controller does not hold.
   for (const Handle& drive : selected)
     drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE));
   Schema::ArrayController* owner = dynamic_cast<Schema::ArrayController*>(controller.get());

@@ -285,7 +285,8 @@ TEST_F(RecordWriterTest, OnAControllerOfAtMost128DrivesOnlyTheOffsetWordsBehindT
   const std::vector<std::uint8_t> written = Written(array, 0, sensed, [](VirtualArray&, VirtualLogicalDrive&) {});
   EXPECT_EQ(0u, Read(written, 250, 4));
   // The drive order list, the record's length and what follows are not
-  // the maps'.
+  // the maps': cleared, a RAID 50/60 would lose its drive order and a long
+  // record its length, and the controller would re-lay the drive's data.
   for (std::size_t i = 254; i < 268; ++i) EXPECT_EQ(int{sensed[i]}, int{written[i]}) << "byte " << i;
 }
 

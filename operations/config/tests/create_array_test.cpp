@@ -32,6 +32,7 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace Dev = Interface::NIMBMod::Device;
+namespace CA = Interface::ConfigMod::Array;
 using Handle = Common::shared_ptr<Core::Device>;
 
 struct DriveRow {
@@ -55,6 +56,7 @@ class CreateArrayTest : public ::testing::Test {
              {"sas2", 2, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
              {"sas3", 3, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
              {"ssd", 4, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SATA_SSD},
+             {"ssdDm", 7, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SATA_SSD},
              {"data", 5, PD::ATTR_VALUE_DRIVE_TYPE_DATA, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
              {"failed", 6, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_FAILED, PD::ATTR_VALUE_INTERFACE_SAS},
              {"far", 300, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
@@ -68,6 +70,10 @@ class CreateArrayTest : public ::testing::Test {
       controller->AddChild(drive);
       drive->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, row.id));  // short ids to name in the cases
     }
+    // A solid-state drive of the same kind whose shingled-recording text
+    // differs from the other one's.
+    Drive("ssdDm")->SetAttribute(
+        Core::Attribute(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_DM));
   }
 
   Core::OperationReturn Create(const std::vector<std::string>& ids) {
@@ -126,17 +132,24 @@ TEST_F(CreateArrayTest, WhatTheCapabilitiesWouldNotOfferIsRefusedWithNothingChan
   struct Case {
     std::vector<std::string> ids;
     const char* status;
+    const char* reason;  // "" where no failure reason is given
   } cases[] = {
-      {{"sas0", "data"}, Ret::ATTR_VALUE_STATUS_FAILURE},    // a data drive of another array
-      {{"sas0", "failed"}, Ret::ATTR_VALUE_STATUS_FAILURE},  // a failed drive
-      {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE},     // kinds mixed
-      {{"sas0", "nobody"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
-      {{"sas0", "sas1", "sas2", "sas3"}, Ret::ATTR_VALUE_STATUS_FAILURE},  // above three per array
-      {{}, Ret::ATTR_VALUE_STATUS_FAILURE},
+      {{"sas0", "data"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+      {{"sas0", "failed"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+      {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+      {{"ssd", "ssdDm"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+      {{"sas0", "nobody"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+      // Nothing counted yet when the unknown id comes: no drive of a kind.
+      {{"nobody", "sas0"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+      {{"sas0", "sas1", "sas2", "sas3"}, Ret::ATTR_VALUE_STATUS_FAILURE,
+       CA::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY},
+      {{}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
   };
   for (const Case& c : cases) {
     const Core::OperationReturn result = Create(c.ids);
-    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status)) << c.ids.size();
+    const std::string label = c.ids.empty() ? std::string("none") : c.ids.front() + "," + c.ids.back();
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status)) << label;
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << label;
     EXPECT_TRUE(Operations::FindArrays(controller).empty());
     EXPECT_TRUE(Drive("sas0")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
         << "a refused array marks no drive";

@@ -4,6 +4,7 @@
 // that a unit of 0 leaves an offset as it is.
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,20 @@ TEST(VirtualArrayModelTest, RemovingGapsFromBelowTheFirstUnitLaysEverythingOutFr
   model.m_logicalDrives.push_back(Record(2, 4196, 4096, kMiB));
   model.RemoveGaps();
   EXPECT_EQ((std::vector<std::uint64_t>{0, 4096}), PlannedOffsets(model));
+}
+
+TEST(VirtualArrayModelTest, ALogicalDriveStartingInsideItsNeighbourIsWhereTheGapsAreClosed) {
+  VirtualArray model{Common::shared_ptr<Core::Device>()};
+  model.m_alignment = kMiB;
+  model.m_plannedTotalBlocksPerDrive = 1000000;
+  // Drive 2 is reported starting inside drive 1: the layout is re-laid from
+  // drive 2 on, and drive 1 keeps its place and its alignment.
+  model.m_logicalDrives.push_back(Record(1, 0, 4096));
+  model.m_logicalDrives.push_back(Record(2, 4000, 100));
+  model.RemoveGaps();
+  EXPECT_EQ((std::vector<std::uint64_t>{0, 4096}), PlannedOffsets(model));
+  EXPECT_EQ(512u, model.LogicalDrivesBegin()->m_planned.alignment);
+  EXPECT_EQ(kMiB, std::next(model.LogicalDrivesBegin())->m_planned.alignment);
 }
 
 TEST(VirtualArrayModelTest, ExtendingAThirtyTwoOrSixtyThreeSectorDriveRoundsToTheCylinderBelowTheBootBoundary) {
