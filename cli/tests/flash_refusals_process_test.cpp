@@ -12,9 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -438,11 +441,124 @@ TEST_F(FlashRefusalsTest, AnArgumentRefusalComesBeforeTheStartLineWithTheArgumen
     EXPECT_NE(Flat(m_output).find("Error: Invalid parameters. transfersize invalid"), std::string::npos) << m_output;
     EXPECT_EQ(m_output.find("Flashing in progress..."), std::string::npos) << m_output;
     EXPECT_EQ(Flat(m_output).find("check your configuration"), std::string::npos) << m_output;
-    EXPECT_TRUE(m_sent.empty() || Sends(0x36).empty());
+    // Nothing of the image reached the drive, neither at once nor as a
+    // deferred package.
+    for (const Sent& s : m_sent) {
+      EXPECT_FALSE(s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B) << qmvlk_test::SpacedHex(s.cdb);
+      EXPECT_NE(BmicOpcode(s), 0x36);
+    }
   }
 }
 
 // ---- A flash that did not take effect ------------------------------------
+
+// What a flash leaves on the device is what the run says: a cut or foreign
+// image never ends "Done." on the firmware the device ran before, an image
+// the device took never ends in an error, whatever its header says, and a
+// SEP that comes back under another number after its restart is found by
+// what identifies it.
+TEST_F(FlashRefusalsTest, NoFlashEndsDoneOnTheOldFirmwareOrFailsOnTheNew) {
+  const auto prefix = [this](const char* image, std::size_t length) {
+    return ReadAll(m_dir.file(image)).substr(0, length);
+  };
+  std::string text = Record('0', std::string(2, '\0'), "CVX EPS 12G build 0417");
+  for (int k = 0; k < 40; ++k) text += Record('3', std::string(3, '\0') + static_cast<char>(k), std::string(32, '\x2A'));
+  text += Record('7', std::string(4, '\0'), "");
+  const auto crc = [](const std::string& bytes) {
+    return static_cast<std::uint64_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  };
+  // The SEP lists the text image as 3.10; it keeps its WWID across the
+  // restart that gives it a new number.
+  const auto listText = [&](json& lab) {
+    lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0] = {
+        {"size", text.size()}, {"crc32", crc(text)}, {"revision", "3.10"}};
+  };
+  const auto renumber = [](json& lab) {
+    json& sep = lab["controllers"][0]["enclosures"][2]["sep"];
+    sep["wwid"] = "5001E5C0000FEE01";
+    sep["flash"]["afterReset"] = {{"number", 16000}};
+  };
+  const std::function<void(json&)> nothing = [](json&) {};
+  const char* kRefusedAtActivation = "refused the image when it was to activate it (a cut or foreign image): it runs "
+                                     "the firmware it ran before.";
+  const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
+  const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
+  const struct {
+    const char* lab;
+    std::string command;
+    std::function<void(json&)> change;
+    int status;
+    const char* message;
+    const char* device;  // where the revision is saved
+    const char* revision;
+  } kCases[] = {
+      // Drive 1I:1:1 activates new firmware after a reset (page 0x86).
+      {"drive-flash-lab.json", drive + "cut65536.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "cut98304.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "sep-m7.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "one.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "s60.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "ff4096.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      // 1I:1:3 activates at the last WRITE BUFFER of a download.
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:3 flash immediate=enable forced file=cut65536.bin", nothing, 1,
+       kRefusedAtActivation, "/controllers/0/physicalDrives/2/firmwareVersion", "SSD1"},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash mode=e+f forced file=cut65536.bin", nothing, 1,
+       "the physical drive refused the activation and runs the firmware it ran before.",
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      // The mode 7 SEP, by its product's flash and by the SES flash.
+      {"sep-flash-lab.json", sep + "cut8192.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "cut8192.bin mode=7", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "one.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "s60.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "ff4096.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "hpd9.bin", nothing, 1, "Status: Image refused by the device",
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      // A header whose last word is no revision.
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15875 flash immediate=enable forced file=build.txt", listText, 0,
+       "Done.", "/controllers/0/enclosures/3/sep/revision", "3.10"},
+      // Found again by its WWID under its new number.
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15874 flash immediate=enable forced file=sep-ef.bin", renumber, 0,
+       "Done.", "/controllers/0/enclosures/2/sep/revision", "1.50"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    for (const char* image : {"hpd9.bin", "sep-m7.bin", "sep-ef.bin"}) CopyImage(image);
+    qmvlk_test::WriteFile(m_dir.file("cut65536.bin"), prefix("hpd9.bin", 65536));
+    qmvlk_test::WriteFile(m_dir.file("cut98304.bin"), prefix("hpd9.bin", 98304));
+    qmvlk_test::WriteFile(m_dir.file("cut8192.bin"), prefix("sep-m7.bin", 8192));
+    qmvlk_test::WriteFile(m_dir.file("one.bin"), prefix("hpd9.bin", 1));
+    qmvlk_test::WriteFile(m_dir.file("s60.bin"), prefix("sep-m7.bin", 60));
+    qmvlk_test::WriteFile(m_dir.file("ff4096.bin"), std::string(4096, '\xFF'));
+    qmvlk_test::WriteFile(m_dir.file("build.txt"), text);
+    json lab = Saved();
+    c.change(lab);
+    Save(lab);
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
+    if (c.status != 0) {
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    } else {
+      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(Saved().at(json::json_pointer(c.device)), c.revision);
+  }
+  // The renumbered SEP is listed, and shown, under its new number.
+  ASSERT_EQ(RunCli("ctrl slot=0 sep all show"), 0) << m_output;
+  EXPECT_NE(m_output.find("16000"), std::string::npos) << m_output;
+}
 
 TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   Use("drive-flash-lab.json");
@@ -455,20 +571,54 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
+  // Cut at a piece boundary, no piece tells the drive that the image ends
+  // short: it refuses what it took when the download is over.
+  qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 65536));
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_NE(Flat(m_output).find("The physical drive accepted the image and still reports HPD8. Error: The physical "
+                                "drive refused the image when it was to activate it"),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
+
   // The whole image takes effect, and is reported done.
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
 
   // Flashed again with the revision it now runs, the drive takes all four
-  // pieces once more: no failure.
-  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
-  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
-  std::size_t pieces = 0;
-  for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
-  EXPECT_EQ(pieces, 4u);
-  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+  // pieces once more and says so; the run succeeds only where the drive
+  // reports the image active at the download's last piece, and otherwise
+  // says why nothing shows it.
+  const struct {
+    int activateMicrocode;
+    int status;
+    const char* error;  // empty: none
+  } kReflash[] = {
+      {1, 0, ""},
+      {2, 1, "Error: The physical drive puts new firmware to work after a reset or a power-on"},
+      {0, 1, "Error: The physical drive did not report the image active"},
+  };
+  for (const auto& c : kReflash) {
+    SCOPED_TRACE(c.activateMicrocode);
+    json lab = Saved();
+    lab["controllers"][0]["physicalDrives"][0]["details"]["flash"]["activateMicrocode"] = c.activateMicrocode;
+    Save(lab);
+    EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), c.status) << m_output;
+    EXPECT_NE(m_output.find("The physical drive accepted the image and still reports HPD9."), std::string::npos)
+        << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    if (*c.error == '\0') {
+      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    } else {
+      EXPECT_NE(Flat(m_output).find(c.error), std::string::npos) << m_output;
+    }
+    std::size_t pieces = 0;
+    for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
+    EXPECT_EQ(pieces, 4u);
+    EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+  }
 }
 
 TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
