@@ -275,6 +275,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"nonhex.txt", header + nonHex + end},
       {"cut.txt", header + cut + end},
       {"count.txt", header + data + overCount},
+      {"crlf.txt", "\r\n" + header + data + end},
+      {"one.bin", "\x5A"},
   };
   for (const auto& f : kFiles) qmvlk_test::WriteFile(m_dir.file(f.file), f.bytes);
   ASSERT_EQ(::mkfifo(m_dir.file("fifo.bin").c_str(), 0600), 0);
@@ -293,6 +295,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
   const char* kOverlap = "Invalid parameters. file pk200.bin holds a component package whose components overlap";
   const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
   const char* kText = "holds S-record text that does not read";
+  const char* kLineBreak = "holds S-record text after a line break: the text must begin with its first record.";
+  const char* kTextOnly = "holds no S-record text: this SEP takes its firmware as S-record text only.";
   const char* kTransfer = "Invalid parameters. transfersize must be at most 16777215.";
   const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
   const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
@@ -324,6 +328,12 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"sep-flash-lab.json", textSep + "nonhex.txt", kText},
       {"sep-flash-lab.json", textSep + "cut.txt", kText},
       {"sep-flash-lab.json", textSep + "count.txt", kText},
+      // The SEP that takes S-record text takes nothing else, and the text
+      // from its first byte, as every SEP does.
+      {"sep-flash-lab.json", textSep + "crlf.txt", kLineBreak},
+      {"sep-flash-lab.json", sep + "crlf.txt", kLineBreak},
+      {"sep-flash-lab.json", textSep + "one.bin", kTextOnly},
+      {"sep-flash-lab.json", textSep + "sep-m7.bin", kTextOnly},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -365,6 +375,56 @@ TEST_F(FlashRefusalsTest, TheDiagnosticsToolRefusesAFifoImageWithoutHangingOrLea
   EXPECT_EQ(m_output.find("locked"), std::string::npos) << m_output;
 }
 
+// The diagnostics tool reads no more of an image than its operation takes,
+// and checks what it read as the command line does, before anything is
+// locked or sent.
+TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTakesAndChecksItsContent) {
+  Use("flash-lab.json");
+  std::ofstream(m_dir.file("sparse.bin")).close();
+  std::filesystem::resize_file(m_dir.file("sparse.bin"), 2ull << 30);
+  qmvlk_test::WriteFile(m_dir.file("zero.bin"), std::string(4096, '\0'));
+  qmvlk_test::WriteFile(m_dir.file("garbage.txt"), Record('3', std::string(4, '\0'), std::string(32, '\x11')) +
+                                                       "this is no record\r\n");
+  const struct {
+    const char* operation;
+    const char* image;
+    const char* message;
+  } kCases[] = {
+      {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "sparse.bin",
+       "\"ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO\": \"27\""},
+      {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "zero.bin",
+       "Error: Invalid parameters. file zero.bin holds no firmware: only zero bytes and blanks."},
+      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "sparse.bin", "\"ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO\": \"27\""},
+      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "garbage.txt", "holds S-record text that does not read"},
+  };
+  const json before = Saved();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.image);
+    const Measured run =
+        Measure({"ctrl", "slot=0", "perform", c.operation, std::string("image=") + c.image}, {}, QMVLK_DIAGNOSTICS_PATH);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(Saved(), before);
+    EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes);
+  }
+}
+
+// A SEP behind a host bus adapter keeps the revision its flash gave it: the
+// file says so, and so does the next run.
+TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterKeepsItsNewRevision) {
+  Use("hba-sep-flash.json");
+  CopyImage("sep-m7.bin");
+  const json before = Saved();
+  ASSERT_EQ(RunCli("ctrl noncx sep all flash file=sep-m7.bin forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  json expected = before;
+  expected["hostBusAdapters"][0]["devices"][1]["revision"] = "2.10";
+  EXPECT_EQ(Saved(), expected);
+  ASSERT_EQ(RunCli("ctrl noncx sep all show detail"), 0) << m_output;
+  EXPECT_NE(m_output.find("Firmware Version: 2.10"), std::string::npos) << m_output;
+}
+
 TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachKindOfDevice) {
   const struct {
     const char* lab;
@@ -378,6 +438,11 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
        "Invalid parameters. file big.bin is too large for the physical drive: 16777217 bytes, of at most 16777216."},
       {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin forced", 2ull << 30,
        "Invalid parameters. file big.bin is too large for the SEP: 2147483648 bytes, of at most 16777216."},
+      // Sent whole (mode 5), the image's length must fit the CDB's field.
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=big.bin immediate=enable mode=5 forced", 16u << 20,
+       "Invalid parameters. file big.bin is too large for the physical drive: 16777216 bytes, of at most 16777215."},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin mode=5 forced", 16u << 20,
+       "Invalid parameters. file big.bin is too large for the SEP: 16777216 bytes, of at most 16777215."},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
