@@ -26,6 +26,7 @@
 #include "cli/words/prompts.h"
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/flashmod_sep.h"
+#include "common/output_stream.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/flash_product_table.h"
 
@@ -95,6 +96,9 @@ void StorageCLI::Flash() {
     }
   }
   printer.PrintLine("Flashing in progress...");
+  // Out before the first command reaches the device: a signal that ends
+  // the run at once must not take the line with it.
+  Common::FlushConsole();
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
   revision.AskActivation(result.IsSuccess());

@@ -714,6 +714,49 @@ TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
   EXPECT_EQ(flat.find("additional status", first + 1), std::string::npos) << m_output;
 }
 
+// ---- A signal during a flash -----------------------------------------------
+
+// A signal ends the run with the start line printed and says what the
+// device took: a controller that took its image runs it after its restart.
+TEST_F(FlashRefusalsTest, ASignalDuringAFlashKeepsTheStartLineAndSaysWhatTheDeviceTook) {
+  const struct {
+    const char* lab;
+    const char* command;
+    json fault;
+    int status;
+    const char* message;
+    const char* pointer;  // what the device saved
+    json saved;
+  } kCases[] = {
+      {"flash-lab.json", "ctrl slot=0 flash file=ctrl-170.bin", {{"opcode", "0xF7"}, {"signal", "SIGTERM"}}, 15,
+       "Error: The command was interrupted by SIGTERM: Corvex C400i in Slot 0 (Embedded) took the new firmware image: "
+       "it runs it after its next restart.",
+       "/controllers/0/information/flash/pendingVersion", "1.70"},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced",
+       {{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"signal", "SIGINT"}, {"after", 1}, {"count", 1}}, 2,
+       "Error: The command was interrupted by SIGINT.", "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced",
+       {{"opcode", "0x36"}, {"signal", "SIGINT"}, {"after", 1}, {"count", 1}}, 2,
+       "Error: The command was interrupted by SIGINT.", "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    CopyImage("ctrl-170.bin");
+    CopyImage("hpd9.bin");
+    AddFault(0, c.fault);
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    const std::size_t start = m_output.find("Flashing in progress...");
+    ASSERT_NE(start, std::string::npos) << m_output;
+    EXPECT_NE(Flat(m_output.substr(start)).find(Flat(c.message)), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    const json saved = Saved();
+    EXPECT_EQ(saved.at(json::json_pointer(c.pointer)), c.saved);
+    EXPECT_FALSE(saved["controllers"][0].value("information", json::object()).contains("backgroundActivity"));
+    EXPECT_FALSE(saved.contains(json::json_pointer("/controllers/0/physicalDrives/0/details/deferredUpdate")));
+  }
+}
+
 // ---- The resume after a flash ----------------------------------------------
 
 TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) {
