@@ -27,6 +27,7 @@
 // itself. "area=N" hands it a writable area of N zero bytes (ByteArea) the
 // same way, for an operation that fills one; the JSON then also holds
 // "area": the area's bytes afterwards in hexadecimal.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -44,6 +45,7 @@
 #include "common/output_stream.h"
 #include "common/string_utils.h"
 #include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
 #include "core/device_factory.h"
@@ -141,6 +143,11 @@ bool LoadImages(const Request& request, std::vector<Operations::FirmwareImage>& 
     Operations::FirmwareImage image;
     Core::OperationReturn loaded;
     if (!Operations::LoadFirmwareFile(value, Operations::MaximumImageSizeOf(request.operation), image, loaded)) {
+      // Longer than the operation takes: its own answer to such an image,
+      // given without reading the file.
+      if (loaded.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO) ==
+          std::to_string(EFBIG))
+        Operations::SetArgumentInvalid(FSEP::ATTR_NAME_BUFFER_SIZE, loaded);
       std::fputs(("{\"result\": " + DiagnosticsTool::JsonAttributes(loaded) + "}\n").c_str(), stdout);
       return false;
     }

@@ -98,9 +98,8 @@ TEST_F(ComponentFlashTest, ImagesTheLengthFieldCannotCarryAreRefusedUnsent) {
     std::vector<std::string> extra;
     const char* status;
   } cases[] = {
-      // The tool reads no more of an image file than the operation takes.
-      {"70000 bytes in memory", {"ctrl", "slot=3", "enclosure", "4I:1"}, kPic, 70000, {}, "ATTR_VALUE_STATUS_FAILURE"},
-      {"70000 bytes in memory", {"ctrl", "slot=3"}, kFbwc, 70000, {}, "ATTR_VALUE_STATUS_FAILURE"},
+      {"70000 bytes in memory", {"ctrl", "slot=3", "enclosure", "4I:1"}, kPic, 70000, {}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+      {"70000 bytes in memory", {"ctrl", "slot=3"}, kFbwc, 70000, {}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
       {"an empty image", {"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, 10, {"ATTR_NAME_BUFFER_SIZE=0"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
   };
@@ -111,9 +110,6 @@ TEST_F(ComponentFlashTest, ImagesTheLengthFieldCannotCarryAreRefusedUnsent) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(Run(args), 1);
     EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << m_output;
-    if (c.size > 0xFFFF) {
-      EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"], std::to_string(EFBIG)) << m_output;
-    }
     EXPECT_TRUE(Images().empty());
   }
   // A file too large for the command is not even read.

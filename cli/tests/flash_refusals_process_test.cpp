@@ -385,16 +385,18 @@ TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTa
   qmvlk_test::WriteFile(m_dir.file("zero.bin"), std::string(4096, '\0'));
   qmvlk_test::WriteFile(m_dir.file("garbage.txt"), Record('3', std::string(4, '\0'), std::string(32, '\x11')) +
                                                        "this is no record\r\n");
+  // The operation's own answer to an image longer than it takes.
+  const char* kTooLong =
+      "\"ATTR_NAME_ARGUMENT_NAME\": \"ATTR_NAME_BUFFER_SIZE\", \"ATTR_NAME_STATUS\": \"ATTR_VALUE_STATUS_ARGUMENT_INVALID\"";
   const struct {
     const char* operation;
     const char* image;
     const char* message;
   } kCases[] = {
-      {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "sparse.bin",
-       "\"ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO\": \"27\""},
+      {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "sparse.bin", kTooLong},
       {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "zero.bin",
        "Error: Invalid parameters. file zero.bin holds no firmware: only zero bytes and blanks."},
-      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "sparse.bin", "\"ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO\": \"27\""},
+      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "sparse.bin", kTooLong},
       {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "garbage.txt", "holds S-record text that does not read"},
   };
   const json before = Saved();
