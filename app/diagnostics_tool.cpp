@@ -27,6 +27,7 @@
 // itself. "area=N" hands it a writable area of N zero bytes (ByteArea) the
 // same way, for an operation that fills one; the JSON then also holds
 // "area": the area's bytes afterwards in hexadecimal.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,11 +38,14 @@
 #include "cli/runner/start_up.h"
 #include "cli/session/application_layer.h"
 #include "cli/targets/target.h"
+#include "cli/dispatch/flash_image_reading.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"
+#include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
 #include "core/device_factory.h"
@@ -53,6 +57,7 @@
 #include "operations/flash/byte_area.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/flash_frame.h"
+#include "operations/flash/flash_image_limit.h"
 #include "operations/registration/operation_set_tables.h"
 #include "core/operation_registration.h"
 
@@ -126,14 +131,31 @@ int Dump(Core::Device& device, const std::string& structure, const std::string& 
 }
 
 // The images the arguments name, read before any controller is locked: a
-// file that cannot be read is refused with nothing locked or sent.
+// file that cannot be read, is longer than the operation takes, or holds
+// nothing to send (the command line's checks of its content) is refused
+// with nothing locked or sent.
 bool LoadImages(const Request& request, std::vector<Operations::FirmwareImage>& images) {
+  namespace FSEP = Interface::FlashMod::SEP;
+  const bool sep = request.operation == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||
+                   request.operation == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE;
   for (const auto& [name, value] : request.arguments) {
     if (name != "image") continue;
     Operations::FirmwareImage image;
     Core::OperationReturn loaded;
-    if (!Operations::LoadFirmwareFile(value, UINT32_MAX, image, loaded)) {
+    if (!Operations::LoadFirmwareFile(value, Operations::MaximumImageSizeOf(request.operation), image, loaded)) {
+      // Longer than the operation takes: its own answer to such an image,
+      // given without reading the file.
+      if (loaded.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO) ==
+          std::to_string(EFBIG))
+        Operations::SetArgumentInvalid(FSEP::ATTR_NAME_BUFFER_SIZE, loaded);
       std::fputs(("{\"result\": " + DiagnosticsTool::JsonAttributes(loaded) + "}\n").c_str(), stdout);
+      return false;
+    }
+    Common::OutputStreamToBuffer refusal;
+    CLIPrinter printer(&refusal);
+    if (!FlashImageHasFirmware(printer, value, sep ? FlashKind::kSep : FlashKind::kController, false, image.Data(),
+                               image.Size())) {
+      std::fputs(refusal.getData(), stdout);
       return false;
     }
     images.push_back(image);

@@ -123,22 +123,12 @@ bool ImageHasContent(const std::uint8_t* image, std::uint32_t size) {
 }
 
 bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size) {
-  return image != nullptr && size >= 4 && image[0] == 'S' && image[1] >= '0' && image[1] <= '9' &&
-         HexDigit(image[2]) >= 0 && HexDigit(image[3]) >= 0;
-}
-
-std::string TextImageHeader(const std::uint8_t* image, std::uint32_t size) {
-  if (!LooksLikeTextImage(image, size) || image[1] != '0' || size < 4) return std::string();
-  const int high = HexDigit(image[2]);
-  const int low = HexDigit(image[3]);
-  if (high < 0 || low < 0) return std::string();
-  const std::uint32_t length = 4 + 2 * static_cast<std::uint32_t>(high * 16 + low);
-  if (length > size || !IsSoundRecord(image, length)) return std::string();
-  // Two characters of count, four of address, the data, two of checksum.
-  std::string text;
-  for (std::uint32_t i = 8; i + 3 < length; i += 2)
-    text.push_back(static_cast<char>(HexDigit(image[i]) * 16 + HexDigit(image[i + 1])));
-  return text;
+  if (image == nullptr) return false;
+  // Line breaks before the first record are passed over as the split
+  // passes over them.
+  const std::uint32_t at = SkipLineBreaks(image, size, 0);
+  return size - at >= 4 && image[at] == 'S' && image[at + 1] >= '0' && image[at + 1] <= '9' &&
+         HexDigit(image[at + 2]) >= 0 && HexDigit(image[at + 3]) >= 0;
 }
 
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,

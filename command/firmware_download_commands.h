@@ -61,17 +61,14 @@ class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks);
 
-// Whether a text image of S-records is meant: the image begins with "S",
-// a record type digit and two hexadecimal digits of count.
+// Whether a text image of S-records is meant: the image begins, after the
+// one or two line-end characters SplitTextImage passes over, with "S", a
+// record type digit and two hexadecimal digits of count.
 bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size);
 
 // Whether the image holds anything to send: not empty, and not only
 // blanks and NULs (what an unwritten or truncated file holds).
 bool ImageHasContent(const std::uint8_t* image, std::uint32_t size);
-
-// The text of the data field of a text image's header record (S0), when
-// its first record is a sound one; empty otherwise.
-std::string TextImageHeader(const std::uint8_t* image, std::uint32_t size);
 
 // The enclosure form: each chunk is retried on UNIT ATTENTION (at most 11
 // attempts) and TASK SET FULL (at most 12,001, 50 ms apart); the chunked

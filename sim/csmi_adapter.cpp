@@ -109,8 +109,24 @@ CsmiAdapter::CsmiAdapter(const nlohmann::json& d, std::string& error) {
       node->drive = std::make_unique<SimulatedDrive>(n, error);
       if (!error.empty()) return;
     }
+    node->index = m_nodes.size();
     m_nodes.push_back(std::move(node));
   }
+}
+
+bool CsmiAdapter::StoreChanges(nlohmann::json& description) {
+  bool stored = false;
+  for (const auto& node : m_nodes) {
+    if (!node->changed || node->drive == nullptr) continue;
+    node->changed = false;
+    nlohmann::json& devices = description["devices"];
+    if (!devices.is_array() || node->index >= devices.size() || !devices[node->index].is_object()) continue;
+    nlohmann::json& device = devices[node->index];
+    if (device.contains("revision") && device["revision"] == node->drive->Revision()) continue;
+    device["revision"] = node->drive->Revision();
+    stored = true;
+  }
+  return stored;
 }
 
 const CsmiAdapter::Node* CsmiAdapter::Find(const std::string& name) const {
@@ -291,6 +307,7 @@ int CsmiAdapter::SspPassThrough(std::uint8_t* b) {
     exchange.dataLength = dataLength;
   }
   node->drive->Execute(exchange);
+  if (exchange.modelChanged) node->changed = true;
   if (exchange.DataOut() && exchange.transferred == 0 && exchange.scsiStatus == kScsiStatusGood)
     exchange.transferred = dataLength;
   b[kSspStatus] = 0;

@@ -41,6 +41,10 @@ class CsmiAdapter {
   int Ioctl(unsigned long request, std::uint8_t* buffer);
   // Device requests seen, by SAS address text and request code.
   const std::vector<std::pair<std::string, unsigned long>>& DeviceRequests() const { return m_deviceRequests; }
+  // Writes the revision of each device whose firmware changed since the
+  // last call (an enclosure processor's flash) into description, the
+  // adapter's entry this one was built from; true when there was one.
+  bool StoreChanges(nlohmann::json& description);
 
  private:
   struct Node {
@@ -51,6 +55,8 @@ class CsmiAdapter {
     std::array<std::uint8_t, 8> sasAddress{};
     std::vector<std::string> phys;  // expanders: what each phy leads to
     std::unique_ptr<SimulatedDrive> drive;
+    std::size_t index = 0;  // in the description's "devices"
+    bool changed = false;   // its revision, since StoreChanges
   };
 
   const Node* Find(const std::string& name) const;

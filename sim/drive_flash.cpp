@@ -105,6 +105,7 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
   }
   if (!download.pendingRevision.empty()) download.pendingRevision.clear();  // more bytes after a complete one
   if (download.bytes.empty()) download.firstLength = length;
+  download.activatesAtEnd = step == Step::kChunk;
   // A piece shorter than the first is the image's last.
   const bool ended = length < download.firstLength;
   download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
@@ -122,6 +123,25 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
   }
   download = DriveDownload{};
   MakeCurrent(drive, revision, exchange);
+}
+
+bool IsDownloadCommand(const std::vector<std::uint8_t>& cdb) {
+  return !cdb.empty() &&
+         (cdb[0] == kWriteBuffer || (cdb[0] == kAtaPassThrough16 && cdb.size() >= 16 && cdb[14] == kDownloadMicrocode));
+}
+
+// A download in pieces that activates at its end (WRITE BUFFER mode 7 or
+// 1, ATA subcommand 3) and has not become an image the device knows ends
+// when the device gets a command that does not go on with it: the device
+// then tries to activate what it took, refuses it as a bad image and
+// reports that on this command as a deferred error (response code 0x71,
+// ILLEGAL REQUEST, ASC 0x2C); the download is dropped. True when it did.
+bool RefuseUnfinishedDownload(const FlashTarget& target, DriveDownload& download, ScsiExchange& exchange) {
+  if (!download.activatesAtEnd || download.bytes.empty() || IsDownloadCommand(exchange.cdb)) return false;
+  download = DriveDownload{};
+  RefuseImage(target, false, exchange);
+  if (!exchange.sense.empty()) exchange.sense[0] = static_cast<std::uint8_t>((exchange.sense[0] & 0x80) | 0x71);
+  return true;
 }
 
 // The modes each kind of device takes: a SEP also mode 1 in chunks, a
@@ -149,8 +169,12 @@ Step AtaStep(std::uint8_t subcommand) {
   }
 }
 
-void ExtendedInquiryPage(const PhysicalDrive& drive, ScsiExchange& exchange) {
-  const nlohmann::json& flash = FlashDetails(drive);
+bool IsExtendedInquiryRead(const std::vector<std::uint8_t>& cdb) {
+  return cdb.size() >= 6 && cdb[0] == kInquiry && (cdb[1] & 1) != 0 && cdb[2] == kExtendedInquiryPage;
+}
+
+// The Extended INQUIRY Data page of a device whose flash object is flash.
+void ExtendedInquiryPage(const nlohmann::json& flash, ScsiExchange& exchange) {
   std::uint64_t activate = 0;
   if (!flash.contains("activateMicrocode") || !Json::ToUnsigned(flash["activateMicrocode"], activate) ||
       activate > 3)
@@ -187,6 +211,7 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.empty()) return false;
   const FlashTarget target{FlashDetails(drive), drive.firmwareVersion};
+  if (RefuseUnfinishedDownload(target, download, exchange)) return true;
   if (ExecuteWriteBuffer(target, download, exchange)) return true;
   if (cdb[0] == kAtaPassThrough16 && cdb.size() >= 16 && cdb[14] == kDownloadMicrocode) {
     const std::size_t blocks = std::size_t{cdb[8]} << 8 | cdb[6];
@@ -200,8 +225,8 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
     Download(target, download, AtaStep(cdb[4]), true, offset * kAtaBlock, exchange);
     return true;
   }
-  if (cdb[0] == kInquiry && cdb.size() >= 6 && (cdb[1] & 1) != 0 && cdb[2] == kExtendedInquiryPage) {
-    ExtendedInquiryPage(drive, exchange);
+  if (IsExtendedInquiryRead(cdb)) {
+    ExtendedInquiryPage(FlashDetails(drive), exchange);
     return true;
   }
   return false;
@@ -286,6 +311,15 @@ void Restart(Enclosure& enclosure, nlohmann::json& sep, const std::string& revis
 
 bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  {
+    std::string unused;
+    const FlashTarget target{Json::ObjectOr(Json::ObjectOr(enclosure.extra, "sep"), "flash"), unused, Kind::kSep};
+    if (RefuseUnfinishedDownload(target, download, exchange)) return true;
+  }
+  if (IsExtendedInquiryRead(cdb)) {
+    ExtendedInquiryPage(Json::ObjectOr(Json::ObjectOr(enclosure.extra, "sep"), "flash"), exchange);
+    return true;
+  }
   if (cdb.empty() || cdb[0] != kWriteBuffer || cdb.size() < 10) return false;
   nlohmann::json& sep = enclosure.extra["sep"];
   const nlohmann::json& flash = Json::ObjectOr(sep, "flash");
@@ -316,6 +350,7 @@ bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange
     return true;
   }
   if (download.bytes.empty()) download.firstLength = length;
+  download.activatesAtEnd = step == Step::kChunk;
   download.pendingRevision.clear();
   download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
   std::string current = Json::TextOr(sep, "revision", "");

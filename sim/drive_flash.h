@@ -20,7 +20,12 @@
 // activation (0x0E, then 0x0F). A mismatch at the largest listed size,
 // more bytes than any listed size, or a piece shorter than the first (the
 // image's last) that ends no listed image, refuses that chunk with ASC
-// 0x2C and drops the download. The download in progress lives in memory only.
+// 0x2C and drops the download. A download in pieces that activates at its
+// end (mode 7, ATA 3) and has become no listed image when the drive gets
+// any other command is refused then: that command is answered with a
+// deferred error (sense response code 0x71, ILLEGAL REQUEST, ASC 0x2C), as
+// a drive reports an image it could not activate. The download in progress
+// lives in memory only.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +42,7 @@ struct DriveDownload {
   std::vector<std::uint8_t> bytes;
   std::string pendingRevision;  // a complete deferred download, to activate
   std::size_t firstLength = 0;  // of the download's first piece (an enclosure processor's)
+  bool activatesAtEnd = false;  // taken in pieces that activate the image at its end
 };
 
 // Runs exchange when it is one of the commands above, or the page 0x86
@@ -59,6 +65,9 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
 // after a 0x0F the SEP is away ("awayUntil" on the virtual clock,
 // sim/virtual_now.h) for "offlineSeconds" and then back with the image's
 // revision and the "afterReset" identity (saved; "afterReset" is used up).
+// A mode 1 or 7 download it has not seen end is refused at the SEP's next
+// other command as a drive's is; "activateMicrocode" answers its Extended
+// INQUIRY Data page as a drive's does.
 // True when exchange was a WRITE BUFFER.
 bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange& exchange);
 

@@ -45,10 +45,32 @@ bool SimulatedAdapters::BuildList(const nlohmann::json& description, const char*
   return true;
 }
 
-bool SimulatedAdapters::Build(const Topology& topology, std::string& error) {
+namespace {
+
+// The part of the topology the adapters are built from.
+nlohmann::json AdapterDescription(const Topology& topology) {
   nlohmann::json description = nlohmann::json::object();
   for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives", "csmiUnknownControllerReturnCode"})
     if (topology.extra.contains(key)) description[key] = topology.extra[key];
+  return description;
+}
+
+}  // namespace
+
+bool SimulatedAdapters::StoreChanges(Topology& topology) {
+  if (m_hostBusAdapters.empty() || !m_error.empty()) return false;
+  auto list = topology.extra.find("hostBusAdapters");
+  if (list == topology.extra.end() || !list->is_array() || list->size() != m_hostBusAdapters.size()) return false;
+  bool stored = false;
+  for (std::size_t i = 0; i < m_hostBusAdapters.size(); ++i)
+    stored = m_hostBusAdapters[i]->StoreChanges((*list)[i]) || stored;
+  // The adapters already run what was written: they are not built again.
+  if (stored) m_built = AdapterDescription(topology).dump();
+  return stored;
+}
+
+bool SimulatedAdapters::Build(const Topology& topology, std::string& error) {
+  const nlohmann::json description = AdapterDescription(topology);
   const std::string text = description.dump();
   if (text == m_built && !m_built.empty()) {
     if (m_error.empty()) return true;

@@ -35,6 +35,10 @@ class SimulatedAdapters {
 
   bool OwnsNode(const std::string& path) const;
   int Ioctl(const std::string& node, unsigned long request, void* argument);
+  // Writes what the adapters' devices changed (an enclosure processor's
+  // new firmware revision) into the topology's adapter entries, keeping
+  // the adapters as they are; true when anything was written.
+  bool StoreChanges(Topology& topology);
 
   CsmiAdapter* HostBusAdapter(std::uint32_t controllerNumber);
 

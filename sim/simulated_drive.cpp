@@ -176,6 +176,10 @@ void SimulatedDrive::ExecuteCommand(ScsiExchange& exchange) {
       if (m_type == Type::kSas && m_sanitize.present) return AnswerScsiSanitize(m_sanitize, exchange);
       break;
     case kInquiry:
+      // An enclosure processor that takes firmware says in its Extended
+      // INQUIRY Data page when it activates it, as its flash details give.
+      if (m_type == Type::kEnclosure && !m_flash.is_null() && cdb.size() >= 3 && (cdb[1] & 1) != 0 && cdb[2] == 0x86)
+        return WriteBuffer(exchange);
       Inquiry(exchange);
       return;
     case kReadCapacity10:

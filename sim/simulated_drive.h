@@ -77,6 +77,9 @@ class SimulatedDrive {
   explicit SimulatedDrive(const DriveIdentity& identity);
 
   Type GetType() const { return m_type; }
+  // The firmware revision it reports (an enclosure processor's changes
+  // with a firmware download it takes).
+  const std::string& Revision() const { return m_revision; }
   const std::array<std::uint8_t, 8>& SasAddress() const { return m_sasAddress; }
 
   // The bytes of an area whose content is made only when a command first
@@ -117,6 +120,8 @@ class SimulatedDrive {
   void ReceiveDiagnostic(ScsiExchange& exchange);
   void ReadBuffer(ScsiExchange& exchange);
   void AtaPassThrough(ScsiExchange& exchange);
+  // A firmware download command (or the Extended INQUIRY Data page) of an
+  // enclosure processor that takes firmware.
   void WriteBuffer(ScsiExchange& exchange);
 
   Type m_type = Type::kSas;

@@ -257,7 +257,13 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
   const OpenFile& file = it->second;
   if (!file.node) return -ENOTTY;
   if (const auto fault = m_faults.TakeIoctl(file.path, request)) return -fault->errnoValue;
-  if (m_adapters.OwnsNode(file.path)) return m_adapters.Ioctl(file.path, request, arg);
+  if (m_adapters.OwnsNode(file.path)) {
+    const int answer = m_adapters.Ioctl(file.path, request, arg);
+    // A firmware revision a device behind an adapter took is kept.
+    std::string error;
+    if (m_adapters.StoreChanges(m_topology) && !SaveLocked(error)) return -EIO;
+    return answer;
+  }
   SimulatedController* controller = ControllerAt(file.path);
   if (controller == nullptr) return -ENXIO;
 

@@ -194,11 +194,15 @@ const char* FlashDeviceWord(FlashKind kind) {
   return "device";
 }
 
-std::uint64_t MaximumFlashImageSize(FlashKind kind) {
-  switch (kind) {
+std::uint64_t MaximumFlashImageSize(const FlashRequest& request) {
+  constexpr int kWholeImageMode = 0x05;
+  switch (request.kind) {
     case FlashKind::kController: return Operations::kMaximumControllerImageSize;
-    case FlashKind::kDrive: return std::uint64_t{Operations::kWriteBufferFieldMax} + 1;
-    case FlashKind::kSep: return Operations::kMaximumSEPImageSize;
+    case FlashKind::kDrive: return Operations::MaximumWriteBufferImageSize(request.driveMode == kWholeImageMode);
+    case FlashKind::kSep:
+      if (request.operationName == Interface::FlashMod::SEP::OPERATION_WRITE_FLASH_SES_FIRMWARE)
+        return Operations::MaximumWriteBufferImageSize(request.sesMode == kWholeImageMode);
+      return Operations::kMaximumSEPImageSize;
   }
   return 0;
 }

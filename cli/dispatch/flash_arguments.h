@@ -37,8 +37,9 @@ bool ReadFlashArguments(StorageUTILS& utils, CLIPrinter& printer, const Common::
 // "controller", "physical drive" or "SEP", as the messages name the device.
 const char* FlashDeviceWord(FlashKind kind);
 
-// The longest image each kind of device takes: a controller's 65535
-// segments, a drive's or SEP's 24-bit WRITE BUFFER offsets.
-std::uint64_t MaximumFlashImageSize(FlashKind kind);
+// The longest image the flash of request takes, as its operation counts
+// it: a controller's 65535 segments; a drive's or SEP's 24-bit WRITE
+// BUFFER offsets, or its 24-bit length for an image sent whole (mode 5).
+std::uint64_t MaximumFlashImageSize(const FlashRequest& request);
 
 #endif  // QMVLK_CLI_DISPATCH_FLASH_ARGUMENTS_H_

@@ -26,7 +26,9 @@
 #include "cli/words/prompts.h"
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/flashmod_sep.h"
+#include "common/output_stream.h"
 #include "operations/flash/firmware_image.h"
+#include "operations/flash/flash_product_table.h"
 
 namespace {
 
@@ -75,12 +77,14 @@ void StorageCLI::Flash() {
   }
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operationName);
   std::vector<std::uint8_t> bytes;
-  if (!ReadFlashImage(printer, file, request.kind, bytes)) return;
+  if (!ReadFlashImage(printer, file, request, bytes)) return;
   if (request.operationName == Interface::FlashMod::PhysicalDrive::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE &&
       !DeferredImageFits(printer, file, bytes.size(), request.driveMode, request.transferSize))
     return;
-  if (!FlashImageHasFirmware(printer, file, request.kind, bytes)) return;
-  const FlashRevisionCheck revision(device, request, bytes);
+  Common::shared_ptr<Core::Device> product = device;
+  const bool textOnly = request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE && SEPFlashSendsTextImage(product);
+  if (!FlashImageHasFirmware(printer, file, request.kind, textOnly, bytes.data(), bytes.size())) return;
+  FlashRevisionCheck revision(device, request);
   const Operations::FirmwareImage image(std::move(bytes));
   SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
   SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
@@ -92,14 +96,25 @@ void StorageCLI::Flash() {
     }
   }
   printer.PrintLine("Flashing in progress...");
+  // Out before the first command reaches the device: a signal that ends
+  // the run at once must not take the line with it.
+  Common::FlushConsole();
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
+  revision.AskActivation(result.IsSuccess());
   // Whatever happened, the next command shows what the device reports,
   // and what it shows is judged on every way out.
   device->Refresh();
-  const FlashRevisionCheck::Effect effect = revision.Check();
+  const FlashRevisionCheck::Effect effect = revision.Check(result.IsSuccess());
   if (!result.IsSuccess()) {
     PrintFlashFailure(printer, result, request.kind, effect);
+    return;
+  }
+  // A device that reports the revision it ran before is said as it is,
+  // never with a bare "Done.".
+  if (!effect.unchanged.empty()) {
+    printer.PrintLine(effect.unchanged);
+    if (!effect.problem.empty()) CError::PrintError(printer, effect.problem, "", 1);
     return;
   }
   if (!effect.problem.empty()) {
@@ -107,4 +122,8 @@ void StorageCLI::Flash() {
     return;
   }
   printer.PrintLine("Done.");
+  // A SES flash by mode E+F restarts the SEP, and the flash does not wait
+  // for it: until it is back, its controller does not list it.
+  if (request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE && request.sesMode == 0xEF)
+    printer.PrintLine("The SEP is restarting with the new firmware: its controller lists it again once it is back.");
 }

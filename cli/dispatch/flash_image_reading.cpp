@@ -44,8 +44,10 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
 
 }  // namespace
 
-bool ReadFlashImage(CLIPrinter& printer, const std::string& file, FlashKind kind, std::vector<std::uint8_t>& bytes) {
-  const std::uint64_t maximum = MaximumFlashImageSize(kind);
+bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
+                    std::vector<std::uint8_t>& bytes) {
+  const FlashKind kind = request.kind;
+  const std::uint64_t maximum = MaximumFlashImageSize(request);
   if (RefusedFile(printer, file, kind, maximum, Operations::ReadFirmwareFile(file, maximum, bytes))) return false;
   if (Operations::HasComponentPackageHeader(bytes)) {
     switch (Operations::UnpackComponentPackage(bytes, maximum)) {
@@ -67,17 +69,29 @@ bool ReadFlashImage(CLIPrinter& printer, const std::string& file, FlashKind kind
   return true;
 }
 
-bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind,
-                           const std::vector<std::uint8_t>& bytes) {
-  const auto size = static_cast<std::uint32_t>(bytes.size());
-  if (!ImageHasContent(bytes.data(), size)) {
+bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,
+                           const std::uint8_t* image, std::size_t length) {
+  const auto size = static_cast<std::uint32_t>(length);
+  if (!ImageHasContent(image, size)) {
     Refuse(printer, "Invalid parameters. file " + file + " holds no firmware: only zero bytes and blanks.");
     return false;
   }
   // A SEP takes S-record text as it is: a corrupt record would reach it.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
-  if (kind == FlashKind::kSep && LooksLikeTextImage(bytes.data(), size) &&
-      !SplitTextImage(bytes.data(), size, records)) {
+  if (kind == FlashKind::kSep && textOnly && !LooksLikeTextImage(image, size)) {
+    Refuse(printer, "Invalid parameters. file " + file +
+                        " holds no S-record text: this SEP takes its firmware as S-record text only.");
+    return false;
+  }
+  const bool text = kind == FlashKind::kSep && (textOnly || LooksLikeTextImage(image, size));
+  // The text goes from its first record on, at that record's offset: a
+  // SEP that takes its image from offset 0 would refuse it.
+  if (text && (image[0] == '\r' || image[0] == '\n')) {
+    Refuse(printer, "Invalid parameters. file " + file +
+                        " holds S-record text after a line break: the text must begin with its first record.");
+    return false;
+  }
+  if (text && !SplitTextImage(image, size, records)) {
     Refuse(printer, "Invalid parameters. file " + file +
                         " holds S-record text that does not read: a record is corrupt, cut short or followed by "
                         "something that is none.");

@@ -12,14 +12,16 @@
 #include "cli/dispatch/flash_arguments.h"
 #include "cli/words/cli_printer.h"
 
-// Reads the file into bytes and unpacks a component package; false after
-// the refusal is printed.
-bool ReadFlashImage(CLIPrinter& printer, const std::string& file, FlashKind kind, std::vector<std::uint8_t>& bytes);
+// Reads the file into bytes, at most what the flash of request takes, and
+// unpacks a component package; false after the refusal is printed.
+bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
+                    std::vector<std::uint8_t>& bytes);
 
 // Whether the image read holds firmware to send: not only zero bytes and
-// blanks, and for a SEP S-record text whose every record reads. false
-// after the refusal is printed.
-bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind,
-                           const std::vector<std::uint8_t>& bytes);
+// blanks, and for a SEP S-record text whose every record reads, where the
+// image is meant as such text or textOnly (the SEP takes nothing else).
+// false after the refusal is printed.
+bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind, bool textOnly,
+                           const std::uint8_t* bytes, std::size_t size);
 
 #endif  // QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_

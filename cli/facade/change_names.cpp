@@ -37,6 +37,8 @@ const HowText kHowTexts[] = {
     {ChangeRecord::kHowSplitOff, " was made of the drives split off", " were made of the drives split off"},
     {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",
      " refused to resume: their background activity is still paused"},
+    {ChangeRecord::kHowFirmwareTaken, " took the new firmware image: it runs it after its next restart",
+     " took the new firmware image: they run it after their next restart"},
     {ChangeRecord::kHowPausedHoldingHotPlug,
      " refused to resume: its background activity is still paused and hot-plug events are held",
      " refused to resume: their background activity is still paused and hot-plug events are held"},

@@ -12,10 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -279,6 +282,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"nonhex.txt", header + nonHex + end},
       {"cut.txt", header + cut + end},
       {"count.txt", header + data + overCount},
+      {"crlf.txt", "\r\n" + header + data + end},
+      {"one.bin", "\x5A"},
   };
   for (const auto& f : kFiles) qmvlk_test::WriteFile(m_dir.file(f.file), f.bytes);
   ASSERT_EQ(::mkfifo(m_dir.file("fifo.bin").c_str(), 0600), 0);
@@ -297,6 +302,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
   const char* kOverlap = "Invalid parameters. file pk200.bin holds a component package whose components overlap";
   const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
   const char* kText = "holds S-record text that does not read";
+  const char* kLineBreak = "holds S-record text after a line break: the text must begin with its first record.";
+  const char* kTextOnly = "holds no S-record text: this SEP takes its firmware as S-record text only.";
   const char* kTransfer = "Invalid parameters. transfersize must be at most 16777215.";
   const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
   const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
@@ -328,6 +335,12 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"sep-flash-lab.json", textSep + "nonhex.txt", kText},
       {"sep-flash-lab.json", textSep + "cut.txt", kText},
       {"sep-flash-lab.json", textSep + "count.txt", kText},
+      // The SEP that takes S-record text takes nothing else, and the text
+      // from its first byte, as every SEP does.
+      {"sep-flash-lab.json", textSep + "crlf.txt", kLineBreak},
+      {"sep-flash-lab.json", sep + "crlf.txt", kLineBreak},
+      {"sep-flash-lab.json", textSep + "one.bin", kTextOnly},
+      {"sep-flash-lab.json", textSep + "sep-m7.bin", kTextOnly},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -369,6 +382,58 @@ TEST_F(FlashRefusalsTest, TheDiagnosticsToolRefusesAFifoImageWithoutHangingOrLea
   EXPECT_EQ(m_output.find("locked"), std::string::npos) << m_output;
 }
 
+// The diagnostics tool reads no more of an image than its operation takes,
+// and checks what it read as the command line does, before anything is
+// locked or sent.
+TEST_F(FlashRefusalsTest, TheDiagnosticsToolReadsNoLongerImageThanItsOperationTakesAndChecksItsContent) {
+  Use("flash-lab.json");
+  std::ofstream(m_dir.file("sparse.bin")).close();
+  std::filesystem::resize_file(m_dir.file("sparse.bin"), 2ull << 30);
+  qmvlk_test::WriteFile(m_dir.file("zero.bin"), std::string(4096, '\0'));
+  qmvlk_test::WriteFile(m_dir.file("garbage.txt"), Record('3', std::string(4, '\0'), std::string(32, '\x11')) +
+                                                       "this is no record\r\n");
+  // The operation's own answer to an image longer than it takes.
+  const char* kTooLong =
+      "\"ATTR_NAME_ARGUMENT_NAME\": \"ATTR_NAME_BUFFER_SIZE\", \"ATTR_NAME_STATUS\": \"ATTR_VALUE_STATUS_ARGUMENT_INVALID\"";
+  const struct {
+    const char* operation;
+    const char* image;
+    const char* message;
+  } kCases[] = {
+      {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "sparse.bin", kTooLong},
+      {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "zero.bin",
+       "Error: Invalid parameters. file zero.bin holds no firmware: only zero bytes and blanks."},
+      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "sparse.bin", kTooLong},
+      {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", "garbage.txt", "holds S-record text that does not read"},
+  };
+  const json before = Saved();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.image);
+    const Measured run =
+        Measure({"ctrl", "slot=0", "perform", c.operation, std::string("image=") + c.image}, {}, QMVLK_DIAGNOSTICS_PATH);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(Saved(), before);
+    EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes);
+  }
+}
+
+// A SEP behind a host bus adapter keeps the revision its flash gave it: the
+// file says so, and so does the next run.
+TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterKeepsItsNewRevision) {
+  Use("hba-sep-flash.json");
+  CopyImage("sep-m7.bin");
+  const json before = Saved();
+  ASSERT_EQ(RunCli("ctrl noncx sep all flash file=sep-m7.bin forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  json expected = before;
+  expected["hostBusAdapters"][0]["devices"][1]["revision"] = "2.10";
+  EXPECT_EQ(Saved(), expected);
+  ASSERT_EQ(RunCli("ctrl noncx sep all show detail"), 0) << m_output;
+  EXPECT_NE(m_output.find("Firmware Version: 2.10"), std::string::npos) << m_output;
+}
+
 TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachKindOfDevice) {
   const struct {
     const char* lab;
@@ -382,6 +447,11 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
        "Invalid parameters. file big.bin is too large for the physical drive: 16777217 bytes, of at most 16777216."},
       {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin forced", 2ull << 30,
        "Invalid parameters. file big.bin is too large for the SEP: 2147483648 bytes, of at most 16777216."},
+      // Sent whole (mode 5), the image's length must fit the CDB's field.
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=big.bin immediate=enable mode=5 forced", 16u << 20,
+       "Invalid parameters. file big.bin is too large for the physical drive: 16777216 bytes, of at most 16777215."},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin mode=5 forced", 16u << 20,
+       "Invalid parameters. file big.bin is too large for the SEP: 16777216 bytes, of at most 16777215."},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -445,11 +515,124 @@ TEST_F(FlashRefusalsTest, AnArgumentRefusalComesBeforeTheStartLineWithTheArgumen
     EXPECT_NE(Flat(m_output).find("Error: Invalid parameters. transfersize invalid"), std::string::npos) << m_output;
     EXPECT_EQ(m_output.find("Flashing in progress..."), std::string::npos) << m_output;
     EXPECT_EQ(Flat(m_output).find("check your configuration"), std::string::npos) << m_output;
-    EXPECT_TRUE(m_sent.empty() || Sends(0x36).empty());
+    // Nothing of the image reached the drive, neither at once nor as a
+    // deferred package.
+    for (const Sent& s : m_sent) {
+      EXPECT_FALSE(s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B) << qmvlk_test::SpacedHex(s.cdb);
+      EXPECT_NE(BmicOpcode(s), 0x36);
+    }
   }
 }
 
 // ---- A flash that did not take effect ------------------------------------
+
+// What a flash leaves on the device is what the run says: a cut or foreign
+// image never ends "Done." on the firmware the device ran before, an image
+// the device took never ends in an error, whatever its header says, and a
+// SEP that comes back under another number after its restart is found by
+// what identifies it.
+TEST_F(FlashRefusalsTest, NoFlashEndsDoneOnTheOldFirmwareOrFailsOnTheNew) {
+  const auto prefix = [this](const char* image, std::size_t length) {
+    return ReadAll(m_dir.file(image)).substr(0, length);
+  };
+  std::string text = Record('0', std::string(2, '\0'), "CVX EPS 12G build 0417");
+  for (int k = 0; k < 40; ++k) text += Record('3', std::string(3, '\0') + static_cast<char>(k), std::string(32, '\x2A'));
+  text += Record('7', std::string(4, '\0'), "");
+  const auto crc = [](const std::string& bytes) {
+    return static_cast<std::uint64_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  };
+  // The SEP lists the text image as 3.10; it keeps its WWID across the
+  // restart that gives it a new number.
+  const auto listText = [&](json& lab) {
+    lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0] = {
+        {"size", text.size()}, {"crc32", crc(text)}, {"revision", "3.10"}};
+  };
+  const auto renumber = [](json& lab) {
+    json& sep = lab["controllers"][0]["enclosures"][2]["sep"];
+    sep["wwid"] = "5001E5C0000FEE01";
+    sep["flash"]["afterReset"] = {{"number", 16000}};
+  };
+  const std::function<void(json&)> nothing = [](json&) {};
+  const char* kRefusedAtActivation = "refused the image when it was to activate it (a cut or foreign image): it runs "
+                                     "the firmware it ran before.";
+  const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
+  const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
+  const struct {
+    const char* lab;
+    std::string command;
+    std::function<void(json&)> change;
+    int status;
+    const char* message;
+    const char* device;  // where the revision is saved
+    const char* revision;
+  } kCases[] = {
+      // Drive 1I:1:1 activates new firmware after a reset (page 0x86).
+      {"drive-flash-lab.json", drive + "cut65536.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "cut98304.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "sep-m7.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "one.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "s60.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", drive + "ff4096.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      // 1I:1:3 activates at the last WRITE BUFFER of a download.
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:3 flash immediate=enable forced file=cut65536.bin", nothing, 1,
+       kRefusedAtActivation, "/controllers/0/physicalDrives/2/firmwareVersion", "SSD1"},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash mode=e+f forced file=cut65536.bin", nothing, 1,
+       "the physical drive refused the activation and runs the firmware it ran before.",
+       "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      // The mode 7 SEP, by its product's flash and by the SES flash.
+      {"sep-flash-lab.json", sep + "cut8192.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "cut8192.bin mode=7", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "one.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "s60.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "ff4096.bin", nothing, 1, kRefusedAtActivation,
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      {"sep-flash-lab.json", sep + "hpd9.bin", nothing, 1, "Status: Image refused by the device",
+       "/controllers/0/enclosures/0/sep/revision", "2.00"},
+      // A header whose last word is no revision.
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15875 flash immediate=enable forced file=build.txt", listText, 0,
+       "Done.", "/controllers/0/enclosures/3/sep/revision", "3.10"},
+      // Found again by its WWID under its new number.
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15874 flash immediate=enable forced file=sep-ef.bin", renumber, 0,
+       "Done.", "/controllers/0/enclosures/2/sep/revision", "1.50"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    for (const char* image : {"hpd9.bin", "sep-m7.bin", "sep-ef.bin"}) CopyImage(image);
+    qmvlk_test::WriteFile(m_dir.file("cut65536.bin"), prefix("hpd9.bin", 65536));
+    qmvlk_test::WriteFile(m_dir.file("cut98304.bin"), prefix("hpd9.bin", 98304));
+    qmvlk_test::WriteFile(m_dir.file("cut8192.bin"), prefix("sep-m7.bin", 8192));
+    qmvlk_test::WriteFile(m_dir.file("one.bin"), prefix("hpd9.bin", 1));
+    qmvlk_test::WriteFile(m_dir.file("s60.bin"), prefix("sep-m7.bin", 60));
+    qmvlk_test::WriteFile(m_dir.file("ff4096.bin"), std::string(4096, '\xFF'));
+    qmvlk_test::WriteFile(m_dir.file("build.txt"), text);
+    json lab = Saved();
+    c.change(lab);
+    Save(lab);
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
+    if (c.status != 0) {
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    } else {
+      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(Saved().at(json::json_pointer(c.device)), c.revision);
+  }
+  // The renumbered SEP is listed, and shown, under its new number.
+  ASSERT_EQ(RunCli("ctrl slot=0 sep all show"), 0) << m_output;
+  EXPECT_NE(m_output.find("16000"), std::string::npos) << m_output;
+}
 
 TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   Use("drive-flash-lab.json");
@@ -462,20 +645,54 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
+  // Cut at a piece boundary, no piece tells the drive that the image ends
+  // short: it refuses what it took when the download is over.
+  qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 65536));
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_NE(Flat(m_output).find("The physical drive accepted the image and still reports HPD8. Error: The physical "
+                                "drive refused the image when it was to activate it"),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
+
   // The whole image takes effect, and is reported done.
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
 
   // Flashed again with the revision it now runs, the drive takes all four
-  // pieces once more: no failure.
-  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
-  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
-  std::size_t pieces = 0;
-  for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
-  EXPECT_EQ(pieces, 4u);
-  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+  // pieces once more and says so; the run succeeds only where the drive
+  // reports the image active at the download's last piece, and otherwise
+  // says why nothing shows it.
+  const struct {
+    int activateMicrocode;
+    int status;
+    const char* error;  // empty: none
+  } kReflash[] = {
+      {1, 0, ""},
+      {2, 1, "Error: The physical drive puts new firmware to work after a reset or a power-on"},
+      {0, 1, "Error: The physical drive did not report the image active"},
+  };
+  for (const auto& c : kReflash) {
+    SCOPED_TRACE(c.activateMicrocode);
+    json lab = Saved();
+    lab["controllers"][0]["physicalDrives"][0]["details"]["flash"]["activateMicrocode"] = c.activateMicrocode;
+    Save(lab);
+    EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), c.status) << m_output;
+    EXPECT_NE(m_output.find("The physical drive accepted the image and still reports HPD9."), std::string::npos)
+        << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    if (*c.error == '\0') {
+      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    } else {
+      EXPECT_NE(Flat(m_output).find(c.error), std::string::npos) << m_output;
+    }
+    std::size_t pieces = 0;
+    for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
+    EXPECT_EQ(pieces, 4u);
+    EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+  }
 }
 
 TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
@@ -504,6 +721,49 @@ TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
   const std::size_t first = flat.find("additional status 288");
   ASSERT_NE(first, std::string::npos) << m_output;
   EXPECT_EQ(flat.find("additional status", first + 1), std::string::npos) << m_output;
+}
+
+// ---- A signal during a flash -----------------------------------------------
+
+// A signal ends the run with the start line printed and says what the
+// device took: a controller that took its image runs it after its restart.
+TEST_F(FlashRefusalsTest, ASignalDuringAFlashKeepsTheStartLineAndSaysWhatTheDeviceTook) {
+  const struct {
+    const char* lab;
+    const char* command;
+    json fault;
+    int status;
+    const char* message;
+    const char* pointer;  // what the device saved
+    json saved;
+  } kCases[] = {
+      {"flash-lab.json", "ctrl slot=0 flash file=ctrl-170.bin", {{"opcode", "0xF7"}, {"signal", "SIGTERM"}}, 15,
+       "Error: The command was interrupted by SIGTERM: Corvex C400i in Slot 0 (Embedded) took the new firmware image: "
+       "it runs it after its next restart.",
+       "/controllers/0/information/flash/pendingVersion", "1.70"},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced",
+       {{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"signal", "SIGINT"}, {"after", 1}, {"count", 1}}, 2,
+       "Error: The command was interrupted by SIGINT.", "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced",
+       {{"opcode", "0x36"}, {"signal", "SIGINT"}, {"after", 1}, {"count", 1}}, 2,
+       "Error: The command was interrupted by SIGINT.", "/controllers/0/physicalDrives/0/firmwareVersion", "HPD8"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    CopyImage("ctrl-170.bin");
+    CopyImage("hpd9.bin");
+    AddFault(0, c.fault);
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    const std::size_t start = m_output.find("Flashing in progress...");
+    ASSERT_NE(start, std::string::npos) << m_output;
+    EXPECT_NE(Flat(m_output.substr(start)).find(Flat(c.message)), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    const json saved = Saved();
+    EXPECT_EQ(saved.at(json::json_pointer(c.pointer)), c.saved);
+    EXPECT_FALSE(saved["controllers"][0].value("information", json::object()).contains("backgroundActivity"));
+    EXPECT_FALSE(saved.contains(json::json_pointer("/controllers/0/physicalDrives/0/details/deferredUpdate")));
+  }
 }
 
 // ---- The resume after a flash ----------------------------------------------

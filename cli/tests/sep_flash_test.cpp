@@ -132,16 +132,21 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
 }
 
 // A SEP flashed with the revision it already runs (a baseline flashed onto
-// every SEP) takes the whole image like any other: the flash ends "Done."
-// and the revision stands.
-TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsEndsDone) {
+// every SEP) takes the whole image like any other: the run says that it
+// still reports that revision, never a bare "Done.", and succeeds where the
+// SEP reported the image active (mode 7: its Extended INQUIRY Data page
+// says it activates at the last piece; E then F: it restarted and was
+// found again).
+TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsSaysSoAndSucceeds) {
   const struct {
     const char* command;
     std::size_t enclosure;
+    const char* revision;
+    std::uint32_t size;
   } cases[] = {
-      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", 0},
-      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 forced", 0},
-      {"ctrl slot=0 sep 15873 flash file=sep-m7.bin forced", 1},
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", 0, "2.00", 10000},
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 forced", 0, "2.00", 10000},
+      {"ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced", 2, "1.40", 9000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -149,39 +154,37 @@ TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsEndsDone) {
     json& sep = lab["controllers"][0]["enclosures"][c.enclosure]["sep"];
     sep["flash"]["images"][0]["revision"] = sep["revision"];
     Save(lab);
-    const std::string before = SavedRevision(0, c.enclosure);
     EXPECT_EQ(RunCli(c.command), 0) << m_output;
-    EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find(std::string("The SEP accepted the image and still reports ") + c.revision + "."),
+              std::string::npos)
+        << m_output;
+    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
     EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
     // The whole image, to its last byte.
     std::uint32_t sent = 0;
     for (const std::uint8_t mode : {0x07, 0x0E})
       for (const Sent* s : WriteBuffers(mode)) sent = std::max(sent, Offset(*s) + Length(*s));
-    EXPECT_EQ(sent, 10000u) << m_output;
-    EXPECT_EQ(SavedRevision(0, c.enclosure), before);
+    EXPECT_EQ(sent, c.size) << m_output;
+    EXPECT_EQ(SavedRevision(0, c.enclosure), c.revision);
   }
 }
 
-// A text image names the revision it brings in its header record: a SEP
-// that reports another one after the flash did not take the image, even
-// though it answered every record.
-TEST_F(SepFlashTest, ASepThatDoesNotReportTheRevisionItsImageCarriesFails) {
+// The header record of an S-record image is free text: whatever its last
+// word, what the SEP reports after its restart is the outcome.
+TEST_F(SepFlashTest, TheHeaderOfATextImageNeverDecidesTheOutcome) {
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(SavedRevision(0, 3), "3.10");
+
+  // The SEP takes the image as 3.05: its header's "3.10" does not make it
+  // a failure.
   json lab = m_lab;
   lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["revision"] = "3.05";
   Save(lab);
-  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Error: The image was sent, but the SEP reports firmware revision 3.05, not 3.10\n"
-                          "       that the image carries: the flash did not take effect."),
-            std::string::npos)
-      << m_output;
-  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_EQ(SavedRevision(0, 3), "3.05");
-
-  // The image of the revision it carries ends "Done.".
-  Save(m_lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_EQ(SavedRevision(0, 3), "3.10");
+  EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+  EXPECT_EQ(SavedRevision(0, 3), "3.05");
 }
 
 // The SEP's revision is read through its controller after the flash: a

@@ -109,6 +109,47 @@ TEST_F(PlainFlashTest, ARefusedDownloadCarriesTheSepsInformationAndIsNotActivate
   EXPECT_EQ(SepRevision(3), "3.00");
 }
 
+// A mode E+F flash says what became of its activation: refused, the SEP
+// runs its old firmware; taken, the SEP restarts, and a show in the same
+// run that no longer lists it is explained.
+TEST_F(PlainFlashTest, AModeEPlusFFlashSaysWhatBecameOfItsActivation) {
+  const struct {
+    std::vector<json> faults;
+    const char* command;
+    int status;
+    const char* message;
+    const char* revision;
+  } kCases[] = {
+      {{{{"scsiOpcode", "0x3B"}, {"device", "15875"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}}},
+       "ctrl slot=0 sep 15875 flash file=sep-s1.txt mode=e+f forced", 1,
+       "Error: The image was downloaded to the SEP, but not activated: the SEP refused the activation and runs the "
+       "firmware it ran before.",
+       "3.00"},
+      {{}, "ctrl slot=0 sep 15875 flash file=sep-s1.txt mode=e+f forced ; ctrl slot=0 sep all show", 0,
+       "Done.\nThe SEP is restarting with the new firmware: its controller lists it again once it is back.", "3.10"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Save(m_lab);
+    for (const json& fault : c.faults) AddFault(fault);
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    // Messages are wrapped to the terminal's width.
+    const auto flat = [](const std::string& text) {
+      std::string out;
+      for (const char ch : text) {
+        const bool blank = ch == ' ' || ch == '\n';
+        if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : ch;
+      }
+      return out;
+    };
+    EXPECT_NE(flat(m_output).find(flat(c.message)), std::string::npos) << m_output;
+    if (c.status != 0) {
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(SepRevision(3), c.revision);
+  }
+}
+
 TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
   const std::string kImage = "image=" + m_dir.file("sep-m7.bin");
   const struct {

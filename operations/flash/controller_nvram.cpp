@@ -36,7 +36,6 @@ namespace Cap = Interface::NIMBMod::Capability;
 namespace NV = Interface::FlashMod::NVRAM;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-constexpr std::size_t kNvramSize = 256;
 constexpr std::size_t kBayCount = 266;  // in the bus parameters
 constexpr std::uint8_t kFirstBusNvram = 4;
 constexpr std::uint8_t kBoardNvram = 8;

@@ -34,6 +34,9 @@
 
 namespace Operations {
 
+// The bytes of an NVRAM image.
+inline constexpr std::size_t kNvramSize = 256;
+
 // The I2C ids of the controller's NVRAMs behind buses 0 and 1, in bus
 // order (two bus-parameter senses).
 std::vector<std::uint8_t> ProbeNvramIds(Schema::ArrayController& controller);

@@ -35,11 +35,17 @@ inline constexpr std::uint32_t kFlashLogMask = 2;
 // (24-bit fields).
 inline constexpr std::uint32_t kWriteBufferFieldMax = 0xFFFFFF;
 
-// Whether a WRITE BUFFER download of an image of size bytes (at least one)
-// fits the CDB: sent whole, its length; in chunks, the offset of every
-// chunk, which stays below the image's size.
+// The longest image a WRITE BUFFER download carries in its CDB: sent
+// whole, its length; in chunks, the offset of every chunk, which stays
+// below the image's size.
+inline std::uint64_t MaximumWriteBufferImageSize(bool whole) {
+  return whole ? kWriteBufferFieldMax : std::uint64_t{kWriteBufferFieldMax} + 1;
+}
+
+// Whether a WRITE BUFFER download of an image of size bytes (at least one
+// in chunks) fits the CDB.
 inline bool WriteBufferImageFits(bool whole, std::uint32_t size) {
-  return whole ? size <= kWriteBufferFieldMax : size - 1 <= kWriteBufferFieldMax;
+  return (whole || size >= 1) && size <= MaximumWriteBufferImageSize(whole);
 }
 
 // Marks a failed result as the refusal of an activation that followed a

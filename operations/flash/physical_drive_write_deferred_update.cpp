@@ -21,6 +21,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
 #include "operations/flash/flash_frame.h"
+#include "operations/flash/microcode_activation.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -206,12 +207,10 @@ void PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::AddActivationSteps()
     return;
   }
   if (IsSata(Device()->GetValueFor(PD::ATTR_NAME_INTERFACE))) return;
-  std::vector<std::uint8_t> page(VPDPage86::kLength, 0);
-  VPDPage86 extended(page.data());
-  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  const int activate = ExecuteAndRecordDriveCommand(extended, *scsi, read) ? (page[4] >> 6) & 3 : -1;
-  if (activate == 1) return;  // at the last WRITE BUFFER
-  if (activate != 2) AddInstruction(Step<CtrlSleepInstruction>(kActivationWait));
+  const MicrocodeActivation activation = ReadMicrocodeActivation(*scsi);
+  if (activation == MicrocodeActivation::kAtLastWriteBuffer) return;
+  if (activation != MicrocodeActivation::kAfterResetOrPowerOn)
+    AddInstruction(Step<CtrlSleepInstruction>(kActivationWait));
   AddInstruction(Step<CtrlBusDeviceResetInstruction>());
 }
 

@@ -9,6 +9,7 @@
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
@@ -16,6 +17,7 @@
 #include "core/filter.h"
 #include "operations/flash/background_activity.h"
 #include "operations/flash/flash_frame.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/execute_and_record.h"
 
 namespace Operations {
@@ -75,6 +77,12 @@ void Transfer(Schema::ArrayController& controller, const FirmwareImage& image, b
   NoTransferControllerCommand<FlashControllerFirmwareTrait> flash(zirl ? kZirlBlock : 0, 0);
   if (!zirl && inMemory) flash.SetTimeout(kFlashTimeoutSeconds);
   ExecuteAndRecordCommand(flash, controller, result);
+  if (!result.IsSuccess()) return;
+  // Taken, and not to be undone: should the command be interrupted from
+  // here on, it says so.
+  ChangeRecord taken;
+  taken.ChangedHow(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                   ChangeRecord::kHowFirmwareTaken);
 }
 
 }  // namespace

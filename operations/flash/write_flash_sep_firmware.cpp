@@ -238,7 +238,7 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   const std::string productId = GetFlashProductId(device);
   const auto size = static_cast<std::uint32_t>(image.Size());
   const bool viaController = !BehindAdapter(FindParentController(device));
-  if (info.m_Mode == 0xEF && !IsSEPRawImageProduct(productId)) {
+  if (SEPFlashSendsTextImage(device)) {
     // S-record text goes to the SEP unchanged: every record is checked
     // first, so that a corrupt one sends nothing.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> records;

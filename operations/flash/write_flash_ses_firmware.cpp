@@ -156,6 +156,8 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
     if (result.IsSuccess()) {
       FlashSESFirmware activate(kActivate, nullptr, 0, 0, 0);
       Send(sep, activate, result);
+      // The SEP took the whole download and refused only its activation.
+      if (!result.IsSuccess()) MarkActivationRefused(result);
     }
   } else {
     FlashSESFirmware command(mode, image.Data(), size, chunk, bufferId);

@@ -42,9 +42,11 @@ std::vector<ChangeRecord*>& LiveRecords() {
 
 // What the records that ended in success changed, in the order they
 // ended: what an interruption after them tells as done. The devices
-// changed as the operation's own change, and the settings changed.
+// changed as the operation's own change (with the how of those changed in
+// a way of their own), and the settings changed.
 struct Completed {
   std::vector<std::string> changed;
+  Pairs how;
   Pairs settings;
 };
 Completed& CompletedChanges() {
@@ -65,6 +67,7 @@ const char ChangeRecord::kHowSplitPending[] = "SplitPending";
 const char ChangeRecord::kHowSplitOff[] = "SplitOff";
 const char ChangeRecord::kHowPaused[] = "Paused";
 const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";
+const char ChangeRecord::kHowFirmwareTaken[] = "FirmwareTaken";
 const char ChangeRecord::kUnrestoredSettings[] = "UnrestoredSettings";
 const char ChangeRecord::kChangedSettings[] = "ChangedSettings";
 const char ChangeRecord::kRestoredDevices[] = "RestoredDevices";
@@ -129,7 +132,11 @@ ChangeRecord::~ChangeRecord() {
   for (const std::string& id : m_planned) {
     bool own = Holds(m_changed, id);
     for (const Step& step : m_steps) own = own || (step.deviceId == id && step.what == nullptr);
-    if (own) AddOnce(completed.changed, id);
+    if (!own) continue;
+    AddOnce(completed.changed, id);
+    for (const auto& entry : m_how)
+      if (entry.first == id && std::find(completed.how.begin(), completed.how.end(), entry) == completed.how.end())
+        completed.how.push_back(entry);
   }
   Pairs settings = m_settings;
   settings.insert(settings.end(), m_unrestored.begin(), m_unrestored.end());
@@ -260,6 +267,7 @@ bool ChangeRecord::FailInto(ChangeRecord& outer) {
 bool ChangeRecord::AbandonAll(Core::OperationReturn& result) {
   Outcome all;
   all.changed = CompletedChanges().changed;
+  all.how = CompletedChanges().how;
   all.settings = CompletedChanges().settings;
   const std::vector<ChangeRecord*> live = LiveRecords();
   for (auto record = live.rbegin(); record != live.rend(); ++record) {

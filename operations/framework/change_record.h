@@ -78,6 +78,9 @@ class ChangeRecord {
   static const char kHowPaused[];
   // The same with the controller's hot-plug events held back.
   static const char kHowPausedHoldingHotPlug[];
+  // The how of a device that took a firmware image it runs after its next
+  // restart.
+  static const char kHowFirmwareTaken[];
   // What a step changed (the words are the command line's).
   static const char kWhatBootVolumes[];       // the controller's boot volumes
   static const char kWhatSignatureBlocks[];   // a volume's boot and partition signatures
