@@ -12,6 +12,7 @@
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -58,6 +59,9 @@ struct PhysicalDriveDriveMapTemplate3 {
 };
 
 // The same for a logical-drive map: short form up to 32 logical drives.
+// A write leaves only one form in force: with the extended form the short
+// map goes as 0; with the short form an extended-map offset that lies
+// inside the structure goes as 0.
 template <typename S, std::uint32_t O2, std::uint32_t L2, std::uint32_t O3,
           std::uint32_t L3>
 struct LogicalDriveDriveMapTemplate2 {
@@ -72,8 +76,22 @@ struct LogicalDriveDriveMapTemplate2 {
   }
   static bool Write(const DriveMap& map, std::uint32_t maxLogicalDrives,
                     std::uint8_t* structure, std::size_t structureSize) {
-    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxLogicalDrives),
-                                    structure, structureSize);
+    if (structure == nullptr || structureSize < O3 + L3) return false;
+    // Cleared on a copy: a map that does not fit leaves the structure as
+    // it was.
+    std::vector<std::uint8_t> copy(structure, structure + structureSize);
+    if (kLayout.UsesExtended(maxLogicalDrives)) {
+      std::fill_n(copy.begin() + O2, L2, std::uint8_t{0});
+    } else {
+      std::uint32_t offset = 0;
+      for (std::uint32_t i = 0; i < L3; ++i) offset |= static_cast<std::uint32_t>(copy[O3 + i]) << (8 * i);
+      if (offset != 0 && offset < structureSize) std::fill_n(copy.begin() + O3, L3, std::uint8_t{0});
+    }
+    if (!WriteDriveMapToStructure(map, PlacementFor(kLayout, maxLogicalDrives),
+                                  copy.data(), copy.size()))
+      return false;
+    std::copy(copy.begin(), copy.end(), structure);
+    return true;
   }
 };
 
