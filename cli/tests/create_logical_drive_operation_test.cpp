@@ -616,6 +616,23 @@ TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
   EXPECT_EQ(before, Saved());
 }
 
+// The caching drive's size is held to the largest data volume the default
+// algorithm caches, not to the smaller cache-volume size.
+TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "600000000"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  EXPECT_EQ(600000000u, saved["arrays"][1]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
+}
+
 struct CachingRefusal {
   const char* name;
   std::vector<int> ssds;

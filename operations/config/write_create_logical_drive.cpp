@@ -462,6 +462,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- Completion -----------------------------------------------------------
   m_controllerId = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   m_arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  // The visibility the drive was made with, also without the argument: a
+  // redo must not hide a drive the host saw.
   m_volumeVisible = (r.bBIOSDisableFlag & kHiddenBit) != 0 ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
                                                            : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
   m_raid = raid;
@@ -534,7 +536,8 @@ bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint
 bool WriteCreateLogicalDrive::Undo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller || m_volumes.empty()) return false;
-  // Every volume must still be the one made, before any is deleted.
+  // Undo takes back every volume the creation made, not only the last one;
+  // every volume must still be the one made, before any is deleted.
   Handles drives;
   Handle array;
   for (const Volume& volume : m_volumes) {
@@ -582,6 +585,7 @@ bool WriteCreateLogicalDrive::Redo() {
   set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
   set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
+  // As many volumes, of the size made and with the name, as the undo took.
   set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME);
   set(Config::ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_volumes.size()));
   set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);
