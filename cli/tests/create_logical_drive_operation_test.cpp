@@ -40,6 +40,8 @@
 #include "operations/config/write_undo_redo.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
+#include "operations/framework/bus_rescan_type.h"
+#include "sim/command_log.h"
 #include "sim/counters.h"
 
 namespace {
@@ -151,6 +153,41 @@ TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheContro
   EXPECT_NE(std::string::npos, shown.find("array A")) << shown;
   EXPECT_NE(std::string::npos, shown.find("logicaldrive 1 (")) << shown;
   EXPECT_NE(std::string::npos, shown.find("RAID 1")) << shown;
+}
+
+// The host's bus is rescanned once after a creation while bus rescans are
+// on: by the controller's re-enumeration when discovery rescans are on
+// too, else by the creation itself; never while bus rescans are off.
+TEST_F(CreateLogicalDriveOperationTest, TheHostsBusIsRescannedOnceAfterACreation) {
+  const struct {
+    const char* name;
+    bool bus;
+    bool discovery;
+    int rescans;
+  } cases[] = {
+      {"bus and discovery rescans", true, true, 1},
+      {"bus rescans alone", true, false, 1},
+      {"no rescans", false, false, 0},
+  };
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  const std::string log = TopologyPath() + ".commands";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(log, std::ios::trunc).close();
+    Operations::WriteBusRescanType::SetRescanFlags(c.bus, c.discovery);
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = CreateOn(array, Raid1("2048000"));
+    Sim::SetCommandLogPath(std::string());
+    Operations::WriteBusRescanType::SetRescanFlags(true, true);
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    int rescans = 0;
+    std::istringstream lines(qmvlk_test::ReadFile(log));
+    for (std::string line; std::getline(lines, line);) rescans += json::parse(line).contains("hostRescan") ? 1 : 0;
+    EXPECT_EQ(c.rescans, rescans);
+  }
 }
 
 struct BadRequest {

@@ -6,6 +6,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "command/protocol_devices.h"
 #include "common/debug_log.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
@@ -37,6 +38,7 @@
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/encryption/encryption.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
@@ -477,6 +479,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   if (firstDrive) ReapplyControllerSettings(parentController, false);
   Core::Device::ReenumeratePredicate all;
   parentController->Reenumerate(all);
+  // That re-enumeration rescans the host's bus when discovery rescans are
+  // on; with bus rescans alone the host learns the new drives here.
+  if (WriteBusRescanType::IsBusRescanEnabled() && !WriteBusRescanType::IsDiscoveryRescanEnabled())
+    if (SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(parentController.get())) scsi->Rescan();
   // The record holds each volume as the device tree now shows it, which
   // is what an undo finds again.
   for (Volume& volume : m_volumes) {
