@@ -119,7 +119,8 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
 
   DeleteLogicalDrives(result, drive, forced, false);
   if (!result.IsSuccess()) return result;
-  // Gone from the controller: the tree's map follows.
+  // The tree's map follows only a deletion the controller took: a refused
+  // one leaves the drive in the map, where it still is.
   array->RemoveLogicalDrive(record->m_number);
 
   if (arrayHandle->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=
