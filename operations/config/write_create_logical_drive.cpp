@@ -120,15 +120,10 @@ bool SenseConfig(Schema::Array& array, std::uint16_t number, Core::OperationRetu
   return true;
 }
 
-// Stores map through the view, the legacy 4-byte place cleared.
+// Stores map through the view, which clears the forms not in use.
 template <typename View>
 bool StoreMap(const PhysicalDriveMap& map, std::uint16_t maxPhysicalDrives, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config) {
-  std::vector<std::uint8_t> copy(config.bytes(), config.bytes() + config.size());
-  std::memset(copy.data() + View::kLayout.legacyOffset, 0, View::kLayout.legacyLength);
-  if (maxPhysicalDrives > 128) std::memset(copy.data() + View::kLayout.shortOffset, 0, View::kLayout.shortLength);
-  if (!View::Write(map, maxPhysicalDrives, copy.data(), copy.size())) return false;
-  std::memcpy(config.bytes(), copy.data(), copy.size());
-  return true;
+  return View::Write(map, maxPhysicalDrives, config.bytes(), config.size());
 }
 
 }  // namespace

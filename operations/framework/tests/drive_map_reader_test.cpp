@@ -222,4 +222,42 @@ TEST(DriveMapReaderTest, CacheDisabledMapWriteLeavesOneFormInForce) {
   }
 }
 
+// A configuration record's drive maps after a write: the legacy map at 46
+// (52 for spares) goes as 0 whatever it held; with the extended map the
+// big map at 98 (114) goes as 0 too; with the big map the extended-map
+// offset word at 250 (252) goes as 0 and the bytes behind it stay.
+TEST(DriveMapReaderTest, ConfigurationMapWriteLeavesOnlyTheFormInUse) {
+  using Operations::LogicalDriveSpareDriveMapView;
+  const struct {
+    const char* name;
+    bool spares;
+    std::uint32_t limit;
+    std::size_t legacy, big, offsetWord;
+    bool bigCleared, offsetCleared;
+  } cases[] = {
+      {"data, 128 drives", false, 128, 46, 98, 250, false, true},
+      {"data, 256 drives", false, 256, 46, 98, 250, true, false},
+      {"spares, 128 drives", true, 128, 52, 114, 252, false, true},
+      {"spares, 256 drives", true, 256, 52, 114, 252, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes(1100, 0);
+    for (std::size_t i = 0; i < 4; ++i) bytes[c.legacy + i] = 0xFF;
+    for (std::size_t i = 0; i < 16; ++i) bytes[c.big + i] = 0xEE;
+    Put16(bytes, 250, 1024);
+    Put16(bytes, 252, 1056);
+    bytes[254] = 0x77;  // the member behind the offset words
+    PhysicalDriveMap map(PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(c.limit)));
+    map.Set(2);
+    const bool written = c.spares ? LogicalDriveSpareDriveMapView::Write(map, c.limit, bytes.data(), bytes.size())
+                                  : LogicalDriveDataDriveMapView::Write(map, c.limit, bytes.data(), bytes.size());
+    ASSERT_TRUE(written);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(0, bytes[c.legacy + i]) << i;
+    EXPECT_EQ(c.bigCleared ? 0x00 : 0x04, bytes[c.big]);
+    EXPECT_EQ(c.offsetCleared, bytes[c.offsetWord] == 0 && bytes[c.offsetWord + 1] == 0);
+    EXPECT_EQ(0x77, bytes[254]);
+  }
+}
+
 }  // namespace
