@@ -81,6 +81,12 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
     mapBytes = (limit + 7) / 8;
     if (mapOffset != Bytes::Get16(reported.data(), Cache::kOffsetToExtendedMap) || length - mapOffset < mapBytes)
       return Refuse(reason, "the cache-disabled map offset " + std::to_string(mapOffset) + " is not the controller's");
+    // The 4 bytes at 0 are the map of up to 32 logical drives: above that
+    // they go as 0, or as the copy of drives 0 to 31 that the controller
+    // reports there.
+    const std::uint32_t shortMap = Bytes::Get32(record, 0);
+    if (shortMap != 0 && shortMap != Bytes::Get32(record, mapOffset))
+      return Refuse(reason, "the 4-byte cache-disabled map is neither 0 nor drives 0 to 31 of the extended map");
   }
   for (std::size_t i = kFreeHeadEnd; i < kRecordBytes && i < reported.size(); ++i) {
     if (limit > kShortMapLimit && i >= mapOffset && i < mapOffset + mapBytes) continue;
@@ -293,6 +299,9 @@ bool ApplySsdCacheWrite(Controller& controller, std::uint32_t blockValue, const 
   if (function == kChangeParameters) return ChangePair(controller, unit, record, length, reason);
   if (function != kDestroyForced && function != kDestroySafe)
     return Refuse(reason, "SSD cache function " + std::to_string(function) + " is not taken");
+  if (record == nullptr || length < kCreateBlockBytes) return Refuse(reason, "the SSD cache destroy block is short");
+  for (std::size_t i = 0; i < kCreateBlockBytes; ++i)
+    if (record[i] != 0) return Refuse(reason, "byte " + std::to_string(i) + " of the SSD cache destroy block is not 0");
   LogicalDrive* drive = FindDrive(controller, unit);
   if (drive == nullptr) return Refuse(reason, "logical drive " + std::to_string(unit) + " is not configured");
   const nlohmann::json* caching = CachingOf(*drive);

@@ -5,7 +5,8 @@
 //      controller cache is off for it, kept in the drive's
 //      "details.cacheDisabled"; up to 32 logical drives the 4 bytes at 0,
 //      beyond that where the 16-bit offset at byte 9 says, which must stay
-//      the controller's), the read and write cache sizes (4-5, 6-7; their
+//      the controller's, the 4 bytes at 0 then being 0 or drives 0 to 31
+//      of that map), the read and write cache sizes (4-5, 6-7; their
 //      sum at most the memory at 38-39; saved as "readCache" and
 //      "writeCache", the reported shares at 224-225 following them, so a
 //      record may carry any shares there), the
@@ -24,7 +25,8 @@
 //      already in a pair, a unit that is not a cache LUN (written with
 //      byte 87 bit 4, so on the cache array), a primary that is no data
 //      drive, a unit that is its own primary, a value out of range.
-//      Destroy (2 forced, 3 safe) breaks the pair the unit belongs to:
+//      Destroy (2 forced, 3 safe), with a 512-byte block of zeros, breaks
+//      the pair the unit belongs to:
 //      "details.ssdCaching" leaves both drives. Change (5) on a pair's
 //      cache LUN, with bytes 5-6 naming its primary, sets the pair's write
 //      policy (4) and command limits (11, 12).

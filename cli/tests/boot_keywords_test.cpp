@@ -4,6 +4,7 @@
 // from the saved file, and a second run showing them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +157,30 @@ TEST_F(BootKeywordsTest, OfflineTheControllerBecomesTheBootControllerAndTheMarke
   // Now the boot controller: a second time changes nothing.
   EXPECT_EQ(Run("ctrl slot=0 modify bootcontroller=enable", output, true), 0) << output;
   EXPECT_EQ(RomVariable("TVHORD"), "1E5C400100030001" "1E5CFFFF00000000" "1E5C400101050001");
+}
+
+// An order of 32 records, none of them slot 0's, takes no record more:
+// the command fails with the message of a failed operation and the order
+// stays as it was.
+TEST_F(BootKeywordsTest, OfflineAFullOrderTakesNoRecordForTheController) {
+  UseTopology("boot-rom.json");
+  std::string full = "1E5CFFFF00000000";
+  for (int slot = 1; slot < 32; ++slot) {
+    char record[17];
+    std::snprintf(record, sizeof record, "1E5C4200%02X050001", slot);
+    full += record;
+  }
+  json topology = Saved();
+  for (json& variable : topology["systemRom"]["variables"])
+    if (variable["name"] == "TVHORD") variable["data"] = full;
+  std::ofstream(m_topology) << topology.dump(2);
+  std::string output;
+  EXPECT_EQ(Run("ctrl slot=0 modify bootcontroller=enable", output, true), 1) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output,
+                                         "Error: This command did not complete properly. Please check your "
+                                         "configuration for possible hardware or configuration problems."))
+      << output;
+  EXPECT_EQ(RomVariable("TVHORD"), full);
 }
 
 TEST_F(BootKeywordsTest, OfflineTheReadCacheSplitKeepsTheRestOfTheEfiVariable) {

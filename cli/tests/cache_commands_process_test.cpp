@@ -65,6 +65,17 @@ class CacheCommandsProcessTest : public qmvlk_test::ParsedTopologyTest {
     for (int sent : Opcodes()) count += sent == opcode ? 1 : 0;
     return count;
   }
+  // The records of the last run's cache configuration status sets (0xC0,
+  // drive index 0), as hex digits.
+  std::vector<std::string> CacheStatusSets() {
+    std::vector<std::string> records;
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    for (std::string line; std::getline(lines, line);) {
+      const nlohmann::json entry = nlohmann::json::parse(line);
+      if (entry.value("cdb", "").compare(0, 20, "270000000000C0020000") == 0) records.push_back(entry.value("data", ""));
+    }
+    return records;
+  }
   // The writes of the last run (opcodes 0xC0, 0xC2, 0x51) in order.
   std::vector<int> Writes() {
     std::vector<int> writes;
@@ -98,6 +109,23 @@ TEST_F(CacheCommandsProcessTest, ArrayAcceleratorOfOneLogicalDriveAndOfAll) {
   ASSERT_EQ(0, Run("ctrl slot=2 ld all modify arrayaccelerator=enable", output)) << output;
   EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
   EXPECT_EQ(0, Cache(2).value("disableFlag", -1));
+}
+
+// Above 32 logical-drive slots the map in force is the extended one: the
+// 4 bytes at 0, where the controller reports drives 0 to 31 again, go as
+// 0 whatever it reported there, also when a drive among the first 32
+// changes (the simulated controller refuses a stale copy there).
+TEST_F(CacheCommandsProcessTest, AboveThirtyTwoDrivesTheShortMapGoesAsZero) {
+  Load("two-arrays.json");
+  m_parsed["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"]["cacheDisabled"] = true;
+  m_parsed["controllers"][0]["arrays"][1]["logicalDrives"][1]["details"]["cacheDisabled"] = true;
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify arrayaccelerator=enable", output)) << output;
+  const std::vector<std::string> sets = CacheStatusSets();
+  ASSERT_EQ(1u, sets.size()) << output;
+  EXPECT_EQ("00000000", sets[0].substr(0, 8));
+  EXPECT_EQ((std::vector<int>{2}), DrivesWith(2, "cacheDisabled"));
 }
 
 TEST_F(CacheCommandsProcessTest, CacheRatioAndFlagsAreSaved) {

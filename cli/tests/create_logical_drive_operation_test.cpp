@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/tests/command_server.h"
+#include "common/string_utils.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_logical_drive.h"
@@ -25,6 +27,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/command_manager.h"
@@ -37,6 +40,8 @@
 #include "operations/config/write_undo_redo.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
+#include "operations/framework/bus_rescan_type.h"
+#include "sim/command_log.h"
 #include "sim/counters.h"
 
 namespace {
@@ -148,6 +153,41 @@ TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheContro
   EXPECT_NE(std::string::npos, shown.find("array A")) << shown;
   EXPECT_NE(std::string::npos, shown.find("logicaldrive 1 (")) << shown;
   EXPECT_NE(std::string::npos, shown.find("RAID 1")) << shown;
+}
+
+// The host's bus is rescanned once after a creation while bus rescans are
+// on: by the controller's re-enumeration when discovery rescans are on
+// too, else by the creation itself; never while bus rescans are off.
+TEST_F(CreateLogicalDriveOperationTest, TheHostsBusIsRescannedOnceAfterACreation) {
+  const struct {
+    const char* name;
+    bool bus;
+    bool discovery;
+    int rescans;
+  } cases[] = {
+      {"bus and discovery rescans", true, true, 1},
+      {"bus rescans alone", true, false, 1},
+      {"no rescans", false, false, 0},
+  };
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  const std::string log = TopologyPath() + ".commands";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(log, std::ios::trunc).close();
+    Operations::WriteBusRescanType::SetRescanFlags(c.bus, c.discovery);
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = CreateOn(array, Raid1("2048000"));
+    Sim::SetCommandLogPath(std::string());
+    Operations::WriteBusRescanType::SetRescanFlags(true, true);
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    int rescans = 0;
+    std::istringstream lines(qmvlk_test::ReadFile(log));
+    for (std::string line; std::getline(lines, line);) rescans += json::parse(line).contains("hostRescan") ? 1 : 0;
+    EXPECT_EQ(c.rescans, rescans);
+  }
 }
 
 struct BadRequest {
@@ -407,6 +447,83 @@ class UndoDeletionTest : public SimulatedAppTest {
   const std::string m_serial = "CVX4I0DELLAB1";
 };
 
+// Slot 2 moves logical drives: deleting its first drive moves the second
+// into its place, and undo makes the first again behind the second.
+class UndoDeletionInFrontTest : public SimulatedAppTest {
+ protected:
+  UndoDeletionInFrontTest() : SimulatedAppTest("delete-lab.json") {}
+  Handle Controller() {
+    RunCommand("controller slot=2 show config");
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "CVX4I0DELLAB2"));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  static Handle LogicalDrive(const Handle& controller, int number) {
+    for (const Handle& drive : Operations::FindLogicalDrives(controller))
+      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number)) return drive;
+    return Handle();
+  }
+  static Core::OperationReturn Delete(const Handle& drive) {
+    return drive->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive()));
+  }
+  // Number -> data offset of the saved logical drives of slot 2's array.
+  std::map<int, std::uint64_t> Extents() const {
+    std::map<int, std::uint64_t> extents;
+    const json saved = SavedController(2);
+    for (const json& array : saved["arrays"])
+      for (const json& drive : array["logicalDrives"]) {
+        EXPECT_EQ(204800000u, drive["sizeBlocks"].get<std::uint64_t>()) << drive.dump();
+        extents[drive["number"]] = drive.value("dataOffset", std::uint64_t{0});
+      }
+    return extents;
+  }
+  static std::string Id(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
+};
+
+TEST_F(UndoDeletionInFrontTest, UndoMakesTheDriveAgainBehindTheDriveMovedIntoItsPlaceAndRedoDeletesThatDrive) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle first = LogicalDrive(controller, 0);
+  ASSERT_TRUE(first);
+  const std::uint64_t size = Common::StringToNumber<unsigned long long>(first->GetValueFor(LD::ATTR_NAME_BLOCKS_PER_DRIVE));
+  ASSERT_TRUE(Delete(first).IsSuccess());
+  ASSERT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
+  ASSERT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}, {0, size}}), Extents());
+
+  // Redo deletes the drive undo made, the last of its array: the drive in
+  // front stays.
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
+}
+
+// The controller refuses to move the drive behind: the deletion stands,
+// fails, and leaves nothing to undo.
+class FailedGapClosingTest : public UndoDeletionInFrontTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    topology["controllers"][1]["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}}});
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(FailedGapClosingTest, NothingIsRecordedForUndo) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle first = LogicalDrive(controller, 0);
+  ASSERT_TRUE(first);
+  const Core::OperationReturn result = Delete(first);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
+                                       Config::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED));
+  EXPECT_EQ(1u, Extents().size());
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
   RunCommand("controller slot=1 show config");
   Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
@@ -534,6 +651,23 @@ TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
   EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
   EXPECT_EQ(before, Saved());
+}
+
+// The caching drive's size is held to the largest data volume the default
+// algorithm caches, not to the smaller cache-volume size.
+TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "600000000"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  EXPECT_EQ(600000000u, saved["arrays"][1]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
 }
 
 struct CachingRefusal {

@@ -143,6 +143,28 @@ TEST_F(DeleteCommandTest, AFailedDestroyDeletesNothing) {
   EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
 }
 
+// The controller takes the deletion of logical drive 1 but refuses to
+// move logical drive 2 into its place: the user learns that the drive is
+// gone and its gap stays, and the run fails.
+TEST_F(DeleteCommandTest, ARefusedMoveOfTheDriveBehindIsReported) {
+  UseTopology("delete-lab.json", [](json& t) {
+    t["controllers"][1]["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}}});
+  });
+  const json drives = Saved()["controllers"][1]["arrays"][0]["logicalDrives"];
+  const json before = drives[1];
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 1 delete forced", output)) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
+      output, "Error: logicaldrive 1 was deleted, but the logical drives behind it could not be moved into its place."))
+      << output;
+  // Logical drive 2 stays where it was, as it was.
+  json left = Saved()["controllers"][1]["arrays"][0]["logicalDrives"];
+  ASSERT_EQ(1u, left.size()) << left.dump();
+  EXPECT_EQ(drives[0]["sizeBlocks"].get<std::uint64_t>(), left[0].value("dataOffset", std::uint64_t{0}));
+  left[0].erase("dataOffset");
+  EXPECT_EQ(before, left[0]);
+}
+
 // A deleted drive leaves the boot volume slot it held; the other slot
 // keeps its volume.
 TEST_F(DeleteCommandTest, ADeletedDriveLeavesItsBootVolumeSlot) {

@@ -119,10 +119,12 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
     std::string topology;
     Digests expected;  // member name and SHA-256 of its bytes with the time as "TIME"
   } cases[] = {
+      // The 256-drive controller's logical drive has no spare standing in:
+      // its status names no extended spare-to-replace table.
       {"diag-lab.json",
-       {{"YRNReport.htm", "f5f2b7b6e7bd853c150b2cab826a41a43a77c35642c6295f11f59fdeeef115c8"},
-        {"YRNReport.txt", "d08602e67f41c20a7a11818ff05f7e5afa369358fc7ca6405f945ee55548ac36"},
-        {"YRNReport.xml", "c7e295a91a4addf6472a54bceccf611780bd3d5c27fc208f7835a23a1bcfa8ab"},
+       {{"YRNReport.htm", "a72c1f0a0bfcf5808fe31c0e38a99908c5e7f73f779d5ff120aa41f327cf5ba4"},
+        {"YRNReport.txt", "ef100485d0135b06e797b9ffee353e8e606d21de2351571acb05a9ba0ce18f54"},
+        {"YRNReport.xml", "8a33e6915657477fc2c149772075df035611d79b472a6ccd6e7af1b8a5e7e050"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},

@@ -216,8 +216,10 @@ TEST_F(DriveDiagnosticsTest, StatusAndPairRecordsOfSmallAndLargeControllers) {
   for (const char* map : {"bExtendedDriveFailureMap", "bExtendedReplacementDriveMap", "bExtendedActiveSpareMap",
                           "bExtendedReplacedMarkedOKMap", "bExtendedRedundantPathFailureMap"})
     EXPECT_EQ(extended[map]["size"], "32") << map;
-  for (const char* array : {"wExtendedSpareToReplaceMap", "wExtendedRemapCount"})
-    EXPECT_EQ(extended[array]["size"], "256") << array;
+  EXPECT_EQ(extended["wExtendedRemapCount"]["size"], "256");
+  // No spare stands in: the controller names no spare-to-replace table
+  // (its offset word is 0), and none is shown.
+  EXPECT_FALSE(extended.contains("wExtendedSpareToReplaceMap")) << extended.dump();
   EXPECT_EQ(extended["wExtendedRemapCount"]["bits"],
             json({"200 -> 200", "201 -> 201", "202 -> 202", "203 -> 203", "204 -> 204"}));
   const json& pairs = large[3]["annotated"]["wExtendedPairedDrive"]["bits"];

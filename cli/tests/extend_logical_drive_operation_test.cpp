@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "operations/config/write_extend_logical_drive.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
+#include "sim/command_log.h"
 #include "sim/counters.h"
 
 namespace {
@@ -111,6 +113,44 @@ TEST_F(ExtendLogicalDriveOperationTest, ASizeTheDriveCannotTakeIsRefusedAndNothi
   }
   EXPECT_EQ(minimum, LogicalDrive(0)->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
 }
+
+// The host's bus is rescanned once the layout is sent, so that it sees the
+// new size, and also when the controller refused the layout.
+class ExtendRescanTest : public ExtendLogicalDriveOperationTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void Reshape(json& controller) override {
+    if (!GetParam()) controller["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}}});
+  }
+};
+
+TEST_P(ExtendRescanTest, TheHostsBusIsRescannedAfterTheCommit) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const std::string maximum = OfferedRange(drive).second;
+  ASSERT_FALSE(maximum.empty());
+  const std::string log = TopologyPath() + ".commands";
+  Sim::SetCommandLogPath(log);
+  const Core::OperationReturn result = Extend(drive, &maximum);
+  Sim::SetCommandLogPath(std::string());
+  EXPECT_EQ(GetParam(), result.IsSuccess());
+  std::vector<std::string> steps;
+  std::istringstream lines(qmvlk_test::ReadFile(log));
+  for (std::string line; std::getline(lines, line);) {
+    const json entry = json::parse(line);
+    if (entry.contains("hostRescan")) steps.push_back("rescan");
+    const std::string cdb = entry.value("cdb", "");
+    if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "54") == 0) steps.push_back("0x54");
+  }
+  // Refused, the first change is the last one sent.
+  const std::vector<std::string> expected =
+      GetParam() ? std::vector<std::string>{"0x54", "0x54", "rescan"} : std::vector<std::string>{"0x54", "rescan"};
+  EXPECT_EQ(expected, steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commit, ExtendRescanTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Taken" : "Refused");
+                         });
 
 }  // namespace
 

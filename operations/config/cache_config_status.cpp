@@ -71,13 +71,6 @@ bool WriteAcceleratorMap(const DriveMap& enabled, std::uint32_t slots, std::uint
     disabled.GetBytes()[i] = static_cast<std::uint8_t>(allOff ? 0xFF : ~enabled.GetBytes()[i]);
   std::vector<std::uint8_t> copy(record, record + size);
   copy[kDisableFlag] = allOff ? 1 : 0;
-  if (slots <= kShortMapDrives) {
-    // The 4-byte map holds: an extended one the record still names no
-    // longer does.
-    std::uint16_t extended = 0;
-    std::memcpy(&extended, copy.data() + kExtendedMapOffset, sizeof extended);
-    if (extended != 0 && extended < size) std::memset(copy.data() + kExtendedMapOffset, 0, sizeof extended);
-  }
   if (!CacheDisabledMapView::Write(disabled, slots, copy.data(), copy.size())) return false;
   std::memcpy(record, copy.data(), size);
   return true;

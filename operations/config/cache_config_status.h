@@ -43,8 +43,9 @@ void MarkEnabledAccelerators(const Common::shared_ptr<Core::Device>& controller,
 // Stores enabled (bit set = accelerator on) into record as the controller
 // keeps it: byte 8 becomes 1 when no bit is set (the map then all off),
 // else 0; the inverted map goes to 0 (and a non-zero extended-map offset
-// inside the record is cleared) or to the extended place. False, with the
-// record unchanged, when the map's place lies outside the record.
+// inside the record is cleared) or to the extended place (and the 4 bytes
+// at 0 are cleared). False, with the record unchanged, when the map's
+// place lies outside the record.
 bool WriteAcceleratorMap(const DriveMap& enabled, std::uint32_t slots, std::uint8_t* record, std::size_t size);
 
 // Switches the accelerator on (enable) or off for logicalDrives, every

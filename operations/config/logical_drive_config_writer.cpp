@@ -58,24 +58,12 @@ RaidCodes CodesOf(const std::string& raid) {
   return codes;
 }
 
-// Stores one map through a view of the record: the legacy 4-byte piece is
-// cleared, and the form not in use: the 16-byte map when the map lies in
-// the extended place, the extended-map offset member (only its own two
-// bytes) when it lies in the 16-byte place. False, with the record
-// unchanged, when the map's place lies outside the record.
+// Stores one map through a view of the record, which clears the forms not
+// in use. False, with the record unchanged, when the map's place lies
+// outside the record.
 template <typename View>
 bool WriteMap(const DriveMap& map, std::uint16_t maxPhysicalDrives, std::uint8_t* bytes, std::size_t length) {
-  const auto& layout = View::kLayout;
-  const bool extended = maxPhysicalDrives > 128;
-  std::vector<std::uint8_t> copy(bytes, bytes + length);
-  std::memset(copy.data() + layout.legacyOffset, 0, layout.legacyLength);
-  if (extended) std::memset(copy.data() + layout.shortOffset, 0, layout.shortLength);
-  // Only the offset member itself: the 16 bytes from it also hold the drive order list
-  // offset and the record's length, whose loss would re-lay a RAID 50/60 over its data.
-  else std::memset(copy.data() + layout.extendedOffsetMember, 0, layout.extendedMemberWidth);
-  if (!View::Write(map, maxPhysicalDrives, copy.data(), copy.size())) return false;
-  std::memcpy(bytes, copy.data(), length);
-  return true;
+  return View::Write(map, maxPhysicalDrives, bytes, length);
 }
 
 bool DriveExposed(const Handle& controller, std::uint32_t index) {

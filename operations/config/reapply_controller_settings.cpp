@@ -69,8 +69,10 @@ Core::OperationReturn ReapplyControllerSettings(const Common::shared_ptr<Core::D
   Core::OperationReturn result = RunByName(controller, Config::OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS);
   if (result.IsSuccess()) result = RunByName(controller, Config::OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS);
   if (!result.IsSuccess()) return result;
-  // The spare maps of RAID 0 logical drives cleared for predictive spare
-  // rebuild belong with the spare-mode operation, which sends them itself.
+  // The spare mode goes back as it is, and so the spare maps of RAID 0
+  // logical drives that go with it stay: clearing them after a removal
+  // would leave the remaining RAID 0 drives of predictive spare rebuild
+  // without their spares.
   (void)afterRemoval;
   result = RunByName(controller, Config::OPERATION_WRITE_SET_SPARE_MODE);
   if (result.IsSuccess()) result = RunByName(controller, Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR);

@@ -6,6 +6,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "command/protocol_devices.h"
 #include "common/debug_log.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
@@ -37,6 +38,7 @@
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/encryption/encryption.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
@@ -118,15 +120,10 @@ bool SenseConfig(Schema::Array& array, std::uint16_t number, Core::OperationRetu
   return true;
 }
 
-// Stores map through the view, the legacy 4-byte place cleared.
+// Stores map through the view, which clears the forms not in use.
 template <typename View>
 bool StoreMap(const PhysicalDriveMap& map, std::uint16_t maxPhysicalDrives, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config) {
-  std::vector<std::uint8_t> copy(config.bytes(), config.bytes() + config.size());
-  std::memset(copy.data() + View::kLayout.legacyOffset, 0, View::kLayout.legacyLength);
-  if (maxPhysicalDrives > 128) std::memset(copy.data() + View::kLayout.shortOffset, 0, View::kLayout.shortLength);
-  if (!View::Write(map, maxPhysicalDrives, copy.data(), copy.size())) return false;
-  std::memcpy(config.bytes(), copy.data(), copy.size());
-  return true;
+  return View::Write(map, maxPhysicalDrives, config.bytes(), config.size());
 }
 
 }  // namespace
@@ -462,6 +459,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- Completion -----------------------------------------------------------
   m_controllerId = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   m_arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  // The visibility the drive was made with, also without the argument: a
+  // redo must not hide a drive the host saw.
   m_volumeVisible = (r.bBIOSDisableFlag & kHiddenBit) != 0 ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
                                                            : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
   m_raid = raid;
@@ -475,6 +474,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   if (firstDrive) ReapplyControllerSettings(parentController, false);
   Core::Device::ReenumeratePredicate all;
   parentController->Reenumerate(all);
+  // That re-enumeration rescans the host's bus when discovery rescans are
+  // on; with bus rescans alone the host learns the new drives here.
+  if (WriteBusRescanType::IsBusRescanEnabled() && !WriteBusRescanType::IsDiscoveryRescanEnabled())
+    if (SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(parentController.get())) scsi->Rescan();
   // The record holds each volume as the device tree now shows it, which
   // is what an undo finds again.
   for (Volume& volume : m_volumes) {
@@ -534,7 +537,8 @@ bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint
 bool WriteCreateLogicalDrive::Undo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller || m_volumes.empty()) return false;
-  // Every volume must still be the one made, before any is deleted.
+  // Undo takes back every volume the creation made, not only the last one;
+  // every volume must still be the one made, before any is deleted.
   Handles drives;
   Handle array;
   for (const Volume& volume : m_volumes) {
@@ -582,6 +586,7 @@ bool WriteCreateLogicalDrive::Redo() {
   set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
   set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
+  // As many volumes, of the size made and with the name, as the undo took.
   set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME);
   set(Config::ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_volumes.size()));
   set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);

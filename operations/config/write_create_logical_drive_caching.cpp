@@ -166,9 +166,10 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
       commands[i] = static_cast<std::uint8_t>(value);
   }
   const std::uint64_t blocks = Common::StringToNumber<unsigned long long>(GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS));
-  // The caching drive is a cache volume: its limit is the default
-  // algorithm's cache-volume size.
-  if (blocks > MaxCacheVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
+  // The limit is the default algorithm's data-volume size, whichever
+  // algorithm was chosen; the capability tree offers no more than the
+  // cache-volume size.
+  if (blocks > MaxDataVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
     invalid(LD::ATTR_NAME_USEABLE_BLOCKS);
   if (!result.IsSuccess()) return false;
   bytes[kAlgorithm] = static_cast<unsigned char>(algorithm);

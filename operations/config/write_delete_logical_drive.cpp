@@ -3,8 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/debug_log.h"
-#include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/nimbmod_device.h"
@@ -50,10 +48,6 @@ Handles LogicalDrivesBelow(const Handle& device) {
 Handle FindById(const Handle& from, const std::string& id) {
   const Handles found = FindDevices(from, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)}, Core::DeviceFinder::kDepthFirst);
   return found.size() == 1 ? found.front() : Handle();
-}
-
-std::uint64_t Number(const Handle& device, const char* name) {
-  return device ? Common::StringToNumber<unsigned long long>(device->GetValueFor(name)) : 0;
 }
 
 // After a deletion, the array's spares are released unless a logical drive
@@ -125,7 +119,8 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
 
   DeleteLogicalDrives(result, drive, forced, false);
   if (!result.IsSuccess()) return result;
-  // Gone from the controller: the tree's map follows.
+  // The tree's map follows only a deletion the controller took: a refused
+  // one leaves the drive in the map, where it still is.
   array->RemoveLogicalDrive(record->m_number);
 
   if (arrayHandle->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=
@@ -141,7 +136,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
     }
   }
   ReleaseSpares(*array, self, predictive);
-  if (!skipUndo) {
+  if (result.IsSuccess() && !skipUndo) {
     const std::string controllerId = record->m_controllerId;
     ConfigMod::CommandManager.AddCommand(controllerId, record.release());
   }
@@ -153,21 +148,8 @@ bool WriteDeleteLogicalDrive::Undo() {
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
   if (!array) return false;
-  // A new logical drive goes behind the array's last one: it lands on the
-  // recorded extent only when that is where the array's drives now end.
-  std::uint64_t end = 0;
-  Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
-  for (const Handle& other : LogicalDrivesBelow(array)) {
-    // A drive deleted since stays in the tree until the next discovery.
-    if (typed != nullptr && !typed->GetLogicalDriveMap().IsSet(Schema::LogicalDrive::GetDriveNumber(*other))) continue;
-    const std::uint64_t otherEnd = Number(other, LD::ATTR_NAME_DATA_OFFSET) + Number(other, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
-    if (otherEnd > end) end = otherEnd;
-  }
-  if (end != Common::StringToNumber<unsigned long long>(m_dataOffset)) {
-    Common::DebugLog::Printf("Logical drive %u cannot be made again where it was",
-                             static_cast<unsigned>(m_number));
-    return false;
-  }
+  // The drive is made again behind the array's last logical drive, which
+  // is where it lay unless drives behind it were moved into its place.
   // An array whose last logical drive went offers no creation until it is
   // discovered again: the creation checks what it needs itself.
   WriteCreateLogicalDrive* const remake = new WriteCreateLogicalDrive();
@@ -183,16 +165,17 @@ bool WriteDeleteLogicalDrive::Undo() {
   Core::SetActionArgument(*create, tag, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   const Core::OperationReturn made = array->Perform(create);
   if (!made.IsSuccess()) return false;
-  if (!m_bootSignature) return true;
   const Handles drives = FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
                                              Criterion(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
                                      Core::DeviceFinder::kDepthFirst);
-  if (drives.empty()) return true;
-  Schema::LogicalDrive* remade = dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
-  // Only the blocks of the deleted drive get its signature back.
-  if (remade != nullptr && remade->GetValueFor(LD::ATTR_NAME_DATA_OFFSET) == m_dataOffset &&
-      remade->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS) == m_usableBlocks)
-    Schema::LogicalDrive::RestoreBootSignature(*remade);
+  Schema::LogicalDrive* remade = drives.empty() ? nullptr : dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
+  if (remade == nullptr) return true;
+  // Redo deletes the drive made here: its number and extent are the ones
+  // to find again.
+  m_number = Schema::LogicalDrive::GetDriveNumber(*remade);
+  m_dataOffset = remade->GetValueFor(LD::ATTR_NAME_DATA_OFFSET);
+  m_usableBlocks = remade->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS);
+  if (m_bootSignature) Schema::LogicalDrive::RestoreBootSignature(*remade);
   return true;
 }
 

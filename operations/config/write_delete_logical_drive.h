@@ -5,10 +5,11 @@
 // map and spares in step, and records the deletion for undo.
 //
 // The record holds the controller, array, number and the extent and
-// parameters of the drive. Undo makes the drive again on its array, only
-// when that extent is free, and only a drive made on exactly that extent
-// gets its boot signature back; redo deletes the drive of that number
-// again only while it is the same drive (same array, offset and size).
+// parameters of the drive. Undo makes the drive again on its array, behind
+// the array's last logical drive, and gives it back its boot signature
+// (block 0 as the deletion marked it); the record then names the drive
+// made. Redo deletes the drive of that number again only while it is the
+// same drive (same array, offset and size).
 //
 // Arguments: ATTR_NAME_CACHE_DESTROY_TYPE (FORCED, the default, or SAFE)
 // and ATTR_NAME_SKIP_UNDO = ATTR_VALUE_SKIP_UNDO_TRUE (nothing recorded).

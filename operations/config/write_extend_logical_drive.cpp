@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command/protocol_devices.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/configmod_logical_drive_extend.h"
@@ -27,6 +28,7 @@
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -152,15 +154,24 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(Schema::LogicalDrive& drive
   if ((requested >> 11) == (maximum >> 11)) requested = maximum;
   if (requested < minimum || requested > maximum) return Refused();
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
-  VirtualArrayFactory::ScopedModel plan(array);
-  if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-  plan->ExtendLogicalDrive(number, requested);
-  // The planner rounds the size down to whole cylinders; a size that lands
-  // below the current one is refused before anything is sent.
-  const std::uint64_t usable = Number(drive.GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
-  for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it)
-    if (it->m_number == number && it->m_planned.usableBlocks < usable) return Refused();
-  return plan->Commit(false);
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  {
+    VirtualArrayFactory::ScopedModel plan(array);
+    if (!plan->IsValid()) return result;
+    plan->ExtendLogicalDrive(number, requested);
+    // The planner rounds the size down to whole cylinders; a size that lands
+    // below the current one is refused before anything is sent.
+    const std::uint64_t usable = Number(drive.GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+    for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it)
+      if (it->m_number == number && it->m_planned.usableBlocks < usable) return Refused();
+    result = plan->Commit(false);
+  }
+  // The host learns the new size, whatever the commit returned.
+  if (WriteBusRescanType::IsBusRescanEnabled()) {
+    const Handle controller = FindParentController(array);
+    if (SCSIDevice* scsi = controller ? dynamic_cast<SCSIDevice*>(controller.get()) : nullptr) scsi->Rescan();
+  }
+  return result;
 }
 
 std::string WriteExtendLogicalDrive::nameImpl() const {

@@ -66,6 +66,8 @@ Core::OperationReturn WriteSetBootController::visit(Schema::ArrayController& con
   if (!controller.HasAttribute(AC::ATTR_NAME_SLOT)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
   const std::string slotText = controller.GetValueFor(AC::ATTR_NAME_SLOT);
   const std::int64_t slotNumber = ReadArrayControllerBootableStatus::TextToNumber(slotText);
+  // A slot beyond a record's byte is refused rather than cut to its low
+  // byte: slot 256 would otherwise move slot 0's record first.
   if (Core::IsUnknownControllerSlot(slotText) || slotNumber < 0 || slotNumber > kLargestRecordSlot) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_SLOT, result);

@@ -152,6 +152,13 @@ void AppendFixedMap(const RecordNode& structure, const char* name, const std::ui
   AppendDriveBitRecords(FindChildByName(structure, name), status + offset, kFixedMapBytes);
 }
 
+// Whether the offset word places an extended member: 0 is the controller's
+// word for one it does not report, never a place in the answer (where the
+// fixed layout begins).
+bool PlacesExtendedMember(const std::uint8_t* status, std::size_t bytesReceived, std::size_t offsetWord) {
+  return StructureBytes(status, bytesReceived).U16(offsetWord) != 0;
+}
+
 // An extended map read through View, when it lies inside the answer: its
 // member record (size in bytes) and drive bit records. The map, empty when
 // it does not.
@@ -159,7 +166,8 @@ template <typename View>
 DriveMap AppendExtendedMap(const RecordNode& structure, const char* name, const std::uint8_t* status,
                            std::size_t bytesReceived, std::uint32_t limit, std::size_t offsetWord) {
   DriveMap map;
-  if (!View::Read(status, bytesReceived, limit, map)) return DriveMap();
+  if (!PlacesExtendedMember(status, bytesReceived, offsetWord) || !View::Read(status, bytesReceived, limit, map))
+    return DriveMap();
   AppendDriveMapMember(structure, name, StructureBytes(status, bytesReceived).U16(offsetWord), map.GetBytes(), map.GetByteCount(),
                        MapSizeUnit::kBytes);
   return map;
@@ -236,7 +244,8 @@ void AnnotateExtendedMembers(const RecordNode& structure, const std::uint8_t* st
                                                          bytesReceived, limit, kOffsetToExtendedReplacedMarkedOKMap);
 
   std::vector<std::uint16_t> replaced;
-  if (LogicalDriveSpareToReplaceTableView::Read(status, bytesReceived, limit, replaced)) {
+  if (PlacesExtendedMember(status, bytesReceived, kOffsetToExtendedSpareToReplaceMap) &&
+      LogicalDriveSpareToReplaceTableView::Read(status, bytesReceived, limit, replaced)) {
     const RecordNode member = AppendDriveWordArrayMember(structure, "wExtendedSpareToReplaceMap",
                                                          fields.U16(kOffsetToExtendedSpareToReplaceMap), replaced);
     for (std::uint32_t spare = 0; spare < replaced.size(); ++spare)
@@ -244,7 +253,8 @@ void AnnotateExtendedMembers(const RecordNode& structure, const std::uint8_t* st
   }
 
   std::vector<std::uint16_t> counts;
-  if (LogicalDriveRemapCountTableView::Read(status, bytesReceived, limit, counts))
+  if (PlacesExtendedMember(status, bytesReceived, kOffsetToExtendedRemapCount) &&
+      LogicalDriveRemapCountTableView::Read(status, bytesReceived, limit, counts))
     AppendRemapRecords(AppendDriveWordArrayMember(structure, "wExtendedRemapCount",
                                                   fields.U16(kOffsetToExtendedRemapCount), counts),
                        counts, members, limit);

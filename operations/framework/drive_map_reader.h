@@ -12,6 +12,7 @@
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,12 +39,17 @@ DriveMapPlacement PlacementFor(const DriveMapLayout& layout, std::uint32_t limit
 // A drive-map view of structure S: the three places as template arguments
 // (legacy offset and length, short offset and length, offset member and its
 // width).
+// A write leaves only the form in use: the legacy map goes as 0, and so
+// does the big map when the extended one is written, or the extended-map
+// offset member (its own bytes only: the bytes after it hold the drive
+// order list's offset and the record's length, whose loss would re-lay a
+// RAID 50/60 over its data) when the big map is written.
 template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
           std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
 struct PhysicalDriveDriveMapTemplate3 {
   typedef S Structure;
   static constexpr DriveMapLayout kLayout = {O1, L1, O2, L2, O3, L3};
-  static_assert(O2 + L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
+  static_assert(O1 + L1 <= sizeof(S) && O2 + L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
 
   static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
                    std::uint32_t maxPhysicalDrives, DriveMap& map) {
@@ -52,12 +58,29 @@ struct PhysicalDriveDriveMapTemplate3 {
   }
   static bool Write(const DriveMap& map, std::uint32_t maxPhysicalDrives,
                     std::uint8_t* structure, std::size_t structureSize) {
-    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxPhysicalDrives),
-                                    structure, structureSize);
+    if (structure == nullptr || structureSize < O1 + L1 || structureSize < O2 + L2 || structureSize < O3 + L3)
+      return false;
+    // Cleared on a copy: a map that does not fit leaves the structure as
+    // it was.
+    std::vector<std::uint8_t> copy(structure, structure + structureSize);
+    std::fill_n(copy.begin() + O1, L1, std::uint8_t{0});
+    if (kLayout.UsesExtended(maxPhysicalDrives)) {
+      std::fill_n(copy.begin() + O2, L2, std::uint8_t{0});
+    } else if (O1 != O2) {
+      std::fill_n(copy.begin() + O3, L3, std::uint8_t{0});
+    }
+    if (!WriteDriveMapToStructure(map, PlacementFor(kLayout, maxPhysicalDrives),
+                                  copy.data(), copy.size()))
+      return false;
+    std::copy(copy.begin(), copy.end(), structure);
+    return true;
   }
 };
 
 // The same for a logical-drive map: short form up to 32 logical drives.
+// A write leaves only one form in force: with the extended form the short
+// map goes as 0; with the short form an extended-map offset that lies
+// inside the structure goes as 0.
 template <typename S, std::uint32_t O2, std::uint32_t L2, std::uint32_t O3,
           std::uint32_t L3>
 struct LogicalDriveDriveMapTemplate2 {
@@ -72,8 +95,22 @@ struct LogicalDriveDriveMapTemplate2 {
   }
   static bool Write(const DriveMap& map, std::uint32_t maxLogicalDrives,
                     std::uint8_t* structure, std::size_t structureSize) {
-    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxLogicalDrives),
-                                    structure, structureSize);
+    if (structure == nullptr || structureSize < O3 + L3) return false;
+    // Cleared on a copy: a map that does not fit leaves the structure as
+    // it was.
+    std::vector<std::uint8_t> copy(structure, structure + structureSize);
+    if (kLayout.UsesExtended(maxLogicalDrives)) {
+      std::fill_n(copy.begin() + O2, L2, std::uint8_t{0});
+    } else {
+      std::uint32_t offset = 0;
+      for (std::uint32_t i = 0; i < L3; ++i) offset |= static_cast<std::uint32_t>(copy[O3 + i]) << (8 * i);
+      if (offset != 0 && offset < structureSize) std::fill_n(copy.begin() + O3, L3, std::uint8_t{0});
+    }
+    if (!WriteDriveMapToStructure(map, PlacementFor(kLayout, maxLogicalDrives),
+                                  copy.data(), copy.size()))
+      return false;
+    std::copy(copy.begin(), copy.end(), structure);
+    return true;
   }
 };
 

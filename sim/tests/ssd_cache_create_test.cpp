@@ -159,4 +159,22 @@ TEST_F(SsdCacheCreateTest, AChangeSetsThePairsPolicyAndLimitsOnly) {
   }
 }
 
+// A destroy carries a block of zeros; a block with anything else in it is
+// refused and the pair stays.
+TEST_F(SsdCacheCreateTest, ADestroyBlockMustBeZeros) {
+  ASSERT_FALSE(SavedCaching(7).is_null());
+  const std::string before = SerializeTopology(topology);
+  for (std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{511}}) {
+    std::vector<std::uint8_t> block(512, 0);
+    block[at] = 1;
+    reason.clear();
+    EXPECT_FALSE(ApplySsdCacheWrite(*controller, (3u << 16) | 7, block.data(), block.size(), reason)) << at;
+    EXPECT_NE(std::string::npos, reason.find("byte " + std::to_string(at))) << reason;
+    EXPECT_EQ(before, SerializeTopology(topology)) << at;
+  }
+  ASSERT_TRUE(ApplySsdCacheWrite(*controller, (3u << 16) | 7, zeros.data(), zeros.size(), reason)) << reason;
+  EXPECT_TRUE(SavedCaching(7).is_null());
+  EXPECT_TRUE(SavedCaching(5).is_null());
+}
+
 }  // namespace

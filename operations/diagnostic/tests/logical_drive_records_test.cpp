@@ -510,7 +510,7 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
     const char* name;
     std::uint32_t limit;
     std::size_t received;
-    std::size_t misplaced;  // an offset word pointing past the answer (0: none)
+    std::size_t misplaced;  // an offset word pointing past the answer, or at 0 (0: none)
     std::vector<std::string> extended;
   } cases[] = {
       {"128 drives", 128, 2461, 0, {}},
@@ -519,6 +519,10 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
        {all200[0], all200[1], all200[2], all200[3], all200[4], all200[6]}},
       {"the redundant-path map one byte past the answer", 200, 2460, 1024,
        {all200[0], all200[1], all200[2], all200[3], all200[4], all200[5]}},
+      // No spare stands in: the controller reports no table, not the
+      // answer's first 400 bytes.
+      {"the spare-to-replace offset word 0", 200, 2461, 1012,
+       {all200[0], all200[1], all200[2], all200[3], all200[5], all200[6]}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -527,6 +531,7 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
     for (std::size_t i = 0; i < 6; ++i) PutWord(status, 1004 + 2 * i, offsets[i]);
     PutWord(status, 1024, 2436);
     if (c.misplaced == 1014) PutWord(status, 1014, 0xFFF0);
+    if (c.misplaced == 1012) PutWord(status, 1012, 0);
     status[1536] = 0x01;                  // failed drive 0
     status[1536 + 24] = 0x01;             // failed drive 192
     status[1586 + 18] = 0x40;             // active spare 150
@@ -549,7 +554,9 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
               c.extended.back().substr(0, c.extended.back().find(' ') + 1))
         << "after the walked members";
     EXPECT_EQ(Entries(FindChildByName(record, "bExtendedDriveFailureMap")), (std::vector<std::string>{"0->0", "192->192"}));
-    EXPECT_EQ(Entries(FindChildByName(record, "wExtendedSpareToReplaceMap")), (std::vector<std::string>{"150->7"}));
+    if (c.misplaced != 1012) {
+      EXPECT_EQ(Entries(FindChildByName(record, "wExtendedSpareToReplaceMap")), (std::vector<std::string>{"150->7"}));
+    }
     if (c.misplaced != 1014) {
       EXPECT_EQ(Entries(FindChildByName(record, "wExtendedRemapCount")),
                 (std::vector<std::string>{"3->3 ATTR_VALUE_STATUS_WARNING", "4->4", "180->180",

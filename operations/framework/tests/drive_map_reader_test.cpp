@@ -178,4 +178,86 @@ TEST(DriveMapReaderTest, StatusAndMirrorListsTakeTheFormOfTheDriveCount) {
   }
 }
 
+// The cache-disabled map of a cache configuration record: one form is in
+// force after a write. Up to 32 logical drives the 4 bytes at 0, and an
+// extended-map offset inside the record goes as 0 (one beyond it is not
+// an offset of this record and stays); beyond 32 the map at the offset
+// the record names, and the 4 bytes at 0 go as 0. A map whose place lies
+// outside the record leaves the record as it was.
+TEST(DriveMapReaderTest, CacheDisabledMapWriteLeavesOneFormInForce) {
+  using Operations::CacheDisabledMapView;
+  const struct {
+    const char* name;
+    std::uint32_t limit;
+    std::uint16_t offset;
+    bool written;
+    std::uint32_t shortMap;      // the 4 bytes at 0 afterwards
+    std::uint16_t offsetAfter;   // the offset word at 9 afterwards
+    std::uint8_t extendedFirst;  // the byte at 300 afterwards
+  } cases[] = {
+      {"32 drives, no extended map", 32, 0, true, 0x00000022, 0, 0xAA},
+      {"32 drives, an offset inside the record is cleared", 32, 300, true, 0x00000022, 0, 0xAA},
+      {"32 drives, an offset beyond the record stays", 32, 600, true, 0x00000022, 600, 0xAA},
+      {"64 drives: the extended map, the 4 bytes at 0 cleared", 64, 300, true, 0, 300, 0x22},
+      {"64 drives, the map beyond the record: nothing written", 64, 508, false, 0xFFFFFFFF, 508, 0xAA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As the controller reported it: every drive of the short map off,
+    // something else at 300.
+    std::vector<std::uint8_t> record(512, 0);
+    Put16(record, 0, 0xFFFF);
+    Put16(record, 2, 0xFFFF);
+    Put16(record, 9, c.offset);
+    record[300] = 0xAA;
+    DriveMap map(c.limit > 32 ? (c.limit + 7) / 8 : 4);
+    map.Set(1);
+    map.Set(5);
+    EXPECT_EQ(c.written, CacheDisabledMapView::Write(map, c.limit, record.data(), record.size()));
+    const std::uint32_t shortMap = static_cast<std::uint32_t>(record[0]) | record[1] << 8 | record[2] << 16 |
+                                   static_cast<std::uint32_t>(record[3]) << 24;
+    EXPECT_EQ(c.shortMap, shortMap);
+    EXPECT_EQ(c.offsetAfter, static_cast<std::uint16_t>(record[9] | record[10] << 8));
+    EXPECT_EQ(c.extendedFirst, record[300]);
+  }
+}
+
+// A configuration record's drive maps after a write: the legacy map at 46
+// (52 for spares) goes as 0 whatever it held; with the extended map the
+// big map at 98 (114) goes as 0 too; with the big map the extended-map
+// offset word at 250 (252) goes as 0 and the bytes behind it stay.
+TEST(DriveMapReaderTest, ConfigurationMapWriteLeavesOnlyTheFormInUse) {
+  using Operations::LogicalDriveSpareDriveMapView;
+  const struct {
+    const char* name;
+    bool spares;
+    std::uint32_t limit;
+    std::size_t legacy, big, offsetWord;
+    bool bigCleared, offsetCleared;
+  } cases[] = {
+      {"data, 128 drives", false, 128, 46, 98, 250, false, true},
+      {"data, 256 drives", false, 256, 46, 98, 250, true, false},
+      {"spares, 128 drives", true, 128, 52, 114, 252, false, true},
+      {"spares, 256 drives", true, 256, 52, 114, 252, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes(1100, 0);
+    for (std::size_t i = 0; i < 4; ++i) bytes[c.legacy + i] = 0xFF;
+    for (std::size_t i = 0; i < 16; ++i) bytes[c.big + i] = 0xEE;
+    Put16(bytes, 250, 1024);
+    Put16(bytes, 252, 1056);
+    bytes[254] = 0x77;  // the member behind the offset words
+    PhysicalDriveMap map(PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(c.limit)));
+    map.Set(2);
+    const bool written = c.spares ? LogicalDriveSpareDriveMapView::Write(map, c.limit, bytes.data(), bytes.size())
+                                  : LogicalDriveDataDriveMapView::Write(map, c.limit, bytes.data(), bytes.size());
+    ASSERT_TRUE(written);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(0, bytes[c.legacy + i]) << i;
+    EXPECT_EQ(c.bigCleared ? 0x00 : 0x04, bytes[c.big]);
+    EXPECT_EQ(c.offsetCleared, bytes[c.offsetWord] == 0 && bytes[c.offsetWord + 1] == 0);
+    EXPECT_EQ(0x77, bytes[254]);
+  }
+}
+
 }  // namespace
