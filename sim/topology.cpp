@@ -17,7 +17,9 @@
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
+#include "sim/logical_drive_blocks.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/physical_drive_structures.h"
 #include "sim/topology_shape.h"
 #include "sim/topology_text.h"
 #include "sim/topology_write.h"
@@ -84,6 +86,14 @@ bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
     error = "a logical drive's \"stripeSize\" must not be 0";
     return false;
   }
+  for (const char* key : {kSectorsPerTrackKey, kHeadsKey}) {
+    std::uint8_t value = 1;
+    if (!Json::Read(drive.extra, key, value, error)) return false;
+    if (value == 0) {
+      error = std::string("a logical drive's \"") + key + "\" must not be 0";
+      return false;
+    }
+  }
   if (f.at[7] != nullptr) {
     std::uint64_t offset = 0;
     if (!Json::ReadValue(f.at[7], "dataOffset", offset, error)) return false;
@@ -112,7 +122,21 @@ bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
          Json::ReadTextValue(f.at[5], "serialNumber", enclosure.serialNumber, error);
 }
 
-bool ReadFault(const json& j, Fault& fault, std::string& error) { return FaultFromJson(j, fault, error); }
+// Reads the entries of a "faults" list, each error naming its entry.
+class FaultReader {
+ public:
+  bool operator()(const json& j, Fault& fault, std::string& error) {
+    if (FaultFromJson(j, fault, error)) {
+      ++m_entry;
+      return true;
+    }
+    error = "\"faults\" entry " + std::to_string(m_entry) + ": " + error;
+    return false;
+  }
+
+ private:
+  std::size_t m_entry = 0;
+};
 
 bool ReadController(const json& j, Controller& c, std::string& error) {
   c.extra = Json::Remaining(j, {"driver", "name", "node", "bsgNode", "model", "productId", "slot", "serialNumber",
@@ -177,7 +201,7 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
   return Json::ReadObjectList(j, "physicalDrives", c.physicalDrives, error, ReadPhysicalDrive) &&
          Json::ReadObjectList(j, "arrays", c.arrays, error, ReadArray) &&
          Json::ReadObjectList(j, "enclosures", c.enclosures, error, ReadEnclosure) &&
-         Json::ReadObjectList(j, "faults", c.faults, error, ReadFault);
+         Json::ReadObjectList(j, "faults", c.faults, error, FaultReader());
 }
 
 bool ReadExtraFile(const json& j, ExtraFile& file, std::string& error) {
@@ -331,7 +355,33 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
         }
       }
     }
+    for (const PhysicalDrive& drive : c.physicalDrives) {
+      // Not told at all, the drive data leaves the interface out.
+      if (!drive.interface.empty() && !IsKnownDriveInterface(drive.interface)) {
+        error = "controller " + c.name + ", physical drive " + drive.location.Text() + ": \"interface\" is \"" +
+                drive.interface + "\", not one of \"SAS\", \"SATA\", \"SAS SSD\", \"SATA SSD\"";
+        return false;
+      }
+    }
     for (const Array& array : c.arrays) {
+      for (const LogicalDrive& drive : array.logicalDrives) {
+        for (const char* key : {"spareMap", "dataDrives"}) {
+          const json* list = Json::Find(drive.extra, key);
+          if (list == nullptr) continue;
+          const std::string where =
+              "controller " + c.name + ", logical drive " + std::to_string(drive.number) + ": \"" + key + "\"";
+          if (!list->is_array()) {
+            error = where + " is not a list of drive locations: " + Json::Describe(*list);
+            return false;
+          }
+          for (const json& location : *list) {
+            if (!location.is_string() || locations.count(location.get<std::string>()) == 0) {
+              error = where + " names no drive at " + Json::Describe(location);
+              return false;
+            }
+          }
+        }
+      }
       for (const auto* list : {&array.dataDrives, &array.spares}) {
         for (const std::string& location : *list) {
           if (locations.count(location) == 0) {
@@ -363,6 +413,10 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
   }
   for (const Controller& c : topology.controllers)
     if (!CheckControllerInformation(c, error)) return false;
+  for (const Controller& c : topology.controllers)
+    for (const Array& array : c.arrays)
+      for (const LogicalDrive& drive : array.logicalDrives)
+        if (!CheckBlocks(c, drive, error)) return false;
   for (Controller& c : topology.controllers) {
     const auto waiting = [](const PhysicalDrive& d) { return Json::FlagOr(d.extra, "onRescan", false); };
     std::copy_if(c.physicalDrives.begin(), c.physicalDrives.end(), std::back_inserter(c.waitingDrives), waiting);
@@ -539,7 +593,7 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
       !Json::ReadObjectList(root, "links", topology.links, error, ReadLink) ||
       !Json::ReadObjectList(root, "physicalMemory", topology.physicalMemory, error, ReadMemory) ||
       !ReadTexts(root, "libraries", topology.libraries, error) ||
-      !Json::ReadObjectList(root, "faults", topology.faults, error, ReadFault))
+      !Json::ReadObjectList(root, "faults", topology.faults, error, FaultReader()))
     return false;
   const json* rom = nullptr;
   const json* media = nullptr;
