@@ -223,33 +223,48 @@ std::vector<std::string> KeysOf(const ordered_json& object) {
 }
 
 // A new array and its logical drive are written as the entries beside
-// them are: the keys they share in their order and first, and with the
-// file's own line ends. Here the file ends its lines with CR LF.
+// them are: the keys they share in their order and first, no empty spares
+// where the array beside writes none, and with the file's own line ends
+// (LF, or CR LF in a copy whose lines end so).
 TEST_F(TopologySaveShapeTest, ANewEntryIsWrittenLikeItsNeighbourWithTheFilesLineEnds) {
-  UseTopology("autoconfig-lab.json");
-  std::string crlf;
-  for (const char c : m_original) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  std::ofstream(m_topology, std::ios::trunc | std::ios::binary) << crlf;
-  ASSERT_EQ(Run("ctrl slot=0 create type=ld drives=1I:1:7,1I:1:8 raid=1"), 0) << m_output;
-  const std::string saved = ReadFile(m_topology);
-  ASSERT_NE(saved, crlf);
-  for (std::size_t i = 0; i < saved.size(); ++i)
-    if (saved[i] == '\n') ASSERT_TRUE(i > 0 && saved[i - 1] == '\r') << saved.substr(i < 80 ? 0 : i - 80, 160);
-  const ordered_json file = ordered_json::parse(saved);
-  const ordered_json& arrays = file["controllers"][0]["arrays"];
-  ASSERT_EQ(arrays.size(), 2u) << saved;
-  const auto expectLike = [](const ordered_json& made, const ordered_json& beside) {
-    const std::vector<std::string> own = KeysOf(made);
-    const std::vector<std::string> model = KeysOf(beside);
-    std::vector<std::string> shared;
-    for (const std::string& key : model)
-      if (made.contains(key)) shared.push_back(key);
-    ASSERT_LE(shared.size(), own.size());
-    EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(shared.size())), shared)
-        << made.dump();
+  const struct {
+    const char* topology;
+    const char* command;
+    bool crlf;
+  } cases[] = {
+      {"autoconfig-lab.json", "ctrl slot=0 create type=ld drives=1I:1:7,1I:1:8 raid=1", true},
+      {"autoconfig-lab.json", "ctrl slot=0 create type=ld drives=1I:1:7,1I:1:8 raid=1", false},
+      {"report-lab.json", "ctrl slot=0 create type=ld drives=1I:1:5,1I:1:6 raid=1", true},
   };
-  expectLike(arrays[1], arrays[0]);
-  expectLike(arrays[1]["logicalDrives"][0], arrays[0]["logicalDrives"][0]);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.topology) + (c.crlf ? " CR LF" : " LF"));
+    UseTopology(c.topology);
+    std::string text;
+    for (const char ch : m_original) text += ch == '\n' && c.crlf ? std::string("\r\n") : std::string(1, ch);
+    std::ofstream(m_topology, std::ios::trunc | std::ios::binary) << text;
+    ASSERT_EQ(Run(c.command), 0) << m_output;
+    const std::string saved = ReadFile(m_topology);
+    ASSERT_NE(saved, text);
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      if (saved[i] == '\n' && c.crlf != (i > 0 && saved[i - 1] == '\r'))
+        FAIL() << saved.substr(i < 80 ? 0 : i - 80, 160);
+    const ordered_json file = ordered_json::parse(saved);
+    const ordered_json& arrays = file["controllers"][0]["arrays"];
+    ASSERT_EQ(arrays.size(), 2u) << saved;
+    const auto expectLike = [](const ordered_json& made, const ordered_json& beside) {
+      const std::vector<std::string> own = KeysOf(made);
+      std::vector<std::string> shared;
+      for (const std::string& key : KeysOf(beside))
+        if (made.contains(key)) shared.push_back(key);
+      ASSERT_LE(shared.size(), own.size());
+      EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(shared.size())),
+                shared)
+          << made.dump();
+    };
+    expectLike(arrays[1], arrays[0]);
+    expectLike(arrays[1]["logicalDrives"][0], arrays[0]["logicalDrives"][0]);
+    EXPECT_EQ(arrays[1].contains("spares"), arrays[0].contains("spares")) << arrays[1].dump();
+  }
 }
 
 // Deleting a logical drive leaves the others where they lie: the file
