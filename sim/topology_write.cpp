@@ -90,15 +90,19 @@ void RemoveAbandonedTemporaries(const std::string& path) {
     const pid_t creator = CreatorByName(name, prefix);
     if (creator <= 0 || creator == getpid() || kill(creator, 0) == 0 || errno != ESRCH) continue;
     const std::string file = directory + "/" + std::string(name);
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is opened at all: opening a device node planted
+    // under such a name could act on the device.
+    struct stat named {};
+    if (lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
-    struct stat named {};
-    const bool ours = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
-                      IsUnfinishedSave(fd, opened);
+    const bool ours = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev &&
+                      opened.st_ino == named.st_ino && opened.st_uid == geteuid() && IsUnfinishedSave(fd, opened);
     close(fd);
     // Removed only while the name still stands for the file just read.
-    if (ours && lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    struct stat still {};
+    if (ours && lstat(file.c_str(), &still) == 0 && still.st_dev == opened.st_dev && still.st_ino == opened.st_ino)
       unlink(file.c_str());
   }
   closedir(listing);

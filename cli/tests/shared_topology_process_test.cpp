@@ -3,6 +3,7 @@
 // one silently; a change the simulated controller cannot save is not in
 // force afterwards and the run says why; a link names its file once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -275,6 +276,9 @@ TEST_F(SharedTopologyTest, ASaveRemovesOnlyTheTemporaryFilesOfKilledSaves) {
   qmvlk_test::WriteFile(linked, half + marker);
   const std::string link = m_dir.file("topology.json.qmvlk-save-" + gone + "-Uv34Wx.tmp");
   std::filesystem::create_symlink("kept", link);
+  // A FIFO named like a temporary is never opened or removed.
+  const std::string fifo = m_dir.file("topology.json.qmvlk-save-" + gone + "-Fi12Fo.tmp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   Child run = Start("ctrl slot=2 modify rebuildpriority=high");
   EXPECT_EQ(run.Wait(), 0) << run.output();
@@ -286,6 +290,7 @@ TEST_F(SharedTopologyTest, ASaveRemovesOnlyTheTemporaryFilesOfKilledSaves) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadFile(linked), half + marker);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   // The save's own temporary is gone, and the file holds no marker.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) files += entry.is_regular_file() && !entry.is_symlink();
