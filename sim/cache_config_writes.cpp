@@ -1,12 +1,14 @@
 #include "sim/cache_config_writes.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "sim/cache_config_layout.h"
 #include "sim/controller_information.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/written_defaults.h"
 
 namespace Sim {
 
@@ -118,9 +120,16 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
   }
   // Only what the record changes is kept: a write that sends back what the
   // controller reported leaves its state, the held shares included, as it
-  // was.
-  const auto keep = [&controller](const char* key, unsigned value, unsigned before) {
-    if (value != before) CacheSection(controller)[key] = value;
+  // was. A value the controller answers without its key then goes, so that
+  // a change and its reverse leave the file as it was.
+  // A section that was there empty stays; one this write empties goes.
+  const nlohmann::json* held = Json::Find(Json::ObjectOr(controller.extra, "information"), "cache");
+  const bool heldEmpty = held != nullptr && held->is_object() && held->empty();
+  std::vector<const char*> changed;
+  const auto keep = [&controller, &changed](const char* key, unsigned value, unsigned before) {
+    if (value == before) return;
+    CacheSection(controller)[key] = value;
+    changed.push_back(key);
   };
   const std::uint16_t readBefore = Bytes::Get16(reported.data(), Cache::kReadCacheSize);
   const std::uint16_t writeBefore = Bytes::Get16(reported.data(), Cache::kWriteCacheSize);
@@ -139,6 +148,34 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
   }
   keep("disableFlag", allOff, Bytes::Get8(reported.data(), Cache::kDisableFlag));
   keep("configurationFlags", record[Cache::kConfigurationFlags], reported[Cache::kConfigurationFlags]);
+  if (!changed.empty()) {
+    nlohmann::json& cache = CacheSection(controller);
+    // A share goes where the controller answers it anyway; the sizes only
+    // once no share of the write is left, since with one they follow it
+    // (and are written out beside it).
+    const auto answer = [&controller] { return BuildCacheConfigStatus(controller); };
+    std::vector<const char*> shares;
+    std::vector<const char*> sizes;
+    std::vector<const char*> flags;
+    for (const char* key : changed) {
+      const std::string_view name(key);
+      if (name == "readPercent" || name == "writePercent")
+        shares.push_back(key);
+      else if (name == "readCache" || name == "writeCache")
+        sizes.push_back(key);
+      else
+        flags.push_back(key);
+    }
+    DropKeysAnsweredAnyway(cache, shares, answer);
+    if (std::none_of(shares.begin(), shares.end(), [&cache](const char* key) { return cache.contains(key); }))
+      DropKeysAnsweredAnyway(cache, sizes, answer);
+    DropKeysAnsweredAnyway(cache, flags, answer);
+    nlohmann::json& information = controller.extra["information"];
+    if (cache.empty() && !heldEmpty) {
+      information.erase("cache");
+      if (information.empty()) controller.extra.erase("information");
+    }
+  }
   return true;
 }
 

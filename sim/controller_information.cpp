@@ -416,7 +416,7 @@ void PutPhysicalDriveSurfaceStatus(const Controller& controller, std::size_t nex
 std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   std::vector<std::uint8_t> data(8192, 0);
   const nlohmann::json& s = Section(controller, "parameters");
-  Bytes::Put16(data.data(), 100, Value<std::uint16_t>(s, "surfaceDelay", 3));
+  Bytes::Put16(data.data(), kSurfaceDelay, Value<std::uint16_t>(s, "surfaceDelay", 3));
   Bytes::Put32(data.data(), 1430, 1448);
   Bytes::Put8(data.data(), kSurfaceMaxParallelScanCount, Value<std::uint8_t>(s, "maxParallelScanCount", 16));
   Bytes::Put8(data.data(), kSurfaceParallelScanCount, Value<std::uint8_t>(s, "parallelScanCount", 1));

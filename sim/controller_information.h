@@ -82,8 +82,9 @@ inline constexpr std::uint8_t kOpcodeSenseCacheConfigStatus = 0xC1;
 inline constexpr std::uint8_t kOpcodeGetTotalBoardPower = 0xED;
 inline constexpr std::uint8_t kOpcodeGetPowerMode = 0xEE;
 
-// Where the surface analysis status (0x70) holds the largest and the
-// current parallel surface scan count.
+// Where the surface analysis status (0x70) holds the delay, and the
+// largest and the current parallel surface scan count.
+inline constexpr std::size_t kSurfaceDelay = 100;
 inline constexpr std::size_t kSurfaceCurrentVolume = 1390;
 inline constexpr std::size_t kSurfaceMaxParallelScanCount = 1446;
 // Where the controller parameters (0x64) hold the option-ROM password.

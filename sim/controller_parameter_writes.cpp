@@ -11,6 +11,7 @@
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/written_defaults.h"
 
 namespace Sim {
 
@@ -43,6 +44,15 @@ constexpr std::uint16_t kMaxSurfaceDelay = 300;
 
 nlohmann::json& ParametersOf(Controller& controller) {
   return Json::ObjectAt(Json::ObjectAt(controller.extra, "information"), "parameters");
+}
+
+// Removes the parameters section where a write emptied it (one the file
+// held empty stays), and the information section it leaves empty.
+void DropEmptyParameters(Controller& controller, bool heldEmpty) {
+  nlohmann::json& information = controller.extra["information"];
+  if (heldEmpty || !Json::ObjectOr(information, "parameters").empty()) return;
+  information.erase("parameters");
+  if (information.empty()) controller.extra.erase("information");
 }
 
 // The password a block carries, NUL-padded printable characters; false
@@ -168,16 +178,8 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
     s.erase("rawBytes");
   // A field set back to what the block holds without it goes, so that a
   // change and its reverse leave the section as it was.
-  const std::vector<std::uint8_t> kept = BuildControllerParameters(controller);
-  for (const char* key : changed) {
-    nlohmann::json value = s[key];
-    s.erase(key);
-    if (BuildControllerParameters(controller) != kept) s[key] = std::move(value);
-  }
-  if (s.empty() && !heldEmpty) {
-    controller.extra["information"].erase("parameters");
-    if (controller.extra["information"].empty()) controller.extra.erase("information");
-  }
+  DropKeysAnsweredAnyway(s, changed, [&controller] { return BuildControllerParameters(controller); });
+  DropEmptyParameters(controller, heldEmpty);
   exchange.TakeWrite();
 }
 
@@ -196,9 +198,23 @@ void SetSurfaceAnalysisDelay(Controller& controller, ScsiExchange& exchange) {
   const std::uint8_t count = Bytes::Get8(exchange.data, 2);
   const std::uint8_t maximum = Bytes::Get8(status.data(), kSurfaceMaxParallelScanCount);
   if (delay > kMaxSurfaceDelay || count > maximum || !ZeroFrom(exchange, 3)) return exchange.RefuseCommand();
+  const nlohmann::json* section = Json::Find(Json::ObjectOr(controller.extra, "information"), "parameters");
+  const bool heldEmpty = section != nullptr && section->is_object() && section->empty();
   nlohmann::json& s = ParametersOf(controller);
-  s["surfaceDelay"] = delay;
-  if (count != 0) s["parallelScanCount"] = count;
+  // Only what the block changes is kept, and a value the controller
+  // answers without its key goes (a change and its reverse leave the file
+  // as it was).
+  std::vector<const char*> changed;
+  if (delay != Bytes::Get16(status.data(), kSurfaceDelay)) {
+    s["surfaceDelay"] = delay;
+    changed.push_back("surfaceDelay");
+  }
+  if (count != 0 && count != Bytes::Get8(status.data(), kSurfaceParallelScanCount)) {
+    s["parallelScanCount"] = count;
+    changed.push_back("parallelScanCount");
+  }
+  DropKeysAnsweredAnyway(s, changed, [&controller] { return BuildSurfaceStatus(controller); });
+  DropEmptyParameters(controller, heldEmpty);
   exchange.TakeWrite();
 }
 

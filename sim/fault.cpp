@@ -2,9 +2,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "sim/json_values.h"
 #include "sim/wire_formats.h"
@@ -51,6 +53,11 @@ const char* IoctlName(unsigned long request) {
 bool ReadSense(const nlohmann::json& sense, Fault& fault, std::string& error) {
   if (!sense.is_object()) {
     error = "\"checkCondition\" wants an object with senseKey, asc and ascq";
+    return false;
+  }
+  for (auto it = sense.begin(); it != sense.end(); ++it) {
+    if (it.key() == "senseKey" || it.key() == "asc" || it.key() == "ascq") continue;
+    error = "\"checkCondition\" takes no key \"" + it.key() + "\"";
     return false;
   }
   return Json::Read(sense, "senseKey", fault.senseKey, error) && Json::Read(sense, "asc", fault.asc, error) &&
@@ -179,6 +186,16 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
   fault = Fault{};
   if (!json.is_object()) {
     error = "a fault is not an object: " + json.dump();
+    return false;
+  }
+  // A misspelled key would be dropped without a word and change what the
+  // fault does (a "count" lost makes it fire for ever).
+  static constexpr std::string_view kKeys[] = {
+      "node",  "open",           "ioctl",       "errno",       "opcode",      "scsiOpcode", "device", "commandStatus",
+      "after", "checkCondition", "unitAttention", "taskSetFull", "signal", "function",   "drive",  "count"};
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) != std::end(kKeys)) continue;
+    error = "a fault takes no key \"" + it.key() + "\"";
     return false;
   }
   if (!Json::ReadText(json, "node", fault.node, error)) return false;

@@ -81,8 +81,10 @@ class PlainReader {
       if (m_at == m_end || *m_at != ':') return false;
       ++m_at;
       SkipBlanks();
-      // Read in place; the later of two equal keys replaces the earlier.
-      if (!ReadValue(members.try_emplace(std::move(key)).first->second, depth)) return false;
+      // Read in place; a key given twice is left to the general reader,
+      // which says where.
+      const auto member = members.try_emplace(std::move(key));
+      if (!member.second || !ReadValue(member.first->second, depth)) return false;
       SkipBlanks();
       if (m_at == m_end) return false;
       if (*m_at == '}') {

@@ -5,10 +5,10 @@
 // bookkeeping.
 //
 // It takes only what it can read exactly as nlohmann::json::parse reads
-// it (the same value, the same kind of number, the later of two equal keys
-// kept); for anything else (a fraction, an exponent, a \u escape beyond ASCII, a byte
-// outside printable ASCII, a number too large, nesting deeper than the
-// limit, any fault) it gives up and leaves the text to the general parser,
+// it (the same value, the same kind of number); for anything else (a key
+// given twice in one object, a fraction, an exponent, a \u escape beyond
+// ASCII, a byte outside printable ASCII, a number too large, nesting
+// deeper than the limit, any fault) it gives up and leaves the text to the general parser,
 // which then says what is wrong.
 #pragma once
 

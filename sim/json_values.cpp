@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -90,6 +91,80 @@ class KeyTracker : public nlohmann::json_sax<nlohmann::json> {
   std::string m_error;
 };
 
+// Walks a text the general parser read, to find a key given twice in one
+// object, which the parser would take silently (the later one) and a save
+// would then write once: such a file says two things and is refused.
+class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    Value();
+    m_open.push_back(Level{false, 0, std::string(), {}});
+    return true;
+  }
+  bool key(string_t& name) override {
+    Level& level = m_open.back();
+    level.key = name;
+    if (!level.keys.insert(name).second) {
+      m_error = "the key " + Quoted(name.c_str()) + " is given twice in " + Path(m_open.size() - 1);
+      return false;
+    }
+    return true;
+  }
+  bool end_object() override {
+    m_open.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Value();
+    m_open.push_back(Level{true, 0, std::string(), {}});
+    return true;
+  }
+  bool end_array() override {
+    m_open.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  const std::string& Error() const { return m_error; }
+
+ private:
+  struct Level {
+    bool list;
+    std::size_t next;  // a list's entries seen so far
+    std::string key;   // an object's key being read
+    std::set<std::string> keys;
+  };
+
+  // Counts a value in the list it is an entry of.
+  bool Value() {
+    if (!m_open.empty() && m_open.back().list) ++m_open.back().next;
+    return true;
+  }
+
+  // The place of the value open at depth, as keys and list indexes.
+  std::string Path(std::size_t depth) const {
+    std::string path;
+    for (std::size_t i = 0; i < depth; ++i) {
+      const Level& level = m_open[i];
+      if (level.list)
+        path += "[" + std::to_string(level.next - 1) + "]";
+      else
+        path += (path.empty() ? "" : ".") + level.key;
+    }
+    return path.empty() ? "the top-level object" : path;
+  }
+
+  std::vector<Level> m_open;
+  std::string m_error;
+};
+
 }  // namespace
 
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
@@ -103,7 +178,13 @@ bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
   }
   if (Depth(text, kMaxDepth) > kMaxDepth) return false;
   out = nlohmann::json::parse(text, nullptr, false);
-  if (!out.is_discarded()) return true;
+  if (!out.is_discarded()) {
+    DuplicateKeyFinder finder;
+    if (nlohmann::json::sax_parse(text, &finder)) return true;
+    out = nlohmann::json();
+    error = finder.Error();
+    return false;
+  }
   KeyTracker tracker;
   nlohmann::json::sax_parse(text, &tracker);
   error = tracker.Error();

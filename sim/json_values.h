@@ -24,9 +24,10 @@ namespace Sim::Json {
 // Deepest nesting of lists and objects a topology text may have.
 constexpr std::size_t kMaxDepth = 64;
 
-// Parses text into out; false when it is not JSON or nests deeper than
-// kMaxDepth (each value deeper down costs stack when copied or written).
-// A number too large for any field is named with its key in error; other
+// Parses text into out; false when it is not JSON, nests deeper than
+// kMaxDepth (each value deeper down costs stack when copied or written) or
+// gives one key twice in an object. A number too large for any field is
+// named with its key in error, a key given twice with its place; other
 // faults leave error empty.
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
 

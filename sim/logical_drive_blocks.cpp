@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/json_values.h"
+#include "sim/logical_drive_structures.h"
+
 namespace Sim {
 
 namespace {
@@ -18,8 +21,12 @@ int HexDigit(char c) {
 }
 
 // The block address an entry's key names; false for a key of another form.
+// One address has one key: decimal digits without a leading zero, so that
+// a write kept under the address cannot leave a second entry beside it.
 bool AddressOf(const std::string& key, std::uint64_t& address) {
-  if (key.empty() || key.size() > 18 || key.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (key.empty() || key.size() > 18 || key.find_first_not_of("0123456789") != std::string::npos ||
+      (key.size() > 1 && key[0] == '0'))
+    return false;
   address = std::stoull(key);
   return true;
 }
@@ -65,6 +72,36 @@ void PutEntry(nlohmann::json& seeds, const SimulatedVolume& volume, std::uint64_
 }
 
 }  // namespace
+
+bool CheckBlocks(const Controller& controller, const LogicalDrive& drive, std::string& error) {
+  const auto seeds = drive.extra.find(kBlocksKey);
+  if (seeds == drive.extra.end()) return true;
+  const std::string where =
+      "controller " + controller.name + ", logical drive " + std::to_string(drive.number) + ": \"blocks\"";
+  if (!seeds->is_object()) {
+    error = where + " is not an object of block addresses: " + Json::Describe(*seeds);
+    return false;
+  }
+  const std::uint32_t blockSize = LogicalDriveBlockSize(controller, drive.number);
+  std::vector<std::uint8_t> bytes;
+  for (auto it = seeds->begin(); it != seeds->end(); ++it) {
+    std::uint64_t lba = 0;
+    const std::string entry = where + " entry \"" + it.key() + "\"";
+    if (!AddressOf(it.key(), lba)) {
+      error = entry + " is not a block address (decimal digits, no leading zero)";
+      return false;
+    }
+    if (!BytesOf(it.value(), bytes)) {
+      error = entry + " is not pairs of hex digits: " + Json::Describe(it.value());
+      return false;
+    }
+    if (lba >= drive.sizeBlocks || BlocksCovered(bytes.size(), blockSize) > drive.sizeBlocks - lba) {
+      error = entry + " reaches past the drive's last block " + std::to_string(drive.sizeBlocks) + " - 1";
+      return false;
+    }
+  }
+  return true;
+}
 
 void SeedBlocks(const LogicalDrive& drive, SimulatedVolume& volume) {
   const auto seeds = drive.extra.find(kBlocksKey);

@@ -1,4 +1,5 @@
-// A logical drive's "blocks" in the topology: block address (decimal) ->
+// A logical drive's "blocks" in the topology: block address (decimal, no
+// leading zero) ->
 // hex digits of the bytes from the start of that block on, the rest of the
 // last block reading zero. They seed the drive's volume at its first use,
 // and the blocks a command writes are kept there, so that the next run
@@ -6,11 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sim/simulated_volume.h"
 #include "sim/topology.h"
 
 namespace Sim {
+
+// Whether the drive's "blocks" are of the form above, each within the
+// drive; otherwise false with the entry and the reason in error.
+bool CheckBlocks(const Controller& controller, const LogicalDrive& drive, std::string& error);
 
 // Stores the drive's "blocks" in volume; an entry not of the form above
 // seeds nothing.

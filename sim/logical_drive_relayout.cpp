@@ -247,6 +247,9 @@ bool LayOutLogicalDrive(Controller& controller, const Located& target, std::uint
   const std::uint8_t exponent = Bytes::Get8(record, kLogicalDriveAlignment);
   if (exponent != 0) drive.extra[kAlignmentKey] = exponent;
   else drive.extra.erase(kAlignmentKey);
+  // The geometry as the record writes it, shown and laid out by from now on.
+  Json::KeepValue(drive.extra, kSectorsPerTrackKey, Bytes::Get8(record, kSectorsPerTrack), kDefaultSectorsPerTrack);
+  Json::KeepValue(drive.extra, kHeadsKey, Bytes::Get8(record, kMaxHeads), kDefaultHeads);
   if (!change) drive.status = 0;
   // A degraded drive laid over healthy drives only is rebuilt at once: the
   // simulated controller keeps no rebuild running.

@@ -14,8 +14,6 @@ namespace Sim {
 namespace {
 
 constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
-constexpr std::uint8_t kHeads = 255;
-constexpr std::uint8_t kSectors = 32;
 constexpr std::uint16_t kMaxCylinderCount = 0xFFFF;
 constexpr std::uint8_t kGuiOptionsValue = 8;
 constexpr std::uint8_t kBigLogicalDrive = 0x01;
@@ -91,18 +89,30 @@ std::uint32_t SignatureOf(const Controller& controller, std::uint16_t number) {
 
 std::uint32_t Clamp32(std::uint64_t value) { return value >= kFull32 ? kFull32 : static_cast<std::uint32_t>(value); }
 
-// The translated disk geometry the tool creates logical drives with: 255
-// heads, 32 sectors a track, the cylinder count capped at its field (the
-// 64-bit block count then gives the size).
-void PutParameterTable(std::vector<std::uint8_t>& data, std::uint64_t totalBlocks) {
+// The translated disk geometry of a logical drive: the sectors a track
+// and heads its configuration gave it (the tool's 32 and 255 unless the
+// file says otherwise), the cylinder count capped at its field (the 64-bit
+// block count then gives the size).
+struct Geometry {
+  std::uint8_t sectors;
+  std::uint8_t heads;
+  std::uint64_t Cylinder() const { return std::uint64_t{sectors} * heads; }
+};
+
+Geometry GeometryOf(const LogicalDrive& drive) {
+  return {Json::ValueOr<std::uint8_t>(drive.extra, kSectorsPerTrackKey, kDefaultSectorsPerTrack),
+          Json::ValueOr<std::uint8_t>(drive.extra, kHeadsKey, kDefaultHeads)};
+}
+
+void PutParameterTable(std::vector<std::uint8_t>& data, std::uint64_t totalBlocks, const Geometry& geometry) {
   using namespace LogicalDriveConfig;
-  const std::uint8_t sectors = kSectors;
-  const std::uint64_t cylinders = std::min<std::uint64_t>(totalBlocks / (sectors * kHeads), kMaxCylinderCount);
+  const std::uint8_t sectors = geometry.sectors;
+  const std::uint64_t cylinders = std::min<std::uint64_t>(totalBlocks / geometry.Cylinder(), kMaxCylinderCount);
   std::uint8_t* p = data.data();
   Bytes::Put16(p, kMaxCylinders, static_cast<std::uint16_t>(cylinders));
-  Bytes::Put8(p, kMaxHeads, kHeads);
+  Bytes::Put8(p, kMaxHeads, geometry.heads);
   Bytes::Put16(p, kPreCompCylinder, 0xFFFF);
-  Bytes::Put8(p, kDriveControl, 8);  // more than eight heads
+  Bytes::Put8(p, kDriveControl, geometry.heads > 8 ? 8 : 0);  // more than eight heads
   Bytes::Put16(p, kLandingZone, static_cast<std::uint16_t>(cylinders));
   Bytes::Put8(p, kSectorsPerTrack, sectors);
   std::uint8_t sum = 0;
@@ -211,13 +221,14 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   // The 64-bit size is given only when the geometry table cannot name it:
   // more cylinders than its 16-bit field (the big-logical-drive bit says
   // so), or blocks past the table's last whole cylinder.
-  const std::uint64_t cylinder = std::uint64_t{kSectors} * kHeads;
+  const Geometry geometry = GeometryOf(drive);
+  const std::uint64_t cylinder = geometry.Cylinder();
   const bool beyondTable = drive.sizeBlocks / cylinder > kMaxCylinderCount;
   const bool insideLastCylinder = drive.sizeBlocks % cylinder != 0;
   Bytes::Put64(p, kBigBlocksInLogicalDrive, beyondTable || insideLastCylinder ? drive.sizeBlocks : 0);
   Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(BlockSizeOf(controller, placed)));
   Bytes::Put8(p, kNumberOfParityGroups, layout.parityGroups);
-  PutParameterTable(data, drive.sizeBlocks);
+  PutParameterTable(data, drive.sizeBlocks, geometry);
   Bytes::Put16(p, kDistribution, drive.stripeSize);
   Bytes::Put32(p, kDataOffset, Clamp32(placed->dataOffset));
   Bytes::Put32(p, kBlocksOnVolume, Clamp32(drive.sizeBlocks));

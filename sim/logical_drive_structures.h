@@ -114,6 +114,13 @@ inline constexpr std::size_t kFixedSize = 1024;
 // The logical-drive key that keeps the alignment exponent a configuration
 // write gave the drive (reported at kLogicalDriveAlignment); left out: 0.
 inline constexpr const char* kAlignmentKey = "alignmentExponent";
+// The logical-drive keys that keep the geometry a configuration write gave
+// the drive, sectors a track and heads (reported in its geometry table);
+// left out: 32 sectors and 255 heads, as the tool lays drives out.
+inline constexpr const char* kSectorsPerTrackKey = "sectorsPerTrack";
+inline constexpr const char* kHeadsKey = "heads";
+inline constexpr std::uint8_t kDefaultSectorsPerTrack = 32;
+inline constexpr std::uint8_t kDefaultHeads = 255;
 // Roaming (auto-replace) spares: the array's "spareType" "roaming", or a
 // logical drive's own "roamingSpares" beside its own "spareMap"; reported
 // as bit 0 of kMoreUnitFlags.

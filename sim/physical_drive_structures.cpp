@@ -51,6 +51,8 @@ std::uint8_t BoxIndexOf(const Controller& controller, const DriveLocation& locat
 
 }  // namespace
 
+bool IsKnownDriveInterface(const std::string& text) { return InterfaceOf(text).deviceType != DeviceType::kUnknown; }
+
 namespace {
 
 // The identify data of an enclosure processor: the enclosure's inquiry

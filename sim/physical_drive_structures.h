@@ -54,6 +54,10 @@ inline constexpr std::uint8_t kUnknown = 9;
 inline constexpr std::uint8_t kDeviceFlagUsable = 0x01;
 inline constexpr std::uint16_t kExtraDeviceFlagSolidState = 0x0020;
 
+// Whether a physical drive's "interface" is one the drive data tells
+// apart: "SAS", "SATA", "SAS SSD" or "SATA SSD", in any case.
+bool IsKnownDriveInterface(const std::string& text);
+
 // The identify data of the controller's physical drive numbered number;
 // null when the controller has no such drive. A drive's "interface" is
 // "SAS", "SATA", "SAS SSD" or "SATA SSD" (any case); another text gives

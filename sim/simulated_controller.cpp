@@ -243,8 +243,12 @@ bool SimulatedController::ApplyFiredFault(const std::optional<Fault>& fault, Scs
       exchange.transferred = 0;
       break;
     case Fault::Outcome::kSignal:
-      // The command itself is answered as usual.
-      ::raise(fault->signalNumber);
+      // SIGKILL ends the process at once, before the command is answered.
+      // Any other signal comes as a controller's answer would meet it: the
+      // command is taken and answered as usual (and its change saved), and
+      // the port raises the signal as the request returns.
+      if (fault->signalNumber == SIGKILL) ::raise(SIGKILL);
+      m_pendingSignal = fault->signalNumber;
       return false;
     case Fault::Outcome::kErrno:
       return false;

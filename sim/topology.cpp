@@ -1,8 +1,6 @@
 #include "sim/topology.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +14,15 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "common/held_lock_files.h"
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
+#include "sim/logical_drive_blocks.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/physical_drive_structures.h"
 #include "sim/topology_shape.h"
 #include "sim/topology_text.h"
+#include "sim/topology_write.h"
 
 namespace Sim {
 
@@ -86,6 +86,14 @@ bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
     error = "a logical drive's \"stripeSize\" must not be 0";
     return false;
   }
+  for (const char* key : {kSectorsPerTrackKey, kHeadsKey}) {
+    std::uint8_t value = 1;
+    if (!Json::Read(drive.extra, key, value, error)) return false;
+    if (value == 0) {
+      error = std::string("a logical drive's \"") + key + "\" must not be 0";
+      return false;
+    }
+  }
   if (f.at[7] != nullptr) {
     std::uint64_t offset = 0;
     if (!Json::ReadValue(f.at[7], "dataOffset", offset, error)) return false;
@@ -114,7 +122,21 @@ bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
          Json::ReadTextValue(f.at[5], "serialNumber", enclosure.serialNumber, error);
 }
 
-bool ReadFault(const json& j, Fault& fault, std::string& error) { return FaultFromJson(j, fault, error); }
+// Reads the entries of a "faults" list, each error naming its entry.
+class FaultReader {
+ public:
+  bool operator()(const json& j, Fault& fault, std::string& error) {
+    if (FaultFromJson(j, fault, error)) {
+      ++m_entry;
+      return true;
+    }
+    error = "\"faults\" entry " + std::to_string(m_entry) + ": " + error;
+    return false;
+  }
+
+ private:
+  std::size_t m_entry = 0;
+};
 
 bool ReadController(const json& j, Controller& c, std::string& error) {
   c.extra = Json::Remaining(j, {"driver", "name", "node", "bsgNode", "model", "productId", "slot", "serialNumber",
@@ -179,7 +201,7 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
   return Json::ReadObjectList(j, "physicalDrives", c.physicalDrives, error, ReadPhysicalDrive) &&
          Json::ReadObjectList(j, "arrays", c.arrays, error, ReadArray) &&
          Json::ReadObjectList(j, "enclosures", c.enclosures, error, ReadEnclosure) &&
-         Json::ReadObjectList(j, "faults", c.faults, error, ReadFault);
+         Json::ReadObjectList(j, "faults", c.faults, error, FaultReader());
 }
 
 bool ReadExtraFile(const json& j, ExtraFile& file, std::string& error) {
@@ -333,7 +355,33 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
         }
       }
     }
+    for (const PhysicalDrive& drive : c.physicalDrives) {
+      // Not told at all, the drive data leaves the interface out.
+      if (!drive.interface.empty() && !IsKnownDriveInterface(drive.interface)) {
+        error = "controller " + c.name + ", physical drive " + drive.location.Text() + ": \"interface\" is \"" +
+                drive.interface + "\", not one of \"SAS\", \"SATA\", \"SAS SSD\", \"SATA SSD\"";
+        return false;
+      }
+    }
     for (const Array& array : c.arrays) {
+      for (const LogicalDrive& drive : array.logicalDrives) {
+        for (const char* key : {"spareMap", "dataDrives"}) {
+          const json* list = Json::Find(drive.extra, key);
+          if (list == nullptr) continue;
+          const std::string where =
+              "controller " + c.name + ", logical drive " + std::to_string(drive.number) + ": \"" + key + "\"";
+          if (!list->is_array()) {
+            error = where + " is not a list of drive locations: " + Json::Describe(*list);
+            return false;
+          }
+          for (const json& location : *list) {
+            if (!location.is_string() || locations.count(location.get<std::string>()) == 0) {
+              error = where + " names no drive at " + Json::Describe(location);
+              return false;
+            }
+          }
+        }
+      }
       for (const auto* list : {&array.dataDrives, &array.spares}) {
         for (const std::string& location : *list) {
           if (locations.count(location) == 0) {
@@ -365,6 +413,10 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
   }
   for (const Controller& c : topology.controllers)
     if (!CheckControllerInformation(c, error)) return false;
+  for (const Controller& c : topology.controllers)
+    for (const Array& array : c.arrays)
+      for (const LogicalDrive& drive : array.logicalDrives)
+        if (!CheckBlocks(c, drive, error)) return false;
   for (Controller& c : topology.controllers) {
     const auto waiting = [](const PhysicalDrive& d) { return Json::FlagOr(d.extra, "onRescan", false); };
     std::copy_if(c.physicalDrives.begin(), c.physicalDrives.end(), std::back_inserter(c.waitingDrives), waiting);
@@ -541,7 +593,7 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
       !Json::ReadObjectList(root, "links", topology.links, error, ReadLink) ||
       !Json::ReadObjectList(root, "physicalMemory", topology.physicalMemory, error, ReadMemory) ||
       !ReadTexts(root, "libraries", topology.libraries, error) ||
-      !Json::ReadObjectList(root, "faults", topology.faults, error, ReadFault))
+      !Json::ReadObjectList(root, "faults", topology.faults, error, FaultReader()))
     return false;
   const json* rom = nullptr;
   const json* media = nullptr;
@@ -774,100 +826,8 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
   return true;
 }
 
-namespace {
-
-// A run killed while it wrote (SIGKILL, which nothing can hold back) leaves
-// its temporary file "<file>.<process id>-XXXXXX" beside the file: the
-// next save removes those of processes that no longer run.
-void RemoveAbandonedTemporaries(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return;
-  constexpr std::size_t kUniqueLength = 6;  // mkstemp's XXXXXX
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name(entry->d_name);
-    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 1 + kUniqueLength ||
-        !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
-                     [](char c) { return c >= '0' && c <= '9'; }) ||
-        dash > 9)
-      continue;
-    const pid_t creator = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
-    if (creator <= 0 || creator == getpid() || kill(creator, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    const std::string file = directory + "/" + std::string(name);
-    if (lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) unlink(file.c_str());
-  }
-  closedir(listing);
-}
-
-}  // namespace
-
 bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error) {
   return WriteTopologyText(path, TopologyFileText(topology), error);
-}
-
-bool WriteTopologyText(const std::string& path, const std::string& text, std::string& error) {
-  // The rename below replaces whatever the name stands for: only a regular
-  // file (or none yet) may be replaced, never a link or a device node, and
-  // the new file keeps the old one's mode and owner.
-  struct stat old {};
-  bool replacing = false;
-  if (lstat(path.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) {
-      error = "cannot write the topology file " + path + ": not a regular file";
-      return false;
-    }
-    replacing = true;
-  } else if (errno != ENOENT) {
-    error = "cannot write the topology file " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // A controller keeps its state whatever happens to the host's process:
-  // a signal waits until the new state is in place, and never leaves the
-  // temporary file behind.
-  VLKCOMMON::ScopedSignalBlock holdSignals;
-  RemoveAbandonedTemporaries(path);
-  std::string temporary = path + "." + std::to_string(getpid()) + "-XXXXXX";
-  const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
-  if (fd < 0) {
-    error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = true;
-  std::size_t written = 0;
-  while (ok && written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
-  }
-  ok = ok && fchmod(fd, replacing ? (old.st_mode & 07777) : 0644) == 0;
-  if (ok && replacing && (old.st_uid != geteuid() || old.st_gid != getegid()))
-    ok = fchown(fd, old.st_uid, old.st_gid) == 0;
-  ok = ok && fsync(fd) == 0;
-  const int savedErrno = errno;
-  ok = (close(fd) == 0) && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) {
-    // The rename itself lasts only once the directory is on disk.
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || fsync(dirFd) != 0) {
-      error = "cannot write the topology file " + path + ": " + std::strerror(errno);
-      if (dirFd >= 0) close(dirFd);
-      return false;
-    }
-    close(dirFd);
-    return true;
-  }
-  error = "cannot write the topology file " + path + ": " + std::strerror(ok ? errno : savedErrno);
-  unlink(temporary.c_str());
-  return false;
 }
 
 }  // namespace Sim

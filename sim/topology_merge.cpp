@@ -33,9 +33,18 @@ bool MergeObjects(const json& base, const json& ours, const json& theirs, json& 
     const auto found = object.find(key);
     return found == object.end() ? nullptr : &*found;
   };
+  // An object both sides added under a key (neither had read one there)
+  // merges as one that was there empty; an entry of a list both added
+  // under one identity stays a collision.
+  const json empty = json::object();
   for (const std::string& key : keys) {
     std::optional<json> merged;
-    if (!Merge(at(base, key), at(ours, key), at(theirs, key), merged, place + "/" + key, conflict)) return false;
+    Side before = at(base, key);
+    const Side mine = at(ours, key);
+    const Side other = at(theirs, key);
+    if (before == nullptr && mine != nullptr && other != nullptr && mine->is_object() && other->is_object())
+      before = &empty;
+    if (!Merge(before, mine, other, merged, place + "/" + key, conflict)) return false;
     if (merged) out[key] = std::move(*merged);
   }
   return true;

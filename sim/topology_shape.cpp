@@ -111,6 +111,32 @@ ordered_json MergeObject(const ordered_json* file, const json* asRead, const jso
   return out;
 }
 
+// A new entry of a list (under section) laid out as the file's entry
+// beside it (model) is: its keys in the order model has them (keys model
+// lacks after those), a default the loader takes anyway that model does
+// not write left out (sim/written_defaults.h), and each object or list of
+// objects within laid out as model's own.
+ordered_json LikeNeighbour(const ordered_json& entry, const ordered_json& model, std::string_view section) {
+  if (entry.is_array() && model.is_array() && !model.empty()) {
+    ordered_json out = ordered_json::array();
+    for (const ordered_json& each : entry) out.push_back(LikeNeighbour(each, model.front(), section));
+    return out;
+  }
+  if (!entry.is_object() || !model.is_object()) return entry;
+  ordered_json out = ordered_json::object();
+  for (auto it = model.begin(); it != model.end(); ++it) {
+    const auto found = entry.find(it.key());
+    if (found != entry.end()) out[it.key()] = LikeNeighbour(*found, it.value(), it.key());
+  }
+  for (auto it = entry.begin(); it != entry.end(); ++it) {
+    if (out.contains(it.key())) continue;
+    const json* fallback = WrittenDefault(section, it.key());
+    if (fallback != nullptr && Json::SameValue(json::parse(it->dump()), *fallback)) continue;
+    out[it.key()] = it.value();
+  }
+  return out;
+}
+
 ordered_json MergeList(const ordered_json* file, const json* asRead, const json& now, std::string_view section) {
   const json emptyList = json::array();
   const ordered_json emptyFile = ordered_json::array();
@@ -120,13 +146,17 @@ ordered_json MergeList(const ordered_json* file, const json* asRead, const json&
   // after the one before it, so that the file's order stays.
   std::vector<std::pair<std::size_t, ordered_json>> entries;
   std::size_t place = 0;
+  std::optional<std::size_t> beside;  // the file's entry a new one follows
   for (std::size_t i = 0; i < now.size(); ++i) {
     const auto b = Match(before, now[i], i);
     std::optional<std::size_t> f;
     if (b) f = Match(own, before[*b], *b);
     if (f) place = 2 * *f + 2;
+    if (f) beside = f;
     auto merged = Merge(f ? &own[*f] : nullptr, b ? &before[*b] : nullptr, now[i], section);
-    entries.emplace_back(f ? place : place + 1, merged ? std::move(*merged) : Ordered(now[i]));
+    ordered_json entry = merged ? std::move(*merged) : Ordered(now[i]);
+    if (!f && !own.empty()) entry = LikeNeighbour(entry, own[beside.value_or(0)], section);
+    entries.emplace_back(f ? place : place + 1, std::move(entry));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   ordered_json out = ordered_json::array();

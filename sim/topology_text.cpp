@@ -117,7 +117,7 @@ class SpanReader {
 
 class TextEditor {
  public:
-  explicit TextEditor(const std::string& text) : m_text(text) {}
+  explicit TextEditor(const std::string& text) : m_text(text), m_lineEnd(LineEndOf(text)) {}
 
   // The text for value where the file has file (parsed) at span.
   std::string Edit(const Span& span, const ordered_json& file, const ordered_json& value) const {
@@ -157,7 +157,13 @@ class TextEditor {
   // A value written anew: on one line where its place was, else laid out
   // two blanks a step, its lines after the first at the indent of the
   // line it starts on.
-  static std::string Fresh(const ordered_json& value, const std::string& indent, bool oneLine) {
+  // The file's own line end: "\r\n" where its first line ends so, else "\n".
+  static std::string LineEndOf(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return end != std::string::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+  }
+
+  std::string Fresh(const ordered_json& value, const std::string& indent, bool oneLine) const {
     if (oneLine || !(value.is_object() || value.is_array()) || value.empty()) {
       if (!(value.is_object() || value.is_array())) return value.dump();
       return OneLine(value);
@@ -165,8 +171,10 @@ class TextEditor {
     std::string text = value.dump(2);
     std::string out;
     for (const char c : text) {
-      out.push_back(c);
-      if (c == '\n') out += indent;
+      if (c == '\n')
+        out += m_lineEnd + indent;
+      else
+        out.push_back(c);
     }
     return out;
   }
@@ -221,7 +229,7 @@ class TextEditor {
     };
     const std::string indent = IndentAt(span.memberBegins.front());
     const bool oneLine = OnOneLine(span);
-    const std::string separator = span.values.size() > 1 ? between(0) : oneLine ? ", " : ",\n" + indent;
+    const std::string separator = span.values.size() > 1 ? between(0) : oneLine ? ", " : "," + m_lineEnd + indent;
     std::vector<const ordered_json*> fileEntries;
     for (auto it = file.begin(); it != file.end(); ++it) fileEntries.push_back(&it.value());
     std::string out = opening;
@@ -245,6 +253,7 @@ class TextEditor {
   }
 
   const std::string& m_text;
+  const std::string m_lineEnd;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "sim/topology_merge.h"
+#include "sim/topology_write.h"
 
 namespace Sim {
 

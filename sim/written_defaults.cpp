@@ -17,8 +17,8 @@ struct Row {
 
 // Each as its reader takes it: the controller parameters
 // (BuildControllerParameters), the maintenance record (BuildMaintenance),
-// the identify data (BuildIdentifyController) and a logical drive's spare
-// map (its record's roaming bit).
+// the identify data (BuildIdentifyController), a logical drive's spare
+// map (its record's roaming bit) and an array's spares (the loader's).
 constexpr Row kRows[] = {
     {"parameters", "configurationFlags", "0"},   {"parameters", "queueDepth", "0"},
     {"parameters", "elevatorState", "0"},        {"parameters", "rebuildPriority", "0"},
@@ -29,7 +29,7 @@ constexpr Row kRows[] = {
     {"maintenance", "identifyDuration", "0"},    {"maintenance", "identifyElapsed", "0"},
     {"maintenance", "identifyingDrives", "[]"},  {"maintenance", "loadTestDrives", "{}"},
     {"identify", "powerUpNvramFlags", "0"},      {"identify", "controllerMode", "0"},
-    {"logicalDrives", "roamingSpares", "false"},
+    {"logicalDrives", "roamingSpares", "false"},  {"arrays", "spares", "[]"},
 };
 
 }  // namespace

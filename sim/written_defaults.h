@@ -14,10 +14,25 @@ namespace Sim {
 
 // The default of key in an object under section ("parameters",
 // "maintenance", "identify"; "logicalDrives" for a logical drive's own
-// keys); null where the key is none of these.
+// keys, "arrays" for an array's); null where the key is none of these.
 const nlohmann::json* WrittenDefault(std::string_view section, std::string_view key);
 
 // Json::KeepValue with key's default in section as its fallback.
 void KeepWritten(nlohmann::json& object, std::string_view section, const char* key, const nlohmann::json& value);
+
+// For a write that has just put keys into object: each of them goes where
+// the controller answers the same without it (answer() gives the bytes it
+// reports), so that a change and its reverse leave the object as it was.
+template <typename Keys, typename Answer>
+void DropKeysAnsweredAnyway(nlohmann::json& object, const Keys& keys, const Answer& answer) {
+  const auto kept = answer();
+  for (const char* key : keys) {
+    const auto found = object.find(key);
+    if (found == object.end()) continue;
+    nlohmann::json value = std::move(*found);
+    object.erase(found);
+    if (answer() != kept) object[key] = std::move(value);
+  }
+}
 
 }  // namespace Sim

@@ -1,6 +1,9 @@
 // Which found controllers enter a target's selection, and the controller
 // locks around a command that changes configuration.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -42,20 +45,32 @@ bool DeferredReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
 
 namespace {
 
-// Names the lock file that refuses a controller and whether the run that
-// took it still runs: its creator keeps it open while it holds the lock,
-// so a file no running process holds open was left by a run that ended
-// without its clean-up (killed), and keeps the controller locked until it
-// is deleted by hand.
+// Names the lock file that refuses a controller and what is known of the
+// run that took it. Its creator keeps it open from the moment it makes it
+// until it has deleted it, so a file that stood under its name, the same
+// file, before and after a look at every process's open files, while none
+// of them held it, was left by a run that ended without its clean-up
+// (killed) and keeps the controller locked until it is deleted by hand.
+// A file gone or replaced meanwhile was released (and perhaps taken again)
+// by a run that went on: the controller is only busy. Another user's
+// processes cannot be looked at, so their file is never said to be left.
 std::string LockFileDetail(const Common::shared_ptr<Core::Device>& controller) {
   const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
-  const std::vector<long> holders = VLKCOMMON::ProcessesHoldingOpen(file);
-  if (holders.empty())
+  struct stat before {};
+  const bool stood = lstat(file.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+  const std::vector<long> holders = stood ? VLKCOMMON::ProcessesHoldingOpen(file) : std::vector<long>();
+  struct stat after {};
+  const bool stillStands = stood && lstat(file.c_str(), &after) == 0 && S_ISREG(after.st_mode) &&
+                           after.st_dev == before.st_dev && after.st_ino == before.st_ino;
+  if (!holders.empty()) {
+    std::string ids;
+    for (const long id : holders) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    return "Lock file: " + file + " (held by another run (process " + ids + "))\n";
+  }
+  if (stillStands && (before.st_uid == geteuid() || geteuid() == 0))
     return "Lock file: " + file +
            " (no running process holds it: the run that took it has ended; delete it to free the controller)\n";
-  std::string ids;
-  for (const long id : holders) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-  return "Lock file: " + file + " (held by process " + ids + ", which is still running)\n";
+  return "Lock file: " + file + " (busy, try again)\n";
 }
 
 }  // namespace

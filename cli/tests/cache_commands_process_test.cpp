@@ -108,7 +108,9 @@ TEST_F(CacheCommandsProcessTest, ArrayAcceleratorOfOneLogicalDriveAndOfAll) {
 
   ASSERT_EQ(0, Run("ctrl slot=2 ld all modify arrayaccelerator=enable", output)) << output;
   EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
-  EXPECT_EQ(0, Cache(2).value("disableFlag", -1));
+  // The all-off flag back at what the controller answers without it: the
+  // key goes again.
+  EXPECT_FALSE(Cache(2).contains("disableFlag"));
 }
 
 // Above 32 logical-drive slots the map in force is the extended one: the
@@ -148,6 +150,21 @@ TEST_F(CacheCommandsProcessTest, CacheRatioAndFlagsAreSaved) {
   ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
   EXPECT_TRUE(Has(output, "No-Battery Write Cache: Enabled")) << output;
   EXPECT_TRUE(Has(output, "Wait for Cache Room: Enabled")) << output;
+}
+
+// The ratio set back to the controller's own: the shares it answers
+// anyway, and the write size it answers for them, are not left written.
+// (The host's 10 % of 2048 is 205, the controller's own 204: that size is
+// the controller's now and stays.)
+TEST_F(CacheCommandsProcessTest, ARatioSetBackLeavesNoShareWrittenOut) {
+  Load("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 modify cacheratio=25/75", output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=2 modify cacheratio=10/90", output)) << output;
+  const nlohmann::json cache = Cache(2);
+  for (const char* key : {"readPercent", "writePercent", "writeCache"}) EXPECT_FALSE(cache.contains(key)) << key;
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
+  EXPECT_TRUE(Has(output, "Cache Ratio: 10% Read / 90% Write")) << output;
 }
 
 TEST_F(CacheCommandsProcessTest, WithoutABatteryTheRatioGivesAllMemoryToReading) {

@@ -88,16 +88,18 @@ TEST_F(CreateCommandTest, NamingAnArraysDrivesPutsASecondDriveOnIt) {
 // the controller holds the drive in: the configuration sent names them
 // alone (no 64-bit size beside them), and the drive is saved and shown at
 // that size. 100 MB are 204800 blocks: 25 cylinders of 8160 blocks and 800
-// more with 32 sectors a track, 12 of 16065 with 63.
+// more with 32 sectors a track, 12 of 16065 with 63. The drive keeps the
+// geometry it was made with: shown, saved, and sent again when it grows.
 TEST_F(CreateCommandTest, AUsersSizeIsMadeInWholeCylinders) {
   const struct {
     const char* sectors;
     unsigned cylinders;
     std::uint64_t blocks;
     const char* shown;
+    unsigned sectorsPerTrack;
   } cases[] = {
-      {"", 25, 204000, "Cylinders: 25\n"},
-      {" sectors=63", 12, 192780, nullptr},
+      {"", 25, 204000, "Cylinders: 25\n", 32},
+      {" sectors=63", 12, 192780, "Cylinders: 12\n", 63},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocks);
@@ -115,9 +117,22 @@ TEST_F(CreateCommandTest, AUsersSizeIsMadeInWholeCylinders) {
     EXPECT_EQ(0u, big);
     EXPECT_EQ(c.cylinders, unsigned{record[30]} | unsigned{record[31]} << 8);
     EXPECT_EQ(c.blocks, Arrays()[0]["logicalDrives"][0]["sizeBlocks"].get<std::uint64_t>()) << Text();
-    if (c.shown == nullptr) continue;
     ASSERT_EQ(0, Run("ctrl slot=1 ld 1 show")) << m_output;
     EXPECT_NE(std::string::npos, m_output.find(c.shown)) << m_output;
+    const std::string sectorsShown = "Sectors Per Track: " + std::to_string(c.sectorsPerTrack) + "\n";
+    EXPECT_NE(std::string::npos, m_output.find(sectorsShown)) << m_output;
+    // Saved where it is not the controller's own 32.
+    const json drive = Arrays()[0]["logicalDrives"][0];
+    EXPECT_EQ(c.sectorsPerTrack == 32 ? json() : json(c.sectorsPerTrack), drive.value("sectorsPerTrack", json()))
+        << drive.dump();
+    ASSERT_EQ(0, Run("ctrl slot=1 ld 1 modify size=200 forced")) << m_output;
+    std::vector<std::uint8_t> grown;
+    for (const qmvlk_test::SentCommand& sent : WithOpcode(0x54))
+      if (sent.IsWrite()) grown = sent.data;
+    ASSERT_LE(48u, grown.size()) << m_output;
+    EXPECT_EQ(c.sectorsPerTrack, grown[44]);
+    ASSERT_EQ(0, Run("ctrl slot=1 ld 1 show")) << m_output;
+    EXPECT_NE(std::string::npos, m_output.find(sectorsShown)) << m_output;
   }
 }
 

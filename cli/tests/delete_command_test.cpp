@@ -222,6 +222,28 @@ TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   EXPECT_NE(std::string::npos, output.find("The specified target must be a logicaldrive.")) << output;
 }
 
+// A block has one address form: a key of another form would stand beside
+// the one a write keeps, and the next run would read the old bytes under
+// it. Such a file is refused at the start, naming the file and the key;
+// nothing is written.
+TEST_F(DeleteCommandTest, ABlockAddressOfAnotherFormIsRefusedAtTheStart) {
+  const std::string invalidated = std::string(1020, '0') + "DEAD";
+  for (const char* key : {"00", "0x0", "+0", " 0", "0.0"}) {
+    SCOPED_TRACE(key);
+    UseTopology("two-arrays.json", [&](json& t) {
+      t["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"] = {{key, invalidated}};
+    });
+    const std::string before = Text();
+    std::string output;
+    EXPECT_NE(0, Run("ctrl slot=2 ld 1 fixmbr", output)) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, m_topology + ": controller qmra0, logical drive 0: \"blocks\" entry \"" +
+                                                       key + "\" is not a block address"))
+        << output;
+    EXPECT_EQ(std::string::npos, output.find("Fixed")) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
 // A failed logical drive's block 0 cannot be read: both commands say so
 // and exit 1, nothing written.
 TEST_F(DeleteCommandTest, TheBootRecordOfAFailedDriveCannotBeRead) {

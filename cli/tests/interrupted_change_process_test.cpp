@@ -171,6 +171,29 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
   }
 }
 
+// A signal that comes with a command comes as the controller's answer
+// returns, as one arriving during the request would: the controller has
+// taken the write. The run ends with the signal and either puts the
+// setting back, saying so, or leaves it as the controller took it.
+TEST_F(InterruptedChangeTest, ASignalWithAWriteComesOnceTheControllerTookIt) {
+  for (const Signal& signal : kSignals) {
+    SCOPED_TRACE(signal.name);
+    UseTopology("two-arrays.json");
+    SetFaults(0, json::array({SignalAt("0x63", 0, signal.name)}));
+    EXPECT_EQ(signal.number, Run("ctrl slot=2 modify rebuildpriority=high"));
+    EXPECT_NE(std::string::npos, Flat().find(std::string("Error: The command was interrupted by ") + signal.name))
+        << m_output;
+    ASSERT_EQ(1u, Count(0x63, true));
+    json saved = Saved();
+    const json parameters =
+        Controller(saved).value("information", json::object()).value("parameters", json::object());
+    const bool taken = parameters.value("rebuildPriority", 0) == 118;
+    const bool putBack = Flat().find("put back") != std::string::npos;
+    EXPECT_TRUE(taken != putBack) << m_output << parameters.dump();
+    EXPECT_TRUE(HiddenFiles().empty());
+  }
+}
+
 TEST_F(InterruptedChangeTest, AnInterruptedReportLeavesTheOldFileAndNoTemporaryFile) {
   for (const Signal& signal : kSignals) {
     SCOPED_TRACE(signal.name);

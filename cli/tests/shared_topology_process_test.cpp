@@ -3,13 +3,17 @@
 // one silently; a change the simulated controller cannot save is not in
 // force afterwards and the run says why; a link names its file once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/tests/command_server.h"
+#include "sim/topology_write.h"
 
 namespace {
 
@@ -155,23 +159,143 @@ TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheLockNamed)
   EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
 }
 
-// A run killed while it wrote the file leaves its temporary file beside
-// it, named after its process: the next save removes it, and leaves alone
-// the one of a process that still runs.
-TEST_F(SharedTopologyTest, ASaveRemovesTheTemporaryFileOfAKilledRun) {
+// The lock file a refusal names, from its output.
+std::string LockFileNamed(const std::string& said, const std::string& topology) {
+  const std::string prefix = "Lock file: " + topology + ".lock.";
+  const std::size_t named = said.find(prefix);
+  if (named == std::string::npos) return std::string();
+  const std::size_t start = named + 11;
+  return said.substr(start, said.find(' ', start) - start);
+}
+
+// A refusal says "ended" only of a lock file whose holder is gone: while a
+// running process holds the file the refusal names it, and once it is gone
+// the file is said to be left behind.
+TEST_F(SharedTopologyTest, ALockRefusalNamesTheRunThatHoldsTheFileOrSaysItEnded) {
   UseTopology("two-arrays.json");
+  const std::string before = ReadFile(m_topology);
+  json faulted = json::parse(before);
+  faulted["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}}});
+  qmvlk_test::WriteFile(m_topology, faulted.dump(2));
+  Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
+  ASSERT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
+  qmvlk_test::WriteFile(m_topology, before);
+  Child first = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_NE(first.Wait(), 0);
+  const std::string lockFile = LockFileNamed(first.output(), m_topology);
+  ASSERT_FALSE(lockFile.empty()) << first.output();
+
+  // A process of its own holds the file open, as the run that made it does.
+  Child holder("/bin/sh", {"-c", "exec 3<\"$0\"; exec sleep 600", lockFile});
+  const std::string descriptor = "/proc/" + std::to_string(holder.pid()) + "/fd/3";
+  std::error_code error;
+  while (std::filesystem::read_symlink(descriptor, error) != lockFile && ::kill(holder.pid(), 0) == 0)
+    std::this_thread::yield();
+  ASSERT_EQ(std::filesystem::read_symlink(descriptor, error), lockFile);
+  Child held = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_NE(held.Wait(), 0);
+  EXPECT_NE(held.output().find("Lock file: " + lockFile + " (held by another run (process " +
+                               std::to_string(holder.pid()) + "))\n"),
+            std::string::npos)
+      << held.output();
+  EXPECT_EQ(held.output().find("has ended"), std::string::npos) << held.output();
+  ::kill(holder.pid(), SIGKILL);
+  holder.Wait();
+
+  Child left = Start("ctrl slot=2 modify rebuildpriority=high");
+  EXPECT_NE(left.Wait(), 0);
+  EXPECT_NE(left.output().find("Lock file: " + lockFile +
+                               " (no running process holds it: the run that took it has ended; delete it to free "
+                               "the controller)\n"),
+            std::string::npos)
+      << left.output();
+  EXPECT_EQ(ReadFile(m_topology), before);
+}
+
+// Of two runs on one controller at once, the one refused finds the other's
+// lock file, which that run may release at any moment: the refusal never
+// says the other run ended, and the run that took the lock goes through.
+TEST_F(SharedTopologyTest, RefusalsOfRunsAtOnceNeverSayTheOtherRunEnded) {
+  for (int pair = 0; pair < 12; ++pair) {
+    SCOPED_TRACE(pair);
+    UseTopology("two-arrays.json");
+    Child one = Start("ctrl slot=2 modify rebuildpriority=high");
+    Child other = Start("ctrl slot=2 modify rebuildpriority=high");
+    const int oneStatus = one.Wait();
+    const int otherStatus = other.Wait();
+    EXPECT_TRUE(oneStatus == 0 || otherStatus == 0) << one.output() << other.output();
+    for (const Child* run : {&one, &other}) {
+      const std::string& said = run->output();
+      if (said.find("is locked by another instance") == std::string::npos) continue;
+      const std::string lockFile = LockFileNamed(said, m_topology);
+      ASSERT_FALSE(lockFile.empty()) << said;
+      const bool held = said.find(lockFile + " (held by another run (process ") != std::string::npos;
+      const bool busy = said.find(lockFile + " (busy, try again)\n") != std::string::npos;
+      EXPECT_TRUE(held || busy) << said;
+      EXPECT_EQ(said.find("has ended"), std::string::npos) << said;
+    }
+    EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
+  }
+}
+
+// What a save finds beside the topology: only a temporary file a killed
+// save left, by its name and by what it holds, is removed. The user's
+// backups, whatever they are named, a file named like a temporary that
+// does not hold one, a link, and the temporary of a save still running
+// stay as they were.
+TEST_F(SharedTopologyTest, ASaveRemovesOnlyTheTemporaryFilesOfKilledSaves) {
+  UseTopology("two-arrays.json");
+  const std::string before = ReadFile(m_topology);
   Child ended("/bin/true", {});
-  const pid_t gone = ended.pid();
+  const std::string gone = std::to_string(ended.pid());
   ended.Wait();
-  const std::string abandoned = m_topology + "." + std::to_string(gone) + "-Ab12Cd";
-  const std::string running = m_topology + "." + std::to_string(::getpid()) + "-Xy34Zw";
-  qmvlk_test::WriteFile(abandoned, "{\"name\": \"half");
-  qmvlk_test::WriteFile(running, "{\"name\": \"half");
+  const std::string running = std::to_string(::getpid());
+  const std::string marker = Sim::kSaveInProgressMarker;
+  const std::string half = before.substr(0, before.size() / 2);
+  struct Neighbour {
+    std::string name;  // beside topology.json
+    std::string content;
+    bool removed;
+  };
+  const Neighbour neighbours[] = {
+      {"topology.json.2024-before", before, false},
+      {"topology.json.1999-backup", before, false},
+      {"topology.json." + gone + "-Ab12Cd", half, false},
+      {"topology.json.qmvlk-save-" + gone + "-Ab12Cd.tmp", before, false},
+      {"topology.json.qmvlk-save-" + gone + "-Ab12Cd.tmp.orig", half + marker, false},
+      {"topology.json.qmvlk-save-" + gone + "-Ef56Gh.tmp", marker.substr(1) + before, false},
+      {"topology.json.qmvlk-save-" + running + "-Xy34Zw.tmp", half + marker, false},
+      {"other.json.qmvlk-save-" + gone + "-Ab12Cd.tmp", half + marker, false},
+      {"topology.json.qmvlk-save-" + gone + "-Ij78Kl.tmp", half + marker, true},
+      {"topology.json.qmvlk-save-" + gone + "-Mn90Op.tmp", std::string(before.size(), '\0') + marker, true},
+      {"topology.json.qmvlk-save-" + gone + "-Qr12St.tmp", "", true},
+  };
+  for (const Neighbour& n : neighbours) qmvlk_test::WriteFile(m_dir.file(n.name), n.content);
+  // A link named like a temporary, to a file that ends in the marker.
+  const std::string linked = m_dir.file("kept");
+  qmvlk_test::WriteFile(linked, half + marker);
+  const std::string link = m_dir.file("topology.json.qmvlk-save-" + gone + "-Uv34Wx.tmp");
+  std::filesystem::create_symlink("kept", link);
+  // A FIFO named like a temporary is never opened or removed.
+  const std::string fifo = m_dir.file("topology.json.qmvlk-save-" + gone + "-Fi12Fo.tmp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
   Child run = Start("ctrl slot=2 modify rebuildpriority=high");
   EXPECT_EQ(run.Wait(), 0) << run.output();
-  EXPECT_FALSE(std::filesystem::exists(abandoned));
-  EXPECT_TRUE(std::filesystem::exists(running));
   EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
+  for (const Neighbour& n : neighbours) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(std::filesystem::exists(m_dir.file(n.name)), !n.removed);
+    if (!n.removed) EXPECT_EQ(ReadFile(m_dir.file(n.name)), n.content);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(linked), half + marker);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  // The save's own temporary is gone, and the file holds no marker.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) files += entry.is_regular_file() && !entry.is_symlink();
+  EXPECT_EQ(files, 1 + std::size(neighbours) - 3 + 1);  // the topology, those kept, and "kept"
+  EXPECT_EQ(ReadFile(m_topology).find("unfinished save"), std::string::npos);
 }
 
 // A link is followed for the load and the save alike: the change lands in

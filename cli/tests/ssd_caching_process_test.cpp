@@ -155,10 +155,14 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   ASSERT_GE(writes.size(), 4u) << output;
   EXPECT_EQ("270100010002C0020000", writes[2].substr(0, 20));
   EXPECT_EQ("270000000000C0020000", writes[3].substr(0, 20));
-  const nlohmann::json cache = Controller(0)["information"]["cache"];
-  // 2048 MB of cache, 10 % for reading.
-  EXPECT_EQ(204, cache.value("readCache", -1));
-  EXPECT_EQ(1843, cache.value("writeCache", -1));
+  // 2048 MB of cache, 10 % for reading: the split the controller holds
+  // without sizes of its own, so none is left written.
+  const nlohmann::json cache = Controller(0).value("information", nlohmann::json::object()).value("cache", nlohmann::json::object());
+  EXPECT_FALSE(cache.contains("readCache")) << cache.dump();
+  EXPECT_FALSE(cache.contains("writeCache")) << cache.dump();
+  std::string shown;
+  ASSERT_EQ(0, Run("ctrl slot=0 show detail", shown)) << shown;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(shown, "Cache Ratio: 10% Read / 90% Write")) << shown;
   EXPECT_TRUE(Drive(0, 2).is_null()) << Saved();
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
 }

@@ -358,8 +358,8 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
     // Held open, as the run that took it holds it: that run is named.
     std::ifstream held(LockFile(m_slot2));
     const std::string named = Run("controller all create type=logicaldrive", &ids);
-    EXPECT_NE(named.find("Lock file: " + LockFile(m_slot2) + " (held by process " + std::to_string(::getpid()) +
-                         ", which is still running)\n"),
+    EXPECT_NE(named.find("Lock file: " + LockFile(m_slot2) + " (held by another run (process " +
+                         std::to_string(::getpid()) + "))\n"),
               std::string::npos)
         << named;
   }

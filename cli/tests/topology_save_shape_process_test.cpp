@@ -201,8 +201,71 @@ INSTANTIATE_TEST_SUITE_P(
                          "ctrl slot=2 modify drivewritecache=disable forced"},
         ChangeAndReverse{"CachePairWritePolicy", "logical-drive-states.json",
                          "ctrl slot=0 ld 4 modify writepolicy=writethrough",
-                         "ctrl slot=0 ld 4 modify writepolicy=writeback forced"}),
+                         "ctrl slot=0 ld 4 modify writepolicy=writeback forced"},
+        ChangeAndReverse{"NoBatteryWriteCache", "two-arrays.json",
+                         "ctrl slot=2 modify nobatterywritecache=enable forced",
+                         "ctrl slot=2 modify nobatterywritecache=disable forced"},
+        ChangeAndReverse{"SurfaceScanDelay", "two-arrays.json", "ctrl slot=2 modify surfacescandelay=5",
+                         "ctrl slot=2 modify surfacescandelay=0.3"},
+        ChangeAndReverse{"ParallelSurfaceScanCount", "showcase.json",
+                         "ctrl slot=2 modify parallelsurfacescancount=2",
+                         "ctrl slot=2 modify parallelsurfacescancount=1"},
+        ChangeAndReverse{"ArrayAccelerator", "controller-settings.json",
+                         "ctrl slot=0 ld 1 modify arrayaccelerator=disable forced",
+                         "ctrl slot=0 ld 1 modify arrayaccelerator=enable"}),
     [](const ::testing::TestParamInfo<ChangeAndReverse>& info) { return std::string(info.param.name); });
+
+// The keys of an object, in the text's order.
+std::vector<std::string> KeysOf(const ordered_json& object) {
+  std::vector<std::string> keys;
+  for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+// A new array and its logical drive are written as the entries beside
+// them are: the keys they share in their order and first, no empty spares
+// where the array beside writes none, and with the file's own line ends
+// (LF, or CR LF in a copy whose lines end so).
+TEST_F(TopologySaveShapeTest, ANewEntryIsWrittenLikeItsNeighbourWithTheFilesLineEnds) {
+  const struct {
+    const char* topology;
+    const char* command;
+    bool crlf;
+  } cases[] = {
+      {"autoconfig-lab.json", "ctrl slot=0 create type=ld drives=1I:1:7,1I:1:8 raid=1", true},
+      {"autoconfig-lab.json", "ctrl slot=0 create type=ld drives=1I:1:7,1I:1:8 raid=1", false},
+      {"report-lab.json", "ctrl slot=0 create type=ld drives=1I:1:5,1I:1:6 raid=1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.topology) + (c.crlf ? " CR LF" : " LF"));
+    UseTopology(c.topology);
+    std::string text;
+    for (const char ch : m_original) text += ch == '\n' && c.crlf ? std::string("\r\n") : std::string(1, ch);
+    std::ofstream(m_topology, std::ios::trunc | std::ios::binary) << text;
+    ASSERT_EQ(Run(c.command), 0) << m_output;
+    const std::string saved = ReadFile(m_topology);
+    ASSERT_NE(saved, text);
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      if (saved[i] == '\n' && c.crlf != (i > 0 && saved[i - 1] == '\r'))
+        FAIL() << saved.substr(i < 80 ? 0 : i - 80, 160);
+    const ordered_json file = ordered_json::parse(saved);
+    const ordered_json& arrays = file["controllers"][0]["arrays"];
+    ASSERT_EQ(arrays.size(), 2u) << saved;
+    const auto expectLike = [](const ordered_json& made, const ordered_json& beside) {
+      const std::vector<std::string> own = KeysOf(made);
+      std::vector<std::string> shared;
+      for (const std::string& key : KeysOf(beside))
+        if (made.contains(key)) shared.push_back(key);
+      ASSERT_LE(shared.size(), own.size());
+      EXPECT_EQ(std::vector<std::string>(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(shared.size())),
+                shared)
+          << made.dump();
+    };
+    expectLike(arrays[1], arrays[0]);
+    expectLike(arrays[1]["logicalDrives"][0], arrays[0]["logicalDrives"][0]);
+    EXPECT_EQ(arrays[1].contains("spares"), arrays[0].contains("spares")) << arrays[1].dump();
+  }
+}
 
 // Deleting a logical drive leaves the others where they lie: the file
 // loses that drive's entry and gains no offset the loader derives anyway.

@@ -42,7 +42,9 @@ std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::st
 TEST(JsonReaderTest, ReadsWhatTheGeneralParserReadsOrLeavesItToIt) {
   struct Case {
     std::string text;
-    bool quick;  // read on the quick path
+    bool quick;            // read on the quick path
+    // JSON the topology parser refuses: where its key is given twice.
+    const char* twiceIn = nullptr;
   };
   const Case cases[] = {
       {R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})", true},
@@ -72,8 +74,12 @@ TEST(JsonReaderTest, ReadsWhatTheGeneralParserReadsOrLeavesItToIt) {
       {"[\"del\x7f\"]", false},
       {R"(["\x"])", false},
       {R"(["open)", false},
-      // Two equal keys: the later one stays.
-      {R"({"k": 1, "k": [2]})", true},
+      // A key given twice in one object says two things: refused, also
+      // deep down; equal keys of different objects are no fault.
+      {R"({"k": 1, "k": [2]})", false, "the top-level object"},
+      {R"({"a": [{"b": {}}, {"k": 1, "j": 2, "k": 1}]})", false, "a[1]"},
+      {R"({"a": {"b": [[], {"c": {"k": 1, "k": 1}}]}})", false, "a.b[1].c"},
+      {R"({"k": {"k": 1}, "j": [{"k": 2}, {"k": 3}]})", true},
       // Faults of every kind.
       {"", false},
       {"   ", false},
@@ -106,8 +112,10 @@ TEST(JsonReaderTest, ReadsWhatTheGeneralParserReadsOrLeavesItToIt) {
     // parser's, within the nesting limit.
     nlohmann::json parsed;
     std::string error;
-    const bool accepted = !general.is_discarded() && c.text.find(Nested(kMaxDepth + 1)) == std::string::npos;
+    const bool accepted =
+        !general.is_discarded() && c.twiceIn == nullptr && c.text.find(Nested(kMaxDepth + 1)) == std::string::npos;
     EXPECT_EQ(Parse(c.text, parsed, error), accepted);
+    if (c.twiceIn != nullptr) EXPECT_EQ(error, std::string("the key \"k\" is given twice in ") + c.twiceIn);
     if (accepted) {
       EXPECT_TRUE(Same(parsed, general));
     }

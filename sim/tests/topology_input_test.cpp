@@ -165,6 +165,53 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
          c0(t)["enclosures"][0]["sep"] = {{"identify", {{"phys", {{{"rate", 300}}}}}}};
        },
        "controller qmra0: \"rate\""},
+      {"drive interface of no known kind",
+       [&](nlohmann::json& t) { c0(t)["physicalDrives"][0]["interface"] = "FOO"; },
+       "controller qmra0, physical drive 1I:1:1: \"interface\" is \"FOO\""},
+      {"spare map as a text",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["spareMap"] = "1I:1:2"; },
+       "controller qmra0, logical drive 0: \"spareMap\" is not a list"},
+      {"spare map naming no drive",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["spareMap"] = {"1I:1:7"}; },
+       "controller qmra0, logical drive 0: \"spareMap\" names no drive"},
+      {"logical drive's own drives as a number",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["dataDrives"] = 2; },
+       "controller qmra0, logical drive 0: \"dataDrives\" is not a list"},
+      {"blocks as a list",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {"AB"}; },
+       "controller qmra0, logical drive 0: \"blocks\" is not an object"},
+      {"block as a number",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", 5}}; },
+       "controller qmra0, logical drive 0: \"blocks\" entry \"0\" is not pairs of hex digits"},
+      {"block of an odd number of digits",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", "ABC"}}; },
+       "controller qmra0, logical drive 0: \"blocks\" entry \"0\" is not pairs of hex digits"},
+      {"block address with a leading zero",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", "AB"}, {"00", "CD"}}; },
+       "controller qmra0, logical drive 0: \"blocks\" entry \"00\" is not a block address"},
+      {"block address in hex",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0x10", "AB"}}; },
+       "controller qmra0, logical drive 0: \"blocks\" entry \"0x10\" is not a block address"},
+      {"block past the drive's end",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {{"1000", "AB"}}; },
+       "controller qmra0, logical drive 0: \"blocks\" entry \"1000\" reaches past"},
+      {"last block's bytes reaching past the drive's end",
+       [&](nlohmann::json& t) {
+         c0(t)["arrays"][0]["logicalDrives"][0]["blocks"] = {{"999", std::string(2 * 513, 'A')}};
+       },
+       "controller qmra0, logical drive 0: \"blocks\" entry \"999\" reaches past"},
+      {"misspelled fault key",
+       [&](nlohmann::json& t) {
+         c0(t)["faults"] = {{{"opcode", "0x63"}, {"commandStatus", 1}, {"count", 1}},
+                            {{"opcode", "0x63"}, {"commandStatus", 1}, {"cuont", 1}}};
+       },
+       "\"faults\" entry 1: a fault takes no key \"cuont\""},
+      {"misspelled sense key of a fault",
+       [&](nlohmann::json& t) {
+         t["faults"] = {{{"node", "/dev/qmra0"}, {"scsiOpcode", "0x28"},
+                         {"checkCondition", {{"senseKey", 3}, {"asc", 0x11}, {"acsq", 0}}}}};
+       },
+       "\"faults\" entry 0: \"checkCondition\" takes no key \"acsq\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,6 +227,17 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
   topology["hostBusAdapters"] = {{{"slot", "3"}, {"pciLocation", {{"bus", 255}}}}};
   std::string error;
   EXPECT_NE(LoadText(topology.dump(), error), nullptr) << error;
+}
+
+// A key given twice would be read as the later one and written once by
+// the next save: the file is refused, naming the key and where it stands.
+TEST_F(TopologyInputTest, AKeyGivenTwiceIsRefusedWithItsPlace) {
+  std::string text = BaseTopology().dump(2);
+  const std::string serial = "\"serialNumber\": \"D2\"";
+  text.replace(text.find(serial), serial.size(), serial + ", \"serialNumber\": \"D3\"");
+  std::string error;
+  EXPECT_EQ(LoadText(text, error), nullptr);
+  EXPECT_EQ(error, m_topologyPath + ": the key \"serialNumber\" is given twice in controllers[0].physicalDrives[1]");
 }
 
 TEST_F(TopologyInputTest, TheProcessPortOfABrokenFileIsTheUnavailableOne) {

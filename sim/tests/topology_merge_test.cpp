@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"controllers": [{"slot": 1, "information": {"parameters": {"rebuildPriority": 2, "expandPriority": 2}}},
                       {"slot": 2, "arrays": [{"id": "A", "spares": [], "logicalDrives": [{"number": 1, "name": "x"}, {"number": 2, "name": "y"}]}]}]})",
                   nullptr},
+        // An object neither run read, which each adds with keys of its own.
+        MergeCase{"ObjectBothAdded", R"({"slot": 1})", R"({"slot": 1, "information": {"a": 1}})",
+                  R"({"slot": 1, "information": {"b": {"c": 2}}})", R"({"slot": 1, "information": {"a": 1, "b": {"c": 2}}})",
+                  nullptr},
+        MergeCase{"ObjectBothAddedOneKeyTwoWays", R"({"slot": 1})", R"({"slot": 1, "information": {"a": 1}})",
+                  R"({"slot": 1, "information": {"a": 2}})", nullptr, "/information/a"},
         MergeCase{"SameValueBothWays", R"({"a": 1, "b": 1})", R"({"a": 2, "b": 1})", R"({"a": 2, "b": 1})",
                   R"({"a": 2, "b": 1})", nullptr},
         MergeCase{"OneValueTwoWays", kBase,
