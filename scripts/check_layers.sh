@@ -6,9 +6,11 @@
 # path, so a sub-folder with a row of its own is a layer of its own, and
 # one without is a layer below its folder inside the same row: it may
 # include its own files, its sub-folders' and the layers listed before the
-# row, never a file of a folder above it. A tests/ folder counts as the
-# folder it is in. Prints nothing and exits 0 when every include points the
-# right way.
+# row, never a file of a folder above it. Folders of one row that lie side
+# by side may include each other's files one way only: includes that go
+# round in a circle, over any number of folders, are listed. A tests/
+# folder counts as the folder it is in. Prints nothing and exits 0 when
+# every include points the right way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,7 +50,28 @@ find . -path ./build -prune -o -path ./.git -prune -o \
       } else if (to == from && index(folder($1), folder($2) "/") == 1) {
         printf "%s includes %s, of %s/, a folder above its own\n", $1, $2, folder($2)
         bad++
+      } else if (to == from && folder($1) != folder($2) && index(folder($2), folder($1) "/") != 1) {
+        # Two folders of one row, neither inside the other: kept to see
+        # whether their includes go round in a circle.
+        a = folder($1); b = folder($2)
+        if (!((a, b) in reach)) example[a, b] = $1 " includes " $2
+        reach[a, b] = 1
+        folders[a] = 1; folders[b] = 1
       }
     }
-    END { exit bad > 0 }
+    END {
+      # Every folder each one reaches through such includes, however many
+      # steps away; a folder that reaches one that reaches it back is in a
+      # circle, named by each include of the circle that starts at it.
+      for (k in folders) for (i in folders) if ((i, k) in reach) for (j in folders)
+        if ((k, j) in reach) reach[i, j] = 1
+      for (pair in example) {
+        split(pair, ends, SUBSEP)
+        if ((ends[2], ends[1]) in reach) {
+          printf "%s, while %s/ reaches %s/ back: the folders go round in a circle\n", example[pair], ends[2], ends[1]
+          bad++
+        }
+      }
+      exit bad > 0
+    }
   '

@@ -13,13 +13,6 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 
-Core::FilterReturn Unavailable(const char* reason, const char* comment, const char* advice) {
-  Core::FilterReturn result;
-  result.SetUnavailableReason(reason);
-  result.SetComment(comment);
-  if (advice != nullptr) result.SetFixAdvice(advice);
-  return result;
-}
 
 }  // namespace
 
@@ -90,6 +83,14 @@ Core::FilterReturn ApplyCryptoOfficerFilters(const Common::shared_ptr<Core::Devi
   result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
   if (!result.IsAvailable()) return result;
   return FilterEncryptionCheckPrivilege().Apply(device, capability);
+}
+
+Core::FilterReturn Unavailable(const char* reason, const char* comment, const char* advice) {
+  Core::FilterReturn result;
+  result.SetUnavailableReason(reason);
+  if (comment != nullptr) result.SetComment(comment);
+  if (advice != nullptr) result.SetFixAdvice(advice);
+  return result;
 }
 
 }  // namespace Operations

@@ -60,6 +60,9 @@ class FilterEncryptionCheckPrivilege : public Core::Filter {
 // that refuses gives the result, else it is available.
 Core::FilterReturn ApplyCryptoOfficerFilters(const Common::shared_ptr<Core::Device>& device, std::uint32_t capability);
 
+// A refusal for reason, with its comment and its fix advice where given.
+Core::FilterReturn Unavailable(const char* reason, const char* comment = nullptr, const char* advice = nullptr);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_FILTERS_H_

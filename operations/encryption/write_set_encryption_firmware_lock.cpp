@@ -43,13 +43,6 @@ constexpr char kLoginTimeout[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN
 constexpr char kVolumesNotLocked[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED";
 constexpr char kUnlockAttemptsExceeded[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUME_UNLOCK_ATTEMPTS_EXCEEDED";
 
-Core::FilterReturn Unavailable(const char* reason, const char* comment = nullptr) {
-  Core::FilterReturn refused;
-  refused.SetUnavailableReason(reason);
-  if (comment != nullptr) refused.SetComment(comment);
-  return refused;
-}
-
 // Not a one-button set-up, encryption supported, passed and on.
 Core::FilterReturn ApplyEncryptionOn(const Common::shared_ptr<Core::Device>& device, const char* offComment) {
   Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);

@@ -38,13 +38,6 @@ constexpr char kOnlyVolatile[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ONLY_
 constexpr char kKeyWaitTrue[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE";
 constexpr char kVolatileFalse[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
 
-Core::FilterReturn Unavailable(const char* reason, const char* comment = nullptr) {
-  Core::FilterReturn refused;
-  refused.SetUnavailableReason(reason);
-  if (comment != nullptr) refused.SetComment(comment);
-  return refused;
-}
-
 class WriteSetEncryptionForeignLocalKeyFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {

@@ -39,13 +39,6 @@ constexpr char kAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPT
 constexpr char kInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";
 constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
 
-Core::FilterReturn Unavailable(const char* reason, const char* comment) {
-  Core::FilterReturn refused;
-  refused.SetUnavailableReason(reason);
-  refused.SetComment(comment);
-  return refused;
-}
-
 class WriteSetEncryptionLocalKEKCacheFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {

@@ -41,12 +41,6 @@ constexpr char kKekOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_KEK";
 constexpr char kHasMissingKeys[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS";
 constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES";
 
-Core::FilterReturn Unavailable(const char* reason) {
-  Core::FilterReturn refused;
-  refused.SetUnavailableReason(reason);
-  return refused;
-}
-
 // The checks both operations start with: the crypto officer's, with a
 // role that may name the key, and the controller not locked out.
 Core::FilterReturn ApplyCommonSteps(const Common::shared_ptr<Core::Device>& device) {

@@ -48,12 +48,6 @@ constexpr char kBootPasswordSet[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CO
 constexpr char kKeysNotReady[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_NOT_READY";
 constexpr char kKeysMissing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_MISSING";
 
-Core::FilterReturn Unavailable(const char* reason) {
-  Core::FilterReturn refused;
-  refused.SetUnavailableReason(reason);
-  return refused;
-}
-
 // The checks every mode switch starts with: the crypto officer's, with a
 // role that may set the mode.
 Core::FilterReturn ApplySetUpAndLogin(const Common::shared_ptr<Core::Device>& device) {

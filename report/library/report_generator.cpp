@@ -160,7 +160,7 @@ void CReportGenerator::AddRootMember(const std::string& id, const std::string& v
 
 bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* reporter, const std::string& ids,
                                        bool topLevelOnly, bool wearGauge) {
-  // R1: a fresh run.
+  // A fresh run.
   m_root = root;
   m_countMemo.valid = false;
   m_deviceIndex = 0;
@@ -175,7 +175,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   m_continue = true;
   m_continue = Report(0);
 
-  // R2: the root and its first members; the time is that of the start.
+  // The root and its first members; the time is that of the start.
   PropertyFactory::GetRoot(wearGauge ? "TelvarSSDWearGaugeReport" : "YRNReport");
   AddRootMember(m_versionName, m_version);
   char moduleVersion[48];
@@ -185,7 +185,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   AddRootMember("Diagnostic Module Version", moduleVersion);
   const std::string timeText = FormatReportTime();
 
-  // R3: the selected part of the snapshot brought up to date.
+  // The selected part of the snapshot brought up to date.
   m_topLevelCount = 0;
   if (reporter != nullptr) m_continue = Report(0);
   if (root) {
@@ -206,17 +206,17 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
     }
   }
 
-  // R4: the remaining members.
+  // The remaining members.
   if (root && root->HasAttribute("ATTR_NAME_RAVLIX_VERSION"))
     AddRootMember("RAVLIX Version", root->GetValueFor("ATTR_NAME_RAVLIX_VERSION"));
   AddRootMember("Time Generated", timeText);
 
-  // R5: the count the walk's progress is measured against.
+  // The count the walk's progress is measured against.
   m_totalDevices = CountReportDevices(root, ids);
   m_visitedDevices = 0;
   if (reporter != nullptr) m_continue = Report(0);
 
-  // R6: the walk.
+  // The walk.
   PropertyPtr reportRoot = PropertyFactory::GetRoot("");
   if (root) {
     const RecordSlot rootSlot = std::make_shared<PropertyPtr>(reportRoot);
