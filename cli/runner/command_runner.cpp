@@ -165,12 +165,16 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
   Common::OutputStreamToConsole console(Common::OutputStreamToConsole::Flush::kBuffered);
   int result = BeginCLICommand(piece, console, status, parameterText);
   int failedDeliveries = 0;
+  // A refused question refuses that one change: a command on several
+  // devices goes on to the next, which asks (and is refused) in turn, each
+  // refusal said under its own device. The command never ends with 0.
+  bool declined = false;
 
   for (;;) {
     switch (status) {
       case kStatusDone:
       case kStatusDoneReport:
-        return result;
+        return declined && result == 0 ? 1 : result;
       case kStatusError:
         // A command server does not know this tool's "-exitonerror": the
         // option stops the run here.
@@ -187,7 +191,9 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
       case kStatusConfirmation:
         Say("\nWarning: The command was not executed. Under this environment you must use the \"forced\" flag to "
             "complete the operation.\n\n\n");
-        return Refuse(kAbortPromptingNotAllowed);
+        declined = true;
+        result = DeclineCLIQuestion(kAbortPromptingNotAllowed, console, status, parameterText);
+        break;
       case kStatusPrompt: {
         Say("\n" + parameterText);
         std::string line;

@@ -142,16 +142,20 @@ class MultiControllerTargets : public ::testing::Test {
       EXPECT_EQ(all.writes.count(slot) ? all.writes.at(slot) : std::vector<std::string>(),
                 alone.writes.count(slot) ? alone.writes.at(slot) : std::vector<std::string>());
       EXPECT_EQ(all.saved.at(slot), alone.saved.at(slot));
-      // Its messages stand under its own heading; what the controller's
-      // selection printed before the command (a firmware advisory) comes
-      // before the first heading.
+      // Its messages stand under its own heading, whole; what the
+      // controller's selection printed before the command (a firmware
+      // advisory: the longest run of its first lines found before the
+      // first heading) comes before the first heading.
       ASSERT_EQ(blocks.count(slot), 1u) << all.output;
       const std::string block = Trim(WithoutEchoedTarget(blocks.at(slot)));
       const std::string own = Trim(WithoutEchoedTarget(alone.output));
-      ASSERT_GE(own.size(), block.size()) << all.output << "\n---- alone:\n" << alone.output;
-      EXPECT_EQ(own.substr(own.size() - block.size()), block) << all.output << "\n---- alone:\n" << alone.output;
-      const std::string selection = Trim(own.substr(0, own.size() - block.size()));
-      EXPECT_NE(before.find(selection), std::string::npos) << all.output << "\n---- alone:\n" << alone.output;
+      std::size_t selectionEnd = 0;
+      for (std::size_t end = own.find('\n'); end != std::string::npos; end = own.find('\n', end + 1))
+        if (before.find(Trim(own.substr(0, end))) != std::string::npos) selectionEnd = end;
+      if (before.find(own) != std::string::npos) selectionEnd = own.size();
+      EXPECT_EQ(Trim(own.substr(selectionEnd)), block) << all.output << "\n---- alone:\n" << alone.output;
+      // A controller that refuses or fails alone says so under its heading.
+      if (alone.status != 0) EXPECT_FALSE(block.empty()) << all.output << "\n---- alone:\n" << alone.output;
     }
     EXPECT_EQ(all.status != 0, anyFailed) << all.output;
   }
@@ -198,6 +202,10 @@ const Case kCases[] = {
     {"two-controllers.json", {}, "add spares=allunassigned"},
     {"two-controllers.json", {}, "splitmirror action=splitwithbackup"},
     {"two-controllers.json", {}, "showmbr"},
+    // A question refused on each controller (no "forced"): each says so.
+    {"cache-lab.json", {}, "modify nobatterywritecache=enable"},
+    {"encryption-lab.json", {3, 5}, "expresslocalencryption"},
+    {"encryption-lab.json", {3, 5, 7}, "clearencryptionconfig"},
 };
 
 class EachControllerAsAlone : public MultiControllerTargets, public ::testing::WithParamInterface<Case> {};
