@@ -216,7 +216,7 @@ class ConfigMerge {
 };
 
 // One read of a configuration line (line end included, when it came).
-void MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& messages) {
+bool MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& messages) {
   std::string entry = " " + read;
   const size_t lineEnd = entry.find_first_of("\r\n");
   if (lineEnd != std::string::npos) entry.erase(lineEnd);
@@ -224,9 +224,10 @@ void MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& m
   const std::vector<std::string> pieces = SplitString(read, "=");
   if (pieces.size() != 2) {
     messages += "ERROR: Contents of configfile not in key=value format.\n";
-    return;
+    return false;
   }
   merge.Merge(pieces[0], entry);
+  return true;
 }
 
 }  // namespace
@@ -357,20 +358,27 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
   }
 }
 
-void MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages) {
-  // Read as lines of at most 511 characters: a longer line arrives in
-  // pieces, each merged as a line of its own.
+bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages) {
+  // Lines hold at most 511 characters, their line end included. A longer
+  // line is refused whole: a piece of it is never read as a parameter of
+  // its own.
   constexpr size_t kLineLimit = 511;
   ConfigMerge merge(commandText);
+  bool whole = true;
   size_t position = 0;
   while (position < contents.size()) {
     size_t end = contents.find('\n', position);
     end = end == std::string::npos ? contents.size() : end + 1;
-    if (end - position > kLineLimit) end = position + kLineLimit;
-    MergeConfigLine(contents.substr(position, end - position), merge, messages);
+    if (end - position > kLineLimit) {
+      messages += "ERROR: A line of configfile is longer than 511 characters.\n";
+      whole = false;
+    } else if (!MergeConfigLine(contents.substr(position, end - position), merge, messages)) {
+      whole = false;
+    }
     position = end;
   }
   commandText = merge.Text();
+  return whole;
 }
 
 int ReadConfigFile(const std::string& fileName, std::string& commandText) {
@@ -418,11 +426,15 @@ int ReadConfigFile(const std::string& fileName, std::string& commandText) {
     return error;
   }
   std::string messages;
-  MergeConfigText(contents, commandText, messages);
+  std::string merged = commandText;
+  const bool whole = MergeConfigText(contents, merged, messages);
   std::fputs(messages.c_str(), stdout);
   std::fflush(stdout);
-  // A malformed line is reported and skipped; it does not end the tool.
-  return 0;
+  // A line the tool cannot take whole ends the run before any command: a
+  // command without part of its configuration is not the one asked for.
+  if (whole) commandText.swap(merged);
+  Common::SecureClear(merged);
+  return whole ? 0 : 1;
 }
 
 int RemoveLockSemaphores(const std::string& directory) {

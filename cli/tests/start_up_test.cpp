@@ -218,8 +218,48 @@ TEST(StartUpTest, ConfigurationFileErrors) {
   std::string text = "x";
   EXPECT_EQ(ReadConfigFile(dir.file("missing"), text), ENOENT);
   qmvlk_test::WriteFile(dir.file("bad"), "not a pair\n");
-  EXPECT_EQ(ReadConfigFile(dir.file("bad"), text), 0);
+  EXPECT_EQ(ReadConfigFile(dir.file("bad"), text), 1);
   EXPECT_EQ(text, "x");
+}
+
+// A line is taken only whole: one holding a second "=" or longer than 511
+// characters with its line end is refused, no piece of it becomes a
+// parameter, and the file as a whole is refused (1) with the command text
+// left as it was. A line of 511 characters with its line end is taken.
+TEST(StartUpTest, AConfigurationLineIsTakenWholeOrTheFileIsRefused) {
+  const std::string q509(509, 'Q');
+  const struct {
+    std::string file;
+    int status;
+    const char* merged;
+    const char* message;
+  } cases[] = {
+      {"logicaldrivelabel=a=b\n", 1, "create size=\"16\"", "not in key=value format"},
+      {"name=n\nlogicaldrivelabel=a=b\n", 1, "create size=\"16\"", "not in key=value format"},
+      {"logicaldrivelabel=" + std::string(493, 'Q') + "stripsize=8\n", 1, "create size=\"16\"",
+       "longer than 511 characters"},
+      {"logicaldrivelabel=" + std::string(493, 'Q') + "size=32\n", 1, "create size=\"16\"",
+       "longer than 511 characters"},
+      {"k=" + q509 + "\n", 1, "create size=\"16\"", "longer than 511 characters"},
+      {"k=" + q509.substr(1) + "\n", 0, nullptr, nullptr},
+      {"k=" + q509, 0, nullptr, nullptr},
+  };
+  qmvlk_test::ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40) + "... " + std::to_string(c.file.size()));
+    qmvlk_test::WriteFile(dir.file("settings.conf"), c.file);
+    std::string text = "create size=\"16\"";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadConfigFile(dir.file("settings.conf"), text), c.status);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (c.merged != nullptr) {
+      EXPECT_EQ(text, c.merged);
+      EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(text, "create size=\"16\" k=\"" + q509.substr(0, c.file.size() - 2 - (c.file.back() == '\n')) + "\"");
+      EXPECT_EQ(printed, "");
+    }
+  }
 }
 
 TEST(StartUpTest, MopupRemovesOnlyTheLockSemaphores) {
