@@ -135,6 +135,14 @@ TEST(StartUpTest, AValueInOneArgumentIsOneValueByteForByte) {
   // A value the caller quoted keeps its meaning.
   EXPECT_EQ(PieceWords({"ldl=\"My Label\""}), (std::vector<Words>{{"logicaldrivelabel=My Label"}}));
   EXPECT_EQ(PieceWords({"ldl=\"\""}), (std::vector<Words>{{"logicaldrivelabel="}}));
+  // A secret quoted whole is read without those quotes too.
+  EXPECT_EQ(PieceWords({"spassword=\"Ab1cd#ef\""}), (std::vector<Words>{{"spassword=Ab1cd#ef"}}));
+  // Only name=value arguments are single values: any other argument is
+  // command text, whose ";" joins commands.
+  EXPECT_EQ(PieceWords({"ctrl", "slot=0", "ld", "1 ; ctrl slot=0 ld 1 delete forced ;", "show"}),
+            (std::vector<Words>{{"controller", "slot=0", "logicaldrive", "1"},
+                                {"controller", "slot=0", "logicaldrive", "1", "delete", "forced"},
+                                {"show"}}));
 }
 
 TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {
