@@ -276,6 +276,25 @@ TEST_F(MultiControllerTargets, RekeySpendsNoLoginOnAControllerWithEncryptionOff)
   }
 }
 
+// Nor does "encode": on a controller whose encryption is off it says the
+// operation is not offered, whatever account it was given, and the
+// account's attempts stay as they were.
+TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff) {
+  const json topology = Topology("encryption-lab.json", {2, 7});
+  json untouched = topology["controllers"][1];
+  MaskDigests(untouched);
+  for (const char* account : {"user=crypto password=Wrong#Pass1", "user=crypto password=Crypto#Lab2", ""}) {
+    SCOPED_TRACE(account);
+    const Outcome run = Run(topology, std::string("controller slot=7 ld 1 encode forced ") + account);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find("Reason: Encryption Disabled"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("login attempt"), std::string::npos) << run.output;
+    EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
+    EXPECT_EQ(run.saved.at(7), untouched);
+    EXPECT_EQ(run.writes.count(7), 0u) << run.output;
+  }
+}
+
 // "delete" and "flash" judge a target of several controllers as a whole
 // and refuse it before anything is sent.
 TEST_F(MultiControllerTargets, DeleteAndFlashRefuseSeveralControllersAtOnce) {
