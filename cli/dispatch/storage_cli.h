@@ -55,6 +55,9 @@ class StorageCLI {
   // The top level of one command. reportCommand is set when a diagnostic
   // report command ran. The outcome is told through CError.
   void ExecuteCommand(const std::string& commandText, bool& reportCommand);
+  // The same with a text the caller gives up: it is taken over without a
+  // copy (a text carrying a secret leaves no second copy behind).
+  void ExecuteCommand(std::string&& commandText, bool& reportCommand);
 
   // Handlers.
   void Set();
@@ -161,6 +164,9 @@ class StorageCLI {
   void ShowControllerHeading(const Common::shared_ptr<Core::Device>& controller);
   // The honest refusal of a command whose handler this build lacks.
   void RefuseUnavailable(const std::string& word);
+
+  // Runs the command held in the StorageUTILS' command text.
+  void ExecuteHeldCommand(bool& reportCommand);
 
   std::vector<std::string> m_words;
   std::vector<std::string> m_targetWords;

@@ -1,5 +1,6 @@
 #include "cli/runner/start_up.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -296,8 +297,13 @@ std::vector<std::string> SplitCommandText(const std::string& text) {
   // written) stays whole. Any other '"', and an opening one with no such
   // close after it, protects nothing: the next ";" still ends its command,
   // and the rest of the line runs.
+  // The pieces may carry a secret: each is built in one buffer of the
+  // text's size and moved out, so that no growing or copying leaves a
+  // piece of it behind in memory given back.
   std::vector<std::string> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   std::string current;
+  current.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"' && i > 0 && text[i - 1] == '=') {
@@ -309,13 +315,14 @@ std::vector<std::string> SplitCommandText(const std::string& text) {
       }
     }
     if (c == ';') {
-      pieces.push_back(current);
-      current.clear();
+      pieces.push_back(std::move(current));
+      current = std::string();
+      current.reserve(text.size());
     } else {
       current += c;
     }
   }
-  pieces.push_back(current);
+  pieces.push_back(std::move(current));
   return pieces;
 }
 

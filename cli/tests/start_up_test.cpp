@@ -146,12 +146,13 @@ TEST(StartUpTest, AValueInOneArgumentIsOneValueByteForByte) {
 }
 
 TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {
+  // A name after a tab or a line end is a name as after a blank.
   Arguments arguments({"setpasswd", "suser=crypto", "PASSWORD=Crypto#Lab2", "Password=p2", "CTRLPASSWORD=c3",
-                       "\"MasterKey=k4\"", "Answer=a5", "user=crypto"});
+                       "\"MasterKey=k4\"", "Answer=a5", "\tpassword=t6", "\n\tspassword=t7", "user=crypto"});
   const StartOptions options = arguments.Parse();
-  for (size_t i = 3; i <= 7; ++i)
+  for (size_t i = 3; i <= 9; ++i)
     EXPECT_EQ(std::string(arguments.pointers[i]), std::string(arguments.storage[i].size(), ' ')) << i;
-  EXPECT_EQ(std::string(arguments.pointers[8]), "user=crypto");
+  EXPECT_EQ(std::string(arguments.pointers[10]), "user=crypto");
   EXPECT_NE(options.commandText.find("PASSWORD=\"Crypto#Lab2\""), std::string::npos);
 }
 
