@@ -180,6 +180,9 @@ class StorageCLI {
   bool m_physicalView = false;
   bool m_exitOnError = false;
   bool m_ownsUtils = false;
+  // Set while RunOncePerController runs a handler under a controller's
+  // heading: a message need not name that controller again.
+  bool m_underControllerHeading = false;
 };
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_CLI_H_

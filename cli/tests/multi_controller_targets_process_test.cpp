@@ -107,7 +107,9 @@ class MultiControllerTargets : public ::testing::Test {
 
   // The messages printed under each controller's heading ("Corvex ... in
   // Slot N ... (sn: ...)"), by slot, and the text before the first one.
-  static std::map<int, std::string> Blocks(const std::string& output, std::string& before) {
+  // names, when given, gets each heading's controller name.
+  static std::map<int, std::string> Blocks(const std::string& output, std::string& before,
+                                           std::map<int, std::string>* names = nullptr) {
     std::map<int, std::string> blocks;
     std::istringstream lines(output);
     int slot = -1;
@@ -116,6 +118,7 @@ class MultiControllerTargets : public ::testing::Test {
       if (line.compare(0, 7, "Corvex ") == 0 && at != std::string::npos && line.find("(sn: ") != std::string::npos) {
         slot = std::stoi(line.substr(at + 9));
         blocks[slot];
+        if (names != nullptr) (*names)[slot] = Trim(line.substr(0, line.find("(sn: ")));
         continue;
       }
       (slot < 0 ? before : blocks[slot]) += line + "\n";
@@ -132,7 +135,8 @@ class MultiControllerTargets : public ::testing::Test {
     const json topology = Topology(name, slots);
     const Outcome all = Run(topology, first + "controller all " + command);
     std::string before;
-    const std::map<int, std::string> blocks = Blocks(all.output, before);
+    std::map<int, std::string> names;
+    const std::map<int, std::string> blocks = Blocks(all.output, before, &names);
     bool anyFailed = false;
     for (const json& controller : topology["controllers"]) {
       const int slot = controller.value("slot", 0);
@@ -153,7 +157,18 @@ class MultiControllerTargets : public ::testing::Test {
       for (std::size_t end = own.find('\n'); end != std::string::npos; end = own.find('\n', end + 1))
         if (before.find(Trim(own.substr(0, end))) != std::string::npos) selectionEnd = end;
       if (before.find(own) != std::string::npos) selectionEnd = own.size();
-      EXPECT_EQ(Trim(own.substr(selectionEnd)), block) << all.output << "\n---- alone:\n" << alone.output;
+      // Alone, a message may name the controller; under its heading the
+      // heading names it (the message's wrapping moves with the name).
+      std::string message = Trim(own.substr(selectionEnd));
+      const std::string named = "Error: " + names[slot] + ": ";
+      if (message.find(named) != std::string::npos) {
+        for (auto at = message.find(named); at != std::string::npos; at = message.find(named, at))
+          message.replace(at, named.size(), "Error: ");
+        EXPECT_EQ(qmvlk_test::Unwrapped(message), qmvlk_test::Unwrapped(block))
+            << all.output << "\n---- alone:\n" << alone.output;
+      } else {
+        EXPECT_EQ(message, block) << all.output << "\n---- alone:\n" << alone.output;
+      }
       // A controller that refuses or fails alone says so under its heading.
       if (alone.status != 0) EXPECT_FALSE(block.empty()) << all.output << "\n---- alone:\n" << alone.output;
     }
@@ -292,6 +307,31 @@ TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff
     EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
     EXPECT_EQ(run.saved.at(7), untouched);
     EXPECT_EQ(run.writes.count(7), 0u) << run.output;
+  }
+}
+
+// A refusal or a name is said once: the refusal of every controller at
+// once is the whole answer, an unsupported controller is told so once, and
+// under a controller's heading its messages do not name it again.
+TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidOnce) {
+  const struct {
+    const char* topology;
+    std::vector<int> slots;
+    const char* command;
+    const char* text;
+  } cases[] = {
+      {"two-controllers.json", {}, "controller all delete forced", "Error:"},
+      {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported."},
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome run = Run(Topology(c.topology, c.slots), c.command);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_TRUE(run.writes.empty()) << run.output;
+    std::size_t count = 0;
+    for (auto at = run.output.find(c.text); at != std::string::npos; at = run.output.find(c.text, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << run.output;
   }
 }
 
