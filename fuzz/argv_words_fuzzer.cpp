@@ -2,7 +2,8 @@
 // holds (quotes, backslashes, blanks, ";", "="), given as one argument or as
 // a configuration line, it reaches the command as that one value, byte for
 // byte, in the one command piece it was given in (a value quoted whole, as
-// in ldl="My Label", is read without the quotes).
+// in ldl="My Label", is read without the quotes); a configuration line the
+// tool cannot take whole leaves the command as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,16 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> pieces = QMVLKCLI::SplitCommandText(options.commandText);
   if (pieces.size() != 1 || Words(pieces[0]) != expected) std::abort();
 
-  // The first value as a configuration line, where it can be one.
+  // The first value as a configuration line. A line holding a second "="
+  // or longer than 511 characters with its line end is refused whole: the
+  // command is left as it was, no piece of the line in it.
   const std::string& value = values.front();
-  if (value.find_first_of("=\r\n") == std::string::npos && value.size() < 400) {
-    std::string text = "ctrl slot=\"2\" login";
+  if (value.find_first_of("\r\n") == std::string::npos) {
+    const std::string line = "password=" + value + "\n";
+    const bool taken = value.find('=') == std::string::npos && line.size() <= 511;
+    const std::string command = "ctrl slot=\"2\" login";
+    std::string text = command;
     std::string messages;
-    QMVLKCLI::MergeConfigText("password=" + value + "\n", text, messages);
+    if (QMVLKCLI::MergeConfigText(line, text, messages) != taken) std::abort();
     const std::vector<std::string> merged = QMVLKCLI::SplitCommandText(text);
-    if (merged.size() != 1 || Words(merged[0]) != std::vector<std::string>{"controller", "slot=2", "login",
-                                                                           "password=" + ValueRead(value)})
-      std::abort();
+    const std::vector<std::string> words =
+        taken ? std::vector<std::string>{"controller", "slot=2", "login", "password=" + ValueRead(value)}
+              : std::vector<std::string>{"controller", "slot=2", "login"};
+    if (merged.size() != 1 || Words(merged[0]) != words) std::abort();
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/create_op.h"
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/free_text_query.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -155,6 +156,17 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   if (!failed && !IsControllerOrArray(facade, target)) {
     CError::PrintError(printer, kTargetMessage, "", 1);
     failed = true;
+  }
+  // "?" is a query whatever the keyword: a label, an account or a password
+  // of "?" answers with the keyword's form and creates nothing.
+  if (!failed && (t.logicalDriveLabel == "?" || t.user == "?" || t.password == "?")) {
+    if (t.logicalDriveLabel == "?")
+      AnswerFreeTextQuery(printer, "logicaldrivelabel=<STRING>", {});
+    else if (t.user == "?")
+      printer.PrintLine("Available options are:\n   crypto\n   user");
+    else
+      AnswerFreeTextQuery(printer, "password=<PASSWORD STRING>", {});
+    return;
   }
   // A size is whole megabytes or a size word: a fraction is never cut
   // to a smaller drive, and an empty size is no number.

@@ -139,18 +139,28 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
   }
   // ssdflintpath: the SSD I/O bypass.
   const std::string& bypass = m_texts.ssdFlintpath;
+  // A word that is no option is an error, never a listing that ends with
+  // success; "?" is answered with the listing alone.
   if (bypass != "enable" && bypass != "disable" && bypass != "default" && bypass != "current") {
-    if (IsSsdInterface(GetArrayDriveInterface(array)))
-      m_printer.PrintLine(std::string(bypass == "?" ? "" : "Invalid parameters. ssdflintpath\n") +
-                          "Available options are:\n   disable\n   enable (default value)");
+    const std::string options = IsSsdInterface(GetArrayDriveInterface(array))
+                                    ? "Available options are:\n   disable\n   enable (default value)"
+                                    : "There are no options currently available.";
+    if (bypass != "?")
+      CError::PrintError(m_printer, "Invalid parameters. ssdflintpath\n" + options, "", 1);
+    else if (IsSsdInterface(GetArrayDriveInterface(array)))
+      m_printer.PrintLine(options);
     else
-      m_printer.PrintLine("Invalid parameters. ssdflintpath\nThere are no options currently available.");
+      m_printer.PrintLine("Invalid parameters. ssdflintpath\n" + options);
     refused = true;
   }
   // caching: the array accelerator.
   const std::string& caching = m_texts.caching;
   if (caching != "enable" && caching != "disable" && caching != "default") {
-    m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
+    if (caching == "?")
+      m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
+    else
+      CError::PrintError(m_printer, "Invalid parameters. caching\nAvailable options are:\n   enable (default value)\n   disable",
+                         "", 1);
     refused = true;
   }
   // With the I/O bypass disabled, caching left to its default is disabled.

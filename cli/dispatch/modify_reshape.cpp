@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/dispatch/free_text_query.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -11,9 +12,11 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "cli/strings/size_format.h"
 #include "common/string_utils.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "schema/logical_drive_geometry.h"
 
 namespace {
 
@@ -87,25 +90,61 @@ std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
   return stripe;
 }
 
-// The spare question is due when a migration to RAID 0 would leave no
-// logical drive of the array that needs its spares. A RAID 0 logical drive
-// keeps spares only under predictive spare rebuild, so a controller that
-// has no such mode releases them as one that has it off does.
-bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& raidLevel) {
-  if (raidLevel != "0" || logicalDrive->HasAttributeAndIs(kRaid, kRaid0)) return false;
+// The spare question is due when a re-layout of a logical drive (a
+// migration of its level or strip size, an extension) would leave no
+// logical drive of the array that needs its spares: the controller lays
+// the array out anew and keeps spares only for such drives. A RAID 0
+// logical drive keeps spares only under predictive spare rebuild, so a
+// controller that has no such mode releases them as one that has it off
+// does. levelAfter is the drive's RAID level once changed.
+bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
   if (!array || !array->HasAssociation("ASSOCIATION_SPARE_DRIVE") || !controller ||
       controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"))
     return false;
+  if (levelAfter != kRaid0) return false;
   Core::DeviceFinder finder(array);
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", kLogicalDriveType));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  int notRaid0 = 0;
   for (const DeviceHandle& drive : found)
-    if (!drive->HasAttributeAndIs(kRaid, kRaid0)) ++notRaid0;
-  return notRaid0 == 1;
+    if (drive != logicalDrive && !drive->HasAttributeAndIs(kRaid, kRaid0)) return false;
+  return true;
+}
+
+// A logical drive grows in whole cylinders: a size that rounds down to
+// the blocks the drive has now would extend nothing. The refusal names the
+// size it would give. The size is resolved as the check of the offered
+// range resolves it: "min" and the megabytes of the range's least size
+// are that size exactly. False for any other size: one that grows the
+// drive, one below the drive's (the range refuses it) and the other size
+// words.
+bool RefuseSizeThatKeepsTheDrive(StorageUTILS& utils, const DeviceHandle& drive, const std::string& size) {
+  const std::uint64_t usable = Common::StringToNumber<std::uint64_t>(drive->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"));
+  if (usable == 0 || !drive->HasOperation(kExtend)) return false;
+  const OperationHandle operation = drive->GetOperation(kExtend);
+  if (!operation) return false;
+  Core::CapabilityFinder finder(operation->pCapabilitiesImpl(drive));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_USEABLE_BLOCKS"));
+  const Common::shared_ptr<Core::Capability> range = finder.FindFirst();
+  if (!range) return false;
+  const std::uint64_t least = Common::StringToNumber<std::uint64_t>(range->GetValueFor("ATTR_NAME_MINIMUM_VALUE"));
+  std::uint64_t megabytes = 0;
+  std::uint64_t blocks = least;
+  if (size != "min") {
+    if (!TryParseUInt64(size, megabytes) || !TryParseMBToBlocks(size, blocks)) return false;
+    if (megabytes == (least + 1024) / 2048) blocks = least;
+  }
+  if (blocks < usable) return false;
+  const unsigned char heads = drive->HasAttribute("ATTR_NAME_HEADS")
+                                  ? static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor("ATTR_NAME_HEADS")))
+                                  : 255;
+  const unsigned char sectors = static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor("ATTR_NAME_SECTORS")));
+  if (Schema::LogicalDriveGeometry::RoundDownToCylinders(blocks, heads, sectors) != usable) return false;
+  Error(utils, "\"size=" + size + "\" gives " + GetLogicalDriveDisplayName(drive, 0) + " " +
+                   std::to_string(usable / 2048) + " MB in whole cylinders, the size it has now: it is not extended.");
+  return true;
 }
 
 void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const std::string& label) {
@@ -177,13 +216,14 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
       return;
     }
   }
-  if (SparesWouldBeReleased(drive, raid) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
-  CMFacade::ParameterList parameters;
-  parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   // Only RAID 50 and 60 have parity groups: a level without them offers no
   // group count, so an untyped one is not handed on (its "default" would
   // have nothing to resolve to and refuse the migration).
   const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
+  const bool query = raid == "?" || groups == "?" || strip == "?";
+  if (!query && SparesWouldBeReleased(drive, level) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   if (groups != "default" || raid == "?" || level == kRaid50 || level == kRaid60)
     parameters.push_back(Common::pair<std::string, std::string>(kParityGroups, groups));
   parameters.push_back(Common::pair<std::string, std::string>(kStripeSize, strip));
@@ -204,7 +244,16 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
     else Error(utils, kStateError);
     return;
   }
-  if (size != "?" && !ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
+  for (const auto& selected : utils.m_selectedDevices)
+    if (selected.first && RefuseSizeThatKeepsTheDrive(utils, selected.first, size)) return;
+  if (size != "?") {
+    for (const auto& selected : utils.m_selectedDevices)
+      if (selected.first && SparesWouldBeReleased(selected.first, selected.first->GetValueFor(kRaid))) {
+        if (!ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+        break;
+      }
+    if (!ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
+  }
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_USEABLE_BLOCKS", size));
   utils.PerformOperation(kExtend, parameters);
@@ -216,6 +265,26 @@ void ModifyLogicalDriveLabel(StorageUTILS& utils) {
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
   if (failed) return;
+  // "?" asks for the label's form and the labels the drives hold now: a
+  // query, never a label.
+  if (label == "?") {
+    std::string syntax = "logicaldrivelabel=<STRING>";
+    const DeviceHandle first = FirstSelected(utils);
+    const OperationHandle operation = first && first->HasOperation(kSetName) ? first->GetOperation(kSetName) : OperationHandle();
+    if (operation) {
+      Core::CapabilityFinder finder(operation->pCapabilitiesImpl(first));
+      finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_LOGICAL_DRIVE_NAME"));
+      const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
+      if (name && name->HasAttribute("ATTR_NAME_MAXIMUM_VALUE"))
+        syntax += " (at most " + name->GetValueFor("ATTR_NAME_MAXIMUM_VALUE") + " bytes)";
+    }
+    CurrentValues current;
+    for (const auto& selected : utils.m_selectedDevices)
+      current.emplace_back(GetLogicalDriveDisplayName(selected.first, 0),
+                           selected.first->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"));
+    AnswerFreeTextQuery(utils.m_printer, syntax, current);
+    return;
+  }
   for (const auto& selected : utils.m_selectedDevices) SetLogicalDriveName(utils, selected.first, label);
 }
 
@@ -228,6 +297,19 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
                                     : "32";
   if (!utils.m_parameters.empty()) {
     Error(utils, "Syntax error at \"" + utils.m_parameters.front().first + "\"");
+    return;
+  }
+  // "?" asks for the range and the number each drive has now.
+  if (text == "?") {
+    bool failed = false;
+    utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+    if (failed) return;
+    CurrentValues current;
+    for (const auto& selected : utils.m_selectedDevices) {
+      const std::string name = GetLogicalDriveDisplayName(selected.first, 0);
+      current.emplace_back(name, name.substr(name.rfind(' ') + 1));
+    }
+    AnswerFreeTextQuery(utils.m_printer, "number=<N> (N from 1 to " + limitText + ")", current);
     return;
   }
   // Digits only: "5abc" is no number, not 5.

@@ -88,7 +88,9 @@ bool StorageCLI::RunOncePerController(const std::string& word) {
     CError::SetErrorCode(0);
     m_printer.PrintLine("");
     ShowControllerHeading(OwnerOf(group.front().first));
+    m_underControllerHeading = true;
     RunHandler(word);
+    m_underControllerHeading = false;
     worst = std::max(worst, CError::GetErrorCode());
   }
   CError::SetErrorCode(worst);

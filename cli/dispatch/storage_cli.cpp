@@ -19,7 +19,9 @@
 #include "cli/show/show_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"
+#include "cli/words/secret_parameters.h"
 #include "command/read_cache.h"
+#include "common/secure_zero.h"
 #include "common/string_utils.h"
 
 namespace {
@@ -66,6 +68,36 @@ namespace {
 
 std::string SyntaxError(const std::string& word) { return "Syntax error at \"" + word + "\""; }
 
+// Overwrites with '*', in place, the value of every secret name=value word
+// of text (a value in double quotes with its quotes and escapes): no copy
+// of the secret is made on the way.
+void MaskSecretValuesInPlace(std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    std::size_t equals = std::string::npos;
+    bool quoted = false;
+    for (; i < text.size() && (quoted || text[i] != ' '); ++i) {
+      if (quoted && text[i] == '\\' && i + 1 < text.size()) {
+        ++i;
+      } else if (text[i] == '"') {
+        quoted = !quoted;
+      } else if (text[i] == '=' && equals == std::string::npos && !quoted) {
+        equals = i;
+      }
+    }
+    if (equals == std::string::npos) continue;
+    std::size_t name = start;
+    if (text[name] == '"') ++name;
+    if (!IsSecretParameterName(text.substr(name, equals - name))) continue;
+    for (std::size_t j = equals + 1; j < i; ++j) text[j] = '*';
+  }
+}
+
 }  // namespace
 
 void StorageCLI::PrintVersion() {
@@ -85,15 +117,30 @@ void StorageCLI::RefuseUnavailable(const std::string& word) {
 }
 
 void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportCommand) {
-  reportCommand = false;
   Reset();
   m_pUtils->m_commandText = commandText;
+  ExecuteHeldCommand(reportCommand);
+}
+
+void StorageCLI::ExecuteCommand(std::string&& commandText, bool& reportCommand) {
+  Reset();
+  m_pUtils->m_commandText.swap(commandText);
+  ExecuteHeldCommand(reportCommand);
+}
+
+void StorageCLI::ExecuteHeldCommand(bool& reportCommand) {
+  reportCommand = false;
+  const std::string& commandText = m_pUtils->m_commandText;
   if (commandText.compare(0, 4, "help") == 0 || commandText.compare(0, 9, "smarthelp") == 0) {
     Cli::Help::RunHelpCommand(m_printer, commandText,
                               [this] { return m_implicitTarget.RemembersMixedModeController(); });
     return;
   }
-  if (Common::Trim(commandText) == "autoconfig") {
+  // Compared in place: the text may carry a secret, and a trimmed copy of
+  // it would stay behind in memory given back.
+  const std::size_t first = commandText.find_first_not_of(" \t\r\n");
+  const std::size_t last = commandText.find_last_not_of(" \t\r\n");
+  if (first != std::string::npos && commandText.compare(first, last + 1 - first, "autoconfig") == 0) {
     // No target: the boot controller, locked as every changing command
     // locks what it changes.
     if (!CheckAutoConfigOffline(m_printer)) return;
@@ -127,7 +174,9 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   StorageUTILS& utils = *m_pUtils;
 
   // The remembered target and the commands about it.
-  utils.m_commandText = HandleTargetCommand(m_implicitTarget, utils.m_commandText, m_physicalView, m_exitOnError);
+  std::string handled = HandleTargetCommand(m_implicitTarget, utils.m_commandText, m_physicalView, m_exitOnError);
+  Common::SecureClear(utils.m_commandText);
+  utils.m_commandText.swap(handled);
   if (utils.m_commandText.empty()) return;
 
   // The words, split at the first command word into target and command.
@@ -187,6 +236,11 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     }
     if (utils.m_errorFlag) break;
   }
+  // The secrets now live in the parameter list alone: the command text
+  // and its words keep their names, their values masked in place.
+  MaskSecretValuesInPlace(utils.m_commandText);
+  for (auto* words : {&m_words, &m_targetWords, &m_commandWords})
+    for (std::string& word : *words) MaskSecretValuesInPlace(word);
   // A refused word ends the command before any target is resolved.
   if (utils.m_errorFlag) return;
 

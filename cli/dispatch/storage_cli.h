@@ -55,6 +55,9 @@ class StorageCLI {
   // The top level of one command. reportCommand is set when a diagnostic
   // report command ran. The outcome is told through CError.
   void ExecuteCommand(const std::string& commandText, bool& reportCommand);
+  // The same with a text the caller gives up: it is taken over without a
+  // copy (a text carrying a secret leaves no second copy behind).
+  void ExecuteCommand(std::string&& commandText, bool& reportCommand);
 
   // Handlers.
   void Set();
@@ -162,6 +165,9 @@ class StorageCLI {
   // The honest refusal of a command whose handler this build lacks.
   void RefuseUnavailable(const std::string& word);
 
+  // Runs the command held in the StorageUTILS' command text.
+  void ExecuteHeldCommand(bool& reportCommand);
+
   std::vector<std::string> m_words;
   std::vector<std::string> m_targetWords;
   std::vector<std::string> m_commandWords;
@@ -174,6 +180,9 @@ class StorageCLI {
   bool m_physicalView = false;
   bool m_exitOnError = false;
   bool m_ownsUtils = false;
+  // Set while RunOncePerController runs a handler under a controller's
+  // heading: a message need not name that controller again.
+  bool m_underControllerHeading = false;
 };
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_CLI_H_

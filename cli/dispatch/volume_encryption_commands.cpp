@@ -97,6 +97,20 @@ std::string DataLossQuestion(CLIPrinter& printer, const StorageUTILS::SelectedDe
   return question;
 }
 
+// A controller whose encryption is off has no volume keys to make or
+// renew: the account given is not tried on it, so that no login attempt of
+// it is spent, and the command's operation then says why it is not
+// offered. True, with the account taken out of the parameters (its
+// password wiped), when that is so.
+bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller) {
+  if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE))
+    return false;
+  (void)TakeParameterValue(utils.m_parameters, "user", "");
+  std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
+  Common::SecureClear(password);
+  return true;
+}
+
 }  // namespace
 
 void StorageCLI::Encode() {
@@ -106,13 +120,25 @@ void StorageCLI::Encode() {
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
 
   bool handled = false;
-  m_encryptionTarget = target;
-  Login(true, &handled);
-  m_encryptionTarget.reset();
+  const DevicePtr controller = GetControllerOfDevice(target);
+  const bool encryptionOff = DropAccountWhereEncryptionIsOff(utils, controller);
+  if (!encryptionOff) {
+    m_encryptionTarget = target;
+    Login(true, &handled);
+    m_encryptionTarget.reset();
+  }
   bool error = false;
   utils.CheckUnusedParameters(error, true);
-  const DevicePtr controller = GetControllerOfDevice(target);
+  // A login that failed has said why (an unsupported controller among the
+  // reasons): it is not said twice.
+  if (!error && handled &&
+      !(controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)))
+    error = true;
   if (!error) error = !EncryptionFrame::SupportsEncryption(m_printer, controller);
+  if (!error && encryptionOff) {
+    CError::PrintOperationNotSupported(m_printer, target, V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
+    error = true;
+  }
   if (!error) {
     if (preserve == "yes" || preserve == "no") {
       if (EncryptionFrame::IsExpressMode(controller)) {
@@ -193,14 +219,7 @@ void StorageCLI::Rekey() {
 
   bool error = false;
   const DevicePtr controller = GetControllerOfDevice(target);
-  if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE)) {
-    // A controller whose encryption is off has no keys to renew: the
-    // account given is not tried on it, so that no login attempt of it is
-    // spent, and the rekey operation then says why it is not offered.
-    (void)TakeParameterValue(utils.m_parameters, "user", "");
-    std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
-    Common::SecureClear(password);
-  } else {
+  if (!DropAccountWhereEncryptionIsOff(utils, controller)) {
     m_encryptionTarget = target;
     Login(true, &error);
     m_encryptionTarget.reset();
@@ -254,8 +273,11 @@ void StorageCLI::Rekey() {
                             ? MapString("STR_UNSUPOPRTED_FOR_LOGICAL_DRIVE_TYPE")
                             : MapString(reason));
     }
-    std::string text = GetDeviceTypeText(device, 0);
-    text.append(": ").append(kNotSupportedText);
+    // Under the controller's own heading the controller is named already.
+    std::string text;
+    if (!m_underControllerHeading || !IsOfType(m_printer, device, kTypeController))
+      text.append(GetDeviceTypeText(device, 0)).append(": ");
+    text.append(kNotSupportedText);
     m_printer.PrintLine("");
     m_printer.Print(WrapText(text, "Error: ", 79));
     m_printer.PrintLine(reasonLine);

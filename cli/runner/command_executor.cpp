@@ -68,6 +68,9 @@ int SCLCommandExecutor::ExecuteCommand() {
   storUtils = std::make_shared<StorageUTILS>(printer, false);
 
   std::string text = ExpandAbbreviations(area.commandText);
+  // The command area's copy is not needed once expanded: a secret in it
+  // goes at once rather than when the command ends.
+  Common::SecureClear(area.commandText);
   const size_t first = text.find_first_not_of(' ');
   if (first != std::string::npos) text.erase(0, first);
   CError::m_nErrorCode = 0;
@@ -87,7 +90,7 @@ int SCLCommandExecutor::ExecuteCommand() {
       cli.SetView(_view);
       cli.SetExitOnError(_enableExitOnError);
       bool reportCommand = false;
-      cli.ExecuteCommand(text, reportCommand);
+      cli.ExecuteCommand(std::move(text), reportCommand);
       m_sCmdTarget = cli.GetTarget();
       area.status = reportCommand ? kStatusDoneReport : kStatusDone;
       _view = cli.GetView();
@@ -314,6 +317,16 @@ int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCL
   area.value = reinterpret_cast<uintptr_t>(&output);
   parameterText.clear();
   area.abortReason = kAbortNone;
+  return HandOver(output, status, parameterText);
+}
+
+int DeclineQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStatus& status,
+                    std::string& parameterText) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.commandText.clear();
+  area.value = reinterpret_cast<uintptr_t>(&output);
+  parameterText.clear();
+  area.abortReason = reason;
   return HandOver(output, status, parameterText);
 }
 

@@ -1,5 +1,10 @@
 #include "cli/runner/command_runner.h"
 
+#include "common/secure_zero.h"
+
+#include <algorithm>
+#include <cctype>
+
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -149,9 +154,12 @@ std::string CommandParameterValue(const std::string& piece, const std::string& n
 
 namespace {
 
-int RunPiece(const std::string& piece, bool offline, bool& stop) {
+int RunPiece(std::string& piece, bool offline, bool& stop) {
   stop = false;
-  if (Common::Trim(piece).empty()) return 0;
+  // Judged in place: a copy of a piece that carries a secret would stay
+  // behind in memory given back.
+  if (std::all_of(piece.begin(), piece.end(), [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); }))
+    return 0;
   // The command server's protocol is plain HTTP: whoever can watch the
   // network can read a password or key sent with the command. The user is
   // told before it leaves; the secret itself is never shown.
@@ -165,13 +173,21 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
   // the command, where a failed write is reported (EndOnOutputFailure).
   Common::OutputStreamToConsole console(Common::OutputStreamToConsole::Flush::kBuffered);
   int result = BeginCLICommand(piece, console, status, parameterText);
+  // The executor holds the command now: this copy, which may carry a
+  // secret, is not kept through the command's questions. A command server
+  // is asked for a report's file by the piece's own "file=".
+  if (!IsRemote()) Common::SecureClear(piece);
   int failedDeliveries = 0;
+  // A refused question refuses that one change: a command on several
+  // devices goes on to the next, which asks (and is refused) in turn, each
+  // refusal said under its own device. The command never ends with 0.
+  bool declined = false;
 
   for (;;) {
     switch (status) {
       case kStatusDone:
       case kStatusDoneReport:
-        return result;
+        return declined && result == 0 ? 1 : result;
       case kStatusError:
         // A command server does not know this tool's "-exitonerror": the
         // option stops the run here.
@@ -188,7 +204,9 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
       case kStatusConfirmation:
         Say("\nWarning: The command was not executed. Under this environment you must use the \"forced\" flag to "
             "complete the operation.\n\n\n");
-        return Refuse(kAbortPromptingNotAllowed);
+        declined = true;
+        result = DeclineCLIQuestion(kAbortPromptingNotAllowed, console, status, parameterText);
+        break;
       case kStatusPrompt: {
         Say("\n" + parameterText);
         std::string line;
@@ -344,7 +362,14 @@ int EndOnOutputFailure(int result, bool& stop) {
   return 1;
 }
 
-int RunCommand(const std::string& piece, bool offline, bool& stop) {
+int RunCommand(std::string& piece, bool offline, bool& stop) {
   const int result = RunPiece(piece, offline, stop);
   return EndOnOutputFailure(result, stop);
+}
+
+int RunCommand(const std::string& piece, bool offline, bool& stop) {
+  std::string copy = piece;
+  const int result = RunCommand(copy, offline, stop);
+  Common::SecureClear(copy);
+  return result;
 }

@@ -44,6 +44,9 @@ std::string CommandParameterValue(const std::string& piece, const std::string& n
 // remaining pieces are not to run (exit, quit, an error while
 // exit-on-error is on, or output that could not be written).
 int RunCommand(const std::string& piece, bool offline, bool& stop);
+// The same on a piece the caller gives up: it is wiped once the command
+// has begun (a local command's; a command server's stays to the end).
+int RunCommand(std::string& piece, bool offline, bool& stop);
 
 // result while everything written to standard output went out; otherwise
 // 1 with stop set, after an error naming the cause on standard error (none

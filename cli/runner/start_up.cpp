@@ -1,5 +1,6 @@
 #include "cli/runner/start_up.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -216,7 +217,7 @@ class ConfigMerge {
 };
 
 // One read of a configuration line (line end included, when it came).
-void MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& messages) {
+bool MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& messages) {
   std::string entry = " " + read;
   const size_t lineEnd = entry.find_first_of("\r\n");
   if (lineEnd != std::string::npos) entry.erase(lineEnd);
@@ -224,9 +225,10 @@ void MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& m
   const std::vector<std::string> pieces = SplitString(read, "=");
   if (pieces.size() != 2) {
     messages += "ERROR: Contents of configfile not in key=value format.\n";
-    return;
+    return false;
   }
   merge.Merge(pieces[0], entry);
+  return true;
 }
 
 }  // namespace
@@ -295,8 +297,13 @@ std::vector<std::string> SplitCommandText(const std::string& text) {
   // written) stays whole. Any other '"', and an opening one with no such
   // close after it, protects nothing: the next ";" still ends its command,
   // and the rest of the line runs.
+  // The pieces may carry a secret: each is built in one buffer of the
+  // text's size and moved out, so that no growing or copying leaves a
+  // piece of it behind in memory given back.
   std::vector<std::string> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
   std::string current;
+  current.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"' && i > 0 && text[i - 1] == '=') {
@@ -308,13 +315,14 @@ std::vector<std::string> SplitCommandText(const std::string& text) {
       }
     }
     if (c == ';') {
-      pieces.push_back(current);
-      current.clear();
+      pieces.push_back(std::move(current));
+      current = std::string();
+      current.reserve(text.size());
     } else {
       current += c;
     }
   }
-  pieces.push_back(current);
+  pieces.push_back(std::move(current));
   return pieces;
 }
 
@@ -357,20 +365,27 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
   }
 }
 
-void MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages) {
-  // Read as lines of at most 511 characters: a longer line arrives in
-  // pieces, each merged as a line of its own.
+bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages) {
+  // Lines hold at most 511 characters, their line end included. A longer
+  // line is refused whole: a piece of it is never read as a parameter of
+  // its own.
   constexpr size_t kLineLimit = 511;
   ConfigMerge merge(commandText);
+  bool whole = true;
   size_t position = 0;
   while (position < contents.size()) {
     size_t end = contents.find('\n', position);
     end = end == std::string::npos ? contents.size() : end + 1;
-    if (end - position > kLineLimit) end = position + kLineLimit;
-    MergeConfigLine(contents.substr(position, end - position), merge, messages);
+    if (end - position > kLineLimit) {
+      messages += "ERROR: A line of configfile is longer than 511 characters.\n";
+      whole = false;
+    } else if (!MergeConfigLine(contents.substr(position, end - position), merge, messages)) {
+      whole = false;
+    }
     position = end;
   }
   commandText = merge.Text();
+  return whole;
 }
 
 int ReadConfigFile(const std::string& fileName, std::string& commandText) {
@@ -418,11 +433,15 @@ int ReadConfigFile(const std::string& fileName, std::string& commandText) {
     return error;
   }
   std::string messages;
-  MergeConfigText(contents, commandText, messages);
+  std::string merged = commandText;
+  const bool whole = MergeConfigText(contents, merged, messages);
   std::fputs(messages.c_str(), stdout);
   std::fflush(stdout);
-  // A malformed line is reported and skipped; it does not end the tool.
-  return 0;
+  // A line the tool cannot take whole ends the run before any command: a
+  // command without part of its configuration is not the one asked for.
+  if (whole) commandText.swap(merged);
+  Common::SecureClear(merged);
+  return whole ? 0 : 1;
 }
 
 int RemoveLockSemaphores(const std::string& directory) {

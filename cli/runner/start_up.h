@@ -61,9 +61,11 @@ void ParseArguments(int argc, char** argv, StartOptions& options);
 
 // Merges the lines of a configuration file into commandText: each
 // key=value line replaces the parameter of that key in the text (matched as
-// a whole parameter, outside quoted values) or is appended. Messages about
-// lines not in key=value form are appended to messages.
-void MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages);
+// a whole parameter, outside quoted values) or is appended. A line not in
+// key=value form (a value holding "=" too) and a line longer than 511
+// characters with its line end are left out, with a message appended to
+// messages; false when any line was.
+bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages);
 
 // The largest configuration file read.
 constexpr size_t kMaxConfigFileSize = 1024 * 1024;
@@ -71,7 +73,8 @@ constexpr size_t kMaxConfigFileSize = 1024 * 1024;
 // Reads the file and merges it; 0 when it was read, else an error number
 // after a message on the standard output: that of the failed open (after
 // "ERROR: Cannot open " and the name), EINVAL for anything but a regular
-// file (a FIFO, a device), EFBIG for a file above kMaxConfigFileSize.
+// file (a FIFO, a device), EFBIG for a file above kMaxConfigFileSize, and
+// 1 when a line could not be taken (commandText is then left as it was).
 int ReadConfigFile(const std::string& fileName, std::string& commandText);
 
 // Removes the named semaphores of the lock files, "sem.qmvlk.lock*" in

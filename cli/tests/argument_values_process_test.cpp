@@ -124,9 +124,10 @@ TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseLeaveTheProcessList) {
   // Its standard input kept open: the tool waits at "Enter New Password:".
   qmvlk_test::Child child(QMVLKCLI_PATH,
                           {"ctrl", "slot=2", "setpasswd", "suser=crypto", "user=crypto", "PASSWORD=Crypto#Lab2", ";",
-                           "ctrl", "slot=2", "login", "CtrlPassword=Lab#Unlock1", "MASTERKEY=Lab#Master1"},
+                           "ctrl", "slot=2", "login", "CtrlPassword=Lab#Unlock1", "MASTERKEY=Lab#Master1",
+                           "\tcurpassword=Tab#Lead1"},
                           {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path(), -1, true);
-  const char* const kSecretsGiven[] = {"Crypto#Lab2", "Lab#Unlock1", "Lab#Master1"};
+  const char* const kSecretsGiven[] = {"Crypto#Lab2", "Lab#Unlock1", "Lab#Master1", "Tab#Lead1"};
   const auto blanked = [&](const std::string& text) {
     return std::none_of(std::begin(kSecretsGiven), std::end(kSecretsGiven),
                         [&](const char* secret) { return text.find(secret) != std::string::npos; });

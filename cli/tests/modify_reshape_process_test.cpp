@@ -211,6 +211,56 @@ TEST_F(ModifyReshapeProcessTest, AnExtensionOffersTheWholeCylindersItTakes) {
   EXPECT_EQ(2000000u, drives[1]["sizeBlocks"].get<std::uint64_t>()) << "the drive behind it keeps its size";
 }
 
+// A drive made of 100 MB is 25 whole cylinders of 8160 blocks (204000
+// blocks, 99 MB). A size that rounds down to those blocks would extend
+// nothing: it is refused with the size it gives, sends no write and
+// leaves the saved topology as it was ("min" too: the least size offered
+// is the drive's own).
+TEST_F(ModifyReshapeProcessTest, AnExtensionThatKeepsTheCurrentSizeIsRefused) {
+  UseTopology("create-lab.json");
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=100")) << m_output;
+  const auto blocks = [this] {
+    const json saved = Saved();
+    for (const json& controller : saved["controllers"])
+      if (controller.value("slot", -1) == 1) return controller["arrays"][0]["logicalDrives"][0]["sizeBlocks"].get<std::uint64_t>();
+    return std::uint64_t{0};
+  };
+  ASSERT_EQ(204000u, blocks());
+  const std::string before = Text();
+  for (const char* size : {"min", "100", "101", "102", "103"}) {
+    const std::string line = std::string("ctrl slot=1 ld 1 modify size=") + size + " forced";
+    EXPECT_EQ(1, Run(line)) << line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, std::string("Error: \"size=") + size +
+                                             "\" gives logicaldrive 1 99 MB in whole cylinders, the size it has now: "
+                                             "it is not extended."))
+        << m_output;
+    EXPECT_EQ(0u, Writes()) << line;
+    EXPECT_EQ(before, Text()) << line;
+  }
+  ASSERT_EQ(0, Run("ctrl slot=1 ld 1 modify size=104 forced")) << m_output;
+  EXPECT_EQ(212160u, blocks());
+}
+
+// spare-mode-sep.json's array A holds two RAID 0 logical drives and the
+// spare 1I:1:3 on a controller with predictive spare rebuild off: any
+// re-layout of a drive releases the spare, so each asks first, and from a
+// script changes nothing without "forced".
+TEST_F(ModifyReshapeProcessTest, EveryReLayoutThatReleasesASpareAsksFirst) {
+  const auto spares = [this] { return Saved()["controllers"][0]["arrays"][0].value("spares", json::array()); };
+  for (const char* line : {"ctrl slot=0 ld 1 modify stripsize=8", "ctrl slot=0 ld 1 modify size=980",
+                           "ctrl slot=0 ld all modify size=1000"}) {
+    UseTopology("spare-mode-sep.json");
+    ASSERT_EQ(json::array({"1I:1:3"}), spares());
+    const std::string before = Text();
+    EXPECT_EQ(1, Run(line)) << line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+    EXPECT_EQ(0u, Writes()) << line;
+    EXPECT_EQ(before, Text()) << line;
+    EXPECT_EQ(0, Run(std::string(line) + " forced")) << line << "\n" << m_output;
+    EXPECT_EQ(json::array(), spares()) << line;
+  }
+}
+
 // move-lab.json's arrays A (logical drive 1) and B (2 and 3) lie on two
 // drives each, C (4) on six.
 const char kArrayC[] = "C: 1I:1:10 1I:1:11 1I:1:12 1I:1:13 1I:1:14 1I:1:15 | 3";

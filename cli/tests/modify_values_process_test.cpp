@@ -32,6 +32,39 @@ TEST_F(ModifyValuesProcessTest, RightPhysTakesTheWordsItListsAndNamesItsKeyword)
   EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << m_output;
 }
 
+// "?" typed to a keyword that takes free text or a plain number is a
+// query like any other: the keyword's form and what each named drive holds
+// now, exit 0, no write sent and the saved topology byte for byte as it was.
+TEST_F(ModifyValuesProcessTest, AQueryOfAFreeTextKeywordAnswersAndChangesNothing) {
+  const struct {
+    const char* topology;
+    const char* line;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"controller-settings.json", "ctrl slot=0 ld 1 modify logicaldrivelabel=?",
+       {"   logicaldrivelabel=<STRING> (at most 64 bytes)", "Current value:\n   logicaldrive 1: system"}},
+      {"spare-mode-sep.json", "ctrl slot=0 ld all modify logicaldrivelabel=?",
+       {"logicaldrive 1: ", "logicaldrive 2: ", "logicaldrive 3: "}},
+      {"spare-mode-sep.json", "ctrl slot=0 ld 2 modify number=?",
+       {"   number=<N> (N from 1 to 64)", "Current value:\n   logicaldrive 2: 2"}},
+      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 logicaldrivelabel=?",
+       {"Available options are:\n   logicaldrivelabel=<STRING>"}},
+      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 user=?",
+       {"Available options are:\n   crypto\n   user"}},
+      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 password=?",
+       {"Available options are:\n   password=<PASSWORD STRING>"}},
+  };
+  for (const auto& c : cases) {
+    UseTopology(c.topology);
+    const std::string before = Text();
+    EXPECT_EQ(0, Run(c.line)) << c.line << "\n" << m_output;
+    for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
+    EXPECT_EQ(m_output.find("Error"), std::string::npos) << c.line << "\n" << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+    EXPECT_EQ(before, Text()) << c.line;
+  }
+}
+
 TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownInTheSecondsItWasSetIn) {
   UseTopology("controller-settings.json");
   ASSERT_EQ(0, Run("ctrl slot=0 modify surfacescanmode=idle surfacescandelay=3")) << m_output;

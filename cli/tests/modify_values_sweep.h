@@ -1,7 +1,8 @@
 // The sweep of "modify": for each target of a topology, "<keyword>=?" for
-// every keyword, then every value the listing offers typed back; a value
-// is taken when the command ends with 0 and a new run lists it as the
-// current one. Each topology's sweep is a test program of its own
+// every keyword, then every value the listing offers typed back. A query
+// leaves the saved topology as it was; a value is taken when the command
+// ends with 0, the saved topology changed where the value was not the
+// current one, and a new run lists it as the current one. Each topology's sweep is a test program of its own
 // (modify_values_*_test), cut into slices that run side by side.
 #pragma once
 
@@ -46,6 +47,9 @@ inline constexpr ListedRefusal kListedRefusals[] = {
     // offer for a slot is refused by name.
     {"bootvolume", "logicaldrive", "An incorrect device was specified for this operation."},
     {"drivetype", "", "No drive list (drives=xxx) was supplied with the command."},
+    // The least size listed is the drive's own when it is whole cylinders:
+    // typed back it would extend nothing, and is refused so.
+    {"size", "logicaldrive", "in whole cylinders, the size it has now: it is not extended."},
 };
 
 inline bool IsListedRefusal(const std::string& keyword, const std::string& kind, const std::string& output) {
@@ -99,8 +103,12 @@ TEST_P(ModifyValuesSweepTest, EveryListedValueIsTakenAndNoMessageNamesAnAttribut
     for (const std::string& keyword : asked) {
       UseTopology(topologyName);
       const std::string query = target.words + " modify " + keyword + "=?";
+      const std::string untouched = Text();
       const int queried = Run(query);
       EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << query << "\n" << m_output;
+      // A query, answered or refused, leaves the saved topology byte for
+      // byte as it was.
+      EXPECT_EQ(untouched, Text()) << topologyName << ": " << query << "\n" << m_output;
       // A query refused (a target of another kind, a controller without
       // the setting) offers nothing to type back.
       if (queried != 0) continue;
@@ -119,9 +127,15 @@ TEST_P(ModifyValuesSweepTest, EveryListedValueIsTakenAndNoMessageNamesAnAttribut
           EXPECT_TRUE(IsListedRefusal(keyword, target.kind, said)) << context;
           continue;
         }
+        // A value other than the current one that the command says it
+        // took is in the saved topology.
+        const std::string was = CurrentWord(listing);
+        if (!was.empty() && word.substr(0, word.find(' ')) != was) {
+          EXPECT_NE(untouched, Text()) << context;
+        }
         // What the listing marks current afterwards, read back from the
         // saved topology by a new run, is the value typed.
-        if (CurrentWord(listing).empty() || TakesEffectAtRestart(keyword)) continue;
+        if (was.empty() || TakesEffectAtRestart(keyword)) continue;
         Run(query);
         const std::string now = CurrentWord(m_output);
         if (!now.empty()) {

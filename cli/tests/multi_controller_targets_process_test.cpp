@@ -107,7 +107,9 @@ class MultiControllerTargets : public ::testing::Test {
 
   // The messages printed under each controller's heading ("Corvex ... in
   // Slot N ... (sn: ...)"), by slot, and the text before the first one.
-  static std::map<int, std::string> Blocks(const std::string& output, std::string& before) {
+  // names, when given, gets each heading's controller name.
+  static std::map<int, std::string> Blocks(const std::string& output, std::string& before,
+                                           std::map<int, std::string>* names = nullptr) {
     std::map<int, std::string> blocks;
     std::istringstream lines(output);
     int slot = -1;
@@ -116,6 +118,7 @@ class MultiControllerTargets : public ::testing::Test {
       if (line.compare(0, 7, "Corvex ") == 0 && at != std::string::npos && line.find("(sn: ") != std::string::npos) {
         slot = std::stoi(line.substr(at + 9));
         blocks[slot];
+        if (names != nullptr) (*names)[slot] = Trim(line.substr(0, line.find("(sn: ")));
         continue;
       }
       (slot < 0 ? before : blocks[slot]) += line + "\n";
@@ -132,7 +135,8 @@ class MultiControllerTargets : public ::testing::Test {
     const json topology = Topology(name, slots);
     const Outcome all = Run(topology, first + "controller all " + command);
     std::string before;
-    const std::map<int, std::string> blocks = Blocks(all.output, before);
+    std::map<int, std::string> names;
+    const std::map<int, std::string> blocks = Blocks(all.output, before, &names);
     bool anyFailed = false;
     for (const json& controller : topology["controllers"]) {
       const int slot = controller.value("slot", 0);
@@ -142,16 +146,31 @@ class MultiControllerTargets : public ::testing::Test {
       EXPECT_EQ(all.writes.count(slot) ? all.writes.at(slot) : std::vector<std::string>(),
                 alone.writes.count(slot) ? alone.writes.at(slot) : std::vector<std::string>());
       EXPECT_EQ(all.saved.at(slot), alone.saved.at(slot));
-      // Its messages stand under its own heading; what the controller's
-      // selection printed before the command (a firmware advisory) comes
-      // before the first heading.
+      // Its messages stand under its own heading, whole; what the
+      // controller's selection printed before the command (a firmware
+      // advisory: the longest run of its first lines found before the
+      // first heading) comes before the first heading.
       ASSERT_EQ(blocks.count(slot), 1u) << all.output;
       const std::string block = Trim(WithoutEchoedTarget(blocks.at(slot)));
       const std::string own = Trim(WithoutEchoedTarget(alone.output));
-      ASSERT_GE(own.size(), block.size()) << all.output << "\n---- alone:\n" << alone.output;
-      EXPECT_EQ(own.substr(own.size() - block.size()), block) << all.output << "\n---- alone:\n" << alone.output;
-      const std::string selection = Trim(own.substr(0, own.size() - block.size()));
-      EXPECT_NE(before.find(selection), std::string::npos) << all.output << "\n---- alone:\n" << alone.output;
+      std::size_t selectionEnd = 0;
+      for (std::size_t end = own.find('\n'); end != std::string::npos; end = own.find('\n', end + 1))
+        if (before.find(Trim(own.substr(0, end))) != std::string::npos) selectionEnd = end;
+      if (before.find(own) != std::string::npos) selectionEnd = own.size();
+      // Alone, a message may name the controller; under its heading the
+      // heading names it (the message's wrapping moves with the name).
+      std::string message = Trim(own.substr(selectionEnd));
+      const std::string named = "Error: " + names[slot] + ": ";
+      if (message.find(named) != std::string::npos) {
+        for (auto at = message.find(named); at != std::string::npos; at = message.find(named, at))
+          message.replace(at, named.size(), "Error: ");
+        EXPECT_EQ(qmvlk_test::Unwrapped(message), qmvlk_test::Unwrapped(block))
+            << all.output << "\n---- alone:\n" << alone.output;
+      } else {
+        EXPECT_EQ(message, block) << all.output << "\n---- alone:\n" << alone.output;
+      }
+      // A controller that refuses or fails alone says so under its heading.
+      if (alone.status != 0) EXPECT_FALSE(block.empty()) << all.output << "\n---- alone:\n" << alone.output;
     }
     EXPECT_EQ(all.status != 0, anyFailed) << all.output;
   }
@@ -198,6 +217,10 @@ const Case kCases[] = {
     {"two-controllers.json", {}, "add spares=allunassigned"},
     {"two-controllers.json", {}, "splitmirror action=splitwithbackup"},
     {"two-controllers.json", {}, "showmbr"},
+    // A question refused on each controller (no "forced"): each says so.
+    {"cache-lab.json", {}, "modify nobatterywritecache=enable"},
+    {"encryption-lab.json", {3, 5}, "expresslocalencryption"},
+    {"encryption-lab.json", {3, 5, 7}, "clearencryptionconfig"},
 };
 
 class EachControllerAsAlone : public MultiControllerTargets, public ::testing::WithParamInterface<Case> {};
@@ -265,6 +288,50 @@ TEST_F(MultiControllerTargets, RekeySpendsNoLoginOnAControllerWithEncryptionOff)
     EXPECT_NE(run.status, 0) << run.output;
     EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
     EXPECT_EQ(run.writes.count(7), 0u) << run.output;
+  }
+}
+
+// Nor does "encode": on a controller whose encryption is off it says the
+// operation is not offered, whatever account it was given, and the
+// account's attempts stay as they were.
+TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff) {
+  const json topology = Topology("encryption-lab.json", {2, 7});
+  json untouched = topology["controllers"][1];
+  MaskDigests(untouched);
+  for (const char* account : {"user=crypto password=Wrong#Pass1", "user=crypto password=Crypto#Lab2", ""}) {
+    SCOPED_TRACE(account);
+    const Outcome run = Run(topology, std::string("controller slot=7 ld 1 encode forced ") + account);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find("Reason: Encryption Disabled"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("login attempt"), std::string::npos) << run.output;
+    EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
+    EXPECT_EQ(run.saved.at(7), untouched);
+    EXPECT_EQ(run.writes.count(7), 0u) << run.output;
+  }
+}
+
+// A refusal or a name is said once: the refusal of every controller at
+// once is the whole answer, an unsupported controller is told so once, and
+// under a controller's heading its messages do not name it again.
+TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidOnce) {
+  const struct {
+    const char* topology;
+    std::vector<int> slots;
+    const char* command;
+    const char* text;
+  } cases[] = {
+      {"two-controllers.json", {}, "controller all delete forced", "Error:"},
+      {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported."},
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome run = Run(Topology(c.topology, c.slots), c.command);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_TRUE(run.writes.empty()) << run.output;
+    std::size_t count = 0;
+    for (auto at = run.output.find(c.text); at != std::string::npos; at = run.output.find(c.text, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << run.output;
   }
 }
 

@@ -102,15 +102,56 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
 }
 
 TEST_F(QmvlkcliTest, ConfigurationFileJoinsTheCommand) {
-  qmvlk_test::WriteFile(m_dir.file("settings.conf"), "view=physical\nnot a setting\n");
+  qmvlk_test::WriteFile(m_dir.file("settings.conf"), "view=physical\n");
   std::string output;
   EXPECT_EQ(Run({"set", "view=logical", "-configfile", "settings.conf"}, output), 0);
-  EXPECT_NE(output.find("ERROR: Contents of configfile not in key=value format."), std::string::npos);
   EXPECT_NE(output.find("   view=physical"), std::string::npos) << output;
   EXPECT_EQ(output.find("   view=logical"), std::string::npos) << output;
+  // A line the tool cannot take ends the run before any command.
+  qmvlk_test::WriteFile(m_dir.file("settings.conf"), "view=physical\nnot a setting\n");
+  EXPECT_EQ(Run({"set", "view=logical", "-configfile", "settings.conf"}, output), 1);
+  EXPECT_NE(output.find("ERROR: Contents of configfile not in key=value format."), std::string::npos);
+  EXPECT_EQ(output.find("view="), std::string::npos) << output;
 
   EXPECT_EQ(Run({"set", "-configfile", "missing.conf"}, output), ENOENT);
   EXPECT_NE(output.find("ERROR: Cannot open missing.conf"), std::string::npos);
+}
+
+// A configuration line holding a second "=", or longer than 511
+// characters, ends the run with 1 before any command: nothing is sent to
+// the controller, the saved topology is as it was, and no piece of the line
+// stands in for the command's own parameters.
+TEST_F(QmvlkcliTest, AConfigurationLineNotTakenWholeEndsTheRunBeforeAnyCommand) {
+  std::filesystem::remove(m_topology);
+  std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json", m_topology);
+  const std::string before = qmvlk_test::ReadFile(m_topology);
+  const std::string log = m_dir.file("commands.log");
+  const std::vector<std::string> create = {"-configfile", "settings.conf", "ctrl", "slot=0", "array", "A",
+                                           "create", "type=ld", "size=16", "raid=0"};
+  const struct {
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"logicaldrivelabel=" + std::string(493, 'Q') + "stripsize=8\n", "longer than 511 characters"},
+      {"logicaldrivelabel=" + std::string(493, 'Q') + "size=32\n", "longer than 511 characters"},
+      {"logicaldrivelabel=a=b\n", "ERROR: Contents of configfile not in key=value format."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 30));
+    qmvlk_test::WriteFile(m_dir.file("settings.conf"), c.line);
+    std::filesystem::remove(log);
+    std::string output;
+    EXPECT_EQ(Run(create, output, {"QMVLK_SIMULATION_LOG=" + log}), 1);
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(output.find("Strip Size"), std::string::npos) << output;
+    EXPECT_TRUE(qmvlk_test::ReadCommandLog(log).empty());
+    EXPECT_EQ(before, qmvlk_test::ReadFile(m_topology));
+  }
+  // The same command with a line it takes creates the drive, labelled.
+  qmvlk_test::WriteFile(m_dir.file("settings.conf"), "logicaldrivelabel=" + std::string(492, 'Q') + "\n");
+  std::string output;
+  EXPECT_EQ(Run(create, output), 0) << output;
+  EXPECT_NE(qmvlk_test::ReadFile(m_topology).find(std::string(64, 'Q')), std::string::npos);
 }
 
 TEST_F(QmvlkcliTest, OnlyABoundedRegularConfigurationFileIsRead) {

@@ -135,15 +135,24 @@ TEST(StartUpTest, AValueInOneArgumentIsOneValueByteForByte) {
   // A value the caller quoted keeps its meaning.
   EXPECT_EQ(PieceWords({"ldl=\"My Label\""}), (std::vector<Words>{{"logicaldrivelabel=My Label"}}));
   EXPECT_EQ(PieceWords({"ldl=\"\""}), (std::vector<Words>{{"logicaldrivelabel="}}));
+  // A secret quoted whole is read without those quotes too.
+  EXPECT_EQ(PieceWords({"spassword=\"Ab1cd#ef\""}), (std::vector<Words>{{"spassword=Ab1cd#ef"}}));
+  // Only name=value arguments are single values: any other argument is
+  // command text, whose ";" joins commands.
+  EXPECT_EQ(PieceWords({"ctrl", "slot=0", "ld", "1 ; ctrl slot=0 ld 1 delete forced ;", "show"}),
+            (std::vector<Words>{{"controller", "slot=0", "logicaldrive", "1"},
+                                {"controller", "slot=0", "logicaldrive", "1", "delete", "forced"},
+                                {"show"}}));
 }
 
 TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {
+  // A name after a tab or a line end is a name as after a blank.
   Arguments arguments({"setpasswd", "suser=crypto", "PASSWORD=Crypto#Lab2", "Password=p2", "CTRLPASSWORD=c3",
-                       "\"MasterKey=k4\"", "Answer=a5", "user=crypto"});
+                       "\"MasterKey=k4\"", "Answer=a5", "\tpassword=t6", "\n\tspassword=t7", "user=crypto"});
   const StartOptions options = arguments.Parse();
-  for (size_t i = 3; i <= 7; ++i)
+  for (size_t i = 3; i <= 9; ++i)
     EXPECT_EQ(std::string(arguments.pointers[i]), std::string(arguments.storage[i].size(), ' ')) << i;
-  EXPECT_EQ(std::string(arguments.pointers[8]), "user=crypto");
+  EXPECT_EQ(std::string(arguments.pointers[10]), "user=crypto");
   EXPECT_NE(options.commandText.find("PASSWORD=\"Crypto#Lab2\""), std::string::npos);
 }
 
@@ -218,8 +227,48 @@ TEST(StartUpTest, ConfigurationFileErrors) {
   std::string text = "x";
   EXPECT_EQ(ReadConfigFile(dir.file("missing"), text), ENOENT);
   qmvlk_test::WriteFile(dir.file("bad"), "not a pair\n");
-  EXPECT_EQ(ReadConfigFile(dir.file("bad"), text), 0);
+  EXPECT_EQ(ReadConfigFile(dir.file("bad"), text), 1);
   EXPECT_EQ(text, "x");
+}
+
+// A line is taken only whole: one holding a second "=" or longer than 511
+// characters with its line end is refused, no piece of it becomes a
+// parameter, and the file as a whole is refused (1) with the command text
+// left as it was. A line of 511 characters with its line end is taken.
+TEST(StartUpTest, AConfigurationLineIsTakenWholeOrTheFileIsRefused) {
+  const std::string q509(509, 'Q');
+  const struct {
+    std::string file;
+    int status;
+    const char* merged;
+    const char* message;
+  } cases[] = {
+      {"logicaldrivelabel=a=b\n", 1, "create size=\"16\"", "not in key=value format"},
+      {"name=n\nlogicaldrivelabel=a=b\n", 1, "create size=\"16\"", "not in key=value format"},
+      {"logicaldrivelabel=" + std::string(493, 'Q') + "stripsize=8\n", 1, "create size=\"16\"",
+       "longer than 511 characters"},
+      {"logicaldrivelabel=" + std::string(493, 'Q') + "size=32\n", 1, "create size=\"16\"",
+       "longer than 511 characters"},
+      {"k=" + q509 + "\n", 1, "create size=\"16\"", "longer than 511 characters"},
+      {"k=" + q509.substr(1) + "\n", 0, nullptr, nullptr},
+      {"k=" + q509, 0, nullptr, nullptr},
+  };
+  qmvlk_test::ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40) + "... " + std::to_string(c.file.size()));
+    qmvlk_test::WriteFile(dir.file("settings.conf"), c.file);
+    std::string text = "create size=\"16\"";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadConfigFile(dir.file("settings.conf"), text), c.status);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (c.merged != nullptr) {
+      EXPECT_EQ(text, c.merged);
+      EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    } else {
+      EXPECT_EQ(text, "create size=\"16\" k=\"" + q509.substr(0, c.file.size() - 2 - (c.file.back() == '\n')) + "\"");
+      EXPECT_EQ(printed, "");
+    }
+  }
 }
 
 TEST(StartUpTest, MopupRemovesOnlyTheLockSemaphores) {

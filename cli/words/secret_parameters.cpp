@@ -20,10 +20,14 @@ bool IsSecretParameterName(const std::string& name) {
 }
 
 bool HoldsSecretParameter(const std::string& text) {
+  // Words end at any white space: a tab or a line end before a name is
+  // read as a blank is, so "\tpassword=..." is a secret as " password=..."
+  // is.
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
+    std::size_t end = start;
+    while (end < text.size() && !blank(text[end])) ++end;
     std::size_t key = start;
     if (key < end && text[key] == '"') ++key;
     const std::size_t equals = text.find('=', key);

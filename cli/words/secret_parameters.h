@@ -9,6 +9,7 @@
 // letter case.
 bool IsSecretParameterName(const std::string& name);
 
-// True when a word of text (words split at blanks, a leading '"' ignored)
+// True when a word of text (words split at white space, a leading '"'
+// ignored)
 // is a secret parameter with its value ("password=...").
 bool HoldsSecretParameter(const std::string& text);

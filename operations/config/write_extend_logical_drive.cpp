@@ -160,10 +160,11 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(Schema::LogicalDrive& drive
     if (!plan->IsValid()) return result;
     plan->ExtendLogicalDrive(number, requested);
     // The planner rounds the size down to whole cylinders; a size that lands
-    // below the current one is refused before anything is sent.
+    // at or below the current one would extend nothing and is refused before
+    // anything is sent, never reported as done.
     const std::uint64_t usable = Number(drive.GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
     for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it)
-      if (it->m_number == number && it->m_planned.usableBlocks < usable) return Refused();
+      if (it->m_number == number && it->m_planned.usableBlocks <= usable) return Refused();
     result = plan->Commit(false);
   }
   // The host learns the new size, whatever the commit returned.
