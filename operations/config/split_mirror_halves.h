@@ -38,8 +38,8 @@ bool IsTwoWayHalf(const Core::Device& drive);
 
 // The checks an array passes before a split half can be joined, rolled
 // back or remirrored: its status OK (or only a spare too small; another
-// status leaves ARRAY_STATUS_NOT_OK in result and the checks go on), no
-// logical drive initializing, its logical drives saved, each of them OK and
+// status ends them with ARRAY_STATUS_NOT_OK, or with the initializing
+// reason when a logical drive initializes), its logical drives saved, each of them OK and
 // RAID 0, or two of a three-way mirror on a controller with n-way
 // mirroring. False, with the reason in result, when a check ends them.
 bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result);
