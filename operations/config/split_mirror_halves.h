@@ -26,7 +26,8 @@ namespace Operations::SplitMirrorHalves {
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-// The logical drives below device, ascending by their 64-bit data offset.
+// The logical drives below device, ascending by their 64-bit data offset
+// (never a 32-bit reading, which would pair the halves of drives past 2^32 blocks wrongly).
 std::vector<Handle> LogicalDrivesInOffsetOrder(const Handle& device);
 
 // Both drives' signatures name each other (an absent attribute reads as
