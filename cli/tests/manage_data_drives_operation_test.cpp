@@ -434,6 +434,43 @@ TEST_F(AcelessLabTest, WithoutAceOnlyExpandAndMirrorRemain) {
   EXPECT_TRUE(operation.pFilter()->Apply(ArrayOf("E")).IsAvailable());
 }
 
+// The array's own state decides before any way is tried: B (RAID 5, which
+// no way but mirroring would turn away for its level) is told what is
+// wrong with it, not the mirror way's reason.
+TEST_F(ManageDataDrivesTest, TheArraysOwnStateIsToldBeforeAnyWayIsTried) {
+  const struct {
+    const char* what;
+    std::function<void(const Handle& controller, const Handle& array)> change;
+    const char* reason;
+  } cases[] = {
+      {"no transformation memory",
+       [](const Handle& controller, const Handle&) {
+         controller->SetAttribute(Core::Attribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", Core::AttributeValue("0")));
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO"},
+      {"a failed logical drive",
+       [](const Handle&, const Handle& array) {
+         for (const Handle& drive : Operations::FindLogicalDrives(array))
+           drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE"},
+      {"no status", [](const Handle&, const Handle& array) { array->RemoveAttribute("ATTR_NAME_STATUS"); },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    const Handle controller = Controller();
+    const Handle b = ArrayOf("B");
+    ASSERT_TRUE(controller && b) << c.what;
+    Operations::WriteManageDataDrives operation;
+    ASSERT_TRUE(operation.pFilter()->Apply(b).IsAvailable()) << c.what;
+    c.change(controller, b);
+    const Core::FilterReturn result = operation.pFilter()->Apply(b);
+    EXPECT_FALSE(result.IsAvailable()) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
+  }
+}
+
 // An array that holds no logical drive yet (as this process alone knows
 // it) has nothing to transform.
 TEST_F(ManageDataDrivesTest, AnArrayWithoutLogicalDrivesIsNotSaved) {

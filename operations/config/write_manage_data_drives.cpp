@@ -14,6 +14,7 @@
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "common/string_utils.h"
@@ -31,6 +32,7 @@
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/transformation_filters.h"
 
 namespace Operations {
 
@@ -230,9 +232,11 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
  public:
   using TreeFilter::TreeFilter;
 
-  // Available when the tree offers a type; otherwise the mirror way's
-  // reason tells why (an array without a type to offer is told what keeps
-  // it from the last way tried).
+  // The array's own state first (saved, controller, transformation
+  // support, cache, status, logical drives); then available when the tree
+  // offers a type, otherwise the mirror way's reason tells why (an array
+  // without a type to offer is told what keeps it from the last way
+  // tried); last the controller's encryption lockout.
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     FilterIsDataLogicalDevice data;
@@ -244,12 +248,32 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
       return result;
     }
+    FilterControllerStatus controllerStatus;
+    if (!TakeFilterResult(result, controllerStatus, device)) return result;
+    FilterTransformationCapable transformable;
+    if (!TakeFilterResult(result, transformable, device)) return result;
+    FilterArrayTransformationCapable arrayTransformable;
+    if (!TakeFilterResult(result, arrayTransformable, device)) return result;
+    FilterCacheStatus cache;
+    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK) &&
+        !device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+      return result;
+    }
+    FilterArrayLDStatus logicalDrives;
+    if (!TakeFilterResult(result, logicalDrives, device)) return result;
+    FilterArrayLDTransformStatus transforms;
+    if (!TakeFilterResult(result, transforms, device)) return result;
     const CapHandle root = operation().pCapabilitiesImpl(device);
-    if (Change::ChildClass(root, kType)) return result;
-    const OperationPtr mirror = MakeOperation(Way::kMirror);
-    result = WayFilter(Way::kMirror, *mirror, device);
-    if (result.IsAvailable())
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE);
+    if (!Change::ChildClass(root, kType)) {
+      const OperationPtr mirror = MakeOperation(Way::kMirror);
+      result = WayFilter(Way::kMirror, *mirror, device);
+      if (result.IsAvailable())
+        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE);
+      return result;
+    }
+    TakeControllerLockout(result, device);
     return result;
   }
 };
