@@ -19,6 +19,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_drive_change.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_heal_array.h"
 #include "operations/config/write_shrink_array.h"
@@ -139,6 +140,37 @@ TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleBoundsAMirroredArrayGrowin
   EXPECT_EQ("4", result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS"));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+}
+
+TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheControllerLeavesRoomFor) {
+  // C holds six drives in two parity groups: drives are added two at a
+  // time. The published maximum is the room the controller's limit leaves,
+  // not rounded to the step; room for less than one step offers nothing.
+  const struct {
+    const char* perArray;
+    const char* maximum;  // nullptr: the original form is not offered
+  } cases[] = {{"9", "3"}, {"8", "2"}, {"7", nullptr}, {"6", nullptr}};
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.perArray;
+    const Handle array = Array(controller, "C");
+    ASSERT_TRUE(array) << c.perArray;
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue(c.perArray)));
+    Operations::WriteExpandArray operation;
+    const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(array);
+    const Common::shared_ptr<Core::Capability> original = Operations::ArrayDriveChange::InstanceFor(
+        Operations::ArrayDriveChange::ChildClass(root, "ATTR_NAME_EXPAND_TYPE"), "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+    if (c.maximum == nullptr) {
+      EXPECT_FALSE(original) << c.perArray;
+      continue;
+    }
+    const Common::shared_ptr<Core::Capability> drives =
+        Operations::ArrayDriveChange::ChildClass(original, "ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(drives) << c.perArray;
+    EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")) << c.perArray;
+    EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT")) << c.perArray;
+    EXPECT_EQ(c.maximum, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) << c.perArray;
+  }
 }
 
 }  // namespace

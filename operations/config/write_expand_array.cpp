@@ -246,9 +246,10 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
       continue;
     }
     // The room the controller's drives-per-array limit leaves, floored at
-    // none and rounded down to whole steps.
+    // none (never wrapped to a huge maximum); less room than one step would
+    // publish a maximum below the minimum, so the type is not offered.
     std::uint32_t room = roundedAllowed;
-    if (perArrayKnown) room = perArray > dataDrives ? (perArray - dataDrives) / step * step : 0;
+    if (perArrayKnown) room = perArray > dataDrives ? perArray - dataDrives : 0;
     if (room < step) {
       reason = kMaximumReached;
       continue;
