@@ -22,6 +22,7 @@
 #include "operations/config/array_drive_change.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_heal_array.h"
+#include "operations/config/write_move_array.h"
 #include "operations/config/write_shrink_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
@@ -170,6 +171,40 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheContro
     EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")) << c.perArray;
     EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT")) << c.perArray;
     EXPECT_EQ(c.maximum, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) << c.perArray;
+  }
+}
+
+TEST_F(ArrayDriveChangeOperationTest, AFailedUnassignedDriveIsNeverTakenIntoAnArray) {
+  const struct {
+    const char* what;
+    std::function<OperationHandle()> make;
+    std::vector<std::string> drives;
+  } cases[] = {
+      {"expand", [] {
+         const OperationHandle operation(new Operations::WriteExpandArray());
+         Core::SetExplicitArgument(*operation, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+         return operation;
+       }, {"1I:1:8"}},
+      {"move", [] { return OperationHandle(new Operations::WriteMoveArray()); },
+       {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "B");
+    ASSERT_TRUE(array) << c.what;
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == IdOf(controller, "1I:1:8"))
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+    const OperationHandle operation = c.make();
+    for (const std::string& location : c.drives) Name(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = array->Perform(operation);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
   }
 }
 

@@ -175,6 +175,7 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
         drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface ||
         drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
       continue;
+    // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), psr)) continue;
     if (!drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
     offered.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));

@@ -70,6 +70,7 @@ CapHandle WriteMoveArray::pCapabilitiesImpl(Handle device) {
       if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface ||
           drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
         continue;
+      // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
       if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictive)) continue;
       const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
       if (Move::IsDataDriveOf(*drive, device)) {
