@@ -26,6 +26,7 @@
 #include "operations/config/write_shrink_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
+#include "schema/array.h"
 #include "sim/counters.h"
 
 namespace {
@@ -202,6 +203,45 @@ TEST_F(ArrayDriveChangeOperationTest, AFailedUnassignedDriveIsNeverTakenIntoAnAr
     m_port->GetCounters().Reset();
     const Core::OperationReturn result = array->Perform(operation);
     EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
+
+TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyDrivesAndSendsNothing) {
+  // B holds four drives; the controller takes five per array here.
+  const struct {
+    const char* what;
+    bool typed;
+    std::vector<std::string> drives;
+    const char* status;
+    const char* argument;
+    const char* reason;
+  } cases[] = {
+      {"no type, two drives", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_FAILURE, "",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
+      {"no type, one drive", false, {"1I:1:8"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
+      {"no type, no drive", false, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
+      {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_UNIQUE_ID", ""},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "B");
+    Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+    ASSERT_NE(nullptr, target) << c.what;
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue("5")));
+    Operations::WriteExpandArray operation;
+    if (c.typed) Core::SetExplicitArgument(operation, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+    for (const std::string& location : c.drives)
+      Core::SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = operation.visit(*target);
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(c.argument, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;

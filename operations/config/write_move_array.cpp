@@ -58,6 +58,7 @@ CapHandle WriteMoveArray::pCapabilitiesImpl(Handle device) {
   const Handle controller = device ? FindParentController(device) : Handle();
   const std::uint16_t count = Move::DataDriveCount(device);
   std::size_t unassigned = 0;
+  // An array without data drives has nothing to move.
   if (controller && count != 0) {
     const CapHandle drives = Change::DriveClass(count, count, 1);
     drives->RemoveAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
