@@ -362,6 +362,24 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   EXPECT_EQ("ATTR_NAME_UNIQUE_ID", missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
 }
 
+// 1I:1:12 holds half of what each drive of B holds: growing B by it asks
+// for B's whole size per drive, and the drives are size-tested before the
+// type is looked at.
+TEST_F(ManageDataDrivesTest, ADriveTooSmallForTheChangeIsRefusedForItsSizeWithNothingSent) {
+  ASSERT_TRUE(Controller());
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const std::string& type : {kPrefix + "EXPAND_ARRAY", kPrefix + "FOO"}) {
+    SCOPED_TRACE(type);
+    const Core::OperationReturn result = Manage("B", type, {"1I:1:12"});
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+    EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL",
+              result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    EXPECT_TRUE(SentWrites().empty());
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
+  }
+}
+
 // B keeps a spare too small for its drives, and every configuration write
 // fails.
 class FailingWritesTest : public ManageDataDrivesTest {

@@ -1,7 +1,9 @@
 #include "operations/config/write_manage_data_drives.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,14 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "common/string_utils.h"
 #include "core/filter.h"
 #include "core/operation_arguments.h"
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
+#include "operations/config/drive_suitability.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_mirror_array.h"
@@ -315,14 +319,30 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
   if (!result.IsSuccess()) return result;
 
   const Handle self = array.GetSelf();
-  const Transformation* transformation = FindTransformation(GetArgument(kType));
+  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
+  // Every named drive is found and size-tested first: a drive outside the
+  // array must hold what the change needs on each drive (what is in use for
+  // a move or a replacement, the array's whole size per drive otherwise).
+  const std::string typeText = GetArgument(kType);
+  const std::uint64_t required = GetTargetBlocksPerDrive(
+      self, typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY" || typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY");
+  const Handle controller = self ? FindParentArrayController(self) : Handle();
+  for (const std::string& id : ids) {
+    const Handle drive = controller ? Change::FindDrive(controller, id) : Handle();
+    if (!drive || !IsPhysicalDrive(*drive))
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+    if (ArrayMove::IsDataDriveOf(*drive, self) || !drive->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS)) continue;
+    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*drive);
+    if (usable && *usable != 0 && required > *usable)
+      return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL);
+  }
+  const Transformation* transformation = FindTransformation(typeText);
   const CapHandle typeInstance =
       transformation != nullptr && self
           ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type)
           : CapHandle();
   if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
 
-  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
   const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);
   const bool offered = !ids.empty() && std::any_of(classes.begin(), classes.end(), [&](const CapHandle& drives) {
     return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return Change::Offers(drives, id); });
