@@ -19,11 +19,14 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_drive_change.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_heal_array.h"
+#include "operations/config/write_move_array.h"
 #include "operations/config/write_shrink_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
+#include "schema/array.h"
 #include "sim/counters.h"
 
 namespace {
@@ -139,6 +142,110 @@ TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleBoundsAMirroredArrayGrowin
   EXPECT_EQ("4", result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS"));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+}
+
+TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheControllerLeavesRoomFor) {
+  // C holds six drives in two parity groups: drives are added two at a
+  // time. The published maximum is the room the controller's limit leaves,
+  // not rounded to the step; room for less than one step offers nothing.
+  const struct {
+    const char* perArray;
+    const char* maximum;  // nullptr: the original form is not offered
+  } cases[] = {{"9", "3"}, {"8", "2"}, {"7", nullptr}, {"6", nullptr}};
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.perArray;
+    const Handle array = Array(controller, "C");
+    ASSERT_TRUE(array) << c.perArray;
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue(c.perArray)));
+    Operations::WriteExpandArray operation;
+    const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(array);
+    const Common::shared_ptr<Core::Capability> original = Operations::ArrayDriveChange::InstanceFor(
+        Operations::ArrayDriveChange::ChildClass(root, "ATTR_NAME_EXPAND_TYPE"), "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+    if (c.maximum == nullptr) {
+      EXPECT_FALSE(original) << c.perArray;
+      continue;
+    }
+    const Common::shared_ptr<Core::Capability> drives =
+        Operations::ArrayDriveChange::ChildClass(original, "ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(drives) << c.perArray;
+    EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")) << c.perArray;
+    EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT")) << c.perArray;
+    EXPECT_EQ(c.maximum, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) << c.perArray;
+  }
+}
+
+TEST_F(ArrayDriveChangeOperationTest, AFailedUnassignedDriveIsNeverTakenIntoAnArray) {
+  const struct {
+    const char* what;
+    std::function<OperationHandle()> make;
+    std::vector<std::string> drives;
+  } cases[] = {
+      {"expand", [] {
+         const OperationHandle operation(new Operations::WriteExpandArray());
+         Core::SetExplicitArgument(*operation, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+         return operation;
+       }, {"1I:1:8"}},
+      {"move", [] { return OperationHandle(new Operations::WriteMoveArray()); },
+       {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "B");
+    ASSERT_TRUE(array) << c.what;
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == IdOf(controller, "1I:1:8"))
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+    const OperationHandle operation = c.make();
+    for (const std::string& location : c.drives) Name(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = array->Perform(operation);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
+
+TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyDrivesAndSendsNothing) {
+  // B holds four drives; the controller takes five per array here.
+  const struct {
+    const char* what;
+    bool typed;
+    std::vector<std::string> drives;
+    const char* status;
+    const char* argument;
+    const char* reason;
+  } cases[] = {
+      {"no type, two drives", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_FAILURE, "",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
+      {"no type, one drive", false, {"1I:1:8"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
+      {"no type, no drive", false, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
+      {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_UNIQUE_ID", ""},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "B");
+    Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+    ASSERT_NE(nullptr, target) << c.what;
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue("5")));
+    Operations::WriteExpandArray operation;
+    if (c.typed) Core::SetExplicitArgument(operation, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+    for (const std::string& location : c.drives)
+      Core::SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = operation.visit(*target);
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(c.argument, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
 }
 
 }  // namespace

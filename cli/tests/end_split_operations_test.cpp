@@ -25,11 +25,13 @@
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_drive_change.h"
 #include "operations/config/write_join_array.h"
 #include "operations/config/write_manage_split_mirror_backup.h"
 #include "operations/config/write_mirror_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
+#include "schema/array.h"
 #include "sim/counters.h"
 
 namespace {
@@ -294,6 +296,73 @@ TEST_F(EndSplitOperationsTest, AMirrorOntoDrivesOrByAWayTheTreeDoesNotOfferIsRef
     EXPECT_TRUE(Writes().empty()) << c.what;
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
   }
+}
+
+TEST_F(EndSplitOperationsTest, TheMirrorTreeAsksForExactlyAsManyDrivesAsTheArrayHasWithoutAStep) {
+  const Handle controller = Controller(2);
+  const Handle array = Array(controller, "C");
+  ASSERT_TRUE(array);
+  Operations::WriteMirrorArray operation;
+  const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(array);
+  const Common::shared_ptr<Core::Capability> drives = Operations::ArrayDriveChange::ChildClass(root, "ATTR_NAME_UNIQUE_ID");
+  ASSERT_TRUE(drives);
+  EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
+  EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
+  EXPECT_FALSE(drives->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
+}
+
+TEST_F(EndSplitOperationsTest, AMirrorWithoutItsTypeOrDrivesNamesTheMissingArgumentAndSendsNothing) {
+  const Handle controller = Controller(2);
+  const Handle array = Array(controller, "C");
+  ASSERT_TRUE(array);
+  Schema::Array* target = dynamic_cast<Schema::Array*>(array.get());
+  ASSERT_NE(nullptr, target);
+  struct Case {
+    const char* what;
+    bool typed;
+    std::vector<std::string> drives;  // locations, or a unique id no drive has
+    const char* status;
+    const char* argument;
+  };
+  const Case cases[] = {
+      {"neither", false, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_MIRROR_TYPE"},
+      {"no drives", true, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_UNIQUE_ID"},
+      {"no type", false, {"1I:1:5", "1I:1:6"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_MIRROR_TYPE"},
+      {"no type and a drive that is not there", false, {"1I:1:5", "no-such-drive"},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_UNIQUE_ID"},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const Case& c : cases) {
+    Operations::WriteMirrorArray operation;
+    if (c.typed) Set(operation, "ATTR_NAME_MIRROR_TYPE", "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING");
+    for (const std::string& drive : c.drives) {
+      const std::string id = IdOf(controller, drive);
+      Set(operation, "ATTR_NAME_UNIQUE_ID", id.empty() ? drive : id);
+    }
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = operation.visit(*target);
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(c.argument, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")) << c.what;
+    EXPECT_TRUE(Writes().empty()) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
+
+TEST_F(EndSplitOperationsTest, ADriveNamedTwiceForAMirrorCountsOnce) {
+  const Handle controller = Controller(2);
+  const Handle array = Array(controller, "C");
+  ASSERT_TRUE(array);
+  Schema::Array* target = dynamic_cast<Schema::Array*>(array.get());
+  ASSERT_NE(nullptr, target);
+  Operations::WriteMirrorArray operation;
+  Set(operation, "ATTR_NAME_MIRROR_TYPE", "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING");
+  for (const char* location : {"1I:1:5", "1I:1:6", "1I:1:5"}) Set(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
+  const Core::OperationReturn result = operation.visit(*target);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << Refusals();
+  const json saved = Saved(2)["arrays"][2];
+  EXPECT_EQ((std::vector<std::string>{"1I:1:3", "1I:1:4", "1I:1:5", "1I:1:6"}),
+            saved["dataDrives"].get<std::vector<std::string>>());
+  EXPECT_EQ("1+0", saved["logicalDrives"][0]["raidLevel"]);
 }
 
 // logical-drive-states.json without its Zephcache pair: F (logical drive

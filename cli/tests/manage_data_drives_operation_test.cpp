@@ -362,6 +362,24 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   EXPECT_EQ("ATTR_NAME_UNIQUE_ID", missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
 }
 
+// 1I:1:12 holds half of what each drive of B holds: growing B by it asks
+// for B's whole size per drive, and the drives are size-tested before the
+// type is looked at.
+TEST_F(ManageDataDrivesTest, ADriveTooSmallForTheChangeIsRefusedForItsSizeWithNothingSent) {
+  ASSERT_TRUE(Controller());
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const std::string& type : {kPrefix + "EXPAND_ARRAY", kPrefix + "FOO"}) {
+    SCOPED_TRACE(type);
+    const Core::OperationReturn result = Manage("B", type, {"1I:1:12"});
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+    EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL",
+              result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    EXPECT_TRUE(SentWrites().empty());
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
+  }
+}
+
 // B keeps a spare too small for its drives, and every configuration write
 // fails.
 class FailingWritesTest : public ManageDataDrivesTest {
@@ -432,6 +450,43 @@ TEST_F(AcelessLabTest, WithoutAceOnlyExpandAndMirrorRemain) {
   EXPECT_FALSE(none.IsAvailable());
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", none.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
   EXPECT_TRUE(operation.pFilter()->Apply(ArrayOf("E")).IsAvailable());
+}
+
+// The array's own state decides before any way is tried: B (RAID 5, which
+// no way but mirroring would turn away for its level) is told what is
+// wrong with it, not the mirror way's reason.
+TEST_F(ManageDataDrivesTest, TheArraysOwnStateIsToldBeforeAnyWayIsTried) {
+  const struct {
+    const char* what;
+    std::function<void(const Handle& controller, const Handle& array)> change;
+    const char* reason;
+  } cases[] = {
+      {"no transformation memory",
+       [](const Handle& controller, const Handle&) {
+         controller->SetAttribute(Core::Attribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", Core::AttributeValue("0")));
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO"},
+      {"a failed logical drive",
+       [](const Handle&, const Handle& array) {
+         for (const Handle& drive : Operations::FindLogicalDrives(array))
+           drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE"},
+      {"no status", [](const Handle&, const Handle& array) { array->RemoveAttribute("ATTR_NAME_STATUS"); },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    const Handle controller = Controller();
+    const Handle b = ArrayOf("B");
+    ASSERT_TRUE(controller && b) << c.what;
+    Operations::WriteManageDataDrives operation;
+    ASSERT_TRUE(operation.pFilter()->Apply(b).IsAvailable()) << c.what;
+    c.change(controller, b);
+    const Core::FilterReturn result = operation.pFilter()->Apply(b);
+    EXPECT_FALSE(result.IsAvailable()) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
+  }
 }
 
 // An array that holds no logical drive yet (as this process alone knows

@@ -238,6 +238,8 @@ TEST_F(MoveArrayOperationTest, TheMoveTakesOnlyDrivesOfKnownRoomAndOneRecordingK
        Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_VALUE_OPERATION_FAILURE_REASON_SMR_DISK_TYPE_MISMATCH"},
       {"three drives for four", nullptr, nullptr, {"1I:1:8", "1I:1:9", "1I:1:10"}, Ret::ATTR_VALUE_STATUS_FAILURE,
        "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
+      {"a drive named twice counting once", nullptr, nullptr, {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:10"},
+       Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   for (const auto& c : cases) {

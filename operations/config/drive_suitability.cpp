@@ -2,6 +2,7 @@
 
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -42,6 +43,15 @@ std::uint64_t GetRequiredBlocksPerDrive(const Common::shared_ptr<Core::Device>& 
     blocks = Number(*drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
   }
   return offset + blocks;
+}
+
+std::uint64_t GetTargetBlocksPerDrive(const Common::shared_ptr<Core::Device>& array, bool used) {
+  if (used) return GetRequiredBlocksPerDrive(array);
+  if (!array) return 0;
+  const std::uint64_t total = Number(*array, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
+  const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(array->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+  // Never wrapped: reserved blocks above the total leave no usable size.
+  return reserved > total ? 0 : total - reserved;
 }
 
 std::uint64_t GetMinimumSpareDriveBlocks(const Common::shared_ptr<Core::Device>& array) {

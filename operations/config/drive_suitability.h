@@ -30,6 +30,12 @@ bool IsPhysicalDriveStatusUsable(const std::string& status);
 // one found last on a tie); 0 without logical drives.
 std::uint64_t GetRequiredBlocksPerDrive(const Common::shared_ptr<Core::Device>& array);
 
+// The blocks a drive must hold to take a place in array: with used, the
+// end of its last logical drive (GetRequiredBlocksPerDrive); otherwise the
+// array's whole usable size per drive, its ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE
+// less its ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE (0 when that is larger).
+std::uint64_t GetTargetBlocksPerDrive(const Common::shared_ptr<Core::Device>& array, bool used);
+
 // The smallest non-zero ATTR_NAME_TOTAL_BLOCKS among array's spares; all
 // ones when it has none.
 std::uint64_t GetMinimumSpareDriveBlocks(const Common::shared_ptr<Core::Device>& array);

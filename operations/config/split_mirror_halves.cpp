@@ -82,6 +82,8 @@ bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) 
     result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE");
     return false;
   }
+  // An array in a state other than good is refused for that, not for its logical drives.
+  if (!result.IsAvailable()) return false;
   Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
   if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
     result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED");

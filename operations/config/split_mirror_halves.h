@@ -26,7 +26,8 @@ namespace Operations::SplitMirrorHalves {
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-// The logical drives below device, ascending by their 64-bit data offset.
+// The logical drives below device, ascending by their 64-bit data offset
+// (never a 32-bit reading, which would pair the halves of drives past 2^32 blocks wrongly).
 std::vector<Handle> LogicalDrivesInOffsetOrder(const Handle& device);
 
 // Both drives' signatures name each other (an absent attribute reads as
@@ -38,8 +39,8 @@ bool IsTwoWayHalf(const Core::Device& drive);
 
 // The checks an array passes before a split half can be joined, rolled
 // back or remirrored: its status OK (or only a spare too small; another
-// status leaves ARRAY_STATUS_NOT_OK in result and the checks go on), no
-// logical drive initializing, its logical drives saved, each of them OK and
+// status ends them with ARRAY_STATUS_NOT_OK, or with the initializing
+// reason when a logical drive initializes), its logical drives saved, each of them OK and
 // RAID 0, or two of a three-way mirror on a controller with n-way
 // mirroring. False, with the reason in result, when a check ends them.
 bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result);

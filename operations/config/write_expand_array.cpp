@@ -175,6 +175,7 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
         drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface ||
         drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
       continue;
+    // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), psr)) continue;
     if (!drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
     offered.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
@@ -246,9 +247,10 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
       continue;
     }
     // The room the controller's drives-per-array limit leaves, floored at
-    // none and rounded down to whole steps.
+    // none (never wrapped to a huge maximum); less room than one step would
+    // publish a maximum below the minimum, so the type is not offered.
     std::uint32_t room = roundedAllowed;
-    if (perArrayKnown) room = perArray > dataDrives ? (perArray - dataDrives) / step * step : 0;
+    if (perArrayKnown) room = perArray > dataDrives ? perArray - dataDrives : 0;
     if (room < step) {
       reason = kMaximumReached;
       continue;
@@ -270,18 +272,21 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
 
 Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   const Handle self = array.GetSelf();
-  if (!HasArgument(kExpandType)) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kExpandType);
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // Without a type nothing is planned, but the drive limits below are
+  // still checked and reported.
+  const bool typed = HasArgument(kExpandType);
+  if (!typed) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kExpandType, result);
   const Handle controller = FindParentArrayController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::vector<std::string> ids = Change::NamedDriveIds(*this);
   // No drive named would commit an expansion that adds nothing.
-  if (ids.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
+  if (typed && ids.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   // Only the drives the tree offers for this type now may join.
   const CapHandle instance =
       Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kExpandType), GetArgument(kExpandType));
   const CapHandle offered = Change::ChildClass(instance, Dev::ATTR_NAME_UNIQUE_ID);
 
-  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   PhysicalDriveMap added = Change::EmptyMapFor(controller);
   // Every drive named counts towards the limits, offered or not, so that a
   // run refused for its drives still reports a count the array cannot take.
@@ -304,7 +309,7 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
     // A data drive of another array, a spare, or any drive the tree does
     // not offer would be overwritten by the re-laid logical drives; a
     // drive beyond the map could not be named to the controller.
-    if (drive == nullptr || !Change::Offers(offered, id) || !added.Set(drive->GetDriveNumber())) {
+    if (drive == nullptr || (typed && !Change::Offers(offered, id)) || !added.Set(drive->GetDriveNumber())) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
       continue;
     }

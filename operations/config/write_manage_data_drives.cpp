@@ -1,7 +1,9 @@
 #include "operations/config/write_manage_data_drives.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +16,17 @@
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "common/string_utils.h"
 #include "core/filter.h"
 #include "core/operation_arguments.h"
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
+#include "operations/config/drive_suitability.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_mirror_array.h"
@@ -31,6 +36,7 @@
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/transformation_filters.h"
 
 namespace Operations {
 
@@ -230,9 +236,11 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
  public:
   using TreeFilter::TreeFilter;
 
-  // Available when the tree offers a type; otherwise the mirror way's
-  // reason tells why (an array without a type to offer is told what keeps
-  // it from the last way tried).
+  // The array's own state first (saved, controller, transformation
+  // support, cache, status, logical drives); then available when the tree
+  // offers a type, otherwise the mirror way's reason tells why (an array
+  // without a type to offer is told what keeps it from the last way
+  // tried); last the controller's encryption lockout.
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     FilterIsDataLogicalDevice data;
@@ -244,12 +252,32 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
       return result;
     }
+    FilterControllerStatus controllerStatus;
+    if (!TakeFilterResult(result, controllerStatus, device)) return result;
+    FilterTransformationCapable transformable;
+    if (!TakeFilterResult(result, transformable, device)) return result;
+    FilterArrayTransformationCapable arrayTransformable;
+    if (!TakeFilterResult(result, arrayTransformable, device)) return result;
+    FilterCacheStatus cache;
+    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK) &&
+        !device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+      return result;
+    }
+    FilterArrayLDStatus logicalDrives;
+    if (!TakeFilterResult(result, logicalDrives, device)) return result;
+    FilterArrayLDTransformStatus transforms;
+    if (!TakeFilterResult(result, transforms, device)) return result;
     const CapHandle root = operation().pCapabilitiesImpl(device);
-    if (Change::ChildClass(root, kType)) return result;
-    const OperationPtr mirror = MakeOperation(Way::kMirror);
-    result = WayFilter(Way::kMirror, *mirror, device);
-    if (result.IsAvailable())
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE);
+    if (!Change::ChildClass(root, kType)) {
+      const OperationPtr mirror = MakeOperation(Way::kMirror);
+      result = WayFilter(Way::kMirror, *mirror, device);
+      if (result.IsAvailable())
+        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE);
+      return result;
+    }
+    TakeControllerLockout(result, device);
     return result;
   }
 };
@@ -291,14 +319,30 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
   if (!result.IsSuccess()) return result;
 
   const Handle self = array.GetSelf();
-  const Transformation* transformation = FindTransformation(GetArgument(kType));
+  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
+  // Every named drive is found and size-tested first: a drive outside the
+  // array must hold what the change needs on each drive (what is in use for
+  // a move or a replacement, the array's whole size per drive otherwise).
+  const std::string typeText = GetArgument(kType);
+  const std::uint64_t required = GetTargetBlocksPerDrive(
+      self, typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY" || typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY");
+  const Handle controller = self ? FindParentArrayController(self) : Handle();
+  for (const std::string& id : ids) {
+    const Handle drive = controller ? Change::FindDrive(controller, id) : Handle();
+    if (!drive || !IsPhysicalDrive(*drive))
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+    if (ArrayMove::IsDataDriveOf(*drive, self) || !drive->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS)) continue;
+    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*drive);
+    if (usable && *usable != 0 && required > *usable)
+      return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL);
+  }
+  const Transformation* transformation = FindTransformation(typeText);
   const CapHandle typeInstance =
       transformation != nullptr && self
           ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type)
           : CapHandle();
   if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
 
-  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
   const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);
   const bool offered = !ids.empty() && std::any_of(classes.begin(), classes.end(), [&](const CapHandle& drives) {
     return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return Change::Offers(drives, id); });

@@ -1,5 +1,6 @@
 #include "operations/config/write_mirror_array.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/device_finder.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/split_mirror_halves.h"
@@ -19,6 +21,7 @@
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/transformation_filters.h"
+#include "operations/info/array_geometry.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
@@ -185,6 +188,8 @@ CapHandle WriteMirrorArray::pCapabilitiesImpl(Handle device) {
   const unsigned needed = array->GetDataDriveMap().CountDrives();
   const CapHandle types = StringClass();
   const CapHandle drives = Change::DriveClass(needed, needed, 1);
+  // Exactly as many drives as the array has: a count, no step.
+  drives->RemoveAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
   unsigned offered = 0;
   for (const Handle& drive : FindPhysicalDrives(controller)) {
     if (!drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") ||
@@ -194,6 +199,7 @@ CapHandle WriteMirrorArray::pCapabilitiesImpl(Handle device) {
     Change::OfferDrive(drives, drive->GetValueFor(kUniqueId), false);
     ++offered;
   }
+  // An array without data drives has nothing to mirror onto new ones.
   if (offered < needed || needed == 0) {
     CapHandle bare(new Core::Capability());
     bare->SetAttribute(Core::Attribute("ATTR_NAME_UNAVAILABLE_REASON", Core::AttributeValue(kTooFew)));
@@ -215,8 +221,9 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   const Handle controller = FindParentController(self);
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
   const std::vector<std::string> named = Change::NamedDriveIds(*this);
-  if (named.empty()) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kUniqueId);
-  if (!HasArgument(kMirrorType)) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kMirrorType);
+  const bool typed = HasArgument(kMirrorType);
+  // A missing type is the one reported when the drives are missing too.
+  if (named.empty()) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", typed ? kUniqueId : kMirrorType);
   if (transport == nullptr) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
 
   // Only a way and drives the tree offers now: an unknown type, a way that
@@ -224,7 +231,7 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   // spare or too small would lose data or fail halfway.
   const CapHandle root = pCapabilitiesImpl(self);
   const std::string type = GetArgument(kMirrorType);
-  if (!Change::InstanceFor(Change::ChildClass(root, kMirrorType), type))
+  if (typed && !Change::InstanceFor(Change::ChildClass(root, kMirrorType), type))
     return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kMirrorType);
   const CapHandle offered = Change::ChildClass(root, kUniqueId);
   PhysicalDriveMap added = Change::EmptyMapFor(controller);
@@ -232,12 +239,12 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   for (const std::string& id : named) {
     const Handle found = Change::FindDrive(controller, id);
     const auto* drive = found ? dynamic_cast<const Schema::PhysicalDrive*>(found.get()) : nullptr;
-    if (drive == nullptr || !Change::Offers(offered, id) || added.IsSet(drive->GetDriveNumber()) ||
-        !added.Set(drive->GetDriveNumber()))
+    // A drive named twice sets its one bit again and counts once.
+    if (drive == nullptr || !Change::Offers(offered, id) || !added.Set(drive->GetDriveNumber()))
       return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
-    alignment = Change::CountMultiple(static_cast<std::uint16_t>(alignment),
-                                      static_cast<std::uint16_t>(Number64(*found, "ATTR_NAME_NATIVE_BLOCK_SIZE")));
+    alignment = LeastCommonMultiple(alignment, Number64(*found, "ATTR_NAME_NATIVE_BLOCK_SIZE"));
   }
+  if (!typed) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kMirrorType);
   if (added.CountDrives() != array.GetDataDriveMap().CountDrives())
     return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
 
@@ -245,7 +252,7 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   if (type == kExpand) {
     VirtualArrayFactory::ScopedModel plan(self);
     if (!plan->IsValid()) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-    plan->ExpandArray(added, false, static_cast<std::uint32_t>(alignment));
+    plan->ExpandArray(added, false, static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, 0xFFFFFFFFu)));
     const char* raid = added.CountDrives() == 1 ? "ATTR_VALUE_RAID_1" : "ATTR_VALUE_RAID_10";
     for (const Handle& drive : drives)
       plan->MigrateLogicalDrive(Schema::LogicalDrive::GetDriveNumber(*drive), raid, 0,

@@ -1,5 +1,6 @@
 #include "operations/config/write_move_array.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ CapHandle WriteMoveArray::pCapabilitiesImpl(Handle device) {
   const Handle controller = device ? FindParentController(device) : Handle();
   const std::uint16_t count = Move::DataDriveCount(device);
   std::size_t unassigned = 0;
+  // An array without data drives has nothing to move.
   if (controller && count != 0) {
     const CapHandle drives = Change::DriveClass(count, count, 1);
     drives->RemoveAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
@@ -69,6 +71,7 @@ CapHandle WriteMoveArray::pCapabilitiesImpl(Handle device) {
       if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface ||
           drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
         continue;
+      // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
       if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictive)) continue;
       const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
       if (Move::IsDataDriveOf(*drive, device)) {
@@ -107,6 +110,7 @@ Core::OperationReturn WriteMoveArray::visit(Schema::Array& array) {
   const auto invalid = [] { return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID); };
   bool recordingKnown = false;
   std::string recording;
+  std::vector<std::string> taken;
   for (const std::string& id : Change::NamedDriveIds(*this)) {
     const Handle drive = Change::FindDrive(controller, id);
     if (!drive || !IsPhysicalDrive(*drive)) return invalid();
@@ -125,7 +129,11 @@ Core::OperationReturn WriteMoveArray::visit(Schema::Array& array) {
     if (!own && !GetUsableDriveBlocks(*drive)) return invalid();
     if (!own && !Move::HoldsBlocks(*drive, used))
       return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL);
-    if (!Change::Offers(offered, id) || !Move::AddDriveNumber(*drive, data)) return invalid();
+    if (!Change::Offers(offered, id)) return invalid();
+    // The same drive named twice sets its one bit again and counts once.
+    if (std::find(taken.begin(), taken.end(), id) != taken.end()) continue;
+    if (!Move::AddDriveNumber(*drive, data)) return invalid();
+    taken.push_back(id);
   }
   if (data.CountDrives() != array.GetDataDriveMap().CountDrives())
     return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS);

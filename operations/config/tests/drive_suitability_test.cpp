@@ -3,8 +3,10 @@
 // logical drives need and its smallest spare, and a drive whose size is not
 // known, or whose reserved blocks exceed it, is never suitable.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/config/drive_suitability.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
 namespace {
@@ -68,6 +71,36 @@ TEST(DriveSuitabilityTest, FailedAndErasedDrivesAreNotUsablePredictiveFailureIs)
       {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, false},
   };
   for (const auto& [status, usable] : cases) EXPECT_EQ(usable, Operations::IsPhysicalDriveStatusUsable(status)) << status;
+}
+
+TEST(DriveSuitabilityTest, ATransformationAsksForTheUsedOrTheWholeSizePerDrive) {
+  struct Case {
+    const char* what;
+    const char* total;     // the array's blocks per drive
+    const char* reserved;  // its reserved blocks per drive
+    std::uint64_t whole;
+  };
+  const std::vector<Case> cases = {
+      {"blocks per drive less reserved", "5000000000", "32768", 4999967232ull},
+      {"no reserved blocks", "1000", nullptr, 1000},
+      {"reserved above the blocks per drive", "32", "33", 0},
+  };
+  for (const Case& c : cases) {
+    const Handle array(new Schema::Array(0, LogicalDriveMap(4), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         Schema::Array::EntryList(), 0, 0));
+    array->SetAttribute(Core::Attribute("ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE", c.total));
+    if (c.reserved != nullptr) array->SetAttribute(Core::Attribute("ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE", c.reserved));
+    // Two logical drives at offsets 0 and 2048: the later one ends the used space.
+    for (const auto& [number, offset, blocks] : {std::tuple{0, "0", "2048"}, std::tuple{1, "2048", "100"}}) {
+      Handle drive(new Schema::LogicalDrive(static_cast<unsigned short>(number), "ld"));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_DATA_OFFSET", offset));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_BLOCKS_PER_DRIVE", blocks));
+      array->AddChild(drive);
+    }
+    EXPECT_EQ(2148u, Operations::GetTargetBlocksPerDrive(array, true)) << c.what;
+    EXPECT_EQ(c.whole, Operations::GetTargetBlocksPerDrive(array, false)) << c.what;
+  }
 }
 
 }  // namespace

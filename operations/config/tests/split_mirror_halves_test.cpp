@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/filter.h"
 #include "operations/config/split_mirror_halves.h"
+#include "schema/array.h"
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
@@ -72,6 +74,54 @@ TEST(SplitMirrorHalvesTest, TheJoinRecordMirrorsOverTheJoinedDrivesAndDropsThePa
     for (std::size_t at = 58; at < 62; ++at) EXPECT_EQ(0, bytes[at]) << c.what << " byte " << at;
     EXPECT_EQ(0, bytes[46]) << c.what;
     EXPECT_EQ((1u << c.drives.size()) - 1, bytes[98]) << c.what;
+  }
+}
+
+TEST(SplitMirrorHalvesTest, AnArrayNotInAGoodStateIsRefusedForItsStateBeforeItsLogicalDrivesAreLookedAt) {
+  // A status other than good ends the checks: a failed logical drive or an
+  // unsaved array must not hide that the array itself is not good.
+  struct Case {
+    const char* what;
+    const char* arrayStatus;  // nullptr: no status at all
+    bool saved;
+    const char* driveStatus;
+    const char* raid;
+    const char* reason;  // nullptr: the checks pass
+  };
+  const Case cases[] = {
+      {"a failed array with a failed logical drive", "ATTR_VALUE_STATUS_FAILED", true, "ATTR_VALUE_STATUS_FAILED",
+       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+      {"an array without a status and nothing saved", nullptr, false, "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0",
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+      {"a degraded array of RAID 5", "ATTR_VALUE_STATUS_FAILED", true, "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_5",
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+      {"an array with an initializing logical drive", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE", true,
+       "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE"},
+      {"a good array saved with no logical drive", "ATTR_VALUE_STATUS_OK", false, "ATTR_VALUE_STATUS_OK",
+       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED"},
+      {"a good array with a failed logical drive", "ATTR_VALUE_STATUS_OK", true, "ATTR_VALUE_STATUS_FAILED",
+       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK"},
+      {"a good array of RAID 5", "ATTR_VALUE_STATUS_OK", true, "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_5",
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0"},
+      {"an array whose spare is too small", "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL", true,
+       "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0", nullptr},
+  };
+  for (const Case& c : cases) {
+    LogicalDriveMap logical(4);
+    if (c.saved) logical.Set(0);
+    Handle array(new Schema::Array(0, logical, PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                   PhysicalDriveMap(16), PhysicalDriveMap(16), Schema::Array::EntryList(), 0, 0));
+    if (c.arrayStatus != nullptr) array->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", c.arrayStatus));
+    Handle drive(new Schema::LogicalDrive(0, "ld"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", c.driveStatus));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_RAID", c.raid));
+    array->AddChild(drive);
+    Core::FilterReturn result;
+    const bool passed = Halves::PassSplitHalfArrayChecks(array, result);
+    EXPECT_EQ(c.reason == nullptr, passed) << c.what;
+    EXPECT_EQ(c.reason == nullptr, result.IsAvailable()) << c.what;
+    if (c.reason != nullptr)
+      EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
   }
 }
 
