@@ -202,7 +202,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
       controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const int before = CError::GetErrorCode();
   if (logicalDrive)
-    ApplyVolatileKeys(controller, logicalDrive);
+    ApplyVolatileKeys(controller, logicalDrive, original);
   else
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
   if (before == 0 && CError::GetErrorCode() != 0)
