@@ -339,6 +339,7 @@ bool CCreateOp::ProcessDrivesParameter(Handle& target) {
       CError::PrintError(m_printer, message, "", 1);
       return false;
     }
+    // An HBA refusal printed by the check ends the command: nothing is made.
     if (CError::GetErrorCode() != 0) return false;
     target = array;
     return true;

@@ -287,8 +287,9 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
 }
 
 void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool& bypassChanged) {
-  (void)controller;
   bypassChanged = false;
+  // The controller read again holds the new array's own acceleration mode.
+  (void)Operations::ReenumerateAll(controller);
   const char* const kAccelerationOperation = "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION";
   const bool bypassOn =
       array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
@@ -307,6 +308,8 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
     bypassChanged = true;
     return;
   }
+  // Any array not in the bypass hears that its setting is ignored, also one
+  // that reports no acceleration mode at all.
   if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && !bypassOn) {
     m_printer.PrintLine("Invalid parameters. ssdflintpath - Ignoring");
     return;
