@@ -215,6 +215,12 @@ TEST_F(VolatileKeysProcessTest, CreateSetsTheNewLogicalDrivesKeysAfterItsOwnLogi
     EXPECT_EQ(c.succeeds, status == 0) << output;
     EXPECT_EQ(!c.succeeds, Has(output, kRefusal)) << output;
     EXPECT_EQ(c.driveFeatureWrites, Writes(kDriveFeaturesFunction)) << output;
+    // The password of the login is shown, logged and saved nowhere.
+    for (const char* secret : {"Crypto#Lab2", "Wrong#Pass1"}) {
+      EXPECT_EQ(std::string::npos, output.find(secret)) << output;
+      EXPECT_EQ(std::string::npos, m_log.find(secret));
+      EXPECT_EQ(std::string::npos, ReadFile(m_topology).find(secret));
+    }
     json saved = Saved();
     // The new logical drive is made either way, as the only one of array D.
     const json& array = saved["controllers"][1]["arrays"].back();
