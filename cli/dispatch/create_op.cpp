@@ -202,7 +202,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
       controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const int before = CError::GetErrorCode();
   if (logicalDrive)
-    ApplyVolatileKeys(controller, logicalDrive);
+    ApplyVolatileKeys(controller, logicalDrive, original);
   else
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
   if (before == 0 && CError::GetErrorCode() != 0)
@@ -339,6 +339,7 @@ bool CCreateOp::ProcessDrivesParameter(Handle& target) {
       CError::PrintError(m_printer, message, "", 1);
       return false;
     }
+    // An HBA refusal printed by the check ends the command: nothing is made.
     if (CError::GetErrorCode() != 0) return false;
     target = array;
     return true;

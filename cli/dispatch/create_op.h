@@ -79,7 +79,9 @@ class CCreateOp : public CPerformOp {
   // The "caching" choice for the new logical drive numbered number, through
   // the modify command's own array-accelerator change.
   void ApplyAccelerator(const Handle& controller, const Handle& array, const std::string& number, bool bypassChanged);
-  void ApplyVolatileKeys(const Handle& controller, const Handle& logicalDrive);
+  // The volatile encryption keys of the new logical drive, after the
+  // crypto login of the command's own user and password where needed.
+  void ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget);
   void PrintHbaRefusal(const Handle& controller);
   // Takes an array this command made off again.
   void RemoveNewArray(const Handle& controller, const Handle& array);

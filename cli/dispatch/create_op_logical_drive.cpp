@@ -10,6 +10,7 @@
 #include "cli/dispatch/create_op.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
+#include "cli/facade/value_helpers.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
@@ -18,6 +19,7 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -295,8 +297,9 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
 }
 
 void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool& bypassChanged) {
-  (void)controller;
   bypassChanged = false;
+  // The controller read again holds the new array's own acceleration mode.
+  (void)Operations::ReenumerateAll(controller);
   const char* const kAccelerationOperation = "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION";
   const bool bypassOn =
       array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
@@ -315,6 +318,8 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
     bypassChanged = true;
     return;
   }
+  // Any array not in the bypass hears that its setting is ignored, also one
+  // that reports no acceleration mode at all.
   if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && !bypassOn) {
     m_printer.PrintLine("Invalid parameters. ssdflintpath - Ignoring");
     return;
@@ -324,12 +329,11 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
                                  "Warning: ", 79));
 }
 
-void CCreateOp::ApplyVolatileKeys(const Handle& controller, const Handle& logicalDrive) {
-  const char* const kDriveOptions = "OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS";
-  const bool loggedIn =
-      controller->HasAttributeAndIs(Enc::ATTR_NAME_ENCRYPTION_LOGIN_STATUS, Enc::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO);
-  if (!loggedIn) {
-    // No login of this command's own: the refusal says how to set it later.
+void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget) {
+  namespace Accounts = Interface::ConfigMod::ArrayController;
+  namespace VE = Interface::ConfigMod::VolumeEncryption;
+  const char* const kDriveOptions = VE::OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS;
+  const auto refuse = [&]() {
     CError::PrintError(m_printer,
                        "Turning on/off volatile encryption keys require that the crypto user be logged in. Please "
                        "login and use the \"modify\" command to set the volatile encryption keys on your newly created "
@@ -339,10 +343,66 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, const Handle& logica
     if (controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, AC::ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE))
       m_printer.PrintLine(WrapText(
           "Warning: Turning on/off volatile encryption keys is not supported in express local encryption mode.", "", 79));
+  };
+  const bool loggedIn =
+      controller->HasAttributeAndIs(Enc::ATTR_NAME_ENCRYPTION_LOGIN_STATUS, Enc::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO);
+  if (!loggedIn && m_texts.password.empty()) {
+    refuse();
     return;
+  }
+  if (!loggedIn && controller->HasOperation(Accounts::OPERATION_WRITE_SET_ENCRYPTION_LOGIN)) {
+    // The command's own user and password log in first; only the refusal
+    // speaks for a login that failed.
+    const OperationHandle login = controller->GetOperation(Accounts::OPERATION_WRITE_SET_ENCRYPTION_LOGIN);
+    if (!login) return;
+    Core::OperationReturn result;
+    {
+      ArgumentGuard guard(login);
+      login->ClearArguments();
+      SetExplicitArgument(login, Accounts::ATTR_NAME_ENCRYPTION_MYROLE,
+                          CMFacade::TranslateParameterValue(Accounts::ATTR_NAME_ENCRYPTION_MYROLE, m_texts.user));
+      SetExplicitArgument(login, Accounts::ATTR_NAME_CURRENT_PASSWORD, m_texts.password);
+      result = controller->Perform(login);
+    }
+    if (!result.IsSuccess()) {
+      refuse();
+      return;
+    }
+    const std::string number = logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+    (void)Operations::ReenumerateAll(controller);
+    // The controller read again holds the new logical drive afresh.
+    logicalDrive = Operations::FindFirstDevice(
+        controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)),
+                     Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number))});
+    if (!logicalDrive) {
+      CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
+      return;
+    }
   }
   if (!logicalDrive->HasOperation(kDriveOptions)) {
     CError::PrintOperationNotSupported(m_printer, logicalDrive, kDriveOptions);
     return;
   }
+  const OperationHandle operation = logicalDrive->GetOperation(kDriveOptions);
+  if (!operation) return;
+  ArgumentGuard guard(operation);
+  operation->ClearArguments();
+  if (m_texts.volatileEncryptionKeys == "on") {
+    // The key is backed up as it becomes volatile wherever that is offered.
+    const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(commandTarget);
+    Common::shared_ptr<Core::Capability> keys;
+    if (root)
+      for (Core::Capability::Iterator it = root->Begin(); it != root->End() && !keys; ++it)
+        if ((*it)->HasAttributeAndIs(Cap::ATTR_NAME_ATTRIBUTE_NAME, VE::ATTR_NAME_VOLATILE_KEY)) keys = *it;
+    const Common::shared_ptr<Core::Capability> on =
+        keys ? CMFacade::FindCapabilityInstanceForValue(keys, VE::ATTR_NAME_VOLATILE_KEY, VE::ATTR_VALUE_VOLATILE_KEY_TRUE)
+             : keys;
+    if (on && on->Begin() != on->End() &&
+        AnyCapabilityInstanceHasAttribute(*on->Begin(), VE::ATTR_NAME_VOLATILE_KEY_ACTION,
+                                          VE::ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP))
+      SetExplicitArgument(operation, VE::ATTR_NAME_VOLATILE_KEY_ACTION, VE::ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP);
+  }
+  SetExplicitArgument(operation, VE::ATTR_NAME_VOLATILE_KEY,
+                      CMFacade::TranslateParameterValue(VE::ATTR_NAME_VOLATILE_KEY, m_texts.volatileEncryptionKeys));
+  m_facade.CheckOperationReturn(logicalDrive->Perform(operation));
 }

@@ -270,7 +270,8 @@ std::string GetDeviceTypeText(const DeviceHandle& device, size_t width) {
 }
 
 bool PhysicalDriveLocationLess(const DeviceHandle& a, const DeviceHandle& b) {
-  // Each of port, box and bay: present before absent, then by value; two
+  // A strict order, so that a sort never runs past its range on answers
+  // of true both ways. Each of port, box and bay: present before absent, then by value; two
   // absent ones are equal and the next field decides.
   const auto presence = [&](const char* name, int& order) {
     const bool hasA = a->HasAttribute(name);

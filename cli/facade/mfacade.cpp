@@ -49,5 +49,6 @@ std::string GetFormattedAttributeValue(const Common::shared_ptr<Core::Device>& d
                                        const std::string& attributeName) {
   if (!device || !device->HasAttribute(attributeName)) return "";
   const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  // A text a device reported reaches the terminal without its control bytes.
   return Common::Trim(FormatAttributeValue(attributeName, Common::PrintableText(device->GetValueFor(attributeName)), type));
 }

@@ -50,6 +50,8 @@ void Refuse(CLIPrinter& printer, const std::string& message) { CError::PrintErro
 
 }  // namespace
 
+// Every volume of the drive is asked, not only the first: a mounted second
+// volume must stop the deletion as well.
 bool HasVolumeInUse(const Handle& drive) { return drive && Schema::IsAnyVolumeInUse(*drive); }
 
 CDeleteOp::~CDeleteOp() = default;

@@ -16,7 +16,9 @@ namespace {
 
 std::vector<std::string> Words(const std::string& line) { return SplitQuoted(line, false, ' '); }
 
-// The line begins with the words first and second.
+// The line begins with the words first and second. The target words are
+// looked for at the start only: a value elsewhere in a line (a label
+// holding "clear target") never turns the line into another command.
 bool BeginsWith(const std::string& line, const char* first, const char* second) {
   const std::vector<std::string> words = Words(line);
   return words.size() >= 2 && words[0] == first && words[1] == second;
@@ -52,9 +54,9 @@ bool CImplicitTarget::SetTarget(const std::string& line) {
     m_printer.PrintLine("\n   \"" + newText + "\"\n");
     m_targetText = newText;
   } else if (!m_targetText.empty()) {
-    m_printer.PrintLine("   The target was not changed. Current target: \"" + m_targetText + "\"");
+    m_printer.PrintLine("   The target was not changed. Current target: \"" + m_targetText + "\"\n");
   } else {
-    m_printer.PrintLine("   The target was not set. The controller may be locked for configuration by another application.");
+    m_printer.PrintLine("   The target was not set. The controller may be locked for configuration by another application.\n");
   }
   return true;
 }

@@ -332,4 +332,35 @@ TEST_F(CreateCommandTest, TypeMustComeFirst) {
   EXPECT_EQ(before, Text());
 }
 
+// The SSD I/O bypass and the array accelerator of a new logical drive on
+// solid state drives: caching left to its default follows a bypass turned
+// off; caching asked for beside a bypass turned on is ignored aloud.
+TEST_F(CreateCommandTest, BypassAndCachingOfANewSolidStateLogicalDrive) {
+  const char kIgnored[] =
+      "Caching cannot be enabled on this logical drive because the QMK SSD Flintpath feature is currently enabled on "
+      "the array. - Ignoring caching=enable";
+  const struct {
+    std::string words;
+    bool ignored;
+    bool bypass;
+    bool cacheDisabled;
+  } cases[] = {
+      {"ssdflintpath=disable", false, false, true},
+      {"ssdflintpath=disable caching=enable", false, false, false},
+      {"ssdflintpath=enable caching=enable", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    UseTopology("create-lab.json");
+    std::string output;
+    ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drivetype=ss_sata raid=1 forced " + c.words, output)) << output;
+    EXPECT_EQ(c.ignored, output.find(kIgnored) != std::string::npos) << output;
+    const json arrays = Arrays(0);
+    ASSERT_EQ(1u, arrays.size()) << arrays.dump();
+    const json details = arrays[0]["logicalDrives"][0].value("details", json::object());
+    EXPECT_EQ(c.bypass, details.value("ioBypass", false)) << details.dump();
+    EXPECT_EQ(c.cacheDisabled, details.value("cacheDisabled", false)) << details.dump();
+  }
+}
+
 }  // namespace

@@ -397,7 +397,7 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
   // Nothing remembered yet: a target that selects nothing is not set.
   EXPECT_NE(run("set target controller slot=7")
                 .find("   The target was not set. The controller may be locked for configuration by another "
-                      "application.\n"),
+                      "application.\n\n"),
             std::string::npos);
   EXPECT_EQ(cli.GetTarget(), "");
   EXPECT_EQ(run("set target controller slot=2"), "\n   \"controller slot=2\"\n\n");
@@ -405,7 +405,7 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
   EXPECT_EQ(CError::m_nErrorCode, 0);
   // A second target that selects nothing keeps the first.
   EXPECT_NE(run("set target controller slot=7").find("   The target was not changed. Current target: \"controller "
-                                                     "slot=2\"\n"),
+                                                     "slot=2\"\n\n"),
             std::string::npos);
   EXPECT_EQ(cli.GetTarget(), "controller slot=2");
   const std::string drives = run("physicaldrive all target");

@@ -174,4 +174,60 @@ TEST_F(VolatileKeysProcessTest, KeyActionsBackUpRestoreAndRemove) {
   EXPECT_EQ(1, SavedVolatileFlags(2, 1));
 }
 
+// "create" with "volatileencryptionkeys=": the command's own user and
+// password log the crypto officer in once the logical drive exists, and
+// the keys of the new drive are then set (backed up under slot 2's remote
+// key manager). Without a login the drive stays made and the command says
+// how to set its keys later, and fails.
+TEST_F(VolatileKeysProcessTest, CreateSetsTheNewLogicalDrivesKeysAfterItsOwnLogin) {
+  // Two unassigned drives on slot 2 for the new array.
+  for (json& controller : m_parsed["controllers"]) {
+    if (controller.value("slot", 0) != 2) continue;
+    json& drives = controller["physicalDrives"];
+    const json model = drives[0];
+    for (const int bay : {7, 8}) {
+      json drive = model;
+      drive["location"] = "1I:1:" + std::to_string(bay);
+      drive["number"] = bay - 1;
+      drive["serialNumber"] = "CVXLA2010" + std::to_string(bay);
+      drives.push_back(drive);
+    }
+  }
+  const std::string create = "ctrl slot=2 create type=ld drives=1I:1:7,1I:1:8 raid=1 ";
+  const char kRefusal[] = "Turning on/off volatile encryption keys require that the crypto user be logged in.";
+  const struct {
+    std::string command;
+    bool succeeds;
+    int flags;
+    int driveFeatureWrites;
+  } cases[] = {
+      {create + "volatileencryptionkeys=on" + kLogin2, true, 3, 1},
+      {create + "volatileencryptionkeys=off" + kLogin2, true, 0, 1},
+      {create + "volatileencryptionkeys=on password=Crypto#Lab2", true, 3, 1},
+      {create + "volatileencryptionkeys=on user=crypto password=Wrong#Pass1", false, 0, 0},
+      {create + "volatileencryptionkeys=on", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Save();
+    std::string output;
+    const int status = Run(c.command, output);
+    EXPECT_EQ(c.succeeds, status == 0) << output;
+    EXPECT_EQ(!c.succeeds, Has(output, kRefusal)) << output;
+    EXPECT_EQ(c.driveFeatureWrites, Writes(kDriveFeaturesFunction)) << output;
+    // The password of the login is shown, logged and saved nowhere.
+    for (const char* secret : {"Crypto#Lab2", "Wrong#Pass1"}) {
+      EXPECT_EQ(std::string::npos, output.find(secret)) << output;
+      EXPECT_EQ(std::string::npos, m_log.find(secret));
+      EXPECT_EQ(std::string::npos, ReadFile(m_topology).find(secret));
+    }
+    json saved = Saved();
+    // The new logical drive is made either way, as the only one of array D.
+    const json& array = saved["controllers"][1]["arrays"].back();
+    ASSERT_EQ("D", array.value("id", "")) << saved["controllers"][1]["arrays"].dump();
+    ASSERT_EQ(1u, array["logicalDrives"].size());
+    EXPECT_EQ(c.flags, array["logicalDrives"][0].value("details", json::object()).value("volatileKeyFlags", 0));
+  }
+}
+
 }  // namespace
