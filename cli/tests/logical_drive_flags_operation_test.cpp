@@ -138,6 +138,30 @@ TEST_F(LogicalDriveFlagsOperationTest, AnArrayOfHiddenAndVisibleDrivesIsRefused)
   EXPECT_TRUE(operation->pFilter()->Apply(arrayB).IsAvailable());
 }
 
+// The controller refuses the first configuration write it is sent.
+class RefusedFirstWriteTest : public LogicalDriveFlagsOperationTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(ReadFile(path));
+    topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+// A logical drive of the array that is refused is the array's failure: the
+// drive behind it is not written, nothing is saved, and the host is still
+// rescanned once.
+TEST_F(RefusedFirstWriteTest, AnArrayStopsAtItsFirstRefusedDriveAndSaysSo) {
+  const Handle arrayB = Array(1);
+  ASSERT_TRUE(arrayB);
+  const std::string before = ReadFile(TopologyPath());
+  const Core::OperationReturn result = Perform(arrayB, "ATTR_VALUE_VOLUME_VISIBLE_FALSE");
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(1, Count(false));
+  EXPECT_EQ(1, Count(true));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
 // The record logical drive number's controller senses now.
 std::vector<std::uint8_t> Sensed(const Handle& drive) {
   Schema::LogicalDrive* logical = dynamic_cast<Schema::LogicalDrive*>(drive.get());

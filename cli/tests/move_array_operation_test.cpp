@@ -105,26 +105,38 @@ TEST_F(MoveArrayOperationTest, EachVisitRefusesADataDriveOfAnotherArray) {
   const Handle a = Array(controller, "A");
   const Handle b = Array(controller, "B");
   ASSERT_TRUE(a && b);
+  // An empty array of as many drives as B whose status is not OK: named
+  // as the target, it is refused for its status before any plan is taken.
+  const Handle notOk = MakeEmptyArray(controller);
+  ASSERT_TRUE(notOk);
+  notOk->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+  const Handle none;
   struct Case {
     const char* what;
     std::function<OperationHandle()> make;
     const char* type;
     std::vector<std::string> drives;
-    bool namesArrayA;
+    const Handle& target;
+    const char* status;
+    const char* reason;
   };
   const std::vector<Case> cases = {
       {"move B onto a drive of A", [] { return OperationHandle(new Operations::WriteMoveArray()); }, nullptr,
-       {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, false},
+       {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, none, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
       {"replace B by a new array with a drive of A", [] { return OperationHandle(new Operations::WriteReplaceArray()); },
-       kNewArray, {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, false},
-      {"replace B by A", [] { return OperationHandle(new Operations::WriteReplaceArray()); }, kExistingArray, {}, true},
+       kNewArray, {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, none, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+      {"replace B by A (degraded, with its own logical drive)",
+       [] { return OperationHandle(new Operations::WriteReplaceArray()); }, kExistingArray, {}, a,
+       Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK"},
+      {"replace B by an empty array that is not OK", [] { return OperationHandle(new Operations::WriteReplaceArray()); },
+       kExistingArray, {}, notOk, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK"},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   const std::size_t arrays = Operations::FindArrays(controller).size();
   for (const Case& c : cases) {
     const OperationHandle operation = c.make();
     if (c.type != nullptr) Name(operation, "ATTR_NAME_REPLACE_TYPE", c.type);
-    if (c.namesArrayA) Name(operation, "ATTR_NAME_UNIQUE_ID", a->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    if (c.target) Name(operation, "ATTR_NAME_UNIQUE_ID", c.target->GetValueFor("ATTR_NAME_UNIQUE_ID"));
     for (const std::string& location : c.drives) {
       const Handle drive = DriveAt(controller, location);
       ASSERT_TRUE(drive) << c.what << " " << location;
@@ -132,7 +144,8 @@ TEST_F(MoveArrayOperationTest, EachVisitRefusesADataDriveOfAnotherArray) {
     }
     m_port->GetCounters().Reset();
     const Core::OperationReturn result = b->Perform(operation);
-    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;

@@ -131,25 +131,36 @@ TEST_F(MoveLogicalDriveOfferTest, TheMoveRefusesWhatItsTreeDoesNotOffer) {
   const auto bay = [&](const char* number) { return id("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER", number); };
   const std::string existing = "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY";
   const std::string fresh = "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY";
+  const char* const notOk = "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK";
   const struct {
     const char* what;
     Pairs arguments;
+    const char* reason;  // the failure reason, where one is due
   } cases[] = {
-      {"its own array", {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "A")}}},
-      {"a drive as the array", {{kMoveType, existing}, {kUniqueId, bay("7")}}},
+      {"its own array", {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "A")}}, ""},
+      {"array C, failed since the tree was read",
+       {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C")}}, notOk},
+      {"a drive as the array", {{kMoveType, existing}, {kUniqueId, bay("7")}}, ""},
       {"a data drive of array B",
        {{kMoveType, fresh}, {kUniqueId, bay("4")}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")},
-        {kUniqueId, bay("13")}}},
-      {"three drives", {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")}}},
+        {kUniqueId, bay("13")}}, ""},
+      {"three drives", {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")}}, ""},
       {"SAS and SATA",
        {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")},
-        {kUniqueId, bay("15")}}},
+        {kUniqueId, bay("15")}}, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE"},
   };
   const std::size_t arrays = Operations::FindArrays(Controller()).size();
   for (const auto& c : cases) {
+    const Handle drive = LogicalDrive(0);
+    // The status a discovery could have found: an offered target is still refused for it.
+    if (c.reason == notOk)
+      for (const Handle& array : Operations::FindArrays(Controller()))
+        if (array->GetValueFor("ATTR_NAME_ARRAY_LABEL") == "C")
+          array->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
     m_port->GetCounters().Reset();
-    const Core::OperationReturn result = Perform(LogicalDrive(0), kMove, c.arguments);
+    const Core::OperationReturn result = Perform(drive, kMove, c.arguments);
     EXPECT_FALSE(result.IsSuccess()) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON")) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;

@@ -103,6 +103,99 @@ TEST_F(SplitArrayOperationTest, OnlyOneSideOfEveryMirrorPairIsSent) {
   }
 }
 
+// The split tests every logical drive's status and level before any
+// drive's keys, and gives its refusals no comment; the backup tests each
+// drive whole in turn, with comments. Array A holds logical drives 0 and 1.
+TEST_F(SplitArrayOperationTest, TheSplitTestsLevelsBeforeKeysAndTheBackupEachDriveInTurn) {
+  Mask::m_EnableOfflineSupport = true;
+  const Handle controller = Controller(0);
+  ASSERT_TRUE(controller);
+  const Handle array = Array(controller, "A");
+  ASSERT_TRUE(array);
+  const std::vector<Handle> drives = [&] {
+    const Operations::DeviceList found = Operations::FindLogicalDrives(array);
+    return std::vector<Handle>(found.begin(), found.end());
+  }();
+  ASSERT_EQ(2u, drives.size());
+  struct Drive {
+    const char* status;
+    const char* raid;
+    const char* volatileKeys;
+  };
+  struct Case {
+    const char* what;
+    Drive first, second;
+    bool backup;
+    const char* reason;
+    const char* comment;
+  };
+  const char* const kOk = "ATTR_VALUE_STATUS_OK";
+  const char* const kFailed = "ATTR_VALUE_STATUS_FAILED";
+  const char* const kR10 = "ATTR_VALUE_RAID_10";
+  const char* const kR5 = "ATTR_VALUE_RAID_5";
+  const char* const kOn = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE";
+  const char* const kOff = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
+  const char* const kVolatile = "ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE";
+  const char* const kVolatileText = "Cannot split an array if it has logical volumes with volatile keys enabled";
+  const Case cases[] = {
+      {"volatile keys first, RAID 5 second: split", {kOk, kR10, kOn}, {kOk, kR5, kOff}, false,
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_1_OR_RAID_10", ""},
+      {"volatile keys first, RAID 5 second: backup", {kOk, kR10, kOn}, {kOk, kR5, kOff}, true, kVolatile, kVolatileText},
+      {"volatile keys first, failed second: split", {kOk, kR10, kOn}, {kFailed, kR10, kOff}, false,
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK", ""},
+      {"failed second: backup", {kOk, kR10, kOff}, {kFailed, kR10, kOff}, true,
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK", "The array status is not OK - ATTR_NAME_STATUS != OK"},
+      {"volatile keys second: split", {kOk, kR10, kOff}, {kOk, kR10, kOn}, false, kVolatile, kVolatileText},
+  };
+  const auto set = [](const Handle& drive, const Drive& state) {
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue(state.status)));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_RAID", Core::AttributeValue(state.raid)));
+    drive->SetAttribute(
+        Core::Attribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE", Core::AttributeValue(state.volatileKeys)));
+  };
+  for (const Case& c : cases) {
+    set(drives[0], c.first);
+    set(drives[1], c.second);
+    const OperationHandle operation(c.backup ? static_cast<Core::DeviceOperation*>(new Operations::WriteCreateSplitMirrorBackup())
+                                             : new Operations::WriteSplitArray());
+    const Core::FilterReturn result = operation->pFilter()->Apply(array);
+    EXPECT_FALSE(result.IsAvailable()) << c.what;
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
+    EXPECT_EQ(c.comment, result.GetValueFor(Core::FilterReturn::kCommentName)) << c.what;
+  }
+}
+
+// The groups of a three-way mirror are built from the drives of the map
+// it is given: the array's own map gives one class of three, a map without
+// a drive gives no classes and no pairing at all.
+TEST_F(SplitArrayOperationTest, AThreeWayMirrorWithoutDrivesHasNoGroups) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = Array(controller, "A");
+  Schema::Array* typed = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+  ASSERT_NE(nullptr, typed);
+  const Operations::DeviceList found = Operations::FindLogicalDrives(array);
+  const Operations::SplitDeviceList drives(found.begin(), found.end());
+  ASSERT_EQ(1u, drives.size());
+  const PhysicalDriveMap own = typed->GetDataDriveMap();
+  const struct {
+    const char* what;
+    PhysicalDriveMap map;
+    bool built;
+    std::size_t classes;
+  } cases[] = {
+      {"the array's drives", own, true, 1},
+      {"no drive", PhysicalDriveMap(own.GetByteCount()), false, 0},
+  };
+  for (const auto& c : cases) {
+    const Common::shared_ptr<Core::Capability> root(new Core::Capability());
+    EXPECT_EQ(c.built, Operations::BuildMirrorGroupCapabilities(c.map, drives, controller, root)) << c.what;
+    std::size_t classes = 0;
+    for (auto it = root->Begin(); it != root->End(); ++it) ++classes;
+    EXPECT_EQ(c.classes, classes) << c.what;
+  }
+}
+
 TEST_F(SplitArrayOperationTest, OfflineAThreeWayMirrorSplitsIntoTwoArrays) {
   Mask::m_EnableOfflineSupport = true;
   // The controller's only array is its array A.

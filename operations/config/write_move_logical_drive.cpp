@@ -309,6 +309,7 @@ Core::OperationReturn ChooseNewArrayDrives(const std::vector<std::string>& ids, 
     interface = kind;
     if (!Change::Offers(Change::ChildClass(Change::InstanceFor(interfaces, kind), Dev::ATTR_NAME_UNIQUE_ID), id))
       return invalid();
+    // The whole number, not its low byte: drive 300 is never taken for drive 44.
     std::uint16_t number = 0;
     if (!Common::TryStringToNumberStrict(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER), number) ||
         number >= map.GetCapacity() || map.IsSet(number))
@@ -349,8 +350,13 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     const std::string id = GetArgument(Dev::ATTR_NAME_UNIQUE_ID);
     const CapHandle targets = OfferedBelow(tree, Move::ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY, Dev::ATTR_NAME_UNIQUE_ID);
     for (const Handle& array : FindArrays(at.owner))
-      if (array->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id) && Change::Offers(targets, id)) target = array;
+      if (!target && array->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id)) target = array;
     if (!target) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+    if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
+      return Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
+    // An array the tree does not offer (the drive's own, one without room) never takes the drive.
+    if (!Change::Offers(targets, id))
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
   } else {
     PhysicalDriveMap map = Change::EmptyMapFor(at.owner);
     std::string interface;

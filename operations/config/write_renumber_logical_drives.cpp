@@ -89,6 +89,7 @@ std::optional<std::vector<std::uint8_t>> WriteRenumberLogicalDrive::BuildReorder
 Core::OperationReturn WriteRenumberLogicalDrive::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const std::string text = HasArgument(kDriveNumber) ? GetArgument(kDriveNumber) : std::string();
+  // No number given is refused, not read as 0: that would swap the drive with drive 0 unasked.
   if (text.empty()) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kDriveNumber, result);
     return result;

@@ -62,6 +62,7 @@ Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHa
     if (!drive || !IsPhysicalDrive(*drive)) return invalid();
     const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::string driveGroup = WriteReplaceArray::DriveGroupOf(*drive);
+    // Drives are marked as data drives only once the new array holds them.
     if (!chosen.empty() && (kind != interface || driveGroup != group))
       return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
     interface = kind;
@@ -102,10 +103,15 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
     const std::string id = GetArgument(Dev::ATTR_NAME_UNIQUE_ID);
     const CapHandle targets = OfferedBelow(tree, Config::ATTR_VALUE_REPLACE_TYPE_EXISTING_ARRAY, Dev::ATTR_NAME_UNIQUE_ID);
     for (const Handle& candidate : FindArrays(owner))
-      if (candidate.get() != self.get() && candidate->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id) &&
-          Change::Offers(targets, id))
+      if (!target && candidate.get() != self.get() && candidate->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id))
         target = candidate;
     if (!target) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+    if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
+      return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
+    // An array the tree does not offer (one with logical drives of its own,
+    // too few drives or too little room) never takes the logical drives.
+    if (!Change::Offers(targets, id))
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
   } else {
     PhysicalDriveMap map = Change::EmptyMapFor(owner);
     std::string interface;

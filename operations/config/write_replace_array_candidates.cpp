@@ -120,6 +120,7 @@ CapHandle EmptyArrays(const Handle& array, const Handle& owner, const Handle& co
     const std::uint64_t total = Number(*candidate, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
     const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(
         candidate->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+    // Reserved blocks beyond the drive's size leave no room (not a wrapped huge one).
     if (reserved > total) continue;
     const std::uint64_t blockSize = candidate->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE)
                                         ? Number(*candidate, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE)
@@ -165,6 +166,7 @@ CapHandle NewArrayGroups(const Handle& owner, const Handle& controller, const Ne
   }
   for (const Handle& drive : FindPhysicalDrives(owner)) {
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
+    // A failed drive is never offered either: the logical drives moved onto it would be lost.
     if (!drive->HasAttribute(PD::ATTR_NAME_STATUS) ||
         IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictive))
       continue;

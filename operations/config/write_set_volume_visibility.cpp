@@ -154,20 +154,20 @@ Core::OperationReturn WriteSetVolumeVisibility::visit(Schema::Array& array) {
     return result;
   }
   const std::string value = GetArgument(Config::ATTR_NAME_VOLUME_VISIBLE);
+  // A value that is neither is refused, not answered with a success that changed nothing.
   if (value != Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE && value != Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_VOLUME_VISIBLE, result);
     return result;
   }
   m_DeferRescan = true;
-  bool sent = false;
   for (const Handle& handle : FindLogicalDrives(array.GetSelf())) {
     Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
     if (drive == nullptr) continue;
-    sent = true;
     result = visit(*drive);
+    // A logical drive that fails is the array's failure, and the ones behind it are left as they were.
     if (!result.IsSuccess()) break;
   }
-  if (sent) RescanHostOf(FindParentArrayController(array.GetSelf()));
+  RescanHostOf(FindParentArrayController(array.GetSelf()));
   return result;
 }
 

@@ -153,47 +153,19 @@ class WriteSplitArrayFilter : public Core::Filter {
     const DeviceList found = FindLogicalDrives(device);
     const std::vector<Handle> drives(found.begin(), found.end());
     if (used + drives.size() > limit)
-      Unavailable(result, kMaxReached, "The maximum number or logical drives for this controller has been reached");
-    if (drives.empty())
-      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED", "The array logical drive count is 0");
+      Unavailable(result, kMaxReached, Commented("The maximum number or logical drives for this controller has been reached"));
+    if (drives.empty()) Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED", Commented("The array logical drive count is 0"));
     if (!result.IsAvailable()) return result;
 
+    // The backup tests each logical drive whole in turn; the split tests
+    // every drive's status and level first, then every drive's keys.
     bool twoWay = false;
     bool threeWay = false;
-    for (const Handle& drive : drives) {
-      if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
-        Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
-                    "The array status is not OK - ATTR_NAME_STATUS != OK");
-        return result;
-      }
-      if (drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
-                                   "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE")) {
-        Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE",
-                    "Cannot split an array if it has logical volumes with volatile keys enabled");
-        return result;
-      }
-      if (drive->HasAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS") &&
-          !drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
-                                    "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP")) {
-        Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING",
-                    "Volatile key operations are in progress");
-        return result;
-      }
-      if (!drive->HasAttribute("ATTR_NAME_RAID")) continue;
-      const std::string raid = drive->GetValueFor("ATTR_NAME_RAID");
-      twoWay = twoWay || IsTwoWay(raid);
-      threeWay = threeWay || IsThreeWay(raid);
-      if (!IsTwoWay(raid) && !IsThreeWay(raid)) {
-        Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_1_OR_RAID_10",
-                    "The logical drive in this array is not RAID1 or RAID10");
-        return result;
-      }
-      if (twoWay && threeWay) {
-        Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_MIXED_RAID_LEVELS",
-                    "The array contains both RAID10 and RAID10VOZ volumes");
-        return result;
-      }
-    }
+    for (const Handle& drive : drives)
+      if (!StatusAndLevelPass(result, drive, twoWay, threeWay)) return result;
+    if (!m_backup)
+      for (const Handle& drive : drives)
+        if (!KeysPass(result, drive)) return result;
     if (m_backup) {
       FilterEncryptionCheckControllerLockout lockout;
       if (!TakeFilterResult(result, lockout, controller)) return result;
@@ -205,6 +177,51 @@ class WriteSplitArrayFilter : public Core::Filter {
   }
 
  private:
+  // The comments come with the backup's refusals only.
+  const char* Commented(const char* comment) const { return m_backup ? comment : nullptr; }
+
+  bool StatusAndLevelPass(Core::FilterReturn& result, const Handle& drive, bool& twoWay, bool& threeWay) const {
+    if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
+      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
+                  Commented("The array status is not OK - ATTR_NAME_STATUS != OK"));
+      return false;
+    }
+    // The backup tests the keys between the status and the level.
+    if (m_backup && !KeysPass(result, drive)) return false;
+    if (!drive->HasAttribute("ATTR_NAME_RAID")) return true;
+    const std::string raid = drive->GetValueFor("ATTR_NAME_RAID");
+    twoWay = twoWay || IsTwoWay(raid);
+    threeWay = threeWay || IsThreeWay(raid);
+    if (!IsTwoWay(raid) && !IsThreeWay(raid)) {
+      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_1_OR_RAID_10",
+                  Commented("The logical drive in this array is not RAID1 or RAID10"));
+      return false;
+    }
+    if (twoWay && threeWay) {
+      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_MIXED_RAID_LEVELS",
+                  Commented("The array contains both RAID10 and RAID10VOZ volumes"));
+      return false;
+    }
+    return true;
+  }
+
+  static bool KeysPass(Core::FilterReturn& result, const Handle& drive) {
+    if (drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                 "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE")) {
+      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE",
+                  "Cannot split an array if it has logical volumes with volatile keys enabled");
+      return false;
+    }
+    if (drive->HasAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS") &&
+        !drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
+                                  "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP")) {
+      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING",
+                  "Volatile key operations are in progress");
+      return false;
+    }
+    return true;
+  }
+
   WriteSplitArray* m_operation;
   bool m_backup;
 };
@@ -299,15 +316,22 @@ bool BuildMirrorPairCapabilities(const PhysicalDriveMap& dataDrives, const Split
 bool BuildMirrorGroupCapabilities(const PhysicalDriveMap& dataDrives, const SplitDeviceList& logicalDrives,
                                   const Handle& controller, const CapHandle& root) {
   std::vector<std::vector<std::uint16_t> > groups(kMirrorGroups);
+  bool seen = false;
   for (std::size_t n = 0; n < logicalDrives.size(); ++n) {
     const MirrorDrivePairs pairs = PairsOf(logicalDrives[n]);
     if (!pairs.read) return false;
     for (std::uint32_t d = 0; d < dataDrives.GetCapacity(); ++d) {
       if (!dataDrives.IsSet(d)) continue;
       const std::optional<std::uint16_t> entry = EntryOf(pairs, static_cast<std::uint16_t>(d));
-      // A missing entry or a group past the 96 lists: the groups do not
-      // match.
-      if (!entry || *entry >= kMirrorGroups) return false;
+      // A missing entry: the groups do not match.
+      if (!entry) return false;
+      seen = true;
+      // The first logical drive's drive in a group past the 96 lists is
+      // left out; a later one's cannot match its lists.
+      if (*entry >= kMirrorGroups) {
+        if (n == 0) continue;
+        return false;
+      }
       std::vector<std::uint16_t>& group = groups[*entry];
       const bool known = std::find(group.begin(), group.end(), d) != group.end();
       if (n == 0) {
@@ -317,6 +341,9 @@ bool BuildMirrorGroupCapabilities(const PhysicalDriveMap& dataDrives, const Spli
       }
     }
   }
+  if (!seen) return false;
+  // One class per group that holds drives, not per group number below a
+  // third of the drives: that would offer empty classes and drop groups.
   for (const std::vector<std::uint16_t>& group : groups) {
     if (group.empty()) continue;
     const CapHandle driveClass = MultipleDriveClass();

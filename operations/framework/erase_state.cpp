@@ -21,7 +21,8 @@ bool ChangeDriveEraseWord(BMICDevice& device, EraseTarget target, std::uint16_t 
   if (!result.IsSuccess()) return false;
   PhysicalDriveEraseWords physical(device.GetMaxPhysicalDrivesSupported());
   LogicalDriveEraseWords logical(device.GetMaxLogicalDrivesSupported());
-  // A drive the controller keeps no word for: nothing to sense or send.
+  // A drive the controller keeps no word for: nothing to sense or send; the
+  // record sent back unchanged would report a change that never happened.
   if (!(target.logicalDrive ? logical.Has(target.number) : physical.Has(target.number))) {
     Fail(result, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
     return false;
