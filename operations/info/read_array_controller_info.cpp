@@ -113,7 +113,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   const StructureBytes identify(identifyCommand.GetBuffer());
 
   if (pContext() && pContext()->IsBottomUp()) {
-    if (identified && IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
+    if (IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
     return result;
   }
 
