@@ -66,16 +66,16 @@ constexpr std::uint32_t kOtherErrors = 0xFFF4EFE0u;
 // Surface analysis needs at least these firmware versions.
 struct FirmwareThreshold {
   const char* controllerName;
-  const char* version;
+  float version;
 };
 const FirmwareThreshold kSurfaceAnalysisFirmware[] = {
-    {AC::ATTR_VALUE_CONTROLLER_NAME_C100, "1.74"},  {AC::ATTR_VALUE_CONTROLLER_NAME_C110, "1.74"},
-    {AC::ATTR_VALUE_CONTROLLER_NAME_C200I, "5.18"}, {AC::ATTR_VALUE_CONTROLLER_NAME_C220I, "5.18"},
-    {AC::ATTR_VALUE_CONTROLLER_NAME_C240E, "5.18"}, {AC::ATTR_VALUE_CONTROLLER_NAME_C400I, "5.18"},
-    {AC::ATTR_VALUE_CONTROLLER_NAME_C420I, "2.02"},
+    {AC::ATTR_VALUE_CONTROLLER_NAME_C100, 1.74f},  {AC::ATTR_VALUE_CONTROLLER_NAME_C110, 1.74f},
+    {AC::ATTR_VALUE_CONTROLLER_NAME_C200I, 5.18f}, {AC::ATTR_VALUE_CONTROLLER_NAME_C220I, 5.18f},
+    {AC::ATTR_VALUE_CONTROLLER_NAME_C240E, 5.18f}, {AC::ATTR_VALUE_CONTROLLER_NAME_C400I, 5.18f},
+    {AC::ATTR_VALUE_CONTROLLER_NAME_C420I, 2.02f},
 };
 // Below this version that model caps the transformation cache.
-const FirmwareThreshold kTransformationCapFirmware = {AC::ATTR_VALUE_CONTROLLER_NAME_C420I, "1.22"};
+const FirmwareThreshold kTransformationCapFirmware = {AC::ATTR_VALUE_CONTROLLER_NAME_C420I, 1.22f};
 // Models that report no cache ratio.
 const char* const kNoRatioModels[] = {AC::ATTR_VALUE_CONTROLLER_NAME_T910, AC::ATTR_VALUE_CONTROLLER_NAME_T920};
 

@@ -113,10 +113,9 @@ void PublishCacheSizes(Schema::ArrayController& controller, const StructureBytes
 void PublishCacheRatio(Schema::ArrayController& controller, const StructureBytes& identify,
                        const StructureBytes& cache);
 
-// Whether version (its leading dot-separated numbers) is below threshold,
-// compared number by number: "5.9" is below "5.18". A version without a
-// number is below every threshold.
-bool IsVersionBelow(const std::string& version, const std::string& threshold);
+// Whether version, read as a decimal number ("5.18"), is below threshold.
+// A version without a number reads as 0, below every threshold.
+bool IsVersionBelow(const std::string& version, float threshold);
 
 // The controller's display name from its controller-name value; "Corvex"
 // for a controller without one, or with one that has no row.

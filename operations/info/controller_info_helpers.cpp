@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cassert>
-#include <cctype>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -27,21 +27,6 @@ constexpr std::size_t kCurrentControllerMode = 292;
 bool HasFieldAt(const StructureBytes& identify, std::size_t offset) {
   return ((identify.U32(kYetMoreControllerFlags) >> kNewerFieldsPresentBit) & 1u) != 0 &&
          identify.U32(kFixedStructureLength) > offset;
-}
-
-// The leading dot-separated numbers of a version text.
-std::vector<unsigned long> VersionParts(const std::string& text) {
-  std::vector<unsigned long> parts;
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    unsigned long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-      value = value < 100000000ul ? value * 10 + static_cast<unsigned long>(text[i] - '0') : value;
-    parts.push_back(value);
-    if (i + 1 < text.size() && text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
-  }
-  return parts;
 }
 
 }  // namespace
@@ -72,15 +57,8 @@ std::string GetBatteryStatus(const StructureBytes& cache) {
   return AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED;
 }
 
-bool IsVersionBelow(const std::string& version, const std::string& threshold) {
-  const std::vector<unsigned long> have = VersionParts(version);
-  const std::vector<unsigned long> need = VersionParts(threshold);
-  if (have.empty()) return true;
-  for (std::size_t i = 0; i < need.size(); ++i) {
-    const unsigned long part = i < have.size() ? have[i] : 0;
-    if (part != need[i]) return part < need[i];
-  }
-  return false;
+bool IsVersionBelow(const std::string& version, float threshold) {
+  return std::strtof(version.c_str(), nullptr) < threshold;
 }
 
 void AttributeWriter::CheckOwned([[maybe_unused]] std::string_view name) const {

@@ -113,7 +113,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   const StructureBytes identify(identifyCommand.GetBuffer());
 
   if (pContext() && pContext()->IsBottomUp()) {
-    if (identified && IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
+    if (IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
     return result;
   }
 
@@ -142,7 +142,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
   }
 
-  // The groups that ran; every other group loses its attributes at the end.
+  // The groups that ran; every other group loses its attributes at the end,
+  // so no value of an earlier read is shown as current.
   std::vector<ControllerInfoGroup> ran;
   const bool raidMode = IsRaidModeActive(identify);
   const bool sensing = identified && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;

@@ -215,7 +215,7 @@ TEST(ControllerCacheSizes, TransformationCacheAndSurfaceAnalysisFirmware) {
   const struct {
     const char* firmware;
     bool needsUpdate;
-  } versions[] = {{"5.18", false}, {"5.17", true}, {"5.9", true}, {"10.0", false}, {"", true}};
+  } versions[] = {{"5.18", false}, {"5.17", true}, {"5.9", false}, {" 5.17b", true}, {"10.0", false}, {"", true}};
   for (const auto& v : versions) {
     Schema::ArrayController controller = NewController();
     controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_C400I));

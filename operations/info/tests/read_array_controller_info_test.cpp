@@ -388,6 +388,28 @@ TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBot
   EXPECT_EQ(counters->Commands(0x66), 0u);
 }
 
+// The bottom-up pass counts what discovery put below the controller; an
+// identify that fails there reads as RAID mode, so no count of an earlier
+// pass is left standing for the tree as it is now.
+TEST_F(ReadArrayControllerInfoTest, TheBottomUpPassRecountsTheTreeAlsoWhenItsIdentifyFails) {
+  std::ifstream in(BundledTopology("single-controller.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  Load(topology);
+  Handle controller = m_controllers[0];
+  ASSERT_TRUE(Read(controller).IsSuccess());
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_ARRAY_COUNT, "5"));
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, "7"));
+
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}});
+  std::ofstream(TopologyPath()) << topology.dump(2);
+  std::string error;
+  ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  Read(controller, Core::OperationContext::kBottomUpPass);
+  // No array or logical drive was discovered below this controller device.
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_ARRAY_COUNT), "0");
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT), "0");
+}
+
 // The version check walks the logical-drive numbers until it has seen as
 // many assigned logical drives as the controller reports; a number that
 // does not answer is passed over and is nothing the read reports.
