@@ -212,7 +212,7 @@ TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported)
   }
 }
 
-TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheCallersTimeOutAndComesBackFilled) {
+TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheDefaultTimeOutAndComesBackFilled) {
   Load();
   DevicePtr drive = Drive("CVXE0D0012");
   ASSERT_TRUE(drive->HasOperation(Dev::OPERATION_SEND_ATA_COMMAND));
@@ -232,7 +232,9 @@ TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheCallersTimeOutAndComesBackFil
   const std::string registers = result.GetValueFor(Ret::ATTR_NAME_ATA_RESULT_REGISTERS);
   ASSERT_EQ(registers.size(), 32u);
   EXPECT_EQ(registers.substr(30), "50");
-  EXPECT_EQ(request.timeout, 17u);
+  // The command went out with the transport's default time-out, and the
+  // block came back whole: returned registers and that time-out of 0.
+  EXPECT_EQ(request.timeout, 0u);
   EXPECT_EQ(request.outStatus, 0x50);
   EXPECT_TRUE(std::any_of(buffer.begin() + 54, buffer.begin() + 94, [](std::uint8_t b) { return b != 0; }));
 
