@@ -42,6 +42,7 @@
 #include "operations/registration/registration_entry_points.h"
 #include "sim/counters.h"
 #include "sim/erase_state.h"
+#include "sim/fault.h"
 #include "sim/simulated_platform.h"
 #include "sysmod/requests.h"
 
@@ -540,6 +541,30 @@ TEST_F(DriveEraseOperationTest, ARefusedRequestGivesTheLogicalDriveItsRecordBack
   EXPECT_EQ(saved.value("spareMap", nlohmann::json::array({"1I:1:4"})), nlohmann::json::array({"1I:1:4"})) << saved.dump();
 }
 
+// A configuration read or write of the logical drive that the controller
+// refuses is the result; no erase request follows, the host is rescanned
+// all the same, and the saved drive shows no erase.
+TEST_F(DriveEraseOperationTest, ARefusedConfigurationStepSendsNoRequestButRescans) {
+  for (const char* opcode : {"0x50", "0x51"}) {
+    SCOPED_TRACE(opcode);
+    // The fault waits for the configuration reads of discovery.
+    Load();
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    const std::uint64_t discovery = Counters().Commands(std::stoi(opcode, nullptr, 16));
+    Load(nlohmann::json::array({{{"opcode", opcode}, {"after", discovery},
+                                 {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}}));
+    Counters().Reset();
+    const Core::OperationReturn result = Erase(LogicalDrive(1), {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}});
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+    EXPECT_EQ(Counters().Commands(kEraseDrive), 0u);
+    EXPECT_EQ(Rescans(), 1u);
+    const nlohmann::json saved = SavedLogicalDrive(0, 1);
+    EXPECT_FALSE(saved.value("details", nlohmann::json::object()).contains("eraseWord")) << saved.dump();
+  }
+}
+
 TEST_F(DriveEraseOperationTest, AnErasedLogicalDriveIsReenabledAndShownAgain) {
   Load();
   const DevicePtr last = LogicalDrive(1);
@@ -566,6 +591,28 @@ TEST_F(DriveEraseOperationTest, AnErasedLogicalDriveIsReenabledAndShownAgain) {
   const nlohmann::json saved = SavedLogicalDrive(0, 1);
   EXPECT_FALSE(saved.contains("details") && saved["details"].contains("hidden")) << saved.dump();
   EXPECT_FALSE(saved.contains("details") && saved["details"].contains("eraseWord")) << saved.dump();
+}
+
+// The controller leaves the erase state, but the drive's erase mark could
+// not be cleared: the re-enable says so instead of reporting success.
+TEST_F(DriveEraseOperationTest, AReenableWhoseMarkStaysIsAFailure) {
+  // The erase's own configuration write goes through; the re-enable's is refused.
+  Load(nlohmann::json::array({{{"opcode", "0x51"}, {"after", 1},
+                               {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}}));
+  const DevicePtr last = LogicalDrive(1);
+  ASSERT_TRUE(Erase(last, {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}}).IsSuccess());
+  std::string error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { Sim::AdvanceErases(t); }, error)) << error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { Sim::AdvanceErases(t); }, error)) << error;
+  last->Refresh();
+  ASSERT_EQ(last->GetValueFor(LDA::ATTR_NAME_ERASE_STATUS), LDA::ATTR_VALUE_ERASE_STATUS_COMPLETED);
+  Counters().Reset();
+  const Core::OperationReturn result = Enable(last);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+  EXPECT_EQ(OnlyRequestWord(true, 1), 0x0002);
+  const nlohmann::json saved = SavedLogicalDrive(0, 1);
+  EXPECT_EQ(saved["details"]["hidden"], true) << saved.dump();
 }
 
 TEST_F(DriveEraseOperationTest, WithBusRescansDisabledNoHostIsRescanned) {
