@@ -99,10 +99,9 @@ void Sanitize::Initialize(bool findController) {
   }
   mControllerErases = mController.get() != nullptr && mController->IsTrue(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED);
   mSanitizeAllowed = GlobalCapabilityMaskClass::m_SanitizeSupport && IsSanitizeFirmwareFamily();
-  if (mControllerErases)
-    ReadControllerSupport();
-  else
-    DetectSupport();
+  // A controller that runs erases itself gets no detection: every method
+  // reads as unsupported.
+  if (!mControllerErases) DetectSupport();
 }
 
 bool Sanitize::IsSanitizeFirmwareFamily() const {

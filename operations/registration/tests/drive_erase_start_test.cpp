@@ -287,10 +287,20 @@ TEST_F(DriveEraseStartTest, ChangingOneWordSendsOneRecordWithOnlyThatWordAndTheH
   EXPECT_EQ(read.eraseStatus, PD::ATTR_VALUE_ERASE_STATUS_COMPLETED);
 }
 
-TEST_F(DriveEraseStartTest, AControllerThatErasesItselfGetsTheRequestWordAndReportsItsDrivesSanitize) {
+TEST_F(DriveEraseStartTest, AControllerThatErasesItselfGetsTheRequestWordAndItsIdentifyDataIsReadOnlyOnRequest) {
   Load();
+  Counters().Reset();
   Operations::Sanitize sanitize(Drive("CVXE1D0002"));
   ASSERT_TRUE(sanitize.ControllerErases());
+  // No detection at all: nothing sent, every method unsupported.
+  EXPECT_EQ(Counters().TotalCommands(), 0u);
+  EXPECT_TRUE(Counters().SentCdbs().empty());
+  EXPECT_FALSE(sanitize.SanitizeSupported());
+  EXPECT_FALSE(sanitize.CryptoScrambleSupported());
+  EXPECT_FALSE(sanitize.UnrestrictedSupported());
+  EXPECT_EQ(sanitize.CryptoScrambleEstimatedTime(), 0u);
+  // The controller's identify data tells its sanitize when asked.
+  sanitize.ReadControllerSupport();
   EXPECT_TRUE(sanitize.SanitizeSupported());
   EXPECT_TRUE(sanitize.CryptoScrambleSupported());
   EXPECT_FALSE(sanitize.OverwriteSupported());
