@@ -255,6 +255,8 @@ void Sanitize::GetSanitizeProgress(Decode::EraseProgress& progress) {
   }
 }
 
+// The progress reads send no clear or exit-failure-mode command: a read
+// that did would wipe the record of a failed sanitize from the drive.
 void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return;
   ATAGetSanitizeStatus status;
