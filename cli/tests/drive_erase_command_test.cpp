@@ -120,7 +120,7 @@ TEST_F(DriveEraseCommandTest, AChainedSecondEraseOfTheSameDriveIsRefused) {
   EXPECT_NE(std::string::npos, output.find("Physical drive not eraseable from status")) << output;
 }
 
-TEST_F(DriveEraseCommandTest, SanitizePatternsGoToTheDriveOrToTheControllerThatSanitizes) {
+TEST_F(DriveEraseCommandTest, SanitizePatternsGoToTheDriveAndAreNotOfferedWhereTheControllerErases) {
   std::string output;
   // Unrestricted overwrite on SAS: SANITIZE with its 8-byte parameter list.
   ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", output)) << output;
@@ -140,10 +140,14 @@ TEST_F(DriveEraseCommandTest, SanitizePatternsGoToTheDriveOrToTheControllerThatS
   EXPECT_EQ(0u, Controller(0xE4));
   EXPECT_EQ("inProgress", SavedDrive(0, "1I:1:12")["details"]["sanitize"]["state"]);
 
-  // The controller that sanitizes by itself gets the word 0x0081.
-  ASSERT_EQ(0, Run("ctrl slot=1 pd 1I:1:2 modify erase erasepattern=crypto unrestricted=off forced", output)) << output;
-  EXPECT_EQ(1u, Controller(0xE4));
-  EXPECT_EQ((json{{"state", 1}, {"kind", 4}, {"method", 0}, {"percent", 0}}), SavedDrive(1, "1I:1:2")["details"]["erase"]);
+  // A controller that erases by itself detects no sanitize for its drives,
+  // so no sanitize pattern is offered there and nothing is sent.
+  const json before = SavedDrive(1, "1I:1:2");
+  EXPECT_EQ(1, Run("ctrl slot=1 pd 1I:1:2 modify erase erasepattern=crypto unrestricted=off forced", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("The specified erasepattern is not supported on this physical drive."))
+      << output;
+  EXPECT_EQ(0u, Controller(0xE4));
+  EXPECT_EQ(before, SavedDrive(1, "1I:1:2"));
 }
 
 TEST_F(DriveEraseCommandTest, ACompletedEraseIsLeftAndTheDriveReenabled) {

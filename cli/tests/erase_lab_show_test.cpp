@@ -1,7 +1,5 @@
-// "show detail" of drives on the erase-lab topology, through the built
-// tool: a controller that runs sanitize erases itself reports each drive's
-// sanitize support in its identify-physical-drive data, and the drive
-// shows it.
+// "show detail" and configuration reports of drives on the erase-lab
+// topology, through the built tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,16 +33,15 @@ class EraseLabShowTest : public ::testing::Test {
   std::string m_topology;
 };
 
-TEST_F(EraseLabShowTest, ADriveOfAControllerThatErasesItselfShowsTheSanitizeTheControllerReports) {
+// A controller that runs erases itself gets no sanitize detection: its
+// drives show no sanitize support, whatever its identify data holds.
+TEST_F(EraseLabShowTest, ADriveOfAControllerThatErasesItselfShowsNoSanitizeSupport) {
   std::string output;
-  ASSERT_EQ(Run({"ctrl", "slot=1", "pd", "1I:1:2", "show", "detail"}, output), 0) << output;
-  EXPECT_NE(output.find("Sanitize Erase Supported: True"), std::string::npos) << output;
-  EXPECT_NE(output.find("Sanitize Estimated Max Erase Time: 10 hour(s) 0 minute(s)"), std::string::npos) << output;
-  EXPECT_NE(output.find("Unrestricted Sanitize Supported: True"), std::string::npos) << output;
-
-  // Its neighbour has no sanitize in the controller's data.
-  ASSERT_EQ(Run({"ctrl", "slot=1", "pd", "1I:1:1", "show", "detail"}, output), 0) << output;
-  EXPECT_NE(output.find("Sanitize Erase Supported: False"), std::string::npos) << output;
+  for (const char* drive : {"1I:1:2", "1I:1:1"}) {
+    ASSERT_EQ(Run({"ctrl", "slot=1", "pd", drive, "show", "detail"}, output), 0) << output;
+    EXPECT_NE(output.find("Sanitize Erase Supported: False"), std::string::npos) << drive << output;
+    EXPECT_EQ(output.find("Unrestricted Sanitize Supported: True"), std::string::npos) << drive << output;
+  }
 }
 
 // A drive the topology marks as a member of an unsupported configuration:

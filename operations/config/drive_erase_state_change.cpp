@@ -50,9 +50,8 @@ bool IsBackupArrayMember(Core::Device& device) {
 }
 
 // The erase mark of a logical drive's configuration, cleared once its
-// erase has stopped.
-// A failed read or write of the configuration is the operation's failure:
-// the mark would stay set while success was reported.
+// erase has stopped. Both configuration commands record into the
+// operation's own result: a mark left set is not reported as success.
 void ClearEraseMark(Core::Device& drive, BMICDevice& device, Core::OperationReturn& result) {
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);

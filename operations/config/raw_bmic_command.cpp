@@ -29,6 +29,7 @@ class PrivateBMICCommand : public CallerRequestCommand<BmicCommand, const BMICRe
  public:
   explicit PrivateBMICCommand(const BMICRequest& request) : CallerRequestCommand(request) {
     SetTimeout(request.timeout);
+    // Never answered from the read cache: a raw read-modify-write would write back a stale copy.
     SetBypassCache(true);
     SetNoCacheStore(true);
   }

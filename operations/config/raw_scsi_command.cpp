@@ -27,6 +27,7 @@ constexpr std::uint8_t kLongestCdb = 16;
 class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRequest> {
  public:
   explicit PrivateSCSICommand(const SCSIRequest& request) : CallerRequestCommand(request) {
+    // Never answered from the read cache: a raw read-modify-write would write back a stale copy.
     SetBypassCache(true);
     SetNoCacheStore(true);
   }

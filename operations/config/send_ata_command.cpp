@@ -31,13 +31,12 @@ using Interface::SysMod::Command::ATARequest;
 // A caller's request block sent as one command: copied in whole, and
 // copied back whole, returned registers and statuses included, after a
 // successful send (after a failure the caller's request keeps what the
-// caller put there). The caller's time-out is the command's.
+// caller put there). The command keeps its own time-out of 0, the
+// transport's default, whatever the caller's block held; a successful send
+// returns that 0 in the caller's block.
 class PrivateATACommand : public CallerRequestCommand<ATACommand, ATARequest> {
  public:
-  explicit PrivateATACommand(ATARequest* request) : CallerRequestCommand(*request) {
-    TakeWholeRequest();
-    m_timeout = request->timeout;
-  }
+  explicit PrivateATACommand(ATARequest* request) : CallerRequestCommand(*request) { TakeWholeRequest(); }
 
  protected:
   void ParseResponse() override { ReturnWholeRequest(); }

@@ -249,6 +249,7 @@ Core::OperationReturn WriteEraseDrive::DoErase(Core::Device& drive, BMICDevice& 
   if (HasArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE)) {
     const std::string mode = GetArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE);
     unrestricted = mode == Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED;
+    // An unknown completion mode is refused rather than run as a restricted sanitize the user did not ask for.
     if (!unrestricted && mode != Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, result);
       return result;
@@ -284,7 +285,12 @@ Core::OperationReturn WriteEraseDrive::DoErase(Core::Device& drive, BMICDevice& 
   // A logical drive: marked and unspared first, then the request.
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
-  if (!ExecuteAndRecordCommand(sense, device, result)) return result;
+  if (!ExecuteAndRecordCommand(sense, device, result)) {
+    // The host is rescanned whatever became of the configuration change;
+    // no erase request follows a failed read.
+    RescanHostOf(controller);
+    return result;
+  }
   const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> marked = sensed;
   std::uint8_t* bytes = marked.bytes();

@@ -99,10 +99,9 @@ void Sanitize::Initialize(bool findController) {
   }
   mControllerErases = mController.get() != nullptr && mController->IsTrue(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED);
   mSanitizeAllowed = GlobalCapabilityMaskClass::m_SanitizeSupport && IsSanitizeFirmwareFamily();
-  if (mControllerErases)
-    ReadControllerSupport();
-  else
-    DetectSupport();
+  // A controller that runs erases itself gets no detection: every method
+  // reads as unsupported.
+  if (!mControllerErases) DetectSupport();
 }
 
 bool Sanitize::IsSanitizeFirmwareFamily() const {
@@ -256,6 +255,8 @@ void Sanitize::GetSanitizeProgress(Decode::EraseProgress& progress) {
   }
 }
 
+// The progress reads send no clear or exit-failure-mode command: a read
+// that did would wipe the record of a failed sanitize from the drive.
 void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return;
   ATAGetSanitizeStatus status;

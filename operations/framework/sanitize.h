@@ -22,9 +22,10 @@
 // and stays so until the operation that erases it leaves the failure mode
 // through ExitFailedSanitize.
 //
-// A controller that runs erases itself gets no probe of the drive: the
-// fields come from the controller's identify-physical-drive data instead
-// (ReadControllerSupport).
+// A controller that runs erases itself gets no probe of the drive and no
+// detection at all: every method reads as unsupported. ReadControllerSupport
+// is the other source, the controller's identify-physical-drive data; the
+// constructors do not call it.
 //
 // StartErase starts an erase given as an erase code (kind bits 5-7, the
 // sanitize method bits 3-4): on a controller that runs erases itself the

@@ -42,6 +42,7 @@
 #include "operations/registration/registration_entry_points.h"
 #include "sim/counters.h"
 #include "sim/erase_state.h"
+#include "sim/fault.h"
 #include "sim/simulated_platform.h"
 #include "sysmod/requests.h"
 
@@ -212,7 +213,7 @@ TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported)
   }
 }
 
-TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheCallersTimeOutAndComesBackFilled) {
+TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheDefaultTimeOutAndComesBackFilled) {
   Load();
   DevicePtr drive = Drive("CVXE0D0012");
   ASSERT_TRUE(drive->HasOperation(Dev::OPERATION_SEND_ATA_COMMAND));
@@ -232,7 +233,9 @@ TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheCallersTimeOutAndComesBackFil
   const std::string registers = result.GetValueFor(Ret::ATTR_NAME_ATA_RESULT_REGISTERS);
   ASSERT_EQ(registers.size(), 32u);
   EXPECT_EQ(registers.substr(30), "50");
-  EXPECT_EQ(request.timeout, 17u);
+  // The command went out with the transport's default time-out, and the
+  // block came back whole: returned registers and that time-out of 0.
+  EXPECT_EQ(request.timeout, 0u);
   EXPECT_EQ(request.outStatus, 0x50);
   EXPECT_TRUE(std::any_of(buffer.begin() + 54, buffer.begin() + 94, [](std::uint8_t b) { return b != 0; }));
 
@@ -284,10 +287,20 @@ TEST_F(DriveEraseStartTest, ChangingOneWordSendsOneRecordWithOnlyThatWordAndTheH
   EXPECT_EQ(read.eraseStatus, PD::ATTR_VALUE_ERASE_STATUS_COMPLETED);
 }
 
-TEST_F(DriveEraseStartTest, AControllerThatErasesItselfGetsTheRequestWordAndReportsItsDrivesSanitize) {
+TEST_F(DriveEraseStartTest, AControllerThatErasesItselfGetsTheRequestWordAndItsIdentifyDataIsReadOnlyOnRequest) {
   Load();
+  Counters().Reset();
   Operations::Sanitize sanitize(Drive("CVXE1D0002"));
   ASSERT_TRUE(sanitize.ControllerErases());
+  // No detection at all: nothing sent, every method unsupported.
+  EXPECT_EQ(Counters().TotalCommands(), 0u);
+  EXPECT_TRUE(Counters().SentCdbs().empty());
+  EXPECT_FALSE(sanitize.SanitizeSupported());
+  EXPECT_FALSE(sanitize.CryptoScrambleSupported());
+  EXPECT_FALSE(sanitize.UnrestrictedSupported());
+  EXPECT_EQ(sanitize.CryptoScrambleEstimatedTime(), 0u);
+  // The controller's identify data tells its sanitize when asked.
+  sanitize.ReadControllerSupport();
   EXPECT_TRUE(sanitize.SanitizeSupported());
   EXPECT_TRUE(sanitize.CryptoScrambleSupported());
   EXPECT_FALSE(sanitize.OverwriteSupported());
@@ -538,6 +551,30 @@ TEST_F(DriveEraseOperationTest, ARefusedRequestGivesTheLogicalDriveItsRecordBack
   EXPECT_EQ(saved.value("spareMap", nlohmann::json::array({"1I:1:4"})), nlohmann::json::array({"1I:1:4"})) << saved.dump();
 }
 
+// A configuration read or write of the logical drive that the controller
+// refuses is the result; no erase request follows, the host is rescanned
+// all the same, and the saved drive shows no erase.
+TEST_F(DriveEraseOperationTest, ARefusedConfigurationStepSendsNoRequestButRescans) {
+  for (const char* opcode : {"0x50", "0x51"}) {
+    SCOPED_TRACE(opcode);
+    // The fault waits for the configuration reads of discovery.
+    Load();
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    const std::uint64_t discovery = Counters().Commands(std::stoi(opcode, nullptr, 16));
+    Load(nlohmann::json::array({{{"opcode", opcode}, {"after", discovery},
+                                 {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}}));
+    Counters().Reset();
+    const Core::OperationReturn result = Erase(LogicalDrive(1), {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}});
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+    EXPECT_EQ(Counters().Commands(kEraseDrive), 0u);
+    EXPECT_EQ(Rescans(), 1u);
+    const nlohmann::json saved = SavedLogicalDrive(0, 1);
+    EXPECT_FALSE(saved.value("details", nlohmann::json::object()).contains("eraseWord")) << saved.dump();
+  }
+}
+
 TEST_F(DriveEraseOperationTest, AnErasedLogicalDriveIsReenabledAndShownAgain) {
   Load();
   const DevicePtr last = LogicalDrive(1);
@@ -564,6 +601,28 @@ TEST_F(DriveEraseOperationTest, AnErasedLogicalDriveIsReenabledAndShownAgain) {
   const nlohmann::json saved = SavedLogicalDrive(0, 1);
   EXPECT_FALSE(saved.contains("details") && saved["details"].contains("hidden")) << saved.dump();
   EXPECT_FALSE(saved.contains("details") && saved["details"].contains("eraseWord")) << saved.dump();
+}
+
+// The controller leaves the erase state, but the drive's erase mark could
+// not be cleared: the re-enable says so instead of reporting success.
+TEST_F(DriveEraseOperationTest, AReenableWhoseMarkStaysIsAFailure) {
+  // The erase's own configuration write goes through; the re-enable's is refused.
+  Load(nlohmann::json::array({{{"opcode", "0x51"}, {"after", 1},
+                               {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}}));
+  const DevicePtr last = LogicalDrive(1);
+  ASSERT_TRUE(Erase(last, {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}}).IsSuccess());
+  std::string error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { Sim::AdvanceErases(t); }, error)) << error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { Sim::AdvanceErases(t); }, error)) << error;
+  last->Refresh();
+  ASSERT_EQ(last->GetValueFor(LDA::ATTR_NAME_ERASE_STATUS), LDA::ATTR_VALUE_ERASE_STATUS_COMPLETED);
+  Counters().Reset();
+  const Core::OperationReturn result = Enable(last);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+  EXPECT_EQ(OnlyRequestWord(true, 1), 0x0002);
+  const nlohmann::json saved = SavedLogicalDrive(0, 1);
+  EXPECT_EQ(saved["details"]["hidden"], true) << saved.dump();
 }
 
 TEST_F(DriveEraseOperationTest, WithBusRescansDisabledNoHostIsRescanned) {
