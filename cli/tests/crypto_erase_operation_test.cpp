@@ -210,4 +210,41 @@ TEST_F(CryptoEraseRefusedTest, ARefusedEraseShowsTheDriveAgainKeepsItsDataAndFai
   EXPECT_EQ(blocks, Drive(saved)["blocks"].dump());
 }
 
+// Slot 1's crypto officer without the right to rekey: the missing right is
+// reported for a drive nothing else refuses, and its advice stays beside a
+// later refusal of the drive's own key state.
+class CryptoEraseWithoutTheRekeyRightTest : public CryptoEraseOperationTest {
+ protected:
+  CryptoEraseWithoutTheRekeyRightTest()
+      : CryptoEraseOperationTest([](json& topology) {
+          topology["controllers"][0]["information"]["encryption"]["roles"][0]["capabilities"] = "0xFFFFBF";
+          // Array B's first drive encrypted, its keys volatile and backed up.
+          topology["controllers"][0]["arrays"][1]["logicalDrives"][0]["details"] = {{"encryptionFlags", 1},
+                                                                                      {"volatileKeyFlags", 3}};
+        }) {}
+};
+
+TEST_F(CryptoEraseWithoutTheRekeyRightTest, TheMissingRightAndItsAdviceAreReported) {
+  const std::string advice = "Logout and then log back in as the CRYPTO user";
+  const struct {
+    const char* name;
+    int number;
+    const char* reason;
+    const char* comment;
+  } cases[] = {
+      {"stored keys", 0, "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE",
+       "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES"},
+      {"volatile keys", 1, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "Volume has volatile keys enabled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Operations::WriteSetEncryptionCryptoErase operation;
+    const Core::FilterReturn result = operation.pFilterImpl()->Apply(LogicalDrive(c.number));
+    EXPECT_FALSE(result.IsAvailable());
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_EQ(c.comment, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"));
+    EXPECT_EQ(advice, result.GetValueFor(Core::FilterReturn::kFixAdviceName));
+  }
+}
+
 }  // namespace

@@ -81,14 +81,16 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   // three mode switches' filters check the set-mode capability of a login,
   // the recovery-parameters one its own; with the two master key name
   // operations, the foreign key import and the firmware lock registered
-  // too, whose filters check their own capabilities, fourteen; the crypto
-  // erase, drive options and volatile key action filters read the role
-  // page only for a drive nothing else refuses, sixteen).
+  // too, whose filters check their own capabilities, fourteen; with the
+  // crypto erase, drive options and volatile key action filters, which
+  // check the rekey and volatile-key capabilities of every drive that their
+  // controller checks let through, before the drive's own state,
+  // twenty-seven).
   counters.Reset();
   EXPECT_EQ("", RunCommand("controller slot=1 login user=crypto password=Crypto#Lab1"));
   EXPECT_EQ(0, CError::GetErrorCode());
   EXPECT_EQ(1u, counters.EncryptionCommands(20, true));
-  EXPECT_EQ(16u, counters.EncryptionCommands(2, false));
+  EXPECT_EQ(27u, counters.EncryptionCommands(2, false));
 
   // A boot password on slot 2, then the state operation: a removal is
   // refused unsent, the offered value sends its one request.

@@ -81,7 +81,7 @@ class VolatileKeyOperationsTest : public SimulatedAppTest {
     finder.AddCriterion(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(number)));
     return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   }
-  Handle ArrayOf(int slot, int number) { return *Operations::FindOwningArrays(LogicalDrive(slot, number)).begin(); }
+  Handle ArrayOf(int slot, int number) { return *Operations::FindParentArrays(LogicalDrive(slot, number)).begin(); }
   std::string Id(int slot, int number) { return LogicalDrive(slot, number)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
 
   template <typename Operation>
@@ -232,6 +232,13 @@ TEST_F(VolatileKeyOperationsTest, TheFiltersGiveTheirReasonsAndComments) {
        V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEKs are not volatile"},
       {"options: slot 1's crypto role may not set volatile keys",
        Filter<Operations::WriteSetEncryptionDriveOptions>(LogicalDrive(1, 0)), "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE",
+       "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES"},
+      // The missing right is told before what is wrong with the drive itself.
+      {"options: slot 1's crypto role, a plaintext drive",
+       Filter<Operations::WriteSetEncryptionDriveOptions>(LogicalDrive(1, 1)), "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE",
+       "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES"},
+      {"action: slot 1's crypto role, stored keys",
+       Filter<Operations::WriteSetEncryptionVolatileKey>(LogicalDrive(1, 4)), "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE",
        "The logged in user does not have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES"},
   };
   for (const auto& c : cases) {

@@ -67,7 +67,7 @@ class VolumeEncryptionOperationsTest : public SimulatedAppTest {
     finder.AddCriterion(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(number)));
     return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   }
-  Handle ArrayOf(int number) { return *Operations::FindOwningArrays(LogicalDrive(number)).begin(); }
+  Handle ArrayOf(int number) { return *Operations::FindParentArrays(LogicalDrive(number)).begin(); }
   std::string Id(int number) { return LogicalDrive(number)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
 
   nlohmann::json Controller1() const {

@@ -115,7 +115,7 @@ Common::list<Common::shared_ptr<Core::Device> > FindEncodableLogicalDrives(
     if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_OK)) continue;
     if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
       continue;
-    const auto arrays = FindOwningArrays(drive);
+    const auto arrays = FindParentArrays(drive);
     if (arrays.empty() || SkippedArray(*arrays.begin())) continue;
     encodable.push_back(drive);
   }

@@ -37,6 +37,7 @@ void AddInstance(Core::Capability& capabilityClass, const std::string& value, bo
       new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
 }
 
+// A name longer than the controller keeps is refused rather than sent cut short under a name nobody gave.
 bool KeyNameFits(const std::string& keyName, bool local) {
   const std::size_t maximum = local ? Encryption::kLocalKeyWidth : static_cast<std::size_t>(kRemoteKeyNameMaximum);
   return !keyName.empty() && keyName.size() <= maximum;

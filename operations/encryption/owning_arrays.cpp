@@ -6,7 +6,7 @@
 
 namespace Operations {
 
-Common::list<Common::shared_ptr<Core::Device> > FindOwningArrays(const Common::shared_ptr<Core::Device>& device) {
+Common::list<Common::shared_ptr<Core::Device> > FindParentArrays(const Common::shared_ptr<Core::Device>& device) {
   Common::list<Common::shared_ptr<Core::Device> > arrays;
   if (!device) return arrays;
   Core::DeviceFinder finder(device);

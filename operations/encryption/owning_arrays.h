@@ -1,4 +1,4 @@
-// FindOwningArrays: the arrays a device belongs to, for the encryption
+// FindParentArrays: the arrays a device belongs to, for the encryption
 // operations that decide per array whether its logical drives may be
 // encoded or rekeyed.
 
@@ -14,7 +14,7 @@ namespace Operations {
 // The devices of type ATTR_VALUE_TYPE_ARRAY among device itself and its
 // ancestors, nearest first: for a logical drive the first is its array.
 // Empty for a device with no array above it.
-Common::list<Common::shared_ptr<Core::Device> > FindOwningArrays(const Common::shared_ptr<Core::Device>& device);
+Common::list<Common::shared_ptr<Core::Device> > FindParentArrays(const Common::shared_ptr<Core::Device>& device);
 
 }  // namespace Operations
 

@@ -114,6 +114,7 @@ void AddUnitClass(Core::Capability& root, const DeviceList& candidates) {
 
 bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& candidates,
                         std::vector<std::uint32_t>& numbers, Core::OperationReturn& result) {
+  // An id outside the offered drives refuses the whole request, never skipped; a drive number that is not plain digits is never read as 0.
   numbers.clear();
   bool valid = true;
   for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd() && valid; ++it) {

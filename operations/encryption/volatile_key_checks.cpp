@@ -22,7 +22,7 @@ bool HasVolumeWithoutKey(const Common::shared_ptr<Core::Device>& device) {
   return false;
 }
 
-void CheckVolatileKeyLogicalDrive(const Common::shared_ptr<Core::Device>& drive, Core::FilterReturn& result) {
+void CheckVolatileKeyCandidate(const Common::shared_ptr<Core::Device>& drive, Core::FilterReturn& result) {
   if (result.IsAvailable() && !Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
     Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES, "The logical drive is not encrypted");
   if (result.IsAvailable() && Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_TYPE, V::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE)) {
@@ -53,6 +53,7 @@ Core::FilterReturn CheckVolatileKeyPhysicalDrive(const Common::shared_ptr<Core::
   if (result.IsAvailable() && !drive->IsTrue(V::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE))
     Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The physical drive is not encrypted");
   if (result.IsAvailable()) {
+    // Both operations read the volatile flag the drive information publishes, never a name no device carries.
     const bool isVolatile =
         Is(drive, V::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE, V::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE);
     if (wanted == PhysicalVolatility::kMustNotBeVolatile && isVolatile)

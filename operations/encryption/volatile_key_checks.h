@@ -18,7 +18,7 @@ bool HasVolumeWithoutKey(const Common::shared_ptr<Core::Device>& device);
 // Amends result, each step only while it is available: the drive must be
 // encrypted, not an SSD cache volume, with no key action running, and in
 // status OK or waiting for its key.
-void CheckVolatileKeyLogicalDrive(const Common::shared_ptr<Core::Device>& drive, Core::FilterReturn& result);
+void CheckVolatileKeyCandidate(const Common::shared_ptr<Core::Device>& drive, Core::FilterReturn& result);
 
 // The physical-drive checks, on a fresh result: the controller not in
 // one-button mode, the drive's controller status, encryption usable, the

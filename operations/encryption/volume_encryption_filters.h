@@ -10,7 +10,7 @@
 //
 // Each reads only text attributes, compared whole; an absent attribute
 // never holds a value. Neither sets a fix advice. The array that holds a
-// device is Operations::FindOwningArrays (owning_arrays.h).
+// device is Operations::FindParentArrays (owning_arrays.h).
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_VOLUME_ENCRYPTION_FILTERS_H_
 #define QMVLK_OPERATIONS_ENCRYPTION_VOLUME_ENCRYPTION_FILTERS_H_

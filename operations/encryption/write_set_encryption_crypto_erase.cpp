@@ -65,6 +65,7 @@ class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
       if (encryption.IsLoggedIn() && !encryption.IsLoginValid())
         result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
     }
+    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanRekey);
     if (result.IsAvailable() && !Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
       Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Encryption is not enabled");
     if (Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
@@ -73,17 +74,13 @@ class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
     if (!Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
             V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP))
       Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup/restore is in progress");
-    // The role's capabilities are read from the controller: only for a
-    // drive that nothing else refuses, so that the availability of every
-    // drive does not cost a read each.
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanRekey);
     return result;
   }
 
  private:
   // The array's type and state, when the drive has an array.
   static void RefuseByArray(const Handle& drive, Core::FilterReturn& result) {
-    const auto arrays = FindOwningArrays(drive);
+    const auto arrays = FindParentArrays(drive);
     if (arrays.empty()) return;
     const Handle& array = *arrays.begin();
     for (const char* type : {V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY, V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN,

@@ -88,7 +88,7 @@ class WriteSetEncryptionDisableOnUnitFilter : public Core::Filter {
       result = FilterIsCacheVolumeStatusOK().Apply(device);
       if (!result.IsAvailable()) return result;
     }
-    const auto arrays = FindOwningArrays(device);
+    const auto arrays = FindParentArrays(device);
     if (!arrays.empty() && (EncryptionDetail::RefuseArrayType(*arrays.begin(), false, result) ||
                             EncryptionDetail::RefuseArrayStatus(*arrays.begin(), false, result))) {
       return result;

@@ -43,7 +43,7 @@ DeviceList Candidates(const Handle& device) {
   DeviceList candidates;
   for (const auto& drive : FindLogicalDrives(device)) {
     Core::FilterReturn check;
-    CheckVolatileKeyLogicalDrive(drive, check);
+    CheckVolatileKeyCandidate(drive, check);
     if (check.IsAvailable()) candidates.push_back(drive);
   }
   return candidates;
@@ -53,7 +53,7 @@ DeviceList Candidates(const Handle& device) {
 // for its key: its keys cannot be changed then.
 void RefuseMissingKey(const Handle& device, Core::FilterReturn& result) {
   if (!result.IsAvailable()) return;
-  const auto arrays = FindOwningArrays(device);
+  const auto arrays = FindParentArrays(device);
   if (arrays.empty() || !HasVolumeWithoutKey(*arrays.begin())) return;
   Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
          "Can't modify volatile keys when there is a volume in the array with a missing key");
@@ -68,6 +68,7 @@ class WriteSetEncryptionDriveOptionsFilter : public Core::Filter {
       result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
     if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
+    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
     if (result.IsAvailable()) result = FilterControllerStatus().Apply(controller);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(controller);
     if (!result.IsAvailable()) return result;
@@ -77,17 +78,13 @@ class WriteSetEncryptionDriveOptionsFilter : public Core::Filter {
       result = CheckVolatileKeyPhysicalDrive(device, controller, PhysicalVolatility::kMustNotBeVolatile);
     } else if (type == kTypeLogicalDrive) {
       result = FilterIsNotBackupSet().Apply(device);
-      CheckVolatileKeyLogicalDrive(device, result);
+      CheckVolatileKeyCandidate(device, result);
       RefuseMissingKey(device, result);
     } else {
       if (Candidates(device).empty())
         Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "No logical drives are candidates for this command");
       RefuseMissingKey(device, result);
     }
-    // The role's capabilities are read from the controller: only for a
-    // unit that nothing else refuses, so that the availability of every
-    // drive does not cost a read each.
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
     return result;
   }
 };
@@ -153,6 +150,7 @@ Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& 
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(ControllerOf(drive));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+  // No setting named is refused, not reported done with nothing sent.
   if (!operation.HasArgument(V::ATTR_NAME_VOLATILE_KEY)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY, result);
     return result;

@@ -92,7 +92,7 @@ class WriteSetEncryptionEncodeFilter : public Core::Filter {
       result = FilterIsCacheVolumeStatusOK().Apply(device);
     }
     if (result.IsAvailable()) {
-      const auto arrays = FindOwningArrays(device);
+      const auto arrays = FindParentArrays(device);
       if (!arrays.empty()) {
         const Handle& array = *arrays.begin();
         if (!EncryptionDetail::RefuseArrayType(array, false, result))

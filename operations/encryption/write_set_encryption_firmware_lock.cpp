@@ -96,6 +96,7 @@ Core::OperationReturn WriteSetEncryptionFirmwareLock::visit(Schema::ArrayControl
     return result;
   }
   const std::string action = GetArgument(kLockAction);
+  // A mistyped action is refused, never read as an unlock of the firmware.
   if (action != kLock && action != kUnlock) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kLockAction, result);
     return result;
@@ -130,6 +131,7 @@ Core::OperationReturn WriteSetEncryptionUnlockVolumes::visit(Schema::ArrayContro
     return result;
   }
   std::string password = GetArgument(kBootPassword);
+  // A password the field cannot hold whole is refused unsent: cut short it would only spend an unlock attempt.
   if (password.size() < static_cast<std::size_t>(kBootPasswordMinimum) ||
       password.size() > Encryption::kBootPasswordWidth) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kBootPassword, result);

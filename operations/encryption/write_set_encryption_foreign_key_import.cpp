@@ -96,6 +96,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionForeignLocalKeyImport::pC
     Common::shared_ptr<Core::Device>) {
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
   Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
+  // Offered only as long as the key field holds the name whole.
   SetLengthLimits(*key, kKeyNameMinimum, static_cast<int>(Encryption::kKeyNameWidth));
   AddInstance(*key, std::string(), false, false);
   root->AddChild(key);

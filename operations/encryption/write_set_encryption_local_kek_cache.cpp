@@ -76,6 +76,7 @@ Common::shared_ptr<Core::Capability> RetryClass(const char* name, std::uint16_t 
 
 // The text as a retry setting: decimal digits only, within the limits the
 // controller reported (present false: any 16-bit number).
+// Empty or mistyped text is refused, never sent as a count of 0 that would leave the key unfetched after a failure.
 bool ReadRetrySetting(const std::string& text, bool present, std::uint16_t minimum, std::uint16_t maximum,
                       std::uint16_t& value) {
   if (text.empty() || text.size() > 5 ||

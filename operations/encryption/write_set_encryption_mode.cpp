@@ -181,7 +181,8 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
 
   if (firstSetUp && !result.IsSuccess()) {
     // Undo a half-made first set-up. A refusal before any command went
-    // out has nothing to undo on the controller.
+    // out has nothing to undo on the controller, and a reset sent then
+    // would change a controller the refused command never touched.
     if (sentSomething) {
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
       encryption.ReturnToFactory(std::string(), rollback);
@@ -229,6 +230,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::pCapabilitiesImpl(C
   }
   if (!facts.withoutKey) {
     Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
+    // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
     const struct {
       const char* value;
       bool isDefault, isCurrent;

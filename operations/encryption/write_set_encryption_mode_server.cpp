@@ -75,6 +75,7 @@ Core::OperationReturn SetUpController(Schema::ArrayController& controller, const
   if (!outcome.IsSuccess()) {
     Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
     encryption.ReturnToFactory(std::string(), rollback);
+    // A factory return that failed is said: the controller may keep part of the set-up.
     if (!rollback.IsSuccess())
       outcome.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
@@ -130,7 +131,7 @@ Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root)
       Common::SecureClear(b);
     }
   } wipe{password, keyName};
-  // The password is tested once, for every controller.
+  // The password is tested once, for every controller, before any is touched: none goes back to factory state for it.
   if (!Encryption::IsValidPassword(password))
     return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
   const std::size_t keyMaximum = standalone ? Encryption::kLocalKeyWidth : kRemoteKeyNameMaximum;

@@ -98,6 +98,7 @@ class WriteSetEncryptionModeKeyManagerFilter : public Core::Filter {
 
 // The argument name as exactly TRUE (true) or FALSE (false); anything else,
 // or its absence, is put on the result, which then is returned as it is.
+// A mistyped text is refused, never read as FALSE: it would switch encryption, mixed volumes or local keys off unasked.
 bool ReadChoice(const Core::DeviceOperation& operation, const char* name, const char* trueText, const char* falseText,
                 bool& value, Core::OperationReturn& result) {
   if (!operation.HasArgument(name)) {
@@ -132,6 +133,7 @@ Core::OperationReturn WriteSetEncryptionModeEnable::visit(Schema::ArrayControlle
     return result;
   Encryption encryption(&controller);
   bool standalone = true, mixed = false;
+  // A failed read stops here: a mode built from guessed settings could change what was not asked.
   if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadMixedVolumesEnabled(result, mixed))
     return result;
   std::string keyName = enable && HasArgument(Config::ATTR_NAME_KEK_NAME) ? GetArgument(Config::ATTR_NAME_KEK_NAME)
@@ -164,6 +166,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionModeEnable::pCapabilities
   Common::shared_ptr<Core::Capability> state = StringClass(AC::ATTR_NAME_ENCRYPTION_ENABLED, false);
   Common::shared_ptr<Core::Capability> on(
       new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE), true, enabled));
+  // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
   if ((!enabled && remoteWithoutKey) || localWithoutKey)
     on->AddChild(KeyNameClass(8, local ? static_cast<int>(Encryption::kLocalKeyWidth) : kRemoteKeyNameMaximum));
   state->AddChild(on);
@@ -189,6 +192,7 @@ Core::OperationReturn WriteSetEncryptionModeMixedVols::visit(Schema::ArrayContro
     return result;
   Encryption encryption(&controller);
   bool standalone = true, enabled = false;
+  // A failed read stops here: a mode built from guessed settings could switch encryption off.
   if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadEncryptionEnabled(result, enabled))
     return result;
   encryption.SetMode(false, mixed, standalone, enabled, result);
@@ -258,6 +262,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionModeKeyManager::pCapabili
   const bool local = Encryption(device).IsStandaloneMode();
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
   Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
+  // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
   const struct {
     const char* value;
     bool isDefault, isCurrent;

@@ -81,7 +81,7 @@ Core::FilterReturn CheckLogicalDrive(const Handle& drive) {
                           "Wait for the RPI to complete");
     return result;
   }
-  const auto arrays = FindOwningArrays(drive);
+  const auto arrays = FindParentArrays(drive);
   if (arrays.empty()) return result;
   const Handle& array = *arrays.begin();
   for (const char* type : {V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY, V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN,

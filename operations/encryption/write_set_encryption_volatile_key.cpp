@@ -55,6 +55,7 @@ bool KeysVolatile(const Handle& drive) {
 Core::FilterReturn CheckLogicalDrive(const Handle& drive, const Handle& controller) {
   Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
   if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
+  if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
   if (result.IsAvailable()) result = FilterControllerStatus().Apply(controller);
   if (result.IsAvailable()) result = FilterIsNotBackupSet().Apply(drive);
   if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(controller);
@@ -82,11 +83,7 @@ Core::FilterReturn CheckLogicalDrive(const Handle& drive, const Handle& controll
            "When the array has one or more vols with missing keys, the only action available is restore, but this "
            "volume is not backed up on a key server");
   }
-  CheckVolatileKeyLogicalDrive(drive, result);
-  // The role's capabilities are read from the controller: only for a drive
-  // that nothing else refuses, so that the availability of every drive does
-  // not cost a read each.
-  if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
+  CheckVolatileKeyCandidate(drive, result);
   return result;
 }
 
@@ -114,6 +111,7 @@ Core::OperationReturn WriteSetEncryptionVolatileKey::visit(Schema::LogicalDrive&
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(ControllerOf(drive));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+  // No action named is refused, not reported done with nothing sent.
   if (!HasArgument(V::ATTR_NAME_VOLATILE_KEY_ACTION)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY_ACTION, result);
     return result;
