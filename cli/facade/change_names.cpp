@@ -116,6 +116,10 @@ StartNames& KeptStartNames() {
   return *kept;
 }
 
+// The controller a device's unique id lies under: the id up to its first
+// ",", the controller's own.
+std::string ControllerOfId(const std::string& line) { return line.substr(0, line.find_first_of(",\t")); }
+
 }  // namespace
 
 ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) {
@@ -124,9 +128,15 @@ ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) {
 }
 
 void ChangeNames::KeepAsStart() const {
+  // A controller's devices are kept as they were when its first change
+  // began: a later change of the command (the next controller of
+  // controller all) adds only the controllers read since.
   StartNames& kept = KeptStartNames();
-  for (const auto& [id, name] : m_names) kept.names.emplace(id, name);
-  for (const auto& [id, array] : m_arrayOf) kept.arrayOf.emplace(id, array);
+  const std::set<std::string> before = kept.controllers;
+  for (const auto& [id, name] : m_names)
+    if (before.count(ControllerOfId(id)) == 0) kept.names.emplace(id, name);
+  for (const auto& [id, array] : m_arrayOf)
+    if (before.count(ControllerOfId(id)) == 0) kept.arrayOf.emplace(id, array);
   kept.controllers.insert(m_read.begin(), m_read.end());
 }
 
@@ -367,8 +377,45 @@ std::string ChangeNames::Tell(const std::vector<std::string>& changedIds, const 
   return Sentences(parts, unchanged);
 }
 
+namespace {
+
+// The partial-state attributes of a result, each a list of lines that
+// start with a unique id.
+const char* const kPartialState[] = {ChangeRecord::kChangedDevices,     ChangeRecord::kUnchangedDevices,
+                                     ChangeRecord::kChangedHow,         ChangeRecord::kUnrestoredSettings,
+                                     ChangeRecord::kChangedSettings,    ChangeRecord::kRestoredDevices};
+
+}  // namespace
+
 std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) const {
-  return Build(result, "changed", true);
+  // A change over several controllers (controller all) is told controller
+  // by controller, each part after its controller's name: the same names
+  // stand for devices of each.
+  std::vector<std::string> controllers;
+  for (const char* attribute : kPartialState)
+    for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(attribute))) {
+      const std::string controller = ControllerOfId(line);
+      if (std::find(controllers.begin(), controllers.end(), controller) == controllers.end())
+        controllers.push_back(controller);
+    }
+  if (controllers.size() < 2) return Build(result, "changed", true);
+  std::string text;
+  for (const std::string& controller : controllers) {
+    Core::OperationReturn part(result);
+    for (const char* attribute : kPartialState) {
+      std::string lines;
+      for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(attribute)))
+        if (ControllerOfId(line) == controller)
+          lines += (lines.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;
+      part.SetAttribute(attribute, Core::AttributeValue(lines));
+    }
+    part.SetAttribute(ChangeRecord::kUndoFailed, Core::AttributeValue("false"));
+    const std::string told = Build(part, "changed", true);
+    if (!told.empty()) text += (text.empty() ? "" : " ") + NameOf(controller) + ": " + told;
+  }
+  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings))
+    text += (text.empty() ? "" : " ") + std::string("Writing back the earlier settings failed too.");
+  return text;
 }
 
 std::string ChangeNames::Build(const Core::OperationReturn& result, const std::string& done, bool interrupted) const {

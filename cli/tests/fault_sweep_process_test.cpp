@@ -141,11 +141,11 @@ const SweepCase kCases[] = {
      "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
      "the cache pairing is not recorded until its last step: an interruption does not name the cache array"),
     // the caching of every logical drive, one by one
-    fault_sweep::SignalPending({"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
-     {}, true},
-     "each logical drive's caching is changed outside a change record: an interruption does not name those done"),
-    fault_sweep::SignalPending({"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
-     "the setting is recorded on the array named, whose own state does not change"),
+    fault_sweep::SignalPending(
+        {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr,
+         "ctrl slot=0 ld all modify arrayaccelerator=disable forced", {}, true},
+        "the cache ratio the controller takes as the last drive's caching goes is not told"),
+    {"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
     {"ModifyCachePairWritePolicy", "logical-drive-states.json", 0, nullptr,
      "ctrl slot=0 ld 4 modify writepolicy=writethrough"},
 };

@@ -194,6 +194,12 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
       {"create-lab.json", 0, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", "0x51", 0,
        ": array A and logicaldrive 1 were created.",
        [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // Under controller all each controller's devices are told after its
+      // name: slot 4 was done before the signal came on slot 2.
+      {"create-lab.json", 1, "ctrl all create type=ld drives=allunassigned raid=0", "0x51", 0,
+       ": Corvex C400i in Slot 4: array A and logicaldrive 1 were created. Corvex C400i in Slot 2: array A and "
+       "logicaldrive 1 were created.",
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
       // Both drives cleared, the second as the command ended: it is told
       // although the signal came before the drive was read again.
       {"led-lab.json", 2, "ctrl slot=3 modify clearconfigdata forced", "0x6E", 1,
