@@ -207,4 +207,20 @@ TEST_F(ChangeLeftBehindTest, ABypassRefusedOnADriveOfTheArrayPutsTheCachingAndTh
   EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
 }
 
+// The caching is each logical drive's own: when it cannot be enabled
+// again after a refused bypass, each drive left without it is named, none
+// is said to be as it was.
+TEST_F(ChangeLeftBehindTest, ACachingThatCannotBeEnabledAgainNamesEachLogicalDriveLeftWithoutIt) {
+  UseTopology("cache-lab.json");
+  SetFaults(0, json::array({Refused("0x51", 0, 1), Refused("0xC0", 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
+  const std::string text = qmvlk_test::Unwrapped(m_output);
+  EXPECT_NE(std::string::npos, text.find("the caching setting of logicaldrive 1 could not be written back; the caching "
+                                         "setting of logicaldrive 2 could not be written back."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, text.find("left as")) << m_output;
+  for (const json& drive : Saved()["controllers"][0]["arrays"][0]["logicalDrives"])
+    EXPECT_TRUE(drive.value(json::json_pointer("/details/cacheDisabled"), false)) << drive.dump();
+}
+
 }  // namespace
