@@ -65,14 +65,13 @@ const SweepCase kCases[] = {
      .keepsPartialState = true,
      .ignoredKey = "blocks",
      .sweepsFailedUndo = true},
-    fault_sweep::SignalPending({.name = "CreateLdCacheFailedUndo",
+    {.name = "CreateLdCacheFailedUndo",
      .topology = "ssd-caching-lab.json",
      .controller = 0,
      .setup = nullptr,
      .command = "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
      .keepsPartialState = true,
      .sweepsFailedUndo = true},
-     "the cache pairing is not recorded until its last step: an interruption does not name the cache array"),
     // a RAID 0 array of its own per drive: a refused disk signature (0x30)
     // is ignored
     {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},

@@ -18,17 +18,17 @@ const SweepCase kCases[] = {
      "the change of the array is not recorded: an interruption does not name it"),
     // add
     fault_sweep::SignalPending({"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
-     "a spare change is recorded on the logical drives it rewrites, not on the array it gave the spare"),
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"AddDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B add drives=2I:1:11 forced", {}, true},
     // remove
     fault_sweep::SignalPending({"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},
      "the change of the array is not recorded: an interruption does not name it"),
     fault_sweep::SignalPending({"RemoveSpares", "spares-lab.json", 0, nullptr, "ctrl slot=0 array A remove spares=1I:1:4 forced"},
-     "a spare change is recorded on the logical drives it rewrites, not on the array it gave the spare"),
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     // modify, each handler family
     fault_sweep::SignalPending({"ModifySpareActivationMode", "spare-mode-sep.json", 0, nullptr,
      "ctrl slot=0 modify spareactivationmode=predictive forced"},
-     "a spare change is recorded on the logical drives it rewrites, not on the array it gave the spare"),
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"ModifyRebuildPriority", "controller-settings.json", 0, nullptr, "ctrl slot=0 modify rebuildpriority=high"},
     {"ModifySurfaceScan", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify surfacescanmode=idle surfacescandelay=3"},
     {"ModifyCacheRatio", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify cacheratio=25/75"},
@@ -43,7 +43,7 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", {}, true},
      "the moved part of the array is named by a letter the controller does not show"),
     fault_sweep::SignalPending({"ModifySpareType", "spares-lab.json", 0, nullptr, "ctrl slot=0 array B modify sparetype=autoreplace forced"},
-     "a spare change is recorded on the logical drives it rewrites, not on the array it gave the spare"),
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"ModifyFailDrive", "actions-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:3 modify failpd forced"},
     {"ModifyErase", "erase-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced"},
     {"ModifyDriveWriteCache", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify drivewritecache=enable forced"},
@@ -71,7 +71,7 @@ const SweepCase kCases[] = {
     // refused resume tells that the controller stays paused
     fault_sweep::SignalPending({"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
+     "the flash is told by the words above (\"Done.\"), which name no device"),
     fault_sweep::SignalPending({"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
      "the controller's change is made by steps without a change record: an interruption does not name it"),
@@ -112,7 +112,7 @@ const SweepCase kCases[] = {
     // flash of an enclosure processor
     fault_sweep::SignalPending({"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
      nullptr, false, nullptr, false, {}, {{0x3B, "15872"}}},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
+     "the flash is told by the words above (\"Done.\"), which name no device"),
     // flash of a physical drive at once: its WRITE BUFFERs refused one by one
     {"FlashDrive", "drive-flash-lab.json", 0, nullptr,
      "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced", {}, false, nullptr, false, nullptr, false, {},
@@ -137,9 +137,8 @@ const SweepCase kCases[] = {
     {"ClearConfigData", "led-lab.json", 2, nullptr, "ctrl slot=3 modify clearconfigdata forced", {}, true},
     // an SSD cache pairing (a RAID 0 array of its own per drive is swept
     // in fault_sweep_more_process_test)
-    fault_sweep::SignalPending({"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
+    {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
      "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
-     "the cache pairing is not recorded until its last step: an interruption does not name the cache array"),
     // the caching of every logical drive, one by one
     fault_sweep::SignalPending(
         {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr,
