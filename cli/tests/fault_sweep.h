@@ -471,10 +471,13 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
       for (const char* signal : kSignals)
         refusals.push_back(
             {json::array({{{"opcode", hexOf(opcode)}, {"after", k}, {"count", 1}, {"signal", signal}}}), -1, k, signal});
-    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
-                         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end();
+    // A single send the command may lose (it sends it again) still has
+    // its lasting refusal swept.
+    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end();
     if (!c.sweepsFailedUndo || ignored) continue;
     refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1, k});
+    // Its send again is of the same opcode: refusing others adds nothing.
+    if (std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end()) continue;
     // The writes sent before, each opcode refused from its next send on.
     std::map<int, int> sentBefore;
     for (std::size_t j = 0; j < i; ++j) sentBefore[writes[j].first] = writes[j].second + 1;

@@ -88,7 +88,9 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=0 modify pdrescan",
      .keepsPartialState = true,
-     .sweepsFailedUndo = true},
+     .sweepsFailedUndo = true,
+     // the resume refused once is sent again and taken: the rescan is done
+     .ignorableSends = {{0x99, 0}}},
      "the rescan's drives are not recorded"),
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
