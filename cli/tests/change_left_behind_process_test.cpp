@@ -230,4 +230,20 @@ TEST_F(ChangeLeftBehindTest, ACachingThatCannotBeEnabledAgainNamesEachLogicalDri
     EXPECT_TRUE(drive.value(json::json_pointer("/details/cacheDisabled"), false)) << drive.dump();
 }
 
+// A drive failed while the controller's write cache was flushed and
+// disabled for it: when the controller does not enable the cache again,
+// the words say that the drive was failed and the cache stays disabled,
+// as the saved controller shows.
+TEST_F(ChangeLeftBehindTest, ACacheNotEnabledAgainAfterADriveWasFailedIsNamedBesideTheDrive) {
+  UseTopology("cache-lab.json");
+  SetFaults(0, json::array({Refused("0xC2", 1, 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=0 pd 1I:1:1 modify failpd forced"));
+  EXPECT_NE(std::string::npos, Flat().find("Error: physicaldrive 1I:1:1 was failed, but the cache of Corvex C400i in "
+                                           "Slot 0 (Embedded) could not be enabled again: it stays disabled."))
+      << m_output;
+  json saved = Saved();
+  EXPECT_TRUE(FindDrive(Controller(saved), "1I:1:1")->value("failed", false));
+  EXPECT_NE(0, Controller(saved)["information"].value(json::json_pointer("/cache/flags"), 0));
+}
+
 }  // namespace
