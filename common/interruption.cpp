@@ -13,6 +13,7 @@ std::atomic<int> gChanges(0);
 // Holds in force, and 1 more while the clean-up runs (it never ends).
 std::atomic<int> gHolds(0);
 std::atomic<Interruption::Cleanup> gCleanup(nullptr);
+std::atomic<void (*)()> gChangeStart(nullptr);
 
 }  // namespace
 
@@ -37,7 +38,12 @@ void Interruption::CheckPoint() {
 }
 
 int Interruption::ChangesUnderWay() { return gChanges.load(); }
-void Interruption::BeginChange() { gChanges.fetch_add(1); }
+void Interruption::SetChangeStart(void (*hook)()) { gChangeStart.store(hook); }
+void Interruption::BeginChange() {
+  void (*hook)() = gChangeStart.load();
+  if (gChanges.load() == 0 && hook != nullptr) hook();
+  gChanges.fetch_add(1);
+}
 void Interruption::EndChange() { gChanges.fetch_sub(1); }
 
 Interruption::Hold::Hold() { gHolds.fetch_add(1); }

@@ -41,6 +41,9 @@ class Interruption {
 
   // Async-signal-safe: the number of changes under way.
   static int ChangesUnderWay();
+  // hook runs on the thread that runs commands as a change begins with
+  // none under way (before anything of it is sent).
+  static void SetChangeStart(void (*hook)());
   static void BeginChange();
   static void EndChange();
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/debug_log.h"
+#include "common/interruption.h"
 #include "common/down_cast.h"
 #include "common/output_stream.h"
 #include "common/timer.h"
@@ -59,6 +60,8 @@ class ReenumerationScope {
       return;
     }
     m_lock.emplace();
+    // An interruption waits for the tree to be whole again.
+    m_hold.emplace();
     t_reenumerating = true;
   }
 
@@ -75,6 +78,7 @@ class ReenumerationScope {
  private:
   bool m_nested;
   std::optional<ReenumerationLock> m_lock;
+  std::optional<Common::Interruption::Hold> m_hold;
 };
 
 OperationReturn SummaryRecord(Device& device, const char* status) {
@@ -97,6 +101,8 @@ void ResetForHandOut(DeviceOperation& operation) {
 }
 
 }  // namespace
+
+bool InReenumeration() { return t_reenumerating; }
 
 OperationRegistry* Reenumerator::RegistryOf(Device& device) {
   if (!device.m_registryKnown) {

@@ -33,6 +33,11 @@
 
 namespace Core {
 
+// Whether this thread is inside a re-enumeration (whose tree is being
+// rebuilt): the clean-up of an interruption taken there reads nothing
+// again.
+bool InReenumeration();
+
 class Reenumerator {
  public:
   // The whole re-enumeration of device, which the caller has locked along

@@ -35,6 +35,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -276,6 +277,9 @@ void RemoveArraysOnDrives(CMFacade& facade, CLIPrinter& printer, const Handle& c
 }  // namespace
 
 bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
+  // A change under way: an interruption waits for the next controller
+  // command and then names the arrays made so far.
+  const Operations::ChangeRecord underWay;
   ParameterList& p = utils.m_parameters;
   const bool forced = TakeFlagParameter(p, "forced");
   const std::string typedDrives = TakeParameterValue(p, "drives", "");

@@ -40,6 +40,7 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ class CachingLogicalDriveCreator {
 };
 
 bool CachingLogicalDriveCreator::Run() {
+  // A change under way: an interruption waits for the next controller
+  // command and then names the arrays and logical drives made so far.
+  const Operations::ChangeRecord underWay;
   ParameterList& p = m_utils.m_parameters;
   m_forced = TakeFlagParameter(p, "forced");
   m_size = TakeParameterValue(p, "size", "default");

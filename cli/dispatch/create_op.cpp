@@ -37,6 +37,7 @@
 #include "core/attributes/storagemod_port.h"
 #include "core/capability_finder.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -155,6 +156,9 @@ CCreateOp::~CCreateOp() { Common::SecureClear(m_texts.password); }
 void CCreateOp::PrintHbaRefusal(const Handle& controller) { PrintHba(m_printer, controller); }
 
 bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>&) {
+  // A change under way: an interruption waits for the next controller
+  // command and then names the arrays and logical drives made so far.
+  const Operations::ChangeRecord underWay;
   std::string number;
   const Handle controller = GetControllerOfDevice(target);
   if (!m_texts.driveType.empty() && !ProcessDriveTypeParameter(m_facade, controller, m_texts.driveType, false))

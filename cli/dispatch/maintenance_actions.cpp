@@ -175,6 +175,7 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   // Every drive is tried; one that cannot be failed does not stop the
   // others.
   bool anyFailed = false;
+  std::vector<std::string> disabledDrives;  // failed as asked
   for (const auto& selected : drives) {
     const DeviceHandle& drive = selected.first;
     const Common::shared_ptr<Core::DeviceOperation> operation =
@@ -187,12 +188,25 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
     }
     CError::SetErrorCode(0);
     utils.PerformAndCheck(drive, operation);
-    if (CError::GetErrorCode() != 0) anyFailed = true;
+    if (CError::GetErrorCode() != 0)
+      anyFailed = true;
+    else
+      disabledDrives.push_back(GetDeviceTypeText(drive, 0));
   }
 
-  // The cache comes back on whatever happened to the drives.
+  // The cache comes back on whatever happened to the drives; a cache the
+  // controller does not enable again is named, beside the drives failed.
+  std::vector<std::string> stayDisabled;
   for (const DeviceHandle& controller : flushed)
-    if (!RunSetCache(utils, printer, controller, "flushenable")) anyFailed = true;
+    if (!RunSetCache(utils, printer, controller, "flushenable")) stayDisabled.push_back(GetDeviceTypeText(controller, 0));
+  if (!stayDisabled.empty()) {
+    anyFailed = true;
+    std::string text = disabledDrives.empty() ? std::string("No physical drive was failed")
+                                              : ListOfNames(disabledDrives) + (disabledDrives.size() == 1 ? " was" : " were") +
+                                                    " failed";
+    text += ", but the cache of " + ListOfNames(stayDisabled) + " could not be enabled again: it stays disabled.";
+    CError::PrintError(printer, text, "", 1);
+  }
   CError::SetErrorCode(anyFailed ? 1 : 0);
 }
 

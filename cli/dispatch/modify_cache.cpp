@@ -28,6 +28,7 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -153,10 +154,15 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
   std::vector<std::string> changedIds;
   std::vector<std::string> unchangedIds;
   const ChangeNames allNames(utils.m_selectedDevices.front().first);
+  // The drives changed so far, for an interruption: each change is
+  // recorded as soon as the controller took it, before the drive is read
+  // again.
+  Operations::ChangeRecord done;
   for (const auto& selected : utils.m_selectedDevices) {
     const DeviceHandle& drive = selected.first;
     const ChangeNames names(drive);
     const bool changed = StorageCLI::ModifyArrayAccelerator(utils, drive, value);
+    if (changed) done.ChangedSetting(drive->GetValueFor(kUniqueId), Operations::ChangeRecord::kWhatCaching);
     (changed ? changedIds : unchangedIds).push_back(drive->GetValueFor(kUniqueId));
     drive->Refresh();
     if (!changed || drive->HasAttribute(kAccelerator)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
 
@@ -35,6 +37,8 @@ const HowText kHowTexts[] = {
      " were split, but their broken-off copies are not marked as their backups"},
     {ChangeRecord::kHowSplitPending, " was left with its split pending", " were left with their splits pending"},
     {ChangeRecord::kHowSplitOff, " was made of the drives split off", " were made of the drives split off"},
+    {ChangeRecord::kHowCreated, " was created", " were created"},
+    {ChangeRecord::kHowDeleted, " was deleted", " were deleted"},
     {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",
      " refused to resume: their background activity is still paused"},
     {ChangeRecord::kHowFirmwareTaken, " took the new firmware image: it runs it after its next restart",
@@ -98,7 +102,156 @@ std::string ListOfNames(const std::vector<std::string>& names) {
   return text;
 }
 
-ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) { NameBelow(GetControllerOfDevice(device)); }
+namespace {
+
+// The names the devices had when the command started, by unique id, and
+// the arrays its logical drives lay on.
+struct StartNames {
+  std::map<std::string, std::string> names;
+  std::map<std::string, std::string> arrayOf;
+  // The controllers whose devices were read when the names were kept: a
+  // controller read only later has no devices to compare.
+  std::set<std::string> controllers;
+};
+StartNames& KeptStartNames() {
+  static StartNames* kept = new StartNames();
+  return *kept;
+}
+
+// The controller a device's unique id lies under: the id up to its first
+// ",", the controller's own.
+std::string ControllerOfId(const std::string& line) { return line.substr(0, line.find_first_of(",\t")); }
+
+}  // namespace
+
+ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) {
+  NameBelow(GetControllerOfDevice(device));
+  KeepAsStart();
+}
+
+void ChangeNames::KeepAsStart() const {
+  // A controller's devices are kept as they were when its first change
+  // began: a later change of the command (the next controller of
+  // controller all) adds only the controllers read since.
+  StartNames& kept = KeptStartNames();
+  const std::set<std::string> before = kept.controllers;
+  for (const auto& [id, name] : m_names)
+    if (before.count(ControllerOfId(id)) == 0) kept.names.emplace(id, name);
+  for (const auto& [id, array] : m_arrayOf)
+    if (before.count(ControllerOfId(id)) == 0) kept.arrayOf.emplace(id, array);
+  kept.controllers.insert(m_read.begin(), m_read.end());
+}
+
+void ChangeNames::KeepStartNames(const Common::shared_ptr<Core::Device>& root) { OfTree(root).KeepAsStart(); }
+
+bool ChangeNames::HasStartNames() { return !KeptStartNames().names.empty(); }
+
+void ChangeNames::ForgetStartNames() {
+  KeptStartNames().names.clear();
+  KeptStartNames().arrayOf.clear();
+  KeptStartNames().controllers.clear();
+}
+
+std::vector<Common::shared_ptr<Core::Device> > ChangeNames::StartControllers(const Common::shared_ptr<Core::Device>& root) {
+  std::vector<Common::shared_ptr<Core::Device> > controllers;
+  if (!root) return controllers;
+  Core::DeviceFinder finder(root);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  for (const Common::shared_ptr<Core::Device>& each : found)
+    if (each && each->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+        KeptStartNames().controllers.count(each->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)) != 0)
+      controllers.push_back(each);
+  return controllers;
+}
+
+namespace {
+
+// Arrays and logical drives are what a command makes and removes; other
+// devices may be found only by a later read.
+bool MadeOrRemovable(const std::string& name) {
+  return name.rfind("array ", 0) == 0 || name.rfind("logicaldrive ", 0) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> ChangeNames::MadeSinceStart(const Common::shared_ptr<Core::Device>& root) {
+  std::vector<std::string> made;
+  const StartNames& kept = KeptStartNames();
+  Core::DeviceFinder::DeviceList found;
+  for (const Common::shared_ptr<Core::Device>& controller : StartControllers(root)) {
+    Core::DeviceFinder finder(controller);
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  }
+  for (const Common::shared_ptr<Core::Device>& each : found) {
+    if (!each) continue;
+    const std::string id = each->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    if (kept.names.count(id) != 0 || !MadeOrRemovable(GetDeviceTypeText(each, 0))) continue;
+    // An array the tool laid out but the controller holds no logical
+    // drive of was not made on the controller.
+    bool holds = !each->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
+    for (auto child = each->ChildrenBegin(); !holds && child != each->ChildrenEnd(); ++child)
+      holds = *child && (*child)->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+    if (holds) made.push_back(id);
+  }
+  return made;
+}
+
+std::vector<std::string> ChangeNames::GoneSinceStart(const Common::shared_ptr<Core::Device>& root) {
+  std::vector<std::string> gone;
+  const ChangeNames now = OfTree(root);
+  for (const auto& [id, name] : KeptStartNames().names)
+    if (now.m_names.count(id) == 0 && MadeOrRemovable(name)) gone.push_back(id);
+  return gone;
+}
+
+void ChangeNames::AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, Core::OperationReturn& result) {
+  std::vector<std::string> changed = ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices));
+  std::vector<std::pair<std::string, std::string> > how = Lines(result, ChangeRecord::kChangedHow);
+  std::vector<std::string> existence;
+  // A device made keeps the words of how it was made (split off); one
+  // gone is told as deleted, whatever else was recorded of it.
+  const auto mark = [&](const std::string& id, const char* kind) {
+    existence.push_back(id);
+    if (std::find(changed.begin(), changed.end(), id) == changed.end()) changed.push_back(id);
+    const auto mine = [&id](const std::pair<std::string, std::string>& line) { return line.first == id; };
+    if (kind == ChangeRecord::kHowCreated && std::find_if(how.begin(), how.end(), mine) != how.end()) return;
+    how.erase(std::remove_if(how.begin(), how.end(), mine), how.end());
+    how.emplace_back(id, kind);
+  };
+  for (const std::string& id : MadeSinceStart(root)) mark(id, ChangeRecord::kHowCreated);
+  for (const std::string& id : GoneSinceStart(root)) mark(id, ChangeRecord::kHowDeleted);
+  if (existence.empty()) return;
+  const auto join = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;
+    return text;
+  };
+  const auto without = [&](const char* attribute) {
+    std::vector<std::string> ids;
+    for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(attribute)))
+      if (std::find(existence.begin(), existence.end(), id) == existence.end()) ids.push_back(id);
+    result.SetAttribute(attribute, Core::AttributeValue(join(ids)));
+  };
+  without(ChangeRecord::kUnchangedDevices);
+  without(ChangeRecord::kRestoredDevices);
+  std::vector<std::string> lines;
+  for (const auto& line : how) lines.push_back(line.first + "\t" + line.second);
+  result.SetAttribute(ChangeRecord::kChangedDevices, Core::AttributeValue(join(changed)));
+  result.SetAttribute(ChangeRecord::kChangedHow, Core::AttributeValue(join(lines)));
+}
+
+ChangeNames ChangeNames::AtInterruption(const Common::shared_ptr<Core::Device>& root) {
+  ChangeNames names;
+  names.m_names = KeptStartNames().names;
+  names.m_arrayOf = KeptStartNames().arrayOf;
+  // The devices made since are named as the tree shows them now; the
+  // names taken at the start stay.
+  const ChangeNames now = OfTree(root);
+  for (const auto& [id, name] : now.m_names) names.m_names.emplace(id, name);
+  for (const auto& [id, array] : now.m_arrayOf) names.m_arrayOf.emplace(id, array);
+  return names;
+}
 
 ChangeNames ChangeNames::OfTree(const Common::shared_ptr<Core::Device>& root) {
   ChangeNames names;
@@ -114,6 +267,7 @@ ChangeNames ChangeNames::OfTree(const Common::shared_ptr<Core::Device>& root) {
 
 void ChangeNames::NameBelow(const Common::shared_ptr<Core::Device>& controller) {
   if (!controller) return;
+  if (controller->ChildrenBegin() != controller->ChildrenEnd()) m_read.insert(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   m_names[controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)] = GetDeviceTypeText(controller, 0);
   Core::DeviceFinder finder(controller);
   Core::DeviceFinder::DeviceList found;
@@ -211,13 +365,7 @@ std::vector<std::string> ChangeNames::NamesIn(const Core::OperationReturn& resul
 }
 
 std::string ChangeNames::Describe(const Core::OperationReturn& result, const std::string& done) const {
-  std::string text = Sentences(Parts(result, done), NamesIn(result, ChangeRecord::kUnchangedDevices));
-  // A write-back named above needs no second word.
-  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings)) {
-    if (!text.empty()) text += " ";
-    text += "Writing back the earlier settings failed too.";
-  }
-  return text;
+  return Build(result, done, false);
 }
 
 std::string ChangeNames::Tell(const std::vector<std::string>& changedIds, const std::vector<std::string>& unchangedIds,
@@ -231,8 +379,49 @@ std::string ChangeNames::Tell(const std::vector<std::string>& changedIds, const 
   return Sentences(parts, unchanged);
 }
 
+namespace {
+
+// The partial-state attributes of a result, each a list of lines that
+// start with a unique id.
+const char* const kPartialState[] = {ChangeRecord::kChangedDevices,     ChangeRecord::kUnchangedDevices,
+                                     ChangeRecord::kChangedHow,         ChangeRecord::kUnrestoredSettings,
+                                     ChangeRecord::kChangedSettings,    ChangeRecord::kRestoredDevices};
+
+}  // namespace
+
 std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) const {
-  std::vector<std::string> parts = Parts(result, "changed");
+  // A change over several controllers (controller all) is told controller
+  // by controller, each part after its controller's name: the same names
+  // stand for devices of each.
+  std::vector<std::string> controllers;
+  for (const char* attribute : kPartialState)
+    for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(attribute))) {
+      const std::string controller = ControllerOfId(line);
+      if (std::find(controllers.begin(), controllers.end(), controller) == controllers.end())
+        controllers.push_back(controller);
+    }
+  if (controllers.size() < 2) return Build(result, "changed", true);
+  std::string text;
+  for (const std::string& controller : controllers) {
+    Core::OperationReturn part(result);
+    for (const char* attribute : kPartialState) {
+      std::string lines;
+      for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(attribute)))
+        if (ControllerOfId(line) == controller)
+          lines += (lines.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;
+      part.SetAttribute(attribute, Core::AttributeValue(lines));
+    }
+    part.SetAttribute(ChangeRecord::kUndoFailed, Core::AttributeValue("false"));
+    const std::string told = Build(part, "changed", true);
+    if (!told.empty()) text += (text.empty() ? "" : " ") + NameOf(controller) + ": " + told;
+  }
+  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings))
+    text += (text.empty() ? "" : " ") + std::string("Writing back the earlier settings failed too.");
+  return text;
+}
+
+std::string ChangeNames::Build(const Core::OperationReturn& result, const std::string& done, bool interrupted) const {
+  std::vector<std::string> parts = Parts(result, done);
   // What was put back, the resumed controllers told as such.
   std::map<std::string, std::string> how;
   for (const auto& line : Lines(result, ChangeRecord::kChangedHow)) how[line.first] = line.second;
@@ -244,16 +433,24 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
                                               kind->second == ChangeRecord::kHowPausedHoldingHotPlug);
     (paused ? resumed : restored).push_back(NameOf(id));
   }
-  if (!resumed.empty())
+  // A refusal's message says that its undo ran; an interruption's words
+  // tell what it put back.
+  if (interrupted && !resumed.empty())
     parts.push_back("background activity on " + ListOfNames(resumed) + " was resumed");
-  if (!restored.empty())
+  if (interrupted && !restored.empty())
     parts.push_back(ListOfNames(restored) + (restored.size() == 1 ? " was put back as it was" : " were put back as they were"));
   // Devices put back were told above; the others were never touched.
   std::vector<std::string> untouched;
   const std::vector<std::string> back = NamesIn(result, ChangeRecord::kRestoredDevices);
   for (const std::string& name : NamesIn(result, ChangeRecord::kUnchangedDevices))
-    if (std::find(back.begin(), back.end(), name) == back.end()) untouched.push_back(name);
-  return Sentences(parts, untouched);
+    if (!interrupted || std::find(back.begin(), back.end(), name) == back.end()) untouched.push_back(name);
+  std::string text = Sentences(parts, untouched);
+  // A write-back named above needs no second word.
+  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings)) {
+    if (!text.empty()) text += " ";
+    text += "Writing back the earlier settings failed too.";
+  }
+  return text;
 }
 
 void ChangeNames::CheckChangeReturn(CLIPrinter& printer, const Core::OperationReturn& result, const std::string& done,

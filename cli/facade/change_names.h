@@ -13,6 +13,7 @@
 #define QMVLK_CLI_FACADE_CHANGE_NAMES_H_
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,32 @@ class ChangeNames {
   // The sentences of a change abandoned by an interruption
   // (ChangeRecord::AbandonAll): what stays changed, what was put back
   // (a paused controller's resumed background activity), what was never
-  // touched; "" when it tells none.
+  // touched; "" when it tells none. The same builder as Describe's.
   std::string DescribeAbandoned(const Core::OperationReturn& result) const;
+
+  // The names every controller under root and the devices below it had
+  // when the command's first change began (or a ChangeNames of the
+  // command was made, when earlier), then the names of devices made since,
+  // read again now: the names an interruption tells its devices by.
+  static ChangeNames AtInterruption(const Common::shared_ptr<Core::Device>& root);
+  // Takes the names of the devices under root as those the command
+  // started with, for the devices not named so already.
+  static void KeepStartNames(const Common::shared_ptr<Core::Device>& root);
+  // Forgets the names kept: the next command starts afresh.
+  static void ForgetStartNames();
+  // Whether names were kept since.
+  static bool HasStartNames();
+  // The unique ids of the devices under root that were not there when the
+  // names were kept, and of those kept that are no longer under root;
+  // none when no names were kept.
+  static std::vector<std::string> MadeSinceStart(const Common::shared_ptr<Core::Device>& root);
+  static std::vector<std::string> GoneSinceStart(const Common::shared_ptr<Core::Device>& root);
+  // The controllers under root whose devices were read when the names
+  // were kept.
+  static std::vector<Common::shared_ptr<Core::Device> > StartControllers(const Common::shared_ptr<Core::Device>& root);
+  // Adds to result's partial state the arrays and logical drives made and
+  // removed since the names were kept, as the tree under root shows them.
+  static void AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, Core::OperationReturn& result);
 
   // Nothing when result is a success; else the error message (the generic
   // command failure when empty) followed by Describe, code 1.
@@ -65,6 +90,13 @@ class ChangeNames {
   void NameBelow(const Common::shared_ptr<Core::Device>& controller);
   // The clauses of what stays changed, each without its end.
   std::vector<std::string> Parts(const Core::OperationReturn& result, const std::string& done) const;
+  // The one builder of the partial state's sentences: what stays changed
+  // (done is the operation's own word), and what was left as it was: of
+  // the planned devices only those not changed. After an interruption
+  // the devices its undo put back are told as such.
+  std::string Build(const Core::OperationReturn& result, const std::string& done, bool interrupted) const;
+  // Keeps this object's names as start names.
+  void KeepAsStart() const;
   std::vector<std::string> NamesIn(const Core::OperationReturn& result, const char* attribute) const;
 
   // The names of the devices a split broke off, each after its array's.
@@ -73,6 +105,8 @@ class ChangeNames {
   std::map<std::string, std::string> m_names;
   // The unique id of the array each logical drive lies on.
   std::map<std::string, std::string> m_arrayOf;
+  // The unique ids of the controllers whose devices were read.
+  std::set<std::string> m_read;
 };
 
 // Names joined as a sentence lists them: "a", "a and b", "a, b and c".

@@ -23,12 +23,15 @@
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "common/interruption.h"
+#include "common/output_stream.h"
 #include "common/secure_zero.h"
 #include "common/system_info.h"
 #include "common/temporary_files.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/controller_lock.h"
+#include "core/reenumerator.h"
 #include "operations/framework/change_record.h"
+#include "operations/framework/device_lookup.h"
 
 namespace QMVLKCLI {
 
@@ -89,6 +92,23 @@ void WriteOut(const char* text) {
   }
 }
 
+// The words of what an interruption leaves, as left tells it, in the
+// names the devices had when the command started. When a change began the
+// controllers are read again: what they hold now tells the arrays and
+// logical drives made and removed, and names those made.
+std::string ToldAtInterruption(Core::OperationReturn& left) {
+  const Common::shared_ptr<Core::Device> root = GetTargetRoot();
+  // Taken inside a re-read, the tree is half built: the words come from
+  // the changes recorded alone.
+  if (Core::InReenumeration()) return ChangeNames::AtInterruption(Common::shared_ptr<Core::Device>()).DescribeAbandoned(left);
+  if (root && ChangeNames::HasStartNames()) {
+    for (const Common::shared_ptr<Core::Device>& controller : ChangeNames::StartControllers(root))
+      (void)Operations::ReenumerateAll(controller);
+    ChangeNames::AddMadeAndGone(root, left);
+  }
+  return ChangeNames::AtInterruption(root).DescribeAbandoned(left);
+}
+
 // The end of an interrupted run on the thread that runs commands, between
 // two of its controller commands: the change under way is undone as a
 // failure midway would undo it, the temporary files go, and the words say
@@ -97,25 +117,33 @@ void WriteOut(const char* text) {
   Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   Operations::ChangeRecord::AbandonAll(left);
   Common::TemporaryFiles::RemoveAll();
-  const std::string told = ChangeNames::OfTree(GetTargetRoot()).DescribeAbandoned(left);
+  const std::string told = ToldAtInterruption(left);
   const std::string text =
       std::string("The command was interrupted by ") + SignalName(signalNumber) + (told.empty() ? "." : ": " + told);
-  std::fflush(stdout);
+  Common::FlushConsole();
   WriteOut(("\n" + WrapText(text, "Error: ", 79) + "\n").c_str());
   VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
 }
 
 // The end of a run whose signal came while a command finished with no
-// controller command left to send: the command's own words tell what it
-// did, and the pieces after it do not run.
+// controller command left to send: what its changes left is told as an
+// interruption's, and the pieces after it do not run.
 [[noreturn]] void EndAfterCommand(int signalNumber) {
+  // The undo and the reads below run whole, as the clean-up's do.
+  const Common::Interruption::Hold hold;
+  Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+  Operations::ChangeRecord::AbandonAll(left);
   Common::TemporaryFiles::RemoveAll();
-  std::fflush(stdout);
+  const std::string told = ToldAtInterruption(left);
+  Common::FlushConsole();
   const std::string text = std::string("The command was interrupted by ") + SignalName(signalNumber) +
-                           " as it ended; the words above say what it did.";
+                           (told.empty() ? " as it ended; the words above say what it did." : " as it ended: " + told);
   WriteOut(("\n" + WrapText(text, "Error: ", 79) + "\n").c_str());
   VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
 }
+
+// The names of the devices as the first change of a command begins.
+void KeepStartNames() { ChangeNames::KeepStartNames(GetTargetRoot()); }
 
 // The signal handler: only async-signal-safe calls. A signal that asks the
 // tool to end while a change is under way is handed to the thread that
@@ -467,6 +495,7 @@ void InstallSignalCleanup() {
   action.sa_flags = SA_RESTART;
   for (const int signalNumber : kSignals) ::sigaction(signalNumber, &action, nullptr);
   Common::Interruption::SetCleanup(&EndInterrupted);
+  Common::Interruption::SetChangeStart(&KeepStartNames);
   // Past a file size limit a write fails (EFBIG) and the command says so
   // and removes what it began, rather than the tool ending mid-file.
   ::signal(SIGXFSZ, SIG_IGN);
@@ -533,6 +562,7 @@ int Main(int argc, char** argv) {
     std::vector<std::string> pieces = SplitCommandText(commandText);
     Common::SecureClear(commandText);
     for (std::string& piece : pieces) {
+      ChangeNames::ForgetStartNames();
       const int pieceResult = RunCommand(piece, isOfflineMode, stop);
       Common::SecureClear(piece);
       if (pieceResult != 0) result = pieceResult;

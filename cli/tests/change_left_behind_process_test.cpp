@@ -131,15 +131,22 @@ TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPa
     bool paused;  // as saved afterwards
   } const cases[] = {
       {Refused("0x99"), true},
-      // Refused once: the second resume takes.
+      // Refused once: the second resume takes, and the rescan is done: a
+      // success, not a failure.
       {Refused("0x99", 0, 1), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault.dump());
     UseTopology("actions-lab.json");
     SetFaults(0, json::array({c.fault}));
-    EXPECT_EQ(1, Run("ctrl slot=0 modify pdrescan"));
-    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    EXPECT_EQ(c.paused ? 1 : 0, Run("ctrl slot=0 modify pdrescan"));
+    EXPECT_EQ(c.paused, m_output.find("Error: ") != std::string::npos) << m_output;
+    if (!c.paused) {
+      json saved = Saved();
+      const json* joined = FindDrive(Controller(saved), "1I:1:12");
+      ASSERT_NE(joined, nullptr);
+      EXPECT_FALSE(joined->contains("onRescan")) << "the rescan was done";
+    }
     const bool told = Flat().find("refused to resume: its background activity is still paused and hot-plug events are "
                                   "held") != std::string::npos;
     EXPECT_EQ(c.paused, told) << m_output;
@@ -205,6 +212,38 @@ TEST_F(ChangeLeftBehindTest, ABypassRefusedOnADriveOfTheArrayPutsTheCachingAndTh
   EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
   EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
   EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
+}
+
+// The caching is each logical drive's own: when it cannot be enabled
+// again after a refused bypass, each drive left without it is named, none
+// is said to be as it was.
+TEST_F(ChangeLeftBehindTest, ACachingThatCannotBeEnabledAgainNamesEachLogicalDriveLeftWithoutIt) {
+  UseTopology("cache-lab.json");
+  SetFaults(0, json::array({Refused("0x51", 0, 1), Refused("0xC0", 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
+  const std::string text = qmvlk_test::Unwrapped(m_output);
+  EXPECT_NE(std::string::npos, text.find("the caching setting of logicaldrive 1 could not be written back; the caching "
+                                         "setting of logicaldrive 2 could not be written back."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, text.find("left as")) << m_output;
+  for (const json& drive : Saved()["controllers"][0]["arrays"][0]["logicalDrives"])
+    EXPECT_TRUE(drive.value(json::json_pointer("/details/cacheDisabled"), false)) << drive.dump();
+}
+
+// A drive failed while the controller's write cache was flushed and
+// disabled for it: when the controller does not enable the cache again,
+// the words say that the drive was failed and the cache stays disabled,
+// as the saved controller shows.
+TEST_F(ChangeLeftBehindTest, ACacheNotEnabledAgainAfterADriveWasFailedIsNamedBesideTheDrive) {
+  UseTopology("cache-lab.json");
+  SetFaults(0, json::array({Refused("0xC2", 1, 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=0 pd 1I:1:1 modify failpd forced"));
+  EXPECT_NE(std::string::npos, Flat().find("Error: physicaldrive 1I:1:1 was failed, but the cache of Corvex C400i in "
+                                           "Slot 0 (Embedded) could not be enabled again: it stays disabled."))
+      << m_output;
+  json saved = Saved();
+  EXPECT_TRUE(FindDrive(Controller(saved), "1I:1:1")->value("failed", false));
+  EXPECT_NE(0, Controller(saved)["information"].value(json::json_pointer("/cache/flags"), 0));
 }
 
 }  // namespace

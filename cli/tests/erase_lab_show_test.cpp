@@ -73,4 +73,30 @@ TEST_F(EraseLabShowTest, AnUnsupportedConfigurationMemberIsWarnedAndNamed) {
   EXPECT_EQ(output.find("1I:1:1,"), std::string::npos) << output;
 }
 
+// A drive the controller erases, whose erase-progress read the controller
+// refuses: the show says the read failed and names no erase state or
+// percent it could not read; the refusal leaves the drive as it was.
+TEST_F(EraseLabShowTest, ARefusedEraseProgressReadIsShownAsThatReadsErrorNotAsAState) {
+  const std::vector<std::string> show = {"ctrl", "slot=0", "pd", "1I:1:11", "show"};
+  std::string output;
+  ASSERT_EQ(Run(show, output), 0) << output;
+  ASSERT_NE(output.find("Status: Erase Complete"), std::string::npos) << output;
+  ASSERT_NE(output.find("Erase Percent Complete: 100%"), std::string::npos) << output;
+
+  nlohmann::json lab = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
+  lab["controllers"][0]["faults"] = {{{"opcode", "0xE5"}, {"commandStatus", 4}, {"after", 0}}};
+  std::ofstream(m_topology) << lab.dump(2);
+  EXPECT_NE(Run(show, output), 0) << output;
+  const std::string text = qmvlk_test::Unwrapped(output);
+  EXPECT_NE(text.find("Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Erase In Progress"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Erase Complete"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Percent Complete"), std::string::npos) << output;
+  nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
+  for (nlohmann::json* each : {&lab, &saved}) (*each)["controllers"][0].erase("faults");
+  EXPECT_EQ(saved, lab);
+}
+
 }  // namespace

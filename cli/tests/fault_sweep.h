@@ -82,9 +82,28 @@ struct SweepCase {
   std::vector<std::pair<int, int>> ignorableSends = {};
   // Changes the bundled topology before the run (its one controller).
   void (*edit)(json& controller) = nullptr;
+  // The runs interrupted by a signal are not yet as the rule wants them:
+  // skipped with this reason (the refused writes are still swept).
+  const char* signalPending = nullptr;
+  // Words the strict reading cannot yet check (a device named in a clause
+  // that tells another as changed): only the devices changed and those
+  // told as left as they were are checked, with this reason.
+  const char* loosePending = nullptr;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
+
+// c with words the strict reading cannot yet check, for reason.
+inline SweepCase LoosePending(SweepCase c, const char* reason) {
+  c.loosePending = reason;
+  return c;
+}
+
+// c with its interrupted runs not yet as the rule wants them, for reason.
+inline SweepCase SignalPending(SweepCase c, const char* reason) {
+  c.signalPending = reason;
+  return c;
+}
 
 // The topology without what a run changes for no reason of configuration
 // (the faults' counters) and without values at their defaults, so that a
@@ -265,24 +284,38 @@ inline std::map<std::string, json> DeviceStates(const json& topology) {
 }
 
 // The device a name in the words stands for: "logicaldrive 3", "array B",
-// "physicaldrive 1I:1:2", the controller for "Corvex ..." and for "the
-// controller" (the command's one).
-inline std::string DeviceOfName(const std::string& name) {
+// "physicaldrive 1I:1:2", the controller for "the controller" (the
+// command's one) and for "Corvex ... in Slot <slot>" of the command's own
+// slot; a controller of another slot stays a name no device has.
+inline std::string DeviceOfName(const std::string& name, int slot) {
   // "These changes ... stay in force: <settings>" lists the controller's.
-  for (const char* controller : {"Corvex ", "the controller", "The controller", "These changes"})
+  for (const char* controller : {"the controller", "The controller", "These changes"})
     if (name.rfind(controller, 0) == 0) return "controller";
+  if (name.rfind("Corvex ", 0) == 0) {
+    // "in Slot 0 (Embedded)", or "in Embedded Slot" as a report calls it.
+    const std::string own = " in Slot " + std::to_string(slot);
+    const std::size_t at = name.find(own);
+    const std::size_t after = at == std::string::npos ? at : at + own.size();
+    if (after != std::string::npos && (after == name.size() || name[after] == ' ')) return "controller";
+    const std::string embedded = " in Embedded Slot";
+    if (slot == 0 && name.size() > embedded.size() &&
+        name.compare(name.size() - embedded.size(), embedded.size(), embedded) == 0)
+      return "controller";
+  }
   return name;
 }
 
-// What the words say of each device: named as changed, or as left as it
-// was. A clause of the partial state names its devices before " was ",
-// " were ", " lost ", " refused " or, for a setting, after " of ".
+// What the words say of each device: named as changed, as deleted, or as
+// left (or put back) as it was. A clause of the partial state names its
+// devices before " was ", " were ", " lost ", " refused " or, for a
+// setting, after " of ".
 struct Told {
   std::set<std::string> changed;
+  std::set<std::string> deleted;
   std::set<std::string> unchanged;
 };
 
-inline Told ToldDevices(const std::string& output) {
+inline Told ToldDevices(const std::string& output, int slot) {
   Told told;
   const std::string text = qmvlk_test::Unwrapped(output);
   std::vector<std::string> clauses;
@@ -300,9 +333,15 @@ inline Told ToldDevices(const std::string& output) {
                                        "The controller", "These changes"};
   for (std::string clause : clauses) {
     while (!clause.empty() && clause.front() == ' ') clause.erase(0, 1);
-    const bool left = clause.find(" left as ") != std::string::npos;
+    // A device put back, or whose paused activity was resumed, is as it
+    // was.
+    const bool left = clause.find(" left as ") != std::string::npos || clause.find(" put back as ") != std::string::npos || clause.find(" returned to its ") != std::string::npos ||
+                      clause.find(" was resumed") != std::string::npos;
+    const bool deleted = !left && (clause.find(" was deleted") != std::string::npos ||
+                                   clause.find(" were deleted") != std::string::npos);
     const bool changed = !left && (clause.find(" was ") != std::string::npos || clause.find(" were ") != std::string::npos ||
-                                   clause.find(" lost ") != std::string::npos || clause.find(" refused ") != std::string::npos ||
+                                   clause.find(" lost ") != std::string::npos || clause.find(" refused to resume") != std::string::npos ||
+                                   clause.find(" gave up ") != std::string::npos ||
                                    clause.find(" could not be written back") != std::string::npos);
     if (!left && !changed) continue;
     // The names: each starts at a kind word and runs to ", ", " and " or
@@ -310,14 +349,24 @@ inline Told ToldDevices(const std::string& output) {
     for (const char* kind : kKinds) {
       for (std::size_t at = clause.find(kind); at != std::string::npos; at = clause.find(kind, at + 1)) {
         if (at > 0 && clause[at - 1] != ' ') continue;
+        // "the controller" names the command's one where a verb follows it
+        // ("the controller refused to resume"); elsewhere it explains ("the
+        // controller cannot pair it again", "they stay on the controller").
+        if (std::strcmp(kind, "the controller") == 0 || std::strcmp(kind, "The controller") == 0) {
+          bool subject = false;
+          for (const char* verb : {" was ", " were ", " lost ", " refused to resume", " could not", " gave up ", "'s "})
+            subject = subject || clause.compare(at + std::strlen(kind), std::strlen(verb), verb) == 0;
+          if (!subject) continue;
+        }
         std::size_t end = clause.size();
         for (const char* stop :
-             {", ", " and ", " was ", " were ", " lost ", " refused ", " could ", " had ", " is ", " stays "}) {
+             {", ", " and ", ": ", " was ", " were ", " lost ", " refused ", " could ", " had ", " is ", " stays ", " failed"}) {
           const std::size_t found = clause.find(stop, at + std::strlen(kind));
           if (found != std::string::npos && found < end) end = found;
         }
-        const std::string device = DeviceOfName(clause.substr(at, end - at));
+        const std::string device = DeviceOfName(clause.substr(at, end - at), slot);
         (left ? told.unchanged : told.changed).insert(device);
+        if (deleted) told.deleted.insert(device);
       }
     }
   }
@@ -325,28 +374,55 @@ inline Told ToldDevices(const std::string& output) {
 }
 
 // Whether the words tell the partial state the saved topology shows: each
-// device they leave as it was is so, and each device that changed is
-// named as changed. The differences, when not.
-inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved) {
-  const Told told = ToldDevices(output);
+// device they leave as it was is so, each device they name as changed did
+// change, each they call deleted is gone, each that changed is named as
+// changed, and every name is one of the command's controller and the
+// devices below it. The differences, when not.
+inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved, bool strict = true) {
+  const int slot = before["controllers"][0].value("slot", 0);
+  const Told told = ToldDevices(output, slot);
   const std::map<std::string, json> was = DeviceStates(before);
   const std::map<std::string, json> is = DeviceStates(saved);
   std::string wrong;
   std::set<std::string> names;
   for (const auto& [name, state] : was) names.insert(name);
   for (const auto& [name, state] : is) names.insert(name);
+  std::set<std::string> toldAsSome;
   for (const std::string& name : names) {
     const auto a = was.find(name);
     const auto b = is.find(name);
     const bool differs = a == was.end() || b == is.end() || a->second != b->second;
     const std::size_t part = name.find(kMovedPart);
     const std::string toldAs = part == std::string::npos ? name : name.substr(0, part);
+    toldAsSome.insert(toldAs);
     if (told.unchanged.count(toldAs) != 0 && differs) wrong += name + " is told as left as it was, but changed; ";
     if (differs && told.changed.count(toldAs) == 0 && told.unchanged.count(toldAs) == 0)
       wrong += name + " changed and is not named; ";
+    if (told.deleted.count(toldAs) != 0 && b != is.end() && part == std::string::npos)
+      wrong += name + " is told as deleted, but is there; ";
+  }
+  // A name told as changed whose device, and every part of it, is as it
+  // was.
+  for (const std::string& name : told.changed) {
+    if (!strict) break;
+    if (toldAsSome.count(name) == 0) {
+      wrong += "\"" + name + "\" is named, but no device of the command's controller has that name; ";
+      continue;
+    }
+    bool differs = false;
+    for (const std::string& each : names) {
+      if (each != name && each != name + kMovedPart) continue;
+      const auto a = was.find(each);
+      const auto b = is.find(each);
+      differs = differs || a == was.end() || b == is.end() || a->second != b->second;
+    }
+    if (!differs && told.unchanged.count(name) == 0) wrong += name + " is named as changed, but is as it was; ";
   }
   return wrong;
 }
+
+// The signals a run is interrupted by, as a write is answered.
+inline const char* const kSignals[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
 TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
   const SweepCase& c = GetParam();
@@ -379,6 +455,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     json faults;
     int opcode;  // the opcode refused once, -1 for a device command or a refused undo
     int send;    // which send of it
+    const char* signal = nullptr;  // the write is answered, and the tool gets this signal
   };
   std::vector<Refusal> refusals;
   const auto hexOf = [](int opcode) {
@@ -390,10 +467,17 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     const auto& [opcode, k] = writes[i];
     const json once = {{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}, {"count", 1}};
     refusals.push_back({json::array({once}), opcode, k});
-    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
-                         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end();
+    if (c.signalPending == nullptr)
+      for (const char* signal : kSignals)
+        refusals.push_back(
+            {json::array({{{"opcode", hexOf(opcode)}, {"after", k}, {"count", 1}, {"signal", signal}}}), -1, k, signal});
+    // A single send the command may lose (it sends it again) still has
+    // its lasting refusal swept.
+    const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end();
     if (!c.sweepsFailedUndo || ignored) continue;
     refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1, k});
+    // Its send again is of the same opcode: refusing others adds nothing.
+    if (std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end()) continue;
     // The writes sent before, each opcode refused from its next send on.
     std::map<int, int> sentBefore;
     for (std::size_t j = 0; j < i; ++j) sentBefore[writes[j].first] = writes[j].second + 1;
@@ -416,8 +500,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
 
-  for (const auto& [faults, opcode, send] : refusals) {
-    SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + " refused");
+  for (const auto& [faults, opcode, send, signal] : refusals) {
+    SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
     json faulty = start;
     faulty["controllers"][0]["faults"] = faults;
     const Outcome run = Run(faulty, c.command, c.offline);
@@ -435,10 +519,16 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     }
     EXPECT_NE(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("Error")) << run.output;
-    if (saved == before) continue;
+    // Words that name a change are checked also when nothing changed.
+    if (saved == before || signal != nullptr) {
+      const std::string untold = UntoldChanges(run.output, before, saved, c.loosePending == nullptr);
+      EXPECT_TRUE(untold.empty()) << "words that do not tell the saved state: " << untold << "\n"
+                                  << run.output << "\nchanged: " << json::diff(before, saved).dump();
+      continue;
+    }
     EXPECT_TRUE(c.keepsPartialState) << "a partial state the command is not meant to keep:\n"
                                      << run.output << "\nchanged: " << json::diff(before, saved).dump();
-    const std::string untold = UntoldChanges(run.output, before, saved);
+    const std::string untold = UntoldChanges(run.output, before, saved, c.loosePending == nullptr);
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
                                 << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }

@@ -77,16 +77,21 @@ const SweepCase kCases[] = {
     {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
      true, nullptr, false, "blocks"},
     // the one-step encryption set-up
-    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+    fault_sweep::LoosePending(fault_sweep::SignalPending({"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
      true},
+     "the controller's change is made by steps without a change record: an interruption does not name it"),
+     "one sentence tells the controller set up and a logical drive that stays plaintext"),
     // the controller's actions
-    {.name = "PdRescan",
+    fault_sweep::SignalPending({.name = "PdRescan",
      .topology = "actions-lab.json",
      .controller = 0,
      .setup = nullptr,
      .command = "ctrl slot=0 modify pdrescan",
      .keepsPartialState = true,
-     .sweepsFailedUndo = true},
+     .sweepsFailedUndo = true,
+     // the resume refused once is sent again and taken: the rescan is done
+     .ignorableSends = {{0x99, 0}}},
+     "the rescan's drives are not recorded"),
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
      .controller = 0,
@@ -123,13 +128,14 @@ const SweepCase kCases[] = {
      .keepsPartialState = true,
      .edit = RenumberingFirmware},
     // a boot signature repaired, the drive hidden from the host meanwhile
-    {.name = "FixMbr",
+    fault_sweep::SignalPending({.name = "FixMbr",
      .topology = "two-arrays.json",
      .controller = 0,
      .setup = nullptr,
      .command = "ctrl slot=2 ld 1 fixmbr",
      .keepsPartialState = true,
      .edit = InvalidatedBootSignature},
+     "hiding the volume has no change record: an interruption leaves it unnamed"),
     // the encryption accounts and keys
     {.name = "SetCtrlPasswd",
      .topology = "encryption-lab.json",
@@ -147,7 +153,7 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
                 "password=Crypto#Lab2"},
-    {.name = "RecoverPassword",
+    fault_sweep::SignalPending({.name = "RecoverPassword",
      .topology = "encryption-lab.json",
      .controller = 1,
      .setup = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
@@ -157,6 +163,7 @@ const SweepCase kCases[] = {
      // each run salts the new password anew
      .ignoredKey = "cryptoPassword",
      .ignorableSends = {{0x1E, 25}}},
+     "the controller's change is made by steps without a change record: an interruption does not name it"),
     {.name = "Import",
      .topology = "encryption-lab.json",
      .controller = 0,

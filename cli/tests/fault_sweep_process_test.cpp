@@ -14,16 +14,21 @@ const SweepCase kCases[] = {
      "ctrl slot=2 ld 3 delete forced"},
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
     {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
-    {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
+    fault_sweep::SignalPending({"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
+     "the change of the array is not recorded: an interruption does not name it"),
     // add
-    {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
+    fault_sweep::SignalPending({"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"AddDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B add drives=2I:1:11 forced", {}, true},
     // remove
-    {"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},
-    {"RemoveSpares", "spares-lab.json", 0, nullptr, "ctrl slot=0 array A remove spares=1I:1:4 forced"},
+    fault_sweep::SignalPending({"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},
+     "after the first logical drive's re-layout the others show the new drives, but are told as left as they were"),
+    fault_sweep::SignalPending({"RemoveSpares", "spares-lab.json", 0, nullptr, "ctrl slot=0 array A remove spares=1I:1:4 forced"},
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     // modify, each handler family
-    {"ModifySpareActivationMode", "spare-mode-sep.json", 0, nullptr,
+    fault_sweep::SignalPending({"ModifySpareActivationMode", "spare-mode-sep.json", 0, nullptr,
      "ctrl slot=0 modify spareactivationmode=predictive forced"},
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"ModifyRebuildPriority", "controller-settings.json", 0, nullptr, "ctrl slot=0 modify rebuildpriority=high"},
     {"ModifySurfaceScan", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify surfacescanmode=idle surfacescandelay=3"},
     {"ModifyCacheRatio", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify cacheratio=25/75"},
@@ -34,9 +39,11 @@ const SweepCase kCases[] = {
     {"ModifyLogicalDriveExtend", "reshape-lab.json", 0, nullptr, "ctrl slot=0 ld 2 modify size=400000 forced", {},
      true},
     {"ModifyLogicalDriveRaid", "reshape-lab.json", 0, nullptr, "ctrl slot=0 ld 2 modify raid=0 forced", {}, true},
-    {"ModifyArrayDrives", "transform-lab.json", 0, nullptr,
+    fault_sweep::SignalPending({"ModifyArrayDrives", "transform-lab.json", 0, nullptr,
      "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", {}, true},
-    {"ModifySpareType", "spares-lab.json", 0, nullptr, "ctrl slot=0 array B modify sparetype=autoreplace forced"},
+     "the moved part of the array is named by a letter the controller does not show"),
+    fault_sweep::SignalPending({"ModifySpareType", "spares-lab.json", 0, nullptr, "ctrl slot=0 array B modify sparetype=autoreplace forced"},
+     "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"ModifyFailDrive", "actions-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:3 modify failpd forced"},
     {"ModifyErase", "erase-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced"},
     {"ModifyDriveWriteCache", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify drivewritecache=enable forced"},
@@ -47,8 +54,9 @@ const SweepCase kCases[] = {
     // splitmirror
     {"SplitWithBackup", "split-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      {}, true},
-    {"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+    fault_sweep::SignalPending({"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=remirror", {}, true},
+     "the change of the array is not recorded: an interruption does not name it"),
     {"ActivateBackup", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=activatebackup", {}, true},
     // setcache
@@ -61,14 +69,17 @@ const SweepCase kCases[] = {
     {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced"},
     // flash: a refused pause (0x98) or buffer free (0xD3) is ignored; a
     // refused resume tells that the controller stays paused
-    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
+    fault_sweep::SignalPending({"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
-    {"EnableEncryption", "encryption-lab.json", 2, nullptr,
+     "the flash is told by the words above (\"Done.\"), which name no device"),
+    fault_sweep::SignalPending({"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
+     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // the console polls (0xD0) hand lines over: a refused one leaves the
     // lines taken before in the log, which is told
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+    fault_sweep::SignalPending({"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
+     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // the encryption commands
     {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
      nullptr, true},
@@ -86,19 +97,22 @@ const SweepCase kCases[] = {
     {"SetMasterKeyCache", "encryption-lab.json", 1, nullptr,
      "ctrl slot=2 setmasterkeycache masterkeycache=off forced user=crypto password=Crypto#Lab2"},
     {"ClearEncryptionConfig", "encryption-lab.json", 6, nullptr, "ctrl slot=7 clearencryptionconfig forced"},
-    {"ModifyEncryption", "encryption-lab.json", 6, nullptr,
+    fault_sweep::SignalPending({"ModifyEncryption", "encryption-lab.json", 6, nullptr,
      "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto "
      "password=Crypto#Lab1",
      {}, true},
+     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // modify led
     {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
      true},
     // splitmirror rollback
-    {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+    fault_sweep::SignalPending({"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
+     "the change of the array is not recorded: an interruption does not name it"),
     // flash of an enclosure processor
-    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
+    fault_sweep::SignalPending({"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
      nullptr, false, nullptr, false, {}, {{0x3B, "15872"}}},
+     "the flash is told by the words above (\"Done.\"), which name no device"),
     // flash of a physical drive at once: its WRITE BUFFERs refused one by one
     {"FlashDrive", "drive-flash-lab.json", 0, nullptr,
      "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced", {}, false, nullptr, false, nullptr, false, {},
@@ -107,11 +121,13 @@ const SweepCase kCases[] = {
     // the update's queuing (0x37) go to the controller
     {"FlashDriveDeferred", "drive-flash-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"},
     // splitmirror join of two halves of two logical drives each
-    {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
+    fault_sweep::SignalPending({"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},
+     "the change of the array is not recorded: an interruption does not name it"),
     // the logs of every controller
-    {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+    fault_sweep::SignalPending({"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
+     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // a rekey over the drives of an array, one request each
     {"RekeyArray", "encryption-lab.json", 1, nullptr, "ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2",
      {}, true},
@@ -124,8 +140,10 @@ const SweepCase kCases[] = {
     {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
      "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
     // the caching of every logical drive, one by one
-    {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
-     {}, true},
+    fault_sweep::SignalPending(
+        {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr,
+         "ctrl slot=0 ld all modify arrayaccelerator=disable forced", {}, true},
+        "the cache ratio the controller takes as the last drive's caching goes is not told"),
     {"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
     {"ModifyCachePairWritePolicy", "logical-drive-states.json", 0, nullptr,
      "ctrl slot=0 ld 4 modify writepolicy=writethrough"},

@@ -146,7 +146,7 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
       {"0x63", false, ": logicaldrive 3 and Corvex C400i in Slot 2 were put back as they were."},
       // The removal was taken: nothing puts it back.
       {"0x51", true,
-       ": logicaldrive 3 was changed; the boot volume setting of Corvex C400i in Slot 2 was changed."},
+       ": logicaldrive 3 was deleted; the boot volume setting of Corvex C400i in Slot 2 was changed."},
   };
   for (const Signal& signal : kSignals) {
     for (const Case& c : cases) {
@@ -191,6 +191,79 @@ TEST_F(InterruptedChangeTest, ASignalWithAWriteComesOnceTheControllerTookIt) {
     const bool putBack = Flat().find("put back") != std::string::npos;
     EXPECT_TRUE(taken != putBack) << m_output << parameters.dump();
     EXPECT_TRUE(HiddenFiles().empty());
+  }
+}
+
+// An interruption after the controller took part of a change names each
+// device it left changed, in the names the devices had when the command
+// started, and the devices it made as the controller shows them now.
+TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
+  struct Case {
+    const char* topology;
+    int controller;  // the index of the command's controller
+    const char* command;
+    const char* opcode;  // the signal comes as the after+1st of these arrives
+    int after;
+    const char* told;
+    // What the saved controller shows of the change.
+    bool (*saved)(const json& controller);
+  } const cases[] = {
+      // The new array's logical drive was taken before its signature.
+      {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0", 0,
+       ": array A and logicaldrive 1 were created.",
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // One RAID 0 array made of three: those laid out and not yet made
+      // are not named.
+      {"create-lab.json", 0, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", "0x51", 0,
+       ": array A and logicaldrive 1 were created.",
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // An SSD cache pairing whose cache ratio was put back, and one taken
+      // whole as the command ended: the new cache array and its logical
+      // drive are named, and so is the volume paired.
+      {"ssd-caching-lab.json", 0,
+       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 0,
+       ": array C and logicaldrive 3 were created; Corvex C400i in Slot 0 (Embedded) was put back as it was.",
+       [](const json& c) { return c["arrays"].size() == 3; }},
+      {"ssd-caching-lab.json", 0,
+       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 1,
+       " as it ended: logicaldrive 1 was changed; array C and logicaldrive 3 were created; the cache ratio of Corvex "
+       "C400i in Slot 0 (Embedded) was changed.",
+       [](const json& c) { return c["arrays"].size() == 3; }},
+      // Under controller all each controller's devices are told after its
+      // name: slot 4 was done before the signal came on slot 2.
+      {"create-lab.json", 1, "ctrl all create type=ld drives=allunassigned raid=0", "0x51", 0,
+       ": Corvex C400i in Slot 4: array A and logicaldrive 1 were created. Corvex C400i in Slot 2: array A and "
+       "logicaldrive 1 were created.",
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // Both drives cleared, the second as the command ended: it is told
+      // although the signal came before the drive was read again.
+      {"led-lab.json", 2, "ctrl slot=3 modify clearconfigdata forced", "0x6E", 1,
+       " as it ended: physicaldrive 1I:1:1 and physicaldrive 1I:1:2 were changed.", [](const json&) { return true; }},
+      // The volume's cache pair broken: its cache logical drive stays,
+      // unpaired.
+      {"delete-lab.json", 0, "ctrl slot=1 ld 6 delete forced", "0xC0", 0,
+       ": logicaldrive 6 lost its SSD cache: the cache pair was broken, and the controller cannot pair it again; "
+       "logicaldrive 8 was unpaired from the volume it cached.",
+       [](const json& c) { return c["arrays"].size() == 5; }},
+      // The first logical drive split: the second holds a pending split,
+      // and the broken-off copy is named by its array and its number.
+      {"split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced", "0x5E", 0,
+       ": array A was changed; logicaldrive 1 was split, but its broken-off copy is not marked as its backup; "
+       "logicaldrive 2 was left with its split pending; array C and logicaldrive 4 were made of the "
+       "drives split off; array C was created.",
+       [](const json& c) { return c["arrays"].size() == 3; }},
+  };
+  for (const Case& c : cases) {
+    for (const Signal& signal : kSignals) {
+      SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.opcode);
+      UseTopology(c.topology);
+      SetFaults(c.controller, json::array({SignalAt(c.opcode, c.after, signal.name)}));
+      EXPECT_EQ(signal.number, Run(c.command)) << m_output;
+      EXPECT_NE(std::string::npos,
+                Flat().find(std::string("Error: The command was interrupted by ") + signal.name + c.told))
+          << m_output;
+      EXPECT_TRUE(c.saved(Saved()["controllers"][c.controller])) << Saved()["controllers"][c.controller].dump();
+    }
   }
 }
 

@@ -30,6 +30,9 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_POWER_MODE)
 // The controller's cache configuration status, read for a logical drive's
 // array accelerator.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_CACHE_STATUS)
+// A drive's erase progress (SENSE DRIVE ERASE PROGRESS), read while the
+// controller erases it.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ERASE_PROGRESS)
 
 }  // namespace ReadFailure
 }  // namespace NIMBMod

@@ -269,14 +269,11 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       Schema::LogicalDrive* cache = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_CACHE_LUN));
       if (cache == nullptr) continue;
       const std::string cacheId = cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-      change.Plan(cacheId);
+      // The cache logical drive lost its pair with the volume's: so it is
+      // told should the deletion below be refused or interrupted.
+      change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
       result = DeleteConfiguration(*cache);
-      // A cache logical drive the controller did not delete has lost its
-      // pair all the same.
-      if (result.IsSuccess())
-        change.Changed(cacheId);
-      else
-        change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
+      if (result.IsSuccess()) change.ChangedAfterAll(cacheId);
     }
   }
   for (const Handle& handle : drives) {

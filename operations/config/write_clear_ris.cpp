@@ -72,8 +72,10 @@ class WriteClearRISFilter : public Core::Filter {
 };
 
 // One clear through the drive's transport, which forwards to its
-// controller; the drive is read again when it went through.
-bool ClearDrive(Schema::PhysicalDrive& drive, Core::OperationReturn& result) {
+// controller; the drive is read again when it went through. The clear is
+// recorded in change, when given, before that read: an interruption at
+// the read tells the drive as cleared.
+bool ClearDrive(Schema::PhysicalDrive& drive, Core::OperationReturn& result, ChangeRecord* change = nullptr) {
   SetControllerCommand<ClearControllerConfigTrait> clear(0, 0);
   clear.GetBuffer() = Common::copy_ptr<CLEAR_CONTROLLER_CONFIG>::ByteArray(sizeof(CLEAR_CONTROLLER_CONFIG));
   std::uint8_t* bytes = clear.GetBytes();
@@ -82,7 +84,8 @@ bool ClearDrive(Schema::PhysicalDrive& drive, Core::OperationReturn& result) {
   bytes[0] = kClearDriveData;
   bytes[kDriveSpecifier] = static_cast<std::uint8_t>(number);
   bytes[kDriveSpecifier + 1] = static_cast<std::uint8_t>(number >> 8);
-  if (!ExecuteAndRecordCommand(clear, drive, result)) return false;
+  if (!ExecuteAndRecordCommand(clear, drive, result) || !result.IsSuccess()) return false;
+  if (change != nullptr) change->Changed(drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   drive.Refresh();
   return true;
 }
@@ -114,11 +117,10 @@ Core::OperationReturn WriteClearRIS::visit(Schema::ArrayController& controller) 
       change.Fail(result);
       return result;
     }
-    if (!ClearDrive(*drive, result) || !result.IsSuccess()) {
+    if (!ClearDrive(*drive, result, &change)) {
       change.Fail(result);
       return result;
     }
-    change.Changed(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   }
   return result;
 }

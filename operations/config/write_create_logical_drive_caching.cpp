@@ -240,6 +240,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   SetSSDCacheCreate bind(number);
   bind.SetBuffer(create);
   ExecuteAndRecordCommand(bind, *target, result);
+  // The drive cached is paired from here on: an interruption names it.
+  if (result.IsSuccess()) change.Changed(lun->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   // A pair not made leaves the cache as it was, or says that it could not.
   if (!result.IsSuccess()) change.Fail(result);
   return result.IsSuccess();

@@ -141,14 +141,17 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
   ChangeRecord change;
   std::vector<std::uint16_t> numbers;
   std::vector<std::uint16_t> cached;  // the drives whose caching was on
+  std::vector<std::string> cachedIds;
   std::vector<std::string> ids;
   for (const Handle& drive : FindLogicalDrives(self)) {
     const std::uint16_t number = Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     numbers.push_back(number);
     ids.push_back(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     change.Plan(ids.back());
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) {
       cached.push_back(number);
+      cachedIds.push_back(ids.back());
+    }
   }
 
   if (ioPath) {
@@ -160,13 +163,14 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
     }
     SenseCacheConfigStatus(result, controller, false, numbers);
     if (!result.IsSuccess()) return result;
-    if (!cached.empty())
-      change.ChangedSetting(array.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatCaching,
-                            [controller, cached] {
-                              Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-                              SenseCacheConfigStatus(undo, controller, true, cached);
-                              return undo.IsSuccess();
-                            });
+    // The caching is each logical drive's own: each is told, and enabled
+    // again, on its own.
+    for (std::size_t k = 0; k < cached.size(); ++k)
+      change.ChangedSetting(cachedIds[k], ChangeRecord::kWhatCaching, [controller, number = cached[k]] {
+        Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+        SenseCacheConfigStatus(undo, controller, true, {number});
+        return undo.IsSuccess();
+      });
   }
   Schema::Array* transport = &array;
   for (std::size_t i = 0; i < numbers.size(); ++i) {

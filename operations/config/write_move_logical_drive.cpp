@@ -37,6 +37,7 @@
 #include "operations/config/write_create_array.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -379,6 +380,9 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
   if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
     return undo(Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK));
 
+  // The move cannot be taken back once the controller took it: an
+  // interruption after it names the logical drive moved.
+  ChangeRecord change;
   const std::uint32_t logicalDrivesBefore = source->GetLogicalDriveMap().CountDrives();
   std::uint16_t controllerDrives = 0;
   Common::TryStringToNumberStrict(at.owner->GetValueFor(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT), controllerDrives);
@@ -391,6 +395,7 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     result = plan->Commit(false);
   }
   if (!result.IsSuccess()) return undo(result);
+  change.Changed(drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   for (const Handle& each : chosen)
     each->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
 

@@ -468,19 +468,25 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     command.SetBuffer(record);
     if (!ExecuteAndRecordCommand(command, array, result) || !result.IsSuccess()) break;
     change.Changed(arrayId);
-    change.Changed(ids[number]);
+    change.ChangedAfterAll(ids[number]);
     change.ChangedHow(BrokenOffId(ids[number], other), ChangeRecord::kHowSplitOff);
+    // The array is split under the logical drives still to come: each
+    // holds a pending split until its own is made. Recorded at once, so
+    // that a failure or an interruption from here on tells it.
+    if (split.empty())
+      for (const auto& entry : splits)
+        if (entry.first != number) change.ChangedHow(ids[entry.first], ChangeRecord::kHowSplitPending);
     split.push_back(number);
     if (!hide) continue;
-    // From here on a failure leaves the split made but its copy unmarked.
+    // From here on the split is made but its copy unmarked, until the
+    // marks below are taken.
     const std::string& splitId = ids[number];
-    const auto unmarked = [&] { change.ChangedHow(splitId, ChangeRecord::kHowSplitUnmarked); };
+    change.ChangedHow(splitId, ChangeRecord::kHowSplitUnmarked);
 
     // The new logical drive, read past the cache, takes its marks.
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> made(other);
     made.SetNoCacheStore(true);
     if (!ExecuteAndRecordCommand(made, array, result) || !result.IsSuccess()) {
-      unmarked();
       break;
     }
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> marked = made.GetBuffer();
@@ -490,7 +496,6 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
       if (!LogicalDriveDataDriveMapView::Read(out, marked.size(), maxPhysical, data) ||
           !LogicalDriveDataDriveMapView::Write(data, maxPhysical, out, marked.size())) {
         result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-        unmarked();
         break;
       }
       std::memset(out + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
@@ -501,17 +506,11 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(other);
     set.SetBuffer(marked);
     if (!ExecuteAndRecordCommand(set, array, result) || !result.IsSuccess()) {
-      unmarked();
       break;
     }
+    change.ChangedAfterAll(splitId);
   }
-  if (!result.IsSuccess()) {
-    if (!split.empty())
-      for (const auto& entry : splits)
-        if (std::find(split.begin(), split.end(), entry.first) == split.end())
-          change.ChangedHow(ids[entry.first], ChangeRecord::kHowSplitPending);
-    change.Fail(result);
-  }
+  if (!result.IsSuccess()) change.Fail(result);
   return result;
 }
 

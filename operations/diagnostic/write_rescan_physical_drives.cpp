@@ -62,7 +62,9 @@ Core::OperationReturn WriteRescanPhysicalDrives::visit(Schema::ArrayController& 
     if (taken) change.Settle();
   }
   if (!paused.IsSuccess()) return paused;
-  if (!taken) change.Fail(resumed);
+  // A resume refused once and taken when sent again leaves the rescan
+  // done and the controller running: the rescan succeeded.
+  if (!taken && change.Fail(resumed)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   return resumed;
 }
 

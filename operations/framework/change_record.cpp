@@ -65,6 +65,8 @@ const char ChangeRecord::kHowCacheUnpaired[] = "CacheUnpaired";
 const char ChangeRecord::kHowSplitUnmarked[] = "SplitUnmarked";
 const char ChangeRecord::kHowSplitPending[] = "SplitPending";
 const char ChangeRecord::kHowSplitOff[] = "SplitOff";
+const char ChangeRecord::kHowCreated[] = "Created";
+const char ChangeRecord::kHowDeleted[] = "Deleted";
 const char ChangeRecord::kHowPaused[] = "Paused";
 const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";
 const char ChangeRecord::kHowFirmwareTaken[] = "FirmwareTaken";
@@ -168,6 +170,13 @@ void ChangeRecord::Changed(const std::string& deviceId, Undo undo) { AddStep(dev
 void ChangeRecord::ChangedHow(const std::string& deviceId, const char* how, Undo undo) {
   Changed(deviceId, std::move(undo));
   m_how.emplace_back(deviceId, how);
+}
+
+void ChangeRecord::ChangedAfterAll(const std::string& deviceId) {
+  m_how.erase(std::remove_if(m_how.begin(), m_how.end(),
+                             [&deviceId](const std::pair<std::string, std::string>& entry) { return entry.first == deviceId; }),
+              m_how.end());
+  Changed(deviceId);
 }
 
 void ChangeRecord::ChangedSetting(const std::string& deviceId, const char* what, Undo undo) {

@@ -66,6 +66,10 @@ class ChangeRecord {
   static const char kHowSplitPending[];
   // The how of a logical drive a split broke off, on the array it made.
   static const char kHowSplitOff[];
+  // The hows of a device that was not there when the command started, and
+  // of one that is no longer there.
+  static const char kHowCreated[];
+  static const char kHowDeleted[];
   static const char kIdSeparator = '\n';
   // Lines "id<TAB>what": the settings whose write-back failed, and those
   // changed by a step that has no undo.
@@ -95,6 +99,10 @@ class ChangeRecord {
   void Changed(const std::string& deviceId, Undo undo = nullptr);
   // The same for a change of kind how (a kHow constant).
   void ChangedHow(const std::string& deviceId, const char* how, Undo undo = nullptr);
+  // deviceId, marked with a how before, has now been changed as the
+  // operation's own change (a cache logical drive unpaired, then
+  // deleted): the how goes.
+  void ChangedAfterAll(const std::string& deviceId);
   // A change of what (a kWhat constant) on deviceId.
   void ChangedSetting(const std::string& deviceId, const char* what, Undo undo = nullptr);
 

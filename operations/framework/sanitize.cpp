@@ -229,16 +229,18 @@ void Sanitize::GetEraseProgress(Decode::EraseProgress& progress) {
     GetSanitizeProgress(progress);
 }
 
-void Sanitize::GetControllerEraseProgress(Decode::EraseProgress& progress) {
-  progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
-  if (mPhysicalDrive == nullptr) return;
+bool Sanitize::GetControllerEraseProgress(Decode::EraseProgress& progress) {
+  if (mPhysicalDrive == nullptr) return false;
   BMICDevice& device = *mPhysicalDrive;
   SenseControllerCommand<SenseDriveEraseProgressTrait> command;
-  if (!command.Execute(&device)) return;
+  // A refused sense tells nothing of the erase: no state is made up for it.
+  if (!command.Execute(&device)) return false;
+  progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   const Common::copy_ptr<_ERASE_STATE>& state = command.GetBuffer();
   Decode::ApplyEraseWord(
       Decode::DriveEraseWord(state.bytes(), state.size(), device.GetMaxPhysicalDrivesSupported(), mDriveNumber),
       progress);
+  return true;
 }
 
 void Sanitize::GetSanitizeProgress(Decode::EraseProgress& progress) {

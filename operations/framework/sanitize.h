@@ -79,8 +79,9 @@ class Sanitize : public Core::AttributePublisher {
   // The controller's report when it runs erases itself, else the drive's.
   void GetEraseProgress(SanitizeDecoders::EraseProgress& progress);
   // The drive's word of the controller's erase-state record (one SENSE
-  // DRIVE ERASE PROGRESS); a failed sense leaves only the in-progress status.
-  void GetControllerEraseProgress(SanitizeDecoders::EraseProgress& progress);
+  // DRIVE ERASE PROGRESS); false, with progress as it was, when the sense
+  // failed.
+  bool GetControllerEraseProgress(SanitizeDecoders::EraseProgress& progress);
   // The drive's own report, when host-driven sanitize is allowed: SANITIZE
   // STATUS EXT (SATA) or REQUEST SENSE (SAS).
   void GetSanitizeProgress(SanitizeDecoders::EraseProgress& progress);

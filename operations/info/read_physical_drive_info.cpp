@@ -146,7 +146,12 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
   if (decision.erasing) {
     // The controller erases the drive: its status is the erase's own.
     SanitizeDecoders::EraseProgress progress;
-    sanitize.GetControllerEraseProgress(progress);
+    if (!sanitize.GetControllerEraseProgress(progress)) {
+      Core::MarkReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
+                            "The erase progress (SENSE DRIVE ERASE PROGRESS)");
+      return;
+    }
+    Core::ClearReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
     PublishEraseProgress(out, progress);
     return;
   }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/read_failures.h"
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@
 #include "core/attributes/storagemod_physical_drive_paths.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/read_failures.h"
 #include "core/operation_context.h"
 #include "command/physical_device_list.h"
 #include "core/global_capability_mask.h"
@@ -559,21 +562,29 @@ TEST_F(ReadPhysicalDriveInfoTest, ErasedDrivesShowTheControllersEraseProgress) {
   EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "100");
 
-  // A refused query, and a controller whose record holds no drive words,
-  // tell only that an erase runs.
-  nlohmann::json refused = topology;
-  refused["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xE5"}, {"commandStatus", 4}}});
+  // A controller whose record holds no drive words tells only that an
+  // erase runs.
   nlohmann::json small = topology;
   small["controllers"][0]["limits"] = {{"maxPhysicalDrives", 128}};
-  for (const nlohmann::json* variant : {&refused, &small}) {
-    Load(*variant);
-    Handle erased = m_drives[0][0];
-    ASSERT_TRUE(Read(erased).IsSuccess());
-    EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
-    EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
-    EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
-    EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "0");
-  }
+  Load(small);
+  Handle erased = m_drives[0][0];
+  ASSERT_TRUE(Read(erased).IsSuccess());
+  EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+  EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
+  EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
+  EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "0");
+
+  // A refused query tells no erase state at all: the drive carries the
+  // failed read instead, until a read goes through again.
+  nlohmann::json refused = topology;
+  refused["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xE5"}, {"commandStatus", 4}}});
+  Load(refused);
+  erased = m_drives[0][0];
+  ASSERT_TRUE(Read(erased).IsSuccess());
+  EXPECT_NE(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+  EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
+  EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE));
+  EXPECT_EQ(Core::GetReadFailures(*erased), std::vector<std::string>{"The erase progress (SENSE DRIVE ERASE PROGRESS)"});
 }
 
 TEST_F(ReadPhysicalDriveInfoTest, EveryStateOfTheDriveStatesTopology) {
