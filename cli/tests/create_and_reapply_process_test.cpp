@@ -55,7 +55,9 @@ TEST_F(CreateAndReapplyProcessTest, ASettingThatIsNoOptionFailsAndCreatesNothing
     const std::string before = Text();
     EXPECT_EQ(c.code, Run(line + c.setting)) << c.setting << "\n" << m_output;
     EXPECT_TRUE(ShowsUnwrapped(m_output, c.shown)) << c.setting << "\n" << m_output;
-    if (c.code == 0) EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    if (c.code == 0) {
+      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    }
     for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.setting;
     EXPECT_EQ(before, Text()) << c.setting;
     EXPECT_TRUE(LogicalDrives(1).empty()) << c.setting;

@@ -728,8 +728,12 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
             MessagesText(result->m_Messages));
   for (const auto& drive : SavedTopology()["controllers"][0]["physicalDrives"]) {
     const bool erased = drive.contains("details") && (drive["details"].contains("erase") || drive["details"].contains("sanitize"));
-    if (drive["location"] == "1I:1:9") EXPECT_TRUE(erased) << drive.dump();
-    if (drive["location"] == "1I:1:10") EXPECT_FALSE(erased) << drive.dump();
+    if (drive["location"] == "1I:1:9") {
+      EXPECT_TRUE(erased) << drive.dump();
+    }
+    if (drive["location"] == "1I:1:10") {
+      EXPECT_FALSE(erased) << drive.dump();
+    }
   }
 }
 

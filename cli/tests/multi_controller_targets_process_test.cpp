@@ -170,7 +170,9 @@ class MultiControllerTargets : public ::testing::Test {
         EXPECT_EQ(message, block) << all.output << "\n---- alone:\n" << alone.output;
       }
       // A controller that refuses or fails alone says so under its heading.
-      if (alone.status != 0) EXPECT_FALSE(block.empty()) << all.output << "\n---- alone:\n" << alone.output;
+      if (alone.status != 0) {
+        EXPECT_FALSE(block.empty()) << all.output << "\n---- alone:\n" << alone.output;
+      }
     }
     EXPECT_EQ(all.status != 0, anyFailed) << all.output;
   }

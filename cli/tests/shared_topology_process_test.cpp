@@ -286,7 +286,9 @@ TEST_F(SharedTopologyTest, ASaveRemovesOnlyTheTemporaryFilesOfKilledSaves) {
   for (const Neighbour& n : neighbours) {
     SCOPED_TRACE(n.name);
     EXPECT_EQ(std::filesystem::exists(m_dir.file(n.name)), !n.removed);
-    if (!n.removed) EXPECT_EQ(ReadFile(m_dir.file(n.name)), n.content);
+    if (!n.removed) {
+      EXPECT_EQ(ReadFile(m_dir.file(n.name)), n.content);
+    }
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadFile(linked), half + marker);

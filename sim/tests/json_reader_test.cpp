@@ -115,7 +115,9 @@ TEST(JsonReaderTest, ReadsWhatTheGeneralParserReadsOrLeavesItToIt) {
     const bool accepted =
         !general.is_discarded() && c.twiceIn == nullptr && c.text.find(Nested(kMaxDepth + 1)) == std::string::npos;
     EXPECT_EQ(Parse(c.text, parsed, error), accepted);
-    if (c.twiceIn != nullptr) EXPECT_EQ(error, std::string("the key \"k\" is given twice in ") + c.twiceIn);
+    if (c.twiceIn != nullptr) {
+      EXPECT_EQ(error, std::string("the key \"k\" is given twice in ") + c.twiceIn);
+    }
     if (accepted) {
       EXPECT_TRUE(Same(parsed, general));
     }

@@ -120,8 +120,9 @@ TEST(SplitMirrorHalvesTest, AnArrayNotInAGoodStateIsRefusedForItsStateBeforeItsL
     const bool passed = Halves::PassSplitHalfArrayChecks(array, result);
     EXPECT_EQ(c.reason == nullptr, passed) << c.what;
     EXPECT_EQ(c.reason == nullptr, result.IsAvailable()) << c.what;
-    if (c.reason != nullptr)
+    if (c.reason != nullptr) {
       EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
+    }
   }
 }
 
