@@ -243,12 +243,10 @@ bool SimulatedController::ApplyFiredFault(const std::optional<Fault>& fault, Scs
       exchange.transferred = 0;
       break;
     case Fault::Outcome::kSignal:
-      // SIGKILL ends the process at once, before the command is answered.
-      // Any other signal comes as a controller's answer would meet it: the
-      // command is taken and answered as usual (and its change saved), and
-      // the port raises the signal as the request returns.
-      if (fault->signalNumber == SIGKILL) ::raise(SIGKILL);
-      m_pendingSignal = fault->signalNumber;
+      // The signal comes as the command arrives. A process that holds it
+      // (a change under way) goes on, and the command is answered as
+      // usual; one that ends on it ends here, before the command is taken.
+      ::raise(fault->signalNumber);
       return false;
     case Fault::Outcome::kErrno:
       return false;

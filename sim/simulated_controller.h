@@ -71,9 +71,6 @@ class SimulatedController {
   void AttachDevices(ControllerDevices* devices) { m_devices = devices; }
 
   void Execute(ScsiExchange& exchange);
-  // The signal a fault holds for the host's process once the command it
-  // came with is taken and answered (0: none); told once.
-  int TakePendingSignal() { return std::exchange(m_pendingSignal, 0); }
 
   // A decoded controller command.
   struct Command {
@@ -91,7 +88,7 @@ class SimulatedController {
   // command value or drive number (0).
   bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, std::uint32_t commandValue, std::uint16_t driveNumber,
                   ScsiExchange& exchange);
-  bool ApplyFiredFault(const std::optional<Fault>& fault, ScsiExchange& exchange);
+  static bool ApplyFiredFault(const std::optional<Fault>& fault, ScsiExchange& exchange);
   // The names a fault may give the device at exchange.lun: a drive's
   // location and its number, or a SEP's number; empty for no such device.
   std::vector<std::string> DeviceNames(const ScsiExchange& exchange) const;
@@ -171,7 +168,6 @@ class SimulatedController {
   FlashCollection m_flash;
   DeferredUpdates m_deferred;
   ControllerDevices* m_devices = nullptr;
-  int m_pendingSignal = 0;
 };
 
 }  // namespace Sim

@@ -250,14 +250,6 @@ int SimulatedPort::Close(int fd) {
 }
 
 int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
-  // A signal a fault holds comes once the request is done, its change
-  // saved and the port unlocked (destroyed after the lock).
-  struct RaiseOnReturn {
-    int signal = 0;
-    ~RaiseOnReturn() {
-      if (signal != 0) ::raise(signal);
-    }
-  } deferred;
   std::lock_guard<std::mutex> lock(m_mutex);
   const auto it = m_open.find(fd);
   if (it == m_open.end()) return -EBADF;
@@ -305,7 +297,6 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
     default:
       break;
   }
-  deferred.signal = controller->TakePendingSignal();
   if (modelChanged) {
     // A configuration change that cannot be kept is not a success.
     std::string error;

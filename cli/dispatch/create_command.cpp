@@ -58,11 +58,6 @@ bool IsDigits(const std::string& text) {
   return true;
 }
 
-bool Confirm(const std::string& text) {
-  bool declined = false;
-  return ConfirmUnlessForced(declined, false, text);
-}
-
 bool IsControllerOrArray(CMFacade& facade, const Handle& target) {
   return facade.IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) ||
          facade.IsDeviceOfType(target, A::ATTR_VALUE_TYPE_ARRAY);
@@ -188,31 +183,30 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                          "contained in the array.",
                          "", 1);
       failed = true;
-    } else if (ReportUnsupportedConfiguration(printer, target, true) && !forced &&
-               !Confirm("Any previously existing data on the logical drive may not be valid or recoverable. Continue? "
-                        "(y/n) ")) {
-      failed = true;
+    } else if (ReportUnsupportedConfiguration(printer, target, true)) {
+      ConfirmUnlessForced(failed, forced,
+                          "Any previously existing data on the logical drive may not be valid or recoverable. "
+                          "Continue? (y/n) ");
     }
   }
   // The drive checks hold with "forced" too; it skips the question.
   if (!failed && !t.drives.empty() && t.drives != "?") {
     if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
       failed = true;
-    } else if (!forced && utils.DrivesDifferInCapacity(controller, t.drives, t.driveType) &&
-               !Confirm("To avoid wasting drive capacity, select physical drives that are the same size for the new "
-                        "array. Continue (y/n)?")) {
-      failed = true;
+    } else if (!forced && utils.DrivesDifferInCapacity(controller, t.drives, t.driveType)) {
+      ConfirmUnlessForced(failed, forced,
+                          "To avoid wasting drive capacity, select physical drives that are the same size for the new "
+                          "array. Continue (y/n)?");
     }
   }
   // Rapid parity initialization overwrites the drives, whatever case
   // the word was typed in.
-  if (!failed && !forced &&
-      CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
-          LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID &&
-      !Confirm("The new drive will not be available to the operating system until the parity initialization process "
-               "completes.  The array's physical drives will be overwritten as part of the parity initialization "
-               "process. Any existing data will be lost.\n\nContinue(y/n)?")) {
-    failed = true;
+  if (CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
+      LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) {
+    ConfirmUnlessForced(failed, forced,
+                        "The new drive will not be available to the operating system until the parity initialization "
+                        "process completes.  The array's physical drives will be overwritten as part of the parity "
+                        "initialization process. Any existing data will be lost.\n\nContinue(y/n)?");
   }
   // ssdoverprovisioningoptimization takes on or off, and only where the
   // controller supports it; "?" lists the two words.
@@ -368,11 +362,11 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
       if (driveType.empty() || drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, driveType)) ids.push_back(id);
     }
   }
-  if (!failed && !forced && exposed &&
-      !Confirm("One or more selected drive are currently exposed to the OS. This action will cause the physical "
-               "drive(s) to be removed from the operating system. Continue? (y/n)")) {
+  if (!failed && exposed &&
+      !ConfirmUnlessForced(failed, forced,
+                           "One or more selected drive are currently exposed to the OS. This action will cause the "
+                           "physical drive(s) to be removed from the operating system. Continue? (y/n)")) {
     CError::PrintError(printer, "Array not created.", "", 1);
-    failed = true;
   }
   if (failed) return false;
   if (ids.empty()) {

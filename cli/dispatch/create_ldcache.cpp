@@ -71,11 +71,6 @@ bool IsDigits(const std::string& text) {
   return true;
 }
 
-bool Confirm(const std::string& text) {
-  bool declined = false;
-  return ConfirmUnlessForced(declined, false, text);
-}
-
 // The devices of type below root, root included, in depth-first order.
 Core::DeviceFinder::DeviceList DevicesOfType(const Handle& root, const char* type) {
   Core::DeviceFinder::DeviceList found;
@@ -180,9 +175,10 @@ bool CachingLogicalDriveCreator::Run() {
     } else if (!m_driveType.empty() && isArray) {
       Fail("If you target an array when creating a logical drive, you cannot specify the drive type parameters. This "
            "is because the logical drive will be created using the physical drives contained in the array.");
-    } else if (ReportUnsupportedConfiguration(m_printer, m_target, true) && !m_forced &&
-               !Confirm("Any previously existing data on the logical drive may not be valid or recoverable. Continue? "
-                        "(y/n) ")) {
+    } else if (ReportUnsupportedConfiguration(m_printer, m_target, true) &&
+               !ConfirmUnlessForced(m_failed, m_forced,
+                                    "Any previously existing data on the logical drive may not be valid or "
+                                    "recoverable. Continue? (y/n) ")) {
       return false;
     }
   }
@@ -213,9 +209,9 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   if (controller && !m_forced &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
                                     AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) &&
-      !Confirm(MapString(AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) + " Continue? (y/n) ")) {
+      !ConfirmUnlessForced(m_failed, m_forced,
+                           MapString(AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) + " Continue? (y/n) ")) {
     // Declined: nothing is built and nothing more is said.
-    m_failed = true;
     return;
   }
   std::string error;
@@ -499,10 +495,10 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     Fail("Invalid parameters." + policyOptions);
   }
   if (policy == "default" && !defaultPolicy.empty()) policy = defaultPolicy;
-  if (!m_failed && !m_forced && wanted == LD::ATTR_VALUE_RAID_0 && policy == LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK &&
-      !Confirm("Specifying the writeback cache write policy when using a RAID 0 cache volume could result in data "
-               "loss in the event of failure of the cache volume. Continue? (y/n)"))
-    m_failed = true;
+  if (wanted == LD::ATTR_VALUE_RAID_0 && policy == LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK)
+    ConfirmUnlessForced(m_failed, m_forced,
+                        "Specifying the writeback cache write policy when using a RAID 0 cache volume could result in "
+                        "data loss in the event of failure of the cache volume. Continue? (y/n)");
   if (m_failed) {
     RemoveNewCacheArray();
     return;

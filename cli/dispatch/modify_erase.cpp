@@ -58,11 +58,6 @@ void PrintRefusalBlock(CLIPrinter& printer, const DeviceHandle& drive, const std
 }
 
 // A per-drive confirmation; true when the user went on.
-bool Confirm(const std::string& text) {
-  bool declined = false;
-  return ConfirmUnlessForced(declined, false, text);
-}
-
 // What the examination found for one drive that stays selected: the
 // questions it still needs.
 struct ExaminedDrive {
@@ -167,9 +162,9 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
   StorageUTILS::SelectedDevices kept;
   for (const ExaminedDrive& examined : retained) {
     const std::string text = GetDeviceTypeText(examined.drive, 0);
-    if (examined.askUnsupportedMember && !Confirm(kUnsupportedMemberQuestion)) continue;
-    if (examined.askNotQualified && !Confirm(text + kNotQualifiedQuestion)) continue;
-    if (examined.askMixedMode && !Confirm(text + kMixedModeQuestion)) continue;
+    if (examined.askUnsupportedMember && !ConfirmOne(kUnsupportedMemberQuestion)) continue;
+    if (examined.askNotQualified && !ConfirmOne(text + kNotQualifiedQuestion)) continue;
+    if (examined.askMixedMode && !ConfirmOne(text + kMixedModeQuestion)) continue;
     for (const auto& selected : utils.m_selectedDevices)
       if (selected.first == examined.drive) kept.push_back(selected);
   }

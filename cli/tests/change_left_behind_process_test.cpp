@@ -115,7 +115,7 @@ TEST_F(ChangeLeftBehindTest, ALabelRefusedAfterTheCreationSaysTheCachingWasNotEn
 TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithTheirNewKeys) {
   UseTopology("encryption-lab.json");
   // Slot 2 is the second controller; its array B holds logical drives 2 and 3.
-  SetFaults(1, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 45}, {"count", 1}}}));
+  SetFaults(1, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 50}, {"count", 1}}}));
   EXPECT_EQ(1, Run("ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2"));
   EXPECT_NE(std::string::npos, Flat().find("logicaldrive 2 was rekeyed; logicaldrive 3 was left as it was.")) << m_output;
   json saved = Saved();

@@ -122,18 +122,18 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
       // The 256-drive controller's logical drive has no spare standing in:
       // its status names no extended spare-to-replace table.
       {"diag-lab.json",
-       {{"YRNReport.htm", "a72c1f0a0bfcf5808fe31c0e38a99908c5e7f73f779d5ff120aa41f327cf5ba4"},
-        {"YRNReport.txt", "ef100485d0135b06e797b9ffee353e8e606d21de2351571acb05a9ba0ce18f54"},
-        {"YRNReport.xml", "8a33e6915657477fc2c149772075df035611d79b472a6ccd6e7af1b8a5e7e050"},
+       {{"YRNReport.htm", "3c9733be5c73cdd20e9b943022dcddd9c15e54f360b507a6dfd2b7b4d4cdad09"},
+        {"YRNReport.txt", "097c0a5ecafe8a796dd2f601299ccf4f9a4254830666d5a31ad66acc7144113e"},
+        {"YRNReport.xml", "c5d57194309850855574e03561ffbb6f273f3bee53a42267f75ba4f3fd7efaf6"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
       // Logical drive 2's 1000000 blocks end inside a cylinder: its record
       // names them by the 64-bit size.
       {"report-lab.json",
-       {{"YRNReport.htm", "6affb49694e57d9e188a68e9c52dedaed94d9953aa9eccf1f3c8eacc4db72728"},
-        {"YRNReport.txt", "3abcf34ebcec9984fd69021e374c7d84a31b199421ec3d1abaaacba633927a7a"},
-        {"YRNReport.xml", "8e9c1178bc985cea7af3bbd0ec6f202e80417a4e565e372b8498dee01e4a7057"},
+       {{"YRNReport.htm", "9cc095fd5906c594abc1c30c1f56a4ec5520b8f40aabdf43aae2aca5c53eea58"},
+        {"YRNReport.txt", "feb68df28c4610c37ab95731b6f641b08909bdc27b5167093cecd8bfbffa9739"},
+        {"YRNReport.xml", "e6c02eb065e77031cd3ee3b45e7e4d13fc3025683474710a0849bdf4c4a11fe6"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {

@@ -171,25 +171,19 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
   }
 }
 
-// A signal that comes with a command comes as the controller's answer
-// returns, as one arriving during the request would: the controller has
-// taken the write. The run ends with the signal and either puts the
-// setting back, saying so, or leaves it as the controller took it.
-TEST_F(InterruptedChangeTest, ASignalWithAWriteComesOnceTheControllerTookIt) {
+// A signal that comes with a write no change under way covers ends the run
+// as the command arrives, before the controller takes it: the setting is
+// as it was, and nothing of the run is left beside the topology.
+TEST_F(InterruptedChangeTest, ASignalWithAWriteOfNoChangeUnderWayEndsTheRunBeforeItIsTaken) {
   for (const Signal& signal : kSignals) {
     SCOPED_TRACE(signal.name);
     UseTopology("two-arrays.json");
     SetFaults(0, json::array({SignalAt("0x63", 0, signal.name)}));
+    const json before = SavedState();
     EXPECT_EQ(signal.number, Run("ctrl slot=2 modify rebuildpriority=high"));
     EXPECT_NE(std::string::npos, Flat().find(std::string("Error: The command was interrupted by ") + signal.name))
         << m_output;
-    ASSERT_EQ(1u, Count(0x63, true));
-    json saved = Saved();
-    const json parameters =
-        Controller(saved).value("information", json::object()).value("parameters", json::object());
-    const bool taken = parameters.value("rebuildPriority", 0) == 118;
-    const bool putBack = Flat().find("put back") != std::string::npos;
-    EXPECT_TRUE(taken != putBack) << m_output << parameters.dump();
+    EXPECT_EQ(before.dump(), SavedState().dump());
     EXPECT_TRUE(HiddenFiles().empty());
   }
 }

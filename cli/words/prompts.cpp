@@ -24,3 +24,5 @@ bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
   if (!answer) failed = true;
   return answer;
 }
+
+bool ConfirmOne(const std::string& text) { return Confirm(text); }

@@ -16,4 +16,9 @@
 // earlier failure, else forced or the answer.
 bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text);
 
+// One question on its own, whatever was asked or refused before it, for a
+// command that asks device by device and leaves out each one declined:
+// whether the answer was yes.
+bool ConfirmOne(const std::string& text);
+
 #endif  // QMVLK_CLI_WORDS_PROMPTS_H_
