@@ -726,7 +726,8 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
   EXPECT_EQ("ERROR:" + swappedName + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
             MessagesText(result->m_Messages));
-  for (const auto& drive : SavedTopology()["controllers"][0]["physicalDrives"]) {
+  const nlohmann::json saved = SavedTopology();
+  for (const auto& drive : saved["controllers"][0]["physicalDrives"]) {
     const bool erased = drive.contains("details") && (drive["details"].contains("erase") || drive["details"].contains("sanitize"));
     if (drive["location"] == "1I:1:9") {
       EXPECT_TRUE(erased) << drive.dump();
