@@ -728,7 +728,11 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
             MessagesText(result->m_Messages));
   const nlohmann::json saved = SavedTopology();
   for (const auto& drive : saved["controllers"][0]["physicalDrives"]) {
-    const bool erased = drive.contains("details") && (drive["details"].contains("erase") || drive["details"].contains("sanitize"));
+    // An erase in progress, or a sanitize with a state: a drive's sanitize
+    // object alone only lists what it offers.
+    const nlohmann::json details = drive.value("details", nlohmann::json::object());
+    const bool erased = details.contains("erase") ||
+                        (details.contains("sanitize") && details["sanitize"].contains("state"));
     if (drive["location"] == "1I:1:9") {
       EXPECT_TRUE(erased) << drive.dump();
     }
