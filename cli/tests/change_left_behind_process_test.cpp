@@ -226,7 +226,8 @@ TEST_F(ChangeLeftBehindTest, ACachingThatCannotBeEnabledAgainNamesEachLogicalDri
                                          "setting of logicaldrive 2 could not be written back."))
       << m_output;
   EXPECT_EQ(std::string::npos, text.find("left as")) << m_output;
-  for (const json& drive : Saved()["controllers"][0]["arrays"][0]["logicalDrives"])
+  const json saved = Saved();
+  for (const json& drive : saved["controllers"][0]["arrays"][0]["logicalDrives"])
     EXPECT_TRUE(drive.value(json::json_pointer("/details/cacheDisabled"), false)) << drive.dump();
 }
 
