@@ -123,6 +123,10 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
   };
   const std::vector<Case> cases = {
       {"ctrl slot=0 array D add drives=1I:1:8", "Max physical drive and stripe size reached", nullptr},
+      // The wildcard finds 1I:1:1, a drive of array A, named by its
+      // address without the wildcard.
+      {"ctrl slot=0 array B add drives=1I:1:1*",
+       "Error: Drive 1I:1:1  could not be added to the array because it is not", nullptr},
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:10", "There cannot be duplicate drives specified.", nullptr},
       // Array A has one failed drive.
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:11",
