@@ -423,6 +423,8 @@ void StorageCLI::Heal() {
     Error(m_printer, kHealUsage);
     return;
   }
+  // The whole controller is examined: any change to it endangers a disabled
+  // logical drive, whichever array the heal is on.
   if (controller && ReportUnsupportedConfiguration(m_printer, controller, true) && !forced &&
       !Ask(false, "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) "))
     return;
