@@ -167,6 +167,9 @@ struct ExpansionSelection {
     for (const std::string& word : SplitQuoted(drives, true, ',')) {
       if (word.empty()) continue;
       const std::vector<std::string> parts = SplitQuoted(word, true, ':');
+      // A drive found is named by the word's address without a trailing
+      // wildcard: 1I:1:1* gives 1I:1:1.
+      const std::string address = StorageUTILS::JoinDriveAddress(parts);
       const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
       if (!drive) {
         if (!parts.empty() && parts.back().find('*') != std::string::npos) continue;
@@ -178,18 +181,18 @@ struct ExpansionSelection {
         continue;
       bool failed = false;
       if (!CheckSameDriveInterface(drive, array)) {
-        Error(printer, "Could not add drive " + word +
+        Error(printer, "Could not add drive " + address +
                            " due to drive mixing. To move an array to a different drive type, the number of drives "
                            "specified for the new array must be the same as the existing array.");
         failed = true;
       } else if (SizeInMB(drive) < smallest) {
-        Error(printer, "Drive " + word +
+        Error(printer, "Drive " + address +
                            " can not be added to the array. Make sure that the size of each drive specified is "
                            "greater than or equal to the smallest physical drive on the array.");
         failed = true;
       }
       if (predictiveRebuild && drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) {
-        Error(printer, "Drive " + word + " can not be added to the array because it is in predictive failure.");
+        Error(printer, "Drive " + address + " can not be added to the array because it is in predictive failure.");
         failed = true;
       }
       if (!failed && !forced && IsExposed(drive)) {
@@ -198,7 +201,7 @@ struct ExpansionSelection {
       }
       if (failed) return false;
       if (!drive->HasAttributeAndIs(kDriveType, kUnassigned)) {
-        Error(printer, "Drive " + word + "  could not be added to the array because it is not an existing unassigned drive.");
+        Error(printer, "Drive " + address + "  could not be added to the array because it is not an existing unassigned drive.");
         return false;
       }
       const std::string id = drive->GetValueFor(kUniqueId);
@@ -209,7 +212,7 @@ struct ExpansionSelection {
         return false;
       }
       if (!CMFacade::IsCapabilityInstanceAvailable(array, operation, id)) {
-        Error(printer, "Invalid drive specified: " + word);
+        Error(printer, "Invalid drive specified: " + address);
         return false;
       }
       SetExplicitArgument(operation, kUniqueId, id);
@@ -420,6 +423,8 @@ void StorageCLI::Heal() {
     Error(m_printer, kHealUsage);
     return;
   }
+  // The whole controller is examined: any change to it endangers a disabled
+  // logical drive, whichever array the heal is on.
   if (controller && ReportUnsupportedConfiguration(m_printer, controller, true) && !forced &&
       !Ask(false, "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) "))
     return;

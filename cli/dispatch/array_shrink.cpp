@@ -87,6 +87,9 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
   const CapabilityHandle types = ArrayMembers::ChildClass(root, kShrinkType);
   if (value.empty() || (value == "?" && types)) {
     m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(array, operation, kShrinkType));
+    // The drives named beside the listing are not removed, and that is
+    // said; a query of the drives as well is answered by the listing alone.
+    if (drives != "?") Error(m_printer, kShrinkRejected);
     return;
   }
   const CapabilityHandle instance =

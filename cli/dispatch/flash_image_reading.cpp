@@ -50,6 +50,8 @@ bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashReq
   const std::uint64_t maximum = MaximumFlashImageSize(request);
   if (RefusedFile(printer, file, kind, maximum, Operations::ReadFirmwareFile(file, maximum, bytes))) return false;
   if (Operations::HasComponentPackageHeader(bytes)) {
+    // A package that does not unpack is refused, not sent whole: its header
+    // and record table would reach the device as firmware.
     switch (Operations::UnpackComponentPackage(bytes, maximum)) {
       case Operations::PackageUnpack::kUnpacked:
         break;

@@ -160,6 +160,7 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
       printer.PrintLine("\n\nWarning: Only those drives which were in an OK state and either\n"
                         "         unassigned or previously designated as a spare were added\n"
                         "         to the array.\n");
+    // None fit: "modify" would otherwise leave the array without spares.
     if (selection.chosen.empty()) {
       Error(printer, "Invalid parameters. No valid drives specified.");
       return false;
@@ -305,6 +306,7 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
                                                   : "dedicated";
   if (spareType != "dedicated" && spareType != "autoreplace") {
     const DeviceHandle array = GetArrayOfDevice(first);
+    // As for the activation mode: only "?" is answered by the listing alone.
     if (spareType != "?")
       CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(array, kRebuildMode, spareType), "", 1);
     if (!array->HasOperation(kManageSpares)) {

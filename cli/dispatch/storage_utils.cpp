@@ -115,7 +115,8 @@ std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts
 
 bool StorageUTILS::FilterByDriveType(const std::string& word) {
   // A drive-type word is one that the value word table translates into an
-  // interface.
+  // interface, the shingled-recording ones included: the "?" listing offers
+  // them, so they are taken.
   const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
   if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");

@@ -89,6 +89,33 @@ TEST_F(ArrayDriveChangeCommandTest, HealPutsTheNamedDriveInTheFailedDrivesPlace)
   EXPECT_NE(std::string::npos, section.find("RAID 5, OK)")) << section;
 }
 
+// A drive of array B belongs to a logical drive the controller keeps
+// disabled; healing array A changes the controller all the same, so the
+// heal is refused unasked and runs only with "forced".
+TEST_F(ArrayDriveChangeCommandTest, HealIsWarnedOfADisabledLogicalDriveOnAnotherArray) {
+  const auto disabledOnB = [](json& t) {
+    for (json& drive : t["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "1I:1:5") drive["details"]["unsupportedConfigMember"] = true;
+  };
+  const std::string warning = "The following physical drive(s) is part of a logical drive that is not supported";
+  const struct {
+    const char* command;
+    int code;
+    std::vector<std::string> dataDrives;
+  } cases[] = {
+      {"ctrl slot=0 array A heal drives=1I:1:10", 1, {"1I:1:1", "1I:1:2", "1I:1:3"}},
+      {"ctrl slot=0 array A heal drives=1I:1:10 forced", 0, {"1I:1:1", "1I:1:2", "1I:1:10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(disabledOnB);
+    std::string output;
+    EXPECT_EQ(c.code, Run(c.command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find(warning)) << output;
+    EXPECT_EQ(c.dataDrives, DataDrives("A"));
+  }
+}
+
 TEST_F(ArrayDriveChangeCommandTest, RemovingADriveRelaysTheArrayOverTheOthers) {
   UseTopology();
   std::string output;
@@ -123,6 +150,10 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
   };
   const std::vector<Case> cases = {
       {"ctrl slot=0 array D add drives=1I:1:8", "Max physical drive and stripe size reached", nullptr},
+      // The wildcard finds 1I:1:1, a drive of array A, named by its
+      // address without the wildcard.
+      {"ctrl slot=0 array B add drives=1I:1:1*",
+       "Error: Drive 1I:1:1  could not be added to the array because it is not", nullptr},
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:10", "There cannot be duplicate drives specified.", nullptr},
       // Array A has one failed drive.
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:11",

@@ -49,6 +49,40 @@ TEST_F(RemoveDrivesTest, AQueryListsTheRemovableDrivesAndChangesNothing) {
   EXPECT_EQ(before, Saved());
 }
 
+// A parity-group choice the shrink does not take, or a query of the
+// choices, lists them; drives named beside it are not removed, and the
+// command says so and fails. Beside a query of the drives the listing
+// answers alone.
+TEST_F(RemoveDrivesTest, AParityGroupChoiceOrItsQueryListsTheChoicesAndRemovesNothing) {
+  const struct {
+    const char* command;
+    int code;
+    bool rejected;
+  } cases[] = {
+      {"ctrl slot=0 array B remove drives=1I:1:7 modifyparitygroups=maybe forced", 1, true},
+      {"ctrl slot=0 array B remove drives=1I:1:7 modifyparitygroups=? forced", 1, true},
+      {"ctrl slot=0 array B remove drives=? modifyparitygroups=?", 0, false},
+      {"ctrl slot=0 array B remove drives=? modifyparitygroups=maybe", 0, false},
+  };
+  const json before = Saved();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(c.code, Run(c.command)) << m_output;
+    const std::size_t listing = m_output.find("Available options are:");
+    const std::size_t rejection = m_output.find("Error: One or more drives you explicitly");
+    ASSERT_NE(std::string::npos, listing) << m_output;
+    if (c.rejected) {
+      EXPECT_NE(std::string::npos, rejection) << m_output;
+      EXPECT_LT(listing, rejection) << m_output;
+    } else {
+      EXPECT_EQ(std::string::npos, rejection) << m_output;
+    }
+    EXPECT_EQ(std::string::npos, m_output.find("physicaldrive 1I:1:")) << m_output;
+    EXPECT_EQ(0u, Writes());
+    EXPECT_EQ(before, Saved());
+  }
+}
+
 TEST_F(RemoveDrivesTest, RefusedListsSendNothing) {
   const struct {
     const char* command;
