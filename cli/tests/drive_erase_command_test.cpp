@@ -193,6 +193,13 @@ TEST_F(DriveEraseCommandTest, PatternOptionsAndTheDrivesAPatternCanErase) {
         << output;
     EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
   }
+
+  // A word that names no pattern lists the patterns beside its error and
+  // fails.
+  EXPECT_EQ(1, Run("ctrl slot=0 pd all show erasepattern=shred", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Error:  Invalid parameters. erasepattern")) << output;
+  EXPECT_NE(std::string::npos, output.find("Available options are:")) << output;
+  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
 }
 
 TEST_F(DriveEraseCommandTest, RefusedErasesExitOneWithTheirReasonAndSendNoRequest) {
