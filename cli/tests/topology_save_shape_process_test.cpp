@@ -210,10 +210,33 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeAndReverse{"ParallelSurfaceScanCount", "showcase.json",
                          "ctrl slot=2 modify parallelsurfacescancount=2",
                          "ctrl slot=2 modify parallelsurfacescancount=1"},
+        ChangeAndReverse{"PostPromptTimeout", "two-arrays.json", "ctrl slot=2 modify postprompttimeout=30",
+                         "ctrl slot=2 modify postprompttimeout=15"},
         ChangeAndReverse{"ArrayAccelerator", "controller-settings.json",
                          "ctrl slot=0 ld 1 modify arrayaccelerator=disable forced",
                          "ctrl slot=0 ld 1 modify arrayaccelerator=enable"}),
     [](const ::testing::TestParamInfo<ChangeAndReverse>& info) { return std::string(info.param.name); });
+
+// A default the file writes out itself stays through a change and its
+// reverse made in one run: the run still holds the value the file had.
+TEST_F(TopologySaveShapeTest, AHandWrittenDefaultStaysThroughAChangeAndItsReverseInOneRun) {
+  const struct {
+    const char* topology;
+    const char* key;
+    const char* change;
+    const char* reverse;
+  } cases[] = {
+      {"controller-settings.json", "\"postPromptTimeout\": 15", "ctrl slot=0 modify postprompttimeout=30",
+       "ctrl slot=0 modify postprompttimeout=15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    UseTopology(c.topology);
+    ASSERT_NE(m_original.find(c.key), std::string::npos) << "the file no longer writes the default out";
+    ASSERT_EQ(Run(std::string(c.change) + " ; " + c.reverse), 0) << m_output;
+    EXPECT_EQ(ReadFile(m_topology), m_original);
+  }
+}
 
 // The keys of an object, in the text's order.
 std::vector<std::string> KeysOf(const ordered_json& object) {
