@@ -124,6 +124,27 @@ TEST_F(BootKeywordsTest, LogicalDrivesTakeAndLeaveTheBootVolumeSlots) {
   EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), std::string(kZeros)));
 }
 
+// "none" on a volume the controller no longer offers for a slot is
+// refused, the slot it holds kept; the controller's "none" still empties it.
+TEST_F(BootKeywordsTest, NoneOnAVolumeNoLongerOfferedIsRefused) {
+  UseTopology("two-arrays.json");
+  const std::string third = LogicalDriveId(3);
+  ASSERT_EQ(third.size(), 32u);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=2 ld 3 modify bootvolume=secondary", output), 0) << output;
+  ASSERT_EQ(Slots(), std::make_pair(std::string(kZeros), third));
+  // Logical drive 3 is not yet available (unit status 11): no slot offers it.
+  json lab = Saved();
+  lab["controllers"][0]["arrays"][1]["logicalDrives"][1]["status"] = 11;
+  std::ofstream(m_topology) << lab.dump(2);
+
+  EXPECT_EQ(Run("ctrl slot=2 ld 3 modify bootvolume=none", output), 1) << output;
+  EXPECT_NE(output.find("Error: An incorrect device was specified for this operation."), std::string::npos) << output;
+  EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), third));
+  ASSERT_EQ(Run("ctrl slot=2 modify bootvolume=none", output), 0) << output;
+  EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), std::string(kZeros)));
+}
+
 // A controller with nothing to boot from and both slots empty does not
 // offer the write: "none" is refused like any other value, never ended
 // quietly as done.
