@@ -155,6 +155,8 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
         !forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
     retained.push_back(examined);
   }
+  // A drive left out is an erase not done: the command fails, whatever
+  // the other drives get.
   if (refused) CError::SetErrorCode(1);
   if (retained.empty()) return;
 
