@@ -206,7 +206,8 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
     CError::PrintError(printer, message, "", 1);
     failed = true;
   };
-  if (!failed && !IsBootVolumeTarget(target)) fail(kTargetKinds);
+  // The kind is checked after a leftover too: both are said.
+  if (!IsBootVolumeTarget(target)) fail(kTargetKinds);
   const DeviceHandle controller =
       !target ? DeviceHandle() : (IsOfType(target, kController) ? target : GetControllerOfDevice(target));
   if (!failed && IsOfType(target, kPhysicalDrive) &&
