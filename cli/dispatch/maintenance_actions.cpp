@@ -176,8 +176,8 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
     flushed.push_back(controller);
   }
 
-  // Every drive is tried; one that cannot be failed does not stop the
-  // others.
+  // Every drive is tried, also after a flush: none is left out unsaid.
+  // One that cannot be failed does not stop the others.
   bool anyFailed = false;
   std::vector<std::string> disabledDrives;  // failed as asked
   for (const auto& selected : drives) {
