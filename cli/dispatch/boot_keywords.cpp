@@ -133,6 +133,8 @@ void ModifyBootVolume(StorageUTILS& utils, CLIPrinter& printer, const DeviceHand
     return;
   }
   const DeviceHandle controller = controllerTarget ? target : GetControllerOfDevice(target);
+  // Also "none": a slot the controller cannot empty is said, never ended
+  // quietly as done.
   if (!controller || !controller->HasOperation(kBootVolumeOperation)) {
     ReportUnavailable(printer, target, controller ? controller : target, kBootVolumeOperation,
                       " cannot be set as the boot volume.");
@@ -204,7 +206,8 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
     CError::PrintError(printer, message, "", 1);
     failed = true;
   };
-  if (!failed && !IsBootVolumeTarget(target)) fail(kTargetKinds);
+  // The kind is checked after a leftover too: both are said.
+  if (!IsBootVolumeTarget(target)) fail(kTargetKinds);
   const DeviceHandle controller =
       !target ? DeviceHandle() : (IsOfType(target, kController) ? target : GetControllerOfDevice(target));
   if (!failed && IsOfType(target, kPhysicalDrive) &&
@@ -237,7 +240,9 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
     CError::PrintError(printer, kInvalidParameters, "", 1);
     return;
   }
-  if (controller && controller->HasOperation(kBootVolumeOperation) && value != "none") {
+  // Only a controller's "none" needs no eligible volume; a volume's "none"
+  // is checked against the primary slot's volumes.
+  if (controller && controller->HasOperation(kBootVolumeOperation) && !(controllerTarget && value == "none")) {
     if (controllerTarget) {
       CError::PrintError(printer, kControllerOnlyNone, "", 1);
       return;

@@ -118,6 +118,8 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
   TakeFlagParameter(utils.m_parameters, word);
   bool failed = false;
+  // A further parameter is reported, not passed over: ignored, the command
+  // would end in success for something it never did.
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
@@ -163,6 +165,8 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
     const DeviceHandle controller = selected.first ? GetControllerOfDevice(selected.first) : DeviceHandle();
     const DeviceHandle array = DrivesArray(selected.first);
     if (!controller || std::find(flushed.begin(), flushed.end(), controller) != flushed.end()) continue;
+    // A cache that holds nothing for the array needs no flush, and its
+    // absence is no failure of the command: nothing is reported for it.
     if (!WriteCacheHoldsDataFor(controller, array)) continue;
     if (!RunSetCache(utils, printer, controller, "flushdisable")) {
       for (const DeviceHandle& disabled : flushed) RunSetCache(utils, printer, disabled, "flushenable");
@@ -172,8 +176,8 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
     flushed.push_back(controller);
   }
 
-  // Every drive is tried; one that cannot be failed does not stop the
-  // others.
+  // Every drive is tried, also after a flush: none is left out unsaid.
+  // One that cannot be failed does not stop the others.
   bool anyFailed = false;
   std::vector<std::string> disabledDrives;  // failed as asked
   for (const auto& selected : drives) {

@@ -197,7 +197,7 @@ const Keyword* FindKeyword(const std::string& word) {
 // The rebuild priority words of a controller with rapid rebuild name the
 // rapid values; on one without, "mediumhigh" is the plain medium. Only the
 // keyword's own value changes; the other parameters stay for the leftover
-// check.
+// check, as dropping them would end in success for settings never made.
 void RewriteRebuildPriority(StorageUTILS& utils) {
   std::string& value = utils.m_parameters.front().second;
   const bool rapid = !utils.m_selectedDevices.empty() && utils.m_selectedDevices.front().first &&

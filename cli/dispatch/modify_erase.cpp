@@ -155,6 +155,8 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
         !forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
     retained.push_back(examined);
   }
+  // A drive left out is an erase not done: the command fails, whatever
+  // the other drives get.
   if (refused) CError::SetErrorCode(1);
   if (retained.empty()) return;
 
@@ -180,10 +182,13 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
   if (sanitize) parameters.push_back(Common::pair<std::string, std::string>(kCompletionModeName, unrestricted));
 
   if (pattern == "?" || unrestricted == "?") {
-    // A query: the options are listed and nothing is erased.
+    // A query: the options of every drive left are listed, each under its
+    // name, and nothing is erased.
     CMFacade facade(printer);
-    CMFacade::ParameterList copy = parameters;
-    facade.ValidateParameters(kept.front().first, kErase, copy);
+    for (const auto& selected : kept) {
+      CMFacade::ParameterList copy = parameters;
+      facade.ValidateParameters(selected.first, kErase, copy);
+    }
     if (invalidPattern || invalidUnrestricted) CError::SetErrorCode(1);
     return;
   }

@@ -323,9 +323,8 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     Error(utils, "Must specify only one device for this operation.");
     return;
   }
-  bool failed = false;
-  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
-  if (failed) return;
+  // No kind check: a device that is no logical drive does not offer the
+  // reorder, and is told so with its reason.
   if (!first->HasOperation(kReorder)) {
     CError::PrintOperationNotSupported(utils.m_printer, first, kReorder);
     return;

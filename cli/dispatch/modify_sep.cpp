@@ -7,6 +7,7 @@
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "core/device.h"
 #include "core/device_operation.h"
 
 namespace {
@@ -72,10 +73,7 @@ void ModifyOne(StorageUTILS& utils, const DeviceHandle& sep, const char* operati
   if (result.IsSuccess()) ReadSettings(sep);
 }
 
-}  // namespace
-
-void ModifySepSetting(StorageUTILS& utils, const std::string& word) {
-  const bool zoning = word == "sepzoning";
+void ApplySepSetting(StorageUTILS& utils, const std::string& word, bool zoning) {
   const std::string value = TakeParameterValue(utils.m_parameters, word, "");
   bool failed = false;
   utils.CheckUnusedParameters(failed);
@@ -88,4 +86,16 @@ void ModifySepSetting(StorageUTILS& utils, const std::string& word) {
     if (several) utils.m_printer.PrintLine(GetSepOrExpanderDisplayName(sep));
     ModifyOne(utils, sep, zoning ? kSetZoning : kSetMode, zoning ? kZoningArgument : kModeArgument, value);
   }
+}
+
+}  // namespace
+
+void ModifySepSetting(StorageUTILS& utils, const std::string& word) {
+  const bool zoning = word == "sepzoning";
+  ApplySepSetting(utils, word, zoning);
+  if (!zoning || utils.m_selectedDevices.empty() || !utils.m_selectedDevices.front().first) return;
+  // Whatever the zoning command came to, the first target is read anew, so
+  // that its attributes show the zoning it holds now.
+  Core::Device::ReenumeratePredicate everything;
+  (void)utils.m_selectedDevices.front().first->Reenumerate(everything);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
@@ -35,8 +36,9 @@ bool HasLogicalDrive(const DeviceHandle& device) {
   return !found.empty();
 }
 
-// The modes the device offers, or why it offers none.
-void ListSpareModes(StorageUTILS& utils, const DeviceHandle& device) {
+}  // namespace
+
+void StorageCLI::ModifySpareMode(StorageUTILS& utils, const DeviceHandle& device) {
   if (!device->HasOperation(kSetSpareMode)) {
     CError::PrintOperationNotSupported(utils.m_printer, device, kSetSpareMode);
     return;
@@ -45,14 +47,12 @@ void ListSpareModes(StorageUTILS& utils, const DeviceHandle& device) {
   if (operation) utils.m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(device, operation, kSpareMode));
 }
 
-}  // namespace
-
 void ModifySpareActivationMode(StorageUTILS& utils, bool forced) {
   const DeviceHandle target = utils.m_selectedDevices.front().first;
   if (!target) return;
   const std::string value = utils.m_parameters.front().second;
   if (value == "?") {
-    ListSpareModes(utils, target);
+    StorageCLI::ModifySpareMode(utils, target);
     return;
   }
   if (!HasLogicalDrive(target)) {

@@ -82,6 +82,9 @@ class StorageCLI {
                                      const std::string& value);
   static void ModifyNoBatteryWriteCache(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& controller,
                                         const std::string& value);
+  // The spare activation modes device offers, or why it offers none
+  // (cli/dispatch/modify_spare_mode.cpp).
+  static void ModifySpareMode(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& device);
   // A logical drive moved onto an existing array (newArray, its label) or
   // a new array of the named drives (cli/dispatch/move_logical_drive.cpp);
   // drives is replaced by its expanded form.

@@ -53,6 +53,7 @@ class BootKeywordsTest : public ::testing::Test {
   std::pair<std::string, std::string> Slots() {
     const json parameters = Saved()["controllers"][0]["information"]["parameters"];
     // A slot that was never set has no key: it is empty.
+    if (!parameters.is_object()) return {kZeros, kZeros};
     return {parameters.value("primaryBootVolume", kZeros), parameters.value("secondaryBootVolume", kZeros)};
   }
   std::string RomVariable(const std::string& name) {
@@ -122,6 +123,50 @@ TEST_F(BootKeywordsTest, LogicalDrivesTakeAndLeaveTheBootVolumeSlots) {
   EXPECT_NE(output.find("Available options are:\n   none\n"), std::string::npos) << output;
   ASSERT_EQ(Run("ctrl slot=2 modify bootvolume=none", output), 0) << output;
   EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), std::string(kZeros)));
+}
+
+// "none" on a volume the controller no longer offers for a slot is
+// refused, the slot it holds kept; the controller's "none" still empties it.
+TEST_F(BootKeywordsTest, NoneOnAVolumeNoLongerOfferedIsRefused) {
+  UseTopology("two-arrays.json");
+  const std::string third = LogicalDriveId(3);
+  ASSERT_EQ(third.size(), 32u);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=2 ld 3 modify bootvolume=secondary", output), 0) << output;
+  ASSERT_EQ(Slots(), std::make_pair(std::string(kZeros), third));
+  // Logical drive 3 is not yet available (unit status 11): no slot offers it.
+  json lab = Saved();
+  lab["controllers"][0]["arrays"][1]["logicalDrives"][1]["status"] = 11;
+  std::ofstream(m_topology) << lab.dump(2);
+
+  EXPECT_EQ(Run("ctrl slot=2 ld 3 modify bootvolume=none", output), 1) << output;
+  EXPECT_NE(output.find("Error: An incorrect device was specified for this operation."), std::string::npos) << output;
+  EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), third));
+  ASSERT_EQ(Run("ctrl slot=2 modify bootvolume=none", output), 0) << output;
+  EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), std::string(kZeros)));
+}
+
+// Refused boot volume commands say each of their errors and leave both
+// slots as they were.
+TEST_F(BootKeywordsTest, RefusedBootVolumeCommandsSayEveryErrorAndKeepTheSlots) {
+  UseTopology("two-arrays.json");
+  const char kKinds[] = "Error: The specified target must be either a physical drive or logical drive or";
+  const struct {
+    const char* command;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {"ctrl slot=2 array a modify bootvolume=primary", {kKinds}},
+      {"ctrl slot=2 array a modify bootvolume=primary raid=5", {"\"raid\"  See help for usage.", kKinds}},
+      {"ctrl slot=2 ld all modify bootvolume=primary", {"Error: Only one logical drive can be specified"}},
+      {"ctrl slot=2 array a modify bootvolume=none", {kKinds}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string output;
+    EXPECT_EQ(Run(c.command, output), 1) << output;
+    for (const std::string& text : c.printed) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), std::string(kZeros)));
+  }
 }
 
 // A controller with nothing to boot from and both slots empty does not

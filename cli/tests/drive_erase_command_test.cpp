@@ -176,6 +176,16 @@ TEST_F(DriveEraseCommandTest, PatternOptionsAndTheDrivesAPatternCanErase) {
   EXPECT_LT(rz, zero) << output;
   EXPECT_NE(std::string::npos, output.find("random_random_zero (default value)")) << output;
   EXPECT_EQ(0u, Controller(0xE4));
+  // Each named drive lists its own patterns: the solid state drive its
+  // block erase, the other none.
+  ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:9,1I:1:12 modify erase erasepattern=?", output)) << output;
+  const std::size_t first = output.find("physicaldrive 1I:1:9");
+  const std::size_t second = output.find("physicaldrive 1I:1:12");
+  ASSERT_NE(std::string::npos, first) << output;
+  ASSERT_NE(std::string::npos, second) << output;
+  EXPECT_EQ(std::string::npos, output.substr(first, second - first).find("block")) << output;
+  EXPECT_NE(std::string::npos, output.find("block", second)) << output;
+  EXPECT_EQ(0u, Controller(0xE4));
 
   ASSERT_EQ(0, Run("ctrl slot=0 pd all show erasepattern=zero", output)) << output;
   for (const char* bay : {"1I:1:9", "1I:1:10", "1I:1:12"})

@@ -100,6 +100,11 @@ TEST_F(LogicalDriveRenumberLabelTest, RefusedChangesFailAndLeaveTheControllerAsI
   } const kCases[] = {
       {"ctrl slot=0 ld 3 modify number=65", "Value must be between 1 and 64"},
       {"ctrl slot=0 ld 3 modify number=0", "Value must be between 1 and 64"},
+      // Any device is asked for the reorder; one that is no logical drive
+      // does not offer it.
+      {"ctrl slot=0 modify number=1", "Error: This operation is not supported with the current configuration."},
+      // The leftover comes before the range.
+      {"ctrl slot=0 ld 3 modify number=99 raid=5", "Syntax error at \"raid\""},
       {"ctrl slot=0 ld 1 modify reenable forced", "Error:"},
   };
   const std::string before = Text();

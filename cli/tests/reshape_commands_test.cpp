@@ -114,7 +114,8 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
       {"ctrl slot=0 ld 1 modify number=0", "Error: Value must be between 1 and "},
       {"ctrl slot=0 ld 1 modify number=3 forced extra=1", "Error: Syntax error at \"extra\""},
       {"ctrl slot=0 ld all modify number=3", "Error: Must specify only one device for this operation."},
-      {"ctrl slot=0 array a modify number=3", "Error: The specified target must be a logicaldrive."},
+      // No kind check: the array does not offer the reorder.
+      {"ctrl slot=0 array a modify number=3", "Error: This operation is not supported"},
       // The move is checked for one logical drive and never performed on
       // the others.
       {"ctrl slot=0 ld all modify newarray=a forced", "Error: Must specify only one device for this operation."},

@@ -140,7 +140,7 @@ TEST_F(SepSettingsTest, ZoningOverAnotherModeIsRefusedNamingIt) {
   }
 }
 
-// A command the checks refuse reads, writes and re-reads nothing.
+// A command the checks refuse writes nothing.
 TEST_F(SepSettingsTest, RefusedCommandsSendNothingToTheSeps) {
   Write(m_original);
   const struct {
@@ -160,6 +160,26 @@ TEST_F(SepSettingsTest, RefusedCommandsSendNothingToTheSeps) {
     EXPECT_EQ(SepWrites(), 0) << c.command;
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(Sep(k).contains("configurationMode")) << c.command;
   }
+}
+
+// A zoning command reads its first target anew whatever it came to, also
+// when the target was refused; a mode command refused alike reads nothing
+// more than the start-up did.
+TEST_F(SepSettingsTest, AZoningCommandReadsItsTargetAgainWhateverItCameTo) {
+  Write(m_original);
+  const auto sentCount = [this]() {
+    std::ifstream in(m_log);
+    long lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  };
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=0 modify configurationmode=2", output), 1) << output;
+  const long refusedMode = sentCount();
+  ASSERT_EQ(Run("ctrl slot=0 modify sepzoning=on", output), 1) << output;
+  EXPECT_NE(output.find("The specified target must be a SEP."), std::string::npos) << output;
+  EXPECT_EQ(SepWrites(), 0);
+  EXPECT_GT(sentCount(), refusedMode) << "the controller is read again";
 }
 
 // "show detail" on sep-tape.json: the 2.00 and 3.10 processors are asked
