@@ -41,6 +41,7 @@ const char kDunmoorAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
 const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
 const char kModeHba[] = "ATTR_VALUE_CONTROLLER_MODE_HBA";
 const char kModeCorvex[] = "ATTR_VALUE_CONTROLLER_MODE_CORVEX";
+const char kModeMixed[] = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
 const char kHbaEnabled[] = "ATTR_NAME_HBA_MODE_ENABLED";
 const char kHbaEnabledTrue[] = "ATTR_VALUE_HBA_MODE_ENABLED_TRUE";
 const char kHbaEnabledFalse[] = "ATTR_VALUE_HBA_MODE_ENABLED_FALSE";
@@ -49,6 +50,8 @@ const char kMixedEnabledTrue[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_TRUE";
 const char kMixedEnabledFalse[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_FALSE";
 const char kHbaSupported[] = "ATTR_NAME_HBA_MODE_SUPPORTED";
 const char kHbaSupportedTrue[] = "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE";
+const char kDunmoorSupported[] = "ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED";
+const char kDunmoorSupportedTrue[] = "ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE";
 
 const char kSetHbaMode[] = "OPERATION_WRITE_SET_HBA_MODE";
 const char kHbaModeArgument[] = "ATTR_NAME_HBA_MODE";
@@ -76,8 +79,6 @@ const char kFirmwareBuild[] = "ATTR_NAME_FIRMWARE_BUILD";
 const char kOnOffOptions[] = "\nAvailable options are:\n   on\n   off";
 const char kRemainHba[] = "The controller will remain in HBA mode. No reboot is required for changes to take effect.";
 const char kRemainRaid[] = "The controller will remain in RAID mode. No reboot is requried for the change to take effect.";
-const char kPendingHba[] = "The controller is already set to HBA mode for the next reboot. Nothing was changed.";
-const char kPendingRaid[] = "The controller is already set to RAID mode for the next reboot. Nothing was changed.";
 const char kHbaOnQuestion[] =
     "Turning on HBA Mode will expose the physical drives to the operating system and RAID configuration will not be "
     "allowed. You should backup any data before turning HBA mode on. This also requires the server to be rebooted. "
@@ -150,10 +151,15 @@ bool PerformFailed(StorageUTILS& utils, const DeviceHandle& device, const Operat
 
 // What a mode request comes to once the state checks have run.
 struct ModeDecision {
-  bool refused = false;   // reported; nothing to do
-  bool noChange = false;  // the controller stays as it is; said so
+  bool refused = false;  // reported; nothing to do
   const char* question = nullptr;
 };
+
+// The error of a request for the mode the controller is in and keeps: it is
+// reported, and the change is still sent.
+const char kRemainHbaError[] =
+    "Invalid parameters. hbamode The controller will remain in HBA mode. No reboot is required for changes to take "
+    "effect.";
 
 void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string& value, ModeDecision& d) {
   CLIPrinter& printer = utils.m_printer;
@@ -161,31 +167,23 @@ void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string
   const bool off = value == "off";
   if (c->HasAttribute(kControllerMode)) {
     const bool hba = Is(c, kControllerMode, kModeHba);
+    const bool corvex = Is(c, kControllerMode, kModeCorvex);
     if (hba && on && !Is(c, kHbaEnabled, kHbaEnabledFalse)) {
-      printer.PrintLine(kRemainHba);
-      d.noChange = true;
+      CError::PrintError(printer, kRemainHbaError, "", 1);
     } else if (!hba && off && Is(c, kMixedEnabled, kMixedEnabledTrue) && !Is(c, kHbaEnabled, kHbaEnabledTrue)) {
       CError::PrintError(printer, "Invalid parameters. hbamode not supported", "", 1);
       d.refused = true;
+      return;
     } else if (hba && on) {
-      // A pending switch to RAID mode is taken back: nothing to reboot.
       printer.PrintLine(kRemainHba);
-    } else if (Is(c, kControllerMode, kModeCorvex) && off && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+    } else if (corvex && off && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
       printer.PrintLine(kRemainRaid);
-      d.noChange = true;
-    } else if (on && Is(c, kControllerMode, kModeCorvex) && Is(c, kHbaEnabled, kHbaEnabledTrue)) {
-      printer.PrintLine(kPendingHba);
-      d.noChange = true;
-    } else if (off && hba && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
-      printer.PrintLine(kPendingRaid);
-      d.noChange = true;
-    } else if (on && Is(c, kControllerMode, kModeCorvex)) {
-      d.question = kHbaOnQuestion;
-    } else if (off && hba) {
-      d.question = kHbaOffQuestion;
     }
+    if (on && corvex) d.question = kHbaOnQuestion;
+    if (off && hba) d.question = kHbaOffQuestion;
     return;
   }
+  // A controller that reports no mode is not asked.
   if (!Is(c, kHbaSupported, kHbaSupportedTrue)) return;
   if (Is(c, kHbaEnabled, kHbaEnabledTrue) && on) {
     CError::PrintError(printer, "Invalid parameters. hbamode Already in HBA mode", "", 1);
@@ -195,9 +193,6 @@ void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string
     d.refused = true;
   } else if (Is(c, kHbaEnabled, kHbaEnabledTrue) && off) {
     printer.PrintLine(kRemainRaid);
-  } else if (on) {
-    // Without a reported mode the switch may well expose the drives.
-    d.question = kHbaOnQuestion;
   }
 }
 
@@ -205,6 +200,9 @@ void RaidModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::strin
   CLIPrinter& printer = utils.m_printer;
   const bool on = value == "on";
   const bool off = value == "off";
+  const bool hba = Is(c, kControllerMode, kModeHba);
+  const bool corvex = Is(c, kControllerMode, kModeCorvex);
+  const bool mixed = Is(c, kControllerMode, kModeMixed);
   if (Is(c, kHbaSupported, kHbaSupportedTrue)) {
     if (Is(c, kHbaEnabled, kHbaEnabledTrue) && Is(c, kMixedEnabled, kMixedEnabledFalse) && off) {
       CError::PrintError(printer, "Invalid parameters. Raid Mode is already disabled.", "", 1);
@@ -216,19 +214,14 @@ void RaidModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::strin
       d.refused = true;
       return;
     }
-    if (Is(c, kControllerMode, kModeHba) && off && !Is(c, kHbaEnabled, kHbaEnabledFalse)) {
-      printer.PrintLine(kRemainHba);
-      d.noChange = true;
-      return;
-    }
-    if (Is(c, kControllerMode, kModeCorvex) && on && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+    if (hba && off && !Is(c, kHbaEnabled, kHbaEnabledFalse))
+      CError::PrintError(printer, kRemainHbaError, "", 1);
+    else if (corvex && on && Is(c, kHbaEnabled, kHbaEnabledFalse))
       printer.PrintLine(kRemainRaid);
-      d.noChange = true;
-      return;
-    }
   }
-  if (on && !Is(c, kControllerMode, kModeCorvex)) d.question = kRaidOnQuestion;
-  if (off && !Is(c, kControllerMode, kModeHba)) d.question = kRaidOffQuestion;
+  if (!Is(c, kDunmoorSupported, kDunmoorSupportedTrue)) return;
+  if (on && (hba || mixed)) d.question = kRaidOnQuestion;
+  if (off && (corvex || mixed)) d.question = kRaidOffQuestion;
 }
 
 void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool forced) {
@@ -253,7 +246,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
     if (value == "?")
       printer.PrintLine(kOnOffOptions);
     else
-      CError::PrintError(printer, "Invalid parameters. " + keyword, kOnOffOptions, 1);
+      CError::PrintError(printer, "Invalid parameters. " + keyword + kOnOffOptions, "", 1);
     return;
   }
   ModeDecision decision;
@@ -261,7 +254,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
     RaidModeStates(utils, c, value, decision);
   else
     HbaModeStates(utils, c, value, decision);
-  if (decision.refused || decision.noChange) return;
+  if (decision.refused) return;
   if (!Is(c, kHbaSupported, kHbaSupportedTrue)) {
     CError::PrintError(printer, "HBA Mode NOT supported", "", 1);
     return;
