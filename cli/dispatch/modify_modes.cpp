@@ -63,7 +63,7 @@ const char kPortModeCorvex[] = "ATTR_VALUE_PORT_MODE_CORVEX";
 const char kPortModeMixed[] = "ATTR_VALUE_PORT_MODE_MIXED";
 const char kSetPowerMode[] = "OPERATION_WRITE_SET_POWER_MODE";
 const char kPowerModeArgument[] = "ATTR_NAME_POWER_MODE";
-const char kPowerModeOperational[] = "ATTR_NAME_POWER_MODE_OPERATIONAL";
+const char kPowerModeConfigured[] = "ATTR_NAME_POWER_MODE_CONFIGURED";
 const char kInjectFault[] = "OPERATION_WRITE_INJECT_FAULT";
 const char kClearRis[] = "OPERATION_WRITE_CLEAR_RIS";
 const char kBmicCommand[] = "OPERATION_WRITE_BMIC_COMMAND";
@@ -423,10 +423,13 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
     if (value == "?") return;
     accepted.emplace_back(selected.first, parameters);
   }
+  // The warning is left out only where one of the three modes is asked for
+  // and the controller is configured for it already.
+  const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
   bool changes = false;
   for (const auto& [device, parameters] : accepted) {
     for (const auto& parameter : parameters)
-      changes = changes || device->GetValueFor(kPowerModeOperational) != parameter.second;
+      changes = changes || !mode || !device->HasAttributeAndIs(kPowerModeConfigured, parameter.second.c_str());
   }
   if (changes) {
     bool declined = false;

@@ -319,6 +319,15 @@ TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {
   std::string output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=maxperformance", "forced"}, output), 0) << output;
   EXPECT_EQ(Information(0)["powerMode"]["configured"], 4);
+  // The mode the controller is configured for is sent again without the
+  // warning, though the running mode changes only at the reboot; another
+  // mode is warned of.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=maxperformance"}, output), 0) << output;
+  EXPECT_EQ(Writes(0xEE), 1u);
+  EXPECT_EQ(output.find("forced"), std::string::npos) << output;
+  EXPECT_NE(Run({"ctrl", "slot=0", "modify", "powermode=balanced"}, output), 0) << output;
+  EXPECT_NE(output.find("forced"), std::string::npos) << output;
+  EXPECT_EQ(Information(0)["powerMode"]["configured"], 4);
 
   const std::string before = FileText();
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=invalid", "forced"}, output), 1) << output;
