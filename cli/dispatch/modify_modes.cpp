@@ -105,12 +105,6 @@ const char kBalancedQuestion[] =
     "A reboot may be required after changing power modes to optimize power savings and performance. When the power "
     "mode is set to Balanced, future controller configuration changes may require a reboot for optimal performance. "
     "Continue? (y/n)";
-const char kLockupQuestion[] =
-    "Injecting a lockup stops the controller: it answers no command until the server is rebooted, and its drives "
-    "are unavailable meanwhile. Continue? (y/n)";
-const char kClearConfigQuestion[] =
-    "Clearing the configuration data removes the RAID configuration kept on the drives; any data in that "
-    "configuration will no longer be reachable. Continue? (y/n)";
 const char kNoRebuildFlag[] = "This controller does not support changing the disable automatic rebuild flag.";
 
 constexpr std::uint8_t kOpcodeSetParameters = 0x63;
@@ -447,7 +441,15 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
 
 // ---- lockup and clearconfigdata
 
-void ModifyLockup(StorageUTILS& utils, bool forced) {
+// The keyword takes no value, but "?" is a query all the same: answered
+// with no options, and nothing is done.
+bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
+  if (TakeParameterValue(utils.m_parameters, keyword, "") != "?") return false;
+  utils.m_printer.PrintLine("There are no options currently available.");
+  return true;
+}
+
+void ModifyLockup(StorageUTILS& utils) {
   bool failed = false;
   utils.RequireTargetType(failed, kController, kControllerMessage);
   RequireSingleTarget(utils, failed);
@@ -462,14 +464,13 @@ void ModifyLockup(StorageUTILS& utils, bool forced) {
     CError::PrintError(utils.m_printer, "Cannot perform lockup on this controller", "", 1);
     return;
   }
-  bool declined = false;
-  ConfirmUnlessForced(declined, forced, kLockupQuestion);
-  if (declined) return;
+  if (AnsweredAsQuery(utils, "lockup")) return;
+  // The test firmware's lockup is what the keyword asks for: no question.
   const OperationHandle operation = c->GetOperation(kInjectFault);
   if (operation) PerformFailed(utils, c, operation);
 }
 
-void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
+void ModifyClearConfigData(StorageUTILS& utils) {
   const DeviceHandle device = First(utils);
   const std::string type = device ? device->GetValueFor(kType) : std::string();
   if (type != kController && type != kPhysicalDrive) {
@@ -483,9 +484,8 @@ void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
     CError::PrintOperationNotSupported(utils.m_printer, device, kClearRis);
     return;
   }
-  bool declined = false;
-  ConfirmUnlessForced(declined, forced, kClearConfigQuestion);
-  if (declined) return;
+  if (AnsweredAsQuery(utils, "clearconfigdata")) return;
+  // Only configuration data that the HBA mode hides is cleared: no question.
   const OperationHandle operation = device->GetOperation(kClearRis);
   if (operation && !PerformFailed(utils, device, operation, "cleared")) device->Refresh();
 }
@@ -591,9 +591,9 @@ bool ModifyControllerMode(StorageUTILS& utils, const std::string& word, bool for
   } else if (word == "powermode") {
     ModifyPowerMode(utils, forced);
   } else if (word == "lockup") {
-    ModifyLockup(utils, forced);
+    ModifyLockup(utils);
   } else if (word == "clearconfigdata") {
-    ModifyClearConfigData(utils, forced);
+    ModifyClearConfigData(utils);
   } else if (word == "rebuildmode") {
     ModifyRebuildMode(utils);
   } else if (word == "startrebuild") {

@@ -407,14 +407,21 @@ TEST_F(ModifyModesTest, RebuildModeReadsTheParametersFreshAndWritesThemOnce) {
   EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 4);
 }
 
-TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndOnlyWhenConfirmed) {
+TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   std::string output;
   EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "lockup", "forced"}, output), 1) << output;
   EXPECT_NE(output.find("Cannot perform lockup on this controller"), std::string::npos) << output;
 
+  // "?" only answers.
   const std::string before = FileText();
-  EXPECT_NE(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
+  EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
+  // The lockup of the test firmware is injected as asked, "forced" or not.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
+  EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
+  EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
+  UseTopology("controller-modes.json");
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup", "forced"}, output), 0) << output;
   EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
 
