@@ -195,9 +195,10 @@ void EncryptionKeywords::InstantSecureErase() {
   std::string drives;
   for (const auto& selected : m_utils.m_selectedDevices)
     drives.append(drives.empty() ? "" : ", ").append(GetLogicalDriveDisplayName(selected.first, 0));
+  // Several logical drives are named, so that the answer covers each.
   const std::string question =
       m_utils.m_selectedDevices.size() == 1
-          ? "Instant Secure Erase will cause " + drives + " to lose all its data. Continue? (y/n)"
+          ? "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"
           : "Instant Secure Erase will cause each of these logical drives to lose all its data: " + drives +
                 ". Continue? (y/n)";
   ConfirmUnlessForced(m_error, m_forced, question);
