@@ -189,7 +189,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                           "Continue? (y/n) ");
     }
   }
-  // The drive checks hold with "forced" too; it skips the question.
+  // The drive checks hold with "forced" too, which skips only the question:
+  // a failed drive or a mix of drive types never makes a new array.
   if (!failed && !t.drives.empty() && t.drives != "?") {
     if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
       failed = true;

@@ -163,6 +163,8 @@ void EncryptionKeywords::VolatileKeyAction() {
       Report("Invalid parameters. volatileencryptionkeyaction\n" + options);
     return;
   }
+  // Without its backup a volatile key dies with the power, and the drive's
+  // data with it: asked as turning volatile keys on is.
   if (value == "remove") {
     ConfirmUnlessForced(m_error, m_forced,
                                 "Removing the backup of the volatile key of " + GetLogicalDriveDisplayName(drive, 0) +
