@@ -129,6 +129,18 @@ TEST_F(ModifyModesTest, AModeTheControllerKeepsIsSaidAndStillSent) {
   }
 }
 
+// A switch that takes effect at the reboot is asked about: without
+// "forced" a process cannot answer, so nothing is sent.
+TEST_F(ModifyModesTest, ASwitchAtTheRebootIsAskedAbout) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"ctrl", "slot=1", "modify", "hbamode=on"}, {"ctrl", "slot=3", "modify", "raidmode=on"}}) {
+    std::string output;
+    EXPECT_EQ(Run(args, output), 1) << output;
+    EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+    EXPECT_EQ(ParameterWrites(), 0u) << output;
+  }
+}
+
 TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
   struct Case {
     std::vector<std::string> args;
