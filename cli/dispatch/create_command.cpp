@@ -164,8 +164,9 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
       AnswerFreeTextQuery(printer, "password=<PASSWORD STRING>", {});
     return;
   }
-  // A size is whole megabytes or a size word: a fraction is never cut
-  // to a smaller drive, and an empty size is no number.
+  // A size is whole megabytes or a size word: what follows a "." is
+  // dropped, and an empty size is no number.
+  if (t.size.find('.') != std::string::npos) t.size.erase(t.size.find('.'));
   if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
       (t.size.empty() || !IsDigits(t.size))) {
     CError::PrintError(printer, "Syntax error at \"" + t.size + "\", expecting numeric characters (implied size is MB).",
