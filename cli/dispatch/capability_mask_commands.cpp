@@ -23,6 +23,8 @@ const char kCreatingSerialNumber[] = "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBE
 
 }  // namespace
 
+// A switch that did not take is reported: a report read without the flag
+// would show the drives as if no controller had created their configuration.
 bool SetCapabilityMaskFlag(CLIPrinter& printer, const std::string& flag, const std::string& word) {
   const DeviceHandle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
   if (!root || !root->HasOperation(kSetCapabilityMask)) {

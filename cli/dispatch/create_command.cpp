@@ -164,8 +164,9 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
       AnswerFreeTextQuery(printer, "password=<PASSWORD STRING>", {});
     return;
   }
-  // A size is whole megabytes or a size word: a fraction is never cut
-  // to a smaller drive, and an empty size is no number.
+  // A size is whole megabytes or a size word: what follows a "." is
+  // dropped, and an empty size is no number.
+  if (t.size.find('.') != std::string::npos) t.size.erase(t.size.find('.'));
   if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
       (t.size.empty() || !IsDigits(t.size))) {
     CError::PrintError(printer, "Syntax error at \"" + t.size + "\", expecting numeric characters (implied size is MB).",
@@ -189,7 +190,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                           "Continue? (y/n) ");
     }
   }
-  // The drive checks hold with "forced" too; it skips the question.
+  // The drive checks hold with "forced" too, which skips only the question:
+  // a failed drive or a mix of drive types never makes a new array.
   if (!failed && !t.drives.empty() && t.drives != "?") {
     if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
       failed = true;

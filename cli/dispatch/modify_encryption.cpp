@@ -258,7 +258,7 @@ void EncryptionKeywords::Setup() {
         Report("The master key cannot be set on this controller: its key name operation takes no master key. "
                "Nothing was changed.");
       else
-        CheckLength(masterKey, node, "masterkey");
+        CheckLength(masterKey, node, "masterkey");  // a published minimum holds without a maximum too
     }
   }
   const std::string standaloneValue = CMFacade::TranslateParameterValue(kStandalone, keyManagerMode);

@@ -68,7 +68,8 @@ void EncryptionKeywords::UnlockVolumes() {
     m_error = true;
     return;
   }
-  // The echo of a left-over masks every value, the password's too.
+  // A misspelt "ctrlpassword" would send an empty password and use up an
+  // attempt; the echo of a left-over masks every value, the password's too.
   m_utils.CheckUnusedParameters(m_error, true);
   if (m_error) return;
   const Common::shared_ptr<Core::Capability> node = FindParameter(controller, kUnlockOperation, kBootPassword);

@@ -163,6 +163,8 @@ void EncryptionKeywords::VolatileKeyAction() {
       Report("Invalid parameters. volatileencryptionkeyaction\n" + options);
     return;
   }
+  // Without its backup a volatile key dies with the power, and the drive's
+  // data with it: asked as turning volatile keys on is.
   if (value == "remove") {
     ConfirmUnlessForced(m_error, m_forced,
                                 "Removing the backup of the volatile key of " + GetLogicalDriveDisplayName(drive, 0) +
@@ -195,9 +197,10 @@ void EncryptionKeywords::InstantSecureErase() {
   std::string drives;
   for (const auto& selected : m_utils.m_selectedDevices)
     drives.append(drives.empty() ? "" : ", ").append(GetLogicalDriveDisplayName(selected.first, 0));
+  // Several logical drives are named, so that the answer covers each.
   const std::string question =
       m_utils.m_selectedDevices.size() == 1
-          ? "Instant Secure Erase will cause " + drives + " to lose all its data. Continue? (y/n)"
+          ? "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"
           : "Instant Secure Erase will cause each of these logical drives to lose all its data: " + drives +
                 ". Continue? (y/n)";
   ConfirmUnlessForced(m_error, m_forced, question);

@@ -41,6 +41,7 @@ const char kDunmoorAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
 const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
 const char kModeHba[] = "ATTR_VALUE_CONTROLLER_MODE_HBA";
 const char kModeCorvex[] = "ATTR_VALUE_CONTROLLER_MODE_CORVEX";
+const char kModeMixed[] = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
 const char kHbaEnabled[] = "ATTR_NAME_HBA_MODE_ENABLED";
 const char kHbaEnabledTrue[] = "ATTR_VALUE_HBA_MODE_ENABLED_TRUE";
 const char kHbaEnabledFalse[] = "ATTR_VALUE_HBA_MODE_ENABLED_FALSE";
@@ -49,6 +50,8 @@ const char kMixedEnabledTrue[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_TRUE";
 const char kMixedEnabledFalse[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_FALSE";
 const char kHbaSupported[] = "ATTR_NAME_HBA_MODE_SUPPORTED";
 const char kHbaSupportedTrue[] = "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE";
+const char kDunmoorSupported[] = "ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED";
+const char kDunmoorSupportedTrue[] = "ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE";
 
 const char kSetHbaMode[] = "OPERATION_WRITE_SET_HBA_MODE";
 const char kHbaModeArgument[] = "ATTR_NAME_HBA_MODE";
@@ -60,7 +63,7 @@ const char kPortModeCorvex[] = "ATTR_VALUE_PORT_MODE_CORVEX";
 const char kPortModeMixed[] = "ATTR_VALUE_PORT_MODE_MIXED";
 const char kSetPowerMode[] = "OPERATION_WRITE_SET_POWER_MODE";
 const char kPowerModeArgument[] = "ATTR_NAME_POWER_MODE";
-const char kPowerModeOperational[] = "ATTR_NAME_POWER_MODE_OPERATIONAL";
+const char kPowerModeConfigured[] = "ATTR_NAME_POWER_MODE_CONFIGURED";
 const char kInjectFault[] = "OPERATION_WRITE_INJECT_FAULT";
 const char kClearRis[] = "OPERATION_WRITE_CLEAR_RIS";
 const char kBmicCommand[] = "OPERATION_WRITE_BMIC_COMMAND";
@@ -76,8 +79,6 @@ const char kFirmwareBuild[] = "ATTR_NAME_FIRMWARE_BUILD";
 const char kOnOffOptions[] = "\nAvailable options are:\n   on\n   off";
 const char kRemainHba[] = "The controller will remain in HBA mode. No reboot is required for changes to take effect.";
 const char kRemainRaid[] = "The controller will remain in RAID mode. No reboot is requried for the change to take effect.";
-const char kPendingHba[] = "The controller is already set to HBA mode for the next reboot. Nothing was changed.";
-const char kPendingRaid[] = "The controller is already set to RAID mode for the next reboot. Nothing was changed.";
 const char kHbaOnQuestion[] =
     "Turning on HBA Mode will expose the physical drives to the operating system and RAID configuration will not be "
     "allowed. You should backup any data before turning HBA mode on. This also requires the server to be rebooted. "
@@ -104,12 +105,6 @@ const char kBalancedQuestion[] =
     "A reboot may be required after changing power modes to optimize power savings and performance. When the power "
     "mode is set to Balanced, future controller configuration changes may require a reboot for optimal performance. "
     "Continue? (y/n)";
-const char kLockupQuestion[] =
-    "Injecting a lockup stops the controller: it answers no command until the server is rebooted, and its drives "
-    "are unavailable meanwhile. Continue? (y/n)";
-const char kClearConfigQuestion[] =
-    "Clearing the configuration data removes the RAID configuration kept on the drives; any data in that "
-    "configuration will no longer be reachable. Continue? (y/n)";
 const char kNoRebuildFlag[] = "This controller does not support changing the disable automatic rebuild flag.";
 
 constexpr std::uint8_t kOpcodeSetParameters = 0x63;
@@ -150,10 +145,15 @@ bool PerformFailed(StorageUTILS& utils, const DeviceHandle& device, const Operat
 
 // What a mode request comes to once the state checks have run.
 struct ModeDecision {
-  bool refused = false;   // reported; nothing to do
-  bool noChange = false;  // the controller stays as it is; said so
+  bool refused = false;  // reported; nothing to do
   const char* question = nullptr;
 };
+
+// The error of a request for the mode the controller is in and keeps: it is
+// reported, and the change is still sent.
+const char kRemainHbaError[] =
+    "Invalid parameters. hbamode The controller will remain in HBA mode. No reboot is required for changes to take "
+    "effect.";
 
 void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string& value, ModeDecision& d) {
   CLIPrinter& printer = utils.m_printer;
@@ -161,31 +161,23 @@ void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string
   const bool off = value == "off";
   if (c->HasAttribute(kControllerMode)) {
     const bool hba = Is(c, kControllerMode, kModeHba);
+    const bool corvex = Is(c, kControllerMode, kModeCorvex);
     if (hba && on && !Is(c, kHbaEnabled, kHbaEnabledFalse)) {
-      printer.PrintLine(kRemainHba);
-      d.noChange = true;
+      CError::PrintError(printer, kRemainHbaError, "", 1);
     } else if (!hba && off && Is(c, kMixedEnabled, kMixedEnabledTrue) && !Is(c, kHbaEnabled, kHbaEnabledTrue)) {
       CError::PrintError(printer, "Invalid parameters. hbamode not supported", "", 1);
       d.refused = true;
+      return;
     } else if (hba && on) {
-      // A pending switch to RAID mode is taken back: nothing to reboot.
       printer.PrintLine(kRemainHba);
-    } else if (Is(c, kControllerMode, kModeCorvex) && off && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+    } else if (corvex && off && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
       printer.PrintLine(kRemainRaid);
-      d.noChange = true;
-    } else if (on && Is(c, kControllerMode, kModeCorvex) && Is(c, kHbaEnabled, kHbaEnabledTrue)) {
-      printer.PrintLine(kPendingHba);
-      d.noChange = true;
-    } else if (off && hba && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
-      printer.PrintLine(kPendingRaid);
-      d.noChange = true;
-    } else if (on && Is(c, kControllerMode, kModeCorvex)) {
-      d.question = kHbaOnQuestion;
-    } else if (off && hba) {
-      d.question = kHbaOffQuestion;
     }
+    if (on && corvex) d.question = kHbaOnQuestion;
+    if (off && hba) d.question = kHbaOffQuestion;
     return;
   }
+  // A controller that reports no mode is not asked.
   if (!Is(c, kHbaSupported, kHbaSupportedTrue)) return;
   if (Is(c, kHbaEnabled, kHbaEnabledTrue) && on) {
     CError::PrintError(printer, "Invalid parameters. hbamode Already in HBA mode", "", 1);
@@ -195,9 +187,6 @@ void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string
     d.refused = true;
   } else if (Is(c, kHbaEnabled, kHbaEnabledTrue) && off) {
     printer.PrintLine(kRemainRaid);
-  } else if (on) {
-    // Without a reported mode the switch may well expose the drives.
-    d.question = kHbaOnQuestion;
   }
 }
 
@@ -205,6 +194,9 @@ void RaidModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::strin
   CLIPrinter& printer = utils.m_printer;
   const bool on = value == "on";
   const bool off = value == "off";
+  const bool hba = Is(c, kControllerMode, kModeHba);
+  const bool corvex = Is(c, kControllerMode, kModeCorvex);
+  const bool mixed = Is(c, kControllerMode, kModeMixed);
   if (Is(c, kHbaSupported, kHbaSupportedTrue)) {
     if (Is(c, kHbaEnabled, kHbaEnabledTrue) && Is(c, kMixedEnabled, kMixedEnabledFalse) && off) {
       CError::PrintError(printer, "Invalid parameters. Raid Mode is already disabled.", "", 1);
@@ -216,19 +208,14 @@ void RaidModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::strin
       d.refused = true;
       return;
     }
-    if (Is(c, kControllerMode, kModeHba) && off && !Is(c, kHbaEnabled, kHbaEnabledFalse)) {
-      printer.PrintLine(kRemainHba);
-      d.noChange = true;
-      return;
-    }
-    if (Is(c, kControllerMode, kModeCorvex) && on && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+    if (hba && off && !Is(c, kHbaEnabled, kHbaEnabledFalse))
+      CError::PrintError(printer, kRemainHbaError, "", 1);
+    else if (corvex && on && Is(c, kHbaEnabled, kHbaEnabledFalse))
       printer.PrintLine(kRemainRaid);
-      d.noChange = true;
-      return;
-    }
   }
-  if (on && !Is(c, kControllerMode, kModeCorvex)) d.question = kRaidOnQuestion;
-  if (off && !Is(c, kControllerMode, kModeHba)) d.question = kRaidOffQuestion;
+  if (!Is(c, kDunmoorSupported, kDunmoorSupportedTrue)) return;
+  if (on && (hba || mixed)) d.question = kRaidOnQuestion;
+  if (off && (corvex || mixed)) d.question = kRaidOffQuestion;
 }
 
 void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool forced) {
@@ -253,7 +240,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
     if (value == "?")
       printer.PrintLine(kOnOffOptions);
     else
-      CError::PrintError(printer, "Invalid parameters. " + keyword, kOnOffOptions, 1);
+      CError::PrintError(printer, "Invalid parameters. " + keyword + kOnOffOptions, "", 1);
     return;
   }
   ModeDecision decision;
@@ -261,7 +248,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
     RaidModeStates(utils, c, value, decision);
   else
     HbaModeStates(utils, c, value, decision);
-  if (decision.refused || decision.noChange) return;
+  if (decision.refused) return;
   if (!Is(c, kHbaSupported, kHbaSupportedTrue)) {
     CError::PrintError(printer, "HBA Mode NOT supported", "", 1);
     return;
@@ -430,10 +417,13 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
     if (value == "?") return;
     accepted.emplace_back(selected.first, parameters);
   }
+  // The warning is left out only where one of the three modes is asked for
+  // and the controller is configured for it already.
+  const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
   bool changes = false;
   for (const auto& [device, parameters] : accepted) {
     for (const auto& parameter : parameters)
-      changes = changes || device->GetValueFor(kPowerModeOperational) != parameter.second;
+      changes = changes || !mode || !device->HasAttributeAndIs(kPowerModeConfigured, parameter.second.c_str());
   }
   if (changes) {
     bool declined = false;
@@ -451,7 +441,15 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
 
 // ---- lockup and clearconfigdata
 
-void ModifyLockup(StorageUTILS& utils, bool forced) {
+// The keyword takes no value, but "?" is a query all the same: answered
+// with no options, and nothing is done.
+bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
+  if (TakeParameterValue(utils.m_parameters, keyword, "") != "?") return false;
+  utils.m_printer.PrintLine("There are no options currently available.");
+  return true;
+}
+
+void ModifyLockup(StorageUTILS& utils) {
   bool failed = false;
   utils.RequireTargetType(failed, kController, kControllerMessage);
   RequireSingleTarget(utils, failed);
@@ -466,14 +464,13 @@ void ModifyLockup(StorageUTILS& utils, bool forced) {
     CError::PrintError(utils.m_printer, "Cannot perform lockup on this controller", "", 1);
     return;
   }
-  bool declined = false;
-  ConfirmUnlessForced(declined, forced, kLockupQuestion);
-  if (declined) return;
+  if (AnsweredAsQuery(utils, "lockup")) return;
+  // The test firmware's lockup is what the keyword asks for: no question.
   const OperationHandle operation = c->GetOperation(kInjectFault);
   if (operation) PerformFailed(utils, c, operation);
 }
 
-void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
+void ModifyClearConfigData(StorageUTILS& utils) {
   const DeviceHandle device = First(utils);
   const std::string type = device ? device->GetValueFor(kType) : std::string();
   if (type != kController && type != kPhysicalDrive) {
@@ -487,9 +484,8 @@ void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
     CError::PrintOperationNotSupported(utils.m_printer, device, kClearRis);
     return;
   }
-  bool declined = false;
-  ConfirmUnlessForced(declined, forced, kClearConfigQuestion);
-  if (declined) return;
+  if (AnsweredAsQuery(utils, "clearconfigdata")) return;
+  // Only configuration data that the HBA mode hides is cleared: no question.
   const OperationHandle operation = device->GetOperation(kClearRis);
   if (operation && !PerformFailed(utils, device, operation, "cleared")) device->Refresh();
 }
@@ -595,9 +591,9 @@ bool ModifyControllerMode(StorageUTILS& utils, const std::string& word, bool for
   } else if (word == "powermode") {
     ModifyPowerMode(utils, forced);
   } else if (word == "lockup") {
-    ModifyLockup(utils, forced);
+    ModifyLockup(utils);
   } else if (word == "clearconfigdata") {
-    ModifyClearConfigData(utils, forced);
+    ModifyClearConfigData(utils);
   } else if (word == "rebuildmode") {
     ModifyRebuildMode(utils);
   } else if (word == "startrebuild") {

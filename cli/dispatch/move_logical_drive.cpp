@@ -138,7 +138,8 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
         destination = array;
         break;
       }
-    if (!destination && !failed) {
+    // Looked up after a refused target or choice too, and reported.
+    if (!destination) {
       CError::PrintError(m_printer, "Invalid array", "", 1);
       failed = true;
     }

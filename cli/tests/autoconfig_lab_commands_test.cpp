@@ -115,8 +115,13 @@ const Case kCases[] = {
      nullptr},
     {"MixedInterfacesForced", "ctrl slot=0 create type=logicaldrive drives=1I:1:8,1I:2:1 forced", 1,
      "drives of differing types", nullptr},
-    {"FractionalSize", "ctrl slot=0 create type=logicaldrive drives=1I:1:8,1I:1:9 raid=1 size=100.7", 1,
-     "Syntax error at \"100.7\"", nullptr},
+    // The size is taken in whole MB: 100.7 is 100, in whole cylinders.
+    {"FractionalSize", "ctrl slot=0 create type=logicaldrive drives=1I:1:8,1I:1:9 raid=1 size=100.7", 0, "",
+     [](const json& saved) {
+       const json& drives = ArrayOf(saved, "B")["logicalDrives"];
+       ASSERT_EQ(1u, drives.size());
+       EXPECT_EQ(25ULL * 8160, drives[0].value("sizeBlocks", 0ULL));
+     }},
     // Every unassigned drive, 1I:2:2 exposed to the host among them: the
     // question is not asked on a command line, so only "forced" creates.
     {"RaidZeroPerDriveAsksFirst", "ctrl slot=0 create type=arrayr0 drives=allunassigned", 1,

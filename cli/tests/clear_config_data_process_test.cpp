@@ -49,8 +49,13 @@ class ClearConfigDataProcessTest : public qmvlk_test::ParsedTopologyTest {
 
 TEST_F(ClearConfigDataProcessTest, ADriveAndThenTheRestOfTheControllerAreCleared) {
   std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=3 pd 1I:1:1 modify clearconfigdata forced", output)) << output;
+  // "?" only answers; the data is then cleared without a question.
+  ASSERT_EQ(0, Run("ctrl slot=3 pd 1I:1:1 modify clearconfigdata=?", output)) << output;
+  EXPECT_EQ(0, Clears()) << output;
+  EXPECT_TRUE(Masked("1I:1:1"));
+  ASSERT_EQ(0, Run("ctrl slot=3 pd 1I:1:1 modify clearconfigdata", output)) << output;
   EXPECT_EQ(1, Clears()) << output;
+  EXPECT_EQ(std::string::npos, output.find("Continue?")) << output;
   EXPECT_FALSE(Masked("1I:1:1"));
   EXPECT_TRUE(Masked("1I:1:2"));
 

@@ -100,9 +100,11 @@ TEST_F(CreateCommandTest, AUsersSizeIsMadeInWholeCylinders) {
   } cases[] = {
       {"", 25, 204000, "Cylinders: 25\n", 32},
       {" sectors=63", 12, 192780, "Cylinders: 12\n", 63},
+      // What follows a "." of the size is dropped: 100.7 MB is 100.
+      {".7", 25, 204000, "Cylinders: 25\n", 32},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.blocks);
+    SCOPED_TRACE(std::string("size=100") + c.sectors);
     UseTopology("create-lab.json");
     ASSERT_EQ(0, Run(std::string("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=100") + c.sectors))
         << m_output;
@@ -179,7 +181,7 @@ TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
       {"AboveTheMaximum", nullptr, "drives=1I:1:1 raid=0 size=99999999", "\"size=99999999\" is not a valid option"},
       {"PredictiveFailure", nullptr, "drives=2I:1:1 raid=0", kNotExecuted},
       {"VisibleToTheOs", nullptr, "drives=2I:1:2 raid=0", kNotExecuted},
-      {"AFraction", nullptr, "drives=1I:1:1,1I:1:2 raid=1 size=100.7", "Syntax error at \"100.7\""},
+      {"NotANumber", nullptr, "drives=1I:1:1,1I:1:2 raid=1 size=abc.5", "Syntax error at \"abc\", expecting numeric"},
       {"NoDrive", nullptr, "drives=1I:1:1,1I:1:99 raid=0", "1I:1:99"},
       {"NotAnOffer", nullptr, "drives=1I:1:1 raid=5", "\"raid=5\" is not a valid option"},
   };

@@ -142,7 +142,7 @@ TEST_F(ModifyEncryptionQuestionsTest, ANoChangesNothingAndAYesGoesOn) {
       {"controller slot=2 logicaldrive 2 modify volatileencryptionkeyaction=remove" + login2,
        "Removing the backup of the volatile key of logicaldrive 2 from the remote key manager"},
       {"controller slot=1 logicaldrive 1 modify instantsecureerase" + login1,
-       "Instant Secure Erase will cause logicaldrive 1 to lose all its data."},
+       "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -34,11 +34,21 @@ class ModifyModesTest : public ::testing::Test {
   void SetUp() override { UseTopology("controller-modes.json"); }
 
   int Run(const std::vector<std::string>& args, std::string& output, const std::string& input = "") {
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
+    std::filesystem::remove(m_log);
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="},
+                input, m_dir.path());
     const int status = child.Wait();
     output = child.output();
+    m_sent = qmvlk_test::ReadCommandLog(m_log);
     return status;
   }
+  // How many controller commands of opcode the last run wrote.
+  std::size_t Writes(int opcode) const {
+    std::size_t count = 0;
+    for (const auto& sent : m_sent) count += sent.Opcode() == opcode && sent.IsWrite();
+    return count;
+  }
+  std::size_t ParameterWrites() const { return Writes(0x63); }
 
   std::string FileText() { return qmvlk_test::ReadFile(m_topology); }
   json Saved(std::size_t controller) {
@@ -54,6 +64,8 @@ class ModifyModesTest : public ::testing::Test {
 
   ScratchDir m_dir;
   std::string m_topology;
+  std::string m_log = m_dir.file("commands.log");
+  std::vector<qmvlk_test::SentCommand> m_sent;
 };
 
 TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
@@ -70,10 +82,14 @@ TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
   EXPECT_EQ(Information(1)["parameters"]["nvramFlags"], 0x0C);
   ASSERT_EQ(Run({"ctrl", "slot=1", "show", "detail"}, output), 0) << output;
   EXPECT_NE(output.find("Controller Mode Reboot: Required"), std::string::npos) << output;
-  // Asked again before the reboot: nothing is left to do.
+  // Asked again before the reboot: the controller still runs in RAID mode,
+  // so the question comes again and the change is sent again.
   const std::string pending = FileText();
-  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output), 0) << output;
-  EXPECT_NE(output.find("already set to HBA mode for the next reboot"), std::string::npos) << output;
+  EXPECT_NE(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output), 0) << output;
+  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u);
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 0) << output;
+  EXPECT_EQ(ParameterWrites(), 1u);
   EXPECT_EQ(FileText(), pending);
 
   Reboot();
@@ -82,13 +98,47 @@ TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
   EXPECT_NE(output.find("physicaldrive 1I:1:1"), std::string::npos) << output;
   EXPECT_NE(output.find("physicaldrive 1I:1:2"), std::string::npos) << output;
 
-  // In HBA mode with nothing pending, hbamode=on is no change: it says so,
-  // sends nothing and succeeds.
+  // In HBA mode with nothing pending, hbamode=on is reported as an error,
+  // asks nothing, and the change is still sent.
   const std::string rebooted = FileText();
-  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output), 0) << output;
-  EXPECT_NE(output.find("The controller will remain in HBA mode."), std::string::npos) << output;
-  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output), 1) << output;
+  EXPECT_NE(output.find("Error: Invalid parameters. hbamode The controller will remain in HBA mode. No\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(ParameterWrites(), 1u);
   EXPECT_EQ(FileText(), rebooted);
+}
+
+// A request for the mode the controller runs in and keeps says so, asks
+// nothing and is still sent.
+TEST_F(ModifyModesTest, AModeTheControllerKeepsIsSaidAndStillSent) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  } cases[] = {
+      {{"ctrl", "slot=1", "modify", "hbamode=off"}, 0,
+       "The controller will remain in RAID mode. No reboot is requried for the change to take effect."},
+      {{"ctrl", "slot=3", "modify", "raidmode=off"}, 1, "Invalid parameters. Raid Mode is already disabled."},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Run(c.args, output), c.status) << output;
+    EXPECT_NE(output.find(c.text), std::string::npos) << output;
+    EXPECT_EQ(ParameterWrites(), c.status == 0 ? 1u : 0u) << output;
+  }
+}
+
+// A switch that takes effect at the reboot is asked about: without
+// "forced" a process cannot answer, so nothing is sent.
+TEST_F(ModifyModesTest, ASwitchAtTheRebootIsAskedAbout) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"ctrl", "slot=1", "modify", "hbamode=on"}, {"ctrl", "slot=3", "modify", "raidmode=on"}}) {
+    std::string output;
+    EXPECT_EQ(Run(args, output), 1) << output;
+    EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+    EXPECT_EQ(ParameterWrites(), 0u) << output;
+  }
 }
 
 TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
@@ -99,7 +149,8 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
       {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "The specified target must be a single device."},
       {{"ctrl", "slot=3", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
-      {{"ctrl", "slot=1", "modify", "hbamode=yes"}, "Invalid parameters. hbamode"},
+      {{"ctrl", "slot=1", "modify", "hbamode=yes"},
+       "Error: Invalid parameters. hbamode\n       Available options are:\n          on\n          off\n\n"},
       // Slot 0 sets its ports one by one.
       {{"ctrl", "slot=0", "modify", "hbamode=on", "forced"}, "HBA Mode NOT supported"},
   };
@@ -280,6 +331,15 @@ TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {
   std::string output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=maxperformance", "forced"}, output), 0) << output;
   EXPECT_EQ(Information(0)["powerMode"]["configured"], 4);
+  // The mode the controller is configured for is sent again without the
+  // warning, though the running mode changes only at the reboot; another
+  // mode is warned of.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=maxperformance"}, output), 0) << output;
+  EXPECT_EQ(Writes(0xEE), 1u);
+  EXPECT_EQ(output.find("forced"), std::string::npos) << output;
+  EXPECT_NE(Run({"ctrl", "slot=0", "modify", "powermode=balanced"}, output), 0) << output;
+  EXPECT_NE(output.find("forced"), std::string::npos) << output;
+  EXPECT_EQ(Information(0)["powerMode"]["configured"], 4);
 
   const std::string before = FileText();
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=invalid", "forced"}, output), 1) << output;
@@ -359,14 +419,21 @@ TEST_F(ModifyModesTest, RebuildModeReadsTheParametersFreshAndWritesThemOnce) {
   EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 4);
 }
 
-TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndOnlyWhenConfirmed) {
+TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   std::string output;
   EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "lockup", "forced"}, output), 1) << output;
   EXPECT_NE(output.find("Cannot perform lockup on this controller"), std::string::npos) << output;
 
+  // "?" only answers.
   const std::string before = FileText();
-  EXPECT_NE(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
+  EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
+  // The lockup of the test firmware is injected as asked, "forced" or not.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
+  EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
+  EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
+  UseTopology("controller-modes.json");
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup", "forced"}, output), 0) << output;
   EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
 

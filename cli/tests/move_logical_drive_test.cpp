@@ -90,6 +90,9 @@ TEST_F(MoveLogicalDriveTest, RefusedMovesChangeNothing) {
   } cases[] = {
       {"ctrl slot=0 ld 2 modify newarray=b forced", "Error: Invalid array"},
       {"ctrl slot=0 ld 2 modify newarray=a forced", "Error: Invalid array"},
+      // A label that names no array is reported after the target error.
+      {"ctrl slot=0 array a modify newarray=zz forced",
+       "Error: The specified target must be a logicaldrive.\n\n\nError: Invalid array"},
       // Data drives of array A are no drives to move onto.
       {"ctrl slot=0 ld 2 modify drives=1I:1:1,1I:1:2,1I:1:3,1I:1:8 forced", "Error: "},
       {"ctrl slot=0 ld 2 modify drives=1I:1:8,1I:1:9,1I:1:10 forced", "Error: "},
