@@ -186,7 +186,8 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
   if (Json::FlagOr(d, "cacheLun", false)) p[kLogicalDriveProperty] |= kCachingDrive;
   Bytes::Put32(p, kBackupTimestamp, Json::ValueOr<std::uint32_t>(d, "backupTimestamp", 0));
   const nlohmann::json& caching = Json::ObjectOr(d, "ssdCaching");
-  const std::uint8_t bits = RoleBits(caching);
+  // The record's caching bits, as the role gives them unless written out.
+  const std::uint8_t bits = Json::ValueOr<std::uint8_t>(caching, "bits", RoleBits(caching));
   if (bits != 0) {
     Bytes::Put32(p, kConfigFixedStructureLength, static_cast<std::uint32_t>(LogicalDriveConfig::kFixedSize));
     if (bits == 0x01) p[kLogicalDriveProperty] |= kCachingDrive;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/facade/device_names.h"
 #include "cli/tests/command_server.h"
@@ -14,6 +16,7 @@
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/framework/device_lookup.h"
 #include "operations/config/write_create_caching_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_delete_ssd_caching.h"
@@ -138,6 +141,98 @@ TEST_F(SsdCachingOperationTest, ASecondCacheArrayIsNotOffered) {
   Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS",
             creation->pFilter()->Apply(controller).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+}
+
+// What the cache array's creation needs of slot 0, each case one change to
+// the started tree (undone after it): the reason it is then refused with.
+TEST_F(SsdCachingOperationTest, TheCacheArrayFilterNamesWhatIsMissing) {
+  RunCommand("controller slot=0 show config");
+  const Handle drive = Logical(0, 0);
+  ASSERT_TRUE(drive);
+  const Handle controller = drive->GetParent()->GetParent();
+  ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
+  const Operations::DeviceList drives = Operations::FindLogicalDrives(controller);
+  const std::vector<Handle> data(drives.begin(), drives.end());
+  std::vector<Handle> ssds;
+  for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+    if (drive->GetValueFor("ATTR_NAME_DRIVE_TYPE") == "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" &&
+        drive->GetValueFor("ATTR_NAME_INTERFACE").find("SSD") != std::string::npos)
+      ssds.push_back(drive);
+  ASSERT_FALSE(data.empty());
+  ASSERT_FALSE(ssds.empty());
+  Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
+  auto reason = [&] {
+    const Core::FilterReturn result = creation->pFilter()->Apply(controller);
+    return result.IsAvailable() ? std::string("available") : result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
+  };
+  ASSERT_EQ("available", reason());
+
+  struct Change {
+    std::vector<Handle> devices;
+    const char* name;
+    const char* value;
+  };
+  const Handle one[] = {controller};
+  const std::vector<Handle> controllerOnly(std::begin(one), std::end(one));
+  const char* const kPredictive = "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
+  const char* const kNoSsd = "ATTR_VALUE_UNAVAILABLE_REASON_UNASSIGNED_SSD_DRIVES_FOR_CREATION_NOT_AVAILABLE";
+  const char* const kNoVolume = "ATTR_VALUE_UNAVAILABLE_REASON_NO_CACHEABLE_VOLUMES";
+  const struct {
+    std::vector<Change> changes;
+    const char* reason;
+  } cases[] = {
+      {{{controllerOnly, "ATTR_NAME_SSD_CACHING_SUPPORTED", "ATTR_VALUE_SSD_CACHING_SUPPORTED_FALSE"}},
+       "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED"},
+      {{{controllerOnly, "ATTR_NAME_BATTERY_PACK_COUNT", "0"}}, "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK"},
+      {{{controllerOnly, "ATTR_NAME_BATTERY_PACK_COUNT", "1"}}, "available"},
+      {{{data, "ATTR_NAME_USEABLE_BLOCKS", "33554431"}}, kNoVolume},
+      {{{data, "ATTR_NAME_USEABLE_BLOCKS", "33554432"}}, "available"},
+      {{{data, "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}}, kNoVolume},
+      {{{data, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}, kNoVolume},
+      {{{ssds, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, kNoSsd},
+      // A drive predicted to fail is taken only while predictive spare
+      // rebuild would not take it.
+      {{{ssds, "ATTR_NAME_STATUS", kPredictive},
+        {controllerOnly, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"}},
+       kNoSsd},
+      {{{ssds, "ATTR_NAME_STATUS", kPredictive},
+        {controllerOnly, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"}},
+       "available"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<Handle, Core::Attribute>> before;
+    std::vector<std::pair<Handle, std::string>> added;
+    for (const Change& change : c.changes)
+      for (const Handle& device : change.devices) {
+        if (device->HasAttribute(change.name))
+          before.emplace_back(device, Core::Attribute(change.name, device->GetValueFor(change.name)));
+        else
+          added.emplace_back(device, change.name);
+        device->SetAttribute(Core::Attribute(change.name, change.value));
+      }
+    SCOPED_TRACE(std::string(c.changes.front().name) + "=" + c.changes.front().value);
+    EXPECT_EQ(c.reason, reason());
+    if (std::string(c.reason) == "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK")
+      EXPECT_EQ("The Battery Pack Count is 0",
+                creation->pFilter()->Apply(controller).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"));
+    if (std::string(c.reason) == kNoSsd) {
+      const Common::shared_ptr<Core::Capability> none = creation->pCapabilities(controller);
+      EXPECT_TRUE(none->Begin() == none->End());
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it) it->first->SetAttribute(it->second);
+    for (const auto& [device, name] : added) device->RemoveAttribute(name);
+  }
+  ASSERT_EQ("available", reason());
+
+  // Both kinds of SSD unassigned: SAS SSDs first, the default, then SATA.
+  const Common::shared_ptr<Core::Capability> tree = creation->pCapabilities(controller);
+  ASSERT_NE(tree->Begin(), tree->End());
+  const Common::shared_ptr<Core::Capability> interfaces = *tree->Begin();
+  std::vector<std::string> kinds;
+  for (auto it = interfaces->Begin(); it != interfaces->End(); ++it)
+    kinds.push_back((*it)->GetValueFor("ATTR_NAME_INTERFACE"));
+  EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_INTERFACE_SAS_SSD", "ATTR_VALUE_INTERFACE_SATA_SSD"}), kinds);
+  EXPECT_EQ("ATTR_VALUE_DEFAULT_VALUE_TRUE", (*interfaces->Begin())->GetValueFor("ATTR_NAME_DEFAULT_VALUE"));
 }
 
 // Each controller has a cache array of two SSDs; slot 1's caching memory

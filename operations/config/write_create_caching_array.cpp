@@ -120,6 +120,7 @@ Common::shared_ptr<Core::Capability> WriteCreateCachingArray::pCapabilitiesImpl(
   const std::string maximum = std::to_string(
       controller ? Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)) : 0);
   KindedDrives ssds;
+  // The drives a new array may take, a failed drive never among them.
   for (const auto& candidate : FindCandidates(controller))
     if (IsSsd(candidate.second)) ssds.push_back(candidate);
   Common::shared_ptr<Core::Capability> root(new Core::Capability());

@@ -406,6 +406,8 @@ Common::shared_ptr<Core::Capability> WriteManageArrayAccelerator::pCapabilitiesI
                                                AC::ATTR_VALUE_ALTERNATE_ZRM_CACHE_ALGORITHM_TRUE);
     ratio->SetAttribute(Core::Attribute(AC::ATTR_NAME_CACHE_RATIO_INCREMENT,
                                         Core::AttributeValue::Of<unsigned short>(alternate ? 50 : 5)));
+    // One instance when both are the same ratio, marked current as well as
+    // default: the ratio in force is never shown as not current.
     ParameterCapabilities::AddCurrentAndDefault(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(currentRead)),
                          NumberToString<unsigned short>(static_cast<unsigned short>(defaultRead)));
     root->AddChild(ratio);

@@ -161,6 +161,8 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       return result;
     }
+    // The bypass must not run beside a cache still on: a failed map update
+    // stops here rather than be reported as done.
     SenseCacheConfigStatus(result, controller, false, numbers);
     if (!result.IsSuccess()) return result;
     // The caching is each logical drive's own: each is told, and enabled
@@ -176,6 +178,8 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::uint16_t number = numbers[i];
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
+    // A drive whose record cannot be read is not left behind in the old
+    // mode unsaid: the change stops and what it did goes back.
     if (!ExecuteAndRecordCommand(sense, array, result) || !result.IsSuccess()) {
       change.Fail(result);
       return result;
@@ -202,12 +206,15 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
     });
   }
   if (!ioPath) {
+    // The accelerator asked for is part of the change: its failure is one.
     SenseCacheConfigStatus(result, controller, acceleratorOn, numbers);
     if (!result.IsSuccess()) {
       change.Fail(result);
       return result;
     }
   }
+  // Marked only once every drive took the mode: a refused or failed
+  // change leaves the array's mode as it was.
   array.SetAcceleratedIOPath(ioPath);
   return result;
 }

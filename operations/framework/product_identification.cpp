@@ -63,7 +63,7 @@ constexpr bool EveryTextHasTheProductWidth() {
 }
 static_assert(EveryTextHasTheProductWidth());
 
-Common::Synchronization::ProcessMutex& ProductIdMutex() {
+Common::Synchronization::ProcessMutex& GPIDmutex() {
   static Common::Synchronization::ProcessMutex mutex;
   return mutex;
 }
@@ -82,7 +82,7 @@ Common::shared_ptr<Core::Device> ControllerAbove(Common::shared_ptr<Core::Device
 }  // namespace
 
 std::string GetProductID(Common::shared_ptr<Core::Device> device) {
-  Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(ProductIdMutex());
+  Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(GPIDmutex());
   if (device.get() == nullptr || !device->HasAttribute(kProductIdName)) return std::string();
   std::string product = device->GetValueFor(kProductIdName);
   const bool internal = product.compare(0, 3, "IE ") == 0;

@@ -212,11 +212,13 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(Schema::LogicalDrive& drive,
   out.Remove(LD::ATTR_NAME_EXPAND_FAILURE);
   if (status.U8(F::kExpandFailure) != 0) out.Publish(LD::ATTR_NAME_EXPAND_FAILURE, LD::ATTR_VALUE_EXPAND_FAILURE_TRUE);
 
-  // A drive in a caching pair on a controller without SSD caching cannot
-  // be served. A drive without an association (none was read) is no pair.
+  // A drive with any SSD caching role on a controller without SSD caching
+  // cannot be served. The caching step of this run names the drive's role;
+  // a record whose caching bits name no pair it knows leaves the drive
+  // without an association, and such a drive is not served either.
   const bool ssdCaching =
       controller && controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, AC::ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE);
-  if (!ssdCaching && drive.HasAttribute(LD::ATTR_NAME_CACHING_ASSOCIATION) &&
+  if (!ssdCaching &&
       !drive.HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE))
     out.Publish(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
 }

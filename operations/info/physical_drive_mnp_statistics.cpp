@@ -53,6 +53,8 @@ const Counter kCounters[] = {
 
 std::uint64_t AllOnes(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
 
+// Counters an earlier read published are not shown as current when this
+// read has none: unstamped, refused, or a counter the drive does not keep.
 void RemoveCounters(Core::Device& drive) {
   drive.RemoveAttribute(PD::ATTR_NAME_MNP_SERVICE_HOURS);
   drive.RemoveAttribute(PD::ATTR_NAME_MNP_PREDICTIVE_FAILURES);
@@ -79,7 +81,7 @@ void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& id
   for (const Counter& counter : kCounters) {
     const std::uint64_t value = stats.Unsigned(counter.offset, counter.width);
     if (value == AllOnes(counter.width)) {
-      out.Remove(counter.name);
+      out.Remove(counter.name);  // not kept by the drive: no stale figure stays
     } else {
       out.Publish(counter.name, std::to_string(value));
     }

@@ -54,13 +54,14 @@ void Flag(ControllerInfo::AttributeWriter& out, const char* name, bool value) {
 
 WearEstimate EstimateWear(std::uint16_t usedHundredths, std::uint16_t powerOnHours, bool tripped) {
   WearEstimate estimate;
-  estimate.used = std::clamp((usedHundredths & kEnduranceMask) / 100.0, 0.0, 100.0);
+  estimate.used = (usedHundredths & kEnduranceMask) / 100.0;
   if (tripped || estimate.used <= 0 || powerOnHours == 0) return estimate;
-  const double perDay = estimate.used / powerOnHours * 24;
-  estimate.remainingDays = std::max(0.0, (100 - estimate.used) / perDay);
-  estimate.utilizationWarning = estimate.used < 95   ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE
-                                : estimate.used < 98 ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
-                                                     : PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT;
+  const double u = std::min(estimate.used, 100.0);
+  const double perDay = u / powerOnHours * 24;
+  estimate.remainingDays = std::max(0.0, (100 - u) / perDay);
+  estimate.utilizationWarning = u < 95   ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE
+                                : u < 98 ? PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT
+                                         : PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT;
   return estimate;
 }
 

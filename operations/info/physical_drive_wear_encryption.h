@@ -27,13 +27,13 @@ inline constexpr std::size_t kDriveEncryptionFlags = 1938;  // u16
 
 // The projection of an SSD's remaining life from its use so far.
 struct WearEstimate {
-  double used = 0;  // percent of the endurance, 0 to 100
+  double used = 0;  // percent of the endurance, past 100 beyond the rating
   std::optional<double> remainingDays;  // when the drive has worn at all
   const char* utilizationWarning = nullptr;  // with remainingDays
 };
-// usedHundredths: the endurance used in hundredths of a percent; the
-// percentage is kept to 0-100, so a drive past its rated endurance reads
-// as fully used and none of the derived figures go negative.
+// usedHundredths: the endurance used in hundredths of a percent. The
+// projection counts a drive past its rated endurance as fully used, so
+// none of the derived figures go negative; used stays as reported.
 WearEstimate EstimateWear(std::uint16_t usedHundredths, std::uint16_t powerOnHours, bool tripped);
 
 // The SSD wear attributes (for a controller with the gauge and a solid-state

@@ -65,7 +65,7 @@ std::string LogDirectoryList(const StructureBytes& directory) {
 WearLevel DecodeWearLevel(const StructureBytes& page) {
   WearLevel level;
   level.powerOnHours = Big16(page, kWearHours);
-  level.utilization = std::min(Big16(page, kWearUtilization) / 100.0, 100.0);
+  level.utilization = Big16(page, kWearUtilization) / 100.0;
   level.logFull = page.U16(kWearLogFull) == 0xFFFF;
   return level;
 }
@@ -91,7 +91,7 @@ NvmeHealth DecodeNvmeHealth(const StructureBytes& log) {
   const std::uint16_t kelvin = log.U16(kNvmeTemperature);
   health.zeroCelsius = kelvin == kZeroCelsius;
   if (kelvin > kZeroCelsius) health.temperature = static_cast<std::uint16_t>(kelvin - kZeroCelsius);
-  health.percentageUsed = std::min<std::uint8_t>(log.U8(kNvmePercentageUsed), 100);
+  health.percentageUsed = log.U8(kNvmePercentageUsed);
   for (unsigned i = 0; i < 8; ++i) {
     health.powerOnHours |= static_cast<std::uint64_t>(log.U8(kNvmePowerOnHours + i)) << (8 * i);
   }

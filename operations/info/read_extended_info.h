@@ -12,9 +12,11 @@
 // bus adapters; it is available for SAS SSD, SATA SSD and NVMe drives.
 //
 // Every request is sized to the buffer it is read into, and everything the
-// drive reports is read within the bytes received. Percentages are
-// published within 0 to 100, so the remaining days never go negative; an
-// NVMe temperature below 0 degrees Celsius is unknown and removed. The read
+// drive reports is read within the bytes received. The utilization is
+// published as the drive reports it, past 100 percent included; the
+// estimate counts such a drive as fully used, so the remaining days never
+// go negative. An NVMe temperature below 0 degrees Celsius is unknown and
+// removed. The read
 // always succeeds; a refused command leaves what depends on it as it was.
 #ifndef QMVLK_OPERATIONS_INFO_READ_EXTENDED_INFO_H_
 #define QMVLK_OPERATIONS_INFO_READ_EXTENDED_INFO_H_
@@ -42,7 +44,7 @@ std::string LogDirectoryList(const StructureBytes& directory);
 // log page 36h.
 struct WearLevel {
   std::uint16_t powerOnHours = 0;
-  double utilization = 0;  // percent, kept within 0 to 100
+  double utilization = 0;  // percent; past 100 on a drive used beyond its rating
   bool logFull = false;
 };
 WearLevel DecodeWearLevel(const StructureBytes& page);
@@ -61,7 +63,7 @@ struct NvmeHealth {
   std::uint8_t criticalWarnings = 0;
   std::optional<std::uint16_t> temperature;  // degrees Celsius; none below 0
   bool zeroCelsius = false;                  // exactly 273 K
-  std::uint8_t percentageUsed = 0;           // kept within 0 to 100
+  std::uint8_t percentageUsed = 0;           // past 100 on a drive used beyond its rating
   std::uint64_t powerOnHours = 0;
 };
 NvmeHealth DecodeNvmeHealth(const StructureBytes& log);

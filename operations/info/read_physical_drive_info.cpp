@@ -146,6 +146,7 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
   if (decision.erasing) {
     // The controller erases the drive: its status is the erase's own.
     SanitizeDecoders::EraseProgress progress;
+    // An unanswered query is no progress of 0 percent: it is marked failed.
     if (!sanitize.GetControllerEraseProgress(progress)) {
       Core::MarkReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
                             "The erase progress (SENSE DRIVE ERASE PROGRESS)");

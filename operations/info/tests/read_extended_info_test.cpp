@@ -54,7 +54,9 @@ TEST(ExtendedInfoDecodersTest, PageListsAndWearLevel) {
     double used;
     bool full;
   };
-  const Case cases[] = {{1000, 1234, 0, 12.34, false}, {0, 0, 0xFFFF, 0, true}, {5, 10500, 0xFFFE, 100, false}};
+  // A drive used past its rating reports more than 100 percent, and that
+  // is what it shows.
+  const Case cases[] = {{1000, 1234, 0, 12.34, false}, {0, 0, 0xFFFF, 0, true}, {5, 10500, 0xFFFE, 105, false}};
   for (const Case& c : cases) {
     std::vector<std::uint8_t> page(64, 0);
     page[18] = static_cast<std::uint8_t>(c.hours >> 8), page[19] = static_cast<std::uint8_t>(c.hours);
@@ -105,7 +107,7 @@ TEST(ExtendedInfoDecodersTest, NvmeHealth) {
     std::uint8_t usedAfter;
   };
   const Case cases[] = {{310, 3, 37, false, 3}, {273, 100, std::nullopt, true, 100},
-                        {0, 255, std::nullopt, false, 100}, {200, 0, std::nullopt, false, 0}};
+                        {0, 255, std::nullopt, false, 255}, {200, 0, std::nullopt, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kelvin);
     std::vector<std::uint8_t> log(512, 0);
@@ -195,6 +197,18 @@ TEST_F(ReadExtendedInfoTest, SasAndSataSsdsReportTheirWear) {
   EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION), "50.000000");
   EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT), "41");
   EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING), PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE);
+
+  // Used past its rating: the drive's own figure, and no life left.
+  for (nlohmann::json& device : devices) {
+    if (device["name"] == "sata0") device["logs"] = {{"wear", {{"powerOnHours", 1000}, {"utilization", 10500}}}};
+  }
+  Install(topology);
+  ASSERT_TRUE(Read(sata).IsSuccess());
+  EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION), "105.000000");
+  EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT), "0");
+  EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING), PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE);
+  EXPECT_EQ(sata->GetValueFor(PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING),
+            PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT);
 
   // The endurance limit met: the trip, and no new estimate.
   for (nlohmann::json& device : devices) {

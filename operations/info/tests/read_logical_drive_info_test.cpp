@@ -309,6 +309,16 @@ TEST_F(ReadLogicalDriveInfoTest, SsdCachingVariants) {
   ASSERT_TRUE(Perform(m_drives.at(7), new Operations::ReadLogicalDriveInfo()).IsSuccess());
   EXPECT_EQ(Of(7, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
   EXPECT_EQ(Of(7, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_OK);
+
+  // Caching bits that name neither side of a pair give no association at
+  // all; on a controller without SSD caching that drive is not served.
+  topology = States();
+  topology["controllers"][0]["arrays"][7]["logicalDrives"][0]["details"]["ssdCaching"] = {{"bits", 0x04}};
+  Reenumerate(topology);
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, "ATTR_VALUE_SSD_CACHING_SUPPORTED_FALSE"));
+  ASSERT_TRUE(Perform(m_drives.at(7), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(7, LD::ATTR_NAME_CACHING_ASSOCIATION), "-");
+  EXPECT_EQ(Of(7, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
 }
 
 TEST_F(ReadLogicalDriveInfoTest, BottomUpTypes) {
