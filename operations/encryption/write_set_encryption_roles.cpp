@@ -161,6 +161,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionManageUser::pCapabilities
   Encryption encryption(device);
   std::vector<Encryption::RoleRecord> records;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // A role page that could not be read offers no role, rather than two nameless ones without services.
   encryption.ReadRoleRecords(records, read);
   for (std::size_t i = 0; i < records.size(); ++i) {
     Common::shared_ptr<Core::Capability> instance(
