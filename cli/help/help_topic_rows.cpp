@@ -738,7 +738,7 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "");
   AddHelpTopic(topics,
                "keymanagerauthentication ",
-               "Enables or disables authentication with the key manager.",
+               "To set the keymanagerauthentication option to allow skipping the controller password at boot.",
                "controller slot=1 modify keymanagerauthentication=on user=crypto",
                "can be any valid controller that supports encryption.",
                "modify",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command/controller_traits.h"
+#include "command/encryption_commands.h"
 #include "command/information_sense_commands.h"
 #include "command/tests/fake_bmic_device.h"
 
@@ -140,6 +141,65 @@ std::string ControllerCdb(const Cmd::BMICRequest& r) {
   std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X %02X %02X", cdb[0], cdb[1], cdb[2], cdb[3],
                 cdb[4], cdb[5], cdb[6], cdb[7], cdb[8], cdb[9]);
   return text;
+}
+
+// An encryption page read follows the transfer size the device keeps for
+// 0x1E: none kept teaches it the page's 512 bytes, a larger one grows the
+// buffer (zero-filled), a smaller one changes nothing. Sent again, the
+// command names its page again and a grown buffer stays grown.
+TEST(ControllerCommandTest, EncryptionPageReadFollowsTheSizeTheDeviceKeeps) {
+  const struct {
+    const char* name;
+    unsigned int kept;
+    const char* cdb;
+    unsigned int recorded;
+  } cases[] = {
+      {"none kept", 0, "26 00 00 00 00 03 1E 02 00 00", 512},
+      {"1024 kept", 1024, "26 00 00 00 00 03 1E 04 00 00", 1024},
+      {"256 kept", 256, "26 00 00 00 00 03 1E 02 00 00", 256},
+  };
+  for (const auto& c : cases) {
+    RecordingDevice device;
+    if (c.kept != 0) device.sizes[0x1E] = c.kept;
+    bool zeroFilled = true;
+    device.answer = [&zeroFilled](Cmd::BMICRequest& r) {
+      const auto* bytes = static_cast<const std::uint8_t*>(r.buffer);
+      zeroFilled = zeroFilled && std::all_of(bytes, bytes + r.length, [](std::uint8_t b) { return b == 0; });
+      std::memset(r.buffer, 0x5A, r.length);  // the controller's page
+      return true;
+    };
+    SenseEncryptionRecoveryParams command;
+    ASSERT_TRUE(command.Execute(&device)) << c.name;
+    ASSERT_EQ(device.requests.size(), 1u) << c.name;
+    EXPECT_EQ(ControllerCdb(device.requests[0]), c.cdb) << c.name;
+    EXPECT_TRUE(zeroFilled) << c.name;
+    EXPECT_EQ(device.sizes[0x1E], c.recorded) << c.name;
+
+    const std::uint32_t size = command.GetBufferSize();
+    command.SetCommandValue(7);
+    device.sizes[0x1E] = 512;
+    ASSERT_TRUE(command.Execute(&device)) << c.name;
+    EXPECT_EQ(device.requests[1].commandValue, 3u) << c.name;
+    EXPECT_EQ(device.requests[1].length, size) << c.name;
+  }
+
+  // The recovery parameters written: the same structure, sent out under
+  // its own code, as it was when the command was made.
+  RecordingDevice device;
+  std::vector<std::uint8_t> sent;
+  device.answer = [&sent](Cmd::BMICRequest& r) {
+    const auto* bytes = static_cast<const std::uint8_t*>(r.buffer);
+    sent.assign(bytes, bytes + r.length);
+    return true;
+  };
+  SetControllerEncryptionRecoveryParams::Request request;
+  request.bytes()[20] = 'Q';
+  SetControllerEncryptionRecoveryParams set(request);
+  request.bytes()[20] = 'X';
+  ASSERT_TRUE(set.Execute(&device));
+  EXPECT_EQ(ControllerCdb(device.requests[0]), "27 00 00 00 00 15 1E 02 00 00");
+  ASSERT_EQ(sent.size(), 512u);
+  EXPECT_EQ(sent[20], 'Q');
 }
 
 // The MNP statistics sense: byte 1 is 0, byte 2 the drive number's low

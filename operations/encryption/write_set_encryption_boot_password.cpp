@@ -39,6 +39,14 @@ Core::FilterReturn LoggedInChecks(const Common::shared_ptr<Core::Device>& device
   return result;
 }
 
+// The start of the state and remove filters: a boot password must be set.
+Core::FilterReturn BootPasswordSetChecks(const Common::shared_ptr<Core::Device>& device) {
+  Core::FilterReturn result = LoggedInChecks(device);
+  if (result.IsAvailable() && !device->IsTrue(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET))
+    result.SetUnavailableReason(kNotApplicable);
+  return result;
+}
+
 Core::OperationReturn TimedOut() {
   return EncryptionDetail::FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
 }
@@ -54,34 +62,6 @@ class WriteSetEncryptionBootPasswordFilter : public Core::Filter {
     if (device->IsTrue(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD))
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_HAS_SUSPENDED_BOOT_PASSWORD);
     return result;
-  }
-};
-
-// The state operation's filter.
-class WriteSetEncryptionEnableBootPasswordFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    Core::FilterReturn result = LoggedInChecks(device);
-    if (result.IsAvailable() && !device->IsTrue(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET))
-      result.SetUnavailableReason(kNotApplicable);
-    if (!result.IsAvailable()) return result;
-    result = FilterEncryptionCheckPrivilege().Apply(device, kCanSuspendResumeBootPassword);
-    if (!result.IsAvailable()) return result;
-    return FilterEncryptionCheckControllerLockout().Apply(device);
-  }
-};
-
-// The remove operation's filter: no lock-out step, a locked controller may
-// have its boot password removed.
-class WriteSetEncryptionRemoveBootPasswordFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    Core::FilterReturn result = LoggedInChecks(device);
-    if (result.IsAvailable() && !device->IsTrue(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET))
-      result.SetUnavailableReason(kNotApplicable);
-    if (device->IsTrue(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD)) result.SetUnavailableReason(kNotApplicable);
-    if (!result.IsAvailable()) return result;
-    return FilterEncryptionCheckPrivilege().Apply(device, kCanRemoveBootPassword);
   }
 };
 
@@ -179,6 +159,16 @@ std::string WriteSetEncryptionEnableBootPassword::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> WriteSetEncryptionEnableBootPassword::pFilterImpl() const {
+  class WriteSetEncryptionEnableBootPasswordFilter : public Core::Filter {
+   public:
+    Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+      Core::FilterReturn result = BootPasswordSetChecks(device);
+      if (!result.IsAvailable()) return result;
+      result = FilterEncryptionCheckPrivilege().Apply(device, kCanSuspendResumeBootPassword);
+      if (!result.IsAvailable()) return result;
+      return FilterEncryptionCheckControllerLockout().Apply(device);
+    }
+  };
   return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionEnableBootPasswordFilter());
 }
 
@@ -202,7 +192,19 @@ std::string WriteSetEncryptionRemoveBootPassword::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> WriteSetEncryptionRemoveBootPassword::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionRemoveBootPasswordFilter());
+  // The state operation's filter name, on a class of its own: no lock-out
+  // step, a locked controller may have its boot password removed.
+  class WriteSetEncryptionEnableBootPasswordFilter : public Core::Filter {
+   public:
+    Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+      Core::FilterReturn result = BootPasswordSetChecks(device);
+      if (device->IsTrue(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD))
+        result.SetUnavailableReason(kNotApplicable);
+      if (!result.IsAvailable()) return result;
+      return FilterEncryptionCheckPrivilege().Apply(device, kCanRemoveBootPassword);
+    }
+  };
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionEnableBootPasswordFilter());
 }
 
 }  // namespace Operations

@@ -116,7 +116,8 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
     return result;
   }
-  // Every value is one of its two before anything is read or sent.
+  // Every value is one of its two before anything is read or sent: a
+  // mistyped value would otherwise withdraw the service.
   for (const RoleCapability& capability : kCapabilities) {
     const std::string name = NameOf(capability);
     if (HasArgument(name) && !HasArgumentAndIs(name, ValueOf(capability, true)) &&
@@ -128,8 +129,10 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
   Encryption encryption(&controller);
   std::vector<Encryption::RoleRecord> records;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // A role page that could not be read is that failure, not two roles with no services.
   if (!encryption.ReadRoleRecords(records, read)) return read;
-  // The last record with the text decides, as the controller lists it.
+  // The last record with the text decides, as the controller lists it; a
+  // text that names no role is refused rather than sent as role 65535.
   const std::string role = GetArgument(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER);
   const Encryption::RoleRecord* match = nullptr;
   for (const Encryption::RoleRecord& record : records)
@@ -138,6 +141,7 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
     return result;
   }
+  // The present mask is the matched record's own, not the one at the position of its role value.
   std::uint32_t mask = match->capabilities;
   for (const RoleCapability& capability : kCapabilities) {
     const std::string name = NameOf(capability);
@@ -157,6 +161,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionManageUser::pCapabilities
   Encryption encryption(device);
   std::vector<Encryption::RoleRecord> records;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // A role page that could not be read offers no role, rather than two nameless ones without services.
   encryption.ReadRoleRecords(records, read);
   for (std::size_t i = 0; i < records.size(); ++i) {
     Common::shared_ptr<Core::Capability> instance(
