@@ -223,9 +223,14 @@ TEST(DriveListTest, RangesExpandWithinLimitsAndRefuseTheRest) {
       {"1:1:1-2:1:4", false, "", "The beginning and ending number must be the same. "},
       {"1I:1:A-1I:1:4", false, "", "Invalid physical drive syntax: 1I:1:A-1I:1:4"},
       {"1I:1:1-1I:1:2-1I:1:3", false, "", "Invalid physical drive syntax: 1I:1:1-1I:1:2-1I:1:3"},
-      // Beyond a limit: refused, never lowered to a drive nobody named.
-      {"1I:1:1-1I:1:99", false, "", "Invalid physical drive syntax: 1I:1:1-1I:1:99"},
+      // An end beyond a limit is lowered to it (a box with the last bay);
+      // a start beyond one is refused, never lowered to a drive before the
+      // range that nobody named.
+      {"1I:1:68-1I:1:99", false, "1I:1:68,1I:1:69,1I:1:70", ""},
+      {"1I:8:69-1I:9:2", true, "1I:8:69*,1I:8:70*", ""},
+      {"1:8:69-1:12:1", false, "1:8:69,1:8:70", ""},
       {"1I:9:1-1I:9:2", false, "", "Invalid physical drive syntax: 1I:9:1-1I:9:2"},
+      {"1I:1:99-1I:2:1", false, "", "Invalid physical drive syntax: 1I:1:99-1I:2:1"},
       // Whole ports are compared and counted: 1E comes after 8I.
       {"8I:8:70-1E:0:2", false, "8I:8:70,1E:0:0,1E:0:1,1E:0:2", ""},
   };
