@@ -14,6 +14,8 @@
 #include "cli/words/command_words.h"
 #include "cli/targets/drive_list.h"
 #include "cli/words/keyword_tables.h"
+#include "cli/words/prompts.h"
+#include "cli/session/interaction.h"
 #include "cli/words/text_helpers.h"
 #include "core/tests/test_schema.h"
 
@@ -180,6 +182,58 @@ TEST(ParameterTakeTest, FirstMatchOnlyAndFlagsWithoutValues) {
   std::string text = "a-b-a";
   ReplaceAll(text, "a", "aa");
   EXPECT_EQ(text, "aa-b-aa");
+}
+
+// What the main thread was asked last, and how it answers: with a typed
+// line, or with a refusal when the line is empty.
+struct Asked {
+  VLKSCL_PRIVATE::SCLStatus code = VLKSCL_PRIVATE::kStatusDone;
+  std::string text;
+  std::string reply;
+} g_asked;
+
+bool AnswerAsked(VLKSCL_PRIVATE::SCLStatus code, std::string& text, uintptr_t&, VLKSCL_PRIVATE::SCLAbortReason& reason) {
+  g_asked.code = code;
+  g_asked.text = text;
+  if (g_asked.reply.empty()) {
+    reason = VLKSCL_PRIVATE::kAbortUserDeclined;
+    return false;
+  }
+  text = g_asked.reply;
+  return true;
+}
+
+TEST(PromptTest, AQuestionAsksForAnAnswerLineAConfirmationForYesOrNo) {
+  VLKSCL_PRIVATE::SetInteractionHandler(&AnswerAsked);
+  const std::string question = "Which of the two keys do you mean? " + std::string(60, 'k');
+  struct Case {
+    bool warning;
+    const char* reply;  // "" refuses
+    bool result;
+    const char* answer;  // the answer string after the call, "before" at first
+    VLKSCL_PRIVATE::SCLStatus code;
+    std::string shown;
+  } cases[] = {
+      {false, "blue", false, "blue", VLKSCL_PRIVATE::kStatusPrompt,
+       "Which of the two keys do you mean?\n" + std::string(60, 'k') + "\nAnswer: "},
+      {false, "", false, "before", VLKSCL_PRIVATE::kStatusPrompt,
+       "Which of the two keys do you mean?\n" + std::string(60, 'k') + "\nAnswer: "},
+      {true, "y", true, "before", VLKSCL_PRIVATE::kStatusConfirmation,
+       "Warning: Which of the two keys do you mean?\n         " + std::string(60, 'k')},
+      {true, "", false, "before", VLKSCL_PRIVATE::kStatusConfirmation,
+       "Warning: Which of the two keys do you mean?\n         " + std::string(60, 'k')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.warning ? "warning " : "prompt ") + c.reply);
+    g_asked = Asked{};
+    g_asked.reply = c.reply;
+    std::string answer = "before";
+    EXPECT_EQ(ConfirmOrPrompt(question, c.warning, answer), c.result);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(g_asked.code, c.code);
+    EXPECT_EQ(g_asked.text, c.shown);
+  }
+  VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
 }
 
 TEST(WorkingSetTest, LeftoverParameterEchoMasksSecretsAndNamesTheFirst) {
