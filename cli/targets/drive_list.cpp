@@ -79,7 +79,8 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
     limits = {"9", "8", "70"};
   }
   // A start beyond a limit is refused rather than lowered: lowered, it
-  // would name a drive before the range, one the user did not name.
+  // would name a drive before the range, one the user did not name. A port
+  // name outside 1I-8I and 1E-4E has no place in the counting order.
   if (first.size() != last.size() || BeyondLimit(first, limits) || !ClampDriveAddress(first, limits) ||
       !ClampDriveAddress(last, limits) || (named && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
     return Refuse(printer, "Invalid physical drive syntax: " + item);
