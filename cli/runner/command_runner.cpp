@@ -292,6 +292,8 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
             }
             if (chosen == 0) Say("Invalid selection, try again\n");
           }
+          // The terminal is left as it is: switched raw here, it would
+          // stay raw after the tool has ended.
           if (chosen != 0) Say("Selected " + numbered[chosen - 1].second + "\n");
         }
         if (chosen == 0) {

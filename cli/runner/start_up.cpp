@@ -176,7 +176,8 @@ void cleanup(int signalNumber) {
 // the blank after it) or the text between parameters. A line of the file
 // replaces the first parameter of its key, or is appended; the index of the
 // first parameter of every key makes each line cost the same however long
-// the text has grown.
+// the text has grown. A key is matched as a whole parameter only: found
+// inside another value ("word=" in a password), it would cut that value.
 class ConfigMerge {
  public:
   explicit ConfigMerge(const std::string& commandText) {

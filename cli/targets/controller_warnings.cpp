@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/strings/device_display_name.h"
+#include "cli/facade/device_names.h"
 #include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "core/attributes/nimbmod_device.h"
@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/controller_identity_table.h"
 #include "core/device_finder.h"
+#include "report/presenter/device_report_names.h"
 
 namespace {
 
@@ -106,7 +107,9 @@ std::string StatusSentenceOf(const std::string& value) {
 bool ReportUnsupportedConfiguration(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& c,
                                     bool printStatus) {
   bool result = false;
-  const std::string name = GetDeviceDisplayName(c);
+  // The controller, named as the diagnostic report names it; a handler may
+  // hand over a device below it.
+  const std::string name = VLKSDL_PRIVATE::GetReportDeviceName(GetControllerOfDevice(c));
   if (c->HasAttribute(Controller::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS) &&
       !c->HasAttributeAndIs(Controller::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS,
                             Controller::ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_OK)) {

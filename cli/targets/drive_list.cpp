@@ -45,6 +45,15 @@ std::string Joined(const std::vector<std::string>& fields, bool marker) {
   return JoinWords(fields.begin(), fields.end(), ":") + (marker ? "*" : "");
 }
 
+// A box or bay of the address is above its limit.
+bool BeyondLimit(const std::vector<std::string>& fields, const std::vector<std::string>& limits) {
+  if (limits.size() != fields.size()) return false;
+  for (size_t i = fields.size() == 3 ? 1 : 0; i < fields.size(); ++i) {
+    if (IsDigits(fields[i]) && PortNumberOf(fields[i]) > PortNumberOf(limits[i])) return true;
+  }
+  return false;
+}
+
 bool Refuse(CLIPrinter& printer, const std::string& message) {
   CError::PrintError(printer, message, "", 1);
   return false;
@@ -60,7 +69,8 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
   if (first.size() == 2) {
     limits = {"8", "70"};
   } else if (named) {
-    // Counting may run through every port up to the last external one.
+    // Counting may run through every port up to the last external one: a
+    // range stopped at 4I would leave out drives it names on later ports.
     limits = {"4E", "8", "70"};
   } else {
     if (first.empty() || last.empty() || first[0] != last[0]) {
@@ -68,10 +78,14 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
     }
     limits = {"9", "8", "70"};
   }
-  if (first.size() != last.size() || !ClampDriveAddress(first, limits) || !ClampDriveAddress(last, limits) ||
-      (named && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
+  // A start beyond a limit is refused rather than lowered: lowered, it
+  // would name a drive before the range, one the user did not name. A port
+  // name outside 1I-8I and 1E-4E has no place in the counting order.
+  if (first.size() != last.size() || BeyondLimit(first, limits) || !ClampDriveAddress(first, limits) ||
+      !ClampDriveAddress(last, limits) || (named && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
     return Refuse(printer, "Invalid physical drive syntax: " + item);
   }
+  // Whole port names are compared, as they are counted: 1E comes after 8I.
   for (size_t i = 0; i < first.size(); ++i) {
     const long a = PortNumberOf(first[i]);
     const long b = PortNumberOf(last[i]);
@@ -99,13 +113,19 @@ bool IsPortNumberNotBelow(const std::string& a, const std::string& b) { return P
 bool ClampDriveAddress(std::vector<std::string>& fields, const std::vector<std::string>& limits) {
   if (fields.size() != 2 && fields.size() != 3) return false;
   if (limits.size() != fields.size()) return false;
-  const size_t firstNumber = fields.size() == 3 ? 1 : 0;
-  for (size_t i = firstNumber; i < fields.size(); ++i) {
+  const size_t box = fields.size() == 3 ? 1 : 0;
+  const size_t bay = fields.size() - 1;
+  for (size_t i = box; i < fields.size(); ++i) {
     if (!IsDigits(fields[i])) return false;
-    // A box or bay beyond its limit names no drive that a range can
-    // reach: refused, never lowered to one the user did not name.
-    if (fields[i].size() > 9 || PortNumberOf(fields[i]) > PortNumberOf(limits[i])) return false;
-    if (PortNumberOf(fields[i]) < 1) fields[i].assign(1, '0');
+  }
+  for (size_t i = box; i < fields.size(); ++i) {
+    if (PortNumberOf(fields[i]) > PortNumberOf(limits[i])) {
+      // Lowered to the limit; a lowered box takes the last bay too.
+      fields[i] = limits[i];
+      if (i == box) fields[bay] = limits[bay];
+    } else if (PortNumberOf(fields[i]) < 1) {
+      fields[i].assign(1, '0');
+    }
   }
   if (fields.size() == 3) {
     const std::string& port = fields[0];

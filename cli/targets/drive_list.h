@@ -28,7 +28,10 @@ std::string ParsePhysicalDriveList(const std::string& list, CLIPrinter& printer,
 long PortNumberOf(const std::string& text);
 bool IsPortNumberNotBelow(const std::string& a, const std::string& b);
 
-// Checks one range end against limits (port, box, bay or box, bay).
+// Checks one range end against limits (port, box, bay or box, bay): false
+// when a box or bay is not a number or the port name is malformed. A box or
+// bay above its limit is lowered to it (a lowered box takes the last bay),
+// one below 1 reads as 0.
 bool ClampDriveAddress(std::vector<std::string>& fields, const std::vector<std::string>& limits);
 // Advances current to the next address of the range up to end, counting
 // field (9999 for the last); false when the range is finished.

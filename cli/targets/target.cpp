@@ -108,6 +108,8 @@ bool CTarget::NoControllerBlockRaised() const {
 DeviceList CTarget::FindBelowSelection(const std::string& type,
                                        const std::vector<std::pair<std::string, std::string>>& criteria) const {
   DeviceList found;
+  // Below every selected device, not the first alone: after "controller
+  // all" a level searched below one controller would drop the others'.
   std::vector<Core::Device*> roots;
   for (const TargetEntry& entry : m_selection) {
     if (!entry.first) continue;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/words/cli_error.h"
 #include "cli/tests/command_server.h"
 
@@ -118,6 +119,32 @@ TEST(WrapTextTest, WordsMoveWholeAndLineEndsAreKept) {
   EXPECT_EQ(WrapText(std::string(70, 'a') + " bbbbbbbbbb", "Error: ", 79),
             "Error: " + std::string(70, 'a') + "\n       bbbbbbbbbb");
   EXPECT_EQ(WrapText("", "Error: ", 79), "Error: ");
+}
+
+// The hypervisor host's own marker changes no wrapped text; the
+// installation's wrapped-text marker ends each with one blank, which is
+// dropped where it falls at the end of a full line.
+TEST(WrapTextTest, OnlyTheWrappedTextMarkerAddsATrailingBlank) {
+  const char* const savedHost = gHypervisorMarkerFile;
+  const char* const savedWrapped = gWrappedTextBlankMarkerFile;
+  const std::string full(72, 'a');
+  const struct {
+    const char* host;
+    const char* wrapped;
+    std::string shortText, fullText;
+  } cases[] = {
+      {"/dev/null", "/nonexistent/qmvlkcku_esx", "Error: short", "Error: " + full},
+      {"/nonexistent/qmvlkcli_esx", "/dev/null", "Error: short ", "Error: " + full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wrapped);
+    gHypervisorMarkerFile = c.host;
+    gWrappedTextBlankMarkerFile = c.wrapped;
+    EXPECT_EQ(WrapText("short", "Error: ", 79), c.shortText);
+    EXPECT_EQ(WrapText(full, "Error: ", 79), c.fullText);
+  }
+  gHypervisorMarkerFile = savedHost;
+  gWrappedTextBlankMarkerFile = savedWrapped;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "cli/words/command_words.h"
 #include "cli/targets/drive_list.h"
 #include "cli/words/keyword_tables.h"
+#include "cli/words/prompts.h"
+#include "cli/session/interaction.h"
 #include "cli/words/text_helpers.h"
 #include "core/tests/test_schema.h"
 
@@ -182,6 +184,58 @@ TEST(ParameterTakeTest, FirstMatchOnlyAndFlagsWithoutValues) {
   EXPECT_EQ(text, "aa-b-aa");
 }
 
+// What the main thread was asked last, and how it answers: with a typed
+// line, or with a refusal when the line is empty.
+struct Asked {
+  VLKSCL_PRIVATE::SCLStatus code = VLKSCL_PRIVATE::kStatusDone;
+  std::string text;
+  std::string reply;
+} g_asked;
+
+bool AnswerAsked(VLKSCL_PRIVATE::SCLStatus code, std::string& text, uintptr_t&, VLKSCL_PRIVATE::SCLAbortReason& reason) {
+  g_asked.code = code;
+  g_asked.text = text;
+  if (g_asked.reply.empty()) {
+    reason = VLKSCL_PRIVATE::kAbortUserDeclined;
+    return false;
+  }
+  text = g_asked.reply;
+  return true;
+}
+
+TEST(PromptTest, AQuestionAsksForAnAnswerLineAConfirmationForYesOrNo) {
+  VLKSCL_PRIVATE::SetInteractionHandler(&AnswerAsked);
+  const std::string question = "Which of the two keys do you mean? " + std::string(60, 'k');
+  struct Case {
+    bool warning;
+    const char* reply;  // "" refuses
+    bool result;
+    const char* answer;  // the answer string after the call, "before" at first
+    VLKSCL_PRIVATE::SCLStatus code;
+    std::string shown;
+  } cases[] = {
+      {false, "blue", false, "blue", VLKSCL_PRIVATE::kStatusPrompt,
+       "Which of the two keys do you mean?\n" + std::string(60, 'k') + "\nAnswer: "},
+      {false, "", false, "before", VLKSCL_PRIVATE::kStatusPrompt,
+       "Which of the two keys do you mean?\n" + std::string(60, 'k') + "\nAnswer: "},
+      {true, "y", true, "before", VLKSCL_PRIVATE::kStatusConfirmation,
+       "Warning: Which of the two keys do you mean?\n         " + std::string(60, 'k')},
+      {true, "", false, "before", VLKSCL_PRIVATE::kStatusConfirmation,
+       "Warning: Which of the two keys do you mean?\n         " + std::string(60, 'k')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.warning ? "warning " : "prompt ") + c.reply);
+    g_asked = Asked{};
+    g_asked.reply = c.reply;
+    std::string answer = "before";
+    EXPECT_EQ(ConfirmOrPrompt(question, c.warning, answer), c.result);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(g_asked.code, c.code);
+    EXPECT_EQ(g_asked.text, c.shown);
+  }
+  VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+}
+
 TEST(WorkingSetTest, LeftoverParameterEchoMasksSecretsAndNamesTheFirst) {
   Common::OutputStreamToBuffer output;
   CLIPrinter printer(&output);
@@ -223,9 +277,14 @@ TEST(DriveListTest, RangesExpandWithinLimitsAndRefuseTheRest) {
       {"1:1:1-2:1:4", false, "", "The beginning and ending number must be the same. "},
       {"1I:1:A-1I:1:4", false, "", "Invalid physical drive syntax: 1I:1:A-1I:1:4"},
       {"1I:1:1-1I:1:2-1I:1:3", false, "", "Invalid physical drive syntax: 1I:1:1-1I:1:2-1I:1:3"},
-      // Beyond a limit: refused, never lowered to a drive nobody named.
-      {"1I:1:1-1I:1:99", false, "", "Invalid physical drive syntax: 1I:1:1-1I:1:99"},
+      // An end beyond a limit is lowered to it (a box with the last bay);
+      // a start beyond one is refused, never lowered to a drive before the
+      // range that nobody named.
+      {"1I:1:68-1I:1:99", false, "1I:1:68,1I:1:69,1I:1:70", ""},
+      {"1I:8:69-1I:9:2", true, "1I:8:69*,1I:8:70*", ""},
+      {"1:8:69-1:12:1", false, "1:8:69,1:8:70", ""},
       {"1I:9:1-1I:9:2", false, "", "Invalid physical drive syntax: 1I:9:1-1I:9:2"},
+      {"1I:1:99-1I:2:1", false, "", "Invalid physical drive syntax: 1I:1:99-1I:2:1"},
       // Whole ports are compared and counted: 1E comes after 8I.
       {"8I:8:70-1E:0:2", false, "8I:8:70,1E:0:0,1E:0:1,1E:0:2", ""},
   };

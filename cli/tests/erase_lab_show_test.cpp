@@ -66,7 +66,9 @@ TEST_F(EraseLabShowTest, AnUnsupportedConfigurationMemberIsWarnedAndNamed) {
   EXPECT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:3", "modify", "erase", "forced"}, output), 1) << output;
   EXPECT_NE(output.find("Reason: Not available because the drive is currently configured"), std::string::npos)
       << output;
-  EXPECT_NE(output.find("The following physical drive(s) is part of a logical drive that is not supported"),
+  // The controller is named as the diagnostic report names it.
+  EXPECT_NE(output.find("\nController: Corvex C400i in Embedded Slot\nThe following physical drive(s) is part of a "
+                        "logical drive that is not supported"),
             std::string::npos)
       << output;
   EXPECT_NE(output.find(" 1I:1:3"), std::string::npos) << output;

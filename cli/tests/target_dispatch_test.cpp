@@ -249,10 +249,12 @@ TEST_F(TargetDispatchTest, DevicesBelowTheControllerResolveBelowEverySelectedOne
        {},
        Error("The specified physical drive 1I:1:9 was not found.") +
            Error("The specified controller does not have any physical drives identified by '1I:1:9'")},
-      {"controller slot=1 physicaldrive 1I:1:1-1I:1:99 target",
+      // A range end beyond the last bay reads as the last bay.
+      {"controller slot=1 physicaldrive 1I:1:1-1I:1:99 target", {"TC:D1", "TC:D2", "TC:D3"}, ""},
+      {"controller slot=1 physicaldrive 1I:1:99-1I:2:1 target",
        {},
-       Error("Invalid physical drive syntax: 1I:1:1-1I:1:99") +
-           Error("The specified controller does not have any physical drives identified by '1I:1:1-1I:1:99'")},
+       Error("Invalid physical drive syntax: 1I:1:99-1I:2:1") +
+           Error("The specified controller does not have any physical drives identified by '1I:1:99-1I:2:1'")},
       {"controller slot=1 port 1i target", {"TC:PORT1"}, ""},
       {"controller slot=1 port 1I target", {},
        Error("The specified controller does not have any ports identified by '1I'")},

@@ -58,6 +58,8 @@ TEST_F(TopologyTargetsTest, SelectorsNamesAndDriveListsOnTheDiscoveredTree) {
       // "show" lists them in display order.
       {"controller slot=1 physicaldrive 1E:1:3,1E:1:1 show", {"physicaldrive 1E:1:1", "physicaldrive 1E:1:3"}},
       {"controller slot=1 physicaldrive 1e:1:1-1e:1:2 show", {"physicaldrive 1E:1:1", "physicaldrive 1E:1:2"}},
+      // A range end beyond the last bay ends at the last bay.
+      {"controller slot=1 physicaldrive 1E:1:2-1E:1:99 show", {"physicaldrive 1E:1:2", "physicaldrive 1E:1:3"}},
       {"controller slot=0 physicaldrive all show", {"physicaldrive 1I:1:1"}},
   };
   for (const Case& c : selectors) {

@@ -59,8 +59,9 @@ std::string GetWordAt(const std::string& text, size_t position) {
 }
 
 std::string WrapText(const std::string& original, const std::string& prefix, size_t width) {
-  // On the hypervisor host every wrapped text ends with one blank.
-  const std::string text = IsHypervisorHost() ? original + " " : original;
+  // Where the installation's wrapped-text marker is, every wrapped text
+  // ends with one blank.
+  const std::string text = WrapsWithTrailingBlank() ? original + " " : original;
   const size_t indent = prefix.size();
   std::string result;
   std::string line = prefix;

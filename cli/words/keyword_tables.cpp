@@ -30,6 +30,8 @@ constexpr std::string_view kParameterWords[] = {
     "suser", "raidmode", "volatileencryptionkeys", "volatileencryptionkeyaction", "waitforcacheroom", "writepolicy",
     "xml", "zip", "logs", "view", "masterkeycache", "readpdctrlinfo", "retrycnt", "retryinterval",
     "keymanagerauthentication", "preservedata", "powermode", "exitonerror", "rebuildmode",
+    // Parameters of commands built beside these lists ("modify portmode=",
+    // "eula=", "replacemissingspares="): without them those are refused.
     "replacemissingspares", "portmode", "eula",
 };
 
@@ -37,7 +39,9 @@ constexpr std::string_view kCommandOptionWords[] = {
     "forced", "reenable", "shorthand", "detail", "failpd", "disablepd", "clearconfigdata", "config",
     "enableeraseddrive", "stoperase", "erase", "instantsecureerase", "status", "summary", "view", "ssdinfo",
     "pdrescan", "consolidatespace", "lockup", "override", "pdctrlinfo", "unlockvolumes", "exitonerror",
-    "startrebuild", "ldrefresh",
+    "startrebuild",
+    // The logical-drive refresh option of "modify", refused without it.
+    "ldrefresh",
 };
 
 static_assert(std::size(kCommandWords) == 37);

@@ -7,6 +7,14 @@
 
 #include <string>
 
+// Asks text through the command executor. In the warning form: a yes/no
+// confirmation wrapped behind "Warning: ", true only when the main thread
+// went on with it; answer is left alone. Otherwise: the question wrapped,
+// then a line "Answer: " for the typed answer, which is stored in answer
+// when the main thread gave one (kept as it was when it refused); false
+// either way, the caller reads answer.
+bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer);
+
 // The confirmation of every changing command, the one way a handler asks
 // the user whether to go on: asks text as a warning unless forced or
 // failed is already set (a question asked even when forced passes false).
