@@ -5,9 +5,9 @@
 // It is a CPerformOp whose Perform prints the target by its type and never
 // hands a device operation back, so a show changes no configuration. The
 // printers read what discovery and the information reads published on the
-// tree; they never re-enumerate while they walk it (that would free the
-// devices they hold). Only the enclosure-processor printer and the
-// logical-drive printer run read operations of their own for display.
+// tree. Only the enclosure-processor printer and the logical-drive printer
+// run read operations of their own for display; the former re-enumerates
+// the controller above the processor after a successful zoning read.
 //
 // Everything the printers share lives here: the option flags, the texts
 // remembered from one target to the next (last device header, last group
