@@ -5,9 +5,11 @@
 // It is a CPerformOp whose Perform prints the target by its type and never
 // hands a device operation back, so a show changes no configuration. The
 // printers read what discovery and the information reads published on the
-// tree. Only the enclosure-processor printer and the logical-drive printer
-// run read operations of their own for display; the former re-enumerates
-// the controller above the processor after a successful zoning read.
+// tree. A few read for display first: the enclosure printer discovers the
+// enclosure's processors and expanders and reads each processor, the
+// enclosure-processor printer runs its reads (and re-enumerates the
+// controller after a successful zoning read), and the logical-drive
+// printer reads the SSD cache counters.
 //
 // Everything the printers share lives here: the option flags, the texts
 // remembered from one target to the next (last device header, last group
