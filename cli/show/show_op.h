@@ -5,7 +5,8 @@
 // It is a CPerformOp whose Perform prints the target by its type and never
 // hands a device operation back, so a show changes no configuration. The
 // printers read what discovery and the information reads published on the
-// tree. A few read for display first: the enclosure printer discovers the
+// tree. A few read for display first: the "ssdinfo" report re-enumerates
+// its controller or adapter, the enclosure printer discovers the
 // enclosure's processors and expanders and reads each processor, the
 // enclosure-processor printer runs its reads (and re-enumerates the
 // controller after a successful zoning read), and the logical-drive

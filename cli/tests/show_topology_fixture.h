@@ -1,9 +1,10 @@
 // The controller, enclosure and solid-state drive printers of "show" on the
 // tree that the command line's start-up builds from a bundled topology and
 // that "show" reads below each controller: the text they print, checked
-// against a golden file, and that the controller display sends nothing to
-// the simulated controllers. The start-up runs once per process, so each
-// topology has a test program of its own.
+// against a golden file; the controller display sends nothing to the
+// simulated controllers, while the "ssdinfo" report reads its controller
+// again. The start-up runs once per process, so each topology has a test
+// program of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -93,7 +94,10 @@ class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
     }
     for (const Handle& controller : DevicesOfType(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
       CShowOp ssd(false, printer, false, false, false, true, false, true, false, false);
+      m_port->GetCounters().Reset();
       ssd.ShowController(controller);
+      // The report reads its controller again before it counts.
+      EXPECT_LT(0u, Sent());
     }
     return output.getBuffer();
   }
