@@ -57,8 +57,10 @@ void _SALDeviceManager::ReenumerateTopLevel() {
 void _SALDeviceManager::PrepareDeviceList(const std::string& category, bool refreshTopLevel) {
   const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
   if (selected.size() != 1) return;
-  DevicePtr device = GetDevice(selected[0]);
-  if (!device || !Core::IsModRoot(*device)) return;
+  // Only a registered device counts: an id known by its master id alone
+  // selects no device of its own.
+  const auto entry = m_devices.find(selected[0]);
+  if (entry == m_devices.end() || !entry->second || !Core::IsModRoot(*entry->second)) return;
   const bool topLevelCategory = category == VLKSAL::SALTypeCorvexController || category == VLKSAL::SALTypeHostBusAdapter;
   if (!topLevelCategory) {
     if (!m_rootDevice) return;

@@ -4,9 +4,10 @@
 // bays, place and multi-domain paths, its expanders and enclosure
 // processors, and the physical drives it holds.
 //
-// Everything comes from the tree that the command's start built: showing an
-// enclosure runs no discovery and no read, so "show" stays a command that
-// changes nothing and costs no controller requests of its own.
+// The detail form reads the enclosure's processors and expanders afresh
+// before it lists them (their discovery, then each processor's own
+// re-enumeration and information read); everything else comes from the
+// tree that the command's start built. None of it changes the devices.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,7 @@
 #include "common/map.h"
 #include "common/string_utils.h"
 #include "core/attribute_value.h"
+#include "core/attributes/diagnosticmod_sep.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_drive_cage.h"
 #include "core/attributes/storagemod_expander.h"
@@ -33,6 +35,7 @@
 namespace {
 
 namespace DC = Interface::StorageMod::DriveCage;
+namespace DSEP = Interface::DiagnosticMod::SEP;
 namespace EX = Interface::StorageMod::Expander;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace SE = Interface::StorageMod::StorageEnclosure;
@@ -120,8 +123,16 @@ void CShowOp::ShowStorageEnclosure(Common::shared_ptr<Core::Device> enclosure) {
     PrintPaths(m_printer, enclosure->GetValue(SE::ATTR_NAME_MULTI_DOMAIN_PATHS));
   }
 
+  // The searches below come after this refresh, so they list what it found.
+  ShowText::PerformIfOffered(enclosure, SE::OPERATION_DISCOVER_SEPS);
+  ShowText::PerformIfOffered(enclosure, SE::OPERATION_DISCOVER_EXPANDERS);
   for (const DevicePtr& expander : DevicesOfType(enclosure, EX::ATTR_VALUE_TYPE_EXPANDER)) ShowSEPOrExpander(expander);
-  for (const DevicePtr& sep : DevicesOfType(enclosure, SEP::ATTR_VALUE_TYPE_SEP)) ShowSEPOrExpander(sep);
+  for (const DevicePtr& sep : DevicesOfType(enclosure, SEP::ATTR_VALUE_TYPE_SEP)) {
+    Core::Device::ReenumeratePredicate everything;
+    sep->Reenumerate(everything);
+    ShowText::PerformIfOffered(sep, DSEP::OPERATION_READ_SEP_INFO);
+    ShowSEPOrExpander(sep);
+  }
 
   // The drives, each by a show object of its own that starts from this
   // one's last header, so no header is repeated.

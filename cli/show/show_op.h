@@ -5,9 +5,12 @@
 // It is a CPerformOp whose Perform prints the target by its type and never
 // hands a device operation back, so a show changes no configuration. The
 // printers read what discovery and the information reads published on the
-// tree; they never re-enumerate while they walk it (that would free the
-// devices they hold). Only the enclosure-processor printer and the
-// logical-drive printer run read operations of their own for display.
+// tree. A few read for display first: the "ssdinfo" report re-enumerates
+// its controller or adapter, the enclosure printer discovers the
+// enclosure's processors and expanders and reads each processor, the
+// enclosure-processor printer runs its reads (and re-enumerates the
+// controller after a successful zoning read), and the logical-drive
+// printer reads the SSD cache counters.
 //
 // Everything the printers share lives here: the option flags, the texts
 // remembered from one target to the next (last device header, last group

@@ -9,6 +9,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/show/show_op.h"
+#include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "core/attributes/configmod_sep.h"
@@ -16,7 +17,6 @@
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_sep_details.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
-#include "core/operation_return.h"
 
 namespace {
 
@@ -63,15 +63,6 @@ const char* const kModuleNumbers[] = {
     SEP::ATTR_NAME_BACKPLANE_1_SPARE_PART_NUMBER,    SEP::ATTR_NAME_BACKPLANE_1_SYSTEM_SKU,
 };
 
-// Runs the read of that name on device when it offers it; true when it
-// succeeded.
-bool ReadSucceeds(const Handle& device, const char* name) {
-  if (!device->HasOperation(name)) return false;
-  const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(name);
-  if (!operation) return false;
-  return device->Perform(operation).IsSuccess();
-}
-
 // The active-path attribute when the device has it beside the plain one,
 // else the plain one; empty when the device lacks the plain one.
 const char* PathAttribute(const Handle& device, const char* plain, const char* activePath) {
@@ -112,7 +103,7 @@ void CShowOp::PrintSEPDetail(Common::shared_ptr<Core::Device> device) {
   auto labelled = [&](const char* name) { PrintAttributeLine(device, name, MapString(name) + ": ", "\n", 2, 0); };
   labelled(SEP::ATTR_NAME_VENDOR_ID);
   labelled(SEP::ATTR_NAME_PRODUCT_ID);
-  if (ReadSucceeds(device, Interface::ConfigMod::SEP::OPERATION_READ_SEP_CONFIGURATION_MODE)) {
+  if (ShowText::PerformIfOffered(device, Interface::ConfigMod::SEP::OPERATION_READ_SEP_CONFIGURATION_MODE)) {
     labelled(SEP::ATTR_NAME_CURRENT_CONFIGURATION_MODE);
     labelled(SEP::ATTR_NAME_NVRAM_CONFIGURATION_MODE);
   }
@@ -123,12 +114,17 @@ void CShowOp::PrintSEPDetail(Common::shared_ptr<Core::Device> device) {
     PrintAttributeLine(parent, Enclosure::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION,
                        MapString(Enclosure::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION) + ": ", "\n", 2, 0);
   }
-  // A successful zoning read does not re-read the controller here: "show"
-  // prints the tree the command started with and changes nothing.
-  if (ReadSucceeds(device, Interface::ConfigMod::SEP::OPERATION_READ_SEP_ZONING)) {
+  // After a successful zoning read the controller above the device is
+  // read again, then the zoning line follows.
+  if (ShowText::PerformIfOffered(device, Interface::ConfigMod::SEP::OPERATION_READ_SEP_ZONING)) {
+    const Handle controller = GetControllerOfDevice(device);
+    if (controller) {
+      Core::Device::ReenumeratePredicate everything;
+      controller->Reenumerate(everything);
+    }
     labelled(SEP::ATTR_NAME_ENABLE_SEP_ZONING);
   }
-  if (ReadSucceeds(device, Interface::DiagnosticMod::SEP::OPERATION_READ_SEP_INFO)) {
+  if (ShowText::PerformIfOffered(device, Interface::DiagnosticMod::SEP::OPERATION_READ_SEP_INFO)) {
     for (const char* name : kModuleNumbers) labelled(name);
   }
 }

@@ -2,9 +2,8 @@
 // (CShowOp::ShowSSDInfo) and the line of an adapter outside the Corvex
 // family (CShowOp::ShowNonCorvexController).
 //
-// The report counts and lists the solid-state drives that the tree built at
-// the command's start holds below the device; it asks the hardware nothing,
-// so a "show" never rediscovers what it shows.
+// The report reads the device's tree afresh, then counts and lists the
+// solid-state drives below it.
 
 #include <cstdint>
 #include <string>
@@ -59,6 +58,11 @@ void CShowOp::ShowNonCorvexController(Common::shared_ptr<Core::Device> adapter) 
 }
 
 void CShowOp::ShowSSDInfo(Common::shared_ptr<Core::Device> device, const std::string& driveType) {
+  if (!device) return;
+  {
+    Core::Device::ReenumeratePredicate everything;
+    device->Reenumerate(everything);
+  }
   SolidStateCounts counts;
   Common::list<DevicePtr> drives;
 

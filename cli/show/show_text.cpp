@@ -4,6 +4,7 @@
 #include "cli/strings/string_mapper.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/operation_return.h"
 
 namespace ShowText {
 
@@ -20,6 +21,12 @@ std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::st
   std::string shown = format.Format(text, type);
   Common::TrimInPlace(shown);
   return shown;
+}
+
+bool PerformIfOffered(const Common::shared_ptr<Core::Device>& device, const char* name) {
+  if (!device || !device->HasOperation(name)) return false;
+  const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(name);
+  return operation && device->Perform(operation).IsSuccess();
 }
 
 std::string DisplayValueOf(const std::string& attributeName, const std::string& value) {

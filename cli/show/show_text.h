@@ -34,6 +34,10 @@ std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::st
 // or a record's), formatted for the attribute name with no device type.
 std::string DisplayValueOf(const std::string& attributeName, const std::string& value);
 
+// Runs the operation of that name on device when the device offers it (a
+// read the printer makes for display); true when it ran and succeeded.
+bool PerformIfOffered(const Common::shared_ptr<Core::Device>& device, const char* name);
+
 // The display text of a cache ratio value: its display row, or, for a
 // ratio of shares that has none, "R% Read / W% Write" composed from the
 // value's own numbers, so that no constant name is ever shown.

@@ -18,6 +18,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_printer.h"
 #include "cli/tests/device_tree_fixture.h"
+#include "cli/tests/fake_operations.h"
 #include "common/list.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"
@@ -642,6 +643,31 @@ TEST_F(ShowSSDInfoTest, AControllerWithoutSolidStateDrivesAndAnAdapterWithNVMe) 
   EXPECT_EQ("", show(true, true));
   EXPECT_EQ(1, CShowOp::m_totalNonCXSSDs_summary);
   EXPECT_EQ(1, CShowOp::m_totalSSDNVMe_summary);
+}
+
+TEST_F(ShowSSDInfoTest, TheReportReadsTheControllerAgainBeforeCounting) {
+  // The controller's discovery finds a second solid-state drive that the
+  // tree did not hold yet; the report counts and lists both.
+  const Handle c = Add(m_root, DeviceTree::Make<FakeOperations::RegistryNode>(
+                                   "ssdController", kController,
+                                   {{"ATTR_NAME_CONTROLLER_NAME", "ATTR_VALUE_CONTROLLER_NAME_C400I"}, {"ATTR_NAME_SLOT", "3"}}));
+  const Handle known = Drive(c, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "1", "ATTR_VALUE_INTERFACE_SAS_SSD");
+  const Handle found = Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_PORT", "1I"},
+                                                               {"ATTR_NAME_BOX", "1"},
+                                                               {"ATTR_NAME_BAY", "2"},
+                                                               {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}});
+  FakeOperations::FakeRead* discovery = FakeOperations::Offer(
+      c, new FakeOperations::FakeRead("OPERATION_DISCOVER_PHYSICAL_DRIVES", true, {}, Core::DeviceOperation::KIND_DISCOVER,
+                                      Core::DeviceOperation::kMaskDefault, found));
+  const std::string report = Run(c, false, true, false, false);
+  // Once for each of the two drive types the controller reports on.
+  EXPECT_EQ(2, discovery->runs);
+  EXPECT_EQ(0u, report.find(GetDeviceDisplayName(c) + "\n" +
+                            Join({"   Total Solid State Drives with Wearout Status: 0",
+                                  "   Total Corvex Solid State Drives: 2", "   Total Solid State SATA Drives: 1",
+                                  "   Total Solid State SAS Drives: 1", "   Total Solid State Drives: 2", ""}) +
+                            DriveListing(known) + DriveListing(found) + "\n"))
+      << report;
 }
 
 }  // namespace

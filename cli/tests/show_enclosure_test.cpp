@@ -14,11 +14,13 @@
 #include "cli/strings/device_display_name.h"
 #include "cli/words/cli_printer.h"
 #include "cli/tests/device_tree_fixture.h"
+#include "cli/tests/fake_operations.h"
 #include "common/list.h"
 #include "common/map.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"
 #include "core/attribute_value.h"
+#include "core/device_operation.h"
 #include "core/tests/test_schema.h"
 
 namespace {
@@ -170,6 +172,50 @@ TEST_F(ShowEnclosureTest, DrivesAreListedWithoutRepeatingTheHeader) {
             withDrive.find("\n   Physical Drives\n" + DriveListing(c, header) + "\n   4K Blocksize Physical Drives\n"))
       << withDrive;
   EXPECT_EQ(std::string::npos, withDrive.find("None attached")) << withDrive;
+}
+
+TEST_F(ShowEnclosureTest, DetailFindsProcessorsAndExpandersAfreshAndReadsEachProcessor) {
+  using FakeOperations::FakeRead;
+  using FakeOperations::Offer;
+  const Handle enclosure = NewEnclosure();
+  // Neither is below the enclosure yet: only the enclosure's discoveries
+  // find them.
+  const Handle sep = DeviceTree::Make<FakeOperations::RegistryNode>(
+      "encSEP", "ATTR_VALUE_TYPE_SEP",
+      {{"ATTR_NAME_DEVICE_NUMBER", "250"}, {"ATTR_NAME_VENDOR_ID", "CORVEX"}, {"ATTR_NAME_PRODUCT_ID", "BP12"}});
+  const Handle expander = Make("ATTR_VALUE_TYPE_EXPANDER", {{"ATTR_NAME_DEVICE_NUMBER", "252"}});
+  FakeRead* findSeps = Offer(enclosure, new FakeRead("OPERATION_DISCOVER_SEPS", true, {},
+                                                     Core::DeviceOperation::KIND_DISCOVER,
+                                                     Core::DeviceOperation::kMaskDefault, sep));
+  FakeRead* findExpanders = Offer(enclosure, new FakeRead("OPERATION_DISCOVER_EXPANDERS", true, {},
+                                                          Core::DeviceOperation::KIND_DISCOVER,
+                                                          Core::DeviceOperation::kMaskDefault, expander));
+  // The processor's own read, which its re-enumeration runs, and its
+  // information read, performed by name.
+  FakeRead* sepRead = Offer(sep, new FakeRead("OPERATION_READ_SEP_STATUS", true, {{"ATTR_NAME_FIRMWARE_REVISION", "2.30"}},
+                                              Core::DeviceOperation::KIND_READ, Core::DeviceOperation::kMaskDefault));
+  FakeRead* sepInfo =
+      Offer(sep, new FakeRead("OPERATION_READ_SEP_INFO", true, {{"ATTR_NAME_IO_MODULE_SERIAL_NUMBER", "IO1"}}));
+
+  // The one-line form reads nothing.
+  CShowOp brief(false, m_printer, false, false, false, true, false, false, false, false);
+  Show(brief, enclosure);
+  EXPECT_EQ(0, findSeps->runs + findExpanders->runs + sepRead->runs + sepInfo->runs);
+
+  CShowOp show(true, m_printer, false, false, false, true, false, false, false, false);
+  const std::string shown = Show(show, enclosure);
+  EXPECT_EQ(1, findSeps->runs);
+  EXPECT_EQ(1, findExpanders->runs);
+  EXPECT_EQ(1, sepRead->runs);
+  // Once before the processor is printed, once by its printer.
+  EXPECT_EQ(2, sepInfo->runs);
+  const std::size_t expanderAt = shown.find("      Device Number: 252\n");
+  const std::size_t sepAt = shown.find("      Device Number: 250\n      Firmware Version: 2.30\n");
+  EXPECT_NE(std::string::npos, expanderAt) << shown;
+  EXPECT_NE(std::string::npos, sepAt) << shown;
+  EXPECT_LT(expanderAt, sepAt) << shown;
+  EXPECT_NE(std::string::npos, shown.find("      IO Module Serial Number: IO1\n")) << shown;
+  EXPECT_LT(sepAt, shown.find("\n   Physical Drives\n")) << shown;
 }
 
 }  // namespace

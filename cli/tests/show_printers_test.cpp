@@ -14,6 +14,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
+#include "cli/tests/fake_operations.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"
 #include "core/operation_return.h"
@@ -31,26 +32,8 @@ Handle Make(const std::string& id, const std::string& type, const Attributes& at
   return DeviceTree::Make<TestSchema::Controller>(id, type, attributes, /*uniqueId=*/true);
 }
 
-// A read that publishes its attributes on the device and answers success,
-// or fails without publishing.
-class FakeRead : public TestSchema::TestOperation, public TestSchema::VisitorController {
- public:
-  FakeRead(const char* name, bool succeed, Attributes published)
-      : TestSchema::TestOperation(name, Core::DeviceOperation::KIND_READ, 0),
-        m_succeed(succeed),
-        m_published(std::move(published)) {}
-  Core::OperationReturn visit(TestSchema::Controller& device) override {
-    ++runs;
-    if (!m_succeed) return Core::OperationReturn(TestSchema::Status::ATTR_VALUE_STATUS_FAILURE);
-    for (const auto& [name, value] : m_published) device.SetAttribute(Core::Attribute(name, value));
-    return Core::OperationReturn(TestSchema::Status::ATTR_VALUE_STATUS_SUCCESS);
-  }
-  using Core::VisitorDevice::visit;
-
- private:
-  bool m_succeed;
-  Attributes m_published;
-};
+using FakeOperations::FakeRead;
+using FakeOperations::RegistryNode;
 
 enum Flags : unsigned {
   kDetail = 1,
@@ -212,50 +195,75 @@ TEST_F(ShowPrintersTest, SepOneLineForms) {
 }
 
 TEST_F(ShowPrintersTest, SepDetailRunsItsReadsAndShowsWhatSucceeded) {
-  const Handle enclosure = Add(m_controller, Make("ENC", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
-                                                  {{"ATTR_NAME_BACKPLANE_PIC_PRESENT",
-                                                    "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
-                                                   {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", "1.10"}}));
-  const Handle sep = Add(enclosure, Make("SEP1", "ATTR_VALUE_TYPE_SEP",
-                                         {{"ATTR_NAME_DEVICE_NUMBER", "250"},
-                                          {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-                                          {"ATTR_NAME_FIRMWARE_REVISION", "2.30"},
-                                          {"ATTR_NAME_WWID", "5001438000000ABC"},
-                                          {"ATTR_NAME_PORT", "1I"},
-                                          {"ATTR_NAME_BOX", "1"},
-                                          {"ATTR_NAME_VENDOR_ID", "CORVEX"},
-                                          {"ATTR_NAME_PRODUCT_ID", "BP12"},
-                                          {"ATTR_NAME_SEP_VERSION", "2.30"},
-                                          {"ATTR_NAME_IO_MODULE_SERIAL_NUMBER", "STALE"}}));
-  std::vector<FakeRead*> reads;
-  auto read = [&](const char* name, bool succeed, Attributes published) {
-    auto* op = new FakeRead(name, succeed, std::move(published));
-    reads.push_back(op);
-    static_cast<TestSchema::Controller&>(*sep).ListOperation(Common::shared_ptr<Core::DeviceOperation>(op));
+  // A successful zoning read reads the controller above again before the
+  // zoning line; a failed one does not. The controller, the enclosure and
+  // the processor stay through that re-read, and the processor's reads are
+  // offered again by it.
+  struct Case {
+    bool zoningSucceeds;
+    int controllerReads;
+    std::string zoningLine;
+  } cases[] = {
+      {true, 1, "      SEP Zoning: on\n"},
+      {false, 0, ""},
   };
-  read("OPERATION_READ_SEP_CONFIGURATION_MODE", true,
-       {{"ATTR_NAME_CURRENT_CONFIGURATION_MODE", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_2"},
-        {"ATTR_NAME_NVRAM_CONFIGURATION_MODE", "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_3"}});
-  read("OPERATION_READ_SEP_ZONING", true, {{"ATTR_NAME_ENABLE_SEP_ZONING", "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE"}});
-  // The info read fails: its lines stay out although a stale value is
-  // present.
-  read("OPERATION_READ_SEP_INFO", false, {});
-  EXPECT_EQ(Show({sep}, kDetail),
-            "\n   Enclosure SEP (Vendor ID CORVEX, Model BP12) 250 \n"
-            "      Device Number: 250\n"
-            "      Status: OK\n"
-            "      Firmware Version: 2.30\n"
-            "      WWID: 5001438000000ABC\n"
-            "      Port: 1I\n"
-            "      Box: 1\n"
-            "      Vendor ID: CORVEX\n"
-            "      Model: BP12\n"
-            "      Current Configuration Mode: 2\n"
-            "      Saved Configuration Mode: 3\n"
-            "      SEP: 2.30\n"
-            "      Quix Carrier Application Firmware Version: 1.10\n"
-            "      SEP Zoning: on\n");
-  for (const FakeRead* op : reads) EXPECT_EQ(op->runs, 1);
+  for (const Case& c : cases) {
+    const Handle controller =
+        Add(m_root, DeviceTree::Make<RegistryNode>("Z" + std::to_string(c.zoningSucceeds), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                                   {{"ATTR_NAME_CONTROLLER_NAME", "Corvex C400i"},
+                                                    {"ATTR_NAME_MARKETING_NAME", "Corvex C400i"},
+                                                    {"ATTR_NAME_SLOT", "3"}},
+                                                   /*uniqueId=*/true));
+    FakeRead* controllerRead = FakeOperations::Offer(
+        controller, new FakeRead("OPERATION_READ_CONTROLLER_INFO", true, {}, Core::DeviceOperation::KIND_READ,
+                                 Core::DeviceOperation::kMaskDefault));
+    controllerRead->runs = 0;
+    const Handle enclosure = Add(controller, DeviceTree::Make("ENC", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
+                                                              {{"ATTR_NAME_BACKPLANE_PIC_PRESENT",
+                                                                "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE"},
+                                                               {"ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION", "1.10"}},
+                                                              /*uniqueId=*/true));
+    const Handle sep = Add(enclosure, DeviceTree::Make<RegistryNode>("SEP1", "ATTR_VALUE_TYPE_SEP",
+                                                                    {{"ATTR_NAME_DEVICE_NUMBER", "250"},
+                                                                     {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+                                                                     {"ATTR_NAME_FIRMWARE_REVISION", "2.30"},
+                                                                     {"ATTR_NAME_WWID", "5001438000000ABC"},
+                                                                     {"ATTR_NAME_PORT", "1I"},
+                                                                     {"ATTR_NAME_BOX", "1"},
+                                                                     {"ATTR_NAME_VENDOR_ID", "CORVEX"},
+                                                                     {"ATTR_NAME_PRODUCT_ID", "BP12"},
+                                                                     {"ATTR_NAME_SEP_VERSION", "2.30"},
+                                                                     {"ATTR_NAME_IO_MODULE_SERIAL_NUMBER", "STALE"}},
+                                                                    /*uniqueId=*/true));
+    std::vector<FakeRead*> reads;
+    reads.push_back(FakeOperations::Offer(
+        sep, new FakeRead("OPERATION_READ_SEP_CONFIGURATION_MODE", true,
+                          {{"ATTR_NAME_CURRENT_CONFIGURATION_MODE", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_2"},
+                           {"ATTR_NAME_NVRAM_CONFIGURATION_MODE", "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_3"}})));
+    reads.push_back(FakeOperations::Offer(
+        sep, new FakeRead("OPERATION_READ_SEP_ZONING", c.zoningSucceeds,
+                          {{"ATTR_NAME_ENABLE_SEP_ZONING", "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE"}})));
+    // The info read fails: its lines stay out although a stale value is
+    // present.
+    reads.push_back(FakeOperations::Offer(sep, new FakeRead("OPERATION_READ_SEP_INFO", false, {})));
+    EXPECT_EQ(Show({sep}, kDetail),
+              "\n   Enclosure SEP (Vendor ID CORVEX, Model BP12) 250 \n"
+              "      Device Number: 250\n"
+              "      Status: OK\n"
+              "      Firmware Version: 2.30\n"
+              "      WWID: 5001438000000ABC\n"
+              "      Port: 1I\n"
+              "      Box: 1\n"
+              "      Vendor ID: CORVEX\n"
+              "      Model: BP12\n"
+              "      Current Configuration Mode: 2\n"
+              "      Saved Configuration Mode: 3\n"
+              "      SEP: 2.30\n"
+              "      Quix Carrier Application Firmware Version: 1.10\n" +
+                  c.zoningLine);
+    for (const FakeRead* op : reads) EXPECT_EQ(op->runs, 1);
+    EXPECT_EQ(controllerRead->runs, c.controllerReads);
+  }
 }
 
 // ---- tape drives -----------------------------------------------------------

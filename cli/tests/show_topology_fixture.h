@@ -1,12 +1,15 @@
 // The controller, enclosure and solid-state drive printers of "show" on the
 // tree that the command line's start-up builds from a bundled topology and
-// that "show" reads below each controller: the text they print, checked against a golden file, and that printing sends
-// nothing to the simulated controllers. The start-up runs once per
-// process, so each topology has a test program of its own.
+// that "show" reads below each controller: the text they print, checked
+// against a golden file; the controller display sends nothing to the
+// simulated controllers, while the "ssdinfo" report reads its controller
+// again. The start-up runs once per process, so each topology has a test
+// program of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,6 +69,14 @@ class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
     EXPECT_EQ(output.getBuffer(), "");
   }
 
+  // What the simulated controllers served since the last reset.
+  std::uint64_t Sent() {
+    Sim::Counters& counters = m_port->GetCounters();
+    std::uint64_t sent = counters.TotalCommands();
+    for (int opcode = 0; opcode < 256; ++opcode) sent += counters.ScsiCommands(static_cast<std::uint8_t>(opcode));
+    return sent;
+  }
+
   // Every controller in detail, then each of its enclosures in detail,
   // then the "ssdinfo" report of every controller.
   std::string ShowAll(const Handle& root) {
@@ -73,14 +84,20 @@ class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
     CLIPrinter printer(&output);
     for (const Handle& controller : DevicesOfType(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
       CShowOp detail(true, printer, false, false, false, true, false, false, false, false);
+      m_port->GetCounters().Reset();
       detail.ShowController(controller);
+      // The controller display reads the tree only.
+      EXPECT_EQ(0u, Sent());
       for (const Handle& enclosure : DevicesOfType(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")) {
         detail.ShowStorageEnclosure(enclosure);
       }
     }
     for (const Handle& controller : DevicesOfType(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
       CShowOp ssd(false, printer, false, false, false, true, false, true, false, false);
+      m_port->GetCounters().Reset();
       ssd.ShowController(controller);
+      // The report reads its controller again before it counts.
+      EXPECT_LT(0u, Sent());
     }
     return output.getBuffer();
   }
@@ -88,15 +105,8 @@ class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
   void Check(const std::string& topology, const std::string& golden) {
     const Handle root = Load(topology);
     ReadAsShowDoes(root);
-    Sim::Counters& counters = m_port->GetCounters();
-    counters.Reset();
     const std::string shown = ShowAll(root);
     EXPECT_EQ(ReadGolden(golden), shown) << shown;
-    // Showing reads the tree only.
-    EXPECT_EQ(0u, counters.TotalCommands());
-    for (int opcode = 0; opcode < 256; ++opcode) {
-      EXPECT_EQ(0u, counters.ScsiCommands(static_cast<std::uint8_t>(opcode))) << opcode;
-    }
   }
 };
 

@@ -197,8 +197,11 @@ TEST_F(DeviceManagerTest, DeviceListsDiscoverTheTreeOnlyWhileTheRootAloneIsSelec
       {{"TN:a"}, "TypePhysicalDrive", true, false, false},
       {{"MR:0"}, "TypeCorvexController", false, false, false},
       {{"MR:0"}, "TypeHostBusAdapter", true, false, true},
+      // An item of a client's list known only by its master id, the root.
+      {{"TN:listed"}, "TypePhysicalDrive", false, false, false},
       {{"MR:0"}, "TypePhysicalDrive", false, true, false},
   };
+  manager().SetMasterId("TN:listed", "MR:0");
   for (const Case& c : cases) {
     SALGlobals.m_selectedDeviceIds.clear();
     for (const std::string& id : c.selected) SALGlobals.m_selectedDeviceIds.push_back(id);
