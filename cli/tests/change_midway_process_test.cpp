@@ -281,7 +281,7 @@ TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid)
     unsigned left;
   } cases[] = {
       {"transform-lab.json", "ctrl slot=0 array B remove drives=1I:1:7 forced",
-       "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was.", 2, 1},
+       "logicaldrive 3 was re-laid; array B and logicaldrive 2 were left as they were.", 2, 1},
       {"transform-lab.json", "ctrl slot=0 array B add drives=2I:1:11 forced",
        "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was.", 1, 2},
       {"transform-lab.json", "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",

@@ -21,8 +21,7 @@ const SweepCase kCases[] = {
      "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     {"AddDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B add drives=2I:1:11 forced", {}, true},
     // remove
-    fault_sweep::SignalPending({"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},
-     "after the first logical drive's re-layout the others show the new drives, but are told as left as they were"),
+    {"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},
     fault_sweep::SignalPending({"RemoveSpares", "spares-lab.json", 0, nullptr, "ctrl slot=0 array A remove spares=1I:1:4 forced"},
      "the words name the logical drives whose spare maps were written; the sweep sees a logical drive's spare map only as its array's"),
     // modify, each handler family

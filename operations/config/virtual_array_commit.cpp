@@ -207,11 +207,15 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
   for (const Handle& drive : FindLogicalDrives(m_array))
     ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   // An array planned onto drives it does not hold takes them with the
-  // first logical drive laid onto them.
+  // first logical drive laid onto them; one planned off drives it holds
+  // lets them go once the last logical drive has left them.
   PhysicalDriveMap taken = m_plannedDataDrives;
   taken.Remove(m_currentDataDrives);
-  const std::string arrayId =
-      taken.IsEmpty() ? std::string() : m_array->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  PhysicalDriveMap released = m_currentDataDrives;
+  released.Remove(m_plannedDataDrives);
+  const std::string arrayId = taken.IsEmpty() && released.IsEmpty()
+                                  ? std::string()
+                                  : m_array->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   if (!arrayId.empty()) change.Plan(arrayId);
   for (std::size_t index : *order) change.Plan(ids[records[index]->m_number]);
 
@@ -272,7 +276,7 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
       // What the controller now holds for this drive.
       record.m_current.dataOffset = record.m_planned.dataOffset;
       record.m_current.blocksPerDrive = record.m_planned.blocksPerDrive;
-      if (!arrayId.empty()) change.Changed(arrayId);
+      if (!taken.IsEmpty() || (!released.IsEmpty() && index == order->back())) change.Changed(arrayId);
       change.Changed(ids[record.m_number]);
     }
     rescan = rescan || exposed;
