@@ -23,10 +23,12 @@ DiagnosticKey MakeLogicalDriveKey(const std::uint16_t& number) {
   return key;
 }
 
+// The id a device search matches: the device's unique-id attribute, the
+// empty text for a device that carries none.
 DiagnosticKey MakeUniqueIdKey(Core::Device& device) {
+  const char* id = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
   DiagnosticKey key;
-  key[Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID] =
-      Core::AttributeValue(device.GetUniqueId());
+  key[id] = Core::AttributeValue(device.HasAttribute(id) ? device.GetValueFor(id) : std::string());
   return key;
 }
 

@@ -44,13 +44,18 @@ TEST(DiagnosticKeysTest, NumberKeysHoldSixteenBitNumbers) {
   EXPECT_TRUE(HoldsUnsignedShort(logical, LD::ATTR_NAME_DRIVE_NUMBER));
 }
 
-TEST(DiagnosticKeysTest, UniqueIdKeyNamesTheDevice) {
+// The key holds the id a device search matches, the device's attribute,
+// also where that differs from the id the device would make; a device
+// without the attribute is named by the empty text.
+TEST(DiagnosticKeysTest, UniqueIdKeyNamesTheDeviceByItsAttribute) {
   Schema::LogicalDrive drive(3, "");
-  const Operations::DiagnosticKey key = Operations::MakeUniqueIdKey(drive);
-  EXPECT_EQ(key.size(), 1u);
-  Operations::DiagnosticKey copy = key;
-  EXPECT_FALSE(drive.GetUniqueId().empty());
-  EXPECT_EQ(copy[Dev::ATTR_NAME_UNIQUE_ID].GetText(), drive.GetUniqueId());
+  ASSERT_FALSE(drive.GetUniqueId().empty());
+  Operations::DiagnosticKey key = Operations::MakeUniqueIdKey(drive);
+  EXPECT_EQ(Entries(key), std::string(Dev::ATTR_NAME_UNIQUE_ID) + "=;");
+
+  drive.SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, "ld-held-id"));
+  key = Operations::MakeUniqueIdKey(drive);
+  EXPECT_EQ(Entries(key), std::string(Dev::ATTR_NAME_UNIQUE_ID) + "=ld-held-id;");
 }
 
 }  // namespace
