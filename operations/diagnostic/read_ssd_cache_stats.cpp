@@ -119,6 +119,8 @@ Core::OperationReturn ReadSSDCacheStats::visit(Schema::LogicalDrive& drive) {
   }
   SenseControllerCacheConfigStatistics sense(lun);
   sense.SetBypassCache(true);
+  // A refused sense fails the read with its status: counters never read are
+  // not shown as rates of 0.
   if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
   PublishStatistics(sense.GetBytes(), result);
   return result;
