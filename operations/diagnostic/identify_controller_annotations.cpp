@@ -45,7 +45,9 @@ void SetMeaning(const RecordNode& member, const char* name, const char* text, co
 }
 
 // An extended map through its view: present only where its offset field
-// is not 0 and the map lies inside the bytes received.
+// is not 0 and the map lies inside the bytes received. A field of 0 is
+// skipped for every map, not only the zoned-in one: read through it, the
+// identity's own first bytes would be shown as present drives.
 template <typename View>
 void AppendExtendedMap(const RecordNode& structure, const char* name, const std::uint8_t* identity,
                        std::size_t bytesReceived, std::uint32_t maxPhysicalDrives) {
