@@ -1,5 +1,6 @@
 #include "sal/views/active_tasks.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,35 @@ void AddLogicalDriveTask(const std::string& id, const DevicePtr& drive, Common::
     }
     AppendTask(id, VLKSAL::SALTaskTypeInitialization, drive, percent, tasks);
   }
+}
+
+// The decimal number at the start of text: blanks, a sign, digits with an
+// optional point and an optional exponent; 0 when it starts with none.
+// Hexadecimal, "inf" and "nan" forms are not numbers here.
+double LeadingDecimal(const std::string& text) {
+  std::string::size_type end = 0;
+  while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])) != 0) ++end;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  auto digitsFrom = [&text](std::string::size_type at) {
+    std::string::size_type stop = at;
+    while (stop < text.size() && std::isdigit(static_cast<unsigned char>(text[stop])) != 0) ++stop;
+    return stop;
+  };
+  const std::string::size_type whole = digitsFrom(end);
+  std::string::size_type stop = whole;
+  bool anyDigit = whole > end;
+  if (stop < text.size() && text[stop] == '.') {
+    stop = digitsFrom(stop + 1);
+    anyDigit = anyDigit || stop > whole + 1;
+  }
+  if (!anyDigit) return 0.0;
+  if (stop < text.size() && (text[stop] == 'e' || text[stop] == 'E')) {
+    std::string::size_type exponent = stop + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::string::size_type exponentEnd = digitsFrom(exponent);
+    if (exponentEnd > exponent) stop = exponentEnd;
+  }
+  return std::strtod(text.substr(0, stop).c_str(), nullptr);
 }
 
 }  // namespace
@@ -127,7 +157,7 @@ void SetActiveTaskProgress(VLKSAL::ActiveTask& task, const std::string& percenta
 }
 
 void TruncateDecimalText(VLKSAL::ActiveTask& task, const std::string& number, int decimals) {
-  double value = std::strtod(number.c_str(), nullptr);
+  double value = LeadingDecimal(number);
   double scale = 1.0;
   for (int d = 0; d < decimals; ++d) scale *= 10.0;
   value = std::floor(value * scale) / scale;

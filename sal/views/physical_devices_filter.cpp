@@ -47,6 +47,8 @@ VLKSAL::Group GroupOf(const char* name, const PositionMap& byKey, const Common::
 
 void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter) {
   Common::vector<std::string> ids;
+  // Not the physical-drive list: its 4Kn positions would name enclosures
+  // in the list the client holds for this category.
   CollectPhysicalDevices(ids);
   Common::vector<std::string> enclosures;
   CollectStorageEnclosures(enclosures);

@@ -260,9 +260,11 @@ TEST(ActiveTaskRules, UnknownTypeAndRekeyTexts) {
   task.m_taskType = "SALTaskTypeRekey";
   EXPECT_EQ("ICON_OVERLAY_ACTIVITY_REKEY", GetActivityOverlayIcon(task));
   EXPECT_EQ("STR_MSG_DEVICE_REKEYING|LABEL|d", GetActiveTaskMessage(task));
-  // Cut, not rounded; blanks, signs and trailing text as a number reads them.
+  // Cut, not rounded; blanks, signs and trailing text as a decimal number
+  // reads them: hexadecimal, infinity and not-a-number forms read as 0.
   const std::vector<std::pair<std::string, std::string> > numbers = {
-      {"99.999", "99.99"}, {"  5", "5.00"}, {"abc", "0.00"}, {"3.1x", "3.10"}, {"1e1", "10.00"}};
+      {"99.999", "99.99"}, {"  5", "5.00"}, {"abc", "0.00"}, {"3.1x", "3.10"}, {"1e1", "10.00"},
+      {".5", "0.50"},      {"2e", "2.00"},  {"0x10", "0.00"}, {"inf", "0.00"}, {"nan", "0.00"}};
   for (const auto& n : numbers) {
     SetActiveTaskProgress(task, n.first);
     EXPECT_EQ(n.second, task.m_progress) << n.first;
