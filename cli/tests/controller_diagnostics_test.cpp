@@ -203,11 +203,13 @@ TEST_F(ControllerDiagnosticsTest, ALargeControllersExtendedMapsAndEncryptionStat
                                                   "ENABLED"}));
 }
 
-// A visit sends each command once: one identity, one per structure dump,
-// one NVRAM read and the two inquiries of the pages (the simulated
-// controller has no device identification page: the second fails and
-// shows as its command-status record).
-TEST_F(ControllerDiagnosticsTest, AVisitSendsEachCommandOnce) {
+// A visit sends one identity, one command per structure dump (the
+// parameters dump reads the identity again, for the configured
+// logical-drive count, just before its own sense), one NVRAM read and
+// the two inquiries of the pages (the simulated controller has no device
+// identification page: the second fails and shows as its command-status
+// record).
+TEST_F(ControllerDiagnosticsTest, AVisitSendsItsCommandsInOrder) {
   const std::vector<Sent> sent = OwnCommands(Slot(0), {kRead});
   ASSERT_EQ(m_status, 0) << m_output << m_errors;
   std::vector<int> bmic;
@@ -219,7 +221,7 @@ TEST_F(ControllerDiagnosticsTest, AVisitSendsEachCommandOnce) {
   }
   // The erase state learns its length on its first read (the controller
   // reports a longer structure), which the start-up never sends.
-  EXPECT_EQ(bmic, (std::vector<int>{0x11, 0xC1, 0x64, 0x17, 0x72, 0x66, 0x70, 0x59, 0xE5, 0xE5, 0x43}));
+  EXPECT_EQ(bmic, (std::vector<int>{0x11, 0xC1, 0x11, 0x64, 0x17, 0x72, 0x66, 0x70, 0x59, 0xE5, 0xE5, 0x43}));
   EXPECT_EQ(inquiries, 2u);
 }
 

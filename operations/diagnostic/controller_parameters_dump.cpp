@@ -102,6 +102,7 @@ void AnnotateMeaning(const RecordNode& structure, const char* member, const char
 // identify failed.
 std::uint16_t ConfiguredLogicalDrives(BMICDevice& device) {
   SenseControllerCommand<IdentifyControllerTrait> identify;
+  // What a failed read left in the buffer is not taken for a count.
   if (!identify.Execute(&device)) return 0;
   return ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
 }
@@ -120,11 +121,6 @@ void IdentifyAndDumpControllerParameters(Schema::ArrayController& controller, BM
 
 void IdentifyAndDumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent) {
   DumpParameters(rapidRebuild, ConfiguredLogicalDrives(device), device, parent);
-}
-
-void DumpControllerParameters(Schema::ArrayController& controller, std::uint16_t configuredLogicalDrives,
-                              BMICDevice& device, RecordNode parent) {
-  DumpParameters(RapidRebuildSupported(controller), configuredLogicalDrives, device, parent);
 }
 
 namespace {

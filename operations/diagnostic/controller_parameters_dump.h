@@ -34,10 +34,6 @@ namespace Operations {
 void IdentifyAndDumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent);
 // The same with the rapid-rebuild support given.
 void IdentifyAndDumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent);
-// Dumps the parameters with the configured logical-drive count given (a
-// caller that has read the identify already): only the parameters are sent.
-void DumpControllerParameters(Schema::ArrayController& controller, std::uint16_t configuredLogicalDrives,
-                              BMICDevice& device, RecordNode parent);
 
 }  // namespace Operations
 

@@ -21,7 +21,7 @@
 #include "operations/diagnostic/subsystem_parameters_dump.h"
 #include "operations/diagnostic/surface_status_dump.h"
 #include "operations/diagnostic/vpd_page_dumps.h"
-#include "operations/discovery/logical_drive_reads.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 
 namespace Operations {
@@ -32,11 +32,10 @@ namespace AC = Interface::StorageMod::ArrayController;
 
 constexpr std::size_t kBoardId = 26;
 
-// What the rest of the visit takes from the identity: the board id and
-// the configured logical-drive count, both 0 when the read failed.
+// What the rest of the visit takes from the identity: the board id, 0
+// when the read failed.
 struct IdentityFacts {
   std::uint32_t boardId = 0;
-  std::uint16_t configuredLogicalDrives = 0;
 };
 
 // The identity's record and annotations.
@@ -50,7 +49,6 @@ IdentityFacts DumpIdentity(Schema::ArrayController& controller, const RecordNode
   const StructureBytes identity(command.GetBytes(), command.GetBufferSize());
   IdentityFacts facts;
   facts.boardId = identity.U32(kBoardId);
-  facts.configuredLogicalDrives = ConfiguredLogicalDriveCount(identity);
   return facts;
 }
 
@@ -64,7 +62,7 @@ void DumpControllerDiagnostics(Schema::ArrayController& controller, const Record
   const bool zamfir = family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR;
 
   DumpCacheConfigStatus(device, root);
-  DumpControllerParameters(controller, identity.configuredLogicalDrives, device, root);
+  IdentifyAndDumpControllerParameters(controller, device, root);
   DumpMaintenanceOperation(device, root);
   if (!zamfir) DumpMNPStatus(device, root);
   DumpSubsystemParameters(device, root);
