@@ -108,7 +108,8 @@ std::string FormatFreeSpace(const std::string& value, const std::string& deviceT
   int unit = SIZE_UNIT_MB;
   double mb = ConvertBlocksText(blocks, unit, SIZE_MODE_PLAIN);
   if (mb - std::trunc(mb) > 0.49) mb += 1.0;
-  // 64 bits hold any count of MB of a 64-bit block count.
+  // 64 bits hold any count of MB of a 64-bit block count; a 32-bit "%d"
+  // would overflow above 2^31 MB and print a wrong (even negative) size.
   return std::to_string(static_cast<std::uint64_t>(mb)) + " " + mapper.Lookup(Msg::STR_MB);
 }
 
@@ -154,6 +155,8 @@ std::string AttributeFormat::Format(const std::string& value, const std::string&
 }
 
 std::string FormatOneBasedNumber(const std::string& value) {
+  // Read in 64 bits, not 32: a 32-bit wrap would show "4294967295" as "0",
+  // a plausible-looking but wrong number.
   const std::uint64_t number = Common::StringToNumber<std::uint64_t>(value);
   return std::to_string(number + 1);
 }
