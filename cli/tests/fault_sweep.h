@@ -111,11 +111,19 @@ inline SweepCase SignalPending(SweepCase c, const char* reason) {
 // equal to its absence.
 inline json Normalized(json value) {
   if (value.is_object() && value.contains("logicalDrives") && value["logicalDrives"].is_array()) {
-    // A logical drive's own spare map that is its array's spares is the
-    // map it reports without one.
-    for (json& drive : value["logicalDrives"])
-      if (drive.is_object() && drive.contains("spareMap") && drive["spareMap"] == value.value("spares", json::array()))
-        drive.erase("spareMap");
+    // Each logical drive holds the spares it reports: its own spare map
+    // and roaming bit, else its array's spares and spare type. Two
+    // topologies whose drives report the same spares compare equal however
+    // the maps are kept, and a change of the array's spares is also each
+    // of its logical drives' change.
+    const json spares = value.value("spares", json::array());
+    const bool roaming = value.value("spareType", json()) == "roaming";
+    for (json& drive : value["logicalDrives"]) {
+      if (!drive.is_object()) continue;
+      const bool own = drive.contains("spareMap") && drive["spareMap"].is_array();
+      drive["roamingSpares"] = own ? drive.value("roamingSpares", false) : roaming;
+      if (!own) drive["spareMap"] = spares;
+    }
   }
   if (value.is_object() && value.contains("parameters") && value["parameters"].is_object()) {
     // The controller parameters the simulator writes out at their
@@ -257,14 +265,14 @@ inline std::map<std::string, std::string> ArrayLetters(const json& arrays) {
   return letters;
 }
 
-inline std::map<std::string, json> DeviceStates(const json& topology) {
+// arrayOf, when given, gets the name of each logical drive's array.
+inline std::map<std::string, json> DeviceStates(const json& topology,
+                                                std::map<std::string, std::string>* arrayOf = nullptr) {
   std::map<std::string, json> states;
   if (!topology.contains("controllers") || topology["controllers"].empty()) return states;
   json controller = topology["controllers"][0];
   const std::map<std::string, std::string> letters = ArrayLetters(controller.value("arrays", json::array()));
   for (const json& array : controller.value("arrays", json::array())) {
-    for (const json& drive : array.value("logicalDrives", json::array()))
-      states["logicaldrive " + std::to_string(drive.value("number", 0) + 1)] = drive;
     json own = array;
     own.erase("logicalDrives");
     // The part of an array a move has taken onto other drives so far is
@@ -274,6 +282,11 @@ inline std::map<std::string, json> DeviceStates(const json& topology) {
                            : letter != letters.end() ? letter->second
                                                      : array.value("id", std::string());
     states["array " + id] = own;
+    for (const json& drive : array.value("logicalDrives", json::array())) {
+      const std::string name = "logicaldrive " + std::to_string(drive.value("number", 0) + 1);
+      states[name] = drive;
+      if (arrayOf != nullptr) (*arrayOf)[name] = "array " + id;
+    }
   }
   for (const json& drive : controller.value("physicalDrives", json::array()))
     states["physicaldrive " + drive.value("location", std::string())] = drive;
@@ -378,15 +391,37 @@ inline Told ToldDevices(const std::string& output, int slot) {
 // change, each they call deleted is gone, each that changed is named as
 // changed, and every name is one of the command's controller and the
 // devices below it. The differences, when not.
+// state without what tells its spares: a logical drive's spare map and
+// roaming bit, an array's spares and spare type.
+inline json WithoutSpares(json state) {
+  for (const char* key : {"spareMap", "roamingSpares", "spares", "spareType"}) state.erase(key);
+  return state;
+}
+
 inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved, bool strict = true) {
   const int slot = before["controllers"][0].value("slot", 0);
   const Told told = ToldDevices(output, slot);
-  const std::map<std::string, json> was = DeviceStates(before);
-  const std::map<std::string, json> is = DeviceStates(saved);
+  std::map<std::string, std::string> arrayOf;
+  const std::map<std::string, json> was = DeviceStates(before, &arrayOf);
+  const std::map<std::string, json> is = DeviceStates(saved, &arrayOf);
   std::string wrong;
   std::set<std::string> names;
   for (const auto& [name, state] : was) names.insert(name);
   for (const auto& [name, state] : is) names.insert(name);
+  // Whether the device of name is there before and after and differs in
+  // its spares alone.
+  const auto sparesAlone = [&was, &is](const std::string& name) {
+    const auto a = was.find(name);
+    const auto b = is.find(name);
+    return a != was.end() && b != is.end() && a->second != b->second &&
+           WithoutSpares(a->second) == WithoutSpares(b->second);
+  };
+  // The spares of an array are its logical drives' spare maps: a change of
+  // them alone is told by naming the array, or by naming the logical
+  // drives whose maps changed.
+  std::set<std::string> arraysToldByDrives;
+  for (const auto& [drive, array] : arrayOf)
+    if (told.changed.count(drive) != 0 && sparesAlone(drive)) arraysToldByDrives.insert(array);
   std::set<std::string> toldAsSome;
   for (const std::string& name : names) {
     const auto a = was.find(name);
@@ -396,7 +431,11 @@ inline std::string UntoldChanges(const std::string& output, const json& before, 
     const std::string toldAs = part == std::string::npos ? name : name.substr(0, part);
     toldAsSome.insert(toldAs);
     if (told.unchanged.count(toldAs) != 0 && differs) wrong += name + " is told as left as it was, but changed; ";
-    if (differs && told.changed.count(toldAs) == 0 && told.unchanged.count(toldAs) == 0)
+    const auto array = arrayOf.find(name);
+    const bool toldWithSpares =
+        sparesAlone(name) && (arraysToldByDrives.count(name) != 0 ||
+                              (array != arrayOf.end() && told.changed.count(array->second) != 0));
+    if (differs && told.changed.count(toldAs) == 0 && told.unchanged.count(toldAs) == 0 && !toldWithSpares)
       wrong += name + " changed and is not named; ";
     if (told.deleted.count(toldAs) != 0 && b != is.end() && part == std::string::npos)
       wrong += name + " is told as deleted, but is there; ";

@@ -161,7 +161,9 @@ void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
   set.SetBuffer(record);
   if (!ExecuteAndRecordCommand(set, transport, result)) return Fail(result, "The spare map was not written");
-  if (change == nullptr) return;
+  // A drive that already reported these spares in its map in use keeps
+  // them: the write changed nothing of it, and is not told as a change.
+  if (change == nullptr || std::memcmp(sensed.bytes() + spareAt, spares.data(), spares.size()) == 0) return;
   BMICDevice* target = &transport;
   change->Changed(driveId, [target, number, sensed] {
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> back(number);
