@@ -212,9 +212,10 @@ TEST_F(SsdCachingOperationTest, TheCacheArrayFilterNamesWhatIsMissing) {
       }
     SCOPED_TRACE(std::string(c.changes.front().name) + "=" + c.changes.front().value);
     EXPECT_EQ(c.reason, reason());
-    if (std::string(c.reason) == "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK")
+    if (std::string(c.reason) == "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK") {
       EXPECT_EQ("The Battery Pack Count is 0",
                 creation->pFilter()->Apply(controller).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"));
+    }
     if (std::string(c.reason) == kNoSsd) {
       const Common::shared_ptr<Core::Capability> none = creation->pCapabilities(controller);
       EXPECT_TRUE(none->Begin() == none->End());
