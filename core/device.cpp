@@ -271,6 +271,7 @@ Common::shared_ptr<Device> Device::CloneTree() {
     if (childCopy->m_shareParentMutex) {
       childCopy->AdoptMutex(copy->m_mutex, replaced);
     }
+    // As in AddChild: only a linked copy points at its parent.
     if (copy->LinkChild(childCopy)) {
       childCopy->m_parent = copy.get();
       childCopy->m_selfCell = childCopy.cell();

@@ -50,7 +50,8 @@ bool IsRegistered(const std::string& type, const std::string& operation) {
 }
 
 // An operation enters a registry holding the idle context, as it does
-// between the runs of every re-enumeration.
+// between the runs of every re-enumeration, so one performed before any
+// re-enumeration never finds itself without a context.
 void Enlist(OperationRegistry::OperationList& list,
             const Common::shared_ptr<DeviceOperation>& op) {
   op->SetContext(Device::sm_idleContext);

@@ -9,7 +9,9 @@
 // ATTR_NAME_POLL_INTERVAL_DELAY, milliseconds as decimal text: the first
 // subscription sets it, later ones can only lower it. A missing, zero,
 // negative or non-numeric value means the default, kDefaultPollInterval,
-// never a loop without pause.
+// never a loop without pause: that would send the controllers one full
+// discovery after another and hold the re-enumeration lock nearly always,
+// so the live tree could hardly be re-enumerated at all.
 //
 // Refreshes and deliveries run on the poller threads under the class lock
 // (GetMutex), so they never overlap each other or a change of
@@ -53,6 +55,8 @@ class EventPollerThread : public Common::Synchronization::Threadable,
 
  private:
   // Sleeps for the current interval; false when told to stop meanwhile.
+  // Timed on a steady clock in milliseconds: a wall clock set back would
+  // hold the next cycle back by as much.
   bool Wait();
   // The observed device is still part of the live tree.
   bool StillObserved();
@@ -75,7 +79,8 @@ class EventSourceNIMBModTreeDelta : public DeviceEventSource {
   GetMutex();
 
   EventSourceNIMBModTreeDelta();
-  // Stops and joins any poller still running.
+  // Stops and joins any poller still running: a poller reads this
+  // source's interval, which goes with it.
   ~EventSourceNIMBModTreeDelta() override;
 
   // True exactly for the module root.

@@ -39,7 +39,8 @@ VLKSAL::OperationPagePtr BuildDeleteArraysPage(const std::string& operationName)
     page->SetButtons(buttons);
     page->m_State = "POPUP";
     ReplaceCurrentPage(page);
-    // The page deletes exactly the arrays selected now, as it shows them.
+    // The page deletes exactly the arrays selected now, as it shows them:
+    // left as they were, the targets of an earlier dialog would be deleted.
     SetOperationTargets(operationName);
   } else {
     page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", "STR_ERROR_ARRAY_DELETE_ALL"));
