@@ -277,6 +277,9 @@ void DiscoverStorageAdapters(Common::list<std::string>& controllers, Common::lis
   DiscoverFamilyControllers(controllers, filter);
   DiscoverAacAdapters(controllers, filter);
   DiscoverHostBusAdapters(hostBusAdapters);
+  // The white list accepts the nvme driver and host-bus-adapter discovery
+  // builds its adapters: without them the machine's NVMe drives would
+  // never be listed.
   DiscoverNvmeAdapters(hostBusAdapters, filter);
 }
 

@@ -103,6 +103,9 @@ void BootUtils::Forget() {
 
 void BootUtils::ReadRecords() {
   if (m_bRecordsValid) return;
+  // Through the health driver on a machine without EFI, the one kind of
+  // machine that keeps these variables: the boot settings offered there
+  // must reach its ROM, not fail unseen behind a table kept in memory.
   std::uint32_t length = kTableSize;
   if (!ReadROMVariable(kRecordsVariable, m_records, length)) length = kTableSize;
   m_recordsLength = static_cast<std::int32_t>(length < static_cast<std::uint32_t>(kTableSize) ? length : kTableSize);

@@ -53,6 +53,8 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable);
 // Rewrites the existing file with the attributes and data; a missing file
 // is not created.
 std::uint32_t WriteEFIVariableFile(const EFIVariable* variable);
+// No worker removes a variable's file: nothing in the tool deletes a
+// firmware variable.
 
 // The ROM variable name through efivarfs: on an EFI machine, true when it
 // was read and the first length bytes (at most the variable's size) were

@@ -172,6 +172,8 @@ bool LegacyEVInterface::ReadVariable(const char* name, void* buffer, std::uint32
           break;
         }
       }
+      // The caller's buffer holds what was asked: a longer variable is cut
+      // to it rather than copied past its end.
       if (size > asked) size = asked;
     }
   }

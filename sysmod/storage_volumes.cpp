@@ -5,6 +5,8 @@
 namespace Core::SysMod {
 
 bool DiscoverStorageVolumes(const std::string& deviceAddress, Common::list<std::string>& volumes) {
+  // An NVMe adapter's drives are found as its namespaces: without them the
+  // adapter would show no drive at all.
   return DiscoverNvmeVolumes(deviceAddress, volumes);
 }
 

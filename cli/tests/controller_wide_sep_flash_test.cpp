@@ -110,6 +110,9 @@ TEST_F(ControllerWideSepFlashTest, ARequestTheCapabilitiesDoNotOfferSendsNothing
     const char* argument;
   } kCases[] = {
       {"slot=2", {Image("sep-rc.bin")}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_UNIQUE_ID"},
+      // Neither image nor selection: the selection, read last, is named.
+      {"slot=2", {"ATTR_NAME_FLASH_TYPE=ATTR_VALUE_FLASH_TYPE_SERIAL"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
+       "ATTR_NAME_UNIQUE_ID"},
       {"slot=2", {Image("sep-rc.bin"), "ATTR_NAME_PRODUCT_ID=CVX NO SUCH  "}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_PRODUCT_ID"},
       {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874 + "9"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",

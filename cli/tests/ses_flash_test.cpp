@@ -244,6 +244,8 @@ TEST_F(PlainFlashTest, RefusedTapeArgumentsSendNothing) {
     const char* argument;
   } kCases[] = {
       {{}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
+      // A missing image is told before a mode that names none.
+      {{"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
       // A mode of the SES flash only.
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},

@@ -68,7 +68,8 @@ void AddInstance(Core::Capability& parameter, const char* value, bool isDefault)
 }
 
 // The requested state: true pause, false resume; false with result set
-// when the argument is missing or names neither.
+// when the argument is missing or names neither (a value the capability
+// tree does not offer is refused, not sent as a pause or as nothing).
 bool ReadState(const Core::DeviceOperation& operation, bool& pause, Core::OperationReturn& result) {
   if (!operation.HasArgument(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
@@ -129,6 +130,7 @@ void FlashPause::Resume(Core::OperationReturn& result) {
     resumed = ResumeControllerActivity(m_controller, 0);
     m_change.Settle();
   }
+  // A controller left paused behind a flash must not pass unseen.
   if (resumed || !m_paused) return;
   if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
   result.SetAttribute(Core::Attribute(
@@ -165,6 +167,7 @@ Core::OperationReturn WriteBackgroundActivity::visit(Schema::ArrayController& co
   bool pause = false;
   if (!ReadState(*this, pause, result)) return result;
   std::uint32_t hold = 1;
+  // Here too an unoffered value is refused rather than read as 0.
   if (HasArgument(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS)) {
     if (HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE)) {
       hold = 0;
@@ -174,6 +177,8 @@ Core::OperationReturn WriteBackgroundActivity::visit(Schema::ArrayController& co
       return result;
     }
   }
+  // Recorded: the success of a pause or resume the controller refused
+  // would be a failure reported as success.
   if (pause) {
     NoTransferControllerCommand<PauseBackgroundActivityTrait> command(hold, 0);
     ExecuteAndRecordCommand(command, controller, result);
@@ -195,6 +200,7 @@ Core::OperationReturn WriteBackgroundActivity::VisitCsmiDevice(CSMIDevice& devic
   bool pause = false;
   if (!ReadState(*this, pause, result)) return result;
   CSMIPauseResumeActivity request(pause);
+  // A request that did not go through changed nothing: not a success.
   if (!request.Execute(device)) result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   return result;
 }

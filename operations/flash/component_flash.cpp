@@ -79,14 +79,15 @@ Common::shared_ptr<Core::Capability> FileCapabilities(const char* fileName) {
   return root;
 }
 
-// Sends image to the component that block and driveHigh name, through
-// controller; a refusal is recorded in result.
+// Sends image with the component's Trait to the component that block and
+// driveHigh name, through controller; a refusal is recorded in result.
+template <typename Trait>
 void SendImage(Schema::ArrayController& controller, std::uint32_t block, std::uint8_t driveHigh,
                const FirmwareImage& image, Core::OperationReturn& result) {
   const auto size = static_cast<unsigned int>(image.Size());
-  SetControllerCommand<FlashFBWCTrait> command(block);
+  SetControllerCommand<Trait> command(block);
   command.SetDriveNumber(driveHigh);
-  command.SetBuffer(Common::copy_ptr<FlashFBWCTrait::Structure>::ByteArray(size));
+  command.SetBuffer(Common::copy_ptr<typename Trait::Structure>::ByteArray(size));
   std::memcpy(command.GetBytes(), image.Data(), size);
   ExecuteAndRecordCommand(command, controller, result);
 }
@@ -195,8 +196,10 @@ Common::shared_ptr<Core::Capability> WriteFlashBackplanePIC::pCapabilitiesImpl(C
 Core::OperationReturn WriteFlashFBWC::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
+  // The file the capability tree offers is taken as offered; an empty image
+  // is refused, never sent as a flash of nothing.
   if (!TakeFirmwareImage(*this, kMaximumComponentImageSize, image, result)) return result;
-  SendImage(controller, 0, 0, image, result);
+  SendImage<FlashFBWCTrait>(controller, 0, 0, image, result);
   return result;
 }
 
@@ -207,20 +210,21 @@ Core::OperationReturn WriteFlashBackplanePIC::visit(Schema::StorageEnclosure& en
   std::uint8_t box = 0;
   Schema::ArrayController* controller = EnclosureController(enclosure.GetSelf());
   if (!ReadAddress(enclosure, SE::ATTR_NAME_BOX_INDEX, box) || controller == nullptr) return NotReachable();
-  SendImage(*controller, (std::uint32_t{box} << 24) | kBackplaneBlock, 0, image, result);
+  SendImage<FlashRulvanBackplaneTrait>(*controller, (std::uint32_t{box} << 24) | kBackplaneBlock, 0, image, result);
   return result;
 }
 
 Core::OperationReturn WriteFlashDriveQuixCarrier::visit(Schema::PhysicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
+  // As for the cache module: the offered file is taken, an empty image refused.
   if (!TakeFirmwareImage(*this, kMaximumComponentImageSize, image, result)) return result;
   std::uint16_t number = 0;
   const Common::shared_ptr<Core::Device> found = CarrierController(drive.GetSelf());
   auto* controller = dynamic_cast<Schema::ArrayController*>(found.get());
   if (!ReadAddress(drive, PD::ATTR_NAME_DEVICE_NUMBER, number) || controller == nullptr) return NotReachable();
-  SendImage(*controller, (std::uint32_t{number} & 0xFF) << 24 | kCarrierBlock, static_cast<std::uint8_t>(number >> 8),
-            image, result);
+  SendImage<FlashDriveQuixCarrierTrait>(*controller, (std::uint32_t{number} & 0xFF) << 24 | kCarrierBlock,
+                                        static_cast<std::uint8_t>(number >> 8), image, result);
   return result;
 }
 

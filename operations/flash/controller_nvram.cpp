@@ -106,7 +106,9 @@ class NvramFilter : public Core::Filter {
   bool m_read;
 };
 
-// The I2C id argument, when it names one of ids; else result set.
+// The I2C id argument, when it names one of ids; else result set. An id
+// the probe did not offer, or one that only its low byte would make one
+// (260 read as 4), would reach an I2C device the user never chose.
 bool ReadOfferedId(const Core::DeviceOperation& operation, const std::vector<std::uint8_t>& ids, std::uint8_t& id,
                    Core::OperationReturn& result) {
   std::uint32_t value = 0;
@@ -205,10 +207,13 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller) {
   const std::string path = GetArgument(NV::ATTR_NAME_OUTPUT_FILE_NAME);
 
   SenseControllerCommand<NVRAMPassThroughTrait> read(std::uint32_t{id} << 24);
+  // The NVRAM as it is now, never an answer kept from an earlier read.
   read.SetBypassCache(true);
   read.SetNoCacheStore(true);
   if (!ExecuteAndRecordCommand(read, controller, result)) return result;
   const int error = WriteWholeFile(path, read.GetBytes(), std::min<std::size_t>(kNvramSize, read.GetBufferSize()));
+  // A dump that did not reach its file is a failure, not a success without
+  // a file.
   if (error != 0) FailWithErrno(error, result);
   return result;
 }
@@ -216,6 +221,7 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller) {
 Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
+  // The NVRAM holds 256 bytes: a longer image has nowhere to go.
   const bool haveImage = TakeMemoryImage(*this, kNvramSize, image, result);
   if (!HasArgument(NV::ATTR_NAME_BMIC_I2C_ID)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NV::ATTR_NAME_BMIC_I2C_ID, result);
@@ -235,7 +241,8 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     Common::DebugLog::PrintfMask(kFlashLogMask, "Failed to flash NVRAM");
     return result;
   }
-  // Read back as many bytes as were written.
+  // Read back as many bytes as were written, from the NVRAM itself: a read
+  // answered from the cache would verify nothing.
   SenseControllerCommand<NVRAMPassThroughTrait> readBack(std::uint32_t{id} << 24, static_cast<std::uint32_t>(size));
   readBack.SetBypassCache(true);
   readBack.SetNoCacheStore(true);
@@ -245,6 +252,7 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
   }
   if (readBack.GetBufferSize() < size || std::memcmp(readBack.GetBytes(), image.Data(), size) != 0) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "NVRAM Flash verification failed (data mismatch)");
+    // An NVRAM that does not hold the image was not flashed.
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     return result;
   }

@@ -115,21 +115,24 @@ Devices SepsBelow(const Handle& device) {
 Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle device, BMICDevice* bmic,
                                      SCSIDevice& scsi) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  FirmwareImage image;
-  if (!TakeMemoryImage(operation, kMaximumSEPImageSize, image, result)) return result;
+  // What is missing is told in the order the arguments are read: the
+  // image, then the selection, the last one missing named.
+  if (!operation.HasArgument(FSEP::ATTR_NAME_BUFFER_ADDRESS))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_BUFFER_ADDRESS, result);
+  if (!operation.HasArgument(FSEP::ATTR_NAME_BUFFER_SIZE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_BUFFER_SIZE, result);
   const bool hasProduct = operation.HasArgument(kProductArgument);
   const bool hasUniqueId = operation.HasArgument(kUniqueIdArgument);
   const bool byUniqueId = !hasProduct || operation.GetArgument(kProductArgument) == kUnknownProduct;
-  if (byUniqueId && !hasUniqueId) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kUniqueIdArgument, result);
-    return result;
-  }
+  if (byUniqueId && !hasUniqueId) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kUniqueIdArgument, result);
   if (!byUniqueId && hasUniqueId) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
                                         Core::AttributeValue(FSEP::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION)));
-    return result;
   }
+  if (!result.IsSuccess()) return result;
+  FirmwareImage image;
+  if (!TakeMemoryImage(operation, kMaximumSEPImageSize, image, result)) return result;
   const bool reset = !ArgumentIsNot(operation, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
   const bool holdHotPlug =
       !ArgumentIsNot(operation, FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE);
@@ -197,7 +200,9 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     for (const auto& flash : flashes) {
       flash->PauseBackgroundActivity();
       flash->Flash();
-      // Each SEP goes on to its reset on its own result.
+      // Each SEP goes on to its reset on its own result: decided on an
+      // earlier SEP's failure, a SEP that took its image would be left
+      // unactivated yet reported flashed, or one that refused it activated.
       if (!reset || !ShouldResetAfterFlash(info, flash->result())) {
         flash->ResumeBackgroundActivity();
         continue;
@@ -232,7 +237,8 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     }
     for (auto& handle : running) handle->join();
     running.clear();
-    // The SEPs to reset, each on its own result.
+    // The SEPs to reset, each on its own result (not on the list of all
+    // failures: see the serial run).
     std::vector<SEPFlashThreadable*> resets;
     for (const auto& flash : flashes)
       if (reset && ShouldResetAfterFlash(info, flash->result())) resets.push_back(flash.get());

@@ -7,11 +7,14 @@
 //     return result;  // nothing sent
 //
 // Numbers are decimal digits and nothing else, within the width read; an
-// argument that is not is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it.
-// An image given in memory is the FirmwareImage held by
+// argument that is not is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it (read
+// as 0 or by its first digits, a mistyped mode, id or size would send what
+// nobody asked for). An image given in memory is the FirmwareImage held by
 // ATTR_NAME_BUFFER_ADDRESS, with ATTR_NAME_BUFFER_SIZE equal to its length;
-// a text address is refused unread. Otherwise ATTR_NAME_FIRMWARE_FILE_NAME
-// names a regular file read whole (LoadFirmwareFile).
+// a text address is refused unread (read as a pointer, outside input would
+// choose which of the process's memory goes into a device). Otherwise
+// ATTR_NAME_FIRMWARE_FILE_NAME names a regular file read whole
+// (LoadFirmwareFile).
 
 #ifndef QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_
 #define QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::map<std::string, const FlashProductRow*>& ProductTable() {
+const std::map<std::string, const FlashProductRow*>& FlashProductTable() {
   static const std::map<std::string, const FlashProductRow*> table = [] {
     std::map<std::string, const FlashProductRow*> rows;
     for (std::size_t k = 0; k < kFlashProductRowCount; ++k)
@@ -19,7 +19,7 @@ const std::map<std::string, const FlashProductRow*>& ProductTable() {
   return table;
 }
 
-const std::map<std::string, float>& MinimumTable() {
+const std::map<std::string, float>& SEPMinimumRevisionTable() {
   static const std::map<std::string, float> table = [] {
     std::map<std::string, float> rows;
     for (std::size_t k = 0; k < kSEPMinimumRevisionRowCount; ++k)
@@ -30,14 +30,14 @@ const std::map<std::string, float>& MinimumTable() {
 }
 
 const FlashProductRow* RowOf(const std::string& productId) {
-  const auto& table = ProductTable();
+  const auto& table = FlashProductTable();
   const auto found = table.find(productId);
   return found == table.end() ? nullptr : found->second;
 }
 
 }  // namespace
 
-void LoadFlashProductTable() { ProductTable(); }
+void LoadFlashProductTable() { FlashProductTable(); }
 
 std::string GetFlashProductId(Common::shared_ptr<Core::Device>& device) {
   std::string id = GetProductID(device);
@@ -56,7 +56,7 @@ void GetFlashProductInfo(Common::shared_ptr<Core::Device>& device, FlashProductI
 }
 
 bool IsSEPFirmwareAtMinimum(Common::shared_ptr<Core::Device>& device) {
-  const auto& table = MinimumTable();
+  const auto& table = SEPMinimumRevisionTable();
   const auto found = table.find(GetFlashProductId(device));
   if (found == table.end()) return true;
   float revision = 0;

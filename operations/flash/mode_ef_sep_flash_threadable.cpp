@@ -228,6 +228,8 @@ void ModeEFSEPFlashThreadable::Rediscover() {
       // A candidate whose identity could not be read is not compared, and
       // the search ends with it.
       if (!ReadIdentity(*bmic, candidate.GetAddressNumber(), identity)) break;
+      // An all-zero WWID is an identity that could not be read, not one:
+      // two such would otherwise match each other.
       const bool zero = IsZeroWwid(identity.wwid) || IsZeroWwid(m_wwid);
       if (!zero && identity.wwid == m_wwid) {
         found = true;

@@ -272,6 +272,7 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
   std::uint32_t transferSize = kDeferredChunkLength;
   std::uint8_t mode = kDefaultMode;
   std::uint16_t number = 0;
+  // An empty image is refused: an update of nothing queued is no success.
   const bool taken =
       TakeMemoryImage(*this, UINT32_MAX, image, result) &&
       (!HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) ||
@@ -353,6 +354,25 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::QueueUpdate(Schema::Phys
   const std::uint8_t word[4] = {kQueueStatusWord, 0, 0, 0};
   std::memcpy(queue.GetBytes(), word, sizeof word);
   ExecuteAndRecordCommand(queue, drive, result);
+  return result;
+}
+
+Core::OperationReturn PhysicalDriveWriteDeferredUpdate::DumpDeferredUpdateStatus(Schema::PhysicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  std::uint16_t number = 0;
+  if (!ReadDriveNumber(drive, number, result)) return result;
+  SenseControllerCommand<SenseDeferredUpdateStatusTrait> sense(static_cast<std::uint32_t>(number & 0xFF) << 24, 0);
+  sense.SetDriveNumber(static_cast<std::uint8_t>(number >> 8));
+  // A reply shorter than the structure is no status to dump.
+  if (ExecuteAndRecordCommand(sense, drive, result) && sense.GetBufferSize() < Sarnex::kStatusStructureSize)
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  if (!result.IsSuccess()) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Sense Deferred Update Status FAILED");
+    return result;
+  }
+  const std::vector<std::uint8_t> status(sense.GetBytes(), sense.GetBytes() + Sarnex::kStatusStructureSize);
+  Common::DebugLog::PrintfMask(kDeferredLogMask, "Sense Deferred Update Status DUMP:");
+  LogInPieces(kDeferredLogMask, Sarnex::DumpPackage(status.data(), status.size()));
   return result;
 }
 

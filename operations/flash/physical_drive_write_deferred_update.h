@@ -118,6 +118,9 @@ class PhysicalDriveWriteDeferredUpdate : public Schema::VisitorPhysicalDrive,
 
   static Core::OperationReturn TransferPackage(Schema::PhysicalDrive& drive, const Sarnex& package);
   static Core::OperationReturn QueueUpdate(Schema::PhysicalDrive& drive);
+  // Reads the drive's deferred-update status (0x27) and writes its dump to
+  // the debug log (mask 8191, in pieces); a diagnostic step of its own.
+  static Core::OperationReturn DumpDeferredUpdateStatus(Schema::PhysicalDrive& drive);
 };
 
 }  // namespace Operations

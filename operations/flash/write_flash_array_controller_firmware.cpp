@@ -116,8 +116,11 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
   const bool inMemory = HasArgument(FAC::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FAC::ATTR_NAME_BUFFER_SIZE);
+  // An empty image is refused, never a success that flashed nothing.
   if (!TakeFirmwareImage(*this, kMaximumControllerImageSize, image, result)) return result;
   bool zirl = false;
+  // Only a form the capability tree offered is sent: a value it did not
+  // offer would otherwise flash in a form nobody chose.
   if (HasArgument(FAC::ATTR_NAME_ZIRL)) {
     zirl = HasArgumentAndIs(FAC::ATTR_NAME_ZIRL, FAC::ATTR_VALUE_ZIRL_ENABLE);
     const bool plain = HasArgumentAndIs(FAC::ATTR_NAME_ZIRL, FAC::ATTR_VALUE_ZIRL_DISABLE);

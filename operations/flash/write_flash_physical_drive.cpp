@@ -122,6 +122,12 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   const bool ata = HasArgument(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND);
   const char* modeArgument =
       ata ? FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND : FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
+  // A missing image is told first, whatever the mode says.
+  if (!HasArgument(FPD::ATTR_NAME_BUFFER_ADDRESS))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_ADDRESS, result);
+  if (!HasArgument(FPD::ATTR_NAME_BUFFER_SIZE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_SIZE, result);
+  if (!result.IsSuccess()) return result;
   // The mode as given: a value past 8 bits names no mode (its low byte
   // would run another one), and 15 alone has nothing to activate.
   std::uint8_t mode = kDefaultMode;
@@ -131,6 +137,7 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
     SetArgumentInvalid(modeArgument, result);
     return result;
   }
+  // An empty image is refused: nothing flashed is no success.
   FirmwareImage image;
   if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
   std::uint32_t chunk = kDefaultChunk;

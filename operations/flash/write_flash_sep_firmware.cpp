@@ -223,11 +223,13 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Handle device = sep.GetSelf();
   // The image and the SEP are checked before the controller hears of the
-  // flash: a refusal leaves it with nothing sent.
+  // flash: a refusal leaves it with nothing sent, not paused for a flash
+  // that cannot start (and left paused should its resume be refused).
   FirmwareImage image;
   if (!TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) return result;
   const std::string reason = SEPFlashUnavailableReason(device);
   if (!reason.empty()) {
+    // A SEP that cannot be flashed is no success with nothing flashed.
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     result.SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
                                         Core::AttributeValue(reason)));
@@ -270,6 +272,8 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   flash->Flash();
   result = flash->result();
   const bool reset = !ArgumentIsNot(*this, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
+  // The reset activates the download: an image the SEP refused is not
+  // activated unless its product takes refused images all the same.
   if (info.m_Mode == 0xEF && reset && ShouldResetAfterFlash(info, result)) {
     flash->Reset();
     result = flash->result();

@@ -114,6 +114,7 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
   FirmwareImage image;
   std::uint32_t chunk = kDefaultChunk;
   if (IsKnownMode(mode) && mode != kActivate) {
+    // An empty image is refused: a download of nothing is no success.
     if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
     if (HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
         !ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))

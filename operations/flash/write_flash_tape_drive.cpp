@@ -75,6 +75,12 @@ Common::shared_ptr<Core::Capability> WriteFlashTapeDrive::pCapabilitiesImpl(Comm
 
 Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // A missing image is told first, whatever the mode says.
+  if (!HasArgument(FTD::ATTR_NAME_BUFFER_ADDRESS))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FTD::ATTR_NAME_BUFFER_ADDRESS, result);
+  if (!HasArgument(FTD::ATTR_NAME_BUFFER_SIZE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FTD::ATTR_NAME_BUFFER_SIZE, result);
+  if (!result.IsSuccess()) return result;
   // The mode and the buffer ID as given: a value past 8 bits is refused,
   // never cut to its low byte; 15 alone has nothing to activate.
   std::uint8_t mode = kDefaultMode;
@@ -89,6 +95,7 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& drive) {
   if (HasArgument(FTD::ATTR_NAME_SCSI_WRITE_BUFFER_ID) &&
       !ReadNumberArgument(*this, FTD::ATTR_NAME_SCSI_WRITE_BUFFER_ID, bufferId, result))
     return result;
+  // An empty image is refused: a download of nothing is no success.
   FirmwareImage image;
   if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
   const auto size = static_cast<std::uint32_t>(image.Size());

@@ -42,7 +42,9 @@ const ControllerFirmwareGateRow kResetGate[] = {
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_H240, 1.94f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_T910, 1.94f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_T920, 1.94f},
-    {true, AC::ATTR_VALUE_CONTROLLER_NAME_C200I, 1.54f},
+    // The 1.54 models are others than the 1.72 one, whose own minimum
+    // would otherwise never hold.
+    {true, AC::ATTR_VALUE_CONTROLLER_NAME_C420I, 1.54f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_C220I, 1.54f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_C240E, 1.54f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_H480, 1.54f},

@@ -15,12 +15,13 @@ bool g_structureMetadataDone = false;
 // image matches (command status 1 through the controller, 0 over SCSI
 // generic paths), and the row on command status 255 kept beside it for
 // callers that look it up by that key. Sets the one flag of both flash
-// registrations.
-void AddFlashStatusDescriptions() {
-  RegisterFlashStatusDescriptions();
+// registrations; false, with nothing added, when the first step fails.
+bool AddFlashStatusDescriptions() {
+  if (!RegisterFlashStatusDescriptions()) return false;
   SCSIStatus::AddStatusDescription(
       255, 2, 5, 0x2C, 0xFF,
       Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
+  return true;
 }
 
 }  // namespace
@@ -36,13 +37,13 @@ namespace Operations {
 
 void CreateFlashOperationCreators() {
   if (AreFlashStatusDescriptionsRegistered()) return;
-  AddFlashStatusDescriptions();
+  if (!AddFlashStatusDescriptions()) return;
   RecordOperationSetRows(FlashModSet().rows);
 }
 
-void RegisterControllerFlashOperation() {
+void CreateControllerFlashOperationCreators() {
   if (AreFlashStatusDescriptionsRegistered()) return;
-  AddFlashStatusDescriptions();
+  if (!AddFlashStatusDescriptions()) return;
   // The first row: (controller, its firmware flash).
   RecordOperationSetRows(FlashModSet().rows.first(1));
 }

@@ -29,7 +29,7 @@ void CreateFlashOperationCreators();
 // The same descriptions and the controller's firmware flash alone; nothing
 // once CreateFlashOperationCreators has run (one flag guards both, the
 // one RegisterFlashStatusDescriptions sets).
-void RegisterControllerFlashOperation();
+void CreateControllerFlashOperationCreators();
 
 }  // namespace Operations
 

@@ -58,7 +58,7 @@ void InitOperationModules() {
   bool structureProfiling = false;
   InitStructureMetadata(structureProfiling);
   CreateFlashOperationCreators();
-  RegisterControllerFlashOperation();
+  CreateControllerFlashOperationCreators();
 }
 
 void CreateStorageModOperationCreators() {

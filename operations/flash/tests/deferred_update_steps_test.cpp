@@ -42,6 +42,25 @@ TEST(DriveNumberTest, ADriveWithoutItsNumberIsRefused) {
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_DEVICE_NUMBER");
   }
   EXPECT_EQ(area.Data()[0], 0xEE);  // untouched
+  EXPECT_EQ(Operations::PhysicalDriveWriteDeferredUpdate::DumpDeferredUpdateStatus(drive).GetValueFor(
+                Ret::ATTR_NAME_ARGUMENT_NAME),
+            "ATTR_NAME_DEVICE_NUMBER");
+}
+
+// A status the controller did not give is no dump: the read's failure is
+// the result and its line is logged, never an empty dump.
+TEST(DeferredUpdateStepsTest, AStatusThatCannotBeReadIsNotDumped) {
+  auto* buffer = new Common::OutputStreamToBuffer;
+  const Common::shared_ptr<Common::OutputStream> log(buffer);
+  Common::DebugLog::AddOutputStream(Operations::kDeferredLogMask, log);
+  // No controller above the drive: nothing carries the read.
+  Schema::PhysicalDrive drive("", 261, Schema::PhysicalDrive::kKindUnassigned);
+  const Core::OperationReturn result = Operations::PhysicalDriveWriteDeferredUpdate::DumpDeferredUpdateStatus(drive);
+  Common::DebugLog::RemoveAllOutputStreams();
+  EXPECT_FALSE(result.IsSuccess());
+  const std::string logged = buffer->getBuffer();
+  EXPECT_NE(logged.find("Sense Deferred Update Status FAILED"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("DUMP"), std::string::npos) << logged;
 }
 
 TEST(DeferredUpdateStepsTest, ALongDumpIsLoggedWholeInPieces) {

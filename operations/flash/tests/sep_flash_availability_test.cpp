@@ -15,7 +15,9 @@
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/global_capability_mask.h"
+#include "core/filter.h"
 #include "operations/flash/write_flash_sep_firmware.h"
+#include "operations/flash/write_reset_sep.h"
 #include "operations/framework/tests/framework_test_tree.h"
 
 namespace {
@@ -77,6 +79,37 @@ TEST(SepFlashAvailabilityTest, TheControllerFirmwareGateByModelAndFamily) {
     SCOPED_TRACE(std::string(c.controller.name) + " " + c.controller.family + " " +
                  (c.controller.version ? c.controller.version : "(none)"));
     EXPECT_EQ(ReasonBelow(c.controller, mode7, "2.00"), c.reason);
+  }
+}
+
+// The SEP reset holds each controller model to its own minimum: the 1.72
+// model is not let through by the lower minimum of other models.
+TEST(SepFlashAvailabilityTest, TheResetGateHoldsEachModelToItsOwnMinimum) {
+  const struct {
+    Controller controller;
+    const std::string& reason;
+  } kCases[] = {
+      {{AC::ATTR_VALUE_CONTROLLER_NAME_C200I, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN, "1.60"}, kUpgrade},
+      {{AC::ATTR_VALUE_CONTROLLER_NAME_C200I, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN, "1.72"}, kAvailable},
+      {{AC::ATTR_VALUE_CONTROLLER_NAME_C220I, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN, "1.53"}, kUpgrade},
+      {{AC::ATTR_VALUE_CONTROLLER_NAME_C220I, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN, "1.54"}, kAvailable},
+  };
+  const char* reasonName = Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.controller.name) + " " + c.controller.version);
+    auto root = Root();
+    auto controller = AddNode<TestNode>(root, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, "c");
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_STATUS, std::string(AC::ATTR_VALUE_STATUS_OK)));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, std::string(c.controller.name)));
+    controller->SetAttribute(
+        Core::Attribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, std::string(c.controller.family)));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_FIRMWARE_VERSION, std::string(c.controller.version)));
+    auto sep = AddNode<TestNode>(controller, "ATTR_VALUE_TYPE_SEP", "s");
+    sep->SetAttribute(Core::Attribute("ATTR_NAME_PRODUCT_ID", std::string("CVX EPF 12G     ")));
+    sep->SetAttribute(Core::Attribute("ATTR_NAME_FIRMWARE_REVISION", std::string("2.00")));
+    const Core::FilterReturn answer = Operations::WriteResetSEP().pFilterImpl()->Apply(sep);
+    EXPECT_EQ(answer.IsAvailable(), c.reason.empty());
+    EXPECT_EQ(answer.GetValueFor(reasonName), c.reason);
   }
 }
 

@@ -39,7 +39,7 @@ TEST(FlashRegistrationTest, PairsAreOfferedOnlyOnceEnabledAndOnlyByTheirType) {
 
   // Twice, and the reduced form after the full one: nothing more.
   Operations::CreateFlashOperationCreators();
-  Operations::RegisterControllerFlashOperation();
+  Operations::CreateControllerFlashOperationCreators();
   EXPECT_EQ(FlashOperationsOffered(), 0);
 
   // Pairs that were not recorded enable nothing, whether or not a class
