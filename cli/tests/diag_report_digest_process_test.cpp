@@ -120,11 +120,12 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
     Digests expected;  // member name and SHA-256 of its bytes with the time as "TIME"
   } cases[] = {
       // The 256-drive controller's logical drive has no spare standing in:
-      // its status names no extended spare-to-replace table.
+      // its status names no extended spare-to-replace table; its drives,
+      // named only by the extended assignment maps, get no pair rows.
       {"diag-lab.json",
-       {{"YRNReport.htm", "3c9733be5c73cdd20e9b943022dcddd9c15e54f360b507a6dfd2b7b4d4cdad09"},
-        {"YRNReport.txt", "097c0a5ecafe8a796dd2f601299ccf4f9a4254830666d5a31ad66acc7144113e"},
-        {"YRNReport.xml", "c5d57194309850855574e03561ffbb6f273f3bee53a42267f75ba4f3fd7efaf6"},
+       {{"YRNReport.htm", "809a3d0f1f4456e75c151f154b9773f4b38d179d8ce45787b798b18356714190"},
+        {"YRNReport.txt", "ed90cc3f0a5d7ca3d5a23d87ffe7110ef043765be7bd34720b2d52ed2abccdf8"},
+        {"YRNReport.xml", "0f92118ceb88150c587a75069ec41a79ee8509dd1cbaacba754fca64c522fee9"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},

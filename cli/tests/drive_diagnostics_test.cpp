@@ -185,7 +185,9 @@ TEST_F(DriveDiagnosticsTest, FailedStatusOrPairSenseLeavesItsStatusRecordAndTheV
 // The status and pair records as a reader of the report meets them: the
 // rebuilding RAID 5 drive of slot 0 with its flags and remap warning, the
 // parity groups of its RAID 50 drive, and on the 256-drive controller the
-// extended members after the walked ones and the pairs of drives 200-203.
+// extended members after the walked ones. Its logical drive's drives
+// (200-204) stand only in the extended assignment maps, which name no
+// member drive: the per-drive remap and pair records cover drives 0-127.
 TEST_F(DriveDiagnosticsTest, StatusAndPairRecordsOfSmallAndLargeControllers) {
   const json ld2 = Outline({"ctrl", "slot=0", "ld", "2"});
   ASSERT_FALSE(ld2.is_discarded());
@@ -220,14 +222,13 @@ TEST_F(DriveDiagnosticsTest, StatusAndPairRecordsOfSmallAndLargeControllers) {
   // No spare stands in: the controller names no spare-to-replace table
   // (its offset word is 0), and none is shown.
   EXPECT_FALSE(extended.contains("wExtendedSpareToReplaceMap")) << extended.dump();
-  EXPECT_EQ(extended["wExtendedRemapCount"]["bits"],
-            json({"200 -> 200", "201 -> 201", "202 -> 202", "203 -> 203", "204 -> 204"}));
-  const json& pairs = large[3]["annotated"]["wExtendedPairedDrive"]["bits"];
-  ASSERT_GE(pairs.size(), 4u) << large[3].dump();
-  EXPECT_EQ(pairs[0], "200 -> 200 ATTR_NAME_ASSOCIATION=#202");
-  EXPECT_EQ(pairs[1], "201 -> 201 ATTR_NAME_ASSOCIATION=#203");
-  EXPECT_EQ(pairs[2], "202 -> 202 ATTR_NAME_ASSOCIATION=#200");
-  EXPECT_EQ(pairs[3], "203 -> 203 ATTR_NAME_ASSOCIATION=#201");
+  EXPECT_EQ(large[1]["annotated"]["bExtendedDriveAssignmentMap"]["bits"],
+            json({"200 -> 200", "201 -> 201", "202 -> 202", "203 -> 203"}));
+  EXPECT_EQ(large[1]["annotated"]["bExtendedSpareAssignmentMap"]["bits"], json({"204 -> 204"}));
+  EXPECT_FALSE(extended["wExtendedRemapCount"].contains("bits")) << extended["wExtendedRemapCount"].dump();
+  const json& pairs = large[3]["annotated"]["wExtendedPairedDrive"];
+  EXPECT_EQ(pairs["size"], "256");
+  EXPECT_FALSE(pairs.contains("bits")) << pairs.dump();
 }
 
 }  // namespace

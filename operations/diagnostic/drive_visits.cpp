@@ -113,16 +113,14 @@ void DumpLogicalDriveDiagnostics(Schema::LogicalDrive& drive, const RecordNode& 
     AnnotateLogicalDriveIdentify(record, identify.GetBytes());
 
   const std::uint32_t maxPhysicalDrives = transport.GetMaxPhysicalDrivesSupported();
-  MemberDriveMap fixedMembers{};
+  MemberDriveMap members{};
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
   const RecordNode configRecord = SenseStructure(config, transport, "LOGICAL_DRIVE_CONFIG", root);
   if (configRecord) {
     AnnotateLogicalDriveConfig(configRecord, config.GetBytes(), config.GetBufferSize(), maxPhysicalDrives,
-                               fixedMembers);
+                               members);
     AnnotateLogicalDriveCache(configRecord, config.GetBytes());
   }
-  const DriveMap members = LogicalDriveMemberSet(fixedMembers, configRecord ? config.GetBytes() : nullptr,
-                                                 config.GetBufferSize(), maxPhysicalDrives);
 
   SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
   if (const RecordNode record = SenseStructure(status, transport, "LOGICAL_DRIVE_STATUS", root))

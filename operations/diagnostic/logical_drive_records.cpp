@@ -1,6 +1,5 @@
 #include "operations/diagnostic/logical_drive_records.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -182,17 +181,8 @@ void AnnotateLogicalDriveConfig(const RecordNode& structure, const std::uint8_t*
                                                              kOffsetToExtendedSpareAssignmentMap);
 }
 
-DriveMap LogicalDriveMemberSet(const MemberDriveMap& members, const std::uint8_t* config, std::size_t bytesReceived,
-                               std::uint32_t maxPhysicalDrives) {
-  const std::size_t extendedBytes = (static_cast<std::size_t>(maxPhysicalDrives) + 7) / 8;
-  DriveMap set(std::max(kFixedMapBytes, extendedBytes));
-  if (config == nullptr) return set;
-  set.Add(DriveMap(members.data(), members.size()));
-  if (maxPhysicalDrives <= 128) return set;
-  DriveMap map;
-  if (LogicalDriveDataDriveMapView::Read(config, bytesReceived, maxPhysicalDrives, map)) set.Add(map);
-  if (LogicalDriveSpareDriveMapView::Read(config, bytesReceived, maxPhysicalDrives, map)) set.Add(map);
-  return set;
+bool IsMemberDrive(const MemberDriveMap& members, std::uint32_t drive) {
+  return drive < members.size() * 8 && (members[drive / 8] >> (drive % 8) & 1u) != 0;
 }
 
 void AnnotateLogicalDriveCache(const RecordNode& structure, const std::uint8_t* config) {

@@ -48,12 +48,9 @@ void AnnotateLogicalDriveIdentify(const RecordNode& structure, const std::uint8_
 void AnnotateLogicalDriveConfig(const RecordNode& structure, const std::uint8_t* config, std::size_t bytesReceived,
                                 std::uint32_t maxPhysicalDrives, MemberDriveMap& members);
 
-// The member set the status and mirror records walk: members, and on
-// controllers of more than 128 drives the extended drive and spare
-// assignment maps of config that lie inside the bytes received. At least
-// 16 bytes, all clear when config is null (the command failed).
-DriveMap LogicalDriveMemberSet(const MemberDriveMap& members, const std::uint8_t* config, std::size_t bytesReceived,
-                               std::uint32_t maxPhysicalDrives);
+// Whether drive is a data drive or spare of the logical drive: only drives
+// 0-127 can be, the extended assignment maps name no member.
+bool IsMemberDrive(const MemberDriveMap& members, std::uint32_t drive);
 
 void AnnotateLogicalDriveCache(const RecordNode& structure, const std::uint8_t* config);
 

@@ -138,10 +138,10 @@ RecordNode IndexRecord(std::uint16_t index, std::uint16_t drive, const char* sta
 
 // The remap-count index records of the member drives below limit: a
 // warning on a drive whose count is not 0.
-void AppendRemapRecords(const RecordNode& member, const std::vector<std::uint16_t>& counts, const DriveMap& members,
-                        std::uint32_t limit) {
+void AppendRemapRecords(const RecordNode& member, const std::vector<std::uint16_t>& counts,
+                        const MemberDriveMap& members, std::uint32_t limit) {
   for (std::uint32_t drive = 0; drive < counts.size() && drive < limit; ++drive) {
-    if (!members.IsSet(drive)) continue;
+    if (!IsMemberDrive(members, drive)) continue;
     member->AddChild(IndexRecord(static_cast<std::uint16_t>(drive), static_cast<std::uint16_t>(drive),
                                  counts[drive] != 0 ? kWarning : nullptr));
   }
@@ -208,7 +208,7 @@ void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* statu
 }
 
 void AnnotateFixedDriveMembers(const RecordNode& structure, const std::uint8_t* status, const StructureBytes& fields,
-                               const DriveMap& members) {
+                               const MemberDriveMap& members) {
   AppendFlagBits(FindChildByName(structure, "bUnitFlags"), status[kUnitFlags], DLD::ATTR_NAME_UNIT_FLAGS,
                  kUnitFlagBits);
   AppendFixedMap(structure, "pbBigDriveFailureMap", status, kBigDriveFailureMap);
@@ -232,7 +232,7 @@ void AnnotateFixedDriveMembers(const RecordNode& structure, const std::uint8_t* 
 }
 
 void AnnotateExtendedMembers(const RecordNode& structure, const std::uint8_t* status, std::size_t bytesReceived,
-                             std::uint32_t limit, const DriveMap& members) {
+                             std::uint32_t limit, const MemberDriveMap& members) {
   const StructureBytes fields(status, bytesReceived);
   AppendExtendedMap<LogicalDriveFailedDriveMapView>(structure, "bExtendedDriveFailureMap", status, bytesReceived,
                                                     limit, kOffsetToExtendedDriveFailureMap);
@@ -278,7 +278,7 @@ RecordNode PairRecord(std::uint16_t drive, std::uint16_t element, bool namesPair
 }  // namespace
 
 void AnnotateLogicalDriveStatus(const RecordNode& structure, const std::uint8_t* status, std::size_t bytesReceived,
-                                std::uint32_t maxPhysicalDrives, const DriveMap& members) {
+                                std::uint32_t maxPhysicalDrives, const MemberDriveMap& members) {
   const StructureBytes fields(status, bytesReceived);
   AnnotateFirstMembers(structure, status, fields);
   AnnotateFixedDriveMembers(structure, status, fields, members);
@@ -292,10 +292,11 @@ void AnnotateLogicalDriveStatus(const RecordNode& structure, const std::uint8_t*
 }
 
 void AnnotateMirrorDrivePairs(const RecordNode& structure, const std::uint8_t* mirror, std::size_t bytesReceived,
-                              std::uint32_t maxPhysicalDrives, bool namesPairedDrive, const DriveMap& members) {
+                              std::uint32_t maxPhysicalDrives, bool namesPairedDrive,
+                              const MemberDriveMap& members) {
   const StructureBytes fields(mirror, bytesReceived);
   for (std::uint16_t drive = 0; drive < kFixedDrives; ++drive) {
-    if (!members.IsSet(drive)) continue;
+    if (!IsMemberDrive(members, drive)) continue;
     FindChildByName(structure, "pwPairedDrive")
         ->AddChild(PairRecord(drive, fields.U16(kPairedDrive + 2u * drive), namesPairedDrive));
   }
@@ -307,7 +308,7 @@ void AnnotateMirrorDrivePairs(const RecordNode& structure, const std::uint8_t* m
   const RecordNode member =
       AppendDriveWordArrayMember(structure, "wExtendedPairedDrive", fields.U16(kOffsetToExtendedPairedDrive), pairs);
   for (std::uint32_t drive = 0; drive < pairs.size(); ++drive)
-    if (members.IsSet(drive))
+    if (IsMemberDrive(members, drive))
       member->AddChild(PairRecord(static_cast<std::uint16_t>(drive), pairs[drive], true));
 }
 

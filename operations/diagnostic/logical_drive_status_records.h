@@ -26,23 +26,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "operations/diagnostic/logical_drive_records.h"
 #include "operations/diagnostic/record_nodes.h"
-#include "schema/drive_map.h"
 
 namespace Operations {
 
 // status: the bytes received (at least the 1,536 of the fixed layout);
 // maxPhysicalDrives: the controller's limit; members: the logical drive's
-// data drives and spares (LogicalDriveMemberSet). The 128-drive records
-// name members 0-127; the extended ones every member below the limit.
+// data drives and spares as the configuration's 128-drive maps name them.
+// The remap counts, fixed and extended, get a record per member drive.
 void AnnotateLogicalDriveStatus(const RecordNode& structure, const std::uint8_t* status, std::size_t bytesReceived,
-                                std::uint32_t maxPhysicalDrives, const DriveMap& members);
+                                std::uint32_t maxPhysicalDrives, const MemberDriveMap& members);
 
 // mirror: the bytes received (at least the 1,024 of the fixed layout);
 // namesPairedDrive: the elements name drives (RAID 1 and 1+0), else they
-// are parity-group numbers.
+// are parity-group numbers. A record per member drive, in the fixed array
+// and in the extended one.
 void AnnotateMirrorDrivePairs(const RecordNode& structure, const std::uint8_t* mirror, std::size_t bytesReceived,
-                              std::uint32_t maxPhysicalDrives, bool namesPairedDrive, const DriveMap& members);
+                              std::uint32_t maxPhysicalDrives, bool namesPairedDrive, const MemberDriveMap& members);
 
 }  // namespace Operations
 

@@ -24,6 +24,8 @@ std::string FormatWords(const void* data, const std::uint32_t& size);
 std::string FormatByte(const void* data);
 std::string FormatWord(const void* data);
 std::string FormatInt(const void* data);
+// Also the printer of signed 32-bit groups: their digits are the same two's
+// complement digits, so one printer serves both.
 std::string FormatDWords(const void* data, const std::uint32_t& size);
 std::string FormatQWords(const void* data, const std::uint32_t& size);
 

@@ -29,8 +29,11 @@ void Accelerator(ValidationContext& c) {
       if (it->first == "ATTR_NAME_NO_BATTERY_WRITE_CACHE") noBattery = it->second;
     }
   }
-  // The page the user answered lists the logical drives offered.
-  const VLKSAL::OperationControl* listed = c.page.FindControl(kUniqueId, false);
+  if (c.check.Confirmed()) return;
+  // The logical drives offered now: the dialog's first page built afresh
+  // (the page the user answered where there is no handler to build it).
+  const VLKSAL::OperationPagePtr fresh = c.handler != nullptr ? c.handler->GetInitialPage() : VLKSAL::OperationPagePtr();
+  const VLKSAL::OperationControl* listed = (fresh ? *fresh : c.page).FindControl(kUniqueId, false);
   const int cached = Common::StringToNumber(c.target ? c.target->GetValueFor("ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT") : std::string());
   if (listed && !listed->m_Values.empty() && selected == 0 && cached == 0)
     c.check.Warn("STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED");

@@ -27,6 +27,9 @@ struct ValidationContext {
   SubmissionCheck& check;
   VLKSAL::AnswerList& arguments;
   VLKSAL::AnswerList& secondaryArguments;
+  // The handler of the dialog, for a family that reads the dialog's first
+  // page afresh; null where a family is run without one.
+  VLKSAL::SALOperationHandler* handler = nullptr;
 };
 
 typedef void (*ValidationFamily)(ValidationContext& context);

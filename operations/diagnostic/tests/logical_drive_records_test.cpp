@@ -154,7 +154,7 @@ class LogicalDriveRecordsTest : public ::testing::Test {
     RecordNode record = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
     DumpStructureMembers("LOGICAL_DRIVE_STATUS", status.data(), record);
     AnnotateLogicalDriveStatus(record, status.data(), status.size(), maxPhysicalDrives,
-                               MemberSet(maxPhysicalDrives, memberDrives));
+                               MemberSet(memberDrives));
     return record;
   }
 
@@ -163,13 +163,14 @@ class LogicalDriveRecordsTest : public ::testing::Test {
     RecordNode record = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
     DumpStructureMembers("MIRROR_DRIVE_PAIR_INFO", mirror.data(), record);
     AnnotateMirrorDrivePairs(record, mirror.data(), mirror.size(), maxPhysicalDrives, namesPairedDrive,
-                             MemberSet(maxPhysicalDrives, memberDrives));
+                             MemberSet(memberDrives));
     return record;
   }
 
-  static DriveMap MemberSet(std::uint32_t maxPhysicalDrives, std::initializer_list<std::uint32_t> drives) {
-    DriveMap set(std::max<std::size_t>(16, (maxPhysicalDrives + 7) / 8));
-    for (const std::uint32_t drive : drives) set.Set(drive);
+  // The member-drive map of drives (each below 128).
+  static MemberDriveMap MemberSet(std::initializer_list<std::uint32_t> drives) {
+    MemberDriveMap set{};
+    for (const std::uint32_t drive : drives) set[drive / 8] = static_cast<std::uint8_t>(set[drive / 8] | 1u << drive % 8);
     return set;
   }
 
@@ -319,7 +320,8 @@ TEST_F(LogicalDriveRecordsTest, AssignmentMapsGiveDriveBitRecordsAndFillTheMembe
 
 // On controllers of more than 128 drives the extended maps get member
 // records after the walked ones; one whose offset word reaches past the
-// bytes received gets none, and the other still does.
+// bytes received gets none, and the other still does. They add nothing to
+// the member-drive map.
 TEST_F(LogicalDriveRecordsTest, ExtendedAssignmentMapsOnlyInsideTheAnswer) {
   const struct {
     const char* name;
@@ -357,6 +359,7 @@ TEST_F(LogicalDriveRecordsTest, ExtendedAssignmentMapsOnlyInsideTheAnswer) {
       EXPECT_EQ(Drives(member), (std::vector<int>{name == "bExtendedDriveAssignmentMap" ? 128 : 132}));
     }
     EXPECT_EQ(extended, c.extended);
+    EXPECT_EQ(m_members, MemberDriveMap{}) << "the extended maps name no member drive";
     if (!c.extended.empty()) {
       EXPECT_EQ(Value(Children(record).back(), "ATTR_NAME_NAME"), c.extended.back().substr(0, 27))
           << "after the walked members";
@@ -499,7 +502,8 @@ TEST_F(LogicalDriveRecordsTest, StatusFlagsMapsAndArraysOfTheFirst128Drives) {
 // Above 128 drives the seven extended members follow the walked ones, in
 // table order, each read only when it lies wholly inside the answer (the
 // buffer is exactly the answer, so a read past it shows under the address
-// sanitizer). The member set reaches past drive 127 for the remap counts.
+// sanitizer). The remap counts of drives past 127 get no record: no
+// member map names them.
 TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
   const std::vector<std::string> all200 = {
       "bExtendedDriveFailureMap 1536 25",       "bExtendedReplacementDriveMap 1561 25",
@@ -540,7 +544,7 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
     PutWord(status, 2036 + 2 * 3, 5);     // remap counts of drives 3, 150 and 181
     PutWord(status, 2036 + 2 * 150, 9);
     PutWord(status, 2036 + 2 * 181, 2);
-    const RecordNode record = Status(status, c.limit, {3, 4, 180, 181});
+    const RecordNode record = Status(status, c.limit, {3, 4});
     std::vector<std::string> extended;
     for (const RecordNode& member : Children(record)) {
       const std::string name = Value(member, "ATTR_NAME_NAME");
@@ -559,8 +563,8 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
     }
     if (c.misplaced != 1014) {
       EXPECT_EQ(Entries(FindChildByName(record, "wExtendedRemapCount")),
-                (std::vector<std::string>{"3->3 ATTR_VALUE_STATUS_WARNING", "4->4", "180->180",
-                                          "181->181 ATTR_VALUE_STATUS_WARNING"}));
+                (std::vector<std::string>{"3->3 ATTR_VALUE_STATUS_WARNING", "4->4"}))
+          << "nothing for the counts of drives 150 and 181";
     }
     EXPECT_EQ(Entries(FindChildByName(record, "pwBigRemapCount")), (std::vector<std::string>{"3->3", "4->4"}))
         << "the 128-drive record keeps drives 0-127 and its own counts";
@@ -594,9 +598,9 @@ TEST_F(LogicalDriveRecordsTest, MirrorPairsAndParityGroups) {
       {"drive outside the members", 128, true, {4}, {{7, 9}}, 64, 0, 1024, {"4->4 ATTR_NAME_ASSOCIATION=#0"}, {}},
       {"512 per unit", 200, true, {0}, {}, 512, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#0"}, {}},
       {"600 per unit on 128 drives", 128, true, {0}, {}, 600, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#0"}, {}},
-      {"RAID 60 with 256 drives", 256, false, {1, 200}, {{1, 2}, {512 + 1, 3}, {512 + 200, 201}}, 600, 1024, 1536,
-       {"1->1 ATTR_NAME_PARITY_GROUP=2"},
-       {"wExtendedPairedDrive 1024 256", "1->1 ATTR_NAME_ASSOCIATION=#3", "200->200 ATTR_NAME_ASSOCIATION=#201"}},
+      // Element 200 names a drive, but no member map names drive 200.
+      {"RAID 60 with 256 drives", 256, false, {1}, {{1, 2}, {512 + 1, 3}, {512 + 200, 201}}, 600, 1024, 1536,
+       {"1->1 ATTR_NAME_PARITY_GROUP=2"}, {"wExtendedPairedDrive 1024 256", "1->1 ATTR_NAME_ASSOCIATION=#3"}},
       {"extended array one byte past the answer", 256, true, {1}, {}, 600, 1025, 1536,
        {"1->1 ATTR_NAME_ASSOCIATION=#0"}, {}},
       {"extended offset far past the answer", 200, true, {1}, {}, 600, 0xFFFE, 1424,

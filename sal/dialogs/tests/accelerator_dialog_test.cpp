@@ -82,4 +82,22 @@ TEST_F(AcceleratorDialogTest, TheLogicalDrivesLeftOutLoseTheAccelerator) {
   }
 }
 
+// The note on a cache ratio that can no longer change reads the logical
+// drives the controller offers now, not those of the page the client
+// holds: a page that lists none still asks before no logical drive keeps
+// the accelerator.
+TEST_F(AcceleratorDialogTest, TheCacheRatioNoteReadsTheLogicalDrivesOfferedNow) {
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAccelerator);
+  ASSERT_TRUE(page);
+  for (auto it = page->m_Controls.begin(); it != page->m_Controls.end(); ++it) {
+    if (it->m_Name == "ATTR_NAME_UNIQUE_ID") it->m_Values.clear();
+  }
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  ASSERT_FALSE(asked->m_ConfirmMessages.empty());
+  EXPECT_EQ("STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED", asked->m_ConfirmMessages[0].m_Texts[0]);
+  EXPECT_EQ("0 1 2 ", Cached()) << "nothing is sent before the user confirms";
+}
+
 }  // namespace
