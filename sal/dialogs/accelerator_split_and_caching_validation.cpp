@@ -29,8 +29,10 @@ void Accelerator(ValidationContext& c) {
       if (it->first == "ATTR_NAME_NO_BATTERY_WRITE_CACHE") noBattery = it->second;
     }
   }
-  // The page the user answered lists the logical drives offered.
-  const VLKSAL::OperationControl* listed = c.page.FindControl(kUniqueId, false);
+  // Whether logical drives are offered now: a page built afresh, as the
+  // dialog would open at this moment.
+  const VLKSAL::OperationPagePtr fresh = c.handler != nullptr ? c.handler->GetInitialPage() : VLKSAL::OperationPagePtr();
+  const VLKSAL::OperationControl* listed = (fresh ? *fresh : c.page).FindControl(kUniqueId, false);
   const int cached = Common::StringToNumber(c.target ? c.target->GetValueFor("ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT") : std::string());
   if (listed && !listed->m_Values.empty() && selected == 0 && cached == 0)
     c.check.Warn("STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED");

@@ -197,8 +197,8 @@ bool SALOperationHandler::ValidatePage(AnswerList& answers, const OperationPageP
   // on a confirmed submission too and still refuse.
   VLKSAL_PRIVATE::SubmissionCheck check(confirmed);
   const std::string first = answers.empty() ? std::string() : answers[0].second;
-  VLKSAL_PRIVATE::ValidationContext context{m_operationName, m_targetDevice, answers, shown,
-                                            check,           m_arguments,    m_secondaryArguments};
+  VLKSAL_PRIVATE::ValidationContext context{m_operationName, m_targetDevice,       answers, shown, check,
+                                            m_arguments,     m_secondaryArguments, this};
   VLKSAL_PRIVATE::RefuseWhatThePageDidNotOffer(shown, answers, check);
   if (check.GoAhead()) VLKSAL_PRIVATE::ValidationFamilyFor(m_operationName, first)(context);
   if (check.GoAhead()) return true;

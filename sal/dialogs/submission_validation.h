@@ -27,6 +27,9 @@ struct ValidationContext {
   SubmissionCheck& check;
   VLKSAL::AnswerList& arguments;
   VLKSAL::AnswerList& secondaryArguments;
+  // The handler that validates, for a family that asks it for a page
+  // built afresh; none in a family's own tests.
+  VLKSAL::SALOperationHandler* handler = nullptr;
 };
 
 typedef void (*ValidationFamily)(ValidationContext& context);

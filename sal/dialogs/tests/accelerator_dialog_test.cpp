@@ -82,4 +82,24 @@ TEST_F(AcceleratorDialogTest, TheLogicalDrivesLeftOutLoseTheAccelerator) {
   }
 }
 
+// Whether the cache ratio can still change is judged on what the
+// controller offers now, on a page built afresh, not on the page the
+// client holds: a held page that lists no logical drive still asks.
+TEST_F(AcceleratorDialogTest, NamingNoLogicalDriveIsJudgedOnAFreshPage) {
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAccelerator);
+  ASSERT_TRUE(page);
+  VLKSAL::OperationPagePtr& held = VLKSAL_PRIVATE::CurrentPage();
+  ASSERT_TRUE(held);
+  VLKSAL::OperationControl* listed = held->FindControl("ATTR_NAME_UNIQUE_ID", false);
+  ASSERT_TRUE(listed);
+  listed->m_Values.clear();
+  const std::string before = Cached();
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  ASSERT_FALSE(asked->m_ConfirmMessages.empty());
+  EXPECT_EQ("STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED", asked->m_ConfirmMessages[0].m_Texts[0]);
+  EXPECT_EQ(before, Cached()) << "nothing is sent before the user confirms";
+}
+
 }  // namespace
