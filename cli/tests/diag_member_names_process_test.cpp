@@ -6,6 +6,7 @@
 // controller is named the same way in all of its members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -49,12 +50,12 @@ TEST_F(DiagMemberNamesProcessTest, ControllersNothingTellsApartKeepEachDump) {
   const std::vector<std::string> dumps = Starting(zip, "LockupDetails_");
   ASSERT_EQ(2u, dumps.size()) << zip["members"].dump();
   std::multiset<std::size_t> sizes;
-  for (const std::string& dump : dumps) {
-    sizes.insert(zip["sizes"][dump].get<std::size_t>());
-    // Told apart by their positions in the report.
-    EXPECT_EQ(0u, dump.find("LockupDetails_ctrl_")) << dump;
-  }
+  for (const std::string& dump : dumps) sizes.insert(zip["sizes"][dump].get<std::size_t>());
   EXPECT_EQ((std::multiset<std::size_t>{200, 300}), sizes);
+  // The first has no name part; the second is told apart by its position
+  // in the report.
+  EXPECT_EQ(1, std::count(dumps.begin(), dumps.end(), "LockupDetails_.bin")) << zip["members"].dump();
+  EXPECT_EQ(1u, Starting(zip, "LockupDetails_ctrl_").size()) << zip["members"].dump();
   EXPECT_TRUE(zip["checksumOk"].get<bool>());
   // The report's own validator takes it.
   qmvlk_test::Child validator(QMVLK_VALIDATE_REPORT_PATH, {m_dir.file("r.zip")});
@@ -70,8 +71,13 @@ TEST_F(DiagMemberNamesProcessTest, ControllersNothingTellsApartKeepEachLog) {
   // Every controller's console text, the two read blind among them.
   EXPECT_EQ(4u, Starting(zip, "serial_log_").size()) << zip["members"].dump();
   EXPECT_EQ(2u, Starting(zip, "basecode_log_").size()) << zip["members"].dump();
-  // The console lines taken off the first controller are in its log.
-  bool lines = false;
+  // The two read blind: the first without a name part, the second by its
+  // position; the console lines taken off the first controller are in its
+  // log.
+  const std::vector<std::string> unnamed = Starting(zip, "serial_log_.txt");
+  ASSERT_EQ(1u, unnamed.size()) << zip["members"].dump();
+  EXPECT_EQ(1u, Starting(zip, "serial_log_ctrl_").size()) << zip["members"].dump();
+  bool lines = zip["sizes"][unnamed[0]].get<std::size_t>() > 0;
   for (const std::string& name : Starting(zip, "serial_log_ctrl_"))
     lines = lines || zip["sizes"][name].get<std::size_t>() > 0;
   EXPECT_TRUE(lines) << zip.dump();

@@ -402,9 +402,9 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
   EXPECT_EQ("Corvex C400i in Unknown Slot", zip["devices"][0]["marketingName"]);
   EXPECT_NE(std::string::npos, zip["text"].get<std::string>().find("Report for Corvex C400i in Unknown Slot"));
   // Without a slot and without a serial number read, the lock-up member
-  // carries the controller's position in the report.
+  // of the report's only controller has no name part.
   const std::vector<std::string> members = zip["members"].get<std::vector<std::string>>();
-  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), "LockupDetails_ctrl_1.bin"))
+  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), "LockupDetails_.bin"))
       << zip["members"].dump();
   for (const std::string& member : members) EXPECT_EQ(std::string::npos, member.find("UNKNOWN")) << member;
   EXPECT_EQ(0, zip["secretHits"].get<int>());

@@ -215,7 +215,7 @@ Common::map<std::string, std::string> GetControllerLocation() {
   bool embedded = false;
   std::string slotKey, slotText, name;
   VLKSDL_PRIVATE::GetControllerReportName(device, embedded, slotKey, slotText, name);
-  if (!slotKey.empty()) location["SLOT"] = slotKey;
+  location["SLOT"] = slotKey;
   location["LABEL"] = name;
   return location;
 }

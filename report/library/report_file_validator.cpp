@@ -87,6 +87,8 @@ void ReportFileValidator::Validate() {
   std::string text;
   bool damaged = false;
   if (!ReadChecksumText(text, damaged)) {
+    // A checksum member the archive lists but cannot unpack is no proof
+    // of anything: the file is incomplete, not without checksums.
     SetStatus(damaged ? 3 : 4);
     return;
   }

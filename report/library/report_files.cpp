@@ -59,8 +59,7 @@ std::string ControllerMemberSuffix(const Common::shared_ptr<Core::Device>& contr
       !Core::IsUnknownControllerSlot(controller->GetValueFor(AC::ATTR_NAME_SLOT))) {
     name.append("slot_");
     name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_SLOT)));
-  } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER) &&
-             !controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER).empty()) {
+  } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
     name.append("sn_");
     name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)));
   }
@@ -75,8 +74,9 @@ std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shar
   for (std::size_t i = 0; i < controllers.size(); ++i) {
     std::string suffix = ControllerMemberSuffix(controllers[i]);
     // The parts of slots and serial numbers start "slot_" or "sn_": a
-    // position part never meets one of them.
-    if (suffix.empty() || taken.count(suffix) != 0) suffix = "ctrl_" + std::to_string(i + 1);
+    // position part never meets one of them, nor the empty part of the
+    // first controller that has neither.
+    if (taken.count(suffix) != 0) suffix = "ctrl_" + std::to_string(i + 1);
     taken.insert(suffix);
     suffixes.push_back(std::move(suffix));
   }

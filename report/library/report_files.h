@@ -37,10 +37,10 @@ std::string SafeMemberName(const std::string& text);
 // The parts of zip member names that tell the controllers of one report
 // apart, one per controller in report order: "slot_" and its slot, or
 // "sn_" and its serial number when its slot is unknown, each made safe as
-// a member name; "ctrl_" and its position in the report (from 1) when it
-// has neither, or when a controller before it already took that part. No
-// two controllers of the list share a part, so no member of one controller
-// takes the name of another's.
+// a member name, or empty when it has neither; "ctrl_" and its position in
+// the report (from 1) when a controller before it already took that part.
+// No two controllers of the list share a part, so no member of one
+// controller takes the name of another's.
 std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers);
 
 // The serial-output files of the device with that unique id below root:

@@ -1,7 +1,6 @@
 #include "report/library/report_cache_flush.h"
 #include "report/library/report_generator.h"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,6 @@
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
-#include "core/module.h"
 #include "core/tree_shape_changes.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/library/selected_ids.h"
@@ -178,11 +176,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   // The root and its first members; the time is that of the start.
   PropertyFactory::GetRoot(wearGauge ? "TelvarSSDWearGaugeReport" : "YRNReport");
   AddRootMember(m_versionName, m_version);
-  char moduleVersion[48];
-  std::snprintf(moduleVersion, sizeof moduleVersion, "%u.%u.%u.%u", Interface::NIMBMod::GetVersionMajor() & 0xFFu,
-                Interface::NIMBMod::GetVersionMinor() & 0xFFu, Interface::NIMBMod::GetVersionRevision() & 0xFFu,
-                Interface::NIMBMod::GetVersionBuild() & 0xFFu);
-  AddRootMember("Diagnostic Module Version", moduleVersion);
+  AddRootMember("Diagnostic Module Version", Schema::ModRoot::VersionText());
   const std::string timeText = FormatReportTime();
 
   // The selected part of the snapshot brought up to date.

@@ -28,6 +28,8 @@ void Put(Common::OutputStream& out, const std::string& text) {
   out.write(text.data(), static_cast<uint32_t>(text.size()));
 }
 
+// Escaped: a quote or backslash in a device name or event text would
+// otherwise leave a document that no JSON reader takes.
 std::string Json(const std::string& text) { return EscapeJsonString(UpToNul(text)); }
 
 }  // namespace

@@ -186,6 +186,8 @@ std::string GetReportText(int32_t format) {
   return VLKSDL_PRIVATE::WriteReportText(SDLGlobals.m_reportHelper.Generator(), format);
 }
 
+// Tells the caller whether a whole archive went out: a run that built no
+// tree or broke off while packing leaves nothing that could pass as a report.
 bool SaveReport(Common::OutputStream& out) { return SDLGlobals.m_reportHelper.WriteZip(out); }
 
 bool ReportRanOutOfMemory() { return SDLGlobals.m_reportHelper.OutOfMemory(); }

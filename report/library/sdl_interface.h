@@ -136,12 +136,13 @@ struct LogFile {
 // The log files of the one selected controller: without live its saved
 // serial-output files (the current one, then the previous one; a file that
 // does not read is left out), with live its pending console text as
-// "serial_log_slot_" + slot + ".txt". Empty unless exactly one controller
-// is selected, and with live for a controller without a known slot.
+// "serial_log_slot_" + slot + ".txt" (no slot between the two parts for a
+// controller whose slot is unknown). Empty unless exactly one array
+// controller is selected.
 Common::vector<LogFile> GetLogFiles(bool live);
 
-// The one selected array controller's "SLOT" (its slot number, left out
-// when unknown) and "LABEL" (its report name, "Corvex C400i in Slot 2");
+// The one selected array controller's "SLOT" (its slot number, empty when
+// unknown) and "LABEL" (its report name, "Corvex C400i in Slot 2");
 // empty for any other device or selection.
 Common::map<std::string, std::string> GetControllerLocation();
 

@@ -42,20 +42,7 @@ void CollapseLatencyChoices(OperationControl& control) {
   control.SetProperty("CURRENT_VALUE_INDEX", index);
 }
 
-void SetLabelIn(OperationControlList& controls, const std::string& name, const std::string& label) {
-  for (auto it = controls.begin(); it != controls.end(); ++it) {
-    if (it->m_Name == name) it->m_Label = label;
-    for (auto group = it->m_ChildControls.begin(); group != it->m_ChildControls.end(); ++group)
-      SetLabelIn(group->second, name, label);
-  }
-}
-
-OperationControl* TopLevel(OperationPage& page, const std::string& name) {
-  for (auto it = page.m_Controls.begin(); it != page.m_Controls.end(); ++it) {
-    if (it->m_Name == name) return &*it;
-  }
-  return nullptr;
-}
+OperationControl* TopLevel(OperationPage& page, const std::string& name) { return page.FindControl(name, false); }
 
 void AdjustControllerParameters(OperationPage& page, const Common::shared_ptr<Core::Device>& controller) {
   page.SetControlSuppressed("ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", true);
@@ -106,8 +93,8 @@ void AdjustAdvancedParameters(OperationPage& page, const Common::shared_ptr<Core
   if (controller && controller->HasAttributeAndIs("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA")) {
     if (OperationControl* profile = page.FindControl(kProfile, true)) {
       for (auto group = profile->m_ChildControls.begin(); group != profile->m_ChildControls.end(); ++group) {
-        SetLabelIn(group->second, "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION",
-                   "STR_DEGRADED_PERFORMANCE_OPTIMIZATION_DUNMOORHBA");
+        OperationPage::SetControlLabelIn(group->second, "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION",
+                                         "STR_DEGRADED_PERFORMANCE_OPTIMIZATION_DUNMOORHBA");
         OperationPage::SetControlSuppressedIn(group->second, "ATTR_NAME_INCONSISTENCY_REPAIR_POLICY", true);
       }
     }

@@ -86,7 +86,7 @@ void RecoverPassword(VLKSAL::OperationPage& page, const Common::shared_ptr<Core:
   Control* answer = TopLevel(page, "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER");
   if (!answer) return;
   const std::string question = target ? target->GetValueFor("ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION") : std::string();
-  answer->AppendPropertyValue("Hint", VLKSAL::PercentEscape(question));
+  answer->AppendPropertyValue("Hint", VLKSAL::PercentEscapeBar(question));
   answer->SetControlType("TextBoxWithPrompt");
 }
 

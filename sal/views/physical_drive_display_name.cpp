@@ -4,7 +4,6 @@
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_association.h"
-#include "common/capacity_text.h"
 #include "sal/views/size_text.h"
 
 namespace VLKSAL_PRIVATE {
@@ -21,7 +20,7 @@ std::uint64_t DriveBytes(const Common::shared_ptr<Core::Device>& drive) {
 }
 
 std::string NameSize(const Common::shared_ptr<Core::Device>& drive) {
-  return drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") ? Common::FormatSizeTBGB(DriveBytes(drive)) : std::string("???");
+  return drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") ? FormatSizeTBGB(DriveBytes(drive)) : std::string("???");
 }
 
 std::string LocatedName(const char* id, const std::string& size, const std::string& interface,

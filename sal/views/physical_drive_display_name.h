@@ -11,11 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "common/capacity_text.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 #include "sal/views/physical_drive_location.h"
 
 namespace VLKSAL_PRIVATE {
+
+// The decimal size text of the names; the one copy lives in the
+// foundation library, where the report reaches it too.
+using Common::FormatSizeTBGB;
 
 // "STR_PDRIVE_NAME|size|interface|[location]", or the no-location or
 // serial-number form; the "_4KN" forms for a 4Kn drive. The out-texts get

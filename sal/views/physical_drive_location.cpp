@@ -57,7 +57,8 @@ std::string GetPhysicalDrivePortId(const Common::shared_ptr<Core::Device>& drive
     const Common::shared_ptr<Core::DeviceAssociation> ports = drive->GetAssociation(Port::ASSOCIATION_PORT_DEVICE);
     // A port found this way answers even with an empty id: no name search.
     if (ports && ports->Begin() != ports->End() && *ports->Begin()) {
-      return (*ports->Begin())->GetValueFor(Device::ATTR_NAME_UNIQUE_ID);
+      const std::string id = (*ports->Begin())->GetValueFor(Device::ATTR_NAME_UNIQUE_ID);
+      if (id != unknown) return id;
     }
   }
   if (!drive->HasAttribute("ATTR_NAME_PORT")) return unknown;

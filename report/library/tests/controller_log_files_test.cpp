@@ -43,9 +43,9 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
       {nullptr, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x_y"},
       {"../1", nullptr, "slot_.._1"},
-      {AC::ATTR_VALUE_SLOT_UNKNOWN, "", "ctrl_1"},
-      {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, "ctrl_1"},
-      {nullptr, nullptr, "ctrl_1"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, "", "sn_"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, ""},
+      {nullptr, nullptr, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(std::vector<std::string>{c.suffix}, VLKSDL_PRIVATE::ControllerMemberSuffixes({Controller(c.slot, c.serial)}))
@@ -61,7 +61,7 @@ TEST(ControllerMemberSuffixTest, NoTwoControllersShareAPart) {
       Controller(nullptr, nullptr),                     Controller("1", "CVX7"),
       Controller(AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX7"),  presenter_test::Handle(),
       Controller(nullptr, "CVX7")};
-  const std::vector<std::string> expected = {"ctrl_1", "slot_1", "ctrl_3", "ctrl_4", "sn_CVX7", "ctrl_6", "ctrl_7"};
+  const std::vector<std::string> expected = {"", "slot_1", "ctrl_3", "ctrl_4", "sn_CVX7", "ctrl_6", "ctrl_7"};
   EXPECT_EQ(expected, VLKSDL_PRIVATE::ControllerMemberSuffixes(controllers));
 }
 
@@ -137,6 +137,37 @@ TEST_F(ControllerLogFilesTest, AHostBusAdapterHasNeitherLocationNorLogs) {
   ASSERT_TRUE(VLKSDL::SetReportDevice(adapter));
   EXPECT_TRUE(VLKSDL::GetControllerLocation().empty());
   EXPECT_TRUE(VLKSDL::GetLogFiles(true).empty());
+  EXPECT_TRUE(VLKSDL::GetLogFiles(false).empty());
+}
+
+// The C800e of slot 1 answers its first identify and no other, so the
+// report library's reads no longer know its slot.
+class UnknownSlotControllerTest : public ControllerLogFilesTest {
+ protected:
+  void Change(nlohmann::json& topology) override {
+    topology["controllers"][1]["faults"] =
+        nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}}});
+  }
+};
+
+TEST_F(UnknownSlotControllerTest, ItsLocationHasAnEmptySlotAndItsLiveLogStillComes) {
+  std::string blind;
+  for (const std::string& id : m_all) {
+    const auto found = VLKSDL_PRIVATE::SDLGlobals.m_devicesById.find(id);
+    if (found != VLKSDL_PRIVATE::SDLGlobals.m_devicesById.end() && found->second &&
+        found->second->GetValueFor(AC::ATTR_NAME_SLOT) == AC::ATTR_VALUE_SLOT_UNKNOWN)
+      blind = id;
+  }
+  ASSERT_FALSE(blind.empty()) << "the controller without identify is in no known slot";
+  ASSERT_TRUE(VLKSDL::SetReportDevice(blind));
+  const Common::map<std::string, std::string> location = VLKSDL::GetControllerLocation();
+  ASSERT_NE(location.end(), location.find("SLOT"));
+  EXPECT_EQ("", location.find("SLOT")->second);
+  ASSERT_NE(location.end(), location.find("LABEL"));
+  const Common::vector<VLKSDL::LogFile> live = VLKSDL::GetLogFiles(true);
+  ASSERT_EQ(1u, live.size());
+  EXPECT_EQ("serial_log_slot_.txt", live[0].m_name);
+  // Its saved serial output is filed by slot: none to give.
   EXPECT_TRUE(VLKSDL::GetLogFiles(false).empty());
 }
 

@@ -202,11 +202,22 @@ TEST_F(PasswordRolesTest, ThePasswordMenuLeadsToEachPasswordPageAndBack) {
   EXPECT_EQ(Id(controller) + ":EM", changed->m_AuxiliaryText) << Dump(changed);
 }
 
-TEST_F(EncryptionDialogTest, TheRecoveryAnswerIsPromptedWithTheEscapedQuestion) {
+// Slot 1 whose recovery question holds the two characters a field of a
+// "|"-joined record escapes, and a question mark, which it keeps.
+class RecoveryQuestionTest : public EncryptionDialogTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    topology["controllers"][0]["information"]["encryption"]["recoveryQuestion"] = "Lab 50% | north or south?";
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(RecoveryQuestionTest, TheRecoveryAnswerIsPromptedWithTheEscapedQuestion) {
   const VLKSAL::OperationPagePtr page = Open("OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD");
   const VLKSAL::OperationControl* answer = page->FindControl("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER", false);
   ASSERT_TRUE(answer) << Dump(page);
-  EXPECT_EQ("Which lab keeps the spare keys%3F", answer->GetProperty("Hint"));
+  EXPECT_EQ("Lab 50%25 %7C north or south?", answer->GetProperty("Hint"));
   EXPECT_EQ("TextBoxWithPrompt", answer->GetProperty("CONTROL_TYPE"));
 }
 

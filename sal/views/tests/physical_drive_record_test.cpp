@@ -449,6 +449,13 @@ TEST_F(DrivePageRulesTest, PortIdByAssociationThenByExactName) {
   EXPECT_EQ("STR_UNKNOWN", GetPhysicalDrivePortId(unnamed));
   Associate(unnamed, "ASSOCIATION_PORT_DEVICE", {lower});
   EXPECT_EQ("TN:lower", GetPhysicalDrivePortId(unnamed));
+  // An associated port whose id reads as the unknown text is no answer:
+  // the search by name goes on.
+  const Handle odd = SalTest::Add(controller, "ATTR_VALUE_TYPE_PORT", "odd");
+  odd->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", "STR_UNKNOWN"));
+  const Handle named = Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "n", {{"ATTR_NAME_PORT", "2I"}});
+  Associate(named, "ASSOCIATION_PORT_DEVICE", {odd});
+  EXPECT_EQ("TN:2I", GetPhysicalDrivePortId(named));
 }
 
 }  // namespace
