@@ -23,6 +23,8 @@ std::string Decimal(unsigned value) { return Common::ToString(value); }
 
 bool ExecuteAndRecord(BmicCommand& command, BMICDevice& device,
                       Core::OperationReturn& result) {
+  // An earlier failure answers false: a caller must never read the buffer
+  // of a command that was not sent.
   if (!result.IsSuccess()) return false;
   if (command.Execute(&device)) return true;
   return RecordFailure(command, result);
@@ -44,6 +46,8 @@ bool RecordFailure(const SCSIStatus& command, Core::OperationReturn& result) {
     Publish(result, Result::ATTR_NAME_SCSI_ASCQ, Decimal(command.GetASCQ()));
   }
 
+  // A failed send that reports nothing matches the all-zero success row;
+  // it is a failure all the same, never shown as success.
   const bool silent = !lowLevel && command.GetCommandStatus() == 0 &&
                       command.GetSCSIStatus() == 0;
   const char* status = Result::ATTR_VALUE_STATUS_FAILURE;
