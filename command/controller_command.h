@@ -30,7 +30,9 @@ enum class SizeProbe {
   // Always read the length on first use, then send again.
   kAlways,
   // Always read the length on first use; send again only when it exceeds
-  // the buffer.
+  // the buffer. Used for the controller structures that report their
+  // length: read at their default size alone, those whose extended maps lie
+  // past it would come back cut short and drives would go missing.
   kGrowOnly,
 };
 
@@ -187,22 +189,18 @@ class ControllerCommand : public TraitBufferCommand<Trait> {
     return this->SendRequest(device, m_commandValue, driveIndex, false);
   }
 
-  // The low byte of the request's drive index, which the physical-drive
-  // forms use for the low byte of a 16-bit drive number.
+  // The low byte of the request's drive index (CDB byte 1), which the SSD
+  // cache commands use for their form marker.
   void SetDriveIndexLow(std::uint8_t value) {
     this->m_request.driveNumber = static_cast<std::uint16_t>((this->m_request.driveNumber & 0xFF00) | value);
   }
 
-  // A physical drive's number: with wide, all 16 bits across both
-  // drive-index bytes (low byte to CDB byte 1, high byte to CDB byte 9);
-  // otherwise its low byte in CDB byte 9.
-  void AddressPhysicalDrive(std::uint16_t driveNumber, bool wide) {
-    if (wide) {
-      SetDriveIndexLow(static_cast<std::uint8_t>(driveNumber & 0xFF));
-      SetDriveNumber(static_cast<std::uint8_t>(driveNumber >> 8));
-    } else {
-      SetDriveNumber(static_cast<std::uint8_t>(driveNumber));
-    }
+  // A physical drive's number: its low byte in the top byte of the block
+  // field (CDB byte 2), its high byte in the drive-index high byte (CDB
+  // byte 9); the block field's lower 24 bits keep what the command set.
+  void AddressPhysicalDrive(std::uint16_t driveNumber) {
+    SetCommandValue((m_commandValue & 0x00FFFFFF) | (std::uint32_t{static_cast<std::uint8_t>(driveNumber)} << 24));
+    SetDriveNumber(static_cast<std::uint8_t>(driveNumber >> 8));
   }
 
  private:
@@ -258,8 +256,8 @@ class NoTransferControllerCommand : public ControllerCommand<Trait> {
       : ControllerCommand<Trait>(Interface::SysMod::Command::kDirectionNone, commandValue, blockCount) {}
 };
 
-// Commands addressed to one physical drive; wideDriveNumber chooses the
-// 16-bit form of the drive number (see AddressPhysicalDrive).
+// Commands addressed to one physical drive (see AddressPhysicalDrive); the
+// flag only tells the command classes apart.
 template <typename Trait, bool wideDriveNumber>
 class SensePhysicalDriveCommand : public SenseControllerCommand<Trait> {
  public:
@@ -268,7 +266,7 @@ class SensePhysicalDriveCommand : public SenseControllerCommand<Trait> {
       : SenseControllerCommand<Trait>(commandValue, blockCount) {
     SetPhysicalDrive(driveNumber);
   }
-  void SetPhysicalDrive(std::uint16_t driveNumber) { this->AddressPhysicalDrive(driveNumber, wideDriveNumber); }
+  void SetPhysicalDrive(std::uint16_t driveNumber) { this->AddressPhysicalDrive(driveNumber); }
 };
 
 template <typename Trait, bool wideDriveNumber>
@@ -279,7 +277,7 @@ class SetPhysicalDriveCommand : public SetControllerCommand<Trait> {
       : SetControllerCommand<Trait>(commandValue, blockCount) {
     SetPhysicalDrive(driveNumber);
   }
-  void SetPhysicalDrive(std::uint16_t driveNumber) { this->AddressPhysicalDrive(driveNumber, wideDriveNumber); }
+  void SetPhysicalDrive(std::uint16_t driveNumber) { this->AddressPhysicalDrive(driveNumber); }
 };
 
 template <typename Trait>

@@ -298,6 +298,8 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
     case kTextModeFlag | 0x0E:
       return SendTextImage(device);
     default:
+      // A download that sent nothing did not flash the enclosure: it is
+      // never reported as done.
       return false;
   }
 }
@@ -374,6 +376,8 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
                          return SendChunk(device);
                        });
     default:
+      // A download that sent nothing did not flash the drive: it is never
+      // reported as done.
       return false;
   }
 }

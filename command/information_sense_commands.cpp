@@ -28,10 +28,8 @@ _LU_CACHE_RAM_INFO SenseControllerCacheRamInfo::RamInfo() const {
 }
 
 bool SenseMNPStatistics::Send(BMICDevice& device) {
-  SetDriveIndexLow(0);
-  SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
-  SetCommandValue((std::uint32_t{static_cast<std::uint8_t>(m_driveNumber)} << 24) |
-                  (std::uint32_t{m_selector} << 16) | (std::uint32_t{m_function} << 8));
+  SetCommandValue((std::uint32_t{m_selector} << 16) | (std::uint32_t{m_function} << 8));
+  AddressPhysicalDrive(m_driveNumber);
   return SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false>::Send(device);
 }
 

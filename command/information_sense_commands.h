@@ -127,24 +127,13 @@ class SenseMNPStatistics : public SensePhysicalDriveCommand<SenseMNPStatisticsTr
   std::uint8_t m_function;
 };
 
-// A physical-drive sense addressed by the block field: the drive number's
-// low byte in CDB byte 2, its high byte in CDB byte 9, CDB bytes 1 and 3
-// to 5 zero.
+// A physical-drive sense addressed as every physical-drive command is: the
+// drive number's low byte in CDB byte 2, its high byte in CDB byte 9, CDB
+// bytes 1 and 3 to 5 zero.
 template <typename Trait>
 class BlockAddressedDriveSense : public SensePhysicalDriveCommand<Trait, false> {
  public:
-  explicit BlockAddressedDriveSense(std::uint16_t driveNumber) : m_driveNumber(driveNumber) {}
-
- protected:
-  bool Send(BMICDevice& device) override {
-    this->SetDriveIndexLow(0);
-    this->SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
-    this->SetCommandValue(std::uint32_t{static_cast<std::uint8_t>(m_driveNumber)} << 24);
-    return SensePhysicalDriveCommand<Trait, false>::Send(device);
-  }
-
- private:
-  std::uint16_t m_driveNumber;
+  explicit BlockAddressedDriveSense(std::uint16_t driveNumber) : SensePhysicalDriveCommand<Trait, false>(driveNumber) {}
 };
 
 class SenseSerialSCSIErrorLog : public BlockAddressedDriveSense<GetSerialSCSIPhysicalDriveErrorLogTrait> {

@@ -4,17 +4,16 @@
 
 namespace {
 
-std::uint32_t BlockField(std::uint16_t driveNumber, std::uint8_t selector, std::uint8_t function) {
-  return (std::uint32_t{static_cast<std::uint8_t>(driveNumber)} << 24) | (std::uint32_t{selector} << 16) |
-         (std::uint32_t{function} << 8);
+// The block field below the drive number's byte: the set and the function.
+std::uint32_t BlockField(std::uint8_t selector, std::uint8_t function) {
+  return (std::uint32_t{selector} << 16) | (std::uint32_t{function} << 8);
 }
 
 }  // namespace
 
 bool SetMNPStatistics::Send(BMICDevice& device) {
-  SetDriveIndexLow(0);
-  SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
-  SetCommandValue(BlockField(m_driveNumber, m_selector, m_function));
+  SetCommandValue(BlockField(m_selector, m_function));
+  AddressPhysicalDrive(m_driveNumber);
   return SetPhysicalDriveCommand<SetMNPStatisticsTrait, false>::Send(device);
 }
 
@@ -25,8 +24,7 @@ ResetMNPStatistics::ResetMNPStatistics(std::uint16_t driveNumber, std::uint8_t s
 }
 
 bool ResetMNPStatistics::Send(BMICDevice& device) {
-  SetDriveIndexLow(0);
-  SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
-  SetCommandValue(BlockField(m_driveNumber, m_selector, m_function));
+  SetCommandValue(BlockField(m_selector, m_function));
+  AddressPhysicalDrive(m_driveNumber);
   return SetPhysicalDriveCommand<ResetMNPStatisticsTrait, false>::Send(device);
 }

@@ -293,7 +293,9 @@ void SetCommandCacheEnabled(bool enabled) {
     ControllerTable().clear();
     // The controllers' states are made when the adapters are discovered
     // with the cache on; the kept adapter lists go with the states, or no
-    // later discovery would make them again and nothing would be cached.
+    // later discovery would make them again, nothing would be cached, and
+    // a rescan (which turns the cache off and on) would never find an
+    // adapter added since.
     ModRootCacheState() = _MODROOT_CACHE_STATE();
     ++g_layout;
     ++g_generation;

@@ -14,7 +14,9 @@ constexpr std::uint8_t kDeviceIdentificationPage = 0x83;
 constexpr std::uint8_t kDesignatorVendor = 0;
 constexpr std::uint8_t kDesignatorNaa = 3;
 
-// INQUIRY with a 16-bit allocation length in bytes 3 and 4.
+// INQUIRY with a 16-bit allocation length in bytes 3 and 4: the length's
+// low byte alone would ask a buffer of 256 bytes for nothing, and one of
+// 300 for only 44.
 void BuildInquiry(std::uint8_t* cdb, bool evpd, std::uint8_t page, std::uint32_t length) {
   const std::uint32_t allocation = AllocationLength(length, 2);
   cdb[0] = kInquiry;

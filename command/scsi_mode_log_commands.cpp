@@ -98,7 +98,8 @@ bool LogSensePage::Issue(SCSIDevice& device) {
   m_cdb[0] = kLogSense;
   m_cdb[2] = m_pageByte;
   BigEndian::Put16(m_cdb + 5, m_parameterPointer);
-  // Never more than the buffer holds, whatever the page would offer.
+  // Never more than the buffer holds, whatever the page would offer: a
+  // transport that trusts the CDB's length would write past the buffer.
   BigEndian::Put16(m_cdb + 7, static_cast<std::uint16_t>(std::min<std::uint32_t>(m_allocation, m_length)));
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);

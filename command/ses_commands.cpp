@@ -22,7 +22,8 @@ constexpr bool kCarriesVersions[ReadEnclosureSubcomponentVersions2::kPositions] 
     false, false, false, true,  true,  true,  true,  false, false, false, true,
     false, true,  false, false, false, true,  false, true,  true,  false, false};
 
-// Asks for the page's usual allocation, never more than the buffer holds.
+// Asks for the page's usual allocation, never more than the buffer holds:
+// a transport that trusts the CDB's length would write past the buffer.
 void BuildReceiveDiagnostic(std::uint8_t* cdb, std::uint8_t page, std::uint16_t allocation, std::uint32_t buffer) {
   if (allocation > buffer) allocation = static_cast<std::uint16_t>(buffer);
   cdb[0] = kReceiveDiagnosticResults;

@@ -329,10 +329,8 @@ void SimulatedController::FlashFirmware(const Command& command, ScsiExchange& ex
 }
 
 void SimulatedController::DeferredUpdate(const Command& command, ScsiExchange& exchange) {
-  // These name the drive in the block field's first byte (CDB byte 2)
-  // and the drive-index high byte (CDB byte 9).
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
-  const auto drive = static_cast<std::uint16_t>(cdb[2] | cdb[ControllerCdb::kDriveHigh] << 8);
+  const std::uint16_t drive = command.PhysicalDrive();
   switch (command.opcode) {
     case kOpcodeWriteDeferredUpdate: m_deferred.Collect(drive, cdb[3], cdb[4], exchange); break;
     case kOpcodeSetDeferredUpdateStatus: m_deferred.Queue(Model(), drive, exchange); break;
@@ -463,22 +461,22 @@ void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange&
 }
 
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
-  std::optional<std::vector<std::uint8_t>> reply = BuildPhysicalDriveStatus(Model(), command.driveNumber);
-  if (!reply) reply = BuildTapeDriveStatus(Model(), command.driveNumber);
-  ReplyOrRefuse(reply, exchange);
-}
-
-// The special inquiry takes the drive number's low byte either in CDB byte
-// 1 (as IDENTIFY PHYSICAL DRIVE does) or in CDB byte 2 (as the error log
-// does), the high byte in byte 9; a request naming a low byte in both
-// places is refused.
-void SimulatedController::PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange) {
-  const auto blockLow = static_cast<std::uint8_t>(command.commandValue >> 24);
-  if ((command.driveNumber & 0x00FF) != 0 && blockLow != 0) {
+  if (!command.PhysicalDriveIndexClear() || (command.commandValue & 0x00FFFFFF) != 0) {
     ReplyOrRefuse(std::nullopt, exchange);
     return;
   }
-  ReplyOrRefuse(BuildSpecialInquiry(Model(), static_cast<std::uint16_t>(command.driveNumber | blockLow)), exchange);
+  std::optional<std::vector<std::uint8_t>> reply = BuildPhysicalDriveStatus(Model(), command.PhysicalDrive());
+  if (!reply) reply = BuildTapeDriveStatus(Model(), command.PhysicalDrive());
+  ReplyOrRefuse(reply, exchange);
+}
+
+// The special inquiry is addressed as IDENTIFY PHYSICAL DRIVE is.
+void SimulatedController::PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange) {
+  if (!command.PhysicalDriveIndexClear() || (command.commandValue & 0x00FFFFFF) != 0) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  ReplyOrRefuse(BuildSpecialInquiry(Model(), command.PhysicalDrive()), exchange);
 }
 
 // The statistics block: CDB byte 1 is 0, byte 2 the drive number's low
@@ -489,17 +487,16 @@ void SimulatedController::PassThroughSpecialInquiry(const Command& command, Scsi
 void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {
   constexpr std::uint8_t kReadStatistics = 2;
   constexpr std::uint8_t kReadAfterWrite = 8;
-  const std::uint8_t driveLow = static_cast<std::uint8_t>(command.commandValue >> 24);
   const std::uint8_t selector = static_cast<std::uint8_t>(command.commandValue >> 16);
   const std::uint8_t function = static_cast<std::uint8_t>(command.commandValue >> 8);
   const bool read = !command.write && selector <= 1 && (function == kReadStatistics || function == kReadAfterWrite);
-  const bool wellFormed = (command.driveNumber & 0x00FF) == 0 && (command.commandValue & 0xFF) == 0 &&
+  const bool wellFormed = command.PhysicalDriveIndexClear() && (command.commandValue & 0xFF) == 0 &&
                           (read || command.write);
   if (!wellFormed) {
     ReplyOrRefuse(std::nullopt, exchange);
     return;
   }
-  const auto number = static_cast<std::uint16_t>((command.driveNumber & 0xFF00) | driveLow);
+  const std::uint16_t number = command.PhysicalDrive();
   if (RefuseForDrive(number, command.opcode, exchange)) return;
   if (!command.write) {
     ReplyOrRefuse(BuildMnpStatistics(Model(), number, selector == 1), exchange);
@@ -520,12 +517,11 @@ void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchang
 // The error log is addressed like the statistics: byte 2 the drive
 // number's low byte, byte 9 its high byte, bytes 1 and 3 to 5 zero.
 void SimulatedController::SenseDriveErrorLog(const Command& command, ScsiExchange& exchange) {
-  if ((command.driveNumber & 0x00FF) != 0 || (command.commandValue & 0x00FFFFFF) != 0) {
+  if (!command.PhysicalDriveIndexClear() || (command.commandValue & 0x00FFFFFF) != 0) {
     ReplyOrRefuse(std::nullopt, exchange);
     return;
   }
-  const auto number =
-      static_cast<std::uint16_t>((command.driveNumber & 0xFF00) | static_cast<std::uint8_t>(command.commandValue >> 24));
+  const std::uint16_t number = command.PhysicalDrive();
   if (RefuseForDrive(number, command.opcode, exchange)) return;
   ReplyOrRefuse(BuildDriveErrorLog(Model(), number), exchange);
 }

@@ -79,6 +79,13 @@ class SimulatedController {
     std::uint32_t commandValue = 0;
     std::uint16_t driveNumber = 0;
     std::uint16_t transferLength = 0;
+    // A command to one physical drive names it by the block field's first
+    // byte (CDB byte 2, the number's low byte) and CDB byte 9 (its high
+    // byte); CDB byte 1 stays 0.
+    std::uint16_t PhysicalDrive() const {
+      return static_cast<std::uint16_t>((driveNumber & 0xFF00) | (commandValue >> 24));
+    }
+    bool PhysicalDriveIndexClear() const { return (driveNumber & 0x00FF) == 0; }
   };
 
  private:
@@ -115,6 +122,8 @@ class SimulatedController {
   void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);
+  // 0x15: a drive's (or tape drive's) status; CDB bytes 1 and 3 to 5 must
+  // be 0.
   void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
   // 0xE4: a drive's erase request in the erase-state record
   // (sim/erase_state.h); refused whole with "invalid command".

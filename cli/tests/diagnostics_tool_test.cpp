@@ -311,7 +311,8 @@ TEST_F(DiagnosticsToolTest, DumpsWalkWhatTheirCommandSensed) {
   }
   EXPECT_EQ(nested, 7u);
 
-  // A drive by its device number: low byte in CDB byte 1, high in byte 9.
+  // A drive by its device number: low byte atop the block field (CDB byte
+  // 2), high byte in byte 9, CDB byte 1 zero.
   json wide = m_lab;
   wide["controllers"][0]["limits"]["maxPhysicalDrives"] = 512;
   for (json& drive : wide["controllers"][0]["physicalDrives"])
@@ -323,7 +324,7 @@ TEST_F(DiagnosticsToolTest, DumpsWalkWhatTheirCommandSensed) {
   // addressed so wherever its identify goes.
   bool addressed = false;
   for (const Sent* identify : WithOpcode(m_sent, 0x15))
-    addressed = addressed || (identify->cdb[1] == 0x02 && identify->cdb[9] == 0x01 &&
+    addressed = addressed || (identify->cdb[1] == 0x00 && identify->cdb[2] == 0x02 && identify->cdb[9] == 0x01 &&
                               (identify->cdb[7] << 8 | identify->cdb[8]) == 0x0A00);
   EXPECT_TRUE(addressed);
 

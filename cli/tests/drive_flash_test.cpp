@@ -3,6 +3,7 @@
 // with hpd9.bin in the run's directory. What the run sent is read from the
 // simulator's command log, what the drive and its controller kept from the
 // saved topology.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,29 @@ TEST_F(DriveFlashTest, AtOnceTheDriveTakesTheImageInItsModeAndShowsItsNewRevisio
     EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.words;
     ASSERT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 show"), 0) << m_output;
     EXPECT_NE(m_output.find(std::string("Firmware Revision: ") + c.saved), std::string::npos) << c.words << m_output;
+  }
+}
+
+// IDENTIFY PHYSICAL DRIVE names a drive as every physical-drive command
+// does: its number's low byte atop the block field (CDB byte 2), its high
+// byte in CDB byte 9, CDB byte 1 zero. The drive shown is the one named:
+// drive 261 (0x0105) by both bytes, drive 1 by the low byte alone.
+TEST_F(DriveFlashTest, IdentifyNamesTheDriveByTheBlockFieldAndTheDriveIndexHighByte) {
+  const struct {
+    const char* location;
+    const char* serialNumber;
+    const char* identify;
+  } kCases[] = {
+      {"1I:1:1", "CVXDDF000261", "26 00 05 00 00 00 15 0A 00 01"},
+      {"1I:1:2", "CVXDDF000001", "26 00 01 00 00 00 15 0A 00 00"},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(RunCli(std::string("ctrl slot=0 pd ") + c.location + " show detail"), 0) << c.location << m_output;
+    EXPECT_NE(m_output.find(std::string("Serial Number: ") + c.serialNumber), std::string::npos)
+        << c.location << m_output;
+    const std::vector<std::string> identifies = Controller(0x15);
+    EXPECT_NE(std::find(identifies.begin(), identifies.end(), c.identify), identifies.end()) << c.location;
+    for (const std::string& cdb : identifies) EXPECT_EQ(cdb.substr(3, 2), "00") << cdb;
   }
 }
 

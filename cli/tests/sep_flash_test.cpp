@@ -43,7 +43,9 @@ class SepFlashTest : public qmvlk_test::DiagnosticsToolTest {
     }
     return reads;
   }
-  static unsigned DriveOf(const Sent& s) { return s.cdb[1] | s.cdb[9] << 8; }
+  // The device an identity read names: its number's low byte atop the
+  // block field (CDB byte 2), its high byte in CDB byte 9.
+  static unsigned DriveOf(const Sent& s) { return s.cdb[2] | s.cdb[9] << 8; }
   static std::uint32_t Offset(const Sent& s) { return s.cdb[3] << 16 | s.cdb[4] << 8 | s.cdb[5]; }
   static std::uint32_t Length(const Sent& s) { return s.cdb[6] << 16 | s.cdb[7] << 8 | s.cdb[8]; }
   std::string FileText(const char* name) const {

@@ -177,7 +177,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   PropertyFactory::GetRoot(wearGauge ? "TelvarSSDWearGaugeReport" : "YRNReport");
   AddRootMember(m_versionName, m_version);
   AddRootMember("Diagnostic Module Version", Schema::ModRoot::VersionText());
-  const std::string timeText = FormatReportTime();
+  const std::string timeText = GetReportTimestamp();
 
   // The selected part of the snapshot brought up to date.
   m_topLevelCount = 0;

@@ -181,10 +181,10 @@ TEST(HtmlReportWriterTest, OnlyTheDeviceStartTagAndSectionCaptionsEndLines) {
   EXPECT_EQ(Count(html, "</th></tr>\r\n"), 5u);
 }
 
-// Member rows alternate through a rendering, across sections and devices,
-// the first an alternate one; a second rendering of the same tree is the
-// same bytes (each rendering keeps its own alternation).
-TEST(HtmlReportWriterTest, MemberRowsAlternateThroughEachRenderingAlike) {
+// Member rows alternate across sections and devices, and the alternation
+// runs on from one rendering to the next: a second rendering of a tree of
+// three rows starts where the first stopped.
+TEST(HtmlReportWriterTest, MemberRowsAlternateOnAcrossRenderings) {
   const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
   const PropertyPtr device = Add(root, "Device", {{"id", "C"}, {"marketingName", "Corvex"}});
   const PropertyPtr section = Add(device, "MetaStructure", {{"id", "S"}});
@@ -192,12 +192,17 @@ TEST(HtmlReportWriterTest, MemberRowsAlternateThroughEachRenderingAlike) {
   Add(section, "MetaPropertyStructure", {{"id", "b"}});
   const PropertyPtr other = Add(root, "Device", {{"id", "D"}, {"marketingName", "Corvex 2"}});
   Add(Add(other, "MetaStructure", {{"id", "T"}}), "MetaProperty", {{"id", "c"}, {"value", "3"}});
-  const std::string first = Render(0);
   const std::string alt = "<tr class=\"altRowColor\"><td";
-  EXPECT_NE(std::string::npos, first.find(alt + " width=\"20%\">a</td>")) << first;
-  EXPECT_NE(std::string::npos, first.find("<tr><td>b</td>")) << first;
-  EXPECT_NE(std::string::npos, first.find(alt + " width=\"20%\">c</td>")) << first;
-  EXPECT_EQ(first, Render(0));
+  // Whether each of the rows a, b and c starts as an alternate row.
+  const auto Pattern = [&alt](const std::string& html) {
+    return std::string{html.find(alt + " width=\"20%\">a</td>") != std::string::npos ? 'A' : '-',
+                       html.find(alt + ">b</td>") != std::string::npos ? 'A' : '-',
+                       html.find(alt + " width=\"20%\">c</td>") != std::string::npos ? 'A' : '-'};
+  };
+  const std::string first = Pattern(Render(0));
+  const std::string second = Pattern(Render(0));
+  ASSERT_TRUE(first == "A-A" || first == "-A-") << first;
+  EXPECT_EQ(second, first == "A-A" ? "-A-" : "A-A");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "report/writers/html_report_writer.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "report/tree/stream_text.h"
@@ -42,12 +43,18 @@ std::string Variation(const PropertyPtr& property) {
   return " (" + EscapeHtml(variation) + ")";
 }
 
-void WriteRowStart(Common::OutputStream& out, HtmlRowAlternation& rows) {
-  out << (rows.alternate ? "<tr class=\"altRowColor\">" : "<tr>");
-  rows.alternate = !rows.alternate;
+// Whether the next member row of the process is an alternate one. One
+// report is rendered at a time; the renderings beside the HTML one do not
+// touch it.
+std::atomic<bool> g_alternateRow{true};
+
+void WriteRowStart(Common::OutputStream& out) {
+  const bool alternate = g_alternateRow.load();
+  g_alternateRow.store(!alternate);
+  out << (alternate ? "<tr class=\"altRowColor\">" : "<tr>");
 }
 
-void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& device) {
+void WriteDevice(Common::OutputStream& out, const PropertyPtr& device) {
   out << "<table id=\"" << Attr(device, kNameId)
       << "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n";
   out << "<caption>" << Breadcrumb(device) << Attr(device, kNameMarketingName) << "</caption>";
@@ -83,7 +90,7 @@ void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
   }
   for (Property::ChildIterator it = device->ChildrenBegin(), itEnd = device->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
-    WriteHtmlProperty(out, child, rows);
+    WriteHtmlProperty(out, child);
   }
   out << "</table>";
 }
@@ -107,17 +114,17 @@ void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
   }
 }
 
-void WriteStructure(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& structure) {
+void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure) {
   out << "<tr class=\"captionRow\" id=\"" << Attr(structure, kNameId) << "\">" << "<th colspan=\"3\">"
       << Breadcrumb(structure) << Attr(structure, kNameId) << Variation(structure) << "</th></tr>" << "\r\n";
   for (Property::ChildIterator it = structure->ChildrenBegin(), itEnd = structure->ChildrenEnd(); it != itEnd; ++it) {
     const PropertyPtr& child = *it;
-    WriteHtmlProperty(out, child, rows);
+    WriteHtmlProperty(out, child);
   }
 }
 
-void WriteMember(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& member) {
-  WriteRowStart(out, rows);
+void WriteMember(Common::OutputStream& out, const PropertyPtr& member) {
+  WriteRowStart(out);
   const std::string& id = member->AttributeText(kNameId);
   out << "<td width=\"20%\">" << HtmlEscaped{id} << "</td>" << "<td width=\"80%\" colspan=\"2\">";
   if (id == "RIS Hex Dump") {
@@ -129,8 +136,8 @@ void WriteMember(Common::OutputStream& out, HtmlRowAlternation& rows, const Prop
   out << "</td></tr>";
 }
 
-void WriteMemberTable(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& table) {
-  WriteRowStart(out, rows);
+void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table) {
+  WriteRowStart(out);
   out << "<td>" << Attr(table, kNameId) << "</td>" << "<td colspan=\"2\">";
   std::string scratch;
   const std::string_view valueText = PropertyValueText(*table, scratch);
@@ -163,24 +170,19 @@ const char* HtmlSeverityIcon(const std::string& severity) {
   return "images/infostat12.png";
 }
 
-void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property, HtmlRowAlternation& rows) {
+void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property) {
   const std::string& name = property->GetName();
   if (name == "Device") {
-    WriteDevice(out, rows, property);
+    WriteDevice(out, property);
   } else if (name == "Errors") {
     WriteErrors(out, property);
   } else if (name == "MetaStructure") {
-    WriteStructure(out, rows, property);
+    WriteStructure(out, property);
   } else if (name == "MetaProperty") {
-    WriteMember(out, rows, property);
+    WriteMember(out, property);
   } else if (name == "MetaPropertyStructure") {
-    WriteMemberTable(out, rows, property);
+    WriteMemberTable(out, property);
   }
-}
-
-void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property) {
-  HtmlRowAlternation rows;
-  WriteHtmlProperty(out, property, rows);
 }
 
 void WriteHtmlDeviceLinkTree(const PropertyPtr& device, Common::OutputStream& out) {

@@ -24,19 +24,12 @@ extern const char kHtmlBreadcrumbSeparator[];
 // The icon of a message's severity: "Critical", "Warning", anything else.
 const char* HtmlSeverityIcon(const std::string& severity);
 
-// The alternation of member rows through one rendering: rows alternate
-// between the class "altRowColor" and none, across sections and devices,
-// starting with "altRowColor". Each rendering keeps its own, so the same
-// tree renders to the same bytes every time, on any thread.
-struct HtmlRowAlternation {
-  bool alternate = true;
-};
-
 // Writes a "Device", "Errors", "MetaStructure", "MetaProperty" or
-// "MetaPropertyStructure" property and what lies below it, its member rows
-// going on with rows; any other element writes nothing.
-void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property, HtmlRowAlternation& rows);
-// The same as a rendering of its own.
+// "MetaPropertyStructure" property and what lies below it; any other
+// element writes nothing. Member rows alternate between the class
+// "altRowColor" and none, the first row of the process an "altRowColor"
+// one; the alternation runs on across sections, devices, renderings and
+// reports of the process.
 void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property);
 
 // The scroll link of a "Device" and, nested below it, those of its

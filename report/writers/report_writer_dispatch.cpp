@@ -166,10 +166,9 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
   if (!errorText.empty()) out << errorText << kSpacerRow;
   out << "</table>";
 
-  HtmlRowAlternation rows;
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
     const PropertyPtr& device = *it;
-    if (!IsInformationItem(device)) WriteHtmlProperty(out, device, rows);
+    if (!IsInformationItem(device)) WriteHtmlProperty(out, device);
   }
 }
 

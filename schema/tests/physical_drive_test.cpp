@@ -136,7 +136,10 @@ TEST(PhysicalDrive, IdentifySendsOpcode0x15ForTheDriveAndHandsBackTheData) {
   EXPECT_TRUE(result.IsSuccess());
   ASSERT_EQ(controller.requests.size(), 1u);
   EXPECT_EQ(controller.requests[0].opcode, 0x15);
-  EXPECT_EQ(controller.requests[0].driveNumber, 0x0102);  // both bytes of the number
+  // The number's low byte atop the block field, its high byte in the
+  // drive-index high byte.
+  EXPECT_EQ(controller.requests[0].commandValue, 0x02000000u);
+  EXPECT_EQ(controller.requests[0].driveNumber, 0x0100);
   EXPECT_EQ(controller.requests[0].length, 2560u);
   ASSERT_EQ(data.size(), 2560u);
   EXPECT_EQ(data.bytes()[0], 0xA5);

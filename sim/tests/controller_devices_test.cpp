@@ -319,7 +319,7 @@ TEST_F(ControllerDevicesTest, DrivesHoldTheReservedSectorTheirControllerWroteUnt
     // up to a multiple of 8.
     std::vector<std::uint8_t> identify(2560, 0);
     Record id = ControllerCommand(false, 0x26, 0x15, kTypeRead, identify.data(), 2560);
-    id.bytes[12 + 1] = static_cast<std::uint8_t>(c.number);
+    id.bytes[12 + 2] = static_cast<std::uint8_t>(c.number);
     Send(id);
     std::uint64_t start = 0;
     for (int i = 7; i >= 0; --i) start = (start << 8) | identify[130 + i];

@@ -202,7 +202,7 @@ TEST_F(ControllerStructuresTest, IdentifyPhysicalDriveDescribesTheDrive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("drive " + std::to_string(c.number));
-    const Answer identify = Sense(fd, 0x15, c.number, 0, 2560);
+    const Answer identify = Sense(fd, 0x15, c.number & 0xFF00, std::uint32_t{static_cast<std::uint8_t>(c.number)} << 24, 2560);
     ASSERT_EQ(identify.commandStatus, 0);
     EXPECT_EQ(identify.residual, 0u);
     const std::vector<std::uint8_t>& d = identify.data;
@@ -349,7 +349,7 @@ TEST_F(ControllerStructuresTest, WhatTheTopologyLacksIsRefused) {
       {"logical drive 256", 0x50, 0x0100, 0, 1024},
       {"original configuration of logical drive 64", 0x55, 64, 0, 1024},
       {"status of logical drive 64", 0x12, 64, 0, 1536},
-      {"physical drive 7", 0x15, 7, 0, 2560},
+      {"physical drive 7", 0x15, 0, 0x07000000, 2560},
       {"physical drive 256", 0x15, 0x0100, 0, 2560},
       {"box 1", 0x65, 0, 1, 1536},
       {"box 0 behind upper address 1", 0x65, 0, 0x0100, 1536},

@@ -66,6 +66,12 @@ class DiscoveryAnswersTest : public SimFixture {
     m_port->Close(fd);
     return data;
   }
+
+  // IDENTIFY PHYSICAL DRIVE names the drive by the block field's top byte
+  // (its number's low byte) and CDB byte 9 (its high byte).
+  std::vector<std::uint8_t> Identify(std::uint16_t number, std::uint16_t* commandStatus = nullptr) {
+    return Sense(0x15, number & 0xFF00, std::uint32_t{static_cast<std::uint8_t>(number)} << 24, 2560, commandStatus);
+  }
 };
 
 TEST_F(DiscoveryAnswersTest, SizeBeyondTheGeometryTableAloneFillsTheBigSizeAndBit) {
@@ -227,7 +233,7 @@ TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsB
   Load(topology);
   const std::uint16_t sep = 0x3E00;
   std::uint16_t status = 0xFFFF;
-  const std::vector<std::uint8_t> identify = Sense(0x15, sep, 0, 2560, &status);
+  const std::vector<std::uint8_t> identify = Identify(sep, &status);
   ASSERT_EQ(0, status);
   EXPECT_EQ("CORVEX  ", std::string(reinterpret_cast<const char*>(&identify[12]), 8));
   EXPECT_EQ("CAGE-8SFF       ", std::string(reinterpret_cast<const char*>(&identify[20]), 16));
@@ -243,7 +249,7 @@ TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsB
   topology["controllers"][0]["enclosures"][0].erase("sep");
   Load(topology);
   EXPECT_EQ(0, Sense(0x65, 0, 0, 1536)[324]);
-  Sense(0x15, sep, 0, 2560, &status);
+  Identify(sep, &status);
   EXPECT_NE(0, status);
 }
 
@@ -314,7 +320,7 @@ TEST_F(DiscoveryAnswersTest, IdentifyDataNamesTheKindOfDevice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::uint16_t status = 0xFFFF;
-    const std::vector<std::uint8_t> identify = Sense(0x15, c.number, 0, 2560, &status);
+    const std::vector<std::uint8_t> identify = Identify(c.number, &status);
     ASSERT_EQ(0, status);
     EXPECT_EQ(c.deviceType, identify[120]);
   }

@@ -115,7 +115,9 @@ TEST_F(DriveErrorLogTest, DriveCommandsAreAddressedAndRefusedAsAControllerDoes) 
       {"statistics of refusing drive 7", 0xA0, 0, 0x07000200, 0, 1},
       {"reset statistics of refusing drive 7", 0xA0, 0, 0x07010200, 0, 1},
       {"statistics of drive 6, function 3", 0xA0, 0, 0x06000300, 0, kInvalidCommand},
-      {"identify of refusing drive 7", 0x15, 7, 0, 0, 0},
+      {"identify of refusing drive 7", 0x15, 0, 0x07000000, 0, 0},
+      {"identify with the drive in byte 1", 0x15, 7, 0, 0, kInvalidCommand},
+      {"identify with byte 5 set", 0x15, 0, 0x07000001, 0, kInvalidCommand},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
