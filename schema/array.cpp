@@ -14,11 +14,16 @@ namespace {
 
 namespace Names = Interface::StorageMod::Array;
 
-// True when the two maps have a drive in common among the bytes both have.
-bool ShareADrive(const DriveMap& a, const DriveMap& b) {
-  const std::size_t common = std::min(a.GetByteCount(), b.GetByteCount());
-  for (std::size_t i = 0; i < common; ++i) {
-    if ((a.GetBytes()[i] & b.GetBytes()[i]) != 0) return true;
+// True when a drive of fresh is also one of existing. A drive of fresh past
+// the end of the existing map is one that map cannot rule out, so it counts
+// as shared.
+bool ShareADrive(const DriveMap& fresh, const DriveMap& existing) {
+  const std::size_t common =
+      std::min(fresh.GetByteCount(), existing.GetByteCount());
+  for (std::size_t i = 0; i < fresh.GetByteCount(); ++i) {
+    std::uint8_t byte = fresh.GetBytes()[i];
+    if (i < common) byte &= existing.GetBytes()[i];
+    if (byte != 0) return true;
   }
   return false;
 }

@@ -48,8 +48,8 @@ static_assert(AllFullLength(kConfigurationModeModels));
 static_assert(AllFullLength(kZoningModels));
 
 // The decimal number at the start of text after leading blanks ("3.10b"
-// reads as 3.1), with '.' as the decimal point whatever the process locale
-// says; 0 when the text does not start with one.
+// reads as 3.1, "1e1" as 10), with '.' as the decimal point whatever the
+// process locale says; 0 when the text does not start with one.
 double ReadRevision(const std::string& text) {
   const char* begin = text.c_str();
   const char* end = begin + text.size();
@@ -59,7 +59,7 @@ double ReadRevision(const std::string& text) {
   if (begin < end && *begin == '+') ++begin;
   double value = 0.0;
   const std::from_chars_result read =
-      std::from_chars(begin, end, value, std::chars_format::fixed);
+      std::from_chars(begin, end, value, std::chars_format::general);
   return read.ec == std::errc() ? value : 0.0;
 }
 

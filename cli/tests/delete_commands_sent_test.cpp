@@ -13,6 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_finder.h"
+#include "operations/config/logical_drive_removal.h"
+#include "sal/sal_globals.h"
 #include "sim/counters.h"
 
 namespace {
@@ -99,6 +103,24 @@ TEST_F(FailedDestroyTest, NoDriveOfThePairIsSentForDeletion) {
   // Neither the cache drive nor its primary is offered to the controller
   // once the pair stays whole.
   EXPECT_EQ(std::vector<Write>{}, Writes(0));
+}
+
+// The whole-controller removal is refused to a command while cache pairs
+// stand, so it is run here on the started tree itself: a removal that the
+// refused destroy stops changes nothing, yet the host still rescans.
+TEST_F(FailedDestroyTest, AStoppedRemovalStillHasTheHostRescan) {
+  RunCommand("controller slot=1 show");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_SLOT", "1"));
+  const Common::shared_ptr<Core::Device> controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  m_port->GetCounters().Reset();
+  Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+  Operations::DeleteLogicalDrives(result, *controller, true, false);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(std::vector<Write>{}, Writes(0));
+  EXPECT_EQ(1u, m_port->GetCounters().HostRescans());
 }
 
 }  // namespace

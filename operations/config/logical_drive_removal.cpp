@@ -182,6 +182,8 @@ bool PairOrder(Core::Device& scope, Handles& drives) {
     if (primary == byNumber.end()) return false;
     ordered.push_back(primary->second);
   }
+  // A primary left out of the order would stay behind a deletion reported
+  // as done: the whole deletion is refused instead, nothing sent.
   if (ordered.size() < primaries.size()) return false;
   ordered.insert(ordered.end(), others.begin(), others.end());
   drives = ordered;
@@ -209,6 +211,8 @@ Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive) {
 
 bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result) {
   const std::uint32_t mode = forced ? SetSSDCacheDestroy::kForced : SetSSDCacheDestroy::kSafe;
+  // A refused destroy is the result: deleting a volume still cached, or
+  // a cache whose pair stayed whole, would lose what the cache holds.
   if (IsPrimary(drive)) {
     std::uint16_t unit = 0;
     if (!Common::TryStringToNumberStrict(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), unit)) {
@@ -237,7 +241,8 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
     const Handle& cacheArray = cacheArrays.front();
     if (scope.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)) {
       // The cache array goes first, then each data array; the first that
-      // fails is the result and the rest stay.
+      // fails is the result and the rest stay, so that a deletion that
+      // stopped midway is never reported as done.
       DeleteInto(result, *cacheArray, forced, false, change);
       for (auto it = scope.ChildrenBegin(); it != scope.ChildrenEnd(); ++it) {
         const Handle child = *it;
@@ -258,7 +263,8 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
   const Handle controller = FindParentArrayController(scope.GetSelf());
   if (!nested) {
     for (const Handle& handle : drives) {
-      if (!result.IsSuccess()) return;
+      // A failure here still ends in the rescan below: a pair may be broken.
+      if (!result.IsSuccess()) break;
       Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
       if (drive == nullptr || drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED))
         continue;

@@ -104,10 +104,12 @@ TEST(ArrayTest, RediscoveryMatchesUnchangedDrivesOrUnchangedLogicalDrivesWithACo
        MapOf<LogicalDriveMap>(4, {0}), MapOf<LogicalDriveMap>(4, {1}), false},
       {"common drive, logical-drive maps of other sizes", MapOf<PhysicalDriveMap>(16, {0, 1}),
        MapOf<PhysicalDriveMap>(16, {1, 2}), MapOf<LogicalDriveMap>(4, {0}), MapOf<LogicalDriveMap>(8, {0}), false},
-      // A fresh drive beyond the end of the existing map is in no byte that
-      // map has, so it is no common drive.
+      // A fresh drive beyond the end of the existing map is one that map
+      // cannot rule out: it counts as common.
       {"fresh drive only beyond the existing map", MapOf<PhysicalDriveMap>(1, {0}), MapOf<PhysicalDriveMap>(16, {9}),
-       MapOf<LogicalDriveMap>(4, {0}), MapOf<LogicalDriveMap>(4, {0}), false},
+       MapOf<LogicalDriveMap>(4, {0}), MapOf<LogicalDriveMap>(4, {0}), true},
+      {"fresh drive beyond the existing map, other logical drives", MapOf<PhysicalDriveMap>(1, {0}),
+       MapOf<PhysicalDriveMap>(16, {9}), MapOf<LogicalDriveMap>(4, {0}), MapOf<LogicalDriveMap>(4, {1}), false},
       {"existing drive only beyond the fresh map", MapOf<PhysicalDriveMap>(16, {0, 9}), MapOf<PhysicalDriveMap>(1, {1}),
        MapOf<LogicalDriveMap>(4, {0}), MapOf<LogicalDriveMap>(4, {0}), false},
       {"common drive within the shorter map", MapOf<PhysicalDriveMap>(1, {2}), MapOf<PhysicalDriveMap>(16, {2, 9}),

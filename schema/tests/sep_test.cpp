@@ -117,6 +117,7 @@ const ModelCase kModelCases[] = {
     {"Corvex EP 12GX  ", "3.1", true, true},
     {"Corvex EP 12GX  ", "3.09", true, false},
     {"Corvex EP 24G   ", "3.10b", false, true},  // numeric prefix counts
+    {"Corvex EP 12G   ", "1e1", true, false},    // with its exponent
     {"Corvex EP 24GX  ", "  4", false, true},
     {"Corvex EP 24GX  ", "v4.0", false, false},  // not a number: 0
     {"Corvex EP 24G   ", nullptr, false, false},
