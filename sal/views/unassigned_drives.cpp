@@ -98,7 +98,7 @@ void GetUnassignedDriveFilter(VLKSAL::FilterInfo& filter) {
     const Handle drive = SALGlobals.m_deviceManager.GetDevice(ids[i]);
     all.push_back(i);
     interfaces[drive ? drive->GetValueFor("ATTR_NAME_INTERFACE") : std::string()].push_back(i);
-    enclosures[GetDriveHolderId(drive)].push_back(i);
+    enclosures[GetDriveCageId(drive)].push_back(i);
   }
   const bool singleInterface = interfaces.size() == 1;
   filter.name = "ATTR_NAME_INTERFACE";
