@@ -80,9 +80,9 @@ std::string ElementText(const E& e);
 //   shared_ptr             "%llx:%lx", address and count in hexadecimal
 //   list                   the element texts joined by one blank
 //   Convertible            its toString()
-// Equality: T's == (strings byte for byte, pointers by address, shared
-// pointers by object); doubles are equal when neither is less nor greater;
-// a type without == equals only the very same holder.
+// Equality: T's == (strings byte for byte, numbers by value, so a NaN
+// equals nothing, pointers by address, shared pointers by object); a type
+// without == equals only the very same holder.
 template <typename T>
 struct AnyValueTraits {
   static std::string Text(const T& v) {
@@ -122,14 +122,9 @@ struct AnyValueTraits {
   }
 
   static bool Equal(const T& a, const T& b)
-    requires std::is_floating_point_v<T> ||
-             requires(const T& x) { { x == x } -> std::convertible_to<bool>; }
+    requires requires(const T& x) { { x == x } -> std::convertible_to<bool>; }
   {
-    if constexpr (std::is_floating_point_v<T>) {
-      return !(a < b) && !(a > b);
-    } else {
-      return a == b;
-    }
+    return a == b;
   }
 };
 

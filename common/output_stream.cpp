@@ -25,7 +25,8 @@ void NoteConsoleError(int error) {
 }  // namespace
 
 bool WriteToConsole(const void* data, std::size_t count) {
-  // Exactly count bytes: output may hold zero bytes, and data need not be
+  // Exactly count bytes: output may hold zero bytes, and stopping at one
+  // would drop the rest of a command's output unseen; nor need data be
   // zero-terminated. The bytes wait in the stream's buffer: a show of a
   // large configuration is thousands of pieces, and a system call for each
   // of them would cost more than making them. A write of the buffer that

@@ -62,10 +62,8 @@ std::string GetControllerLockFileName(
 
 bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& device) {
   if (!device) return false;
-  // Without an id every such controller would map to the one file named by
-  // the prefix alone, and holding one would lock out all the others.
-  if (UniqueIdOf(device).empty()) return false;
-
+  // A device without a unique id has the empty key: every such device
+  // shares the one file named by the prefix alone.
   TableUse use;
   const std::string key = GetControllerLockKey(device);
   const std::string fileName = gLockFilePrefix + key;
@@ -93,7 +91,6 @@ void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& device) {
 }
 
 void ReleaseControllerLockByKey(const std::string& key) {
-  if (key.empty()) return;
   TableUse use;
   LockTable::iterator entry = gControllerLockInstances.find(key);
   if (entry == gControllerLockInstances.end()) return;

@@ -35,8 +35,8 @@ std::string GetControllerLockFileName(
 
 // True when this process holds the controller's lock afterwards: already
 // held (no file is touched), or its lock file and marker just created. False
-// for an empty pointer, for a device without a unique id (every such device
-// would share one lock file), and when the lock file already exists.
+// for an empty pointer and when the lock file already exists. Devices
+// without a unique id all share the lock file named by the prefix alone.
 bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& device);
 
 // Releases this process's lock of the controller, deleting its files.

@@ -46,7 +46,9 @@ bool IsExcluded(const std::string& label) {
   return false;
 }
 
-// A partition link of disk: the disk's own name, "-part" and a number.
+// A partition link of disk: the disk's own name, "-part" and a number. A
+// name that merely contains the disk's ("-part10" after "-part1") is a
+// partition of its own, and replacing it would hide a real partition.
 bool IsPartitionOf(const std::string& name, const std::string& disk) {
   const std::string prefix = disk + kPartitionTag;
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
@@ -59,7 +61,9 @@ std::string LastComponent(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The lines of /proc/mounts split into their blank-separated fields.
+// The lines of /proc/mounts split into their blank-separated fields. A
+// line is taken whole, however long: a piece cut from a longer line is no
+// mount entry of its own and could be misread as one.
 std::vector<std::vector<std::string>> MountTable() {
   std::vector<std::vector<std::string>> table;
   std::string text;
@@ -93,6 +97,8 @@ std::mutex gMadeMountPointsMutex;
 std::set<std::string> gMadeMountPoints;
 
 // A fresh directory named after mountPoint; empty when none can be made.
+// A fixed, shared name in /tmp could be a link planted by anyone, which a
+// mount would follow.
 std::string MakeMountPoint(const std::string& mountPoint) {
   std::string made;
   if (Platform::Get().MakeTemporaryDirectory(WithoutTrailingSlashes(mountPoint) + "XXXXXX", made) != 0) return "";
@@ -174,6 +180,8 @@ bool MountRemovableDevice(const std::string& device, std::string& mountPoint, st
     return false;
   }
   const int rc = Platform::Get().Mount(device, made, kFileSystem, kSafeMountFlags, "");
+  // A busy device is not mounted here: a file written to the fresh mount
+  // point would land in /tmp, not on the medium.
   if (rc != 0) {
     RemoveMountPoint(made);
     char text[64];

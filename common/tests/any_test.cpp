@@ -1,6 +1,7 @@
 #include "common/any.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -179,6 +180,12 @@ TEST(AnyValue, PointersDoublesAndSharesCompareByIdentityOrValue) {
   Any::Value<double> third(1.0 / 3.0);
   EXPECT_TRUE(half.equals(&alsoHalf));
   EXPECT_FALSE(half.equals(&third));
+  // A NaN is no value: it equals no number, not even another NaN.
+  Any::Value<double> nan(std::numeric_limits<double>::quiet_NaN());
+  Any::Value<double> otherNan(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_FALSE(nan.equals(&half));
+  EXPECT_FALSE(half.equals(&nan));
+  EXPECT_FALSE(nan.equals(&otherNan));
 
   Common::shared_ptr<int> shared(new int(1));
   Any::Value<Common::shared_ptr<int> > share(shared);

@@ -152,20 +152,30 @@ TEST_F(ControllerLockTest, DevicesWithOneUniqueIdShareTheLock) {
   EXPECT_FALSE(Exists(LockFile("ACH3A2")));
 }
 
-TEST_F(ControllerLockTest, EmptyPointerAndMissingIdAreNeverLocked) {
+TEST_F(ControllerLockTest, EmptyPointerIsNeverLocked) {
   const Common::shared_ptr<Core::Device> none;
   EXPECT_FALSE(VLKCOMMON::AcquireControllerLock(none));
   EXPECT_FALSE(VLKCOMMON::HoldsControllerLock(none));
   EXPECT_FALSE(VLKCOMMON::IsControllerLockedElsewhere(none));
   VLKCOMMON::ReleaseControllerLock(none);
   EXPECT_EQ(VLKCOMMON::GetControllerLockFileName(none), "");
+  EXPECT_EQ(EntriesIn(m_dir), 0u);
+}
 
-  // Without an id all such devices would share the prefix-only file.
-  for (const char* id : {static_cast<const char*>(nullptr), ""}) {
-    const Common::shared_ptr<Core::Device> anonymous = Controller(id);
-    EXPECT_FALSE(VLKCOMMON::AcquireControllerLock(anonymous));
-    EXPECT_FALSE(VLKCOMMON::HoldsControllerLock(anonymous));
-  }
+TEST_F(ControllerLockTest, DevicesWithoutAnIdShareThePrefixFile) {
+  const Common::shared_ptr<Core::Device> unnamed = Controller(nullptr);
+  const Common::shared_ptr<Core::Device> blank = Controller("");
+  const std::string lock = LockFile("");
+  EXPECT_EQ(VLKCOMMON::GetControllerLockFileName(unnamed), lock);
+  ASSERT_TRUE(VLKCOMMON::AcquireControllerLock(unnamed));
+  EXPECT_TRUE(Exists(lock));
+  EXPECT_TRUE(Exists(lock + ".locked"));
+  EXPECT_TRUE(VLKCOMMON::HoldsControllerLock(blank));
+  EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(blank));
+
+  // The key recorded for the lock (empty) releases it.
+  VLKCOMMON::ReleaseControllerLockByKey(VLKCOMMON::GetControllerLockKey(blank));
+  EXPECT_FALSE(VLKCOMMON::HoldsControllerLock(unnamed));
   EXPECT_EQ(EntriesIn(m_dir), 0u);
 }
 

@@ -216,7 +216,7 @@ void SALOperationHandler::ReadParameterAttribute(const CapabilityPtr& parameter,
                                                  OperationControl& control) {
   if (key == kAttributeName) {
     if (text == "ATTR_NAME_INTERFACE") {
-      BuildInterfaceControl(parameter, control);
+      GetCapabilityControls(parameter, control);
       reading.complete = true;
     } else {
       reading.name = text;
@@ -265,7 +265,7 @@ Common::shared_ptr<Core::Device> SALOperationHandler::StripSizeArray() const {
   return m_targetDevice ? m_targetDevice->GetParent() : Common::shared_ptr<Core::Device>();
 }
 
-void SALOperationHandler::BuildInterfaceControl(const CapabilityPtr& capability, OperationControl& control) {
+void SALOperationHandler::GetCapabilityControls(const CapabilityPtr& capability, OperationControl& control) {
   control.AddProperty("CONTROL_TYPE", "DriveSelector");
   control.AddProperty("DATA_TYPE", "DeviceID");
   control.AddProperty("USE_INTERFACE_FILTER", "Yes");
@@ -315,6 +315,17 @@ void SALOperationHandler::BuildInterfaceControl(const CapabilityPtr& capability,
     }
   }
   VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, control.m_GroupAttribute, control.m_Groups);
+}
+
+std::string SALOperationHandler::GetCapabilityAttribute(const Common::shared_ptr<Core::AttributeSource>& object,
+                                                       const std::string& name) {
+  if (!object) return std::string();
+  const Core::AttributeSource& attributes = *object;
+  for (auto it = attributes.Begin(); it != attributes.End(); ++it) {
+    const std::string& key = it->first;
+    if (key == name) return it->second.GetText();
+  }
+  return std::string();
 }
 
 }  // namespace VLKSAL

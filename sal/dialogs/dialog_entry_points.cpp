@@ -41,7 +41,8 @@ VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* tex
 }
 
 // The mode an HBA-mode switch asks for, in the answer the device operation
-// reads; added when the page sent none.
+// reads; added when the page sent none. Not simply the first answer: that
+// may be another setting, which would then be written with the mode.
 void SetHbaModeAnswer(VLKSAL::AnswerList& answers, const char* mode) {
   const char kName[] = "ATTR_NAME_HBA_MODE";
   for (auto it = answers.begin(); it != answers.end(); ++it) {

@@ -230,6 +230,7 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     MakeErrorPage(page, texts, action);
     return page;
   }
+  m_targetDevice->RefreshWriteOperations();
   if (!m_targetDevice->HasOperation(m_deviceOperationName)) {
     if (!m_targetDevice->HasUnavailableOperation(m_deviceOperationName)) {
       texts.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
@@ -277,10 +278,13 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
       const std::string arrayId = m_targetDevice->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
       Core::DeviceFinder finder(m_targetDevice);
       finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-      if (manager.IsCreatedArray(arrayId) && !finder.FindFirst(Core::DeviceFinder::kDepthFirst) &&
-          m_targetDevice->HasOperation(kDeleteArray)) {
-        const Common::shared_ptr<Core::Device> parent = m_targetDevice->GetParent();
-        const Core::OperationReturn removed = m_targetDevice->Perform(m_targetDevice->GetOperation(kDeleteArray));
+      const Common::shared_ptr<Core::Device> array =
+          manager.IsCreatedArray(arrayId) && !finder.FindFirst(Core::DeviceFinder::kDepthFirst)
+              ? manager.ReenumerateBeforeOperation(m_targetDevice, kDeleteArray)
+              : Common::shared_ptr<Core::Device>();
+      if (array && array->HasOperation(kDeleteArray)) {
+        const Common::shared_ptr<Core::Device> parent = array->GetParent();
+        const Core::OperationReturn removed = array->Perform(array->GetOperation(kDeleteArray));
         manager.ReenumerateAfterOperation(parent, kDeleteArray);
         if (removed.IsSuccess()) {
           manager.ForgetCreatedArray(arrayId);

@@ -83,23 +83,29 @@ bool LedsLit(const Common::shared_ptr<Core::Device>& device) {
 }  // namespace
 
 OperationControlList SALBlinkDeviceHandler::GetControls(const Common::shared_ptr<Core::Capability>&) {
-  OperationControlList selection;
-  const std::string type = m_targetDevice ? m_targetDevice->GetValueFor(kType) : std::string();
-  if (type == kController || type == "ATTR_VALUE_TYPE_ARRAY") selection.push_back(DriveSetControl(m_targetDevice));
-  OperationControl duration = RadioControl(kDuration);
-  for (const char* value : kDurations) duration.m_Values.push_back(value);
-  AddDefault(duration, kDurations[0], 0);
-  selection.push_back(duration);
-  if (!LedsLit(m_targetDevice)) return selection;
-
+  OperationControlList controls;
+  if (!LedsLit(m_targetDevice)) {
+    AddLedSelectionControls(controls);
+    return controls;
+  }
   OperationControl state = RadioControl(kLeds);
   state.m_Values.push_back(kLedsOn);
+  OperationControlList selection;
+  AddLedSelectionControls(selection);
   state.m_ChildControls.push_back(Common::pair<std::string, OperationControlList>(kLedsOn, selection));
   state.m_Values.push_back(kLedsOff);
   AddDefault(state, kLedsOff, 1);
-  OperationControlList controls;
   controls.push_back(state);
   return controls;
+}
+
+void SALBlinkDeviceHandler::AddLedSelectionControls(OperationControlList& controls) {
+  const std::string type = m_targetDevice ? m_targetDevice->GetValueFor(kType) : std::string();
+  if (type == kController || type == "ATTR_VALUE_TYPE_ARRAY") controls.push_back(DriveSetControl(m_targetDevice));
+  OperationControl duration = RadioControl(kDuration);
+  for (const char* value : kDurations) duration.m_Values.push_back(value);
+  AddDefault(duration, kDurations[0], 0);
+  controls.push_back(duration);
 }
 
 }  // namespace VLKSAL

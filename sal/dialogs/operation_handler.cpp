@@ -143,6 +143,9 @@ OperationPagePtr SALOperationHandler::GetInitialPage() {
     MakeErrorPage(page, texts, "Dismiss");
     return page;
   }
+  // The operation lists as the device stands now, not as its last
+  // re-enumeration left them.
+  m_targetDevice->RefreshWriteOperations();
   if (m_targetDevice->HasOperation(m_deviceOperationName)) {
     Common::shared_ptr<Core::DeviceOperation> operation = m_targetDevice->GetOperation(m_deviceOperationName);
     return BuildPage(operation ? operation->GetCapabilities(m_targetDevice) : Common::shared_ptr<Core::Capability>());

@@ -40,6 +40,10 @@ class SALOperationHandler {
   // A new handler of the class the operation name calls for (the family
   // classes of operation_handler_classes.h); the base class otherwise.
   static Common::shared_ptr<SALOperationHandler> Create(const std::string& operationName);
+  // The text of object's attribute name (object a capability node or a
+  // device); "" when it has none or the entry holds nothing.
+  static std::string GetCapabilityAttribute(const Common::shared_ptr<Core::AttributeSource>& object,
+                                            const std::string& name);
 
   virtual OperationPagePtr GetInitialPage();
   virtual OperationPagePtr SubmitPage(const AnswerList& answers);
@@ -54,7 +58,7 @@ class SALOperationHandler {
   virtual OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability);
   // Fills control as the drive selector of an interface parameter: its
   // name, bounds, candidate drives and their groups.
-  virtual void BuildInterfaceControl(const Common::shared_ptr<Core::Capability>& capability, OperationControl& control);
+  virtual void GetCapabilityControls(const Common::shared_ptr<Core::Capability>& capability, OperationControl& control);
   virtual Common::vector<OperationButton> GetButtons();
   virtual void SetNotesAndWarnings(const OperationPagePtr& page, const Common::shared_ptr<Core::Capability>& capability);
   // The operation's own touches on the built controls: widget kinds,

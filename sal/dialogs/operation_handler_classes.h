@@ -109,6 +109,9 @@ class SALBlinkDeviceHandler : public SALOperationHandler {
   // first the choice of lighting others or switching them off
   // (identification_led_controls.cpp).
   OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
+  // Appends to controls the drive set (a controller or an array only),
+  // then the duration.
+  void AddLedSelectionControls(OperationControlList& controls);
   // Hands the drives of the chosen role to the LED manager; no device
   // operation of the handler runs.
   OperationPagePtr Execute(unsigned int tag) override;

@@ -129,7 +129,7 @@ IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array) {
   return ids;
 }
 
-std::uint64_t ComputeFullStripeSize(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
+std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size) {
   const std::uint32_t drives =
       static_cast<std::uint32_t>(AssociatedDevices(array, ArrayNames::ASSOCIATION_DATA_DRIVE).size());
@@ -226,6 +226,21 @@ unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device) {
       mask |= 2u;
   }
   return mask;
+}
+
+void DumpCapabilityTree(const Common::shared_ptr<Core::Capability>& node, Common::vector<std::string>& lines, int level) {
+  if (!node) return;
+  const std::string indent(4 * static_cast<std::size_t>(level < 0 ? 0 : level), ' ');
+  for (auto child = node->Begin(); child != node->End(); ++child) {
+    if (!*child) continue;
+    lines.push_back(indent + "Level -------------- " + Common::ToString(level + 1));
+    const Core::AttributeSource& attributes = **child;
+    for (auto it = attributes.Begin(); it != attributes.End(); ++it) {
+      const std::string& name = it->first;
+      lines.push_back(indent + name + "=" + it->second.GetText());
+    }
+    DumpCapabilityTree(*child, lines, level + 1);
+  }
 }
 
 }  // namespace VLKSAL_PRIVATE

@@ -13,6 +13,7 @@
 
 #include "common/shared_ptr.h"
 #include "common/vector.h"
+#include "core/capability.h"
 #include "core/device.h"
 
 namespace VLKSAL_PRIVATE {
@@ -43,7 +44,7 @@ IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array);
 // each: half their count times size, in 32-bit arithmetic. A level that
 // leaves no data drive (a group count of 0, fewer drives than parity)
 // gives 0.
-std::uint64_t ComputeFullStripeSize(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
+std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size);
 
 // Each true at the first listed device that passes its test; false for
@@ -66,6 +67,12 @@ bool IsSanitizeSupported();
 // Drive roles present below a controller or in an array: 1 unassigned, 2
 // data, 4 spare, 8 transient data; 0 for any other device.
 unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device);
+
+// Appends a text dump of node's subtree to lines: per child, at level + 1,
+// the indent (four blanks per level), "Level -------------- " and the
+// child's level, then each attribute as indent, name, "=" and text in name
+// order, then the child's own children one level deeper.
+void DumpCapabilityTree(const Common::shared_ptr<Core::Capability>& node, Common::vector<std::string>& lines, int level);
 
 }  // namespace VLKSAL_PRIVATE
 

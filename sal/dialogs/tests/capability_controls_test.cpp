@@ -11,6 +11,7 @@
 
 #include "core/capability.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/sal_globals.h"
 #include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/views/tests/views_topology_fixture.h"
@@ -178,6 +179,31 @@ TEST_F(CapabilityControlsTest, StripSizeFollowsTheRaidLevelOfItsOwnBuild) {
     ASSERT_EQ(3u, controls.size());
     EXPECT_EQ("64|0", controls[2].GetDefaultValue()) << groups;
   }
+}
+
+// A tree of plain nodes: two attributes on the child, one empty text on
+// the grandchild, a second child without attributes.
+TEST(CapabilityTextTest, DumpAndAttributeTextOfATree) {
+  const Node root = Root();
+  const Node child(new Core::Capability());
+  static_cast<Core::AttributeSource&>(*child).SetAttribute(Core::Attribute("B", "2"));
+  static_cast<Core::AttributeSource&>(*child).SetAttribute(Core::Attribute("A", "1"));
+  root->AddChild(child);
+  const Node grandchild(new Core::Capability());
+  static_cast<Core::AttributeSource&>(*grandchild).SetAttribute(Core::Attribute("C", ""));
+  child->AddChild(grandchild);
+  root->AddChild(Node(new Core::Capability()));
+
+  Common::vector<std::string> lines;
+  lines.push_back("kept");
+  VLKSAL_PRIVATE::DumpCapabilityTree(root, lines, 0);
+  std::string dump;
+  for (auto it = lines.begin(); it != lines.end(); ++it) dump += *it + "\n";
+  EXPECT_EQ("kept\nLevel -------------- 1\nA=1\nB=2\n    Level -------------- 2\n    C=\nLevel -------------- 1\n", dump);
+
+  EXPECT_EQ("1", VLKSAL::SALOperationHandler::GetCapabilityAttribute(child, "A"));
+  EXPECT_EQ("", VLKSAL::SALOperationHandler::GetCapabilityAttribute(child, "C"));
+  EXPECT_EQ("", VLKSAL::SALOperationHandler::GetCapabilityAttribute(Node(), "A"));
 }
 
 }  // namespace

@@ -165,6 +165,20 @@ TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) 
   EXPECT_TRUE(SalTest::Journal().empty());
 }
 
+TEST_F(OperationHandlerTest, TheFirstPageReadsTheOperationsAsTheDeviceStandsNow) {
+  // The device changes after its last re-enumeration: the page follows.
+  controller->SetAttribute(Core::Attribute(SalTest::ATTR_NAME_TEST_REASON, "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_BUSY"));
+  VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_REFUSED");
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_BUSY", Texts(page));
+
+  controller->RemoveAttribute(SalTest::ATTR_NAME_TEST_REASON);
+  page = VLKSAL::GetOperationPage("OPERATION_WRITE_REFUSED");
+  EXPECT_EQ("", page->m_Result);
+  EXPECT_EQ("OPERATION_WRITE_REFUSED", page->m_Operation);
+  EXPECT_TRUE(SalTest::Journal().empty());
+}
+
 TEST_F(OperationHandlerTest, PagesOfOperationsThatCannotRun) {
   Refuse("ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_BUSY");
   VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_REFUSED");
