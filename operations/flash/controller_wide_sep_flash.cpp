@@ -197,7 +197,8 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     for (const auto& flash : flashes) {
       flash->PauseBackgroundActivity();
       flash->Flash();
-      // Each SEP goes on to its reset on its own result.
+      // Each SEP goes on to its reset on its own result: another SEP's
+      // failure would leave this one's download unactivated, yet flashed.
       if (!reset || !ShouldResetAfterFlash(info, flash->result())) {
         flash->ResumeBackgroundActivity();
         continue;
@@ -232,7 +233,8 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     }
     for (auto& handle : running) handle->join();
     running.clear();
-    // The SEPs to reset, each on its own result.
+    // The SEPs to reset, each on its own result, so that one SEP's
+    // failure never leaves the others' downloads unactivated.
     std::vector<SEPFlashThreadable*> resets;
     for (const auto& flash : flashes)
       if (reset && ShouldResetAfterFlash(info, flash->result())) resets.push_back(flash.get());
