@@ -288,8 +288,12 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
     std::string drive;
     std::vector<std::string> arguments;
     const char* status;
-    const char* argument;
+    const char* argument;  // empty: none named
   } kCases[] = {
+      // A mode neither method has; the image is asked for before the mode
+      // is weighed.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
       // 263 would run as 7 were it cut to its low byte.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
@@ -319,9 +323,14 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
     const std::string label = c.drive + " " + (c.arguments.empty() ? "" : c.arguments.back());
     EXPECT_EQ(Perform(c.drive, kAtOnce, c.arguments), 1) << label << "\n" << m_output;
     EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << label << "\n" << m_output;
-    EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], c.argument) << label;
+    EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), c.argument) << label;
     EXPECT_TRUE(Downloads().empty()) << label;
   }
+  // A mode the drive's method has not is a flash that failed on that
+  // drive: the result names the drive.
+  EXPECT_EQ(Perform("1I:1:1", kAtOnce, {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}), 1) << m_output;
+  EXPECT_FALSE(m_json["device"].value("ATTR_NAME_UNIQUE_ID", "").empty()) << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
 }
 
 TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {

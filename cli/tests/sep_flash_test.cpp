@@ -243,6 +243,27 @@ TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRes
   EXPECT_NE(m_output.find("Firmware Version: 1.50"), std::string::npos) << m_output;
 }
 
+// A SEP that takes the whole download but refuses its activation runs the
+// firmware it ran before: the flash fails, and the SEP is not looked for.
+TEST_F(SepFlashTest, AModeEThenFSepThatRefusesTheActivationFailsOnItsOldFirmware) {
+  json lab = m_lab;
+  lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["errorOnLastChunk"] = false;
+  const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
+  lab["controllers"][0]["faults"] =
+      json::array({{{"scsiOpcode", "0x3B"}, {"device", "15874"}, {"checkCondition", kMediumError}, {"after", 3}}});
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error: The image was downloaded to the SEP, but not activated"), std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(WriteBuffers(0x0E).size(), 3u);
+  EXPECT_EQ(WriteBuffers(0x0F).size(), 1u);
+  EXPECT_TRUE(SearchReads().empty()) << m_output;
+  ASSERT_FALSE(FlashSteps().empty());
+  EXPECT_EQ(FlashSteps().back(), "resume 0");
+  EXPECT_EQ(SavedRevision(0, 2), "1.40");
+}
+
 TEST_F(SepFlashTest, AnSRecordImageGoesUnchangedInWholeRecordsAndTheProductsLongerWaitIsKept) {
   ASSERT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;

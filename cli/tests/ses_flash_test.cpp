@@ -241,14 +241,13 @@ TEST_F(PlainFlashTest, RefusedTapeArgumentsSendNothing) {
   const struct {
     std::vector<std::string> arguments;
     const char* status;
-    const char* argument;
+    const char* argument;  // empty: none named
   } kCases[] = {
       {{}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
       // A missing image is told before a mode that names none.
       {{"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
       // A mode of the SES flash only.
-      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
       // Nothing downloaded to activate.
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
@@ -263,10 +262,15 @@ TEST_F(PlainFlashTest, RefusedTapeArgumentsSendNothing) {
     const std::string label = c.arguments.empty() ? "no arguments" : c.arguments.back();
     EXPECT_EQ(PerformOnTape(c.arguments), 1) << label << "\n" << m_output;
     EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << label << "\n" << m_output;
-    EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], c.argument) << label;
+    EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), c.argument) << label;
     EXPECT_TRUE(Writes().empty()) << label;
   }
   EXPECT_EQ(TapeRevision(), "T8");
+  // A mode it does not take is a flash that failed on that drive: the
+  // result names the drive.
+  EXPECT_EQ(PerformOnTape({kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1"}), 1) << m_output;
+  EXPECT_FALSE(m_json["device"].value("ATTR_NAME_UNIQUE_ID", "").empty()) << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
 }
 
 TEST_F(PlainFlashTest, AFailedTapeChunkEndsTheDownload) {

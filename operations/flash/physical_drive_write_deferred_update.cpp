@@ -277,6 +277,7 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
       TakeMemoryImage(*this, UINT32_MAX, image, result) &&
       (!HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) ||
        ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, transferSize, result)) &&
+      // A mode past 8 bits is refused, not cut to a mode nobody asked for.
       (!HasArgument(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE) ||
        ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, mode, result));
   if (!taken) {

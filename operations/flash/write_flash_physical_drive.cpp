@@ -44,7 +44,8 @@ bool IsSata(const Core::Device& drive) {
          drive.HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD);
 }
 
-enum class Form { kWhole, kChunked, kChunkedThenActivate };
+// kRefused: a mode the method has not.
+enum class Form { kRefused, kWhole, kChunked, kChunkedThenActivate };
 
 // The form of a mode of the method; false for a mode the method has not.
 bool FormOf(bool ata, std::uint32_t mode, Form& form) {
@@ -132,32 +133,39 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   // would run another one), and 15 alone has nothing to activate.
   std::uint8_t mode = kDefaultMode;
   if (HasArgument(modeArgument) && !ReadNumberArgument(*this, modeArgument, mode, result)) return result;
-  Form form = Form::kWhole;
-  if (!FormOf(ata, mode, form)) {
+  if (mode == kActivate) {
     SetArgumentInvalid(modeArgument, result);
     return result;
   }
+  Form form = Form::kRefused;
+  const bool accepted = FormOf(ata, mode, form);
   // An empty image is refused: nothing flashed is no success.
   FirmwareImage image;
   if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
-  std::uint32_t chunk = kDefaultChunk;
-  if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
-      !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
-    return result;
-  // A chunk of 0 would never advance; one the fields cannot carry, or an
-  // image they cannot, would be sent with its offsets or lengths cut.
-  if (form != Form::kWhole && (chunk == 0 || !LengthFits(ata, chunk))) {
-    SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
-    return result;
-  }
   const auto size = static_cast<std::uint32_t>(image.Size());
-  if (!ImageFits(ata, form, size)) {
-    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
-    return result;
+  std::uint32_t chunk = kDefaultChunk;
+  if (accepted) {
+    if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
+        !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
+      return result;
+    // A chunk of 0 would never advance; one the fields cannot carry, or an
+    // image they cannot, would be sent with its offsets or lengths cut.
+    if (form != Form::kWhole && (chunk == 0 || !LengthFits(ata, chunk))) {
+      SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+      return result;
+    }
+    if (!ImageFits(ata, form, size)) {
+      SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
+      return result;
+    }
   }
   const char* method = ata ? "ATA DOWNLOAD UCODE" : "SCSI WRITE BUFFER";
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started %s - mode:0x%02X", method, mode);
   switch (form) {
+    case Form::kRefused:
+      // The flash of this drive fails; nothing is sent.
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+      break;
     case Form::kWhole:
       Send(drive, ata, mode, image.Data(), size, size, result);
       break;

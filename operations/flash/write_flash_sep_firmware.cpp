@@ -272,8 +272,9 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   flash->Flash();
   result = flash->result();
   const bool reset = !ArgumentIsNot(*this, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
-  // The reset activates the download: an image the SEP refused is not
-  // activated unless its product takes refused images all the same.
+  // A refused download is activated only for a product that takes refused
+  // images all the same: a reset that succeeds clears the refusal, and the
+  // SEP would be reported flashed with an image it did not take.
   if (info.m_Mode == 0xEF && reset && ShouldResetAfterFlash(info, result)) {
     flash->Reset();
     result = flash->result();

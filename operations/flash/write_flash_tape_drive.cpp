@@ -87,7 +87,7 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& drive) {
   if (HasArgument(FTD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE) &&
       !ReadNumberArgument(*this, FTD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, mode, result))
     return result;
-  if (!IsWhole(mode) && !IsChunked(mode)) {
+  if (mode == kActivate) {
     SetArgumentInvalid(FTD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, result);
     return result;
   }
@@ -98,6 +98,7 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& drive) {
   // An empty image is refused: a download of nothing is no success.
   FirmwareImage image;
   if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
+  const bool accepted = IsWhole(mode) || IsChunked(mode);
   const auto size = static_cast<std::uint32_t>(image.Size());
   std::uint32_t chunk = size;
   if (IsChunked(mode)) {
@@ -112,12 +113,14 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& drive) {
       return result;
     }
   }
-  if (!WriteBufferImageFits(IsWhole(mode), size)) {
+  if (accepted && !WriteBufferImageFits(IsWhole(mode), size)) {
     SetArgumentInvalid(FTD::ATTR_NAME_BUFFER_SIZE, result);
     return result;
   }
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started SCSI WRITE BUFFER - mode:0x%02X id:0x%02X", mode, bufferId);
-  if (mode == kDownloadThenActivate) {
+  if (!accepted) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  } else if (mode == kDownloadThenActivate) {
     FlashPhysicalDriveFirmware download(kDeferredDownload, image.Data(), size, chunk, bufferId);
     Send(drive, download, result);
     if (result.IsSuccess()) {

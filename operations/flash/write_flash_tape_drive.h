@@ -12,11 +12,14 @@
 // retried and not paused between.
 //
 // Refused before anything is sent or logged, ATTR_VALUE_STATUS_ARGUMENT_
-// INVALID naming the argument: a mode outside the ones above (15 alone
-// among them, which has nothing to activate, and any value past 8 bits,
-// never cut to its low byte), a buffer ID past 8 bits, a chunk length of 0
-// or past the 24-bit CDB field, an image whose length or chunk offsets the
-// CDB cannot carry, and an empty image.
+// INVALID naming the argument: mode 15 alone, which has nothing to
+// activate, a mode or buffer ID past 8 bits (never cut to its low byte),
+// a chunk length of 0 or past the 24-bit CDB field, an image whose length
+// or chunk offsets the CDB cannot carry, and an empty image. Any other
+// mode outside the ones above is refused once the image is taken, after
+// the start line, as a flash that failed: nothing is sent, and the result,
+// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming no argument, carries the
+// drive's unique id.
 //
 // Offered unless the drive's controller is not OK or is locked by its
 // boot password (FilterControllerStatus).
