@@ -185,6 +185,42 @@ TEST_F(EncryptionRulesTest, DeviceConditionsPickTheirRows) {
             Notes("OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS", Page({}), drive));
 }
 
+// Both rekey names test the target's type alone; the fixed rules keep
+// their levels where the text id's prefix names another, and a count of 0
+// is no volume to unlock.
+TEST_F(EncryptionRulesTest, RekeyTargetsAndFixedRuleLevels) {
+  const DevicePtr drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "d");
+  const DevicePtr untyped = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "u");
+  untyped->RemoveAttribute("ATTR_NAME_TYPE");
+  for (const char* rekey : {"OPERATION_WRITE_SET_ENCRYPTION_REKEY", "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER"}) {
+    EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_REKEY_CONTROLLER\n", Notes(rekey, Page({}), controller)) << rekey;
+    EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_REKEY_LUN\n", Notes(rekey, Page({}), drive)) << rekey;
+    EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_REKEY_LUN\n", Notes(rekey, Page({}), untyped)) << rekey;
+    EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_REKEY_LUN\n", Notes(rekey, Page({}))) << rekey;
+  }
+  const char* const fixed[][2] = {
+      {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", "NOTE:STR_NOTE_SET_ENCRYPTION_RESCAN_KEYS\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE",
+       "CONFIRMCRITICAL:STR_WARNING_ENCRYPTION_CRYPTO_ERASE\nCONFIRMNOTE:STR_WARNING_ENCRYPTION_CRYPTO_ERASE_QUESTION\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", "NOTE:STR_NOTE_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MODE_DISABLE_ENCRYPTION",
+       "WARNING:STR_NOTE_ENCRYPTION_DISABLE_ENCRYPTION_EXISTING_VOLUMES\nWARNING:STR_NOTE_ENCRYPTION_DISABLE_ENCRYPTION_NEW_VOLUMES\n"
+       "CONFIRMNOTE:STR_CONFIRMATION_ENCRYPTION_DISABLE_ENCRYPTION\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS_ALLOW",
+       "NOTE:STR_NOTE_ENCRYPTION_MIXED_VOLS_ALLOW\nCONFIRMNOTE:STR_CONFIRMATION_ENCRYPTION_MIXED_VOLS_ALLOW\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS_DISALLOW",
+       "NOTE:STR_NOTE_ENCRYPTION_MIXED_VOLS_DISALLOW\nCONFIRMNOTE:STR_CONFIRMATION_ENCRYPTION_MIXED_VOLS_DISALLOW\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_ENCODE", "NOTE:STR_NOTE_SET_ENCRYPTION_ENCODE\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION", "NOTE:STR_NOTE_SET_ENCRYPTION_VOLATILE_KEY_ACTION\n"},
+  };
+  for (const auto& row : fixed) EXPECT_EQ(row[1], Notes(row[0], Page({}), drive)) << row[0];
+  Set(controller, "ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT", "0");
+  EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_UNLOCK_VOLUMES_NO_VOLUMES\n",
+            Notes("OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", Page({}), controller));
+  EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_UNLOCK_VOLUMES_NO_VOLUMES\n",
+            Notes("OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", Page({}), drive));
+}
+
 std::string ControlText(const OperationControl& c) {
   std::string out = c.m_Name + "'" + c.m_Label + "'" + (c.m_Suppressed ? "!" : "") + " " + c.GetCurrentValue() + "@" +
                     c.GetProperty("CURRENT_VALUE_INDEX") + " [";
