@@ -185,6 +185,55 @@ TEST_F(EncryptionRulesTest, DeviceConditionsPickTheirRows) {
             Notes("OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS", Page({}), drive));
 }
 
+// The one-step set-up gives the password rules only while the crypto
+// officer has no password, from a password control at any depth; a
+// control without limits leaves a lone "|"; the fixed set-up rules keep
+// the levels they have though their text ids begin otherwise.
+TEST_F(EncryptionRulesTest, SetUpPasswordRulesAndFixedSetUpLevels) {
+  const char kOfficer[] = "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET";
+  OperationControl mode = Control("ATTR_NAME_ENCRYPTION_SETUP_TYPE");
+  AddGroup(mode, "x", {Control("ATTR_NAME_NEW_PASSWORD", {{"MINIMUM_VALUE", "8"}, {"MAXIMUM_VALUE", "32"}})});
+  const OperationPage nested = Page({mode});
+  const std::string kHead = "NOTE:STR_NOTE_SET_ENCRYPTION_ONE_BUTTON\n";
+  const std::string kRemote = "NOTE:STR_NOTE_SET_ENCRYPTION_REMOTE_MANAGEMENT_MODE\n";
+  const char kMode[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE";
+  EXPECT_EQ(kHead + kRemote, Notes(kMode, nested, controller));
+  Set(controller, kOfficer, "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE");
+  EXPECT_EQ(kHead + kRemote, Notes(kMode, nested, controller));
+  Set(controller, kOfficer, "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE");
+  EXPECT_EQ(kHead + "NOTE:STR_NOTE_SET_ENCRYPTION_PASSWORD_1|8|32" + kRules + kRemote, Notes(kMode, nested, controller));
+  EXPECT_EQ(kHead + kRemote, Notes(kMode, Page({}), controller));
+
+  const OperationPage bare = Page({Control("ATTR_NAME_NEW_PASSWORD")});
+  EXPECT_EQ("NOTE:STR_NOTE_SET_ENCRYPTION_PASSWORD_1||" + std::string(kRules),
+            Notes("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO", bare, controller));
+  EXPECT_EQ("WARNING:STR_NOTE_SET_BOOT_PASSWORD\nNOTE:STR_NOTE_SET_CONTROLLER_PASSWORD||\n",
+            Notes("OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", bare, controller));
+  Set(controller, "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
+  EXPECT_EQ("CONFIRM:STR_NOTE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE\nCONFIRMNOTE:STR_CONFIRMATION_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE\n",
+            Notes("OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE", Page({}), controller));
+
+  const char* const fixed[][2] = {
+      {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "CONFIRMNOTE:STR_WARNING_ENCRYPTION_LOGOUT_QUESTION\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS",
+       "NOTE:STR_NOTE_SET_ENCRYPTION_RECOVERY_PARAMS_QUESTION\nNOTE:STR_NOTE_SET_ENCRYPTION_RECOVERY_PARAMS_ANSWER\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE",
+       "NOTE:STR_NOTE_ENCRYPTION_LOCK_FIRMWARE\nCONFIRMNOTE:STR_CONFIRM_ENCRYPTION_LOCK_FIRMWARE\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_FIRMWARE",
+       "WARNING:STR_NOTE_ENCRYPTION_UNLOCK_FIRMWARE\nCONFIRMNOTE:STR_CONFIRM_ENCRYPTION_UNLOCK_FIRMWARE\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_SUSPEND_BOOT_PASSWORD",
+       "NOTE:STR_NOTE_ENCRYPTION_SUSPENDED_BOOT_PASSWORD\nCONFIRMNOTE:STR_CONFIRM_ENCRYPTION_SUSPENDED_BOOT_PASSWORD\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_RESUME_BOOT_PASSWORD", "CONFIRMNOTE:STR_NOTE_ENCRYPTION_RESUME_BOOT_PASSWORD\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_ENABLE_CONTROLLER_PASSWORD_SKIP",
+       "NOTE:STR_NOTE_SET_ENCRYPTION_ENABLE_CONTROLLER_PASSWORD_SKIP\n"
+       "CONFIRMNOTE:STR_CONFIRM_ENCRYPTION_ENABLE_CONTROLLER_PASSWORD_SKIP\n"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_CONTROLLER_PASSWORD_SKIP",
+       "NOTE:STR_NOTE_SET_ENCRYPTION_DISABLE_CONTROLLER_PASSWORD_SKIP\n"
+       "CONFIRMNOTE:STR_CONFIRM_ENCRYPTION_DISABLE_CONTROLLER_PASSWORD_SKIP\n"},
+  };
+  for (const auto& row : fixed) EXPECT_EQ(row[1], Notes(row[0], Page({}), controller)) << row[0];
+}
+
 // Both rekey names test the target's type alone; the fixed rules keep
 // their levels where the text id's prefix names another, and a count of 0
 // is no volume to unlock.
