@@ -183,7 +183,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
                 Interface::NIMBMod::GetVersionMinor() & 0xFFu, Interface::NIMBMod::GetVersionRevision() & 0xFFu,
                 Interface::NIMBMod::GetVersionBuild() & 0xFFu);
   AddRootMember("Diagnostic Module Version", moduleVersion);
-  const std::string timeText = FormatReportTime();
+  const std::string timeText = GetReportTimestamp();
 
   // The selected part of the snapshot brought up to date.
   m_topLevelCount = 0;

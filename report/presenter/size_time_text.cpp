@@ -105,7 +105,7 @@ std::string FormatSizeText(std::uint64_t bytes, bool base1024, bool showFraction
   return text + (base1024 && !decimalNames ? BinaryUnitText(scale.exponent) : DecimalUnitText(scale.exponent));
 }
 
-std::string FormatReportTime(const std::tm& local) {
+std::string GetReportTimestamp(const std::tm& local) {
   char date[90];
   if (std::strftime(date, sizeof date, "%A %B %d, %Y", &local) == 0) date[0] = '\0';
   const unsigned hour = static_cast<unsigned>(local.tm_hour);
@@ -116,11 +116,11 @@ std::string FormatReportTime(const std::tm& local) {
   return text;
 }
 
-std::string FormatReportTime() {
+std::string GetReportTimestamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return FormatReportTime(local);
+  return GetReportTimestamp(local);
 }
 
 std::string ReverseHexWordOrder(const std::string& text) {

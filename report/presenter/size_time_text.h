@@ -32,9 +32,9 @@ std::string BinaryUnitText(int exponent);
 
 // The report's generation time, local: "Sunday December 27, 2026 9:49:10AM"
 // (date "%A %B %d, %Y", a 12-hour clock, AM or PM right after the seconds).
-std::string FormatReportTime();
+std::string GetReportTimestamp();
 // The same text of a given local time.
-std::string FormatReportTime(const std::tm& local);
+std::string GetReportTimestamp(const std::tm& local);
 
 // A list of bytes "0x11 0x22 0x33 0x44" as 16-bit words in reverse order:
 // "0x3344 0x1122".

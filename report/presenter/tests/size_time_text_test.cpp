@@ -110,10 +110,10 @@ TEST(ReportTimeTest, TwelveHourClock) {
     local.tm_hour = c.hour;
     local.tm_min = c.minute;
     local.tm_sec = c.second;
-    EXPECT_EQ(std::string("Monday December 07, 2026") + c.clock, VLKSDL_PRIVATE::FormatReportTime(local));
+    EXPECT_EQ(std::string("Monday December 07, 2026") + c.clock, VLKSDL_PRIVATE::GetReportTimestamp(local));
   }
   // Now: a date, a blank, and a time ending in AM or PM.
-  const std::string now = VLKSDL_PRIVATE::FormatReportTime();
+  const std::string now = VLKSDL_PRIVATE::GetReportTimestamp();
   ASSERT_GE(now.size(), 10u);
   EXPECT_TRUE(now.ends_with("AM") || now.ends_with("PM")) << now;
 }
