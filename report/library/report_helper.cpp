@@ -308,7 +308,7 @@ std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<C
 
 }  // namespace
 
-struct SDReportHelper::RunArgs {
+struct SDReportHelper::ReportThreadArgs {
   SDReportHelper* helper;
   DevicePtr root;
   std::string ids;
@@ -320,7 +320,7 @@ struct SDReportHelper::RunArgs {
 };
 
 SDReportHelper::SDReportHelper()
-    : m_topLevelCount(0),
+    : m_state(0),
       m_progress{0, 0, 0, 0},
       m_running(false),
       m_complete(false),
@@ -339,13 +339,13 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
                                  bool writeFiles, bool asynchronous, CompletionCallback callback, void* context) {
   if (asynchronous && m_running) return;
   m_complete = false;
-  RunArgs* args = new RunArgs{this, root, ids, topLevelOnly, wearGauge, writeFiles, callback, context};
+  ReportThreadArgs* args = new ReportThreadArgs{this, root, ids, topLevelOnly, wearGauge, writeFiles, callback, context};
   {
     std::lock_guard<std::mutex> lock(gReportStateMutex);
-    m_topLevelCount = 0;
+    m_state = 0;
     for (uint32_t& value : m_progress) value = 0;
-    m_activity.clear();
-    m_topLevelName.clear();
+    m_detailText.clear();
+    m_statusText.clear();
   }
   if (!asynchronous) {
     GenerateReportThreadFunc(args);
@@ -365,7 +365,7 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
   run.detach();
 }
 
-void SDReportHelper::GenerateReportThreadFunc(RunArgs* args) {
+void SDReportHelper::GenerateReportThreadFunc(ReportThreadArgs* args) {
   // Whatever ends the run early (memory running out in the walk or the
   // renderings) ends it on the report's own failure road: no archive, the
   // caller told, on whichever thread the run is.
@@ -380,7 +380,7 @@ void SDReportHelper::GenerateReportThreadFunc(RunArgs* args) {
   }
 }
 
-void SDReportHelper::FailRun(RunArgs* args) {
+void SDReportHelper::FailRun(ReportThreadArgs* args) {
   if (m_zipHandle != nullptr && !m_zipClosed) Common::Compression::CloseZip(m_zipHandle);
   m_zipHandle = nullptr;
   m_zipClosed = true;
@@ -393,11 +393,11 @@ void SDReportHelper::FailRun(RunArgs* args) {
   if (callback != nullptr) callback(context);
 }
 
-void SDReportHelper::RunReport(RunArgs* args) {
+void SDReportHelper::RunReport(ReportThreadArgs* args) {
   m_running = true;
   {
     std::lock_guard<std::mutex> lock(gReportStateMutex);
-    m_topLevelCount = 0;
+    m_state = 0;
     m_progress[2] = 0;
     m_progress[3] = 0;
     m_continue = true;
@@ -558,21 +558,21 @@ bool SDReportHelper::UpdateState(uint32_t topLevelCount, uint32_t deviceIndex, u
                                  const std::string& topLevelName, uint32_t visitedDevices, uint32_t totalDevices,
                                  const std::string& activity) {
   std::lock_guard<std::mutex> lock(gReportStateMutex);
-  m_topLevelCount = topLevelCount;
+  m_state = topLevelCount;
   m_progress[0] = deviceIndex;
   m_progress[1] = deviceCount;
   m_progress[2] = visitedDevices;
   m_progress[3] = totalDevices;
-  m_topLevelName = topLevelName;
-  m_activity = activity;
+  m_statusText = topLevelName;
+  m_detailText = activity;
   return m_continue;
 }
 
 void SDReportHelper::GetReportStatus(std::string& activity, std::string& topLevelName, uint32_t& deviceIndex,
                                      uint32_t& deviceCount, uint32_t& visitedDevices, uint32_t& totalDevices) {
   std::lock_guard<std::mutex> lock(gReportStateMutex);
-  activity = m_activity;
-  topLevelName = m_topLevelName;
+  activity = m_detailText;
+  topLevelName = m_statusText;
   deviceIndex = m_progress[0];
   deviceCount = m_progress[1];
   visitedDevices = m_progress[2];

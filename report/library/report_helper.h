@@ -85,14 +85,14 @@ class SDReportHelper : public YRNStateReporter {
   const CReportGenerator& Generator() const { return m_generator; }
 
   // The report body; runs on the report thread or inline.
-  struct RunArgs;
-  void GenerateReportThreadFunc(RunArgs* args);
+  struct ReportThreadArgs;
+  void GenerateReportThreadFunc(ReportThreadArgs* args);
 
  private:
   // The run itself; its exceptions reach GenerateReportThreadFunc.
-  void RunReport(RunArgs* args);
+  void RunReport(ReportThreadArgs* args);
   // Ends a run that an exception cut short: no archive, the caller told.
-  void FailRun(RunArgs* args);
+  void FailRun(ReportThreadArgs* args);
   bool WriteMembers(const DevicePtr& root, const std::string& ids, bool wearGauge, time_t now);
   // A member that follows the renderings: a controller's saved serial
   // output or its last lock-up dump.
@@ -116,9 +116,9 @@ class SDReportHelper : public YRNStateReporter {
                         const std::function<void(Common::OutputStream&)>& writeMember, std::string& checksums);
 
   CReportGenerator m_generator;
-  uint32_t m_topLevelCount;
-  std::string m_activity;
-  std::string m_topLevelName;
+  uint32_t m_state;
+  std::string m_detailText;
+  std::string m_statusText;
   uint32_t m_progress[4];
   std::atomic<bool> m_running;
   std::atomic<bool> m_complete;

@@ -36,6 +36,8 @@ std::string ZeroesText(const std::string& value) {
   if (first.find_first_not_of('0') != std::string::npos) return std::string();
   unsigned long long count = 1;
   std::string::size_type start = stride;
+  // Each blank, "0x" and digit is checked, not only the digits: a byte
+  // between or after the elements is data the compact form would hide.
   for (; start < value.size(); start += stride) {
     if (value[start - 1] != ' ' || start + 2 + width > value.size() || value.compare(start, 2, kHexPrefix) != 0 ||
         value.compare(start + 2, width, first) != 0) {

@@ -182,6 +182,8 @@ std::string FormatStructureMemberValue(const std::string& name, const std::strin
   switch (*rule) {
     case MemberRule::kBlockSize:
       return std::to_string(n) + " Bytes Per Block";
+    // Here and for the RIS size, a byte count past 64 bits would wrap to a
+    // plainly wrong size: the member is left without a readable value.
     case MemberRule::kTotalBlocks: {
       std::uint64_t bytes = 0;
       return BlocksToBytes(n, 512, bytes) ? Common::FormatSizeTBGB(bytes) : std::string();

@@ -96,7 +96,9 @@ function Lookup(list, id) {
 }
 
 // The number of a text (decimal, or hexadecimal with "0x"); NaN for a
-// missing or empty text.
+// missing or empty text. The script's own conversion reads an empty text
+// as 0, which would show an empty utilization as a drive with all its
+// usage left.
 function ToNumber(text) {
    if (text === undefined || text === null) return NaN;
    var trimmed = String(text).replace(/^\s+|\s+$/g, "");
@@ -522,6 +524,8 @@ function ShowDetails(ssd) {
       var driveText = Lookup(list, "Drive Authentication");
       var carrier = ToNumber(carrierText), auth = ToNumber(driveText);
       var carrierState, driveState;
+      // A carrier value that is no number tells nothing of the carrier: it
+      // is not shown as a failed one.
       if (carrierText === undefined || carrier === 0 || isNaN(carrier)) {
          carrierState = "Not Applicable"; driveState = "Not Applicable";
       } else {

@@ -12,6 +12,8 @@ namespace VLKSDL_PRIVATE {
 using enum ReportTexts::KnownName;
 namespace {
 
+// Every value is escaped whole, a section's too: a quote, "<" or a stray
+// byte in a name a controller reported would otherwise break the file.
 void WriteAttribute(GatheredText& out, const std::string& name, std::string_view value) {
   out << " " << name << "=\"";
   WriteEscapedXmlAttribute(out, value);
