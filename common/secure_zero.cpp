@@ -13,4 +13,15 @@ void SecureClear(std::string& text) {
   text.clear();
 }
 
+void SecureAppend(std::string& text, const std::string& more) {
+  if (text.size() + more.size() > text.capacity()) {
+    std::string grown;
+    grown.reserve(2 * (text.size() + more.size()));
+    grown = text;
+    SecureClear(text);
+    text.swap(grown);
+  }
+  text += more;
+}
+
 }  // namespace Common

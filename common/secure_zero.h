@@ -15,6 +15,11 @@ void SecureZero(void* bytes, std::size_t count);
 // Overwrites every byte the text holds, then empties it.
 void SecureClear(std::string& text);
 
+// Appends more to text. Where text must grow, its old storage is
+// overwritten before it is given back: a text built piece by piece leaves
+// no copy of its beginning behind.
+void SecureAppend(std::string& text, const std::string& more);
+
 }  // namespace Common
 
 #endif  // QMVLK_COMMON_SECURE_ZERO_H_

@@ -10,6 +10,7 @@
 // No message ever repeats it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli/dispatch/encryption_frame.h"
@@ -198,12 +199,18 @@ void StorageCLI::WipeCommandSecrets() {
 void StorageCLI::RunForEachEncryptionTarget(void (StorageCLI::*handler)()) {
   StorageUTILS& utils = *m_pUtils;
   {
-    const ParameterReplay parameters(utils.m_parameters);
+    ParameterReplay parameters(utils.m_parameters);
+    // The last target's parameters are replayed to no one: their secrets
+    // do not wait in the copy while that target asks its questions.
+    std::size_t left = static_cast<std::size_t>(
+        std::count_if(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
+                      [](const auto& entry) { return static_cast<bool>(entry.first); }));
     bool first = true;
     for (const auto& entry : utils.m_selectedDevices) {
       if (!entry.first) continue;
       if (!first) parameters.Restore(utils.m_parameters);
       first = false;
+      if (--left == 0) parameters.Forget();
       m_encryptionTarget = entry.first;
       (this->*handler)();
     }

@@ -4,7 +4,9 @@
 
 ParameterReplay::ParameterReplay(const ParameterList& parameters) : m_kept(parameters) {}
 
-ParameterReplay::~ParameterReplay() {
+ParameterReplay::~ParameterReplay() { Forget(); }
+
+void ParameterReplay::Forget() {
   for (auto& parameter : m_kept) Common::SecureClear(parameter.second);
 }
 

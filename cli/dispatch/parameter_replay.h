@@ -20,6 +20,8 @@ class ParameterReplay {
 
   // Overwrites every value parameters holds and makes it the kept copy.
   void Restore(ParameterList& parameters) const;
+  // Overwrites the kept values: nothing is replayed any more.
+  void Forget();
 
  private:
   ParameterList m_kept;

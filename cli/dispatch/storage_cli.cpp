@@ -215,8 +215,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
+    // Taken in place, no temporary: a secret value left in this frame
+    // would stay through every question the command asks.
     if (takesNoParameters || (reportWords && &word != &m_commandWords.front())) {
-      if (equals != std::string::npos) value = word.substr(equals + 1);
+      if (equals != std::string::npos) value.assign(word, equals + 1);
     } else if (!known) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);
       utils.m_errorFlag = true;
@@ -225,7 +227,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);  // a parameter needs a value
       utils.m_errorFlag = true;
     } else if (equals != std::string::npos) {
-      value = word.substr(equals + 1);
+      value.assign(word, equals + 1);
       if (value.empty()) {
         CError::PrintError(m_printer, SyntaxError(name), "", 1);
         utils.m_errorFlag = true;
@@ -234,6 +236,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
       utils.m_parameters.emplace_back(name, utils.m_errorFlag ? std::string() : value);
     }
+    Common::SecureClear(value);
     if (utils.m_errorFlag) break;
   }
   // The secrets now live in the parameter list alone: the command text

@@ -382,9 +382,11 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
     } else if (argument == "-configfile" && i + 1 < argc) {
       options.configFile = argv[++i];
     } else {
-      if (!options.commandText.empty()) options.commandText += ' ';
+      // The text may come to carry a secret: as it grows, no earlier
+      // storage of it is given back unwiped.
+      if (!options.commandText.empty()) Common::SecureAppend(options.commandText, " ");
       std::string quoted = QuoteValue(argument);
-      options.commandText += quoted;
+      Common::SecureAppend(options.commandText, quoted);
       if (IsSecretArgument(argument)) {
         std::memset(argv[i], ' ', std::strlen(argv[i]));
         Common::SecureClear(quoted);

@@ -7,13 +7,16 @@
 // no second command runs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,50 @@ const char* const kSecrets[] = {
 
 // The login of slot 2, whose crypto password the fixture knows.
 const std::vector<std::string> kCryptoLogin = {"user=crypto", "password=Crypto#Lab2"};
+
+// True once the child, within a minute, sleeps reading its standard input
+// (its main thread in read(0, ...)): the question is asked.
+bool AwaitsAnswer(pid_t pid) {
+  const std::string call = "/proc/" + std::to_string(pid) + "/syscall";
+  const auto reading = [&] {
+    std::ifstream in(call);
+    long number = -1;
+    std::string descriptor;
+    in >> number >> descriptor;
+    return number == SYS_read && descriptor == "0x0";
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!reading() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return reading();
+}
+
+// The places in the memory of a stopped process where secret is found:
+// one entry a copy, naming the mapping that holds it ("[heap]", "[stack]",
+// "anonymous 7f..."). False when the memory cannot be read at all.
+bool CopiesInMemory(pid_t pid, const std::string& secret, std::vector<std::string>& copies) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const int memory = ::open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return false;
+  std::ifstream maps(proc + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::string range, permissions, offset, device, inode, name;
+    fields >> range >> permissions >> offset >> device >> inode;
+    std::getline(fields >> std::ws, name);
+    if (permissions.empty() || permissions[0] != 'r') continue;
+    const std::size_t dash = range.find('-');
+    const std::uint64_t start = std::stoull(range.substr(0, dash), nullptr, 16);
+    const std::uint64_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
+    std::string bytes(end - start, '\0');
+    const ssize_t got = ::pread(memory, bytes.data(), bytes.size(), static_cast<off_t>(start));
+    if (got <= 0) continue;  // [vvar] and the like give nothing
+    bytes.resize(static_cast<std::size_t>(got));
+    for (std::size_t at = bytes.find(secret); at != std::string::npos; at = bytes.find(secret, at + 1))
+      copies.push_back(name.empty() ? "anonymous " + range : name);
+  }
+  ::close(memory);
+  return true;
+}
 
 class ArgumentValuesProcessTest : public qmvlk_test::EncryptionLabProcessTest {
  protected:
@@ -133,23 +180,54 @@ TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseLeaveTheProcessList) {
                         [&](const char* secret) { return text.find(secret) != std::string::npos; });
   };
   const std::string proc = "/proc/" + std::to_string(child.pid());
-  // Asleep reading its standard input: the question is asked.
-  const auto waitsForAnswer = [&] {
-    std::ifstream call(proc + "/syscall");
-    long number = -1;
-    std::string descriptor;
-    call >> number >> descriptor;
-    return number == SYS_read && descriptor == "0x0";
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!waitsForAnswer() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_TRUE(waitsForAnswer()) << "the tool never asked for the password";
+  ASSERT_TRUE(AwaitsAnswer(child.pid())) << "the tool never asked for the password";
   std::string commandLine = ReadFile(proc + "/cmdline");
   std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
   EXPECT_NE(std::string::npos, commandLine.find("suser=crypto")) << commandLine;
   EXPECT_TRUE(blanked(commandLine)) << commandLine;
   ::kill(child.pid(), SIGTERM);
   child.Wait();
+}
+
+// While the tool asks for a new password, the login password the command
+// gave is held in two places only: the controller's login record, whose
+// copy the change request carries as its credential, and the simulated
+// controller's record of the login request it received. The login was
+// sent before the question: every text that carried it (the arguments,
+// the whole command, its pieces and words, the parameter and the copy
+// kept for a next target) is blank by then. The command then goes on as
+// before.
+TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuestion) {
+  const std::string login = "Crypto#Lab1";
+  const std::string newPassword = "Fresh#User42";
+  // The login last, among the words, and before the next command of the
+  // line: the command text grows past it, or is split after it.
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"ctrl", "slot=1", "setpasswd", "suser=user", "user=crypto", "password=" + login},
+      {"ctrl", "slot=1", "setpasswd", "user=crypto", "password=" + login, "suser=user"},
+      {"ctrl", "slot=1", "setpasswd", "password=" + login, "user=crypto", "suser=user", ";", "ctrl", "slot=1", "show"},
+  };
+  for (const std::vector<std::string>& command : kCommands) {
+    SCOPED_TRACE(command[3] + " " + command[4] + " " + command[5]);
+    Load("encryption-lab.json");
+    qmvlk_test::Child child(QMVLKCLI_PATH, command, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path(),
+                            -1, true);
+    ASSERT_TRUE(AwaitsAnswer(child.pid())) << "the tool never asked for the password";
+    std::vector<std::string> copies;
+    if (!CopiesInMemory(child.pid(), login, copies)) {
+      ::kill(child.pid(), SIGTERM);
+      child.Wait();
+      GTEST_SKIP() << "/proc/" << child.pid() << "/mem cannot be opened: the memory of another process is not readable";
+    }
+    std::string where;
+    for (const std::string& copy : copies) where += copy + "\n";
+    EXPECT_LE(copies.size(), 2u) << where;
+    ASSERT_TRUE(child.Answer(newPassword + "\n" + newPassword + "\n"));
+    EXPECT_EQ(0, child.Wait()) << child.output();
+    EXPECT_EQ(0u, child.output().find("Enter New Password: Re-enter New Password: ")) << child.output();
+    EXPECT_EQ(std::string::npos, child.output().find("Error")) << child.output();
+    EXPECT_TRUE(Sealed(Engine(Saved(), 1)["userPassword"], newPassword)) << Engine(Saved(), 1).dump();
+  }
 }
 
 // A secret sent to a command server in upper case is warned of too.

@@ -215,6 +215,12 @@ class Child {
 
   pid_t pid() const { return m_pid; }
 
+  // Writes text to the child's standard input, when it is kept open: the
+  // answer to a question the child waits with.
+  bool Answer(const std::string& text) {
+    return m_in >= 0 && ::write(m_in, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+
   // Collects the output until the child ends; its exit status, or 128 plus
   // the signal that ended it.
   int Wait() {
