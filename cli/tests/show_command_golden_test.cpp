@@ -218,7 +218,7 @@ TEST_F(ShowCommandGoldenTest, AControllerRefusedForChangesIsStillListedInFull) {
     std::string output;
     EXPECT_EQ(Run("", c.args, output, text), c.status) << output;
     EXPECT_NE(output.find("FIRMWARE UPGRADE REQUIRED"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Logical Drive: 1") != std::string::npos, c.listed) << output;
+    EXPECT_EQ(output.find("   Firmware Version: 2.04") != std::string::npos, c.listed) << output;
   }
 }
 
