@@ -58,6 +58,10 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override;
   // Only an empty directory that nothing is mounted on goes.
   int RemoveDirectory(const std::string& path) override;
+  // Only a ROM variable's efivarfs file goes: the variable leaves the
+  // topology, which is saved. Everything else the platform shows is the
+  // kernel's or the controllers' and refuses (-EPERM).
+  int RemoveFile(const std::string& path) override;
   // A mount needs an existing directory and block node; a device mounted
   // already is busy. Both calls are recorded (MountCalls).
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,

@@ -491,6 +491,24 @@ int SimulatedPort::RemoveDirectory(const std::string& path) {
   return m_files.RemoveDirectory(normal);
 }
 
+int SimulatedPort::RemoveFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const std::string normal = VirtualFiles::Normalize(path);
+  const VirtualFiles::Entry* entry = m_files.Find(normal);
+  if (entry == nullptr) return -ENOENT;
+  if (entry->kind == VirtualFiles::Kind::kDirectory) return -EISDIR;
+  const std::string romName = RomNameOfEfiPath(normal);
+  if (romName.empty() || !m_topology.systemRom || m_topology.systemRom->Find(romName) == nullptr) return -EPERM;
+  std::vector<RomVariable>& variables = m_topology.systemRom->variables;
+  variables.erase(std::remove_if(variables.begin(), variables.end(),
+                                 [&romName](const RomVariable& v) { return v.name == romName; }),
+                  variables.end());
+  m_writtenFiles.erase(normal);
+  Rebuild();
+  std::string error;
+  return SaveLocked(error) ? 0 : -EIO;
+}
+
 int SimulatedPort::Mount(const std::string& source, const std::string& target, const std::string& type,
                          unsigned long flags, const std::string& options) {
   std::lock_guard<std::mutex> lock(m_mutex);

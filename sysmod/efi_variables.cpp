@@ -119,6 +119,12 @@ std::uint32_t WriteEFIVariableFile(const EFIVariable* variable) {
   return written == static_cast<long>(buffer.size()) ? kEfiSuccess : kEfiInvalidParameter;
 }
 
+std::uint32_t DeleteEFIVariableFile(const EFIVariable* variable) {
+  std::string path;
+  if (MakeEFIVariableFileName(variable, path) < 0) return kEfiInvalidParameter;
+  return Platform::Get().RemoveFile(path) == 0 ? kEfiSuccess : kEfiAccessDenied;
+}
+
 bool ReadEFIVariable(const std::string& name, void* buffer, std::uint32_t& length) {
   const Mapping* mapping = MappingOf(name);
   if (mapping == nullptr || buffer == nullptr || !IsEFISystem()) return false;

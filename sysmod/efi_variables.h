@@ -42,6 +42,7 @@ constexpr std::uint32_t kEfiSuccess = 0;
 constexpr std::uint32_t kEfiInvalidParameter = 0x80000002u;
 constexpr std::uint32_t kEfiBufferTooSmall = 0x80000005u;
 constexpr std::uint32_t kEfiNotFound = 0x8000000Eu;
+constexpr std::uint32_t kEfiAccessDenied = 0x8000000Fu;
 
 // True when "/proc/efi/systab" or "/sys/firmware/efi/systab" exists.
 bool IsEFISystem();
@@ -53,8 +54,9 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable);
 // Rewrites the existing file with the attributes and data; a missing file
 // is not created.
 std::uint32_t WriteEFIVariableFile(const EFIVariable* variable);
-// No worker removes a variable's file: nothing in the tool deletes a
-// firmware variable.
+// Removes the variable's file, and so the variable; no command of the tool
+// deletes a firmware variable.
+std::uint32_t DeleteEFIVariableFile(const EFIVariable* variable);
 
 // The ROM variable name through efivarfs: on an EFI machine, true when it
 // was read and the first length bytes (at most the variable's size) were

@@ -19,6 +19,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/show/read_failure_report.h"
+#include "cli/strings/attribute_value_format.h"
 #include "cli/strings/tenths_of_seconds.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
@@ -218,6 +219,29 @@ void StorageUTILS::PerformSwitchOperation(const DeviceHandle& device, const std:
   }
   SetExplicitArgument(operation, attributeName, value == "enable" || value == "true" ? trueValue : falseValue);
   PerformAndCheck(device, operation);
+}
+
+bool StorageUTILS::FormatDefaultValues(const CapabilityHandle& capability, const std::string& attributeName,
+                                       std::string& value, const std::string& key,
+                                       Common::map<std::string, std::string>& listing) {
+  bool matched = false;
+  if (!capability) return matched;
+  for (Core::Capability::Iterator it = capability->Begin(); it != capability->End(); ++it) {
+    const CapabilityHandle& child = *it;
+    if (!child || !child->HasAttribute(attributeName)) continue;
+    const std::string raw = child->GetValueFor(attributeName);
+    // A value's default flag stands after the value among its attributes:
+    // it marks that value's own line, never the next one's, and the flags
+    // add no lines of their own.
+    const bool isDefault = child->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE);
+    if (raw == value || (value == "default" && isDefault)) {
+      matched = true;
+      value = raw;
+    }
+    listing[key] += "\n\t" + Common::ToLower(FormatAttributeValue(attributeName, raw, ""));
+    if (isDefault) listing[key] += " (default value)";
+  }
+  return matched;
 }
 
 void StorageUTILS::ModifyPostPromptTimeout(const DeviceHandle& device, const std::string& value) {

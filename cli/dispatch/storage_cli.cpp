@@ -276,6 +276,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
 
   // The target: its devices, locked for a command that changes them.
   utils.m_selectedDevices.clear();
+  m_target.m_readOnly = (command == "show" || command == "genyrnrep") && m_readOnly;
+  // Whether the controllers are locked follows the command word, not the
+  // read-only flag: a report reads only even when its text holds no
+  // show-type word, and never takes a lock another process may hold.
   const bool lockMode = command != "show" && command != "genyrnrep" && command != "genssdrep" && command != "diag";
   TargetDeviceList::Resolve(m_target, utils.m_commandText, utils.m_selectedDevices.begin(),
                             utils.m_selectedDevices.end(), false, lockMode, command);

@@ -46,6 +46,8 @@ class StorageCLI {
   bool GetExitOnError() const { return m_exitOnError; }
   void SetTarget(const std::string& text) { m_implicitTarget.SetTargetText(text); }
   std::string GetTarget() const { return m_implicitTarget.GetTargetText(); }
+  // The command only shows information (IsShowWordCommand of its text).
+  void SetReadOnlyCommand(bool readOnly) { m_readOnly = readOnly; }
 
   // Prepares the object and its StorageUTILS for a new command: empties
   // the command text, the words and the parameter list and clears the
@@ -182,6 +184,7 @@ class StorageCLI {
   bool m_interactive;
   bool m_physicalView = false;
   bool m_exitOnError = false;
+  bool m_readOnly = false;
   bool m_ownsUtils = false;
   // Set while RunOncePerController runs a handler under a controller's
   // heading: a message need not name that controller again.

@@ -21,6 +21,7 @@
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
 #include "cli/targets/target.h"
+#include "common/map.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
@@ -101,6 +102,13 @@ class StorageUTILS {
                               const std::string& operationName, const std::string& attributeName,
                               const std::string& trueValue, const std::string& falseValue,
                               const std::string& expectingMessage);
+  // Appends to listing[key] a "\n\t" line per value the parameter class
+  // capability offers for attributeName (its display word in lower case,
+  // the default one followed by " (default value)"). True when value is
+  // one of the values; a value "default" then becomes the default's value.
+  static bool FormatDefaultValues(const Common::shared_ptr<Core::Capability>& capability,
+                                  const std::string& attributeName, std::string& value, const std::string& key,
+                                  Common::map<std::string, std::string>& listing);
   // The controller settings whose values the handlers check themselves.
   void ModifyPostPromptTimeout(const Common::shared_ptr<Core::Device>& device, const std::string& value);
   void ModifyMnpDelay(const Common::shared_ptr<Core::Device>& device, const std::string& value);

@@ -89,6 +89,7 @@ int SCLCommandExecutor::ExecuteCommand() {
       if (!m_sCmdTarget.empty()) cli.SetTarget(m_sCmdTarget);
       cli.SetView(_view);
       cli.SetExitOnError(_enableExitOnError);
+      cli.SetReadOnlyCommand(IsShowWordCommand(text));
       bool reportCommand = false;
       cli.ExecuteCommand(std::move(text), reportCommand);
       m_sCmdTarget = cli.GetTarget();

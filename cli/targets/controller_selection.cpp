@@ -110,7 +110,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
       WarnSurfaceAnalysisFirmware(c);
       WarnRaid5WithoutCache(c);
       m_selection.emplace_back(c, false);
-    } else if (!m_lockMode && ShowsConfigDetail()) {
+    } else if (m_readOnly && !m_lockMode && ShowsConfigDetail()) {
       // Only shown, never changed: its configuration may still be listed.
       m_selection.emplace_back(c, false);
     } else {

@@ -120,6 +120,9 @@ class CTarget {
   std::string m_commandText;
   CLIPrinter m_printer;
   bool m_lockMode = false;
+  // The command only shows information: handed over for "show" and
+  // "genyrnrep" from the command's read-only flag, false for any other.
+  bool m_readOnly = false;
   bool m_firmwareBlocked = false;
   bool m_applicationBlocked = false;
   bool m_cacheBlocked = false;

@@ -105,6 +105,43 @@ TEST(CapabilityQueryTest, DefaultInstanceIsTheMarkedValueOfTheFirstClass) {
   EXPECT_FALSE(StorageUTILS::FindDefaultCapabilityInstance("ATTR_NAME_PATTERN", Node()));
 }
 
+// The listing of a parameter's values with its default marked, and the
+// value "default" turned into the value it stands for.
+TEST(CapabilityQueryTest, DefaultValueListingMarksTheDefaultsOwnLine) {
+  const char kMode[] = "ATTR_NAME_POWER_MODE";
+  const Node modes = With(Class(kMode), {Instance("ATTR_VALUE_POWER_MODE_LOW", false, true),
+                                         Instance("ATTR_VALUE_POWER_MODE_LOW_AUTOMATED", true),
+                                         Instance("ATTR_VALUE_POWER_MODE_PERFORMANT")});
+  const std::string listed = "\n\tminpower\n\tbalanced (default value)\n\tmaxperformance";
+  const struct {
+    const char* value;
+    bool matched;
+    const char* after;
+  } cases[] = {{"ATTR_VALUE_POWER_MODE_PERFORMANT", true, "ATTR_VALUE_POWER_MODE_PERFORMANT"},
+               {"default", true, "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED"},
+               // The display word is shown, not taken.
+               {"balanced", false, "balanced"},
+               {"", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    Common::map<std::string, std::string> listing;
+    listing["powermode"] = "Options:";
+    std::string value = c.value;
+    EXPECT_EQ(StorageUTILS::FormatDefaultValues(modes, kMode, value, "powermode", listing), c.matched);
+    EXPECT_EQ(value, c.after);
+    EXPECT_EQ(listing["powermode"], "Options:" + listed);
+  }
+  // Without a default, "default" stands for nothing; without a class, nothing is listed.
+  Common::map<std::string, std::string> listing;
+  std::string value = "default";
+  EXPECT_FALSE(StorageUTILS::FormatDefaultValues(With(Class(kMode), {Instance("ATTR_VALUE_POWER_MODE_LOW")}), kMode,
+                                                 value, "k", listing));
+  EXPECT_EQ(value, "default");
+  EXPECT_EQ(listing["k"], "\n\tminpower");
+  EXPECT_FALSE(StorageUTILS::FormatDefaultValues(Node(), kMode, value, "none", listing));
+  EXPECT_EQ(listing.find("none"), listing.end());
+}
+
 TEST(CapabilityQueryTest, OfferedValuesDrivesAndTreeAttributes) {
   Common::shared_ptr<OfferingDevice> device(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
   const Node drives = With(Class("ATTR_NAME_UNIQUE_ID"), {Instance("D1"), Instance("D2")});

@@ -85,6 +85,29 @@ TEST(CommandSyntaxTest, ExtraCommandWordThenRepeatedName) {
   }
 }
 
+TEST(IsShowWordCommandTest, AShowTypeWordMakesTheCommandReadOnly) {
+  const struct {
+    const char* text;
+    bool readOnly;
+  } cases[] = {
+      {"controller all show", true},
+      {"controller slot=0 show config detail", true},
+      {"controller slot=0 physicaldrive all show status", true},
+      {"controller all show ssdinfo summary", true},
+      {"help modify", true},
+      {"controller all genyrnrep", false},
+      {"controller slot=0 modify drivewritecache=enable", false},
+      // A word, not a piece of one, and not a quoted value.
+      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=showcase", false},
+      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"show config\"", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsShowWordCommand(c.text), c.readOnly);
+  }
+}
+
 TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
   struct Case {
     const char* text;

@@ -11,6 +11,7 @@
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "common/output_stream.h"
 
 namespace qmvlk_test {
@@ -22,6 +23,7 @@ inline std::string RunCommandLine(const std::string& command,
   StorageUTILS utils(printer, false);
   CError::m_nErrorCode = 0;
   StorageCLI cli(printer, &utils);
+  cli.SetReadOnlyCommand(IsShowWordCommand(command));
   bool report = false;
   cli.ExecuteCommand(command, report);
   if (after) after(utils);

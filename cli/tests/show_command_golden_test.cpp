@@ -201,6 +201,27 @@ TEST_F(ShowCommandGoldenTest, TheFirmwareWarningNamesTheModelsItRefuses) {
   }
 }
 
+// A controller kept from changes by its firmware is still listed by a
+// "show config detail", which only reads; other forms and changes refuse it.
+TEST_F(ShowCommandGoldenTest, AControllerRefusedForChangesIsStillListedInFull) {
+  const std::string text = SingleControllerWith(
+      {{"model", "Corvex C400i"}, {"firmwareVersion", "2.04"}, {"pciIds", {{"subsystemDevice", "0x4001"}}}});
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    bool listed;
+  } cases[] = {{{"ctrl", "slot=0", "show", "config", "detail"}, 0, true},
+               {{"ctrl", "slot=0", "show", "config"}, 1, false},
+               {{"ctrl", "slot=0", "modify", "dwc=enable"}, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::string output;
+    EXPECT_EQ(Run("", c.args, output, text), c.status) << output;
+    EXPECT_NE(output.find("FIRMWARE UPGRADE REQUIRED"), std::string::npos) << output;
+    EXPECT_EQ(output.find("   Firmware Version: 2.04") != std::string::npos, c.listed) << output;
+  }
+}
+
 TEST_F(ShowCommandGoldenTest, DriveTypeWordsNarrowTheDrivesShown) {
   // Slot 2 holds SAS drives and unassigned SAS and solid-state drives, and
   // no shingled-recording drive.

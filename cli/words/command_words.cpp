@@ -118,3 +118,11 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     position = text.find(from, position + to.size());
   }
 }
+
+bool IsShowWordCommand(const std::string& commandText) {
+  static const char* const kShowWords[] = {"show", "status", "detail", "config", "ssdinfo", "summary", "help"};
+  for (const std::string& word : SplitQuoted(commandText, false, ' '))
+    for (const char* show : kShowWords)
+      if (word == show) return true;
+  return false;
+}

@@ -69,4 +69,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // as a whole value. Values of free-text parameters are never expanded.
 std::string ExpandAbbreviations(const std::string& commandText);
 
+// True when a word of the command text (split at blanks, a quoted run
+// being part of its word) is one of the show-type words "show", "status",
+// "detail", "config", "ssdinfo", "summary" or the word "help": the command
+// only shows information.
+bool IsShowWordCommand(const std::string& commandText);
+
 #endif  // QMVLK_CLI_WORDS_COMMAND_WORDS_H_

@@ -172,6 +172,8 @@ class LinuxPort final : public Port {
     return ::rmdir(path.c_str()) == 0 ? 0 : Failure();
   }
 
+  int RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Failure(); }
+
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
             const std::string& options) override {
     const int rc = ::mount(source.c_str(), target.c_str(), type.c_str(), flags,

@@ -55,6 +55,8 @@ class Port {
   virtual int MakeTemporaryDirectory(const std::string& pattern, std::string& path) = 0;
   // Removes the empty directory path (rmdir(2)).
   virtual int RemoveDirectory(const std::string& path) = 0;
+  // Removes the file path, or the link itself when path is one (unlink(2)).
+  virtual int RemoveFile(const std::string& path) = 0;
   // Mounts source at target (mount(2)) and unmounts target (umount2(2));
   // no command is ever run.
   virtual int Mount(const std::string& source, const std::string& target, const std::string& type,

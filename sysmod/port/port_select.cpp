@@ -52,6 +52,7 @@ class UnavailablePort final : public Port {
     return -ENODEV;
   }
   int RemoveDirectory(const std::string&) override { return -ENODEV; }
+  int RemoveFile(const std::string&) override { return -ENODEV; }
   int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
     return -ENODEV;
   }

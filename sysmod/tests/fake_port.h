@@ -63,6 +63,7 @@ class FakePort : public Interface::SysMod::Platform::Port {
     return -ENOSYS;
   }
   int RemoveDirectory(const std::string&) override { return -ENOSYS; }
+  int RemoveFile(const std::string&) override { return -ENOSYS; }
   int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
     return -ENOSYS;
   }

@@ -38,6 +38,7 @@ class ForwardingPort : public Interface::SysMod::Platform::Port {
     return m_inner->MakeTemporaryDirectory(pattern, path);
   }
   int RemoveDirectory(const std::string& path) override { return m_inner->RemoveDirectory(path); }
+  int RemoveFile(const std::string& path) override { return m_inner->RemoveFile(path); }
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
             const std::string& options) override {
     return m_inner->Mount(source, target, type, flags, options);

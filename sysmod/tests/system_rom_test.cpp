@@ -234,6 +234,30 @@ TEST_F(SystemRomTest, WithoutEfiOrMissingFilesNothingIsOpenedOrCreated) {
   EXPECT_TRUE(m_port->GetTopology().systemRom->variables.empty());
 }
 
+TEST_F(SystemRomTest, DeletingAnEfiVariableFileRemovesOnlyThatVariable) {
+  Machine(Rom(true, 256, 16));
+  const std::vector<std::uint8_t> records = Saved("TVHORD");
+  EFIVariable split;
+  split.name = "RaidConfig";
+  split.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  EFIVariable unnamed = split;
+  unnamed.name = nullptr;
+  EXPECT_EQ(DeleteEFIVariableFile(nullptr), kEfiInvalidParameter);
+  EXPECT_EQ(DeleteEFIVariableFile(&unnamed), kEfiInvalidParameter);
+  ASSERT_EQ(DeleteEFIVariableFile(&split), kEfiSuccess);
+
+  // A second run finds the variable gone and the others as they were.
+  Start();
+  EXPECT_TRUE(Saved("TVHRRAC").empty());
+  EXPECT_EQ(Saved("TVHORD"), records);
+  std::uint8_t byte = 0xEE;
+  std::uint32_t length = 1;
+  EXPECT_FALSE(ReadEFIVariable("TVHRRAC", &byte, length));
+  EXPECT_EQ(byte, 0xEE);
+  // No file, nothing removed: the removal failed.
+  EXPECT_EQ(DeleteEFIVariableFile(&split), kEfiAccessDenied);
+}
+
 // ---- The health driver's library ---------------------------------------------------
 
 TEST_F(SystemRomTest, TheLibraryVersionChoosesTheRequestForm) {
