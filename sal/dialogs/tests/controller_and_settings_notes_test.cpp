@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sal/dialogs/operation_notes.h"
+#include "sal/dialogs/tests/control_with_properties.h"
 #include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/installed_test_tree.h"
@@ -21,14 +22,8 @@ namespace {
 using VLKSAL::OperationControl;
 using VLKSAL::OperationPage;
 using VLKSAL_PRIVATE::DevicePtr;
-typedef std::vector<std::pair<std::string, std::string> > Pairs;
-
-OperationControl Control(const std::string& name, const Pairs& properties = {}) {
-  OperationControl control;
-  control.m_Name = name;
-  for (const auto& p : properties) control.AddProperty(p.first, p.second);
-  return control;
-}
+using dialog_test::Control;
+using dialog_test::Pairs;
 
 class SettingsNotesTest : public SalTest::InstalledTreeTest {
  protected:

@@ -13,6 +13,7 @@
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_notes.h"
 #include "sal/dialogs/submission_check.h"
+#include "sal/dialogs/tests/control_with_properties.h"
 #include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/dialogs/validation_families.h"
 #include "sal/sal_globals.h"
@@ -25,14 +26,8 @@ using VLKSAL::OperationControl;
 using VLKSAL::OperationPage;
 using VLKSAL_PRIVATE::DevicePtr;
 using VLKSAL_PRIVATE::SALGlobals;
-typedef std::vector<std::pair<std::string, std::string> > Pairs;
-
-OperationControl Control(const std::string& name, const Pairs& properties = {}) {
-  OperationControl control;
-  control.m_Name = name;
-  for (const auto& p : properties) control.AddProperty(p.first, p.second);
-  return control;
-}
+using dialog_test::Control;
+using dialog_test::Pairs;
 
 void AddGroup(OperationControl& control, const std::string& name, const std::vector<OperationControl>& children) {
   Common::vector<OperationControl> list;
