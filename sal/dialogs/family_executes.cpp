@@ -190,8 +190,9 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
       }
     }
   }
-  // A duration outside the table is no choice of the dialog: it never
-  // lights a drive "until ended".
+  // A duration outside the table is refused, never replaced by another:
+  // lighting the drives for a time nobody chose and answering "Executed"
+  // would report what was asked as done.
   if (on && !knownDuration) {
     Common::vector<std::string> texts;
     texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
