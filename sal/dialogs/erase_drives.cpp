@@ -189,6 +189,7 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   const Common::shared_ptr<Core::Device> drive = manager.GetDevice(id);
   if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors)) return;
+  drive->RefreshWriteOperations();
   // A drive that no longer offers the erase is told, never passed over as
   // though it had been erased.
   if (!drive->HasOperation(m_deviceOperationName)) {

@@ -150,7 +150,7 @@ OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   }
   // A page with no array to delete says so rather than nothing.
   if (ids.empty()) failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
-  if (deleted) manager.ReenumerateAfterOperation(manager.GetMasterDevice(), kDeleteArray);
+  if (!ids.empty()) manager.ReenumerateAfterOperation(m_targetDevice, kDeleteArray);
   if (!failures.empty()) {
     MakeErrorPage(page, failures, deleted ? "Refresh" : "Dismiss");
     return page;

@@ -73,7 +73,7 @@ void MigrateLogicalDrive(ValidationContext& c) {
       groups = Common::StringToNumber(it->second);
     } else if (it->first == kStripeSize) {
       const std::uint64_t strip = static_cast<std::uint64_t>(static_cast<std::int64_t>(StripSizeOfAnswer(it->second)));
-      fullStripe = 2 * ComputeFullStripeSize(array, level, static_cast<std::uint32_t>(groups), static_cast<std::uint32_t>(2 * strip));
+      fullStripe = 2 * ComputeUsableCapacity(array, level, static_cast<std::uint32_t>(groups), static_cast<std::uint32_t>(2 * strip));
     }
   }
   // The controller's room for transformations: its transformation cache,

@@ -58,7 +58,7 @@ void LogicalDriveCreationValidation(ValidationContext& c) {
       // The level and group count as read so far: the page puts them
       // before the strip size.
       const std::uint64_t strip = static_cast<std::uint64_t>(static_cast<std::int64_t>(StripSizeOfAnswer(it->second)));
-      fullStripe = 2 * ComputeFullStripeSize(c.target, raid, parityGroups, static_cast<std::uint32_t>(2 * strip));
+      fullStripe = 2 * ComputeUsableCapacity(c.target, raid, parityGroups, static_cast<std::uint32_t>(2 * strip));
     }
   }
   if (GetArrayDataDriveIds(c.target).size() > 14 && (raid == "ATTR_VALUE_RAID_5" || raid == "ATTR_VALUE_RAID_4"))

@@ -129,7 +129,7 @@ IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array) {
   return ids;
 }
 
-std::uint64_t ComputeFullStripeSize(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
+std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size) {
   const std::uint32_t drives =
       static_cast<std::uint32_t>(AssociatedDevices(array, ArrayNames::ASSOCIATION_DATA_DRIVE).size());

@@ -43,7 +43,7 @@ IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array);
 // each: half their count times size, in 32-bit arithmetic. A level that
 // leaves no data drive (a group count of 0, fewer drives than parity)
 // gives 0.
-std::uint64_t ComputeFullStripeSize(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
+std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size);
 
 // Each true at the first listed device that passes its test; false for

@@ -21,7 +21,7 @@ void AppendWithOperationStripSize(const VLKSAL::AnswerList& answers, VLKSAL::Ans
 std::string StripSizeValueText(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                std::int32_t parityGroups, const std::string& strip) {
   const std::int32_t size = Common::StringToNumber(strip);
-  const std::uint64_t fullStripe = ComputeFullStripeSize(array, raid, static_cast<std::uint32_t>(parityGroups),
+  const std::uint64_t fullStripe = ComputeUsableCapacity(array, raid, static_cast<std::uint32_t>(parityGroups),
                                                          static_cast<std::uint32_t>(size));
   const std::uint64_t half = static_cast<std::uint64_t>(static_cast<std::int64_t>(size)) >> 1;
   std::string text = UInt64ToText(half);

@@ -177,10 +177,10 @@ TEST_F(DriveSelectorTest, UsableCapacityAndDriveRoles) {
       {"ATTR_VALUE_RAID_50", 0, 0},    {"ATTR_VALUE_RAID_60", 0, 0},      {"ATTR_VALUE_RAID_50", 3, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.capacity, VLKSAL_PRIVATE::ComputeFullStripeSize(array, c.raid, c.groups, 1000)) << c.raid << " " << c.groups;
+    EXPECT_EQ(c.capacity, VLKSAL_PRIVATE::ComputeUsableCapacity(array, c.raid, c.groups, 1000)) << c.raid << " " << c.groups;
   }
   // No array: no data drives, so a level that needs parity gives 0 too.
-  EXPECT_EQ(0u, VLKSAL_PRIVATE::ComputeFullStripeSize(Handle(), "ATTR_VALUE_RAID_5", 1, 1000));
+  EXPECT_EQ(0u, VLKSAL_PRIVATE::ComputeUsableCapacity(Handle(), "ATTR_VALUE_RAID_5", 1, 1000));
 
   // Two data drives in the array, three unassigned drives beside it.
   EXPECT_EQ(3u, VLKSAL_PRIVATE::GetDriveRoleMask(controller));
