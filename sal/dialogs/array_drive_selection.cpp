@@ -71,8 +71,9 @@ OperationControlList SALCreateArrayOperationHandler::GetControls(const Common::s
         }
       }
     }
-    // The groups are built afresh from the values gathered so far, so their
-    // positions always name entries of m_Values.
+    // The groups are built afresh from all the values gathered so far:
+    // added to those of an earlier parameter they would list its
+    // interfaces twice.
     control.m_Groups.clear();
     VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, control.m_GroupAttribute, control.m_Groups);
     controls.push_back(control);

@@ -150,7 +150,7 @@ OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   }
   // A page with no array to delete says so rather than nothing.
   if (ids.empty()) failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
-  if (deleted) manager.ReenumerateAfterOperation(manager.GetMasterDevice(), kDeleteArray);
+  if (!ids.empty()) manager.ReenumerateAfterOperation(m_targetDevice, kDeleteArray);
   if (!failures.empty()) {
     MakeErrorPage(page, failures, deleted ? "Refresh" : "Dismiss");
     return page;
@@ -190,8 +190,9 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
       }
     }
   }
-  // A duration outside the table is no choice of the dialog: it never
-  // lights a drive "until ended".
+  // A duration outside the table is refused, never replaced by another:
+  // lighting the drives for a time nobody chose and answering "Executed"
+  // would report what was asked as done.
   if (on && !knownDuration) {
     Common::vector<std::string> texts;
     texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
