@@ -21,7 +21,7 @@ void BuildDriveSelectorGroups(Common::vector<std::string> ids, std::string& grou
   std::map<std::string, Indexes> byEnclosure;
   for (unsigned int i = 0; i < ids.size(); ++i) {
     const Common::shared_ptr<Core::Device> drive = ResolveDevice(ids[i]);
-    const std::string enclosure = GetDriveCageId(drive);
+    const std::string enclosure = GetDriveHolderId(drive);
     const std::string interface = drive ? drive->GetValueFor("ATTR_NAME_INTERFACE") : std::string();
     byInterface[interface].push_back(i);
     byEnclosure[enclosure].push_back(i);

@@ -65,7 +65,7 @@ void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter) {
     if (!IsDrive(drive)) continue;
     byView["STR_ALL"].push_back(i);
     byView[drive->GetValueFor("ATTR_NAME_INTERFACE")].push_back(i);
-    byEnclosure[GetDriveCageId(drive)].push_back(i);
+    byEnclosure[GetDriveHolderId(drive)].push_back(i);
     byPort[GetPhysicalDrivePortId(drive)].push_back(i);
   }
   filter.name = "STR_SHOW";

@@ -40,7 +40,7 @@ std::string GetPhysicalDriveLocationText(const Common::shared_ptr<Core::Device>&
   return text;
 }
 
-std::string GetDriveCageId(const Common::shared_ptr<Core::Device>& device) {
+std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device) {
   if (!device) return std::string();
   Common::shared_ptr<Core::Device> holder = device;
   if (holder->HasParent()) holder = holder->GetParent();

@@ -25,7 +25,7 @@ std::string GetPhysicalDriveLocationText(const Common::shared_ptr<Core::Device>&
 // The unique id of the device that holds the drive: its parent, or the
 // parent's parent when the parent is a drive cage; the drive's own id when
 // it has no parent.
-std::string GetDriveCageId(const Common::shared_ptr<Core::Device>& device);
+std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device);
 
 // The unique id of the drive's port: the port association's first member,
 // else the first port at or below the current master device whose name is

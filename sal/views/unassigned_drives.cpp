@@ -100,7 +100,7 @@ void GetUnassignedDriveFilter(VLKSAL::FilterInfo& filter) {
     interfaces[drive ? drive->GetValueFor("ATTR_NAME_INTERFACE") : std::string()].push_back(i);
     // Grouped by the device that holds the drive (the cage's enclosure, or
     // the controller itself), as the drive selector groups the same drives.
-    enclosures[GetDriveCageId(drive)].push_back(i);
+    enclosures[GetDriveHolderId(drive)].push_back(i);
   }
   const bool singleInterface = interfaces.size() == 1;
   filter.name = "ATTR_NAME_INTERFACE";

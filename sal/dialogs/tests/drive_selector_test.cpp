@@ -75,8 +75,8 @@ class DriveSelectorTest : public ViewsTopologyTest {
   // port of its drives), then each sort list's name and indexes.
   std::string Describe(const VLKSAL_PRIVATE::NamedGroups& groups) {
     std::map<std::string, std::string> enclosures;
-    enclosures[VLKSAL_PRIVATE::GetDriveCageId(byLocation["1I:1:1"])] = "1I";
-    enclosures[VLKSAL_PRIVATE::GetDriveCageId(byLocation["2E:1:1"])] = "2E";
+    enclosures[VLKSAL_PRIVATE::GetDriveHolderId(byLocation["1I:1:1"])] = "1I";
+    enclosures[VLKSAL_PRIVATE::GetDriveHolderId(byLocation["2E:1:1"])] = "2E";
     std::string out;
     for (auto entry = groups.begin(); entry != groups.end(); ++entry) {
       for (auto group = entry->second.begin(); group != entry->second.end(); ++group) {
