@@ -1,5 +1,6 @@
 #include "sal/dialogs/encryption_login_texts.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,7 +26,14 @@ std::string RoleOf(const VLKSAL::AnswerList& arguments) {
 
 std::string LockoutMinutesText(const std::string& seconds) {
   const float value = static_cast<float>(std::strtod(seconds.c_str(), nullptr));
-  return Common::ToString(static_cast<int>(std::ceil(value / 60.0)));
+  const double minutes = std::ceil(value / 60.0);
+  // The text comes from the controller: a "nan" or a figure no int holds
+  // would make the conversion undefined, so they read as 0 and as the
+  // nearest int.
+  if (std::isnan(minutes)) return Common::ToString(0);
+  if (minutes >= static_cast<double>(INT_MAX)) return Common::ToString(INT_MAX);
+  if (minutes <= static_cast<double>(INT_MIN)) return Common::ToString(INT_MIN);
+  return Common::ToString(static_cast<int>(minutes));
 }
 
 void AddEncryptionLoginFailureTexts(Common::vector<std::string>& texts, const std::string& reason,
