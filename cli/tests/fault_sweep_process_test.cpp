@@ -134,10 +134,8 @@ const SweepCase kCases[] = {
     {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
      "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
     // the caching of every logical drive, one by one
-    fault_sweep::SignalPending(
-        {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr,
-         "ctrl slot=0 ld all modify arrayaccelerator=disable forced", {}, true},
-        "the cache ratio the controller takes as the last drive's caching goes is not told"),
+    {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
+     {}, true},
     {"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
     {"ModifyCachePairWritePolicy", "logical-drive-states.json", 0, nullptr,
      "ctrl slot=0 ld 4 modify writepolicy=writethrough"},
