@@ -48,9 +48,8 @@ const SweepCase kCases[] = {
     // splitmirror
     {"SplitWithBackup", "split-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      {}, true},
-    fault_sweep::SignalPending({"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+    {"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=remirror", {}, true},
-     "the change of the array is not recorded: an interruption does not name it"),
     {"ActivateBackup", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=activatebackup", {}, true},
     // setcache
@@ -100,9 +99,8 @@ const SweepCase kCases[] = {
     {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
      true},
     // splitmirror rollback
-    fault_sweep::SignalPending({"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+    {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
-     "the change of the array is not recorded: an interruption does not name it"),
     // flash of an enclosure processor
     fault_sweep::SignalPending({"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
      nullptr, false, nullptr, false, {}, {{0x3B, "15872"}}},
