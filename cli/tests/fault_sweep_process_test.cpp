@@ -113,9 +113,8 @@ const SweepCase kCases[] = {
     // the update's queuing (0x37) go to the controller
     {"FlashDriveDeferred", "drive-flash-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"},
     // splitmirror join of two halves of two logical drives each
-    fault_sweep::SignalPending({"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
+    {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},
-     "the change of the array is not recorded: an interruption does not name it"),
     // the logs of every controller
     fault_sweep::SignalPending({"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
