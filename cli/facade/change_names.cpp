@@ -424,7 +424,8 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + " could not be written back");
   for (const auto& line : Lines(result, ChangeRecord::kChangedSettings))
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + WasOf(line.second));
-  for (const auto& line : Lines(result, kReletteredArrays)) parts.push_back(NameOf(line.first) + " was lettered anew: it is now " + line.second);
+  for (const auto& line : Lines(result, kReletteredArrays))
+    parts.push_back(NameOf(line.first) + " was lettered anew: it is now " + line.second);
   return parts;
 }
 
