@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/operation_registration.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ bool SetHidden(const Handle& drive, bool hidden) {
   const Common::shared_ptr<Core::DeviceOperation> operation =
       drive->GetOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
   if (!operation) return false;
+  // An interrupted run leaves its arguments on the operation: the undo's
+  // value is the only one.
+  operation->ClearArguments();
   SetExplicitArgument(operation, ConfigDrive::ATTR_NAME_VOLUME_VISIBLE,
                       hidden ? ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_FALSE : ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_TRUE);
   return drive->Perform(operation).IsSuccess();
@@ -106,26 +110,49 @@ void StorageCLI::FixMbr() {
   const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
   if (visible) OfferVisibility(drive);
   const std::string name = GetDeviceTypeText(drive, 0);
-  // Block 0 is written only while the host cannot see the drive.
+  const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  // What the repair changed so far, for an interruption: it writes back
+  // the block read and shows the drive again, the last change first.
+  Operations::ChangeRecord change;
+  // Block 0 is written only while the host cannot see the drive. The
+  // hiding is recorded before it is sent: the drive's re-read after the
+  // controller took it is where an interruption may end the command.
+  if (visible)
+    change.ChangedSetting(id, Operations::ChangeRecord::kWhatHostAccess, [drive] { return SetHidden(drive, false); });
   if (visible && !SetHidden(drive, true)) {
+    change.Settle();
     CError::PrintError(m_printer, name + " could not be hidden from the host for the repair; its MBR was not changed.",
                        "", 1);
     return;
   }
+  const std::vector<unsigned char> sensed = block;
   block[kSignature] = 0x55;
   block[kSignature + 1] = 0xAA;
   SCSIWrite10 write(0, block.data(), kBlockSize);
   const bool fixed = write.Send(*transport);
   if (fixed) {
+    change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks, [drive, sensed] {
+      SCSIDevice* device = dynamic_cast<SCSIDevice*>(drive.get());
+      std::vector<unsigned char> bytes = sensed;
+      SCSIWrite10 back(0, bytes.data(), kBlockSize);
+      return device != nullptr && back.Send(*device);
+    });
     m_printer.PrintLine("Fixed!");
     PrintBlock(m_printer, block);
   } else {
     m_printer.PrintLine("Sorry, no joy.");
     CError::SetErrorCode(1);
   }
-  if (visible && !SetHidden(drive, false))
+  const bool shown = !visible || SetHidden(drive, false);
+  // What stays done once the drive is shown again (or failed to be): the
+  // repair, and a drive left hidden.
+  change.Settle();
+  if (fixed) change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks);
+  if (!shown) {
+    change.ChangedSetting(id, Operations::ChangeRecord::kWhatHostAccess);
     CError::PrintError(m_printer,
                        name + (fixed ? " was fixed" : " was not fixed") +
                            ", but could not be shown to the host again: it stays hidden.",
                        "", 1);
+  }
 }

@@ -158,11 +158,19 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
   // recorded as soon as the controller took it, before the drive is read
   // again.
   Operations::ChangeRecord done;
+  // The drives of the controller with caching on, the cache logical drives
+  // too: the one turned off last takes the controller's cache off with it.
+  std::size_t on = 0;
+  for (const DeviceHandle& drive : LogicalDrivesOf(controller))
+    if (drive->HasAttributeAndIs(kAccelerator, kAcceleratorEnabled)) ++on;
   for (const auto& selected : utils.m_selectedDevices) {
     const DeviceHandle& drive = selected.first;
     const ChangeNames names(drive);
+    const bool wasOn = drive->HasAttributeAndIs(kAccelerator, kAcceleratorEnabled);
     const bool changed = StorageCLI::ModifyArrayAccelerator(utils, drive, value);
     if (changed) done.ChangedSetting(drive->GetValueFor(kUniqueId), Operations::ChangeRecord::kWhatCaching);
+    if (changed && wasOn && value == "disable" && on > 0 && --on == 0 && controller)
+      done.ChangedSetting(controller->GetValueFor(kUniqueId), Operations::ChangeRecord::kWhatCaching);
     (changed ? changedIds : unchangedIds).push_back(drive->GetValueFor(kUniqueId));
     drive->Refresh();
     if (!changed || drive->HasAttribute(kAccelerator)) continue;

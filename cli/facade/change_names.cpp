@@ -21,6 +21,13 @@ namespace {
 namespace Dev = Interface::NIMBMod::Device;
 using Operations::ChangeRecord;
 
+// The how of an array that is gone and whose letter another array has
+// taken: "deleted" would name the array that has it now.
+const char kHowRemovedLetterTaken[] = "array removed, its letter taken";
+// Lines "id<TAB>name": the arrays there at the start that the controller
+// now letters otherwise, with the name they have now.
+const char kReletteredArrays[] = "ATTR_NAME_RELETTERED_ARRAYS";
+
 // What a device changed in a way of its own is told with, after its name.
 struct HowText {
   const char* how;
@@ -39,6 +46,7 @@ const HowText kHowTexts[] = {
     {ChangeRecord::kHowSplitOff, " was made of the drives split off", " were made of the drives split off"},
     {ChangeRecord::kHowCreated, " was created", " were created"},
     {ChangeRecord::kHowDeleted, " was deleted", " were deleted"},
+    {kHowRemovedLetterTaken, " was removed", " were removed"},
     {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",
      " refused to resume: their background activity is still paused"},
     {ChangeRecord::kHowFirmwareTaken, " took the new firmware image: it runs it after its next restart",
@@ -173,11 +181,48 @@ bool MadeOrRemovable(const std::string& name) {
   return name.rfind("array ", 0) == 0 || name.rfind("logicaldrive ", 0) == 0;
 }
 
+bool IsArrayName(const std::string& name) { return name.rfind("array ", 0) == 0; }
+
+// The arrays kept at the start that are still there, and those there now
+// that were there at the start. An array's unique id follows its place
+// among its controller's arrays, so the removal of one renames those after
+// it: an array is the one that holds a logical drive it held, else the one
+// whose id it has, unless that one holds a logical drive of another.
+struct SameArrays {
+  std::set<std::string> kept;
+  std::set<std::string> now;
+  std::map<std::string, std::string> nowOf;  // the id now of each array kept
+};
+SameArrays MatchArrays(const StartNames& start, const std::map<std::string, std::string>& nowNames,
+                       const std::map<std::string, std::string>& nowArrayOf) {
+  SameArrays same;
+  std::set<std::string> heldElsewhere;  // ids now that hold a drive of another array kept
+  for (const auto& [drive, array] : start.arrayOf) {
+    const auto now = nowArrayOf.find(drive);
+    if (now == nowArrayOf.end()) continue;
+    same.kept.insert(array);
+    same.now.insert(now->second);
+    same.nowOf.emplace(array, now->second);
+    if (now->second != array) heldElsewhere.insert(now->second);
+  }
+  for (const auto& [id, name] : start.names) {
+    if (!IsArrayName(name) || same.kept.count(id) != 0) continue;
+    const auto now = nowNames.find(id);
+    if (now == nowNames.end() || !IsArrayName(now->second) || heldElsewhere.count(id) != 0) continue;
+    same.kept.insert(id);
+    same.now.insert(id);
+    same.nowOf.emplace(id, id);
+  }
+  return same;
+}
+
 }  // namespace
 
 std::vector<std::string> ChangeNames::MadeSinceStart(const Common::shared_ptr<Core::Device>& root) {
   std::vector<std::string> made;
   const StartNames& kept = KeptStartNames();
+  const ChangeNames now = OfTree(root);
+  const SameArrays same = MatchArrays(kept, now.m_names, now.m_arrayOf);
   Core::DeviceFinder::DeviceList found;
   for (const Common::shared_ptr<Core::Device>& controller : StartControllers(root)) {
     Core::DeviceFinder finder(controller);
@@ -186,7 +231,9 @@ std::vector<std::string> ChangeNames::MadeSinceStart(const Common::shared_ptr<Co
   for (const Common::shared_ptr<Core::Device>& each : found) {
     if (!each) continue;
     const std::string id = each->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    if (kept.names.count(id) != 0 || !MadeOrRemovable(GetDeviceTypeText(each, 0))) continue;
+    const std::string name = GetDeviceTypeText(each, 0);
+    if (!MadeOrRemovable(name)) continue;
+    if (IsArrayName(name) ? same.now.count(id) != 0 : kept.names.count(id) != 0) continue;
     // An array the tool laid out but the controller holds no logical
     // drive of was not made on the controller.
     bool holds = !each->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
@@ -200,8 +247,11 @@ std::vector<std::string> ChangeNames::MadeSinceStart(const Common::shared_ptr<Co
 std::vector<std::string> ChangeNames::GoneSinceStart(const Common::shared_ptr<Core::Device>& root) {
   std::vector<std::string> gone;
   const ChangeNames now = OfTree(root);
-  for (const auto& [id, name] : KeptStartNames().names)
-    if (now.m_names.count(id) == 0 && MadeOrRemovable(name)) gone.push_back(id);
+  const SameArrays same = MatchArrays(KeptStartNames(), now.m_names, now.m_arrayOf);
+  for (const auto& [id, name] : KeptStartNames().names) {
+    if (!MadeOrRemovable(name)) continue;
+    if (IsArrayName(name) ? same.kept.count(id) == 0 : now.m_names.count(id) == 0) gone.push_back(id);
+  }
   return gone;
 }
 
@@ -219,8 +269,27 @@ void ChangeNames::AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, C
     how.erase(std::remove_if(how.begin(), how.end(), mine), how.end());
     how.emplace_back(id, kind);
   };
+  // An array after a removed one takes the letter before its own: each
+  // so relettered is told with the name it has now, and a removed array
+  // whose letter another has now is not told as deleted.
+  const StartNames& kept = KeptStartNames();
+  const ChangeNames now = OfTree(root);
+  const SameArrays same = MatchArrays(kept, now.m_names, now.m_arrayOf);
+  std::set<std::string> lettersNow;
+  std::vector<std::string> relettered;
+  for (const auto& [start, id] : same.nowOf) {
+    const auto name = now.m_names.find(id);
+    if (name == now.m_names.end()) continue;
+    lettersNow.insert(name->second);
+    const auto was = kept.names.find(start);
+    if (was != kept.names.end() && was->second != name->second) relettered.push_back(start + "\t" + name->second);
+  }
   for (const std::string& id : MadeSinceStart(root)) mark(id, ChangeRecord::kHowCreated);
-  for (const std::string& id : GoneSinceStart(root)) mark(id, ChangeRecord::kHowDeleted);
+  for (const std::string& id : GoneSinceStart(root)) {
+    const auto was = kept.names.find(id);
+    const bool taken = was != kept.names.end() && IsArrayName(was->second) && lettersNow.count(was->second) != 0;
+    mark(id, taken ? kHowRemovedLetterTaken : ChangeRecord::kHowDeleted);
+  }
   if (existence.empty()) return;
   const auto join = [](const std::vector<std::string>& lines) {
     std::string text;
@@ -239,6 +308,7 @@ void ChangeNames::AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, C
   for (const auto& line : how) lines.push_back(line.first + "\t" + line.second);
   result.SetAttribute(ChangeRecord::kChangedDevices, Core::AttributeValue(join(changed)));
   result.SetAttribute(ChangeRecord::kChangedHow, Core::AttributeValue(join(lines)));
+  if (!relettered.empty()) result.SetAttribute(kReletteredArrays, Core::AttributeValue(join(relettered)));
 }
 
 ChangeNames ChangeNames::AtInterruption(const Common::shared_ptr<Core::Device>& root) {
@@ -354,6 +424,8 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + " could not be written back");
   for (const auto& line : Lines(result, ChangeRecord::kChangedSettings))
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + WasOf(line.second));
+  for (const auto& line : Lines(result, kReletteredArrays))
+    parts.push_back(NameOf(line.first) + " was lettered anew: it is now " + line.second);
   return parts;
 }
 
@@ -385,7 +457,8 @@ namespace {
 // start with a unique id.
 const char* const kPartialState[] = {ChangeRecord::kChangedDevices,     ChangeRecord::kUnchangedDevices,
                                      ChangeRecord::kChangedHow,         ChangeRecord::kUnrestoredSettings,
-                                     ChangeRecord::kChangedSettings,    ChangeRecord::kRestoredDevices};
+                                     ChangeRecord::kChangedSettings,    ChangeRecord::kRestoredDevices,
+                                     kReletteredArrays};
 
 }  // namespace
 

@@ -230,10 +230,12 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
         {"/1/details/splitInto", "B"}},
        1},
       {split, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
-       "logicaldrive 1 and logicaldrive 4 were remirrored; logicaldrive 2 and logicaldrive 5 were left as they were.",
+       "logicaldrive 1 and logicaldrive 4 were remirrored; array A, logicaldrive 2 and logicaldrive 5 were left as they "
+       "were.",
        {{"/0/details/joinPending/partner", 3}, {"/3", nullptr}}, 1},
       {split, secondSplit, "ctrl slot=0 array A splitmirror action=rollback",
-       "logicaldrive 1 and logicaldrive 4 were rolled back; logicaldrive 2 and logicaldrive 5 were left as they were.",
+       "logicaldrive 1 and logicaldrive 4 were rolled back; array C, logicaldrive 2 and logicaldrive 5 were left as "
+       "they were.",
        {{"/3/details/joinPending/partner", 0}, {"/0", nullptr}}, 1},
       {split, secondMark, "ctrl slot=0 array A splitmirror action=activatebackup",
        "logicaldrive 4 was activated; logicaldrive 5 was left as it was.",

@@ -128,14 +128,13 @@ const SweepCase kCases[] = {
      .keepsPartialState = true,
      .edit = RenumberingFirmware},
     // a boot signature repaired, the drive hidden from the host meanwhile
-    fault_sweep::SignalPending({.name = "FixMbr",
+    {.name = "FixMbr",
      .topology = "two-arrays.json",
      .controller = 0,
      .setup = nullptr,
      .command = "ctrl slot=2 ld 1 fixmbr",
      .keepsPartialState = true,
      .edit = InvalidatedBootSignature},
-     "hiding the volume has no change record: an interruption leaves it unnamed"),
     // the encryption accounts and keys
     {.name = "SetCtrlPasswd",
      .topology = "encryption-lab.json",

@@ -14,8 +14,7 @@ const SweepCase kCases[] = {
      "ctrl slot=2 ld 3 delete forced"},
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
     {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
-    fault_sweep::SignalPending({"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
-     "the change of the array is not recorded: an interruption does not name it"),
+    {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
     {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
     {"AddDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B add drives=2I:1:11 forced", {}, true},
@@ -49,9 +48,8 @@ const SweepCase kCases[] = {
     // splitmirror
     {"SplitWithBackup", "split-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      {}, true},
-    fault_sweep::SignalPending({"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+    {"Remirror", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=remirror", {}, true},
-     "the change of the array is not recorded: an interruption does not name it"),
     {"ActivateBackup", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=activatebackup", {}, true},
     // setcache
@@ -101,9 +99,8 @@ const SweepCase kCases[] = {
     {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
      true},
     // splitmirror rollback
-    fault_sweep::SignalPending({"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+    {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
-     "the change of the array is not recorded: an interruption does not name it"),
     // flash of an enclosure processor
     fault_sweep::SignalPending({"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
      nullptr, false, nullptr, false, {}, {{0x3B, "15872"}}},
@@ -116,9 +113,8 @@ const SweepCase kCases[] = {
     // the update's queuing (0x37) go to the controller
     {"FlashDriveDeferred", "drive-flash-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"},
     // splitmirror join of two halves of two logical drives each
-    fault_sweep::SignalPending({"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
+    {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},
-     "the change of the array is not recorded: an interruption does not name it"),
     // the logs of every controller
     fault_sweep::SignalPending({"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
@@ -135,10 +131,8 @@ const SweepCase kCases[] = {
     {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
      "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
     // the caching of every logical drive, one by one
-    fault_sweep::SignalPending(
-        {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr,
-         "ctrl slot=0 ld all modify arrayaccelerator=disable forced", {}, true},
-        "the cache ratio the controller takes as the last drive's caching goes is not told"),
+    {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
+     {}, true},
     {"SsdFlintpath", "cache-lab.json", 0, nullptr, "ctrl slot=0 array a modify ssdflintpath=enable", {}, true},
     {"ModifyCachePairWritePolicy", "logical-drive-states.json", 0, nullptr,
      "ctrl slot=0 ld 4 modify writepolicy=writethrough"},

@@ -239,6 +239,19 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
        ": logicaldrive 6 lost its SSD cache: the cache pair was broken, and the controller cannot pair it again; "
        "logicaldrive 8 was unpaired from the volume it cached.",
        [](const json& c) { return c["arrays"].size() == 5; }},
+      // The volume, its cache logical drive and its array deleted: the
+      // cache array after it now has the removed array's letter.
+      {"delete-lab.json", 0, "ctrl slot=1 ld 6 delete forced", "0x51", 1,
+       ": logicaldrive 6 and logicaldrive 8 were deleted; array D was removed; array E was lettered anew: it is now "
+       "array D.",
+       [](const json& c) { return c["arrays"].size() == 4; }},
+      // The last logical drive's caching turned off as the command ended
+      // took the controller's cache off with it.
+      {"cache-lab.json", 0, "ctrl slot=0 ld all modify arrayaccelerator=disable forced", "0xC0", 2,
+       " as it ended: the caching setting of logicaldrive 1 was changed; the caching setting of logicaldrive 2 was "
+       "changed; the caching setting of logicaldrive 3 was changed; the caching setting of Corvex C400i in Slot 0 "
+       "(Embedded) was changed.",
+       [](const json& c) { return c["information"]["cache"].value("disableFlag", 0) == 1; }},
       // The first logical drive split: the second holds a pending split,
       // and the broken-off copy is named by its array and its number.
       {"split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced", "0x5E", 0,

@@ -1,5 +1,6 @@
 #include "operations/config/write_manage_split_mirror_backup.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -169,11 +170,16 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
     const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(partner);
     // Each pair is told together: the half that goes changes as much as
     // the one that stays.
-    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    const std::size_t pairs = std::min(mine.size(), theirs.size());
+    // The array of the halves kept takes the other's drives with the last
+    // pair joined: it is told with it.
+    const Handle kept = action == kRemirror ? self : partner;
+    change.Plan(kept->GetValueFor(kUniqueIdName));
+    for (std::size_t i = 0; i < pairs; ++i) {
       change.Plan(mine[i]->GetValueFor(kUniqueIdName));
       change.Plan(theirs[i]->GetValueFor(kUniqueIdName));
     }
-    for (std::size_t i = 0; i < mine.size() && i < theirs.size() && result.IsSuccess(); ++i) {
+    for (std::size_t i = 0; i < pairs && result.IsSuccess(); ++i) {
       const Handle& p = mine[i];
       const Handle& b = theirs[i];
       if (!Halves::SignaturesCross(*p, *b)) {
@@ -203,6 +209,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       command.SetBuffer(record);
       if (!ExecuteAndRecordCommand(command, array, result)) break;
       if (result.IsSuccess()) {
+        if (i + 1 == pairs) change.Changed(kept->GetValueFor(kUniqueIdName));
         change.Changed(p->GetValueFor(kUniqueIdName));
         change.Changed(b->GetValueFor(kUniqueIdName));
       }
