@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,12 +75,26 @@ bool CopiesInMemory(pid_t pid, const std::string& secret, std::vector<std::strin
     const std::size_t dash = range.find('-');
     const std::uint64_t start = std::stoull(range.substr(0, dash), nullptr, 16);
     const std::uint64_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
-    std::string bytes(end - start, '\0');
-    const ssize_t got = ::pread(memory, bytes.data(), bytes.size(), static_cast<off_t>(start));
-    if (got <= 0) continue;  // [vvar] and the like give nothing
-    bytes.resize(static_cast<std::size_t>(got));
-    for (std::size_t at = bytes.find(secret); at != std::string::npos; at = bytes.find(secret, at + 1))
-      copies.push_back(name.empty() ? "anonymous " + range : name);
+    // A mapping of more than a gigabyte is a sanitizer's shadow or a
+    // reservation, never the tool's own data.
+    if (end - start > (std::uint64_t{1} << 30)) continue;
+    // Read a piece at a time; each piece starts early enough to hold a
+    // copy that the piece before cut (and that it could not hold whole, so
+    // none is counted twice).
+    constexpr std::uint64_t kPiece = 1 << 20;
+    const std::uint64_t overlap = secret.size() - 1;
+    std::string bytes;
+    for (std::uint64_t at = start; at < end;) {
+      const std::uint64_t size = std::min(kPiece, end - at);
+      bytes.assign(size, '\0');
+      const ssize_t got = ::pread(memory, bytes.data(), bytes.size(), static_cast<off_t>(at));
+      if (got <= 0) break;  // [vvar] and the like give nothing
+      bytes.resize(static_cast<std::size_t>(got));
+      for (std::size_t found = bytes.find(secret); found != std::string::npos; found = bytes.find(secret, found + 1))
+        copies.push_back(name.empty() ? "anonymous " + range : name);
+      if (static_cast<std::uint64_t>(got) < size || at + size >= end) break;
+      at += size - overlap;
+    }
   }
   ::close(memory);
   return true;
@@ -210,8 +225,14 @@ TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuest
   for (const std::vector<std::string>& command : kCommands) {
     SCOPED_TRACE(command[3] + " " + command[4] + " " + command[5]);
     Load("encryption-lab.json");
-    qmvlk_test::Child child(QMVLKCLI_PATH, command, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path(),
-                            -1, true);
+    // A sanitized tool keeps freed blocks aside unfilled, where a plain
+    // one hands them out again: it fills them, so that only what the tool
+    // still holds is counted.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string fill =
+        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":max_free_fill_size=16777216";
+    qmvlk_test::Child child(QMVLKCLI_PATH, command, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", fill}, "",
+                            m_dir.path(), -1, true);
     ASSERT_TRUE(AwaitsAnswer(child.pid())) << "the tool never asked for the password";
     std::vector<std::string> copies;
     if (!CopiesInMemory(child.pid(), login, copies)) {
