@@ -26,16 +26,11 @@ void CheckWordEndsAreTheWords(const std::string& text) {
   std::vector<std::string> kept = SplitQuoted(text, true, ' ');
   if (!kept.empty() && kept.front().empty()) kept.erase(kept.begin());
   std::vector<std::string> spans;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const size_t end = WordEnd(text, i, ' ');
-    if (end <= i) std::abort();
-    spans.push_back(text.substr(i, end - i));
-    i = end;
+  for (size_t start = text.find_first_not_of(' '); start != std::string::npos;) {
+    const size_t end = WordEnd(text, start, ' ');
+    if (end <= start) std::abort();
+    spans.push_back(text.substr(start, end - start));
+    start = text.find_first_not_of(' ', end);
   }
   if (spans != kept) std::abort();
   for (const std::string& word : kept)
