@@ -40,7 +40,7 @@ void CheckWordEndsAreTheWords(const std::string& text) {
 // text as the value of a parameter in a command of several: one command,
 // one word, byte for byte, tabs and all.
 void CheckQuotedValueReadsBack(const std::string& value) {
-  std::string text = "m k=" + QuotedValue(value) + " n;show";
+  std::string text = "m k=" + QuotedValue(value) + "\tn;show";
   const std::vector<std::string> pieces = SplitCommandText(text);
   if (pieces.size() != 2 || pieces[1] != "show") std::abort();
   std::string piece = pieces[0];

@@ -69,6 +69,9 @@ TEST(CommandTextTokenizerTest, OnlyAQuotedValueProtectsItsSemicolon) {
       {"x=\"a\\\";b\";c", {"x=\"a\\\";b\"", "c"}},
       // An escaped backslash before the close leaves the close a close.
       {"x=\"\\\\\";y", {"x=\"\\\\\"", "y"}},
+      // A tab after the close ends the value's word, as a blank does.
+      {"m ldl=\"a;b\"\tforced;show", {"m ldl=\"a;b\"\tforced", "show"}},
+      {"m ldl=\"a\"b;c\"\td;show", {"m ldl=\"a\"b;c\"\td", "show"}},
       // A '"' inside the value that ends no word closes nothing.
       {"x=\"a\"b;c\";d", {"x=\"a\"b;c\"", "d"}},
       // A '"' not after "=", or one that never closes, protects nothing:
@@ -91,7 +94,7 @@ TEST(CommandTextTokenizerTest, AQuotedValueReadsBackWhole) {
                                 "ends\\\"", "caf\xC3\xA9 \xE2\x82\xAC"};
   for (const std::string value : values) {
     SCOPED_TRACE(value);
-    std::string text = "m k=" + QuotedValue(value) + " n;show";
+    std::string text = "m k=" + QuotedValue(value) + "\tn;show";
     const Texts pieces = SplitCommandText(text);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[1], "show");

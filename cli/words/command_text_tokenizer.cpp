@@ -88,13 +88,15 @@ void TabsToBlanks(std::string& text) {
 namespace {
 
 // Where a quoted value that opens at text[open] closes: the first '"' after
-// it that ends a word (followed by a blank, a ";" or the end of the text)
-// and is not escaped, or npos when there is none.
+// it that ends a word (followed by a blank, a tab, a ";" or the end of the
+// text) and is not escaped, or npos when there is none. A tab ends a word
+// as a blank does: the words read it as one.
 size_t ValueClose(const std::string& text, size_t open) {
   for (size_t i = open + 1; i < text.size(); ++i) {
     if (IsEscapeInQuotes(text, i)) {
       ++i;
-    } else if (text[i] == '"' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';')) {
+    } else if (text[i] == '"' &&
+               (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t' || text[i + 1] == ';')) {
       return i;
     }
   }

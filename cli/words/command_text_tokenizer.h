@@ -80,9 +80,9 @@ void TabsToBlanks(std::string& text);
 
 // The commands of a ";" line. A quoted value opens at the '"' after a
 // key's "=" and closes at the first unescaped '"' after it that ends a
-// word (followed by a blank, a ";" or the end of the text), so a value
-// with a '"' of its own (ldl="12"disk", or ldl="12\"disk" as an argument's
-// value is written) stays whole. Any other '"', and an opening one with no
+// word (followed by a blank, a tab, a ";" or the end of the text), so a
+// value with a '"' of its own (ldl="12"disk", or ldl="12\"disk" as an
+// argument's value is written) stays whole. Any other '"', and an opening one with no
 // such close after it, protects nothing: the next ";" still ends its
 // command, and the rest of the line runs. Every piece is kept, empty ones
 // too.
