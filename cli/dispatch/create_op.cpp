@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/session/operation_arguments.h"
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "common/string_utils.h"
 
@@ -291,8 +292,14 @@ void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::share
     made.emplace_back(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), names);
   }
   const int code = CError::GetErrorCode();
-  for (const Handle& array : arrays) facade.DeleteArray(array);
-  (void)Operations::ReenumerateAll(controller);
+  {
+    // The clean-up runs whole, as an undo does: a signal that comes
+    // meanwhile is taken once the controller was read again, and then
+    // finds what the clean-up left.
+    const Common::Interruption::Hold hold;
+    for (const Handle& array : arrays) facade.DeleteArray(array);
+    (void)Operations::ReenumerateAll(controller);
+  }
   std::vector<std::string> stay;
   for (const auto& [arrayId, names] : made)
     if (FindFirstDevice(controller, {Criterion(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))

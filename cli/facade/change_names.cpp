@@ -316,7 +316,32 @@ void ChangeNames::AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, C
     const bool taken = was != kept.names.end() && IsArrayName(was->second) && lettersNow.count(was->second) != 0;
     mark(id, taken ? kHowRemovedLetterTaken : ChangeRecord::kHowDeleted);
   }
-  if (existence.empty()) return;
+  // A device of a controller read at the start that was not there then
+  // and is not there now was made and taken off again by the command (a
+  // failed creation's clean-up): it is no change.
+  const auto cameAndWent = [&](const std::string& line) {
+    const std::string id = line.substr(0, line.find('\t'));
+    return kept.controllers.count(ControllerOfId(id)) != 0 && kept.names.count(id) == 0 && now.m_names.count(id) == 0;
+  };
+  const std::size_t changedBefore = changed.size();
+  changed.erase(std::remove_if(changed.begin(), changed.end(), cameAndWent), changed.end());
+  const std::size_t howBefore = how.size();
+  how.erase(std::remove_if(how.begin(), how.end(),
+                           [&](const std::pair<std::string, std::string>& line) { return cameAndWent(line.first); }),
+            how.end());
+  bool dropped = changed.size() != changedBefore || how.size() != howBefore;
+  for (const char* attribute : {ChangeRecord::kUnchangedDevices, ChangeRecord::kRestoredDevices,
+                                ChangeRecord::kUnrestoredSettings, ChangeRecord::kChangedSettings}) {
+    std::vector<std::string> lines = ChangeRecord::Ids(result.GetValueFor(attribute));
+    const auto end = std::remove_if(lines.begin(), lines.end(), cameAndWent);
+    if (end == lines.end()) continue;
+    lines.erase(end, lines.end());
+    dropped = true;
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;
+    result.SetAttribute(attribute, Core::AttributeValue(text));
+  }
+  if (existence.empty() && !dropped) return;
   const auto join = [](const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;

@@ -76,6 +76,22 @@ const SweepCase kCases[] = {
     // is ignored
     {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
      true, nullptr, false, "blocks"},
+    // the RAID 0 arrays made before a refusal deleted again, the deletion
+    // refused too
+    {.name = "CreateArrayR0FailedUndo",
+     .topology = "create-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3",
+     .ignorable = {0x30},
+     .keepsPartialState = true,
+     .ignoredKey = "blocks",
+     .sweepsFailedUndo = true},
+    // a labelled logical drive on an array that was there: a refused disk
+    // signature (0x30) is ignored
+    {"CreateLabelledLogicalDrive", "single-controller.json", 0, nullptr,
+     "ctrl slot=0 array A create type=ld size=16 raid=0 logicaldrivelabel=nightly", {0x30}, true, nullptr, false,
+     "blocks"},
     // the one-step encryption set-up
     {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
      true},

@@ -206,6 +206,31 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
       {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0", 0,
        ": array A and logicaldrive 1 were created.",
        [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // The signature written and the caching set as the command ended:
+      // the new array and logical drive stay and are named.
+      {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0x30", 0,
+       ": array A and logicaldrive 1 were created.",
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0", 1,
+       " as it ended: array A and logicaldrive 1 were created.",
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // A labelled logical drive on an array that was there: only the new
+      // logical drive is named, whether the label was taken or not.
+      {"single-controller.json", 0, "ctrl slot=0 array A create type=ld size=16 raid=0 logicaldrivelabel=nightly",
+       "0x51", 0, ": logicaldrive 2 was created.",
+       [](const json& c) { return c["arrays"][0]["logicalDrives"].size() == 2; }},
+      {"single-controller.json", 0, "ctrl slot=0 array A create type=ld size=16 raid=0 logicaldrivelabel=nightly",
+       "0x57", 0, ": logicaldrive 2 was created.",
+       [](const json& c) { return c["arrays"][0]["logicalDrives"].size() == 2; }},
+      // An array moving onto new drives, one logical drive moved: the
+      // array and that drive are named by the names they had, the drive
+      // still to move is told as left.
+      {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 0,
+       ": array B and logicaldrive 2 were changed; logicaldrive 3 was left as it was.",
+       [](const json& c) { return c["arrays"].size() == 5; }},
+      {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 1,
+       " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
+       [](const json& c) { return c["arrays"].size() == 4 && c["arrays"][1]["dataDrives"][0] == "2I:1:11"; }},
       // One RAID 0 array made of three: those laid out and not yet made
       // are not named.
       {"create-lab.json", 0, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", "0x51", 0,
@@ -335,6 +360,57 @@ TEST_F(InterruptedChangeTest, ARecoveredPasswordTheControllerTookIsNamed) {
     EXPECT_NE(before, Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"]);
     for (const char* secret : {"Rex#1234-Harbour-77", "Newpass#12"})
       EXPECT_EQ(std::string::npos, m_output.find(secret)) << m_output;
+  }
+}
+
+// A creation refused after the controller took its new array takes the
+// array off again. A signal during that clean-up is taken once it is
+// done: the controller holds what it held before, and the words name no
+// device the command made and took off again (nor its raw id).
+TEST_F(InterruptedChangeTest, ACreationsCleanUpInterruptedEndsWithWhatItMadeGoneAndUnnamed) {
+  struct Case {
+    const char* topology;
+    const char* command;
+    json refused;       // the step whose refusal starts the clean-up
+    const char* opcode;  // the signal comes as the after+1st of these reaches the fault
+    int after;
+  } const cases[] = {
+      // The caching of the new logical drive refused: its array is
+      // deleted, the boot volume entry and the cache set first.
+      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
+       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0x63", 0},
+      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
+       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0xC0", 0},
+      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
+       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0x51", 1},
+      // The third RAID 0 array refused: the two made go, the signal at
+      // the first deletion and at the second.
+      {"create-lab.json", "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3",
+       {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}}, "0x51", 2},
+      {"create-lab.json", "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3",
+       {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}}, "0x51", 3},
+      // The pairing of an SSD cache refused: the cache array goes.
+      {"ssd-caching-lab.json", "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
+       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0x51", 1},
+  };
+  for (const Case& c : cases) {
+    for (const Signal& signal : kSignals) {
+      SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.opcode + " after " + std::to_string(c.after));
+      UseTopology(c.topology);
+      const json before = SavedState();
+      SetFaults(0, json::array({c.refused, SignalAt(c.opcode, c.after, signal.name)}));
+      EXPECT_EQ(signal.number, Run(c.command)) << m_output;
+      EXPECT_NE(std::string::npos, Flat().find(std::string("Error: The command was interrupted by ") + signal.name +
+                                               " as it ended; the words above say what it did."))
+          << m_output;
+      EXPECT_EQ(std::string::npos, m_output.find("AC:")) << m_output;
+      EXPECT_EQ(std::string::npos, m_output.find("created")) << m_output;
+      // The count of volumes the controller made names the next one; no
+      // configuration holds it.
+      json after = SavedState();
+      for (json& controller : after["controllers"]) controller.erase("logicalDrivesMade");
+      EXPECT_TRUE(before == after) << json::diff(before, after).dump();
+    }
   }
 }
 
