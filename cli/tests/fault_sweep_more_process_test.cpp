@@ -82,7 +82,7 @@ const SweepCase kCases[] = {
      "the controller's change is made by steps without a change record: an interruption does not name it"),
      "one sentence tells the controller set up and a logical drive that stays plaintext"),
     // the controller's actions
-    fault_sweep::SignalPending({.name = "PdRescan",
+    {.name = "PdRescan",
      .topology = "actions-lab.json",
      .controller = 0,
      .setup = nullptr,
@@ -91,7 +91,6 @@ const SweepCase kCases[] = {
      .sweepsFailedUndo = true,
      // the resume refused once is sent again and taken: the rescan is done
      .ignorableSends = {{0x99, 0}}},
-     "the rescan's drives are not recorded"),
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
      .controller = 0,
