@@ -540,9 +540,19 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
       refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
                                         {"device", device},
                                         {"commandStatus", 4},
-                                        {"after", k++},
+                                        {"after", k},
                                         {"count", 1}}}),
-                          -1, k - 1});
+                          -1, k});
+      // The device command answered, and the tool gets a signal.
+      if (c.signalPending == nullptr)
+        for (const char* signal : kSignals)
+          refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
+                                            {"device", device},
+                                            {"after", k},
+                                            {"count", 1},
+                                            {"signal", signal}}}),
+                              -1, k, signal});
+      ++k;
     }
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
