@@ -539,7 +539,9 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
     }
     part.SetAttribute(ChangeRecord::kUndoFailed, Core::AttributeValue("false"));
     const std::string told = Build(part, "changed", true);
-    if (!told.empty()) text += (text.empty() ? "" : " ") + NameOf(controller) + ": " + told;
+    // Words that begin with the controller's own name need it once.
+    const bool named = told.rfind(NameOf(controller) + " ", 0) == 0;
+    if (!told.empty()) text += (text.empty() ? "" : " ") + (named ? told : NameOf(controller) + ": " + told);
   }
   if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings))
     text += (text.empty() ? "" : " ") + std::string("Writing back the earlier settings failed too.");

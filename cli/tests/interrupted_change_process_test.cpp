@@ -286,6 +286,8 @@ TEST_F(InterruptedChangeTest, AnInterruptionNamesWhatAFlashARescanOrALogCollecti
     const char* told;
     // What the saved controller shows.
     bool (*saved)(const json& controller);
+    // Changes the bundled topology first, when given.
+    void (*edit)(json& topology) = nullptr;
   } const cases[] = {
       // The image taken, and the signal as the resume is answered.
       {"flash-lab.json", 0, "ctrl slot=0 flash file=ctrl-170.bin forced", {{"opcode", "0x99"}},
@@ -318,11 +320,18 @@ TEST_F(InterruptedChangeTest, AnInterruptionNamesWhatAFlashARescanOrALogCollecti
       {"diag-lab.json", 0, "ctrl all diag file=r.zip logs=on", {{"opcode", "0xD0"}, {"after", 0}},
        ": Corvex C400i in Slot 0 (Embedded) gave up console text, which it no longer holds.",
        [](const json& c) { return c["information"]["console"]["lines"].size() == 2; }},
+      // Slot 1 gave its line up before slot 0 was polled: each is told
+      // once, by its own name.
+      {"diag-lab.json", 0, "ctrl all diag file=r.zip logs=on", {{"opcode", "0xD0"}, {"after", 0}},
+       ": Corvex C800e in Slot 1 gave up console text, which it no longer holds. Corvex C400i in Slot 0 (Embedded) "
+       "gave up console text, which it no longer holds.",
+       [](const json& c) { return c["information"]["console"]["lines"].size() == 2; },
+       [](json& topology) { topology["controllers"][1]["information"]["console"]["lines"] = {"C800e: ready"}; }},
   };
   for (const Case& c : cases) {
     for (const Signal& signal : kSignals) {
       SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.fault.dump());
-      UseTopology(c.topology);
+      UseTopology(c.topology, c.edit);
       for (const char* image : {"ctrl-170.bin", "sep-m7.bin"})
         std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + image,
                                    m_dir.file(image), std::filesystem::copy_options::overwrite_existing);
