@@ -18,6 +18,8 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "common/interruption.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -99,14 +101,27 @@ std::vector<DeviceHandle> PhysicalDrivesOf(const DeviceHandle& controller) {
                                          Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)});
 }
 
+// The drives of controller read again that were not among before: those
+// the rescan brought in. Each is recorded in found, which an interruption
+// tells.
+std::vector<DeviceHandle> DrivesFound(const DeviceHandle& controller, const std::set<std::string>& before,
+                                      Operations::ChangeRecord& found) {
+  (void)Operations::ReenumerateAll(controller);
+  std::vector<DeviceHandle> drives;
+  for (const DeviceHandle& drive : PhysicalDrivesOf(controller)) {
+    const std::string id = drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (before.count(id) != 0) continue;
+    drives.push_back(drive);
+    found.ChangedHow(id, Operations::ChangeRecord::kHowFoundByRescan);
+  }
+  return drives;
+}
+
 // A rescan that failed after the controller brought drives in names them:
 // "physicaldrive 1I:1:12 was found by the rescan."
-void TellDrivesFound(CLIPrinter& printer, const DeviceHandle& controller, const std::set<std::string>& before) {
-  (void)Operations::ReenumerateAll(controller);
+void TellDrivesFound(CLIPrinter& printer, const std::vector<DeviceHandle>& drives) {
   std::vector<std::string> found;
-  for (const DeviceHandle& drive : PhysicalDrivesOf(controller))
-    if (before.count(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)) == 0)
-      found.push_back(GetDeviceTypeText(drive, 0));
+  for (const DeviceHandle& drive : drives) found.push_back(GetDeviceTypeText(drive, 0));
   if (found.empty()) return;
   CError::PrintError(printer,
                      ListOfNames(found) + (found.size() == 1 ? " was" : " were") + " found by the rescan.", "", 1);
@@ -131,9 +146,23 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
         ids.insert(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
       drives.emplace_back(selected.first, ids);
     }
-  utils.PerformOperation(rescan ? kRescan : kRefresh, CMFacade::ParameterList());
+  if (!rescan) {
+    utils.PerformOperation(kRefresh, CMFacade::ParameterList());
+    return;
+  }
+  // The drives a rescan brings in join the controller for good: an
+  // interruption names them. It is taken once they are read, so that the
+  // re-read runs whole.
+  Operations::ChangeRecord found;
+  std::vector<std::vector<DeviceHandle> > foundOf;
+  {
+    const Common::Interruption::Hold hold;
+    utils.PerformOperation(kRescan, CMFacade::ParameterList());
+    if (CError::GetErrorCode() == 0 && Common::Interruption::Pending() == 0) return;
+    for (const auto& [controller, before] : drives) foundOf.push_back(DrivesFound(controller, before, found));
+  }
   if (CError::GetErrorCode() == 0) return;
-  for (const auto& [controller, before] : drives) TellDrivesFound(utils.m_printer, controller, before);
+  for (const std::vector<DeviceHandle>& each : foundOf) TellDrivesFound(utils.m_printer, each);
 }
 
 void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {

@@ -9,10 +9,12 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_sep.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
 
@@ -53,6 +55,9 @@ const HowText kHowTexts[] = {
      " took the new firmware image: they run it after their next restart"},
     {ChangeRecord::kHowEncrypting, " was put under encryption: its data is being encrypted",
      " were put under encryption: their data is being encrypted"},
+    {ChangeRecord::kHowFoundByRescan, " was found by the rescan", " were found by the rescan"},
+    {ChangeRecord::kHowConsoleTextTaken, " gave up console text, which it no longer holds",
+     " gave up console text, which they no longer hold"},
     {ChangeRecord::kHowPausedHoldingHotPlug,
      " refused to resume: its background activity is still paused and hot-plug events are held",
      " refused to resume: their background activity is still paused and hot-plug events are held"},
@@ -143,6 +148,7 @@ namespace {
 struct StartNames {
   std::map<std::string, std::string> names;
   std::map<std::string, std::string> arrayOf;
+  std::map<std::string, std::string> revisions;
   // The controllers whose devices were read when the names were kept: a
   // controller read only later has no devices to compare.
   std::set<std::string> controllers;
@@ -173,6 +179,8 @@ void ChangeNames::KeepAsStart() const {
     if (before.count(ControllerOfId(id)) == 0) kept.names.emplace(id, name);
   for (const auto& [id, array] : m_arrayOf)
     if (before.count(ControllerOfId(id)) == 0) kept.arrayOf.emplace(id, array);
+  for (const auto& [id, revision] : m_revisions)
+    if (before.count(ControllerOfId(id)) == 0) kept.revisions.emplace(id, revision);
   kept.controllers.insert(m_read.begin(), m_read.end());
 }
 
@@ -183,6 +191,7 @@ bool ChangeNames::HasStartNames() { return !KeptStartNames().names.empty(); }
 void ChangeNames::ForgetStartNames() {
   KeptStartNames().names.clear();
   KeptStartNames().arrayOf.clear();
+  KeptStartNames().revisions.clear();
   KeptStartNames().controllers.clear();
 }
 
@@ -371,6 +380,8 @@ ChangeNames ChangeNames::AtInterruption(const Common::shared_ptr<Core::Device>& 
   const ChangeNames now = OfTree(root);
   for (const auto& [id, name] : now.m_names) names.m_names.emplace(id, name);
   for (const auto& [id, array] : now.m_arrayOf) names.m_arrayOf.emplace(id, array);
+  names.m_revisions = now.m_revisions;
+  names.m_startRevisions = KeptStartNames().revisions;
   return names;
 }
 
@@ -400,6 +411,8 @@ void ChangeNames::NameBelow(const Common::shared_ptr<Core::Device>& controller) 
     const Common::shared_ptr<Core::Device> parent = each->GetParent();
     if (parent && parent->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY))
       m_arrayOf[id] = parent->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    if (each->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP))
+      m_revisions[id] = Common::Trim(each->GetValueFor(Interface::StorageMod::SEP::ATTR_NAME_FIRMWARE_REVISION));
   }
 }
 
@@ -418,12 +431,31 @@ std::vector<std::string> ChangeNames::SplitOffNames(const std::vector<std::strin
   return names;
 }
 
+std::string ChangeNames::SepFlashed(const std::string& id) const {
+  // Named with its controller, and by the revision it reports once read
+  // again: the download's end is where a SEP may put the image to work.
+  const std::string name = NameOf(id) + " on " + NameOf(ControllerOfId(id));
+  const auto now = m_revisions.find(id);
+  const auto start = m_startRevisions.find(id);
+  if (now == m_revisions.end() || now->second.empty())
+    return name + " was sent the whole new firmware image; the revision it runs was not read again";
+  if (start != m_startRevisions.end() && start->second == now->second)
+    return name + " was sent the whole new firmware image, but still reports revision " + now->second;
+  return name + " was flashed: it reports revision " + now->second +
+         (start == m_startRevisions.end() || start->second.empty() ? "" : ", where it reported " + start->second + " before");
+}
+
 std::string ChangeNames::NameOf(const std::string& uniqueId) const {
   const auto it = m_names.find(uniqueId);
   return it == m_names.end() || it->second.empty() ? uniqueId : it->second;
 }
 
 namespace {
+
+// Whether how tells a controller's background activity paused.
+bool IsPauseHow(const std::string& how) {
+  return how == ChangeRecord::kHowPaused || how == ChangeRecord::kHowPausedHoldingHotPlug;
+}
 
 // "a was done", "a and b were done".
 std::string WereDone(const std::vector<std::string>& names, const std::string& done) {
@@ -444,13 +476,33 @@ std::string Sentences(std::vector<std::string> parts, const std::vector<std::str
 
 std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result, const std::string& done) const {
   // Devices changed in a way of their own are told apart, each kind in a
-  // sentence of its own.
+  // sentence of its own. A controller the undo resumed is told so by
+  // Build, one still paused here; either way beside a change it took (a
+  // flash's image).
+  const std::vector<std::string> restored = ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices));
   std::map<std::string, std::string> how;
-  for (const auto& line : Lines(result, ChangeRecord::kChangedHow)) how[line.first] = line.second;
+  std::map<std::string, std::string> stillPaused;
+  for (const auto& line : Lines(result, ChangeRecord::kChangedHow)) {
+    if (!IsPauseHow(line.second)) {
+      how[line.first] = line.second;
+    } else if (std::find(restored.begin(), restored.end(), line.first) == restored.end()) {
+      stillPaused[line.first] = line.second;
+    }
+  }
+  for (const auto& [id, paused] : stillPaused) how.emplace(id, paused);
   std::vector<std::string> changed;
+  std::vector<std::string> sepsFlashed;
   std::vector<std::vector<std::string> > special(sizeof kHowTexts / sizeof kHowTexts[0]);
   for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices))) {
+    const auto paused = stillPaused.find(id);
+    if (paused != stillPaused.end() && how[id] != paused->second)
+      for (std::size_t row = 0; row < special.size(); ++row)
+        if (paused->second == kHowTexts[row].how) special[row].push_back(id);
     const auto kind = how.find(id);
+    if (kind != how.end() && kind->second == ChangeRecord::kHowSepFirmwareTaken) {
+      sepsFlashed.push_back(id);
+      continue;
+    }
     std::size_t row = 0;
     while (kind != how.end() && row < special.size() && kind->second != kHowTexts[row].how) ++row;
     if (kind != how.end() && row < special.size())
@@ -471,6 +523,7 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
     }
     parts.push_back(ListOfNames(names) + (names.size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
   }
+  for (const std::string& id : sepsFlashed) parts.push_back(SepFlashed(id));
   for (const auto& line : Lines(result, ChangeRecord::kUnrestoredSettings))
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + " could not be written back");
   for (const auto& line : Lines(result, ChangeRecord::kChangedSettings))
@@ -537,7 +590,9 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
     }
     part.SetAttribute(ChangeRecord::kUndoFailed, Core::AttributeValue("false"));
     const std::string told = Build(part, "changed", true);
-    if (!told.empty()) text += (text.empty() ? "" : " ") + NameOf(controller) + ": " + told;
+    // Words that begin with the controller's own name need it once.
+    const bool named = told.rfind(NameOf(controller) + " ", 0) == 0;
+    if (!told.empty()) text += (text.empty() ? "" : " ") + (named ? told : NameOf(controller) + ": " + told);
   }
   if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings))
     text += (text.empty() ? "" : " ") + std::string("Writing back the earlier settings failed too.");
@@ -547,16 +602,13 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
 std::string ChangeNames::Build(const Core::OperationReturn& result, const std::string& done, bool interrupted) const {
   std::vector<std::string> parts = Parts(result, done);
   // What was put back, the resumed controllers told as such.
-  std::map<std::string, std::string> how;
-  for (const auto& line : Lines(result, ChangeRecord::kChangedHow)) how[line.first] = line.second;
+  std::set<std::string> pausedIds;
+  for (const auto& line : Lines(result, ChangeRecord::kChangedHow))
+    if (IsPauseHow(line.second)) pausedIds.insert(line.first);
   std::vector<std::string> restored;
   std::vector<std::string> resumed;
-  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices))) {
-    const auto kind = how.find(id);
-    const bool paused = kind != how.end() && (kind->second == ChangeRecord::kHowPaused ||
-                                              kind->second == ChangeRecord::kHowPausedHoldingHotPlug);
-    (paused ? resumed : restored).push_back(NameOf(id));
-  }
+  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices)))
+    (pausedIds.count(id) != 0 ? resumed : restored).push_back(NameOf(id));
   // A refusal's message says that its undo ran; an interruption's words
   // tell what it put back.
   if (interrupted && !resumed.empty())

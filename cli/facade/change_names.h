@@ -99,6 +99,9 @@ class ChangeNames {
   void KeepAsStart() const;
   std::vector<std::string> NamesIn(const Core::OperationReturn& result, const char* attribute) const;
 
+  // The clause of a SEP that took a whole firmware image: what it reports
+  // now, and before.
+  std::string SepFlashed(const std::string& id) const;
   // The names of the devices a split broke off, each after its array's.
   std::vector<std::string> SplitOffNames(const std::vector<std::string>& ids) const;
 
@@ -107,6 +110,10 @@ class ChangeNames {
   std::map<std::string, std::string> m_arrayOf;
   // The unique ids of the controllers whose devices were read.
   std::set<std::string> m_read;
+  // The firmware revision each SEP reports, by unique id: as the tree
+  // shows it, and after an interruption as it was at the start.
+  std::map<std::string, std::string> m_revisions;
+  std::map<std::string, std::string> m_startRevisions;
 };
 
 // Names joined as a sentence lists them: "a", "a and b", "a, b and c".

@@ -326,6 +326,9 @@ struct Told {
   std::set<std::string> changed;
   std::set<std::string> deleted;
   std::set<std::string> unchanged;
+  // Named as resumed: a controller whose paused activity runs again may
+  // also have taken a change of its own.
+  std::set<std::string> resumed;
 };
 
 inline Told ToldDevices(const std::string& output, int slot) {
@@ -346,10 +349,11 @@ inline Told ToldDevices(const std::string& output, int slot) {
                                        "The controller", "These changes"};
   for (std::string clause : clauses) {
     while (!clause.empty() && clause.front() == ' ') clause.erase(0, 1);
-    // A device put back, or whose paused activity was resumed, is as it
-    // was.
-    const bool left = clause.find(" left as ") != std::string::npos || clause.find(" put back as ") != std::string::npos || clause.find(" returned to its ") != std::string::npos ||
-                      clause.find(" was resumed") != std::string::npos;
+    // A device put back is as it was; one whose paused activity was
+    // resumed is named, and as it was unless another clause tells it
+    // changed.
+    const bool resumed = clause.find(" was resumed") != std::string::npos;
+    const bool left = resumed || clause.find(" left as ") != std::string::npos || clause.find(" put back as ") != std::string::npos || clause.find(" returned to its ") != std::string::npos;
     const bool deleted = !left && (clause.find(" was deleted") != std::string::npos ||
                                    clause.find(" were deleted") != std::string::npos);
     const bool changed = !left && (clause.find(" was ") != std::string::npos || clause.find(" were ") != std::string::npos ||
@@ -378,7 +382,7 @@ inline Told ToldDevices(const std::string& output, int slot) {
           if (found != std::string::npos && found < end) end = found;
         }
         const std::string device = DeviceOfName(clause.substr(at, end - at), slot);
-        (left ? told.unchanged : told.changed).insert(device);
+        (resumed ? told.resumed : left ? told.unchanged : told.changed).insert(device);
         if (deleted) told.deleted.insert(device);
       }
     }
@@ -440,6 +444,10 @@ inline std::string UntoldChanges(const std::string& output, const json& before, 
     if (told.deleted.count(toldAs) != 0 && b != is.end() && part == std::string::npos)
       wrong += name + " is told as deleted, but is there; ";
   }
+  // A controller told as resumed is one of the command's.
+  for (const std::string& name : told.resumed)
+    if (strict && toldAsSome.count(name) == 0)
+      wrong += "\"" + name + "\" is named as resumed, but no device of the command's controller has that name; ";
   // A name told as changed whose device, and every part of it, is as it
   // was.
   for (const std::string& name : told.changed) {
@@ -532,9 +540,19 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
       refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
                                         {"device", device},
                                         {"commandStatus", 4},
-                                        {"after", k++},
+                                        {"after", k},
                                         {"count", 1}}}),
-                          -1, k - 1});
+                          -1, k});
+      // The device command answered, and the tool gets a signal.
+      if (c.signalPending == nullptr)
+        for (const char* signal : kSignals)
+          refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
+                                            {"device", device},
+                                            {"after", k},
+                                            {"count", 1},
+                                            {"signal", signal}}}),
+                              -1, k, signal});
+      ++k;
     }
     EXPECT_GT(k, 0) << "no device command to refuse";
   }

@@ -96,7 +96,7 @@ const SweepCase kCases[] = {
     {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
      true},
     // the controller's actions
-    fault_sweep::SignalPending({.name = "PdRescan",
+    {.name = "PdRescan",
      .topology = "actions-lab.json",
      .controller = 0,
      .setup = nullptr,
@@ -105,7 +105,6 @@ const SweepCase kCases[] = {
      .sweepsFailedUndo = true,
      // the resume refused once is sent again and taken: the rescan is done
      .ignorableSends = {{0x99, 0}}},
-     "the rescan's drives are not recorded"),
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
      .controller = 0,

@@ -61,16 +61,14 @@ const SweepCase kCases[] = {
     {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced"},
     // flash: a refused pause (0x98) or buffer free (0xD3) is ignored; a
     // refused resume tells that the controller stays paused
-    fault_sweep::SignalPending({"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
+    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
-     "the flash is told by the words above (\"Done.\"), which name no device"),
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
     // the console polls (0xD0) hand lines over: a refused one leaves the
     // lines taken before in the log, which is told
-    fault_sweep::SignalPending({"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // the encryption commands
     {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
      nullptr, true},
@@ -99,9 +97,8 @@ const SweepCase kCases[] = {
     {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
     // flash of an enclosure processor
-    fault_sweep::SignalPending({"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
+    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
      nullptr, false, nullptr, false, {}, {{0x3B, "15872"}}},
-     "the flash is told by the words above (\"Done.\"), which name no device"),
     // flash of a physical drive at once: its WRITE BUFFERs refused one by one
     {"FlashDrive", "drive-flash-lab.json", 0, nullptr,
      "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced", {}, false, nullptr, false, nullptr, false, {},
@@ -113,9 +110,8 @@ const SweepCase kCases[] = {
     {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},
     // the logs of every controller
-    fault_sweep::SignalPending({"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+    {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
      false, {0xD0}},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // a rekey over the drives of an array, one request each
     {"RekeyArray", "encryption-lab.json", 1, nullptr, "ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2",
      {}, true},

@@ -738,9 +738,10 @@ TEST_F(FlashRefusalsTest, ASignalDuringAFlashKeepsTheStartLineAndSaysWhatTheDevi
     json saved;
   } kCases[] = {
       {"flash-lab.json", "ctrl slot=0 flash file=ctrl-170.bin", {{"opcode", "0xF7"}, {"signal", "SIGTERM"}}, 15,
-       // Taken as the flash ends or at its next command: either way the
-       // image the controller took is named, and when it runs it.
-       "Corvex C400i in Slot 0 (Embedded) took the new firmware image: it runs it after its next restart.",
+       // Taken as the flash ends, before the resume: the image the
+       // controller took is named, when it runs it, and the resume.
+       "Corvex C400i in Slot 0 (Embedded) took the new firmware image: it runs it after its next restart; "
+       "background activity on Corvex C400i in Slot 0 (Embedded) was resumed.",
        "/controllers/0/information/flash/pendingVersion", "1.70"},
       {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced",
        {{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"signal", "SIGINT"}, {"after", 1}, {"count", 1}}, 2,

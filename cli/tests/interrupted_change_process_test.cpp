@@ -414,6 +414,87 @@ TEST_F(InterruptedChangeTest, ACreationsCleanUpInterruptedEndsWithWhatItMadeGone
   }
 }
 
+// What a flash, a rescan or a collection of the controller logs leaves
+// cannot be undone: an interruption names each device by what it took or
+// gave up, and says the controller was resumed.
+TEST_F(InterruptedChangeTest, AnInterruptionNamesWhatAFlashARescanOrALogCollectionLeft) {
+  struct Case {
+    const char* topology;
+    int controller;  // the controller of the fault; every controller stays
+    const char* command;
+    json fault;  // its signal is filled in
+    const char* told;
+    // What the saved controller shows.
+    bool (*saved)(const json& controller);
+    // Changes the bundled topology first, when given.
+    void (*edit)(json& topology) = nullptr;
+  } const cases[] = {
+      // The image taken, and the signal as the resume is answered.
+      {"flash-lab.json", 0, "ctrl slot=0 flash file=ctrl-170.bin forced", {{"opcode", "0x99"}},
+       ": Corvex C400i in Slot 0 (Embedded) took the new firmware image: it runs it after its next restart; "
+       "background activity on Corvex C400i in Slot 0 (Embedded) was resumed.",
+       [](const json& c) { return c["information"]["flash"].value("pendingVersion", "") == "1.70"; }},
+      // The last piece of a SEP's image, which it activates at once: the
+      // revision it reports now is named, and the controller whose
+      // activity the flash paused.
+      {"sep-flash-lab.json", 0, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced",
+       {{"scsiOpcode", "0x3B"}, {"device", "15872"}, {"after", 2}},
+       ": Enclosure SEP (Vendor ID CORVEX, Model CVX EP7 12G) 15872 on Corvex C400i in Slot 0 (Embedded) was "
+       "flashed: it reports revision 2.10, where it reported 2.00 before; background activity on Corvex C400i in "
+       "Slot 0 (Embedded) was resumed.",
+       [](const json& c) { return c["enclosures"][0]["sep"].value("revision", "") == "2.10"; }},
+      // An earlier piece: the SEP keeps its firmware.
+      {"sep-flash-lab.json", 0, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced",
+       {{"scsiOpcode", "0x3B"}, {"device", "15872"}, {"after", 1}},
+       ": background activity on Corvex C400i in Slot 0 (Embedded) was resumed.",
+       [](const json& c) { return c["enclosures"][0]["sep"].value("revision", "") == "2.00"; }},
+      // The drive waiting for a rescan joined the controller.
+      {"actions-lab.json", 0, "ctrl slot=0 modify pdrescan", {{"opcode", "0x98"}},
+       " as it ended: physicaldrive 1I:1:12 was found by the rescan.",
+       [](const json& c) { return !c["physicalDrives"][11].contains("onRescan"); }},
+      // Two console lines handed over: gone from the controller, and
+      // written nowhere.
+      {"diag-lab.json", 0, "ctrl slot=0 diag file=r.zip logs=on", {{"opcode", "0xD0"}, {"after", 1}},
+       ": Corvex C400i in Slot 0 (Embedded) gave up console text, which it no longer holds.",
+       [](const json& c) { return c["information"]["console"]["lines"].size() == 1; }},
+      {"diag-lab.json", 0, "ctrl all diag file=r.zip logs=on", {{"opcode", "0xD0"}, {"after", 0}},
+       ": Corvex C400i in Slot 0 (Embedded) gave up console text, which it no longer holds.",
+       [](const json& c) { return c["information"]["console"]["lines"].size() == 2; }},
+      // Slot 1 gave its line up before slot 0 was polled: each is told
+      // once, by its own name.
+      {"diag-lab.json", 0, "ctrl all diag file=r.zip logs=on", {{"opcode", "0xD0"}, {"after", 0}},
+       ": Corvex C800e in Slot 1 gave up console text, which it no longer holds. Corvex C400i in Slot 0 (Embedded) "
+       "gave up console text, which it no longer holds.",
+       [](const json& c) { return c["information"]["console"]["lines"].size() == 2; },
+       [](json& topology) { topology["controllers"][1]["information"]["console"]["lines"] = {"C800e: ready"}; }},
+  };
+  for (const Case& c : cases) {
+    for (const Signal& signal : kSignals) {
+      SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.fault.dump());
+      UseTopology(c.topology, c.edit);
+      for (const char* image : {"ctrl-170.bin", "sep-m7.bin"})
+        std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + image,
+                                   m_dir.file(image), std::filesystem::copy_options::overwrite_existing);
+      qmvlk_test::WriteFile(m_dir.file("r.zip"), "old");
+      json fault = c.fault;
+      fault["signal"] = signal.name;
+      fault["count"] = 1;
+      if (!fault.contains("after")) fault["after"] = 0;
+      SetFaults(c.controller, json::array({fault}));
+      EXPECT_EQ(signal.number, Run(c.command)) << m_output;
+      EXPECT_NE(std::string::npos,
+                Flat().find(std::string("Error: The command was interrupted by ") + signal.name + c.told))
+          << m_output;
+      EXPECT_EQ(std::string::npos, m_output.find("Done.")) << m_output;
+      EXPECT_TRUE(c.saved(Saved()["controllers"][c.controller])) << Saved()["controllers"][c.controller].dump();
+      EXPECT_FALSE(Saved()["controllers"][c.controller].value("information", json::object()).contains("backgroundActivity"));
+      // A file the user named is replaced only by a whole one.
+      EXPECT_EQ("old", qmvlk_test::ReadFile(m_dir.file("r.zip")));
+      EXPECT_TRUE(HiddenFiles().empty());
+    }
+  }
+}
+
 TEST_F(InterruptedChangeTest, AnInterruptedReportLeavesTheOldFileAndNoTemporaryFile) {
   for (const Signal& signal : kSignals) {
     SCOPED_TRACE(signal.name);

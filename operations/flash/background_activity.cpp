@@ -104,10 +104,17 @@ FlashPause::FlashPause(BMICDevice& controller, bool holdHotPlugEvents)
     : m_controller(controller),
       m_holdHotPlugEvents(holdHotPlugEvents),
       m_paused(PauseControllerActivity(controller, holdHotPlugEvents ? 1 : 0)) {
-  const Core::Device* device = dynamic_cast<const Core::Device*>(&controller);
+  Core::Device* device = dynamic_cast<Core::Device*>(&controller);
   if (!m_paused || device == nullptr) return;
   BMICDevice* transport = &controller;
-  m_change.ChangedHow(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowPaused,
+  // The activity paused is the controller's, also where a device behind it
+  // carried the pause.
+  Common::shared_ptr<Core::Device> owner = device->GetSelf();
+  if (owner && !owner->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                         Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+    owner = FindParentController(owner);
+  m_controllerId = (owner ? owner.get() : device)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  m_change.ChangedHow(m_controllerId, ChangeRecord::kHowPaused,
                       [transport] { return ResumeControllerActivity(*transport, 0); });
 }
 
@@ -123,13 +130,25 @@ void FlashPause::Resume(Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;
   m_resumed = true;
   bool resumed = false;
+  // A signal that came during the flash is taken here: the clean-up sends
+  // the resume and says so, beside what the device took.
+  if (m_paused && Common::Interruption::Pending() != 0) Common::Interruption::CheckPoint();
   {
     // Sent whole: an interruption is taken after it, with nothing left to
-    // resume.
+    // resume but the words that say it was.
     Common::Interruption::Hold hold;
     resumed = ResumeControllerActivity(m_controller, 0);
     m_change.Settle();
+    if (m_paused && Common::Interruption::Pending() != 0) {
+      if (resumed)
+        m_change.ChangedHow(m_controllerId, ChangeRecord::kHowPaused, [] { return true; });
+      else
+        m_change.ChangedHow(m_controllerId, m_holdHotPlugEvents ? ChangeRecord::kHowPausedHoldingHotPlug
+                                                                : ChangeRecord::kHowPaused);
+    }
   }
+  if (Common::Interruption::Pending() != 0) Common::Interruption::CheckPoint();
+  m_change.Settle();
   // A controller left paused behind a flash must not pass unseen.
   if (resumed || !m_paused) return;
   if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);

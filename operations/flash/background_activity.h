@@ -65,6 +65,8 @@ class FlashPause {
   bool m_holdHotPlugEvents;
   bool m_paused;
   bool m_resumed = false;
+  // The unique id of the controller whose activity is paused.
+  std::string m_controllerId;
 };
 
 class WriteBackgroundActivity : public Schema::VisitorArrayController,

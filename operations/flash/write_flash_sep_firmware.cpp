@@ -37,6 +37,7 @@
 #include "operations/flash/sep_controller_firmware_gate.h"
 #include "operations/flash/sep_flash_method.h"
 #include "operations/flash/sep_flash_threadable.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/product_identification.h"
@@ -271,6 +272,13 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   flash->PauseBackgroundActivity();
   flash->Flash();
   result = flash->result();
+  // Every piece taken, and not to be undone: should the command be
+  // interrupted from here on, it says so, with what the SEP reports then.
+  if (result.IsSuccess()) {
+    ChangeRecord taken;
+    taken.ChangedHow(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                     ChangeRecord::kHowSepFirmwareTaken);
+  }
   const bool reset = !ArgumentIsNot(*this, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
   // A refused download is activated only for a product that takes refused
   // images all the same: a reset that succeeds clears the refusal, and the

@@ -71,6 +71,9 @@ const char ChangeRecord::kHowPaused[] = "Paused";
 const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";
 const char ChangeRecord::kHowFirmwareTaken[] = "FirmwareTaken";
 const char ChangeRecord::kHowEncrypting[] = "Encrypting";
+const char ChangeRecord::kHowFoundByRescan[] = "FoundByRescan";
+const char ChangeRecord::kHowConsoleTextTaken[] = "ConsoleTextTaken";
+const char ChangeRecord::kHowSepFirmwareTaken[] = "SepFirmwareTaken";
 const char ChangeRecord::kUnrestoredSettings[] = "UnrestoredSettings";
 const char ChangeRecord::kChangedSettings[] = "ChangedSettings";
 const char ChangeRecord::kRestoredDevices[] = "RestoredDevices";
@@ -314,7 +317,16 @@ bool ChangeRecord::AbandonAll(Core::OperationReturn& result) {
                                     }),
                      all.settings.end());
   all.unchanged.erase(std::remove_if(all.unchanged.begin(), all.unchanged.end(), left), all.unchanged.end());
-  all.restored.erase(std::remove_if(all.restored.begin(), all.restored.end(), left), all.restored.end());
+  // A controller resumed stays told as resumed beside a change it took
+  // (the firmware image of a flash).
+  const auto resumed = [&](const std::string& id) {
+    for (const auto& entry : all.how)
+      if (entry.first == id && (entry.second == kHowPaused || entry.second == kHowPausedHoldingHotPlug)) return true;
+    return false;
+  };
+  all.restored.erase(std::remove_if(all.restored.begin(), all.restored.end(),
+                                    [&](const std::string& id) { return left(id) && !resumed(id); }),
+                     all.restored.end());
   all.Publish(result);
   return !all.undoFailed;
 }

@@ -88,6 +88,13 @@ class ChangeRecord {
   // The how of a logical drive whose encryption the controller took: its
   // data is being encrypted, which nothing can take back.
   static const char kHowEncrypting[];
+  // The how of a physical drive a rescan brought in.
+  static const char kHowFoundByRescan[];
+  // The how of a controller whose console handed over text it then no
+  // longer holds.
+  static const char kHowConsoleTextTaken[];
+  // The how of a SEP that took every piece of a firmware image.
+  static const char kHowSepFirmwareTaken[];
   // What a step changed (the words are the command line's).
   static const char kWhatBootVolumes[];       // the controller's boot volumes
   static const char kWhatSignatureBlocks[];   // a volume's boot and partition signatures

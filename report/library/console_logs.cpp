@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/device_operation.h"
 #include "core/operation_arguments.h"
+#include "operations/framework/change_record.h"
 #include "report/console/console_monitor.h"
 #include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
@@ -32,6 +33,26 @@ typedef Common::shared_ptr<Core::Device> DevicePtr;
 // The capture callback: appends the console text to the buffer.
 void AppendConsoleText(void* context, const char* text, uint32_t length) {
   if (context != nullptr && text != nullptr) static_cast<std::string*>(context)->append(text, length);
+}
+
+// The text of one capture, and the record of the controller that gave it
+// up: a poll hands its text over once, so the controller holds it no
+// longer whatever becomes of the collection.
+struct TakenText {
+  std::string text;
+  Operations::ChangeRecord* record = nullptr;
+  std::string controllerId;
+};
+
+// The capture callback of a collection: appends the console text and
+// records, at its first text, that the controller gave it up. It runs on
+// the monitor's thread while the collection waits for the capture to end.
+void TakeConsoleText(void* context, const char* text, uint32_t length) {
+  if (context == nullptr || text == nullptr || length == 0) return;
+  TakenText& taken = *static_cast<TakenText*>(context);
+  if (taken.text.empty() && taken.record != nullptr)
+    taken.record->ChangedHow(taken.controllerId, Operations::ChangeRecord::kHowConsoleTextTaken);
+  taken.text.append(text, length);
 }
 
 // Ends the serial log of a console that refused a poll after giving up
@@ -105,6 +126,8 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>
   zipFile handle = zip.createZip();
   if (handle == nullptr) return false;
   bool complete = true;
+  // The controllers whose consoles gave text up, for an interruption.
+  Operations::ChangeRecord taken;
   std::vector<VLKSDL_PRIVATE::DevicePtr> devices;
   for (const std::string& id : SDLGlobals.m_reportDevices) devices.push_back(VLKSDL_PRIVATE::SelectedDevice(id));
   const std::vector<std::string> suffixes = VLKSDL_PRIVATE::ControllerMemberSuffixes(devices);
@@ -116,7 +139,11 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>
     }
     const std::string& suffix = suffixes[i];
     std::string failure;
-    std::string console = VLKSDL_PRIVATE::CaptureConsole(device, nullptr, nullptr, failure);
+    VLKSDL_PRIVATE::TakenText capture;
+    capture.record = &taken;
+    capture.controllerId = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    (void)VLKSDL_PRIVATE::CaptureConsole(device, &VLKSDL_PRIVATE::TakeConsoleText, &capture, failure);
+    std::string console = capture.text;
     if (!failure.empty()) {
       ConsoleFailure refused;
       refused.m_controller = VLKSDL_PRIVATE::GetReportDeviceName(device);
