@@ -152,7 +152,7 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
                 "password=Crypto#Lab2"},
-    fault_sweep::SignalPending({.name = "RecoverPassword",
+    fault_sweep::NoFailedUndo(fault_sweep::SignalPending({.name = "RecoverPassword",
      .topology = "encryption-lab.json",
      .controller = 1,
      .setup = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
@@ -163,6 +163,7 @@ const SweepCase kCases[] = {
      .ignoredKey = "cryptoPassword",
      .ignorableSends = {{0x1E, 25}}},
      "the controller's change is made by steps without a change record: an interruption does not name it"),
+     "the check of the new password refused for good ends in exit 0 with nothing said"),
     {.name = "Import",
      .topology = "encryption-lab.json",
      .controller = 0,

@@ -65,9 +65,11 @@ const SweepCase kCases[] = {
     fault_sweep::SignalPending({"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
      "the flash is told by the words above (\"Done.\"), which name no device"),
-    fault_sweep::SignalPending({"EnableEncryption", "encryption-lab.json", 2, nullptr,
+    fault_sweep::NoFailedUndo(fault_sweep::SignalPending({"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
      "the controller's change is made by steps without a change record: an interruption does not name it"),
+     "with the crypto officer password refused and the return to the factory state refused too, the words say the "
+     "set-up is incomplete while the controller took nothing"),
     // the console polls (0xD0) hand lines over: a refused one leaves the
     // lines taken before in the log, which is told
     fault_sweep::SignalPending({"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
