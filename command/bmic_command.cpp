@@ -4,6 +4,7 @@
 
 #include "command/read_cache.h"
 #include "common/debug_log.h"
+#include "common/interruption.h"
 #include "sysmod/port/platform_port.h"
 
 namespace {
@@ -69,6 +70,7 @@ bool BmicCommand::ExecuteOn(BMICDevice* device) {
 
   const bool result = RecordOutcome(sent, m_request.lowLevelStatus, m_request.commandStatus, m_request.scsiStatus,
                                     m_request.sense, m_request.senseLength, false);
+  if (result && m_request.direction == Interface::SysMod::Command::kDirectionOut) Common::Interruption::NoteWriteTaken();
   // The sense buffer ends with this call.
   m_request.sense = nullptr;
   m_request.senseLength = 0;

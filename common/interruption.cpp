@@ -10,6 +10,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
 
 std::atomic<int> gPending(0);
 std::atomic<int> gChanges(0);
+std::atomic<unsigned> gWritesTaken(0);
 // Holds in force, and 1 more while the clean-up runs (it never ends).
 std::atomic<int> gHolds(0);
 std::atomic<Interruption::Cleanup> gCleanup(nullptr);
@@ -45,6 +46,9 @@ void Interruption::BeginChange() {
   gChanges.fetch_add(1);
 }
 void Interruption::EndChange() { gChanges.fetch_sub(1); }
+
+void Interruption::NoteWriteTaken() { gWritesTaken.fetch_add(1); }
+unsigned Interruption::WritesTaken() { return gWritesTaken.load(); }
 
 Interruption::Hold::Hold() { gHolds.fetch_add(1); }
 Interruption::Hold::~Hold() { gHolds.fetch_sub(1); }

@@ -15,7 +15,8 @@
 //
 // The count of changes under way (BeginChange .. EndChange) tells the
 // handler whether there is anything to undo; without one it may end the
-// process at once.
+// process at once. The count of controller writes taken tells what a
+// change made of one write has done when a signal comes.
 
 #ifndef QMVLK_COMMON_INTERRUPTION_H_
 #define QMVLK_COMMON_INTERRUPTION_H_
@@ -46,6 +47,11 @@ class Interruption {
   static void SetChangeStart(void (*hook)());
   static void BeginChange();
   static void EndChange();
+
+  // A controller write the controller took (it answered it as done).
+  static void NoteWriteTaken();
+  // The writes taken since the process began.
+  static unsigned WritesTaken();
 
   // Defers the clean-up for its lifetime.
   class Hold {

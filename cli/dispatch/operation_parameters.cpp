@@ -11,6 +11,7 @@
 // nothing a refused command set is left on the operation.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/dispatch/storage_utils.h"
@@ -23,11 +24,13 @@
 #include "cli/strings/tenths_of_seconds.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
+#include "common/interruption.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
 #include "core/device_operation.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -160,6 +163,15 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
       continue;
     }
     for (const auto& parameter : copy) SetExplicitArgument(operation, parameter.first, parameter.second);
+    // A controller setting's write with no change under way around it is
+    // a change of its own: a signal waits for the controller's answer, and
+    // the words then say by the controller's name whether it took it.
+    std::optional<Operations::ChangeRecord> write;
+    if (operation->type() == Core::DeviceOperation::KIND_WRITE && Common::Interruption::ChangesUnderWay() == 0 &&
+        device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, kControllerType)) {
+      write.emplace();
+      write->ChangedByWrites(id);
+    }
     PerformAndCheck(device, operation);
     (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }

@@ -75,8 +75,9 @@ struct SweepCase {
   std::vector<std::pair<int, const char*>> sweptDeviceCommands = {};
   // Each refused write is also swept with the refusal lasting (its undo
   // refused too), and with each opcode sent before it refused from then
-  // on (an undo that writes with another opcode refused alone).
-  bool sweepsFailedUndo = false;
+  // on (an undo that writes with another opcode refused alone). Every row
+  // is; one without these runs says why (NoFailedUndo).
+  bool sweepsFailedUndo = true;
   // Single sends whose refusal the command's steps ignore, as (opcode, k)
   // for the k-th send of the opcode: a check after the change was taken.
   std::vector<std::pair<int, int>> ignorableSends = {};
@@ -89,6 +90,9 @@ struct SweepCase {
   // that tells another as changed): only the devices changed and those
   // told as left as they were are checked, with this reason.
   const char* loosePending = nullptr;
+  // Why the runs with a refused undo are not swept (the command has
+  // nothing to undo, or its undo is not yet as the rule wants it).
+  const char* noFailedUndo = nullptr;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -102,6 +106,13 @@ inline SweepCase LoosePending(SweepCase c, const char* reason) {
 // c with its interrupted runs not yet as the rule wants them, for reason.
 inline SweepCase SignalPending(SweepCase c, const char* reason) {
   c.signalPending = reason;
+  return c;
+}
+
+// c without the runs whose undo is refused too, for reason.
+inline SweepCase NoFailedUndo(SweepCase c, const char* reason) {
+  c.sweepsFailedUndo = false;
+  c.noFailedUndo = reason;
   return c;
 }
 
@@ -351,15 +362,18 @@ inline Told ToldDevices(const std::string& output, int slot) {
     while (!clause.empty() && clause.front() == ' ') clause.erase(0, 1);
     // A device put back is as it was; one whose paused activity was
     // resumed is named, and as it was unless another clause tells it
-    // changed.
+    // changed. A device that "could not be returned" to its state is not
+    // so.
     const bool resumed = clause.find(" was resumed") != std::string::npos;
-    const bool left = resumed || clause.find(" left as ") != std::string::npos || clause.find(" put back as ") != std::string::npos || clause.find(" returned to its ") != std::string::npos;
+    const bool notBack = clause.find(" could not be returned") != std::string::npos ||
+                         clause.find(" could not be written back") != std::string::npos;
+    const bool left = !notBack && (resumed || clause.find(" left as ") != std::string::npos || clause.find(" put back as ") != std::string::npos || clause.find(" returned to its ") != std::string::npos);
     const bool deleted = !left && (clause.find(" was deleted") != std::string::npos ||
                                    clause.find(" were deleted") != std::string::npos);
     const bool changed = !left && (clause.find(" was ") != std::string::npos || clause.find(" were ") != std::string::npos ||
                                    clause.find(" lost ") != std::string::npos || clause.find(" refused to resume") != std::string::npos ||
                                    clause.find(" gave up ") != std::string::npos ||
-                                   clause.find(" could not be written back") != std::string::npos);
+                                   notBack);
     if (!left && !changed) continue;
     // The names: each starts at a kind word and runs to ", ", " and " or
     // the verb.
@@ -474,6 +488,7 @@ inline const char* const kSignals[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
   const SweepCase& c = GetParam();
   if (c.pending != nullptr) GTEST_SKIP() << c.pending;
+  EXPECT_TRUE(c.sweepsFailedUndo || c.noFailedUndo != nullptr) << "a row without the failed-undo runs says why";
   const json start = Start(c);
   if (HasFailure()) return;
   const Outcome clean = Run(start, c.command, c.offline);
@@ -503,6 +518,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     int opcode;  // the opcode refused once, -1 for a device command or a refused undo
     int send;    // which send of it
     const char* signal = nullptr;  // the write is answered, and the tool gets this signal
+    // The undo is refused too: what it could not write back stays, told.
+    bool undoRefused = false;
   };
   std::vector<Refusal> refusals;
   const auto hexOf = [](int opcode) {
@@ -522,7 +539,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     // its lasting refusal swept.
     const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end();
     if (!c.sweepsFailedUndo || ignored) continue;
-    refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1, k});
+    refusals.push_back({json::array({{{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}}}), -1, k, nullptr, true});
     // Its send again is of the same opcode: refusing others adds nothing.
     if (std::find(c.ignorableSends.begin(), c.ignorableSends.end(), writes[i]) != c.ignorableSends.end()) continue;
     // The writes sent before, each opcode refused from its next send on.
@@ -531,7 +548,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     for (const auto& [other, sends] : sentBefore)
       if (other != opcode)
         refusals.push_back(
-            {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1, k});
+            {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1, k, nullptr,
+             true});
   }
   for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
     int k = 0;
@@ -557,7 +575,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
 
-  for (const auto& [faults, opcode, send, signal] : refusals) {
+  for (const auto& [faults, opcode, send, signal, undoRefused] : refusals) {
     SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
     json faulty = start;
     faulty["controllers"][0]["faults"] = faults;
@@ -583,7 +601,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
                                   << run.output << "\nchanged: " << json::diff(before, saved).dump();
       continue;
     }
-    EXPECT_TRUE(c.keepsPartialState) << "a partial state the command is not meant to keep:\n"
+    EXPECT_TRUE(c.keepsPartialState || undoRefused) << "a partial state the command is not meant to keep:\n"
                                      << run.output << "\nchanged: " << json::diff(before, saved).dump();
     const std::string untold = UntoldChanges(run.output, before, saved, c.loosePending == nullptr);
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"

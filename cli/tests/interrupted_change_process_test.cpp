@@ -171,20 +171,37 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
   }
 }
 
-// A signal that comes with a write no change under way covers ends the run
-// as the command arrives, before the controller takes it: the setting is
-// as it was, and nothing of the run is left beside the topology.
-TEST_F(InterruptedChangeTest, ASignalWithAWriteOfNoChangeUnderWayEndsTheRunBeforeItIsTaken) {
+// A signal that comes with a write no change under way covers waits for the
+// controller's answer: the words then say, by the device's name, that the
+// controller took the write, as the saved state shows, and nothing of the
+// run is left beside the topology.
+TEST_F(InterruptedChangeTest, ASignalWithAWriteOfNoChangeUnderWaySaysByNameThatTheControllerTookIt) {
+  struct Case {
+    const char* command;
+    const char* opcode;  // the signal comes as the first of these arrives
+    const char* told;
+    const char* key;  // the saved controller's setting the write changed
+  } const cases[] = {
+      {"ctrl slot=2 modify rebuildpriority=high", "0x63", " as it ended: Corvex C400i in Slot 2 was changed.",
+       "/information/parameters/rebuildPriority"},
+      {"ctrl slot=2 modify expandpriority=high", "0x63", " as it ended: Corvex C400i in Slot 2 was changed.",
+       "/information/parameters/expandPriority"},
+  };
   for (const Signal& signal : kSignals) {
-    SCOPED_TRACE(signal.name);
-    UseTopology("two-arrays.json");
-    SetFaults(0, json::array({SignalAt("0x63", 0, signal.name)}));
-    const json before = SavedState();
-    EXPECT_EQ(signal.number, Run("ctrl slot=2 modify rebuildpriority=high"));
-    EXPECT_NE(std::string::npos, Flat().find(std::string("Error: The command was interrupted by ") + signal.name))
-        << m_output;
-    EXPECT_EQ(before.dump(), SavedState().dump());
-    EXPECT_TRUE(HiddenFiles().empty());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(signal.name) + " " + c.command);
+      UseTopology("two-arrays.json");
+      SetFaults(0, json::array({SignalAt(c.opcode, 0, signal.name)}));
+      json start = SavedState();
+      const json before = Controller(start).value(json::json_pointer(c.key), json());
+      EXPECT_EQ(signal.number, Run(c.command));
+      EXPECT_NE(std::string::npos,
+                Flat().find(std::string("Error: The command was interrupted by ") + signal.name + c.told))
+          << m_output;
+      json saved = SavedState();
+      EXPECT_NE(before, Controller(saved).value(json::json_pointer(c.key), json()));
+      EXPECT_TRUE(HiddenFiles().empty());
+    }
   }
 }
 

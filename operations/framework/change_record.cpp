@@ -54,6 +54,12 @@ Completed& CompletedChanges() {
   return *completed;
 }
 
+// The count of what the completed records changed.
+std::size_t CompletedCount() {
+  const Completed& completed = CompletedChanges();
+  return completed.changed.size() + completed.how.size() + completed.settings.size();
+}
+
 }  // namespace
 
 const char ChangeRecord::kChangedDevices[] = "ChangedDevices";
@@ -99,6 +105,8 @@ struct ChangeRecord::Outcome {
   Pairs unrestored;
   Pairs settings;
   bool undoFailed = false;
+  // A device of ChangedByWrites is left as it was: told as such.
+  bool tellsUnchanged = false;
 
   bool Leaves() const { return !changed.empty() || !unrestored.empty() || !settings.empty(); }
 
@@ -122,7 +130,7 @@ struct ChangeRecord::Outcome {
     for (const std::string& id : ids(kUnchangedDevices, unchanged))
       if (!Holds(allChanged, id)) allUnchanged.push_back(id);
     lines(kChangedHow, how);
-    if (Leaves() || result.HasAttribute(kChangedDevices)) {
+    if (Leaves() || tellsUnchanged || result.HasAttribute(kChangedDevices)) {
       result.SetAttribute(kChangedDevices, Core::AttributeValue(Join(allChanged)));
       result.SetAttribute(kUnchangedDevices, Core::AttributeValue(Join(allUnchanged)));
     }
@@ -141,6 +149,7 @@ ChangeRecord::ChangeRecord() {
 
 ChangeRecord::~ChangeRecord() {
   // A record that ends holding changes ended in success: they stay done.
+  SettleByWrites();
   Completed& completed = CompletedChanges();
   for (const std::string& id : m_planned) {
     bool own = Holds(m_changed, id);
@@ -194,9 +203,33 @@ void ChangeRecord::ChangedSetting(const std::string& deviceId, const char* what,
   AddStep(deviceId, what, std::move(undo));
 }
 
+void ChangeRecord::ChangedByWrites(const std::string& deviceId) {
+  AddOnce(m_planned, deviceId);
+  m_byWrites.push_back(ByWrites{deviceId, Common::Interruption::WritesTaken(), CompletedCount()});
+}
+
+bool ChangeRecord::SettleByWrites() {
+  bool unchanged = false;
+  for (const ByWrites& device : m_byWrites) {
+    // A record made since tells the change itself (and its own undo
+    // writes are no change).
+    if (m_toldByLater || CompletedCount() != device.completedBefore) {
+      m_planned.erase(std::remove(m_planned.begin(), m_planned.end(), device.deviceId), m_planned.end());
+    } else if (Common::Interruption::WritesTaken() != device.writesBefore) {
+      AddOnce(m_changed, device.deviceId);
+    } else {
+      unchanged = true;
+    }
+  }
+  m_byWrites.clear();
+  m_toldByLater = false;
+  return unchanged;
+}
+
 void ChangeRecord::RunUndo(Outcome& outcome) {
   // The undo runs whole: an interruption waits for its end.
   Common::Interruption::Hold hold;
+  outcome.tellsUnchanged = SettleByWrites();
   // A device stays changed when it has a change of its own without an undo
   // step, or one of its own undo steps failed; a setting whose write-back
   // failed is told as that setting.
@@ -248,6 +281,7 @@ void ChangeRecord::Settle() {
   m_how.clear();
   m_settings.clear();
   m_unrestored.clear();
+  m_byWrites.clear();
   m_undoFailed = false;
 }
 
@@ -258,6 +292,7 @@ void ChangeRecord::JoinInto(ChangeRecord& outer) {
   outer.m_how.insert(outer.m_how.end(), m_how.begin(), m_how.end());
   outer.m_settings.insert(outer.m_settings.end(), m_settings.begin(), m_settings.end());
   outer.m_unrestored.insert(outer.m_unrestored.end(), m_unrestored.begin(), m_unrestored.end());
+  outer.m_byWrites.insert(outer.m_byWrites.end(), m_byWrites.begin(), m_byWrites.end());
   outer.m_undoFailed = outer.m_undoFailed || m_undoFailed;
   Settle();
 }
@@ -290,6 +325,14 @@ bool ChangeRecord::AbandonAll(Core::OperationReturn& result) {
   all.how = CompletedChanges().how;
   all.settings = CompletedChanges().settings;
   const std::vector<ChangeRecord*> live = LiveRecords();
+  // A record with a later one that holds changes leaves their telling to
+  // it.
+  bool laterHolds = false;
+  for (auto record = live.rbegin(); record != live.rend(); ++record) {
+    (*record)->m_toldByLater = laterHolds;
+    laterHolds = laterHolds || !(*record)->m_planned.empty() || !(*record)->m_steps.empty() ||
+                 !(*record)->m_settings.empty() || !(*record)->m_unrestored.empty();
+  }
   for (auto record = live.rbegin(); record != live.rend(); ++record) {
     Outcome one;
     (*record)->RunUndo(one);
@@ -300,6 +343,7 @@ bool ChangeRecord::AbandonAll(Core::OperationReturn& result) {
     all.unrestored.insert(all.unrestored.end(), one.unrestored.begin(), one.unrestored.end());
     all.settings.insert(all.settings.end(), one.settings.begin(), one.settings.end());
     all.undoFailed = all.undoFailed || one.undoFailed;
+    all.tellsUnchanged = all.tellsUnchanged || one.tellsUnchanged;
   }
   // A device one record put back and another left changed is changed.
   const auto left = [&](const std::string& id) {

@@ -123,6 +123,12 @@ class ChangeRecord {
   void ChangedAfterAll(const std::string& deviceId);
   // A change of what (a kWhat constant) on deviceId.
   void ChangedSetting(const std::string& deviceId, const char* what, Undo undo = nullptr);
+  // deviceId changes with the controller writes to come and has no undo:
+  // it counts as changed once the controller took one of them, and is
+  // told as left as it was while it took none. Where a record made after
+  // this call holds a change, or completed one, that record tells it and
+  // this one tells nothing of deviceId.
+  void ChangedByWrites(const std::string& deviceId);
 
   // The change is complete (or its owner undid it): forgets every step,
   // undoing nothing.
@@ -167,9 +173,22 @@ class ChangeRecord {
   std::vector<std::pair<std::string, std::string> > m_how;
   std::vector<std::pair<std::string, std::string> > m_settings;    // changed without undo
   std::vector<std::pair<std::string, std::string> > m_unrestored;  // a step's failed write-back
+  // ChangedByWrites: each device with the writes taken and the changes
+  // completed before the call.
+  struct ByWrites {
+    std::string deviceId;
+    unsigned writesBefore;
+    std::size_t completedBefore;  // the changes completed records told
+  };
+  std::vector<ByWrites> m_byWrites;
+  // A record made after this one holds changes: it tells them.
+  bool m_toldByLater = false;
   bool m_undoFailed = false;
 
   void AddStep(const std::string& deviceId, const char* what, Undo undo);
+  // Settles the devices of ChangedByWrites: changed, planned alone (left
+  // as they were; true when there is one), or dropped.
+  bool SettleByWrites();
   // Runs the undo steps into outcome and empties the record.
   void RunUndo(Outcome& outcome);
 };

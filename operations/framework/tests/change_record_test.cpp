@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/interruption.h"
 #include "core/attributes/nimbmod_operation_return.h"
 
 namespace {
@@ -118,6 +121,40 @@ TEST(ChangeRecordTest, AbandoningUndoesEveryRecordAliveTheLatestFirstAndTellsWha
   Core::OperationReturn again;
   ChangeRecord::AbandonAll(again);
   EXPECT_EQ((std::vector<std::string>{"ld3", "ctrl2", "ld2"}), order);
+}
+
+// A device changed by the writes to come is changed once the controller
+// took one, left as it was while it took none, and not told by this record
+// where a record made later tells the change (its undo writes are no
+// change of this one).
+TEST(ChangeRecordTest, ADeviceChangedByWritesIsToldByWhetherTheControllerTookOne) {
+  const struct Case {
+    const char* id;
+    bool taken;
+    bool laterRecord;
+    const char* toldIn;  // the attribute that names the device, or null
+  } cases[] = {
+      {"byWritesTaken", true, false, ChangeRecord::kChangedDevices},
+      {"byWritesNone", false, false, ChangeRecord::kUnchangedDevices},
+      {"byWritesTold", true, true, nullptr},
+  };
+  const auto names = [](const Core::OperationReturn& result, const char* attribute, const std::string& id) {
+    const std::vector<std::string> ids = ChangeRecord::Ids(result.GetValueFor(attribute));
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ChangeRecord write;
+    write.ChangedByWrites(c.id);
+    std::optional<ChangeRecord> own;
+    if (c.laterRecord) own.emplace();
+    if (c.taken) Common::Interruption::NoteWriteTaken();
+    if (own) own->Changed("ownChange", [] { return true; });
+    Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    ChangeRecord::AbandonAll(result);
+    for (const char* attribute : {ChangeRecord::kChangedDevices, ChangeRecord::kUnchangedDevices})
+      EXPECT_EQ(c.toldIn != nullptr && std::string(attribute) == c.toldIn, names(result, attribute, c.id)) << attribute;
+  }
 }
 
 }  // namespace
