@@ -1,5 +1,7 @@
 #include "common/secure_zero.h"
 
+#include <alloca.h>
+
 namespace Common {
 
 void SecureZero(void* bytes, std::size_t count) {
@@ -22,6 +24,17 @@ void SecureAppend(std::string& text, const std::string& more) {
     text.swap(grown);
   }
   text += more;
+}
+
+// Deeper than the calls of a command reach on the thread that waits, and
+// well inside the stack of any thread the tool starts.
+constexpr std::size_t kUnusedStackBytes = 64 * 1024;
+
+__attribute__((noinline)) void WipeUnusedStack() {
+  void* below = alloca(kUnusedStackBytes);
+  SecureZero(below, kUnusedStackBytes);
+  // The area is used after the wipe as far as the compiler knows.
+  asm volatile("" : : "r"(below) : "memory");
 }
 
 }  // namespace Common

@@ -20,6 +20,14 @@ void SecureClear(std::string& text);
 // no copy of its beginning behind.
 void SecureAppend(std::string& text, const std::string& more);
 
+// Overwrites the part of the calling thread's stack just below the
+// caller's frame. Calls that returned leave their locals there (a command
+// text, a password in a short string's own buffer) until a later call
+// happens to write over the same bytes; a frame laid down afterwards keeps
+// them inside its unused slots. Called right before the call that waits
+// for a secret, so that the wait's frames hold none of the earlier ones.
+void WipeUnusedStack();
+
 }  // namespace Common
 
 #endif  // QMVLK_COMMON_SECURE_ZERO_H_

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& word : storage) argv.push_back(word.data());
   QMVLKCLI::StartOptions options;
   QMVLKCLI::ParseArguments(static_cast<int>(argv.size()), argv.data(), options);
-  const std::vector<std::string> pieces = QMVLKCLI::SplitCommandText(options.commandText);
+  const std::vector<std::string> pieces = SplitCommandText(options.commandText);
   if (pieces.size() != 1 || Words(pieces[0]) != expected) std::abort();
 
   // The first value as a configuration line. A line holding a second "="
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = command;
     std::string messages;
     if (QMVLKCLI::MergeConfigText(line, text, messages) != taken) std::abort();
-    const std::vector<std::string> merged = QMVLKCLI::SplitCommandText(text);
+    const std::vector<std::string> merged = SplitCommandText(text);
     const std::vector<std::string> words =
         taken ? std::vector<std::string>{"controller", "slot=2", "login", "password=" + ValueRead(value)}
               : std::vector<std::string>{"controller", "slot=2", "login"};

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/name_lists.h"
 #include "sim/boot_volumes.h"
 #include "sim/controller_information.h"
 #include "sim/controller_ports.h"
@@ -73,10 +74,6 @@ bool ReadPassword(const std::uint8_t* block, std::string& password) {
   return true;
 }
 
-bool IsOneOf(std::uint16_t value, std::initializer_list<std::uint16_t> allowed) {
-  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
-}
-
 // The block arrived whole, in the data-out direction.
 bool HasBlock(const ScsiExchange& exchange, std::size_t length) {
   return exchange.data != nullptr && exchange.DataOut() && exchange.dataLength == length;
@@ -97,7 +94,7 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   auto unchangedOr = [&](std::size_t offset, bool wide, std::initializer_list<std::uint16_t> allowed) {
     const std::uint16_t value = wide ? Bytes::Get16(p, offset) : Bytes::Get8(p, offset);
     const std::uint16_t before = wide ? Bytes::Get16(sensed.data(), offset) : Bytes::Get8(sensed.data(), offset);
-    return value == before || IsOneOf(value, allowed);
+    return value == before || Common::IsOneOf(value, allowed);
   };
   const bool valid = Bytes::Get32(p, kStructureLength) == Bytes::Get32(sensed.data(), kStructureLength) &&
                      unchangedOr(kRebuildPriority, false, {0x00, 0x40, 0x48, 0x4C, 0x76}) &&

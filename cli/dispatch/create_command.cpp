@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/create_op.h"
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/free_text_query.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
@@ -23,7 +24,6 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
-#include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -45,7 +45,6 @@ namespace A = Interface::StorageMod::Array;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Enc = Interface::ConfigMod::ArrayController;
 typedef Common::shared_ptr<Core::Device> Handle;
 
 const char kTargetMessage[] = "The specified target must either be a controller or an array.";
@@ -236,8 +235,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
       CError::PrintError(printer, "Encryption not supported.", "", 1);
     } else if (!controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
       CError::PrintError(printer, "Encryption not enabled.", "", 1);
-    } else if (!controller->HasAttributeAndIs(Enc::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                              Enc::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO)) {
+    } else if (!IsCryptoLoginInForce(controller)) {
       CError::PrintError(printer, "This option/operation requires the crypto user to login.", "", 1);
     } else {
       printer.PrintLine(kOnOff);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/dispatch/create_op.h"
+#include "cli/dispatch/encryption_login_status.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/value_helpers.h"
@@ -344,8 +345,7 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
       m_printer.PrintLine(WrapText(
           "Warning: Turning on/off volatile encryption keys is not supported in express local encryption mode.", "", 79));
   };
-  const bool loggedIn =
-      controller->HasAttributeAndIs(Enc::ATTR_NAME_ENCRYPTION_LOGIN_STATUS, Enc::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO);
+  const bool loggedIn = IsCryptoLoginInForce(controller);
   if (!loggedIn && m_texts.password.empty()) {
     refuse();
     return;

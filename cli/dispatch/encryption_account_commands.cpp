@@ -356,8 +356,7 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
                        "", 1);
     return false;
   }
-  const bool userLoggedIn =
-      target->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS, Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER);
+  const bool userLoggedIn = IsEncryptionLoginAs(target, Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER);
   if (account == "?") {
     m_printer.PrintLine(std::string("Available options are:") + (userLoggedIn ? "\n   user" : "\n   crypto\n   user"));
     return false;

@@ -8,27 +8,20 @@
 // the operation says what it left: the controller back in factory state,
 // or the set-up kept with the drives being encrypted and those that stay
 // plaintext.
-#include <algorithm>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/change_names.h"
-#include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
-#include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
-#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
-#include "core/attributes/storagemod_logical_drive.h"
 #include "core/capability_finder.h"
 
 namespace {
@@ -36,8 +29,6 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace Volume = Interface::ConfigMod::VolumeEncryption;
 
 constexpr char kExpressWarning[] =
     "Express Local Encryption setup lets you enable encryption using Local Key Management Mode. If you choose this "
@@ -47,8 +38,8 @@ constexpr char kExpressWarning[] =
 constexpr char kEncodeQuestion[] =
     "When enabling express local encryption, this is the only opportunity to encrypt existing plaintext logical "
     "volumes. Would you like to encrypt existing plaintext logical volumes? (y/n)";
-constexpr char kSetupKeptEnd[] =
-    "the set-up was kept so that the drives being encrypted keep their keys.";
+constexpr char kSetupKeptStart[] = "Encrypting the plaintext logical drives failed midway: ";
+constexpr char kSetupKeptEnd[] = "The set-up was kept so that the drives being encrypted keep their keys.";
 constexpr char kReturnedToFactory[] =
     "The controller was returned to its factory encryption state; no logical drive was encrypted.";
 
@@ -67,38 +58,6 @@ bool OffersEncode(const Capability& root) {
   if (!automatic || automatic->Begin() == automatic->End()) return false;
   return AnyCapabilityInstanceHasAttribute(*automatic->Begin(), Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA,
                                            Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE);
-}
-
-using DeviceHandle = Common::shared_ptr<Core::Device>;
-
-// The logical drives below device, in tree order, with whether each is
-// encrypted (or being encrypted) as the tree shows it.
-void CollectLogicalDrives(const DeviceHandle& device, std::vector<std::pair<DeviceHandle, bool>>& drives) {
-  if (!device) return;
-  if (device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
-    drives.emplace_back(device, device->HasAttributeAndIs(Volume::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
-                                                          Volume::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON));
-  for (auto child = device->ChildrenBegin(); child != device->ChildrenEnd(); ++child) CollectLogicalDrives(*child, drives);
-}
-
-// What a set-up that was kept after a failed encode left: the drives that
-// were plaintext before the run, told as now being encrypted or still
-// plaintext.
-std::string SetUpKeptMessage(const DeviceHandle& controller, const std::vector<std::string>& plaintextBefore) {
-  std::vector<std::pair<DeviceHandle, bool>> drives;
-  CollectLogicalDrives(controller, drives);
-  std::vector<std::string> encrypted, plaintext;
-  for (const auto& drive : drives) {
-    const std::string id = drive.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    if (std::find(plaintextBefore.begin(), plaintextBefore.end(), id) == plaintextBefore.end()) continue;
-    (drive.second ? encrypted : plaintext).push_back(GetDeviceTypeText(drive.first, 0));
-  }
-  std::string message = "The controller's encryption was set up";
-  if (!encrypted.empty()) message += " and " + ListOfNames(encrypted) + (encrypted.size() == 1 ? " is" : " are") +
-                                     " being encrypted";
-  if (!plaintext.empty()) message += ", but encrypting " + ListOfNames(plaintext) + " failed and " +
-                                     (plaintext.size() == 1 ? "it stays" : "they stay") + " plaintext";
-  return message + "; " + kSetupKeptEnd;
 }
 
 }  // namespace
@@ -143,20 +102,15 @@ void StorageCLI::ExpressLocalEncryption() {
       SetExplicitArgument(operation, Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE);
   }
 
-  std::vector<std::string> plaintextBefore;
-  {
-    std::vector<std::pair<DeviceHandle, bool>> drives;
-    CollectLogicalDrives(target, drives);
-    for (const auto& drive : drives)
-      if (!drive.second) plaintextBefore.push_back(drive.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  }
-
+  // The names the drives have now, for the words of a set-up kept.
+  const ChangeNames names(target);
   const Core::OperationReturn result = target->Perform(operation);
   if (result.IsSuccess()) return;
   // The set-up has begun: the failure is told with what it left behind.
   EncryptionFrame::Reread(target);
   if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_SETUP_KEPT)) {
-    CError::PrintError(m_printer, SetUpKeptMessage(target, plaintextBefore), "", 1);
+    CError::PrintError(m_printer, std::string(kSetupKeptStart) + names.Describe(result, "changed") + " " + kSetupKeptEnd,
+                       "", 1);
   } else if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) {
     CMFacade(m_printer).CheckOperationReturn(result);
     CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);

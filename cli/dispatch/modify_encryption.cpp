@@ -9,6 +9,9 @@
 // the controller keeps them, and a master key it took cannot be read back
 // to be written again.
 
+#include <functional>
+#include <utility>
+
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/modify_encryption.h"
 
@@ -22,6 +25,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "common/interruption.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/encryption_setup.h"
@@ -37,6 +41,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/device_finder.h"
 #include "core/operation_return.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -294,9 +299,36 @@ void EncryptionKeywords::Setup() {
   }
   if (m_error) return;
 
+  // What the controller took, for an interruption: each step runs whole
+  // and is recorded as it is answered, and a signal that came before a
+  // step is taken first. A master key cannot be read back to be written
+  // again; the encryption state and mixed volumes are written back.
+  Operations::ChangeRecord change;
+  const std::string id = controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  const auto step = [&](const std::function<bool()>& run, const char* what, Operations::ChangeRecord::Undo undo) {
+    Common::Interruption::CheckPoint();
+    const Common::Interruption::Hold hold;
+    if (!run()) return false;
+    change.ChangedSetting(id, what, std::move(undo));
+    return true;
+  };
+  // Writes value of name back through the operation, printing nothing.
+  const auto writeBack = [controller](const char* operationName, const char* name, const std::string& value) {
+    return [controller, operationName, name, value] {
+      const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(operationName);
+      if (!operation) return false;
+      operation->ClearArguments();
+      SetExplicitArgument(operation, name, value);
+      const bool done = controller->Perform(operation).IsSuccess();
+      operation->ClearArguments();
+      return done;
+    };
+  };
+
   std::vector<std::string> applied;
   if (setKeyName) {
-    if (!Run(controller, kKeyNameOperation, {{kKekName, masterKey}})) return;
+    const auto name = [&] { return Run(controller, kKeyNameOperation, {{kKekName, masterKey}}); };
+    if (!step(name, Operations::ChangeRecord::kWhatMasterKey, nullptr)) return;
     applied.push_back("the master key was set");
     if (controller->HasAttributeAndIs(kStandalone, kStandaloneTrue)) ShowMasterKeyWarning(controller, masterKey);
     EncryptionFrame::Reread(controller);
@@ -306,8 +338,10 @@ void EncryptionKeywords::Setup() {
             ? "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key "
               "Manager. Please check your Sentro and remote key manager settings."
             : "";
-    if (!Run(controller, kKeyManagerOperation, {{kStandalone, standaloneValue}, {kKekName, masterKey}}, failure))
-      return;
+    const auto choose = [&] {
+      return Run(controller, kKeyManagerOperation, {{kStandalone, standaloneValue}, {kKekName, masterKey}}, failure);
+    };
+    if (!step(choose, Operations::ChangeRecord::kWhatKeyManagement, nullptr)) return;
     applied.push_back(keyManagerMode == "on" ? "local key management mode was turned on, with the master key"
                                              : "the remote key manager was chosen");
     if (keyManagerMode == "on") ShowMasterKeyWarning(controller, masterKey);
@@ -318,16 +352,25 @@ void EncryptionKeywords::Setup() {
       (encryption == "off" && controller->HasAttributeAndIs(kEnabled, kEnabledTrue))) {
     const std::string failure =
         FailureAfter(applied, encryption == "on" ? "Encryption was not turned on." : "Encryption was not turned off.");
-    if (!Run(controller, kEnableOperation, {{kEnabled, CMFacade::TranslateParameterValue(kEnabled, encryption)}},
-             failure))
-      return;
+    const auto enable = [&] {
+      return Run(controller, kEnableOperation, {{kEnabled, CMFacade::TranslateParameterValue(kEnabled, encryption)}},
+                 failure);
+    };
+    const char* const what =
+        encryption == "on" ? Operations::ChangeRecord::kWhatEncryptionOn : Operations::ChangeRecord::kWhatEncryptionOff;
+    const std::string earlier = CMFacade::TranslateParameterValue(kEnabled, encryption == "on" ? "off" : "on");
+    if (!step(enable, what, writeBack(kEnableOperation, kEnabled, earlier))) return;
     applied.push_back(encryption == "on" ? "encryption was turned on" : "encryption was turned off");
   }
   if ((mixedVolumes == "off" && controller->HasAttributeAndIs(kMixed, kMixedTrue)) ||
       (mixedVolumes == "on" && controller->HasAttributeAndIs(kMixed, kMixedFalse))) {
     const std::string failure = FailureAfter(
         applied, mixedVolumes == "on" ? "Mixed volumes were not turned on." : "Mixed volumes were not turned off.");
-    if (!Run(controller, kMixedOperation, {{kMixed, CMFacade::TranslateParameterValue(kMixed, mixedVolumes)}}, failure))
-      return;
+    const auto mix = [&] {
+      return Run(controller, kMixedOperation, {{kMixed, CMFacade::TranslateParameterValue(kMixed, mixedVolumes)}},
+                 failure);
+    };
+    const std::string earlier = CMFacade::TranslateParameterValue(kMixed, mixedVolumes == "on" ? "off" : "on");
+    if (!step(mix, Operations::ChangeRecord::kWhatMixedVolumes, writeBack(kMixedOperation, kMixed, earlier))) return;
   }
 }

@@ -51,6 +51,8 @@ const HowText kHowTexts[] = {
      " refused to resume: their background activity is still paused"},
     {ChangeRecord::kHowFirmwareTaken, " took the new firmware image: it runs it after its next restart",
      " took the new firmware image: they run it after their next restart"},
+    {ChangeRecord::kHowEncrypting, " was put under encryption: its data is being encrypted",
+     " were put under encryption: their data is being encrypted"},
     {ChangeRecord::kHowPausedHoldingHotPlug,
      " refused to resume: its background activity is still paused and hot-plug events are held",
      " refused to resume: their background activity is still paused and hot-plug events are held"},
@@ -71,6 +73,28 @@ const WhatText kWhatTexts[] = {
     {ChangeRecord::kWhatHostAccess, "the host visibility", false},
 };
 
+// The settings told with a verb of their own rather than "changed".
+struct WhatDone {
+  const char* what;
+  const char* words;
+  const char* done;
+};
+const WhatDone kWhatDone[] = {
+    {ChangeRecord::kWhatCryptoPassword, "the crypto officer password", " was set"},
+    {ChangeRecord::kWhatMasterKey, "the master key", " was set"},
+    {ChangeRecord::kWhatKeyManagement, "the key management mode and master key", " were set"},
+    {ChangeRecord::kWhatEncryptionOn, "encryption", " was turned on"},
+    {ChangeRecord::kWhatEncryptionOff, "encryption", " was turned off"},
+    {ChangeRecord::kWhatMixedVolumes, "the mixed volumes setting", " was changed"},
+    {ChangeRecord::kWhatEncryptionSetUp, "encryption", " was set up"},
+};
+
+const WhatDone* DoneRowOf(const std::string& what) {
+  for (const WhatDone& row : kWhatDone)
+    if (what == row.what) return &row;
+  return nullptr;
+}
+
 const WhatText* RowOf(const std::string& what) {
   for (const WhatText& row : kWhatTexts)
     if (what == row.what) return &row;
@@ -78,11 +102,13 @@ const WhatText* RowOf(const std::string& what) {
 }
 
 std::string WordsOf(const std::string& what) {
+  if (const WhatDone* done = DoneRowOf(what)) return done->words;
   const WhatText* row = RowOf(what);
   return row != nullptr ? row->words : what;
 }
 
 const char* WasOf(const std::string& what) {
+  if (const WhatDone* done = DoneRowOf(what)) return done->done;
   const WhatText* row = RowOf(what);
   return row != nullptr && row->plural ? " were changed" : " was changed";
 }

@@ -6,6 +6,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "core/attributes/configmod_array_split_mirror.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ const ParameterWordRow kParameterWords[] = {
     {"ATTR_NAME_SECTORS", "sectors"},
     {"ATTR_NAME_SPARE_MODE", "spareactivationmode"},
     {"ATTR_NAME_SPARE_REBUILD_MODE", "sparetype"},
-    {"ATTR_NAME_SPLIT_MIRROR_ACTION", "action"},
+    {Interface::ConfigMod::Array::ATTR_NAME_SPLIT_MIRROR_ACTION, "action"},
     {"ATTR_NAME_STRIPE_SIZE", "stripsize"},
     {"ATTR_NAME_USEABLE_BLOCKS", "size"},
     {"ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED", "dedicated"},

@@ -103,8 +103,9 @@ bool ReadLine(std::string& line, size_t size) {
 }
 
 // Reads a password from the terminal without echo (the standard input when
-// there is no terminal); false at the end of the input.
-bool ReadPassword(const std::string& prompt, std::string& password) {
+// there is no terminal); false at the end of the input. Not inlined: its
+// frame must be laid down over a stack just wiped.
+__attribute__((noinline)) bool ReadPasswordLine(const std::string& prompt, std::string& password) {
   FILE* tty = std::fopen("/dev/tty", "r+");
   FILE* in = tty != nullptr ? tty : stdin;
   FILE* out = tty != nullptr ? tty : stderr;
@@ -131,6 +132,13 @@ bool ReadPassword(const std::string& prompt, std::string& password) {
   ::explicit_bzero(buffer, sizeof buffer);
   if (tty != nullptr) std::fclose(tty);
   return got;
+}
+
+// The wait for a password starts on a stack that holds nothing of the
+// command handed over before it (its text held the login password).
+bool ReadPassword(const std::string& prompt, std::string& password) {
+  Common::WipeUnusedStack();
+  return ReadPasswordLine(prompt, password);
 }
 
 bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }

@@ -181,31 +181,26 @@ void cleanup(int signalNumber) {
 class ConfigMerge {
  public:
   explicit ConfigMerge(const std::string& commandText) {
-    bool inQuotes = false;
     size_t other = 0;  // start of the text not yet in a piece
     size_t i = 0;
     while (i < commandText.size()) {
-      const bool wordStart = !inQuotes && (i == 0 || commandText[i - 1] == ' ');
-      const size_t equals = wordStart ? commandText.find_first_of("= \"", i) : std::string::npos;
-      if (equals == std::string::npos || commandText[equals] != '=') {
-        if (inQuotes && IsEscapeInQuotes(commandText, i)) ++i;
-        else if (commandText[i] == '"') inQuotes = !inQuotes;
+      if (commandText[i] == ' ') {
         ++i;
+        continue;
+      }
+      // A word is a parameter when an "=" comes before any quote or blank.
+      const size_t end = WordEnd(commandText, i, ' ');
+      const size_t equals = commandText.find_first_of("= \"", i);
+      if (equals == std::string::npos || commandText[equals] != '=') {
+        i = end;
         continue;
       }
       // A parameter runs to the first blank outside quotes, that blank
       // included.
-      size_t end = i;
-      bool quoted = false;
-      while (end < commandText.size() && (quoted || commandText[end] != ' ')) {
-        if (quoted && IsEscapeInQuotes(commandText, end)) ++end;
-        else if (commandText[end] == '"') quoted = !quoted;
-        ++end;
-      }
-      if (end < commandText.size()) ++end;
+      const size_t next = end < commandText.size() ? end + 1 : end;
       if (other < i) m_pieces.push_back(Piece{commandText.substr(other, i - other), 0});
-      Add(commandText.substr(i, equals - i), Piece{commandText.substr(i, end - i), 0});
-      other = i = end;
+      Add(commandText.substr(i, equals - i), Piece{commandText.substr(i, next - i), 0});
+      other = i = next;
     }
     if (other < commandText.size()) m_pieces.push_back(Piece{commandText.substr(other), 0});
   }
@@ -299,60 +294,6 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
     pieces.push_back(text.substr(start, found - start));
     start = found + separator.size();
   }
-}
-
-namespace {
-
-// Where a quoted value that opens at text[open] closes: the first '"' after
-// it that ends a word (followed by a blank, a ";" or the end of the text)
-// and is not escaped, or npos when there is none.
-size_t ValueClose(const std::string& text, size_t open) {
-  for (size_t i = open + 1; i < text.size(); ++i) {
-    if (IsEscapeInQuotes(text, i)) {
-      ++i;
-    } else if (text[i] == '"' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';')) {
-      return i;
-    }
-  }
-  return std::string::npos;
-}
-
-}  // namespace
-
-std::vector<std::string> SplitCommandText(const std::string& text) {
-  // A quoted value opens at the '"' after a key's "=" and closes at the
-  // first unescaped '"' after it that ends a word, so a value with a '"' of
-  // its own (ldl="12"disk", or ldl="12\"disk" as an argument's value is
-  // written) stays whole. Any other '"', and an opening one with no such
-  // close after it, protects nothing: the next ";" still ends its command,
-  // and the rest of the line runs.
-  // The pieces may carry a secret: each is built in one buffer of the
-  // text's size and moved out, so that no growing or copying leaves a
-  // piece of it behind in memory given back.
-  std::vector<std::string> pieces;
-  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
-  std::string current;
-  current.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"' && i > 0 && text[i - 1] == '=') {
-      const size_t close = ValueClose(text, i);
-      if (close != std::string::npos) {
-        current.append(text, i, close + 1 - i);
-        i = close;
-        continue;
-      }
-    }
-    if (c == ';') {
-      pieces.push_back(std::move(current));
-      current = std::string();
-      current.reserve(text.size());
-    } else {
-      current += c;
-    }
-  }
-  pieces.push_back(std::move(current));
-  return pieces;
 }
 
 bool IsSecretArgument(const std::string& argument) { return HoldsSecretParameter(argument); }

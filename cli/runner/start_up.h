@@ -1,9 +1,10 @@
 // Start-up of the command-line tool: the options, the configuration file,
 // the signal clean-up, and the run of the command pieces joined by ";".
 //
-// The readers here (QuoteValue, SplitString, SplitCommandText,
-// MergeConfigText, ParseArguments) are pure functions over text, so tests
-// and fuzz targets call them directly.
+// The readers here (QuoteValue, SplitString, MergeConfigText,
+// ParseArguments) are pure functions over text, so tests and fuzz targets
+// call them directly; the command pieces are split by the command text
+// tokenizer.
 
 #ifndef QMVLK_CLI_RUNNER_START_UP_H_
 #define QMVLK_CLI_RUNNER_START_UP_H_
@@ -44,11 +45,6 @@ std::string QuoteValue(const std::string& text);
 // The pieces of text between the occurrences of separator (not empty),
 // empty pieces included: n occurrences give n + 1 pieces.
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
-
-// The command pieces of a command text: split at every ";" that is not
-// inside a quoted value (key="..."). A '"' that opens no closed value, such
-// as the one of an argument ldl=12"disk, ends nothing and swallows no ";".
-std::vector<std::string> SplitCommandText(const std::string& text);
 
 // An argument that carries a secret (a password, a master key, a typed
 // answer) and is blanked in the process list.

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -242,8 +243,18 @@ TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuest
       {"ctrl", "slot=1", "setpasswd", "user=crypto", "password=" + login, "suser=user"},
       {"ctrl", "slot=1", "setpasswd", "password=" + login, "user=crypto", "suser=user", ";", "ctrl", "slot=1", "show"},
   };
-  for (const std::vector<std::string>& command : kCommands) {
-    SCOPED_TRACE(command[3] + " " + command[4] + " " + command[5]);
+  // Where a dead frame's bytes survive depends on where the stack starts:
+  // each command runs at several fixed starting points (a padding in the
+  // environment moves it), where the system lets the tool be started
+  // without a random layout.
+  const int persona = ::personality(0xffffffff);
+  const bool fixedLayout =
+      persona != -1 && ::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) != -1;
+  if (fixedLayout) ::personality(static_cast<unsigned long>(persona));
+  const std::vector<std::size_t> paddings =
+      fixedLayout ? std::vector<std::size_t>{0, 16, 32, 48} : std::vector<std::size_t>{0};
+  for (const std::vector<std::string>& command : kCommands) for (const std::size_t padding : paddings) {
+    SCOPED_TRACE(command[3] + " " + command[4] + " " + command[5] + ", padding " + std::to_string(padding));
     Load("encryption-lab.json");
     // A sanitized tool keeps freed blocks aside unfilled, where a plain
     // one hands them out again: it fills them, so that only what the tool
@@ -251,8 +262,12 @@ TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuest
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const std::string fill =
         std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":max_free_fill_size=16777216";
-    qmvlk_test::Child child(QMVLKCLI_PATH, command, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", fill}, "",
-                            m_dir.path(), -1, true);
+    if (fixedLayout) ::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE);
+    qmvlk_test::Child child(QMVLKCLI_PATH, command,
+                            {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", fill,
+                             "QMVLK_TEST_PADDING=" + std::string(padding + 1, 'p')},
+                            "", m_dir.path(), -1, true);
+    if (fixedLayout) ::personality(static_cast<unsigned long>(persona));
     ASSERT_TRUE(AwaitsAnswer(child.pid())) << "the tool never asked for the password";
     std::vector<std::string> copies;
     if (!CopiesInMemory(child.pid(), login, copies)) {
@@ -262,10 +277,9 @@ TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuest
     }
     std::string where;
     for (const std::string& copy : copies) where += copy + "\n";
-    // The main thread's stack may still hold one copy at this point, in
-    // some runs and not in others: it is not yet wiped, and not counted.
-    const auto held = std::count_if(copies.begin(), copies.end(), [](const std::string& copy) { return copy != "[stack]"; });
-    EXPECT_LE(held, 2) << where;
+    // The login record the request is sent with, and the simulated
+    // controller's record of the login it took.
+    EXPECT_LE(copies.size(), 2u) << where;
     ASSERT_TRUE(child.Answer(newPassword + "\n" + newPassword + "\n"));
     EXPECT_EQ(0, child.Wait()) << child.output();
     EXPECT_EQ(0u, child.output().find("Enter New Password: Re-enter New Password: ")) << child.output();

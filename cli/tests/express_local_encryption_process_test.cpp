@@ -195,7 +195,11 @@ TEST_F(ExpressLocalEncryptionProcessTest, AFailureAfterAnAcceptedEncodeKeepsTheS
       json::array({{{"opcode", "0x12"}, {"commandStatus", 4}, {"after", startUpSenses + 1}}});
   Save();
   EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
-  EXPECT_TRUE(Has(output, "the set-up was kept so that the drives being encrypted keep their keys")) << output;
+  EXPECT_TRUE(Has(output, "Error: Encrypting the plaintext logical drives failed midway: logicaldrive 1 was put under "
+                          "encryption: its data is being encrypted; encryption of Corvex C400i in Slot 3 was set up; "
+                          "logicaldrive 2 was left as it was. The set-up was kept so that the drives being encrypted "
+                          "keep their keys."))
+      << output;
   EXPECT_EQ((std::vector<int>{12, 20, 21, 19, 13, 17, 16}), Writes());
   EXPECT_TRUE(Engine(Saved(), 3)["cryptoPassword"].is_object());
   EXPECT_EQ((std::vector<int>{1, 0}), SavedEncryptionFlags());
@@ -209,8 +213,10 @@ TEST_F(ExpressLocalEncryptionProcessTest, ARefusedSecondEncodeNamesTheDrivesEncr
   Save();
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
-  EXPECT_TRUE(Has(output, "Error: The controller's encryption was set up and logicaldrive 1 is being encrypted, but "
-                          "encrypting logicaldrive 2 failed and it stays plaintext; the set-up was kept"))
+  EXPECT_TRUE(Has(output, "Error: Encrypting the plaintext logical drives failed midway: logicaldrive 1 was put under "
+                          "encryption: its data is being encrypted; encryption of Corvex C400i in Slot 3 was set up; "
+                          "logicaldrive 2 was left as it was. The set-up was kept so that the drives being encrypted "
+                          "keep their keys."))
       << output;
   EXPECT_FALSE(Has(output, "not supported")) << output;
   EXPECT_TRUE(Engine(Saved(), 3).value("enabled", false));

@@ -77,10 +77,8 @@ const SweepCase kCases[] = {
     {"CreateArrayR0", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", {0x30},
      true, nullptr, false, "blocks"},
     // the one-step encryption set-up
-    fault_sweep::LoosePending(fault_sweep::SignalPending({"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
      true},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
-     "one sentence tells the controller set up and a logical drive that stays plaintext"),
     // the controller's actions
     fault_sweep::SignalPending({.name = "PdRescan",
      .topology = "actions-lab.json",
@@ -152,7 +150,7 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
                 "password=Crypto#Lab2"},
-    fault_sweep::SignalPending({.name = "RecoverPassword",
+    {.name = "RecoverPassword",
      .topology = "encryption-lab.json",
      .controller = 1,
      .setup = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
@@ -162,7 +160,6 @@ const SweepCase kCases[] = {
      // each run salts the new password anew
      .ignoredKey = "cryptoPassword",
      .ignorableSends = {{0x1E, 25}}},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
     {.name = "Import",
      .topology = "encryption-lab.json",
      .controller = 0,

@@ -65,9 +65,8 @@ const SweepCase kCases[] = {
     fault_sweep::SignalPending({"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
      "the flash is told by the words above (\"Done.\"), which name no device"),
-    fault_sweep::SignalPending({"EnableEncryption", "encryption-lab.json", 2, nullptr,
+    {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // the console polls (0xD0) hand lines over: a refused one leaves the
     // lines taken before in the log, which is told
     fault_sweep::SignalPending({"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
@@ -90,11 +89,10 @@ const SweepCase kCases[] = {
     {"SetMasterKeyCache", "encryption-lab.json", 1, nullptr,
      "ctrl slot=2 setmasterkeycache masterkeycache=off forced user=crypto password=Crypto#Lab2"},
     {"ClearEncryptionConfig", "encryption-lab.json", 6, nullptr, "ctrl slot=7 clearencryptionconfig forced"},
-    fault_sweep::SignalPending({"ModifyEncryption", "encryption-lab.json", 6, nullptr,
+    {"ModifyEncryption", "encryption-lab.json", 6, nullptr,
      "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto "
      "password=Crypto#Lab1",
      {}, true},
-     "the controller's change is made by steps without a change record: an interruption does not name it"),
     // modify led
     {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
      true},

@@ -259,6 +259,46 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
        "logicaldrive 2 was left with its split pending; array C and logicaldrive 4 were made of the "
        "drives split off; array C was created.",
        [](const json& c) { return c["arrays"].size() == 3; }},
+      // A first encryption set-up interrupted once the crypto password was
+      // set is returned to its factory state; one interrupted at its last
+      // write, the mode, is complete and named.
+      {"encryption-lab.json", 2,
+       "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1",
+       "0x1E", 14, ": Corvex C400i in Slot 3 was put back as it was.",
+       [](const json& c) {
+         return !c.value(json::json_pointer("/information/encryption/cryptoPassword"), json()).is_object();
+       }},
+      {"encryption-lab.json", 2,
+       "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1",
+       "0x1E", 17, " as it ended: encryption of Corvex C400i in Slot 3 was set up.",
+       [](const json& c) { return c.value(json::json_pointer("/information/encryption/enabled"), false); }},
+      // The one-step set-up: put back while no drive is being encrypted (here
+      // at its local key); once the first encode is taken, the set-up stays
+      // for that drive's key, and the next drive was never sent one.
+      {"encryption-lab.json", 2, "ctrl slot=3 expresslocalencryption forced", "0x1E", 16,
+       ": Corvex C400i in Slot 3 was put back as it was.",
+       [](const json& c) {
+         return !c.value(json::json_pointer("/information/encryption/localKey"), json()).is_object();
+       }},
+      {"encryption-lab.json", 2, "ctrl slot=3 expresslocalencryption forced", "0x1E", 20,
+       ": logicaldrive 1 was put under encryption: its data is being encrypted; encryption of Corvex C400i in Slot 3 "
+       "was set up; logicaldrive 2 was left as it was.",
+       [](const json& c) {
+         const json::json_pointer flags("/details/encryptionFlags");
+         return c["arrays"][0]["logicalDrives"][0].value(flags, 0) == 1 &&
+                c["arrays"][1]["logicalDrives"][0].value(flags, 0) == 0;
+       }},
+      // A master key taken cannot be read back: it is named; encryption
+      // turned on as the command ended is named with it.
+      {"encryption-lab.json", 6,
+       "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto password=Crypto#Lab1", "0x1E",
+       32, ": the master key of Corvex C400i in Slot 7 was set.",
+       [](const json& c) { return !c.value(json::json_pointer("/information/encryption/enabled"), false); }},
+      {"encryption-lab.json", 6,
+       "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto password=Crypto#Lab1", "0x1E",
+       50, " as it ended: the master key of Corvex C400i in Slot 7 was set; encryption of Corvex C400i in Slot 7 was "
+       "turned on.",
+       [](const json& c) { return c.value(json::json_pointer("/information/encryption/enabled"), false); }},
   };
   for (const Case& c : cases) {
     for (const Signal& signal : kSignals) {
@@ -271,6 +311,30 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
           << m_output;
       EXPECT_TRUE(c.saved(Saved()["controllers"][c.controller])) << Saved()["controllers"][c.controller].dump();
     }
+  }
+}
+
+// The old crypto officer password cannot be written back: a new one the
+// controller took is named, the secrets in no word.
+TEST_F(InterruptedChangeTest, ARecoveredPasswordTheControllerTookIsNamed) {
+  for (const Signal& signal : kSignals) {
+    SCOPED_TRACE(signal.name);
+    UseTopology("encryption-lab.json");
+    ASSERT_EQ(0, Run("ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 "
+                     "user=crypto password=Crypto#Lab2"))
+        << m_output;
+    const json before = Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"];
+    // The recovery request is the controller's 25th encryption request.
+    SetFaults(1, json::array({SignalAt("0x1E", 24, signal.name)}));
+    EXPECT_EQ(signal.number, Run("ctrl slot=2 recoverpassword answer=Rex#1234-Harbour-77 password=Newpass#12"))
+        << m_output;
+    EXPECT_NE(std::string::npos,
+              Flat().find(std::string("Error: The command was interrupted by ") + signal.name +
+                          " as it ended: the crypto officer password of Corvex C400i in Slot 2 was set."))
+        << m_output;
+    EXPECT_NE(before, Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"]);
+    for (const char* secret : {"Rex#1234-Harbour-77", "Newpass#12"})
+      EXPECT_EQ(std::string::npos, m_output.find(secret)) << m_output;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "cli/runner/start_up.h"
 #include "cli/tests/command_server.h"
 #include "cli/words/command_words.h"
+#include "cli/words/secret_parameters.h"
 #include "common/global_lock.h"
 
 namespace {
@@ -154,6 +155,32 @@ TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {
     EXPECT_EQ(std::string(arguments.pointers[i]), std::string(arguments.storage[i].size(), ' ')) << i;
   EXPECT_EQ(std::string(arguments.pointers[10]), "user=crypto");
   EXPECT_NE(options.commandText.find("PASSWORD=\"Crypto#Lab2\""), std::string::npos);
+}
+
+// An argument the command reads as a secret parameter is blanked, however
+// its name is written: after a ";" that starts another command, or with
+// quotes the command's words drop.
+TEST(StartUpTest, AnArgumentReadAsASecretIsBlanked) {
+  const struct {
+    const char* argument;
+    bool secret;
+  } cases[] = {
+      {"password=Pw0#", true},       {"login;password=Pw1#", true}, {"show;\"PASSWORD=Pw2#\"", true},
+      {"\"\"password=Pw3#", true},   {"pass\"word\"=Pw4#", true},   {"\"answer\"=Pw5#", true},
+      {"x\"password=Pw6#", false},   {"passwords=Pw7#", false},     {"user=crypto", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    bool read = false;
+    for (const std::vector<std::string>& words : PieceWords({"ctrl", "slot=1", "login", c.argument}))
+      for (const std::string& word : words)
+        read = read || (word.find('=') != std::string::npos && IsSecretParameterName(WordName(word)));
+    EXPECT_EQ(read, c.secret);
+    Arguments arguments({"ctrl", "slot=1", "login", c.argument});
+    arguments.Parse();
+    const std::string left = arguments.pointers[4];
+    EXPECT_EQ(left == std::string(left.size(), ' '), c.secret) << left;
+  }
 }
 
 TEST(StartUpTest, SecretArgumentsAreBlankedButReachTheCommand) {

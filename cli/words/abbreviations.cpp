@@ -112,16 +112,7 @@ std::string ExpandAbbreviations(const std::string& commandText) {
   // A tab between words is a blank; one inside a quoted value is the
   // value's own.
   std::string text = commandText;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (quoted && IsEscapeInQuotes(text, i)) {
-      ++i;
-    } else if (text[i] == '"') {
-      quoted = !quoted;
-    } else if (text[i] == '\t' && !quoted) {
-      text[i] = ' ';
-    }
-  }
+  TabsToBlanks(text);
   const size_t first = text.find_first_not_of(' ');
   if (first != std::string::npos) text.erase(0, first);
 

@@ -6,56 +6,6 @@
 
 #include "cli/words/keyword_tables.h"
 
-std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator) {
-  std::vector<std::string> words;
-  std::string current;
-  const size_t size = text.size();
-  for (size_t i = 0; i < size; ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      if (keepQuotes) current += c;
-      size_t j = i + 1;
-      while (j < size && text[j] != '"') {
-        if (IsEscapeInQuotes(text, j)) {
-          if (keepQuotes) current += text[j];
-          ++j;
-        }
-        current += text[j++];
-      }
-      if (j < size && keepQuotes) current += '"';
-      i = j;  // the closing quote, or the end of the text
-      continue;
-    }
-    if (c == separator) {
-      if (i + 1 < size && text[i + 1] == separator) continue;
-      words.push_back(current);
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (!current.empty()) words.push_back(current);
-  return words;
-}
-
-bool IsEscapeInQuotes(const std::string& text, size_t i) {
-  return text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\');
-}
-
-std::string QuotedValue(const std::string& value) {
-  std::string quoted = "\"";
-  quoted.reserve(value.size() + 2);
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    const bool escape =
-        c == '"' || (c == '\\' && (i + 1 == value.size() || value[i + 1] == '"' || value[i + 1] == '\\'));
-    if (escape) quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
-}
-
 std::string WordName(const std::string& word) { return word.substr(0, word.find('=')); }
 
 std::string FindExtraCommandWord(const std::vector<std::string>& words) {

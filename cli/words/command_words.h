@@ -1,7 +1,7 @@
-// Word-level helpers of the command line: splitting a command into words,
-// the syntax checks of a command part, taking parameters out of a
-// command's parameter list, and the test for commands that only show
-// information.
+// Word-level helpers of the command line: the syntax checks of a command
+// part, taking parameters out of a command's parameter list, and the test
+// for commands that only show information. The words themselves are read
+// by the command text tokenizer.
 
 #ifndef QMVLK_CLI_WORDS_COMMAND_WORDS_H_
 #define QMVLK_CLI_WORDS_COMMAND_WORDS_H_
@@ -11,31 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "cli/words/command_text_tokenizer.h"
+
 // A command's parameters, (name, value) in the order of the words; a word
 // without "=" has an empty value.
 using ParameterList = std::list<std::pair<std::string, std::string>>;
-
-// Splits text at separator. A separator followed by another is skipped;
-// any other separator ends the current word, which is kept even when empty
-// (a leading separator gives an empty first word). A double-quoted run
-// belongs to the current word, separators included, with its quotes only
-// when keepQuotes is set; an unclosed run takes the rest of the text. A
-// trailing separator adds no word. Inside a run, \" and \\ stand for one
-// '"' and one '\' (see QuotedValue): kept as written when keepQuotes is
-// set, so that the word splits the same way again, and read as the one
-// character otherwise.
-std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator);
-
-// value as a quoted run that SplitQuoted reads back byte for byte, whatever
-// quotes, blanks, backslashes or ";" it holds: a '"' of the value is
-// written \", a '\' that comes before a '"', a '\' or the end of the value
-// is written \\, and every other byte as it is (so a value without '"' is
-// the same text between its quotes as before).
-std::string QuotedValue(const std::string& value);
-
-// True when text[i] begins an escaped character of a quoted run: a '\'
-// followed by '"' or '\'.
-bool IsEscapeInQuotes(const std::string& text, size_t i);
 
 // The part of word before its first "=", or the whole word.
 std::string WordName(const std::string& word);

@@ -4,10 +4,31 @@
 #include <cctype>
 #include <iterator>
 
+#include "cli/words/command_text_tokenizer.h"
+
 namespace {
 
 constexpr const char* kSecretParameters[] = {"password", "spassword", "ctrlpassword",
                                              "curpassword", "masterkey", "answer"};
+
+// The longest name ReadName reads: longer than every secret name.
+constexpr std::size_t kNameLimit = 16;
+
+// The name of the word text[start, end) as the command's words read it,
+// into name: its quotes dropped, an escape read as its character, up to
+// its first "=". False when no "=" comes within kNameLimit characters, so
+// that no piece of a value is copied.
+bool ReadName(const std::string& text, std::size_t start, std::size_t end, std::string& name) {
+  for (QuotedRunReader reader(text, start); !reader.Done() && name.size() <= kNameLimit;) {
+    const QuotedRunReader::Step step = reader.Read();
+    if (step.at >= end) break;
+    if (step.kind == QuotedRunReader::Kind::kQuote) continue;
+    const char c = step.kind == QuotedRunReader::Kind::kEscape ? text[step.at + 1] : text[step.at];
+    if (c == '=') return true;
+    name += c;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -20,18 +41,18 @@ bool IsSecretParameterName(const std::string& name) {
 }
 
 bool HoldsSecretParameter(const std::string& text) {
-  // Words end at any white space: a tab or a line end before a name is
-  // read as a blank is, so "\tpassword=..." is a secret as " password=..."
-  // is.
-  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  // An argument is judged alone, though its quotes may pair with those of
+  // another: its words end at any white space or ";" whatever quotes
+  // stand around them, and a word's name is read as the command's words
+  // read it, so that no reading of it holds a secret unseen here.
+  const auto boundary = [](char c) { return c == ';' || std::isspace(static_cast<unsigned char>(c)) != 0; };
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
-    while (end < text.size() && !blank(text[end])) ++end;
-    std::size_t key = start;
-    if (key < end && text[key] == '"') ++key;
-    const std::size_t equals = text.find('=', key);
-    if (equals < end && IsSecretParameterName(text.substr(key, equals - key))) return true;
+    bool equals = false;
+    for (; end < text.size() && !boundary(text[end]); ++end) equals = equals || text[end] == '=';
+    std::string name;
+    if (equals && ReadName(text, start, end, name) && IsSecretParameterName(name)) return true;
     start = end + 1;
   }
   return false;

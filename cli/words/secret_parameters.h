@@ -9,7 +9,8 @@
 // letter case.
 bool IsSecretParameterName(const std::string& name);
 
-// True when a word of text (words split at white space, a leading '"'
-// ignored)
-// is a secret parameter with its value ("password=...").
+// True when a word of text (words split at white space and ";", whatever
+// quotes stand around them; a name read without its quotes) is a secret
+// parameter with its value ("password=...", ";PassWord=...",
+// "pass\"word\"=...").
 bool HoldsSecretParameter(const std::string& text);

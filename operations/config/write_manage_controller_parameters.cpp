@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "common/name_lists.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -62,8 +63,6 @@ const PriorityRow* FindRow(const PriorityRow (&rows)[N], const std::string& valu
   return it == std::end(rows) ? nullptr : it;
 }
 
-bool IsOneOf(const std::string& value, const char* a, const char* b) { return value == a || value == b; }
-
 bool RightPhysSupported(const Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED,
                                       AC::ATTR_VALUE_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED_TRUE);
@@ -96,16 +95,17 @@ class SettingArguments {
     if (Has(AC::ATTR_NAME_REBUILD_PRIORITY) && !FindRow(kRebuildPriorities, Text(AC::ATTR_NAME_REBUILD_PRIORITY)))
       return AC::ATTR_NAME_REBUILD_PRIORITY;
     if (Has(AC::ATTR_NAME_DRIVE_WRITE_CACHE) &&
-        !IsOneOf(Text(AC::ATTR_NAME_DRIVE_WRITE_CACHE), AC::ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED,
-                 AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED))
+        !Common::IsOneOf(Text(AC::ATTR_NAME_DRIVE_WRITE_CACHE),
+                         {AC::ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED, AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED}))
       return AC::ATTR_NAME_DRIVE_WRITE_CACHE;
     if (Has(AC::ATTR_NAME_RIGHT_PHYS_ENABLED) &&
-        !IsOneOf(Text(AC::ATTR_NAME_RIGHT_PHYS_ENABLED), AC::ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE,
-                 AC::ATTR_VALUE_RIGHT_PHYS_ENABLED_FALSE))
+        !Common::IsOneOf(Text(AC::ATTR_NAME_RIGHT_PHYS_ENABLED),
+                         {AC::ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE, AC::ATTR_VALUE_RIGHT_PHYS_ENABLED_FALSE}))
       return AC::ATTR_NAME_RIGHT_PHYS_ENABLED;
     if (Has(AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT) &&
-        !IsOneOf(Text(AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT), AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE,
-                 AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE))
+        !Common::IsOneOf(Text(AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT),
+                         {AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE,
+                          AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE}))
       return AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT;
     // The delays and the count are capped at their limits; only a text
     // that is no number is refused.

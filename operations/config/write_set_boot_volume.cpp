@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/name_lists.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_boot.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -63,21 +64,17 @@ DeviceList DevicesOfType(const DeviceHandle& controller, const char* type) {
   return found;
 }
 
-bool IsOneOf(const Core::Device& device, const char* name, std::initializer_list<const char*> values) {
-  return std::any_of(values.begin(), values.end(), [&](const char* v) { return device.HasAttributeAndIs(name, v); });
-}
-
 bool IsVolumeStatusUsable(const Core::Device& volume) {
-  return !IsOneOf(volume, LD::ATTR_NAME_STATUS,
-                  {LD::ATTR_VALUE_STATUS_FAILED, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED,
+  return !Common::IsOneOf(volume.GetValueFor(LD::ATTR_NAME_STATUS),
+                          {LD::ATTR_VALUE_STATUS_FAILED, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED,
                    LD::ATTR_VALUE_STATUS_WRONG_DRIVE_REPLACED, LD::ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED,
                    LD::ATTR_VALUE_STATUS_NOT_YET_AVAILABLE, LD::ATTR_VALUE_STATUS_DISABLED_FROM_SCSI_ID_CONFLICT,
                    LD::ATTR_VALUE_STATUS_EJECTED, LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS});
 }
 
 bool IsDriveStatusUsable(const Core::Device& drive) {
-  return !IsOneOf(drive, PD::ATTR_NAME_STATUS,
-                  {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+  return !Common::IsOneOf(drive.GetValueFor(PD::ATTR_NAME_STATUS),
+                          {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
                    PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
                    PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
                    PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED});
@@ -97,8 +94,8 @@ BootCandidates FindCandidates(const DeviceHandle& controller) {
   const DeviceList physical = DevicesOfType(controller, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
   c.anyVolume = logical.size() != 0 || remote.size() != 0 || physical.size() != 0;
   for (const DeviceHandle& drive : logical) {
-    if (IsOneOf(*drive, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE,
-                {LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP,
+    if (Common::IsOneOf(drive->GetValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE),
+                        {LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP,
                  LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}) ||
         !IsVolumeStatusUsable(*drive))
       continue;
@@ -216,8 +213,8 @@ class WriteSetBootVolumeFilter : public Core::Filter {
     if ((arrays.size() != 0 && logicalDrives != 0) || exposed) {
       if (mixed) return result;
       for (const DeviceHandle& array : arrays) {
-        if (!IsOneOf(*array, Arr::ATTR_NAME_ARRAY_TYPE,
-                     {Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP,
+        if (!Common::IsOneOf(array->GetValueFor(Arr::ATTR_NAME_ARRAY_TYPE),
+                             {Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP,
                       Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}) &&
             array->HasAttribute(Arr::ATTR_NAME_STATUS) &&
             !array->HasAttributeAndIs(Arr::ATTR_NAME_STATUS, Arr::ATTR_VALUE_STATUS_FAILED))

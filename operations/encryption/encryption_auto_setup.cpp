@@ -2,10 +2,12 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/encryption_setup.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_geometry.h"
@@ -14,6 +16,7 @@
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "operations/encryption/owning_arrays.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -30,6 +33,7 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace AR = Interface::StorageMod::Array;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
 
 // Draws that may be thrown away before a text gives up: far beyond what a
 // working random source needs (about one byte in three is refused).
@@ -127,7 +131,7 @@ bool IsEncodeDataValue(const std::string& text) {
 }
 
 int EncodePlaintextLogicalDrives(const Common::shared_ptr<Core::Device>& controller, const std::string& encodeData,
-                                 Core::OperationReturn& result) {
+                                 Core::OperationReturn& result, ChangeRecord* change) {
   if (encodeData == Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_FALSE) return 0;
   if (encodeData != Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, result);
@@ -140,12 +144,25 @@ int EncodePlaintextLogicalDrives(const Common::shared_ptr<Core::Device>& control
     auto* drive = dynamic_cast<Schema::LogicalDrive*>(device.get());
     if (drive == nullptr) continue;
     const auto number = static_cast<std::uint16_t>(Common::StringToNumber(device->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)));
+    const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    if (change != nullptr) change->Plan(id);
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
     if (!ExecuteAndRecordCommand(status, *drive, result)) break;
     if (status.GetBufferSize() > kStatusEncryptionFlags && (status.GetBytes()[kStatusEncryptionFlags] & 0x01) != 0)
       continue;  // encrypted already
+    // The encode is taken whole and recorded as the controller answers it.
+    const Common::Interruption::Hold hold;
     encryption.EncodeUnit(kLogicalDriveUnit, number, true, result);
-    if (result.IsSuccess()) ++accepted;
+    if (!result.IsSuccess()) break;
+    if (change != nullptr) {
+      // The keys of a drive being encrypted live in the set-up: it stays.
+      if (accepted == 0) {
+        change->Settle();
+        change->ChangedSetting(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatEncryptionSetUp);
+      }
+      change->ChangedHow(id, ChangeRecord::kHowEncrypting);
+    }
+    ++accepted;
   }
   return accepted;
 }
@@ -159,14 +176,39 @@ Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, boo
     return result;
   }
   Encryption encryption(&controller);
+  const std::string id = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  // For an interruption: from the first send on, the controller is
+  // returned to its factory state, until an encode is taken; what is left
+  // then is named. A signal that came before is taken before that send.
+  Common::Interruption::CheckPoint();
+  ChangeRecord change;
+  change.Changed(id, [&encryption] {
+    Core::OperationReturn back(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    encryption.ReturnToFactory(std::string(), back);
+    encryption.Logout();
+    return back.IsSuccess();
+  });
   AutoSetupEncryption(encryption, controller, result);
   int accepted = 0;
-  if (result.IsSuccess() && encodeGiven) accepted = EncodePlaintextLogicalDrives(controller.GetSelf(), encodeData, result);
-  if (!result.IsSuccess()) {
+  if (result.IsSuccess() && encodeGiven)
+    accepted = EncodePlaintextLogicalDrives(controller.GetSelf(), encodeData, result, &change);
+  if (result.IsSuccess()) {
+    // Done: the set-up stays, with the drives whose encode was taken.
+    if (accepted == 0) {
+      change.Settle();
+      change.ChangedSetting(id, ChangeRecord::kWhatEncryptionSetUp);
+    }
+  } else {
+    // The undo below runs whole.
+    const Common::Interruption::Hold hold;
     if (accepted > 0) {
+      // What the set-up left, told device by device: the drives not
+      // encoded were planned and are left as they were.
+      change.Fail(result);
       result.SetAttribute(
           Core::Attribute(Config::ATTR_NAME_ENCRYPTION_SETUP_KEPT, Config::ATTR_VALUE_ENCRYPTION_SETUP_KEPT_TRUE));
     } else {
+      change.Settle();
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
       encryption.ReturnToFactory(std::string(), rollback);
       if (!rollback.IsSuccess())

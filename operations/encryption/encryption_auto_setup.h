@@ -27,6 +27,8 @@ class ArrayController;
 
 namespace Operations {
 
+class ChangeRecord;
+
 // Lengths of the generated texts.
 constexpr std::size_t kGeneratedKeyNameLength = 14;
 constexpr std::size_t kGeneratedPasswordLength = 12;
@@ -61,8 +63,11 @@ Common::list<Common::shared_ptr<Core::Device> > FindEncodableLogicalDrives(
 // encode request (data kept) for each plaintext one, stopping at the first
 // failure; any other text is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming the
 // argument. Returns how many encode requests the controller accepted.
+// change, when given, plans each drive sent an encode and records each
+// encode taken; the first one replaces what change held by the set-up
+// kept (an encode's keys live in it).
 int EncodePlaintextLogicalDrives(const Common::shared_ptr<Core::Device>& controller, const std::string& encodeData,
-                                 Core::OperationReturn& result);
+                                 Core::OperationReturn& result, ChangeRecord* change = nullptr);
 
 // True when text is the TRUE or FALSE value of ATTR_NAME_ENCRYPTION_ENCODE_DATA.
 bool IsEncodeDataValue(const std::string& text);

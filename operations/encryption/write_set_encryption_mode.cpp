@@ -1,11 +1,15 @@
 #include "operations/encryption/write_set_encryption_mode.h"
 
+#include <optional>
+
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -18,6 +22,7 @@
 #include "operations/encryption/encryption_auto_setup.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 
@@ -30,6 +35,7 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
 using EncryptionDetail::AddInstance;
 using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
@@ -134,10 +140,26 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
     return result;
   }
 
+  // A first set-up, for an interruption: from its first send on, the
+  // controller is returned to its factory state, as a refusal midway
+  // returns it. A signal that came before is taken before that send.
+  std::optional<ChangeRecord> change;
+  if (firstSetUp) change.emplace();
+  const auto recordFirstSetUp = [&] {
+    if (!change) return;
+    Common::Interruption::CheckPoint();
+    change->Changed(controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), [&encryption] {
+      Core::OperationReturn back(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      encryption.ReturnToFactory(std::string(), back);
+      encryption.Logout();
+      return back.IsSuccess();
+    });
+  };
   bool sentSomething = false;
   if (HasArgument(Config::ATTR_NAME_NEW_PASSWORD)) {
     std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
     if (Encryption::IsValidPassword(password)) {
+      recordFirstSetUp();
       encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, result);
       sentSomething = true;
       if (!result.IsSuccess())
@@ -167,6 +189,7 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   if (result.IsSuccess() && !keyName.empty()) {
     if (!standalone) encryption.CheckKeyManagerStatus(result);
     if (result.IsSuccess()) {
+      if (!sentSomething) recordFirstSetUp();
       encryption.SetKEK(keyName, standalone, result);
       sentSomething = true;
     }
@@ -175,14 +198,20 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   if (mixed != Choice::kAbsent) mixedVolumes = mixed == Choice::kTrue;
   if (enable != Choice::kAbsent) enabled = enable == Choice::kTrue;
   if (result.IsSuccess()) {
+    if (!sentSomething) recordFirstSetUp();
     encryption.SetMode(false, mixedVolumes, standalone, enabled, result);
     sentSomething = true;
   }
 
+  // The set-up is whole and stays, or its refusal undoes it below, whole.
+  if (change) change->Settle();
+  if (change && sentSomething && result.IsSuccess())
+    change->ChangedSetting(controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatEncryptionSetUp);
   if (firstSetUp && !result.IsSuccess()) {
     // Undo a half-made first set-up. A refusal before any command went
     // out has nothing to undo on the controller, and a reset sent then
     // would change a controller the refused command never touched.
+    const Common::Interruption::Hold hold;
     if (sentSomething) {
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
       encryption.ReturnToFactory(std::string(), rollback);

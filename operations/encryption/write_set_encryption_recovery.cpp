@@ -1,16 +1,19 @@
 #include "operations/encryption/write_set_encryption_recovery.h"
 
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_encryption_recovery.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
+#include "operations/framework/change_record.h"
 
 namespace Operations {
 
@@ -134,7 +137,16 @@ Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayCont
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
   } else {
     Encryption encryption(&controller);
+    // The old password cannot be written back: the new one, once taken, is
+    // named to an interruption. The request and the login with the new
+    // password run whole, and a signal that came before is taken first.
+    Common::Interruption::CheckPoint();
+    ChangeRecord change;
+    const Common::Interruption::Hold hold;
     encryption.RecoverPassword(password, answer, result);
+    if (result.IsSuccess())
+      change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                            ChangeRecord::kWhatCryptoPassword);
   }
   Common::SecureClear(password);
   Common::SecureClear(answer);

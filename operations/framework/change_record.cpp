@@ -70,6 +70,7 @@ const char ChangeRecord::kHowDeleted[] = "Deleted";
 const char ChangeRecord::kHowPaused[] = "Paused";
 const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";
 const char ChangeRecord::kHowFirmwareTaken[] = "FirmwareTaken";
+const char ChangeRecord::kHowEncrypting[] = "Encrypting";
 const char ChangeRecord::kUnrestoredSettings[] = "UnrestoredSettings";
 const char ChangeRecord::kChangedSettings[] = "ChangedSettings";
 const char ChangeRecord::kRestoredDevices[] = "RestoredDevices";
@@ -79,6 +80,13 @@ const char ChangeRecord::kWhatSpareActivation[] = "SpareActivation";
 const char ChangeRecord::kWhatCacheRatio[] = "CacheRatio";
 const char ChangeRecord::kWhatCaching[] = "Caching";
 const char ChangeRecord::kWhatHostAccess[] = "HostAccess";
+const char ChangeRecord::kWhatCryptoPassword[] = "CryptoPassword";
+const char ChangeRecord::kWhatMasterKey[] = "MasterKey";
+const char ChangeRecord::kWhatKeyManagement[] = "KeyManagement";
+const char ChangeRecord::kWhatEncryptionOn[] = "EncryptionOn";
+const char ChangeRecord::kWhatEncryptionOff[] = "EncryptionOff";
+const char ChangeRecord::kWhatMixedVolumes[] = "MixedVolumes";
+const char ChangeRecord::kWhatEncryptionSetUp[] = "EncryptionSetUp";
 
 struct ChangeRecord::Outcome {
   std::vector<std::string> changed;

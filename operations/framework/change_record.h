@@ -85,6 +85,9 @@ class ChangeRecord {
   // The how of a device that took a firmware image it runs after its next
   // restart.
   static const char kHowFirmwareTaken[];
+  // The how of a logical drive whose encryption the controller took: its
+  // data is being encrypted, which nothing can take back.
+  static const char kHowEncrypting[];
   // What a step changed (the words are the command line's).
   static const char kWhatBootVolumes[];       // the controller's boot volumes
   static const char kWhatSignatureBlocks[];   // a volume's boot and partition signatures
@@ -92,6 +95,14 @@ class ChangeRecord {
   static const char kWhatCacheRatio[];        // the controller's cache ratio
   static const char kWhatCaching[];           // a logical drive's caching
   static const char kWhatHostAccess[];        // a drive's visibility to the host
+  // A controller's encryption settings.
+  static const char kWhatCryptoPassword[];    // the crypto officer password
+  static const char kWhatMasterKey[];         // the master key
+  static const char kWhatKeyManagement[];     // the key management mode, with the master key
+  static const char kWhatEncryptionOn[];      // encryption turned on
+  static const char kWhatEncryptionOff[];     // encryption turned off
+  static const char kWhatMixedVolumes[];      // the mixed volumes setting
+  static const char kWhatEncryptionSetUp[];   // the whole first set-up
 
   // deviceId is one the operation means to change (kept once, in order).
   void Plan(const std::string& deviceId);

@@ -121,13 +121,7 @@ void DataDriveNotes(NotesContext& c) {
   if ((interface == "ATTR_VALUE_INTERFACE_SAS" || interface == "ATTR_VALUE_INTERFACE_SAS_SSD") &&
       IsDualDomainController(c.target->GetParent()))
     Note(c, kMixedDrivesNote);
-  const VLKSAL::OperationControl* transformations = nullptr;
-  for (auto it = c.page.m_Controls.begin(); it != c.page.m_Controls.end(); ++it) {
-    if (it->m_Name == "ATTR_NAME_TRANSFORMATION_TYPE") {
-      transformations = &*it;
-      break;
-    }
-  }
+  const VLKSAL::OperationControl* transformations = c.page.FindControl("ATTR_NAME_TRANSFORMATION_TYPE", false);
   if (!transformations) return;
   const Common::vector<std::string>& values = transformations->m_Values;
   unsigned int shrinkValues = 0;

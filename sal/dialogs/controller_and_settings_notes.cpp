@@ -18,20 +18,13 @@ const char kModeSwitchPrefix[] = "OPERATION_WRITE_";
 
 void Add(NotesContext& c, const char* level, const std::string& text) { c.messages.push_back(OperationMessage(level, text)); }
 
-const VLKSAL::OperationControl* TopLevel(const VLKSAL::OperationPage& page, const std::string& name) {
-  for (auto it = page.m_Controls.begin(); it != page.m_Controls.end(); ++it) {
-    if (it->m_Name == name) return &*it;
-  }
-  return nullptr;
-}
-
 // "STR_NOTE_ARRAY_RESYNC|<this array>|<the array joined>"; the array
 // joined is the default of the page's selection. Without that control, or
 // for an id the registry does not hold, its label is empty.
 std::string JoinNote(NotesContext& c) {
   const std::string first = c.target ? c.target->GetValueFor("ATTR_NAME_ARRAY_LABEL") : std::string();
   std::string second;
-  if (const VLKSAL::OperationControl* id = TopLevel(c.page, "ATTR_NAME_UNIQUE_ID")) {
+  if (const VLKSAL::OperationControl* id = c.page.FindControl("ATTR_NAME_UNIQUE_ID", false)) {
     if (const Common::shared_ptr<Core::Device> other = SALGlobals.m_deviceManager.GetDevice(id->GetDefaultValue()))
       second = other->GetValueFor("ATTR_NAME_ARRAY_LABEL");
   }
@@ -68,7 +61,7 @@ void ControllerModeNotes(NotesContext& c) {
 void BootLedJoinAndCacheNotes(NotesContext& c) {
   const std::string& op = c.operation;
   if (op == "OPERATION_WRITE_DEVICE_BLINK" || op == "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS") {
-    if (TopLevel(c.page, "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS"))
+    if (c.page.FindControl("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS", false))
       Add(c, "NOTE", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_PREVIOUS_WILL_BE_OFF");
   } else if (op == "OPERATION_WRITE_JOIN_ARRAY") {
     Add(c, "NOTE", JoinNote(c));

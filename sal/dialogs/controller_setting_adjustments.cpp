@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/attributes/configmod_array_split_mirror.h"
 #include "sal/dialogs/adjustment_families.h"
 
 namespace VLKSAL_PRIVATE {
@@ -40,7 +41,7 @@ void HideJoinChoices(OperationPage& page) {
       for (auto it = first.begin(); it != first.end(); ++it) it->m_State = kHidden;
     }
   }
-  page.SetControlState("ATTR_NAME_EXPOSE_JOIN_VOLUME", kHidden);
+  page.SetControlState(Interface::ConfigMod::Array::ATTR_NAME_EXPOSE_JOIN_VOLUME, kHidden);
 }
 
 }  // namespace

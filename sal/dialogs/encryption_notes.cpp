@@ -25,7 +25,7 @@ const char kStandaloneFalse[] = "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_F
 // The control of that name: the page's own controls, or with recursive
 // their child controls too; null without one.
 const VLKSAL::OperationControl* ControlOf(const NotesContext& context, const char* name, bool recursive) {
-  return const_cast<VLKSAL::OperationPage&>(context.page).FindControl(name, recursive);
+  return context.page.FindControl(name, recursive);
 }
 
 std::string PropertyOf(const VLKSAL::OperationControl* control, const char* key) {

@@ -1,5 +1,7 @@
 #include "sal/dialogs/operation_records.h"
 
+#include <utility>
+
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
 
@@ -23,14 +25,14 @@ const Entry* FindNamed(const Common::vector<Entry>& list, const std::string& nam
   return nullptr;
 }
 
-OperationControl* FindIn(OperationControlList& controls, const std::string& name, bool recursive) {
+const OperationControl* FindIn(const OperationControlList& controls, const std::string& name, bool recursive) {
   for (auto it = controls.begin(); it != controls.end(); ++it) {
     if (it->m_Name == name) return &*it;
   }
   if (!recursive) return nullptr;
   for (auto it = controls.begin(); it != controls.end(); ++it) {
     for (auto group = it->m_ChildControls.begin(); group != it->m_ChildControls.end(); ++group) {
-      if (OperationControl* found = FindIn(group->second, name, true)) return found;
+      if (const OperationControl* found = FindIn(group->second, name, true)) return found;
     }
   }
   return nullptr;
@@ -117,6 +119,11 @@ void OperationControl::AddMessages(const std::string& key, const Common::vector<
 }
 
 OperationControl* OperationPage::FindControl(const std::string& name, bool recursive) {
+  // The page is not const here, so neither is the control found in it.
+  return const_cast<OperationControl*>(std::as_const(*this).FindControl(name, recursive));
+}
+
+const OperationControl* OperationPage::FindControl(const std::string& name, bool recursive) const {
   return FindIn(m_Controls, name, recursive);
 }
 

@@ -109,6 +109,7 @@ class OperationPage {
   // The first control of that name: the page's own controls first, then,
   // with recursive, each control's child lists in order, depth first.
   OperationControl* FindControl(const std::string& name, bool recursive);
+  const OperationControl* FindControl(const std::string& name, bool recursive) const;
   bool HasControl(const std::string& name, bool recursive) { return FindControl(name, recursive) != nullptr; }
   // The page's own controls only.
   bool SetControlMarked(const std::string& name, bool marked);

@@ -6,6 +6,7 @@
 #include "core/device_association.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/views/cache_logical_drive.h"
 #include "sal/views/detail_properties.h"
 #include "sal/views/device_display_names.h"
 #include "sal/views/display_format.h"
@@ -238,13 +239,7 @@ void AddSsdCacheEntries(const Handle& drive, VLKSAL::DevicePropertyRows& rows) {
       !drive->HasAttribute("ATTR_NAME_CACHE_LUN")) {
     return;
   }
-  const Handle controller = ControllerOf(drive);
-  if (!controller) return;
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-  finder.AddCriterion(
-      Core::Attribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(Common::StringToNumber(drive->GetValueFor("ATTR_NAME_CACHE_LUN")))));
-  const Handle cache = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle cache = FindCacheLogicalDrive(ControllerOf(drive), drive);
   if (!cache) return;
   AppendRow(rows, "STR_ZEPHCACHE_RAID", cache->GetValueFor("ATTR_NAME_RAID"));
   AppendRow(rows, "ATTR_NAME_CACHE_LUN_SIZE", GetUsableSizeText(cache, true));

@@ -16,6 +16,7 @@
 
 namespace {
 
+using dialog_test::Notes;
 using VLKSAL_PRIVATE::DevicePtr;
 typedef std::vector<std::pair<std::string, std::string> > Pairs;
 
@@ -24,11 +25,6 @@ const char kArray[] = "ATTR_VALUE_TYPE_ARRAY";
 
 class CachingNotesTest : public SalTest::InstalledTreeTest {
  protected:
-  std::string Notes(const char* operation, const DevicePtr& target) {
-    return dialog_test::MessagesText(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, VLKSAL::OperationPage(),
-                                                                         Common::shared_ptr<Core::Capability>()),
-                                     " ");
-  }
   DevicePtr Add(const DevicePtr& parent, const char* type, const std::string& key, const Pairs& attributes = {}) {
     const DevicePtr device = SalTest::Add(parent, type, key);
     for (const auto& a : attributes) device->SetAttribute(Core::Attribute(a.first, a.second));

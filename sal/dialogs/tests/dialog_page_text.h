@@ -1,12 +1,14 @@
 // What a dialog test submits and reads back as a client does: the answers
-// of a page, the confirmation of its warnings, and the page's messages as
-// text to compare.
+// of a page, the confirmation of its warnings, and the page's messages
+// (the notes an operation's page opens with among them) as text to
+// compare.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/operation_notes.h"
 
 namespace dialog_test {
 
@@ -22,6 +24,14 @@ inline std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& 
     out += "\n";
   }
   return out;
+}
+
+// The notes of the operation's page for target, the page holding no
+// controls and no capability given, texts joined by blanks.
+inline std::string Notes(const char* operation, const Common::shared_ptr<Core::Device>& target) {
+  return MessagesText(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, VLKSAL::OperationPage(),
+                                                          Common::shared_ptr<Core::Capability>()),
+                      " ");
 }
 
 inline VLKSAL::AnswerList Answers(std::initializer_list<VLKSAL::Answer> answers) {

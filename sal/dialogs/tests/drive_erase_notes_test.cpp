@@ -16,6 +16,7 @@
 
 namespace {
 
+using dialog_test::Notes;
 using VLKSAL_PRIVATE::DevicePtr;
 typedef std::vector<std::pair<std::string, std::string> > Pairs;
 
@@ -32,11 +33,6 @@ Pairs Both(Pairs a, const Pairs& b) {
 
 class DriveEraseNotesTest : public SalTest::InstalledTreeTest {
  protected:
-  std::string Notes(const char* operation, const DevicePtr& target) {
-    return dialog_test::MessagesText(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, VLKSAL::OperationPage(),
-                                                                         Common::shared_ptr<Core::Capability>()),
-                                     " ");
-  }
   DevicePtr Drive(const Pairs& attributes) {
     const DevicePtr drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d" + std::to_string(m_next++));
     for (const auto& a : attributes) drive->SetAttribute(Core::Attribute(a.first, a.second));

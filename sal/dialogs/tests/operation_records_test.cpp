@@ -68,6 +68,11 @@ TEST(OperationRecordsTest, PageSearchesAndSetters) {
   nested.m_Controls.push_back(PageWithNestedB().m_Controls[0]);
   EXPECT_EQ(nullptr, nested.FindControl("B", false));
   EXPECT_EQ(&nested.m_Controls[0].m_ChildControls[0].second[0], nested.FindControl("B", true));
+  // A page read through a const reference finds the same controls.
+  const OperationPage& viewed = nested;
+  EXPECT_EQ(nullptr, viewed.FindControl("B", false));
+  EXPECT_EQ(&nested.m_Controls[0].m_ChildControls[0].second[0], viewed.FindControl("B", true));
+  EXPECT_EQ(&nested.m_Controls[0], viewed.FindControl("A", false));
   EXPECT_FALSE(nested.HasControl("C", true));
 
   page.SetControlType("B", "EDIT");

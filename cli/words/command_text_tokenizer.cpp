@@ -1,0 +1,136 @@
+#include "cli/words/command_text_tokenizer.h"
+
+#include <algorithm>
+
+QuotedRunReader::Step QuotedRunReader::Read() {
+  const std::size_t at = m_next;
+  if (m_text[at] == '"') {
+    m_inRun = !m_inRun;
+    m_next = at + 1;
+    return Step{at, Kind::kQuote};
+  }
+  if (!m_inRun) {
+    m_next = at + 1;
+    return Step{at, Kind::kOutside};
+  }
+  if (IsEscapeInQuotes(m_text, at)) {
+    m_next = at + 2;
+    return Step{at, Kind::kEscape};
+  }
+  m_next = at + 1;
+  return Step{at, Kind::kInside};
+}
+
+bool IsEscapeInQuotes(const std::string& text, size_t i) {
+  return text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\');
+}
+
+std::string QuotedValue(const std::string& value) {
+  std::string quoted = "\"";
+  quoted.reserve(value.size() + 2);
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    const bool escape =
+        c == '"' || (c == '\\' && (i + 1 == value.size() || value[i + 1] == '"' || value[i + 1] == '\\'));
+    if (escape) quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator) {
+  std::vector<std::string> words;
+  std::string current;
+  for (QuotedRunReader reader(text); !reader.Done();) {
+    const QuotedRunReader::Step step = reader.Read();
+    const char c = text[step.at];
+    switch (step.kind) {
+      case QuotedRunReader::Kind::kQuote:
+        if (keepQuotes) current += c;
+        break;
+      case QuotedRunReader::Kind::kEscape:
+        if (keepQuotes) current += c;
+        current += text[step.at + 1];
+        break;
+      case QuotedRunReader::Kind::kInside:
+        current += c;
+        break;
+      case QuotedRunReader::Kind::kOutside:
+        if (c != separator) {
+          current += c;
+        } else if (step.at + 1 == text.size() || text[step.at + 1] != separator) {
+          words.push_back(current);
+          current.clear();
+        }
+        break;
+    }
+  }
+  if (!current.empty()) words.push_back(current);
+  return words;
+}
+
+std::size_t WordEnd(const std::string& text, std::size_t start, char separator) {
+  for (QuotedRunReader reader(text, start); !reader.Done();) {
+    const QuotedRunReader::Step step = reader.Read();
+    if (step.kind == QuotedRunReader::Kind::kOutside && text[step.at] == separator) return step.at;
+  }
+  return text.size();
+}
+
+void TabsToBlanks(std::string& text) {
+  for (QuotedRunReader reader(text); !reader.Done();) {
+    const QuotedRunReader::Step step = reader.Read();
+    if (step.kind == QuotedRunReader::Kind::kOutside && text[step.at] == '\t') text[step.at] = ' ';
+  }
+}
+
+namespace {
+
+// Where a quoted value that opens at text[open] closes: the first '"' after
+// it that ends a word (followed by a blank, a tab, a ";" or the end of the
+// text) and is not escaped, or npos when there is none. A tab ends a word
+// as a blank does: the words read it as one.
+size_t ValueClose(const std::string& text, size_t open) {
+  for (size_t i = open + 1; i < text.size(); ++i) {
+    if (IsEscapeInQuotes(text, i)) {
+      ++i;
+    } else if (text[i] == '"' &&
+               (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t' || text[i + 1] == ';')) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandText(const std::string& text) {
+  // The pieces may carry a secret: each is built in one buffer of the
+  // text's size and moved out, so that no growing or copying leaves a
+  // piece of it behind in memory given back.
+  std::vector<std::string> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
+  std::string current;
+  current.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' && i > 0 && text[i - 1] == '=') {
+      const size_t close = ValueClose(text, i);
+      if (close != std::string::npos) {
+        current.append(text, i, close + 1 - i);
+        i = close;
+        continue;
+      }
+    }
+    if (c == ';') {
+      pieces.push_back(std::move(current));
+      current = std::string();
+      current.reserve(text.size());
+    } else {
+      current += c;
+    }
+  }
+  pieces.push_back(std::move(current));
+  return pieces;
+}
