@@ -110,17 +110,6 @@ std::string FillFreedBlocks() {
   return std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":max_free_fill_size=16777216";
 }
 
-// The copies of secret a tool waiting at a question holds, each named in
-// where; -1 when its memory cannot be read. The main thread's stack may
-// still hold one copy at that point, in some runs and not in others: it is
-// not yet wiped, and not counted.
-long HeldCopies(pid_t pid, const std::string& secret, std::string& where) {
-  std::vector<std::string> copies;
-  if (!CopiesInMemory(pid, secret, copies)) return -1;
-  for (const std::string& copy : copies) where += copy + "\n";
-  return std::count_if(copies.begin(), copies.end(), [](const std::string& copy) { return copy != "[stack]"; });
-}
-
 class ArgumentValuesProcessTest : public qmvlk_test::EncryptionLabProcessTest {
  protected:
   int RunWords(std::vector<std::string> words, std::string& output,
@@ -307,17 +296,14 @@ TEST_F(ArgumentValuesProcessTest, ALoginForEveryControllerLeavesMemoryBeforeTheL
                           {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", FillFreedBlocks()}, "", m_dir.path(), -1,
                           true);
   ASSERT_TRUE(AwaitsAnswer(child.pid())) << "the tool never asked for the password";
-  std::string where;
-  const long held = HeldCopies(child.pid(), login, where);
-  if (held < 0) {
-    ::kill(child.pid(), SIGTERM);
-    child.Wait();
-    GTEST_SKIP() << "/proc/" << child.pid() << "/mem cannot be opened: the memory of another process is not readable";
-  }
-  EXPECT_LE(held, 3) << where;
+  std::vector<std::string> copies;
+  const bool readable = CopiesInMemory(child.pid(), login, copies);
   ASSERT_TRUE(child.Answer(newPassword + "\n" + newPassword + "\n"));
+  const int status = child.Wait();
+  if (!readable) GTEST_SKIP() << "the memory of another process is not readable";
+  EXPECT_LE(copies.size(), 3u) << ::testing::PrintToString(copies);
   // Slot 2's refusal fails the command; slot 1 took the new password.
-  EXPECT_EQ(1, child.Wait()) << child.output();
+  EXPECT_EQ(1, status) << child.output();
   EXPECT_NE(std::string::npos, child.output().find("Enter New Password: Re-enter New Password: ")) << child.output();
   EXPECT_TRUE(Sealed(Engine(Saved(), 1)["userPassword"], newPassword)) << Engine(Saved(), 1).dump();
 }
