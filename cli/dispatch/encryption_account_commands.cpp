@@ -10,12 +10,10 @@
 // No message ever repeats it.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/encryption_login_status.h"
-#include "cli/dispatch/parameter_replay.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
@@ -196,27 +194,26 @@ void StorageCLI::WipeCommandSecrets() {
     for (std::string& word : *words) Common::SecureClear(word);
 }
 
-void StorageCLI::RunForEachEncryptionTarget(void (StorageCLI::*handler)()) {
-  StorageUTILS& utils = *m_pUtils;
-  {
-    ParameterReplay parameters(utils.m_parameters);
-    // The last target's parameters are replayed to no one: their secrets
-    // do not wait in the copy while that target asks its questions.
-    std::size_t left = static_cast<std::size_t>(
-        std::count_if(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
-                      [](const auto& entry) { return static_cast<bool>(entry.first); }));
-    bool first = true;
-    for (const auto& entry : utils.m_selectedDevices) {
-      if (!entry.first) continue;
-      if (!first) parameters.Restore(utils.m_parameters);
-      first = false;
-      if (--left == 0) parameters.Forget();
-      m_encryptionTarget = entry.first;
-      (this->*handler)();
-    }
-    m_encryptionTarget.reset();
-  }
-  WipeCommandSecrets();
+StorageCLI::AccountHandler StorageCLI::AccountHandlerOf(const std::string& word) {
+  static const struct {
+    const char* word;
+    AccountHandler handler;
+  } kAccountHandlers[] = {{"login", &StorageCLI::LoginCommand},
+                          {"logout", &StorageCLI::Logout},
+                          {"setpasswd", &StorageCLI::SetPasswdCommand},
+                          {"setctrlpasswd", &StorageCLI::SetCtrlPasswd},
+                          {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd},
+                          {"enableencryption", &StorageCLI::EnableEncryption},
+                          {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption},
+                          {"setrecoveryparams", &StorageCLI::SetRecoveryParams},
+                          {"recoverpassword", &StorageCLI::RecoverPassword},
+                          {"clearencryptionconfig", &StorageCLI::ClearEncryptionConfig},
+                          {"setmasterkey", &StorageCLI::SetMasterKey},
+                          {"setmasterkeycache", &StorageCLI::SetMasterKeyCache},
+                          {"import", &StorageCLI::Import}};
+  for (const auto& row : kAccountHandlers)
+    if (word == row.word) return row.handler;
+  return nullptr;
 }
 
 // ---- Login and logout -------------------------------------------------------

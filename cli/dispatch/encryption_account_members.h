@@ -47,10 +47,15 @@
   void ExpressLocalEncryption();
 
  private:
-  // Runs handler once per selected device with that device as the
-  // encryption target and the command's parameters restored for each; the
-  // command's secrets are wiped at the end.
-  void RunForEachEncryptionTarget(void (StorageCLI::*handler)());
+  // A handler that acts on the encryption of m_encryptionTarget's
+  // controller.
+  using AccountHandler = void (StorageCLI::*)();
+  // The handler of an encryption account word ("login", "setpasswd",
+  // "setmasterkey" ...); null for any other word. RunChangingHandler runs
+  // it once per selected device, that device the encryption target, with
+  // the command's parameters put back for each; the command's secrets are
+  // wiped at the end.
+  static AccountHandler AccountHandlerOf(const std::string& word);
   void LoginCommand();
   void SetPasswdCommand();
   // Overwrites every secret the command carried (see above).

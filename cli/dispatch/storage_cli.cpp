@@ -284,7 +284,6 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   TargetDeviceList::Resolve(m_target, utils.m_commandText, utils.m_selectedDevices.begin(),
                             utils.m_selectedDevices.end(), false, lockMode, command);
   TargetDeviceList::AppendDevicesTo(m_target, utils.m_selectedDevices);
-  utils.m_targetDevices = utils.m_selectedDevices.size();
   // A device word that found nothing on a controller whose read failed
   // says why: the controller's failed reads follow the error, since the
   // devices behind them could not be discovered.
@@ -320,11 +319,6 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   m_target.ReleaseControllerLocks();
 }
 
-bool StorageCLI::RunChangingHandler(const std::string& word) {
-  if (RunOncePerController(word)) return true;
-  return RunHandler(word);
-}
-
 void StorageCLI::ShowControllerHeading(const Common::shared_ptr<Core::Device>& controller) {
   ShowControllerPlainly(m_printer, controller);
 }
@@ -358,28 +352,11 @@ bool StorageCLI::RunHandler(const std::string& word) {
     SetCache(*m_pUtils, m_printer, m_physicalView);
     return true;
   }
-  // The encryption accounts: each runs once per named controller.
-  static const struct {
-    const char* word;
-    void (StorageCLI::*handler)();
-  } kAccountHandlers[] = {{"login", &StorageCLI::LoginCommand},
-                          {"logout", &StorageCLI::Logout},
-                          {"setpasswd", &StorageCLI::SetPasswdCommand},
-                          {"setctrlpasswd", &StorageCLI::SetCtrlPasswd},
-                          {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd},
-                          {"enableencryption", &StorageCLI::EnableEncryption},
-                          {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption},
-                          {"setrecoveryparams", &StorageCLI::SetRecoveryParams},
-                          {"recoverpassword", &StorageCLI::RecoverPassword},
-                          {"clearencryptionconfig", &StorageCLI::ClearEncryptionConfig},
-                          {"setmasterkey", &StorageCLI::SetMasterKey},
-                          {"setmasterkeycache", &StorageCLI::SetMasterKeyCache},
-                          {"import", &StorageCLI::Import}};
-  for (const auto& row : kAccountHandlers) {
-    if (word == row.word) {
-      RunForEachEncryptionTarget(row.handler);
-      return true;
-    }
+  // The encryption accounts: each runs once per selected device, that
+  // device its encryption target.
+  if (const AccountHandler handler = AccountHandlerOf(word)) {
+    (this->*handler)();
+    return true;
   }
   if (word == "encode") {
     Encode();

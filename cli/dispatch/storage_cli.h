@@ -154,17 +154,14 @@ class StorageCLI {
   void Dispatch(const std::string& commandText, bool& reportCommand);
   // The version block of "version".
   void PrintVersion();
-  // The handler of a command word that changes configuration, once per
-  // controller when the target names several (RunOncePerController);
-  // false when the word has none.
-  bool RunChangingHandler(const std::string& word);
+  // Runs the handler of a command word that changes configuration once
+  // per share of the selection, as on that share alone: once per
+  // controller when the target names several and the word does not judge
+  // its whole target itself, and for an encryption account word once per
+  // selected device (cli/dispatch/per_controller_runs.cpp).
+  void RunChangingHandler(const std::string& word);
   // The handler of word on the selection as it stands.
   bool RunHandler(const std::string& word);
-  // Runs the handler of word once for each controller the selection
-  // spans, as on that controller alone (cli/dispatch/per_controller_runs.cpp);
-  // false, having done nothing, when the selection spans one controller or
-  // word judges its whole target itself.
-  bool RunOncePerController(const std::string& word);
   // The controller's line as the plain "show" prints it.
   void ShowControllerHeading(const Common::shared_ptr<Core::Device>& controller);
   // The honest refusal of a command whose handler this build lacks.
@@ -186,7 +183,7 @@ class StorageCLI {
   bool m_exitOnError = false;
   bool m_readOnly = false;
   bool m_ownsUtils = false;
-  // Set while RunOncePerController runs a handler under a controller's
+  // Set while RunChangingHandler runs a handler under a controller's
   // heading: a message need not name that controller again.
   bool m_underControllerHeading = false;
 };

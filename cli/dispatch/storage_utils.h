@@ -134,7 +134,8 @@ class StorageUTILS {
   ParameterList m_parameters;
   SelectedDevices m_selectedDevices;
   // How many devices the command's target selected, over every controller
-  // it names, while the command runs on one controller's share of them.
+  // it names: set for each run of a changing command on its share of the
+  // target (StorageCLI::RunChangingHandler), 0 outside one.
   std::size_t m_targetDevices = 0;
   // The count a keyword that acts on one device judges: the whole target's,
   // never less than the selection at hand.

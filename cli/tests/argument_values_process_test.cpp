@@ -101,6 +101,15 @@ bool CopiesInMemory(pid_t pid, const std::string& secret, std::vector<std::strin
   return true;
 }
 
+// The environment entry that has a sanitized tool fill the blocks it
+// frees: a sanitized tool keeps freed blocks aside unfilled, where a plain
+// one hands them out again, so that only what the tool still holds is
+// counted.
+std::string FillFreedBlocks() {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":max_free_fill_size=16777216";
+}
+
 class ArgumentValuesProcessTest : public qmvlk_test::EncryptionLabProcessTest {
  protected:
   int RunWords(std::vector<std::string> words, std::string& output,
@@ -266,6 +275,37 @@ TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuest
     EXPECT_EQ(std::string::npos, child.output().find("Error")) << child.output();
     EXPECT_TRUE(Sealed(Engine(Saved(), 1)["userPassword"], newPassword)) << Engine(Saved(), 1).dump();
   }
+}
+
+// A login given for every controller is kept for the runs still to come,
+// and for no longer: when the last controller asks its question, the
+// command's kept copy of its parameters, text and words is blank. Slot 2,
+// run first, refuses the password (it is slot 1's) and asks nothing; slot
+// 1 asks for the new password. Held then: the login record of slot 1 and
+// the record each simulated controller keeps of the login request it
+// received.
+TEST_F(ArgumentValuesProcessTest, ALoginForEveryControllerLeavesMemoryBeforeTheLastQuestion) {
+  const std::string login = "Crypto#Lab1";
+  const std::string newPassword = "Fresh#User42";
+  json& controllers = m_parsed["controllers"];
+  controllers.erase(std::remove_if(controllers.begin(), controllers.end(),
+                                   [](const json& controller) { return controller.value("slot", 0) > 2; }),
+                    controllers.end());
+  Save();
+  qmvlk_test::Child child(QMVLKCLI_PATH, {"ctrl", "all", "setpasswd", "suser=user", "user=crypto", "password=" + login},
+                          {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", FillFreedBlocks()}, "", m_dir.path(), -1,
+                          true);
+  ASSERT_TRUE(AwaitsAnswer(child.pid())) << "the tool never asked for the password";
+  std::vector<std::string> copies;
+  const bool readable = CopiesInMemory(child.pid(), login, copies);
+  ASSERT_TRUE(child.Answer(newPassword + "\n" + newPassword + "\n"));
+  const int status = child.Wait();
+  if (!readable) GTEST_SKIP() << "the memory of another process is not readable";
+  EXPECT_LE(copies.size(), 3u) << ::testing::PrintToString(copies);
+  // Slot 2's refusal fails the command; slot 1 took the new password.
+  EXPECT_EQ(1, status) << child.output();
+  EXPECT_NE(std::string::npos, child.output().find("Enter New Password: Re-enter New Password: ")) << child.output();
+  EXPECT_TRUE(Sealed(Engine(Saved(), 1)["userPassword"], newPassword)) << Engine(Saved(), 1).dump();
 }
 
 // A secret sent to a command server in upper case is warned of too.
