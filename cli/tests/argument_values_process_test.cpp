@@ -245,15 +245,9 @@ TEST_F(ArgumentValuesProcessTest, TheLoginPasswordLeavesMemoryBeforeTheNextQuest
   for (const std::vector<std::string>& command : kCommands) for (const std::size_t padding : paddings) {
     SCOPED_TRACE(command[3] + " " + command[4] + " " + command[5] + ", padding " + std::to_string(padding));
     Load("encryption-lab.json");
-    // A sanitized tool keeps freed blocks aside unfilled, where a plain
-    // one hands them out again: it fills them, so that only what the tool
-    // still holds is counted.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string fill =
-        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":max_free_fill_size=16777216";
     if (fixedLayout) ::personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE);
     qmvlk_test::Child child(QMVLKCLI_PATH, command,
-                            {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", fill,
+                            {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=", FillFreedBlocks(),
                              "QMVLK_TEST_PADDING=" + std::string(padding + 1, 'p')},
                             "", m_dir.path(), -1, true);
     if (fixedLayout) ::personality(static_cast<unsigned long>(persona));
