@@ -1,6 +1,7 @@
-// Interface::ConfigMod::Array split mirrors: the action a split mirror
-// backup is managed with, and whether a joined array's hidden drive is
-// shown again.
+// Interface::ConfigMod::Array split mirrors: the operations that split a
+// mirrored array, join it again and create and manage its split mirror
+// backup, the action a backup is managed with, and whether a joined array's
+// hidden drive is shown again.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_SPLIT_MIRROR_H_
 #define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_SPLIT_MIRROR_H_
@@ -11,6 +12,10 @@ namespace Interface {
 namespace ConfigMod {
 namespace Array {
 
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SPLIT_ARRAY)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_JOIN_ARRAY)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP)
 QMVLK_NAME_CONSTANT(ATTR_NAME_SPLIT_MIRROR_ACTION)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK)
