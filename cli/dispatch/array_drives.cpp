@@ -26,18 +26,32 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_move.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/capability_finder.h"
 #include "operations/framework/device_lookup.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace CA = Interface::ConfigMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using Drives = std::vector<DeviceHandle>;
 
-const char kMoveArray[] = "OPERATION_WRITE_MOVE_ARRAY";
-const char kReplaceArray[] = "OPERATION_WRITE_REPLACE_ARRAY";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kInterface[] = "ATTR_NAME_INTERFACE";
+const char* const kMoveArray = CA::OPERATION_WRITE_MOVE_ARRAY;
+const char* const kReplaceArray = CA::OPERATION_WRITE_REPLACE_ARRAY;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kInterface = PD::ATTR_NAME_INTERFACE;
 const char kAcceptedDriveTypes[][14] = {"parallelscsi", "sas", "saslogical", "sata", "satalogical", "ss_sas",
                                         "ss_sata", "?"};
 
@@ -81,7 +95,7 @@ std::string JoinAddressesNotIn(const Drives& drives, const Drives& others) {
 DeviceList FindDrivesBelow(const DeviceHandle& root) {
   DeviceList drives;
   for (const DeviceHandle& drive :
-       Operations::FindDevices(root, {Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")}))
+       Operations::FindDevices(root, {Core::Attribute(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)}))
     drives.push_back(drive);
   return drives;
 }
@@ -122,7 +136,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const DeviceHandle first = utils.m_selectedDevices.front().first;
   const DeviceHandle array = GetArrayOfDevice(first);
   // A device in no array has no drives to move, add or remove.
-  if (!array || !array->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY")) {
+  if (!array || !array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)) {
     CError::PrintError(m_printer, "The specified target must be an array.", "", 1);
     return;
   }
@@ -132,8 +146,8 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   Drives current;
   bool typeMatch = true;
   for (const DeviceHandle& drive : controllerDrives) {
-    const auto data = drive->GetAssociation("ASSOCIATION_DATA_DRIVE");
-    if (!drive->HasAssociation("ASSOCIATION_DATA_DRIVE") || !data || data->Begin() == data->End() || !*data->Begin() ||
+    const auto data = drive->GetAssociation(A::ASSOCIATION_DATA_DRIVE);
+    if (!drive->HasAssociation(A::ASSOCIATION_DATA_DRIVE) || !data || data->Begin() == data->End() || !*data->Begin() ||
         (*data->Begin())->GetValueFor(kUniqueId) != array->GetValueFor(kUniqueId))
       continue;
     current.push_back(drive);
@@ -197,13 +211,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     if (array->HasOperation(kMoveArray) && typeMatch) {
       const auto operation = array->GetOperation(kMoveArray);
       Core::CapabilityFinder finder(operation ? operation->pCapabilities(array) : Common::shared_ptr<Core::Capability>());
-      finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", kUniqueId));
+      finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, kUniqueId));
       const Common::shared_ptr<Core::Capability> offered = operation ? finder.FindFirst() : Common::shared_ptr<Core::Capability>();
       if (offered)
         for (auto it = offered->Begin(); it != offered->End(); ++it)
           for (const DeviceHandle& drive : controllerDrives)
             if (drive->GetValueFor(kUniqueId) == (*it)->GetValueFor(kUniqueId)) {
-              addCandidate(drive, (*it)->HasAttributeAndIs("ATTR_NAME_CURRENT_VALUE", "ATTR_VALUE_CURRENT_VALUE_TRUE"));
+              addCandidate(drive, (*it)->HasAttributeAndIs(Cap::ATTR_NAME_CURRENT_VALUE, Cap::ATTR_VALUE_CURRENT_VALUE_TRUE));
               break;
             }
     }
@@ -247,7 +261,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   // asked nothing.
   bool stop = false;
   if (!leadingSpares) utils.CheckUnusedParameters(stop);
-  utils.RequireTargetType(stop, "ATTR_VALUE_TYPE_ARRAY", "The specified target must be an array.");
+  utils.RequireTargetType(stop, A::ATTR_VALUE_TYPE_ARRAY, "The specified target must be an array.");
   if (stop || CError::GetErrorCode() != 0) return;
 
   // An array that cannot move onto drives of the type asked for is never
@@ -306,7 +320,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     return;
   }
 
-  if (!leadingSpares && array->HasAssociation("ASSOCIATION_SPARE_DRIVE") &&
+  if (!leadingSpares && array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) &&
       !ConfirmUnlessForced(stop, forced,
                                  "The \"spares=\" keyword may be used to designate drives you wish to be added or "
                                  "preserved as spares, otherwise any spare(s) assigned to this array will become "
@@ -319,9 +333,9 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     return;
   bool exposureQuestionAsked = exposureAsked;
   for (const DeviceHandle& drive : named) {
-    if (forced || !drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"))
+    if (forced || !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE))
       continue;
-    if (drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE") &&
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
         !ConfirmUnlessForced(stop, forced,
                                    GetDeviceTypeText(drive, 0) +
                                        " This drive is visible to the OS and has been set as a boot target. This may "
@@ -343,7 +357,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
       interfaceSet = true;
     }
   }
-  if (replace) SetExplicitArgument(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  if (replace) SetExplicitArgument(operation, CA::ATTR_NAME_REPLACE_TYPE, CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();

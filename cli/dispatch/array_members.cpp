@@ -3,13 +3,20 @@
 #include "cli/strings/size_format.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_physical_drive.h"
+
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace ArrayMembers {
 
 namespace {
 
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kAttributeName = Cap::ATTR_NAME_ATTRIBUTE_NAME;
 
 }  // namespace
 
@@ -20,7 +27,7 @@ bool Ask(bool forced, const std::string& text) {
 
 double SizeInMB(const DeviceHandle& drive) {
   int unit = 3;
-  return ConvertBlocksText(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"), unit, SIZE_MODE_PLAIN);
+  return ConvertBlocksText(drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS), unit, SIZE_MODE_PLAIN);
 }
 
 std::vector<DeviceHandle> AssociationOf(const DeviceHandle& device, const char* name) {

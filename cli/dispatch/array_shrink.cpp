@@ -19,6 +19,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/capability_finder.h"
@@ -27,6 +28,7 @@ namespace {
 
 namespace ConfigArray = Interface::ConfigMod::Array;
 namespace A = Interface::StorageMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
 using ArrayMembers::CapabilityHandle;
 using ArrayMembers::DeviceHandle;
 
@@ -80,8 +82,8 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
   const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kShrink);
   if (!operation) return;
   std::string value;
-  if (word == "yes") value = "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS";
-  else if (word == "no" || word == "default") value = "ATTR_VALUE_SHRINK_TYPE_ORIGINAL";
+  if (word == "yes") value = ConfigArray::ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS;
+  else if (word == "no" || word == "default") value = ConfigArray::ATTR_VALUE_SHRINK_TYPE_ORIGINAL;
   else if (word == "?") value = "?";
   const CapabilityHandle root = operation->pCapabilitiesImpl(array);
   const CapabilityHandle types = ArrayMembers::ChildClass(root, kShrinkType);
@@ -115,9 +117,9 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
     }
     accepted.push_back(drive);
   }
-  const long increment = CardinalityOf(removable, "ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT");
-  const long maximum = CardinalityOf(removable, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM");
-  const long minimum = CardinalityOf(removable, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM");
+  const long increment = CardinalityOf(removable, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
+  const long maximum = CardinalityOf(removable, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM);
+  const long minimum = CardinalityOf(removable, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM);
   const long count = static_cast<long>(accepted.size());
   if (increment <= 0) {
     Error(m_printer, "The array does not say how many drives may be removed from it.");

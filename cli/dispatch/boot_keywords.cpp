@@ -8,10 +8,35 @@
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "core/attributes/configmod_array_controller_boot.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_boot.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_paths.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/attributes/storagemod_remote_volume.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
 #include "sal/sal_globals.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace RV = Interface::StorageMod::RemoteVolume;
+namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -19,23 +44,23 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 
-const char kBootVolumeOperation[] = "OPERATION_WRITE_SET_BOOT_VOLUME";
-const char kBootControllerOperation[] = "OPERATION_WRITE_SET_BOOT_CONTROLLER";
-const char kReadCacheOperation[] = "OPERATION_WRITE_SET_SPLIT_READCACHE";
+const char* const kBootVolumeOperation = Config::OPERATION_WRITE_SET_BOOT_VOLUME;
+const char* const kBootControllerOperation = Config::OPERATION_WRITE_SET_BOOT_CONTROLLER;
+const char* const kReadCacheOperation = Config::OPERATION_WRITE_SET_SPLIT_READCACHE;
 
-const char kType[] = "ATTR_NAME_TYPE";
-const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-const char kLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-const char kPhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
-const char kRemoteVolume[] = "ATTR_VALUE_TYPE_REMOTE_VOLUME";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kPrecedence[] = "ATTR_NAME_BOOT_VOLUME_PRECEDENCE";
-const char kPrimary[] = "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY";
-const char kSecondary[] = "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY";
-const char kPrimarySlot[] = "ATTR_NAME_BOOT_VOLUME_PRIMARY";
-const char kSecondarySlot[] = "ATTR_NAME_BOOT_VOLUME_SECONDARY";
+const char* const kType = Dev::ATTR_NAME_TYPE;
+const char* const kController = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char* const kLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+const char* const kPhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+const char* const kRemoteVolume = RV::ATTR_VALUE_TYPE_REMOTE_VOLUME;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kPrecedence = AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE;
+const char* const kPrimary = AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY;
+const char* const kSecondary = AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY;
+const char* const kPrimarySlot = AC::ATTR_NAME_BOOT_VOLUME_PRIMARY;
+const char* const kSecondarySlot = AC::ATTR_NAME_BOOT_VOLUME_SECONDARY;
 const char kClearedId[] = "00000000000000000000000000000000";
-const char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
+const char* const kNotApplicable = NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
 
 const char kOfflineOnly[] = "This command is only valid in the offline environment";
 const char kInvalidParameters[] = "Invalid parameters.";
@@ -57,8 +82,8 @@ bool IsBootVolumeTarget(const DeviceHandle& device) {
 // drive unique id; a controller has none.
 std::string VolumeIdOf(const DeviceHandle& target) {
   if (IsOfType(target, kLogicalDrive) || IsOfType(target, kRemoteVolume))
-    return target->GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER");
-  if (IsOfType(target, kPhysicalDrive)) return target->GetValueFor("ATTR_NAME_DRIVE_UNIQUE_ID");
+    return target->GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+  if (IsOfType(target, kPhysicalDrive)) return target->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
   return "";
 }
 
@@ -75,7 +100,7 @@ CapabilityHandle PrecedenceClass(const DeviceHandle& controller) {
   const CapabilityHandle root = operation->pCapabilities(controller);
   if (!root) return CapabilityHandle();
   Core::CapabilityFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", kPrecedence));
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, kPrecedence));
   return finder.FindFirst();
 }
 
@@ -174,14 +199,14 @@ void ModifyBootController(CLIPrinter& printer, const DeviceHandle& target) {
     finder.AddCriterion(Core::Attribute(kType, kController));
     finder.Find(controllers, Core::DeviceFinder::kDepthFirst);
     for (const DeviceHandle& controller : controllers) {
-      if (controller->HasAttributeAndIs("ATTR_NAME_IS_BOOT_CONTROLLER", "ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE")) {
+      if (controller->HasAttributeAndIs(AC::ATTR_NAME_IS_BOOT_CONTROLLER, AC::ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE)) {
         current = controller;
         break;
       }
     }
   }
-  if (current && (!current->IsValid() || current->GetValueFor("ATTR_NAME_UNIQUE_ID") ==
-                                             target->GetValueFor("ATTR_NAME_UNIQUE_ID")))
+  if (current && (!current->IsValid() || current->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) ==
+                                             target->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)))
     return;
   if (!target->HasOperation(kBootControllerOperation)) {
     ReportUnavailable(printer, target, target, kBootControllerOperation, " cannot be set as the boot controller.");
@@ -211,16 +236,16 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
   const DeviceHandle controller =
       !target ? DeviceHandle() : (IsOfType(target, kController) ? target : GetControllerOfDevice(target));
   if (!failed && IsOfType(target, kPhysicalDrive) &&
-      !(controller && controller->IsTrue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED")))
+      !(controller && controller->IsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED)))
     fail("This controller does not support setting physical drives as the boot volume.");
   if (!failed && IsOfType(target, kPhysicalDrive) &&
-      target->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"))
+      target->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE))
     fail("The physical drive is not exposed to the OS. If it is part of a configured RAID volume, it cannot be set as "
          "the boot volume.");
   if (utils.TargetDeviceCount() != 1)
     fail("Only one logical drive can be specified for this operation.");
   else if (!failed && IsOfType(target, kLogicalDrive) &&
-           target->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))
+           target->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED))
     fail("The logical drive status is NOT okay. The specified operation cannot be performed.");
   if (failed) return;
 
@@ -293,6 +318,6 @@ void ModifyReadCacheKeyword(StorageUTILS& utils, CLIPrinter& printer) {
   utils.CheckUnusedParameters(failed);
   if (failed) return;
   CMFacade::ParameterList parameters;
-  parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_TVHRAC", value));
+  parameters.push_back(Common::pair<std::string, std::string>(Config::ATTR_NAME_TVHRAC, value));
   utils.PerformOperation(kReadCacheOperation, parameters);
 }

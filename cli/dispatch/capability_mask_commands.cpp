@@ -6,20 +6,33 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_global_capability_mask_class.h"
+#include "core/attributes/storagemod_mod_root.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
 #include "sal/sal_globals.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace Flag = Interface::StorageMod::GlobalCapabilityMask;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Root = Interface::StorageMod::ModRoot;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
-const char kSetCapabilityMask[] = "OPERATION_WRITE_SET_CAPABILITY_MASK";
-const char kReadControllerInfo[] = "ATTR_NAME_CAPABILITY_MASK_READ_PDRIVE_CONTROLLER_INFO";
-const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char* const kSetCapabilityMask = Root::OPERATION_WRITE_SET_CAPABILITY_MASK;
+const char* const kReadControllerInfo = Flag::ATTR_NAME_CAPABILITY_MASK_READ_PDRIVE_CONTROLLER_INFO;
+const char* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 const char kControllerMessage[] = "The specified target must be a controller.";
-const char kSerialNumber[] = "ATTR_NAME_CONTROLLER_SERIAL_NUMBER";
-const char kCreatingSerialNumber[] = "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER";
+const char* const kSerialNumber = AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER;
+const char* const kCreatingSerialNumber = PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER;
 
 }  // namespace
 
@@ -68,7 +81,7 @@ void ModifyReadPhysicalDriveControllerInfo(StorageUTILS& utils, CLIPrinter& prin
 void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
   if (utils.ReportUnusedParameters()) return;
   for (const auto& selected : utils.m_selectedDevices) {
-    if (!selected.first || !selected.first->HasAttributeAndIs("ATTR_NAME_TYPE", kControllerType)) {
+    if (!selected.first || !selected.first->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kControllerType)) {
       CError::PrintError(printer, kControllerMessage, "", 1);
       return;
     }
@@ -85,7 +98,7 @@ void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
     if (controller->HasAttribute(kSerialNumber))
       printer.PrintLine(std::string(1, ' ').append(MapString(kSerialNumber)).append(": ").append(controller->GetValueFor(kSerialNumber)));
     Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
     Core::DeviceFinder::DeviceList drives;
     finder.Find(drives, Core::DeviceFinder::kDepthFirst);
     for (const DeviceHandle& drive : drives) {

@@ -24,6 +24,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -45,11 +46,12 @@ namespace A = Interface::StorageMod::Array;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Config = Interface::ConfigMod::ArrayController;
 typedef Common::shared_ptr<Core::Device> Handle;
 
 const char kTargetMessage[] = "The specified target must either be a controller or an array.";
 const char kOnOff[] = "\nAvailable options are:\n   on\n   off\n";
-const char kArrayR0[] = "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0";
+const char* const kArrayR0 = Config::OPERATION_WRITE_CREATE_ARRAY_AND_RAID0;
 
 bool IsDigits(const std::string& text) {
   for (char c : text)

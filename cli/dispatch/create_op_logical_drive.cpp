@@ -18,6 +18,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_volume_encryption.h"
@@ -301,7 +302,7 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
   bypassChanged = false;
   // The controller read again holds the new array's own acceleration mode.
   (void)Operations::ReenumerateAll(controller);
-  const char* const kAccelerationOperation = "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION";
+  const char* const kAccelerationOperation = ConfigArray::OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION;
   const bool bypassOn =
       array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
   if (array->HasOperation(kAccelerationOperation)) {

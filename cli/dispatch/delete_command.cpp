@@ -218,7 +218,7 @@ void StorageCLI::Delete() {
     } else if (blocking && !utils.ReportUnusedParameters()) {
       CError::PrintError(m_printer,
                          "Has cached LUN or " + MapString(ConfigController::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES) +
-                             " or " + MapString("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK") +
+                             " or " + MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK) +
                              ".  The delete command deletes part of an existing configuration. If performing a clear "
                              "configuration of the entire controller (i.e. ctrl slot=1 delete), the \"override\" option "
                              "may be specified to allow mounted volumes to be removed.",

@@ -9,7 +9,15 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
+#include "core/attributes/configmod_cache_operations.h"
+#include "core/attributes/diagnosticmod_array_controller.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/capability_finder.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -21,21 +29,31 @@
 #include "common/interruption.h"
 #include "operations/framework/change_record.h"
 
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace DA = Interface::DiagnosticMod::Array;
+namespace DAC = Interface::DiagnosticMod::ArrayController;
+namespace DPD = Interface::DiagnosticMod::PhysicalDrive;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+
 namespace {
 
-const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
-const char kPhysicalDriveType[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char* const kArrayType = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kPhysicalDriveType = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 const char kControllerMessage[] = "The specified target must be a controller.";
 const char kArrayMessage[] = "The specified target must be an array.";
 const char kPhysicalDriveMessage[] = "The specified target must be a physical drive.";
 
-const char kRescan[] = "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES";
-const char kRefresh[] = "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES";
-const char kFail[] = "OPERATION_WRITE_FAIL_PHYSICAL_DRIVE";
-const char kRecover[] = "OPERATION_WRITE_RECOVER_CACHE_MODULE";
-const char kFlushDisable[] = "OPERATION_WRITE_FLUSH_DISABLE_CACHE";
-const char kCacheFlag[] = "ATTR_NAME_CACHE_FLAG";
+const char* const kRescan = DAC::OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES;
+const char* const kRefresh = DA::OPERATION_WRITE_REFRESH_LOGICAL_DRIVES;
+const char* const kFail = DPD::OPERATION_WRITE_FAIL_PHYSICAL_DRIVE;
+const char* const kRecover = DAC::OPERATION_WRITE_RECOVER_CACHE_MODULE;
+const char* const kFlushDisable = Config::OPERATION_WRITE_FLUSH_DISABLE_CACHE;
+const char* const kCacheFlag = Config::ATTR_NAME_CACHE_FLAG;
 
 const char kFailQuestion[] =
     "The physical drive will be disabled until the next reboot, if the drive is replaced, or if the drive is hot "
@@ -48,18 +66,18 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 // accelerator. A cache that is already disabled is left so: flushing and
 // enabling it around the drive change would turn it on.
 bool WriteCacheHoldsDataFor(const DeviceHandle& controller, const DeviceHandle& array) {
-  if (!controller->HasAttributeAndIs("ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE") ||
-      controller->HasAttributeAndIs("ATTR_NAME_CACHE_DISABLED", "ATTR_VALUE_CACHE_DISABLED_TRUE"))
+  if (!controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE) ||
+      controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE))
     return false;
-  if (!controller->HasAttribute("ATTR_NAME_CACHE_RATIO") ||
-      controller->HasAttributeAndIs("ATTR_NAME_CACHE_RATIO", "ATTR_VALUE_CACHE_RATIO_100_0"))
+  if (!controller->HasAttribute(AC::ATTR_NAME_CACHE_RATIO) ||
+      controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_RATIO, AC::ATTR_VALUE_CACHE_RATIO_100_0))
     return false;
   Core::DeviceFinder finder(array);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
   Core::DeviceFinder::DeviceList logicalDrives;
   finder.Find(logicalDrives, Core::DeviceFinder::kDepthFirst);
   for (const DeviceHandle& logicalDrive : logicalDrives)
-    if (logicalDrive->HasAttributeAndIs("ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"))
+    if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
       return true;
   return false;
 }
@@ -69,7 +87,7 @@ bool WriteCacheHoldsDataFor(const DeviceHandle& controller, const DeviceHandle& 
 // drive itself.
 DeviceHandle DrivesArray(const DeviceHandle& drive) {
   const DeviceHandle array = drive ? GetArrayOfDevice(drive) : DeviceHandle();
-  return array && array->HasAttributeAndIs("ATTR_NAME_TYPE", kArrayType) ? array : DeviceHandle();
+  return array && array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kArrayType) ? array : DeviceHandle();
 }
 
 // "setcache action=<action>" on controller alone, the command's selection

@@ -16,6 +16,7 @@
 #include "command/protocol_devices.h"
 #include "command/scsi_block_commands.h"
 #include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/operation_registration.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace ConfigDrive = Interface::ConfigMod::LogicalDrive;
+namespace Dev = Interface::NIMBMod::Device;
 typedef Common::shared_ptr<Core::Device> Handle;
 
 constexpr std::uint32_t kBlockSize = 512;
@@ -110,7 +112,7 @@ void StorageCLI::FixMbr() {
   const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
   if (visible) OfferVisibility(drive);
   const std::string name = GetDeviceTypeText(drive, 0);
-  const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   // What the repair changed so far, for an interruption: it writes back
   // the block read and shows the drive again, the last change first.
   Operations::ChangeRecord change;

@@ -9,15 +9,21 @@
 #include "cli/words/command_words.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller_maintenance.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 #include "core/capability_finder.h"
 #include "core/device_operation.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
-const char kBlink[] = "OPERATION_WRITE_DEVICE_BLINK";
-const char kBlinkInterval[] = "ATTR_NAME_BLINK_INTERVAL";
+const char* const kBlink = AC::OPERATION_WRITE_DEVICE_BLINK;
+const char* const kBlinkInterval = AC::ATTR_NAME_BLINK_INTERVAL;
 const char kNotSupported[] =
     "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
     "additional details about the configuration.";
@@ -59,7 +65,7 @@ void ModifyBlink(StorageUTILS& utils, CLIPrinter& printer) {
   utils.CheckUnusedParameters(failed);
   if (!failed && first) {
     const DeviceHandle controller = GetControllerOfDevice(first);
-    if (controller && controller->HasAttributeAndIs("ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE")) {
+    if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_HBA_MODE_ENABLED, AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE)) {
       CError::PrintError(printer, kNotSupported, "", 1);
       failed = true;
     }
@@ -106,7 +112,7 @@ void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& d
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(kBlink);
   if (!operation) return;
   SetExplicitArgument(operation, kBlinkInterval, on ? (duration.empty() ? std::string(kDefaultDuration) : duration) : "0");
-  SetExplicitArgument(operation, "ATTR_NAME_CONCATENATE", "ATTR_VALUE_CONCATENATE_TRUE");
-  SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", device->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  SetExplicitArgument(operation, AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
+  SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   utils.PerformAndCheck(device, operation);
 }

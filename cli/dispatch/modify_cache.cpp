@@ -24,7 +24,24 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_cache_operations.h"
+#include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/configmod_ssd_caching.h"
+#include "core/attributes/flashmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
@@ -33,40 +50,48 @@
 namespace {
 
 namespace Cap = Interface::NIMBMod::Capability;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CA = Interface::ConfigMod::Array;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace FUOR = Interface::FlashMod::UnavailableOperationReason;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace LD = Interface::StorageMod::LogicalDrive;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 
-const char kType[] = "ATTR_NAME_TYPE";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char* const kType = Dev::ATTR_NAME_TYPE;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 const char kControllerMessage[] = "The specified target must be a controller.";
-const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char* const kLogicalDriveType = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
-const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char* const kArrayType = A::ATTR_VALUE_TYPE_ARRAY;
 const char kArrayMessage[] = "The specified target must be an array.";
 
-const char kControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
-const char kArrayAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
-const char kSsdCachingParameters[] = "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS";
-const char kAcceleration[] = "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION";
-const char kReadLogicalDriveInfo[] = "OPERATION_READ_LOGICAL_DRIVE_INFO";
+const char* const kControllerParameters = Config::OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS;
+const char* const kArrayAccelerator = Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR;
+const char* const kSsdCachingParameters = Config::OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS;
+const char* const kAcceleration = CA::OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION;
+const char* const kReadLogicalDriveInfo = LD::OPERATION_READ_LOGICAL_DRIVE_INFO;
 
-const char kAccelerator[] = "ATTR_NAME_ARRAY_ACCELERATOR";
-const char kAcceleratorEnabled[] = "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED";
-const char kAcceleratorDisabled[] = "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED";
-const char kCachingAssociation[] = "ATTR_NAME_CACHING_ASSOCIATION";
-const char kCacheLun[] = "ATTR_NAME_CACHE_LUN";
-const char kCacheVolume[] = "ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN";
-const char kCachedVolume[] = "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN";
-const char kNoAssociation[] = "ATTR_VALUE_CACHING_ASSOCIATION_NONE";
-const char kNoBatteryWriteCache[] = "ATTR_NAME_NO_BATTERY_WRITE_CACHE";
-const char kCacheStatus[] = "ATTR_NAME_CACHE_STATUS";
-const char kAdapterType[] = "ATTR_NAME_ADAPTER_TYPE";
-const char kHbaAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
-const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
-const char kCacheBoardPresent[] = "ATTR_NAME_CACHE_BOARD_PRESENT";
-const char kCacheDisabled[] = "ATTR_NAME_CACHE_DISABLED";
+const char* const kAccelerator = LD::ATTR_NAME_ARRAY_ACCELERATOR;
+const char* const kAcceleratorEnabled = LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED;
+const char* const kAcceleratorDisabled = LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
+const char* const kCachingAssociation = LD::ATTR_NAME_CACHING_ASSOCIATION;
+const char* const kCacheLun = LD::ATTR_NAME_CACHE_LUN;
+const char* const kCacheVolume = LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN;
+const char* const kCachedVolume = LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN;
+const char* const kNoAssociation = LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE;
+const char* const kNoBatteryWriteCache = LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE;
+const char* const kCacheStatus = AC::ATTR_NAME_CACHE_STATUS;
+const char* const kAdapterType = HBA::ATTR_NAME_ADAPTER_TYPE;
+const char* const kHbaAdapter = AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA;
+const char* const kControllerMode = AC::ATTR_NAME_CONTROLLER_MODE;
+const char* const kCacheBoardPresent = AC::ATTR_NAME_CACHE_BOARD_PRESENT;
+const char* const kCacheDisabled = AC::ATTR_NAME_CACHE_DISABLED;
 
 // The logical drives of controller, depth first.
 Core::DeviceFinder::DeviceList LogicalDrivesOf(const DeviceHandle& controller) {
@@ -123,7 +148,7 @@ void ModifyDriveWriteCacheKeyword(StorageUTILS& utils, bool forced) {
         "across them. Use of this feature is not recommended unless these precautions are followed. Continue? (y/n) ");
   if (failed) return;
   CMFacade::ParameterList parameters;
-  parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_DRIVE_WRITE_CACHE", value));
+  parameters.push_back(Common::pair<std::string, std::string>(AC::ATTR_NAME_DRIVE_WRITE_CACHE, value));
   utils.PerformOperation(kControllerParameters, parameters);
 }
 
@@ -144,7 +169,7 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
         drive->HasAttributeAndIs(kAccelerator, kAcceleratorEnabled))
       ++enabled;
   if (enabled == utils.m_selectedDevices.size() && value == "disable" && controller &&
-      Common::StringToNumber<long long>(controller->GetValueFor("ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT")) == 0)
+      Common::StringToNumber<long long>(controller->GetValueFor(AC::ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT)) == 0)
     ConfirmUnlessForced(failed, forced,
                               "If no logical drives are enabled for caching, the cache ratio will be set to 100% "
                               "Read/0% Write. Continue? (y/n)");
@@ -199,22 +224,22 @@ bool StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle&
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
   const bool available = controller && controller->HasOperation(kArrayAccelerator) &&
                          logicalDrive->HasOperation(kReadLogicalDriveInfo) &&
-                         logicalDrive->HasAttribute("ATTR_NAME_DRIVE_NUMBER");
+                         logicalDrive->HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER);
   if (!available) {
     const DeviceHandle array = GetArrayOfDevice(logicalDrive);
     if (array &&
-        array->HasAttributeAndIs("ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH") &&
+        array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH) &&
         value == "enable") {
       printer.PrintLine(
           "Caching cannot be enabled on this logical drive because the QMK SSD Flintpath feature is currently enabled "
           "on the array. - Ignoring caching=enable");
       return false;
     }
-    if (controller && controller->HasAttributeAndIs(kCacheBoardPresent, "ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE") &&
-        !controller->HasAttributeAndIs(kCacheDisabled, "ATTR_VALUE_CACHE_DISABLED_TRUE") &&
+    if (controller && controller->HasAttributeAndIs(kCacheBoardPresent, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE) &&
+        !controller->HasAttributeAndIs(kCacheDisabled, AC::ATTR_VALUE_CACHE_DISABLED_TRUE) &&
         !(controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) &&
-          controller->HasAttributeAndIs(kControllerMode, "ATTR_VALUE_CONTROLLER_MODE_CORVEX"))) {
-      CError::PrintError(printer, MapString("ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED"), "", 1);
+          controller->HasAttributeAndIs(kControllerMode, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX))) {
+      CError::PrintError(printer, MapString(FUOR::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED), "", 1);
       return false;
     }
     // A present cache board that is not disabled, a Corvex-mode HBA, a
@@ -248,7 +273,7 @@ bool StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle&
   }
   if (!offered) {
     CError::PrintError(printer,
-                       "Invalid drive specified: " + IncrementNumberString(logicalDrive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")),
+                       "Invalid drive specified: " + IncrementNumberString(logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)),
                        "", 1);
     return false;
   }
@@ -302,8 +327,8 @@ void StorageCLI::ModifyNoBatteryWriteCache(StorageUTILS& utils, const DeviceHand
     }
   }
   SetExplicitArgument(*operation, kNoBatteryWriteCache,
-                      value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
-                                        : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
+                      value == "enable" ? LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED
+                                        : LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED);
   utils.PerformAndCheck(controller, operation);
 }
 
@@ -322,10 +347,10 @@ void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
   const std::string reads = TakeParameterValue(utils.m_parameters, "maxlureadcmds", "");
   const std::string writes = TakeParameterValue(utils.m_parameters, "maxluwritecmds", "");
   CMFacade::ParameterList parameters;
-  if (!policy.empty()) parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_CACHE_WRITE_POLICY", policy));
-  if (!reads.empty()) parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_MAX_LU_READ_COMMANDS", reads));
+  if (!policy.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_CACHE_WRITE_POLICY, policy));
+  if (!reads.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_READ_COMMANDS, reads));
   if (!writes.empty())
-    parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_MAX_LU_WRITE_COMMANDS", writes));
+    parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, writes));
   // A parameter the handler does not take would be dropped without a word
   // while the others are changed: it is reported and nothing runs.
   utils.CheckUnusedParameters(failed);
@@ -342,7 +367,7 @@ void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
       break;
     }
   }
-  if (cacheVolume && policy == "writeback" && cacheVolume->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
+  if (cacheVolume && policy == "writeback" && cacheVolume->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0))
     ConfirmUnlessForced(failed, forced,
                               "Specifying the writeback cache write policy when using a RAID 0 cache volume could "
                               "result in data loss in the event of failure of the cache volume. Continue? (y/n)");
@@ -356,12 +381,12 @@ void ModifyCacheRatioKeyword(StorageUTILS& utils) {
   if (failed) return;
   const DeviceHandle controller = utils.m_selectedDevices.front().first;
   const std::string status = controller->GetValueFor(kCacheStatus);
-  if (controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_OK")) {
-    utils.PerformSingleParameterOperation("cacheratio", "ATTR_NAME_CACHE_RATIO_READ_PERCENT", kArrayAccelerator,
+  if (controller->HasAttributeAndIs(kCacheStatus, AC::ATTR_VALUE_CACHE_STATUS_OK)) {
+    utils.PerformSingleParameterOperation("cacheratio", AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT, kArrayAccelerator,
                                           kControllerType, kControllerMessage);
     return;
   }
-  if (controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED")) {
+  if (controller->HasAttributeAndIs(kCacheStatus, AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED)) {
     CError::PrintError(utils.m_printer,
                        "Caching is currently disabled for all logical drives. Setting the cache ratio is not allowed "
                        "until a logical drive enables caching.",
@@ -369,12 +394,12 @@ void ModifyCacheRatioKeyword(StorageUTILS& utils) {
     return;
   }
   if (controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) ||
-      controller->HasAttributeAndIs(kControllerMode, "ATTR_VALUE_CONTROLLER_MODE_HBA")) {
+      controller->HasAttributeAndIs(kControllerMode, AC::ATTR_VALUE_CONTROLLER_MODE_HBA)) {
     CError::PrintError(utils.m_printer, "The specified operation is not applicable for this controller.", "", 1);
     return;
   }
-  if (controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED") ||
-      controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED")) {
+  if (controller->HasAttributeAndIs(kCacheStatus, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED) ||
+      controller->HasAttributeAndIs(kCacheStatus, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED)) {
     CError::PrintError(utils.m_printer, MapString(kCacheStatus) + " " + MapString(status), "", 1);
     return;
   }
@@ -387,6 +412,6 @@ void ModifyCacheRatioKeyword(StorageUTILS& utils) {
 }
 
 void ModifySsdBypassKeyword(StorageUTILS& utils) {
-  utils.PerformSingleParameterOperation("ssdflintpath", "ATTR_NAME_ACCELERATION_MODE", kAcceleration, kArrayType,
+  utils.PerformSingleParameterOperation("ssdflintpath", A::ATTR_NAME_ACCELERATION_MODE, kAcceleration, kArrayType,
                                         kArrayMessage);
 }

@@ -30,16 +30,29 @@
 #include "cli/words/command_words.h"
 #include "cli/targets/controller_warnings.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_cache_operations.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_parameters.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
 
 namespace {
 
-const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char* const kController = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 const char kControllerMessage[] = "The specified target must be a controller.";
-const char kControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
-const char kAdvancedParameters[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
-const char kArrayAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
-const char kRapidRebuildSupported[] = "ATTR_NAME_RAPID_REBUILD_SUPPORTED";
-const char kRapidRebuildSupportedTrue[] = "ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE";
+const char* const kControllerParameters = Config::OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS;
+const char* const kAdvancedParameters = Config::OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS;
+const char* const kArrayAccelerator = Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR;
+const char* const kRapidRebuildSupported = AC::ATTR_NAME_RAPID_REBUILD_SUPPORTED;
+const char* const kRapidRebuildSupportedTrue = AC::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE;
 const char kMoveChoiceError[] =
     "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
     "must be specified using the 'drives=' option.";
@@ -98,38 +111,38 @@ struct Keyword {
 const Keyword kKeywords[] = {
     {"drives", Handler::kDrives},
     {"drivetype", Handler::kDrives},
-    {"rebuildpriority", Handler::kRebuildPriority, "ATTR_NAME_REBUILD_PRIORITY", kControllerParameters},
-    {"elevatorsort", Handler::kSingleParameter, "ATTR_NAME_ELEVATOR_SORT", kAdvancedParameters},
-    {"degradedperformanceoptimization", Handler::kSingleParameter, "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION",
+    {"rebuildpriority", Handler::kRebuildPriority, AC::ATTR_NAME_REBUILD_PRIORITY, kControllerParameters},
+    {"elevatorsort", Handler::kSingleParameter, AC::ATTR_NAME_ELEVATOR_SORT, kAdvancedParameters},
+    {"degradedperformanceoptimization", Handler::kSingleParameter, AC::ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION,
      kAdvancedParameters},
-    {"inconsistencyrepairpolicy", Handler::kSingleParameter, "ATTR_NAME_INCONSISTENCY_REPAIR_POLICY",
+    {"inconsistencyrepairpolicy", Handler::kSingleParameter, AC::ATTR_NAME_INCONSISTENCY_REPAIR_POLICY,
      kAdvancedParameters},
-    {"waitforcacheroom", Handler::kSupportedSwitch, "ATTR_NAME_WAIT_FOR_CACHE_ROOM", kArrayAccelerator,
-     "ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE", "ATTR_VALUE_WAIT_FOR_CACHE_ROOM_FALSE",
-     "ATTR_NAME_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM", "ATTR_VALUE_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM_TRUE", "", "",
+    {"waitforcacheroom", Handler::kSupportedSwitch, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM, kArrayAccelerator,
+     AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE, AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_FALSE,
+     AC::ATTR_NAME_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM, AC::ATTR_VALUE_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM_TRUE, "", "",
      "Expecting \"waitforcacheroom=enable|disable|?\""},
     {"surfaceanalysiseventnotify", Handler::kSupportedSwitch,
-     "ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION", kAdvancedParameters,
-     "ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_TRUE",
-     "ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_FALSE",
-     "ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL",
-     "ATTR_VALUE_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL_TRUE", "", "",
+     AC::ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION, kAdvancedParameters,
+     AC::ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_TRUE,
+     AC::ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_FALSE,
+     AC::ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL,
+     AC::ATTR_VALUE_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL_TRUE, "", "",
      "Expecting \"surfaceanalysiseventnotify=enable|disable|?\""},
-    {"raid1writebuffering", Handler::kSupportedSwitch, "ATTR_NAME_RAID1_WRITE_BUFFERING", kAdvancedParameters,
-     "ATTR_VALUE_RAID1_WRITE_BUFFERING_TRUE", "ATTR_VALUE_RAID1_WRITE_BUFFERING_FALSE",
-     "ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING", "ATTR_VALUE_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING_TRUE",
-     "ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING",
-     "ATTR_VALUE_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING_TRUE",
+    {"raid1writebuffering", Handler::kSupportedSwitch, AC::ATTR_NAME_RAID1_WRITE_BUFFERING, kAdvancedParameters,
+     AC::ATTR_VALUE_RAID1_WRITE_BUFFERING_TRUE, AC::ATTR_VALUE_RAID1_WRITE_BUFFERING_FALSE,
+     AC::ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING, AC::ATTR_VALUE_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING_TRUE,
+     AC::ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING,
+     AC::ATTR_VALUE_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING_TRUE,
      "Expecting \"raid1writebuffering=enable|disable|?\""},
     {"spareactivationmode", Handler::kSpareMode},
     {"mnpdelay", Handler::kMnpDelay},
-    {"queuedepth", Handler::kSingleParameter, "ATTR_NAME_QUEUE_DEPTH", kAdvancedParameters},
+    {"queuedepth", Handler::kSingleParameter, AC::ATTR_NAME_QUEUE_DEPTH, kAdvancedParameters},
     {"postprompttimeout", Handler::kPostPromptTimeout},
     {"configurationmode", Handler::kSep},
     {"sepzoning", Handler::kSep},
-    {"expandpriority", Handler::kSingleParameter, "ATTR_NAME_EXPAND_PRIORITY", kControllerParameters},
-    {"rightphys", Handler::kSingleParameter, "ATTR_NAME_RIGHT_PHYS_ENABLED", kControllerParameters},
-    {"replacemissingspares", Handler::kSingleParameter, "ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT",
+    {"expandpriority", Handler::kSingleParameter, AC::ATTR_NAME_EXPAND_PRIORITY, kControllerParameters},
+    {"rightphys", Handler::kSingleParameter, AC::ATTR_NAME_RIGHT_PHYS_ENABLED, kControllerParameters},
+    {"replacemissingspares", Handler::kSingleParameter, AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT,
      kControllerParameters},
     {"parallelsurfacescancount", Handler::kSurfaceScan},
     {"surfacescandelay", Handler::kSurfaceScan},
@@ -177,7 +190,7 @@ const Keyword kKeywords[] = {
     {"portmode", Handler::kControllerMode},
     {"powermode", Handler::kControllerMode},
     {"clearconfigdata", Handler::kControllerMode},
-    {"latency", Handler::kSingleParameter, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", kAdvancedParameters},
+    {"latency", Handler::kSingleParameter, AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING, kAdvancedParameters},
     {"volatileencryptionkeys", Handler::kEncryption},
     {"volatileencryptionkeyaction", Handler::kEncryption},
     {"keymanagerauthentication", Handler::kEncryption},
@@ -337,7 +350,7 @@ void StorageCLI::Modify() {
       else ModifySsdCachingKeyword(utils, forced);
       return;
     case Handler::kDrives:
-      if (first && first->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+      if (first && first->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
         std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
         const std::string newArray = TakeParameterValue(utils.m_parameters, "newarray", "");
         const std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");

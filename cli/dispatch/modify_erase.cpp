@@ -9,17 +9,30 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "common/name_lists.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/configmod_physical_drive.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
+namespace Dev = Interface::NIMBMod::Device;
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
-const char kErase[] = "OPERATION_WRITE_ERASE_DRIVE";
-const char kStopErase[] = "OPERATION_WRITE_STOP_DRIVE_ERASE";
-const char kEnableErased[] = "OPERATION_WRITE_ENABLE_ERASED_DRIVE";
-const char kPatternName[] = "ATTR_NAME_ERASE_PATTERN";
-const char kCompletionModeName[] = "ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE";
-const char kPhysicalDriveType[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char* const kErase = ConfigPD::OPERATION_WRITE_ERASE_DRIVE;
+const char* const kStopErase = CLD::OPERATION_WRITE_STOP_DRIVE_ERASE;
+const char* const kEnableErased = CLD::OPERATION_WRITE_ENABLE_ERASED_DRIVE;
+const char* const kPatternName = PD::ATTR_NAME_ERASE_PATTERN;
+const char* const kCompletionModeName = ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE;
+const char* const kPhysicalDriveType = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 const char kPhysicalDriveMessage[] = "The specified target must be a physical drive.";
 
 const char kNotSupportedText[] =
@@ -114,18 +127,18 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
       refused = true;
       continue;
     }
-    if (!drive->HasAttributeAndIs("ATTR_NAME_TYPE", kPhysicalDriveType)) {
+    if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kPhysicalDriveType)) {
       CError::PrintError(printer, kPhysicalDriveMessage, "", 1);
       return;
     }
-    const bool unassigned = drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
-    const bool spare = drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    const bool unassigned = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+    const bool spare = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE);
     const bool inUse = (!unassigned && !spare) ||
-                       drive->HasAttributeAndIs("ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE");
+                       drive->HasAttributeAndIs(PD::ATTR_NAME_IS_ACTIVE_SPARE, PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE);
     const bool unsupportedMember =
-        drive->HasAttributeAndIs("ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER", "ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE");
+        drive->HasAttributeAndIs(PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER, PD::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE);
     if (inUse && !unsupportedMember) {
-      PrintRefusalBlock(printer, drive, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+      PrintRefusalBlock(printer, drive, NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
       refused = true;
       continue;
     }
@@ -138,8 +151,8 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
       continue;
     }
     if (sanitize && unrestricted == "on" &&
-        !drive->HasAttributeAndIs("ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED",
-                                  "ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE")) {
+        !drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED,
+                                  PD::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE)) {
       printer.PrintLine("Error: " + GetDeviceTypeText(drive, 0) +
                         " Unrestricted sanitize is not supported on this physical drive.");
       refused = true;
@@ -150,9 +163,9 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
     examined.askUnsupportedMember = inUse && !forced && !invalidPattern;
     examined.askNotQualified =
         sanitize && !forced &&
-        drive->HasAttributeAndIs("ATTR_NAME_SANITIZE_WHITELISTED_DRIVE", "ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE");
+        drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE, PD::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE);
     examined.askMixedMode =
-        !forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
+        !forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
     retained.push_back(examined);
   }
   // A drive left out is an erase not done: the command fails, whatever

@@ -14,7 +14,17 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "command/structures/controller_parameters.h"
+#include "core/attributes/configmod_controller_modes.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_device.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_port.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
@@ -23,58 +33,67 @@
 #include "schema/array_controller.h"
 #include "sysmod/requests.h"
 
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CP = Interface::ConfigMod::Port;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Port = Interface::StorageMod::Port;
+namespace SD = Interface::StorageMod::Device;
+
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 
-const char kType[] = "ATTR_NAME_TYPE";
-const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-const char kPort[] = "ATTR_VALUE_TYPE_PORT";
-const char kPhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char* const kType = Dev::ATTR_NAME_TYPE;
+const char* const kController = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char* const kPort = Port::ATTR_VALUE_TYPE_PORT;
+const char* const kPhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 const char kControllerMessage[] = "The specified target must be a controller.";
 const char kSingleMessage[] = "The specified target must be a single device.";
 
-const char kAdapterType[] = "ATTR_NAME_ADAPTER_TYPE";
-const char kCorvexAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_CORVEX";
-const char kDunmoorAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
-const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
-const char kModeHba[] = "ATTR_VALUE_CONTROLLER_MODE_HBA";
-const char kModeCorvex[] = "ATTR_VALUE_CONTROLLER_MODE_CORVEX";
-const char kModeMixed[] = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
-const char kHbaEnabled[] = "ATTR_NAME_HBA_MODE_ENABLED";
-const char kHbaEnabledTrue[] = "ATTR_VALUE_HBA_MODE_ENABLED_TRUE";
-const char kHbaEnabledFalse[] = "ATTR_VALUE_HBA_MODE_ENABLED_FALSE";
-const char kMixedEnabled[] = "ATTR_NAME_HBA_MIXED_MODE_ENABLED";
+const char* const kAdapterType = HBA::ATTR_NAME_ADAPTER_TYPE;
+const char* const kCorvexAdapter = AC::ATTR_VALUE_ADAPTER_TYPE_CORVEX;
+const char* const kDunmoorAdapter = AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA;
+const char* const kControllerMode = AC::ATTR_NAME_CONTROLLER_MODE;
+const char* const kModeHba = AC::ATTR_VALUE_CONTROLLER_MODE_HBA;
+const char* const kModeCorvex = AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX;
+const char* const kModeMixed = AC::ATTR_VALUE_CONTROLLER_MODE_MIXED;
+const char* const kHbaEnabled = AC::ATTR_NAME_HBA_MODE_ENABLED;
+const char* const kHbaEnabledTrue = AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE;
+const char* const kHbaEnabledFalse = AC::ATTR_VALUE_HBA_MODE_ENABLED_FALSE;
+const char* const kMixedEnabled = AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED;
 const char kMixedEnabledTrue[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_TRUE";
 const char kMixedEnabledFalse[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_FALSE";
-const char kHbaSupported[] = "ATTR_NAME_HBA_MODE_SUPPORTED";
-const char kHbaSupportedTrue[] = "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE";
-const char kDunmoorSupported[] = "ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED";
+const char* const kHbaSupported = AC::ATTR_NAME_HBA_MODE_SUPPORTED;
+const char* const kHbaSupportedTrue = AC::ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE;
+const char* const kDunmoorSupported = AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED;
 const char kDunmoorSupportedTrue[] = "ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE";
 
-const char kSetHbaMode[] = "OPERATION_WRITE_SET_HBA_MODE";
-const char kHbaModeArgument[] = "ATTR_NAME_HBA_MODE";
-const char kSetPortMode[] = "OPERATION_WRITE_SET_PORT_MODE";
-const char kPortMode[] = "ATTR_NAME_PORT_MODE";
-const char kPortName[] = "ATTR_NAME_PORT_NAME";
-const char kPortModeHba[] = "ATTR_VALUE_PORT_MODE_HBA";
-const char kPortModeCorvex[] = "ATTR_VALUE_PORT_MODE_CORVEX";
-const char kPortModeMixed[] = "ATTR_VALUE_PORT_MODE_MIXED";
-const char kSetPowerMode[] = "OPERATION_WRITE_SET_POWER_MODE";
+const char* const kSetHbaMode = Config::OPERATION_WRITE_SET_HBA_MODE;
+const char* const kHbaModeArgument = Config::ATTR_NAME_HBA_MODE;
+const char* const kSetPortMode = CP::OPERATION_WRITE_SET_PORT_MODE;
+const char* const kPortMode = Port::ATTR_NAME_PORT_MODE;
+const char* const kPortName = Port::ATTR_NAME_PORT_NAME;
+const char* const kPortModeHba = Port::ATTR_VALUE_PORT_MODE_HBA;
+const char* const kPortModeCorvex = Port::ATTR_VALUE_PORT_MODE_CORVEX;
+const char* const kPortModeMixed = Port::ATTR_VALUE_PORT_MODE_MIXED;
+const char* const kSetPowerMode = Config::OPERATION_WRITE_SET_POWER_MODE;
 const char kPowerModeArgument[] = "ATTR_NAME_POWER_MODE";
-const char kPowerModeConfigured[] = "ATTR_NAME_POWER_MODE_CONFIGURED";
-const char kInjectFault[] = "OPERATION_WRITE_INJECT_FAULT";
-const char kClearRis[] = "OPERATION_WRITE_CLEAR_RIS";
-const char kBmicCommand[] = "OPERATION_WRITE_BMIC_COMMAND";
-const char kBmicRequest[] = "ATTR_NAME_BMIC_REQUEST";
-const char kRebuildModeSupported[] = "ATTR_NAME_MODIFY_REBUILD_MODE_SUPPORTED";
-const char kRebuildModeSupportedTrue[] = "ATTR_VALUE_MODIFY_REBUILD_MODE_SUPPORTED_TRUE";
-const char kRebuildMode[] = "ATTR_NAME_CURRENT_REBUILD_MODE";
-const char kRebuildManual[] = "ATTR_VALUE_CURRENT_REBUILD_MODE_MANUAL";
-const char kRebuildAutomatic[] = "ATTR_VALUE_CURRENT_REBUILD_MODE_AUTOMATIC";
-const char kFirmwareVersion[] = "ATTR_NAME_FIRMWARE_VERSION";
-const char kFirmwareBuild[] = "ATTR_NAME_FIRMWARE_BUILD";
+const char* const kPowerModeConfigured = AC::ATTR_NAME_POWER_MODE_CONFIGURED;
+const char* const kInjectFault = Config::OPERATION_WRITE_INJECT_FAULT;
+const char* const kClearRis = Config::OPERATION_WRITE_CLEAR_RIS;
+const char* const kBmicCommand = SD::OPERATION_WRITE_BMIC_COMMAND;
+const char* const kBmicRequest = SD::ATTR_NAME_BMIC_REQUEST;
+const char* const kRebuildModeSupported = AC::ATTR_NAME_MODIFY_REBUILD_MODE_SUPPORTED;
+const char* const kRebuildModeSupportedTrue = AC::ATTR_VALUE_MODIFY_REBUILD_MODE_SUPPORTED_TRUE;
+const char* const kRebuildMode = AC::ATTR_NAME_CURRENT_REBUILD_MODE;
+const char* const kRebuildManual = AC::ATTR_VALUE_CURRENT_REBUILD_MODE_MANUAL;
+const char* const kRebuildAutomatic = AC::ATTR_VALUE_CURRENT_REBUILD_MODE_AUTOMATIC;
+const char* const kFirmwareVersion = AC::ATTR_NAME_FIRMWARE_VERSION;
+const char* const kFirmwareBuild = AC::ATTR_NAME_FIRMWARE_BUILD;
 
 const char kOnOffOptions[] = "\nAvailable options are:\n   on\n   off";
 const char kRemainHba[] = "The controller will remain in HBA mode. No reboot is required for changes to take effect.";

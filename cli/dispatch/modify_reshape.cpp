@@ -14,35 +14,59 @@
 #include "cli/words/prompts.h"
 #include "cli/strings/size_format.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/configmod_logical_drive_extend.h"
+#include "core/attributes/configmod_logical_drive_reshape.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "schema/logical_drive_geometry.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CA = Interface::ConfigMod::Array;
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 
-const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char* const kLogicalDriveType = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
-const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char* const kArrayType = A::ATTR_VALUE_TYPE_ARRAY;
 const char kArrayMessage[] = "The specified target must be an array.";
 
-const char kMigrate[] = "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE";
-const char kExtend[] = "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE";
-const char kSetName[] = "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME";
-const char kReorder[] = "OPERATION_WRITE_REORDER_LOGICAL_DRIVE";
-const char kReenable[] = "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE";
-const char kRemoveGaps[] = "OPERATION_WRITE_REMOVE_ARRAY_GAPS";
+const char* const kMigrate = CLD::OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE;
+const char* const kExtend = CLD::OPERATION_WRITE_EXTEND_LOGICAL_DRIVE;
+const char* const kSetName = CLD::OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME;
+const char* const kReorder = CLD::OPERATION_WRITE_REORDER_LOGICAL_DRIVE;
+const char* const kReenable = CLD::OPERATION_WRITE_REENABLE_LOGICAL_DRIVE;
+const char* const kRemoveGaps = CA::OPERATION_WRITE_REMOVE_ARRAY_GAPS;
 
-const char kStatus[] = "ATTR_NAME_STATUS";
-const char kStatusOk[] = "ATTR_VALUE_STATUS_OK";
-const char kRaid[] = "ATTR_NAME_RAID";
-const char kRaid0[] = "ATTR_VALUE_RAID_0";
-const char kRaid50[] = "ATTR_VALUE_RAID_50";
-const char kRaid60[] = "ATTR_VALUE_RAID_60";
-const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
-const char kParityGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
+const char* const kStatus = Ret::ATTR_NAME_STATUS;
+const char* const kStatusOk = PD::ATTR_VALUE_STATUS_OK;
+const char* const kRaid = LD::ATTR_NAME_RAID;
+const char* const kRaid0 = LD::ATTR_VALUE_RAID_0;
+const char* const kRaid50 = LD::ATTR_VALUE_RAID_50;
+const char* const kRaid60 = LD::ATTR_VALUE_RAID_60;
+const char* const kStripeSize = LD::ATTR_NAME_STRIPE_SIZE;
+const char* const kParityGroups = LD::ATTR_NAME_PARITY_GROUP_COUNT;
 
 const char kStateError[] =
     "The logical drive is in a state which prevents this operation from completing. Use the \"show\" command for more "
@@ -100,12 +124,12 @@ std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
 bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
-  if (!array || !array->HasAssociation("ASSOCIATION_SPARE_DRIVE") || !controller ||
-      controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"))
+  if (!array || !array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) || !controller ||
+      controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
     return false;
   if (levelAfter != kRaid0) return false;
   Core::DeviceFinder finder(array);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", kLogicalDriveType));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, kLogicalDriveType));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   for (const DeviceHandle& drive : found)
@@ -121,15 +145,15 @@ bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& 
 // drive, one below the drive's (the range refuses it) and the other size
 // words.
 bool RefuseSizeThatKeepsTheDrive(StorageUTILS& utils, const DeviceHandle& drive, const std::string& size) {
-  const std::uint64_t usable = Common::StringToNumber<std::uint64_t>(drive->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"));
+  const std::uint64_t usable = Common::StringToNumber<std::uint64_t>(drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
   if (usable == 0 || !drive->HasOperation(kExtend)) return false;
   const OperationHandle operation = drive->GetOperation(kExtend);
   if (!operation) return false;
   Core::CapabilityFinder finder(operation->pCapabilitiesImpl(drive));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_USEABLE_BLOCKS"));
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_USEABLE_BLOCKS));
   const Common::shared_ptr<Core::Capability> range = finder.FindFirst();
   if (!range) return false;
-  const std::uint64_t least = Common::StringToNumber<std::uint64_t>(range->GetValueFor("ATTR_NAME_MINIMUM_VALUE"));
+  const std::uint64_t least = Common::StringToNumber<std::uint64_t>(range->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE));
   std::uint64_t megabytes = 0;
   std::uint64_t blocks = least;
   if (size != "min") {
@@ -137,10 +161,10 @@ bool RefuseSizeThatKeepsTheDrive(StorageUTILS& utils, const DeviceHandle& drive,
     if (megabytes == (least + 1024) / 2048) blocks = least;
   }
   if (blocks < usable) return false;
-  const unsigned char heads = drive->HasAttribute("ATTR_NAME_HEADS")
-                                  ? static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor("ATTR_NAME_HEADS")))
+  const unsigned char heads = drive->HasAttribute(LD::ATTR_NAME_HEADS)
+                                  ? static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor(LD::ATTR_NAME_HEADS)))
                                   : 255;
-  const unsigned char sectors = static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor("ATTR_NAME_SECTORS")));
+  const unsigned char sectors = static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor(LD::ATTR_NAME_SECTORS)));
   if (Schema::LogicalDriveGeometry::RoundDownToCylinders(blocks, heads, sectors) != usable) return false;
   Error(utils, "\"size=" + size + "\" gives " + GetLogicalDriveDisplayName(drive, 0) + " " +
                    std::to_string(usable / 2048) + " MB in whole cylinders, the size it has now: it is not extended.");
@@ -156,19 +180,19 @@ void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const 
   if (!operation || utils.m_errorFlag) return;
   if (!label.empty()) {
     Core::CapabilityFinder finder(operation->pCapabilitiesImpl(device));
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_LOGICAL_DRIVE_NAME"));
+    finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
     const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
-    if (name && label.size() > Common::StringToNumber<std::uint64_t>(name->GetValueFor("ATTR_NAME_MAXIMUM_VALUE")))
+    if (name && label.size() > Common::StringToNumber<std::uint64_t>(name->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)))
       utils.m_printer.PrintLine(
           "Warning: The logicaldrivelabel specified has been truncated. Use the \"modify logicaldrivelabel\" command to "
           "modify it.");
   }
-  SetExplicitArgument(operation, "ATTR_NAME_LOGICAL_DRIVE_NAME", label);
+  SetExplicitArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, label);
   utils.PerformAndCheck(device, operation);
 }
 
 void ReenableLogicalDrive(StorageUTILS& utils, const DeviceHandle& device) {
-  if (!device || !device->HasAttributeAndIs("ATTR_NAME_TYPE", kLogicalDriveType)) {
+  if (!device || !device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kLogicalDriveType)) {
     Error(utils, kLogicalDriveMessage);
     return;
   }
@@ -210,8 +234,8 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
       return controller->HasAttribute(limit) &&
              2 * stripe > Common::StringToNumber<std::uint64_t>(controller->GetValueFor(limit));
     };
-    if (controller && controller->HasAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE") &&
-        (exceeds("ATTR_NAME_TRANSFORMATION_CACHE_SIZE") || exceeds("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE"))) {
+    if (controller && controller->HasAttribute(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) &&
+        (exceeds(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) || exceeds(AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE))) {
       Error(utils, kFullStripeError);
       return;
     }
@@ -255,7 +279,7 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
     if (!ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
   }
   CMFacade::ParameterList parameters;
-  parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_USEABLE_BLOCKS", size));
+  parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_USEABLE_BLOCKS, size));
   utils.PerformOperation(kExtend, parameters);
 }
 
@@ -273,15 +297,15 @@ void ModifyLogicalDriveLabel(StorageUTILS& utils) {
     const OperationHandle operation = first && first->HasOperation(kSetName) ? first->GetOperation(kSetName) : OperationHandle();
     if (operation) {
       Core::CapabilityFinder finder(operation->pCapabilitiesImpl(first));
-      finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_LOGICAL_DRIVE_NAME"));
+      finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
       const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
-      if (name && name->HasAttribute("ATTR_NAME_MAXIMUM_VALUE"))
-        syntax += " (at most " + name->GetValueFor("ATTR_NAME_MAXIMUM_VALUE") + " bytes)";
+      if (name && name->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE))
+        syntax += " (at most " + name->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE) + " bytes)";
     }
     CurrentValues current;
     for (const auto& selected : utils.m_selectedDevices)
       current.emplace_back(GetLogicalDriveDisplayName(selected.first, 0),
-                           selected.first->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"));
+                           selected.first->GetValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
     AnswerFreeTextQuery(utils.m_printer, syntax, current);
     return;
   }
@@ -292,8 +316,8 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
   const DeviceHandle first = FirstSelected(utils);
   const DeviceHandle controller = first ? GetControllerOfDevice(first) : first;
   const std::string text = TakeParameterValue(utils.m_parameters, "number", "");
-  const std::string limitText = controller && controller->HasAttribute("ATTR_NAME_MAX_LOGICAL_VOLUMES")
-                                    ? controller->GetValueFor("ATTR_NAME_MAX_LOGICAL_VOLUMES")
+  const std::string limitText = controller && controller->HasAttribute(AC::ATTR_NAME_MAX_LOGICAL_VOLUMES)
+                                    ? controller->GetValueFor(AC::ATTR_NAME_MAX_LOGICAL_VOLUMES)
                                     : "32";
   if (!utils.m_parameters.empty()) {
     Error(utils, "Syntax error at \"" + utils.m_parameters.front().first + "\"");
@@ -331,7 +355,7 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
   }
   const OperationHandle operation = first->GetOperation(kReorder);
   if (!operation) return;
-  SetExplicitArgument(operation, "ATTR_NAME_DRIVE_NUMBER", std::to_string(number - 1));
+  SetExplicitArgument(operation, LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(number - 1));
   utils.PerformAndCheck(first, operation);
 }
 

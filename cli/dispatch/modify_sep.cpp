@@ -7,25 +7,33 @@
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "core/attributes/configmod_sep.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_sep_details.h"
 #include "core/device.h"
 #include "core/device_operation.h"
+
+namespace CSEP = Interface::ConfigMod::SEP;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace SEP = Interface::StorageMod::SEP;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 
-const char kSep[] = "ATTR_VALUE_TYPE_SEP";
+const char* const kSep = SEP::ATTR_VALUE_TYPE_SEP;
 const char kSepMessage[] = "The specified target must be a SEP.";
-const char kReadMode[] = "OPERATION_READ_SEP_CONFIGURATION_MODE";
-const char kReadZoning[] = "OPERATION_READ_SEP_ZONING";
-const char kSetMode[] = "OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE";
-const char kSetZoning[] = "OPERATION_WRITE_SET_SEP_ZONING";
-const char kModeArgument[] = "ATTR_NAME_CONFIGURATION_MODE";
-const char kZoningArgument[] = "ATTR_NAME_ENABLE_SEP_ZONING";
-const char kFailureReason[] = "ATTR_NAME_OPERATION_FAILURE_REASON";
-const char kOtherMode[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE";
-const char kSavedMode[] = "ATTR_NAME_NVRAM_CONFIGURATION_MODE";
+const char* const kReadMode = CSEP::OPERATION_READ_SEP_CONFIGURATION_MODE;
+const char* const kReadZoning = CSEP::OPERATION_READ_SEP_ZONING;
+const char* const kSetMode = CSEP::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE;
+const char* const kSetZoning = CSEP::OPERATION_WRITE_SET_SEP_ZONING;
+const char* const kModeArgument = CSEP::ATTR_NAME_CONFIGURATION_MODE;
+const char* const kZoningArgument = CSEP::ATTR_NAME_ENABLE_SEP_ZONING;
+const char* const kFailureReason = Ret::ATTR_NAME_OPERATION_FAILURE_REASON;
+const char* const kOtherMode = CSEP::ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE;
+const char* const kSavedMode = SEP::ATTR_NAME_NVRAM_CONFIGURATION_MODE;
 
 // Runs a read the SEP offers; its outcome shows in the SEP's attributes.
 void Read(const DeviceHandle& sep, const char* name) {

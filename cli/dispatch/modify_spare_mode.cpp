@@ -6,19 +6,30 @@
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_spare_mode.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
 const char kKeyword[] = "spareactivationmode";
-const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char* const kController = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 const char kControllerMessage[] = "The specified target must be a controller.";
-const char kSetSpareMode[] = "OPERATION_WRITE_SET_SPARE_MODE";
-const char kSpareMode[] = "ATTR_NAME_SPARE_MODE";
-const char kLockedMissingPassword[] = "ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD";
-const char kLockedMissingPasswordTrue[] = "ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE";
+const char* const kSetSpareMode = Config::OPERATION_WRITE_SET_SPARE_MODE;
+const char* const kSpareMode = Config::ATTR_NAME_SPARE_MODE;
+const char* const kLockedMissingPassword = AC::ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD;
+const char* const kLockedMissingPasswordTrue = AC::ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE;
 
 const char kEnablingQuestion[] =
     "Enabling Predictive Spare Activation Mode on an array that contains physical drives in predictive failure state "
@@ -30,7 +41,7 @@ const char kDisablingQuestion[] =
 
 bool HasLogicalDrive(const DeviceHandle& device) {
   Core::DeviceFinder finder(device);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_LOGICAL_DRIVE")));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   return !found.empty();

@@ -22,16 +22,35 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_logical_drive_reshape.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
-const char kMoveLogicalDrive[] = "OPERATION_WRITE_MOVE_LOGICAL_DRIVE";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kInterface[] = "ATTR_NAME_INTERFACE";
-const char kLabel[] = "ATTR_NAME_ARRAY_LABEL";
+const char* const kMoveLogicalDrive = CLD::OPERATION_WRITE_MOVE_LOGICAL_DRIVE;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kInterface = PD::ATTR_NAME_INTERFACE;
+const char* const kLabel = A::ATTR_NAME_ARRAY_LABEL;
 const char kChoiceError[] =
     "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
     "must be specified using the 'drives=' option.";
@@ -40,7 +59,7 @@ DeviceList FindBelow(const DeviceHandle& root, const char* type) {
   DeviceList found;
   if (!root) return found;
   Core::DeviceFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, type));
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   return found;
 }
@@ -65,13 +84,13 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 
 // Two drives of one marketed size and interface that are not the same.
 bool Alike(const DeviceHandle& a, const DeviceHandle& b) {
-  const char kBlocks[] = "ATTR_NAME_MARKETING_BLOCKS";
+  const char* const kBlocks = PD::ATTR_NAME_MARKETING_BLOCKS;
   return b->HasAttribute(kBlocks) && a->GetValueFor(kBlocks) == b->GetValueFor(kBlocks) &&
          a->GetValueFor(kInterface) == b->GetValueFor(kInterface) && a->GetValueFor(kUniqueId) != b->GetValueFor(kUniqueId);
 }
 
 int GroupCount(const DeviceHandle& drive, const DeviceList& drives) {
-  if (!drive->HasAttribute("ATTR_NAME_MARKETING_BLOCKS") || !drive->HasAttribute(kInterface)) return 1;
+  if (!drive->HasAttribute(PD::ATTR_NAME_MARKETING_BLOCKS) || !drive->HasAttribute(kInterface)) return 1;
   int count = 1;
   for (const DeviceHandle& other : drives)
     if (Alike(drive, other)) ++count;
@@ -95,7 +114,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
   StorageUTILS& utils = *m_pUtils;
   bool failed = false;
   std::string typeInEffect = driveType.empty() ? kAnyDriveType : driveType;
-  utils.RequireTargetType(failed, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "The specified target must be a logicaldrive.");
+  utils.RequireTargetType(failed, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, "The specified target must be a logicaldrive.");
   if (newArray.empty() == drives.empty() && driveType != "?" && drives != "?") {
     failed = true;
     CError::PrintError(m_printer, kChoiceError, "", 1);
@@ -108,8 +127,8 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
   }
   const DeviceHandle currentArray = GetArrayOfDevice(target);
   const DeviceHandle controller = GetControllerOfDevice(target);
-  const DeviceList controllerDrives = FindBelow(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
-  const DeviceList controllerArrays = FindBelow(controller, "ATTR_VALUE_TYPE_ARRAY");
+  const DeviceList controllerDrives = FindBelow(controller, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+  const DeviceList controllerArrays = FindBelow(controller, A::ATTR_VALUE_TYPE_ARRAY);
   const auto notSupported = [&] { CError::PrintOperationNotSupported(m_printer, target, kMoveLogicalDrive); };
 
   DeviceHandle destination;
@@ -219,11 +238,11 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       return;
     };
     if (!offered) return refuse("Invalid array");
-    if (Common::StringToNumber<std::uint64_t>(destination->GetValueFor("ATTR_NAME_FREE_BLOCKS")) <
-        Common::StringToNumber<std::uint64_t>(target->GetValueFor("ATTR_NAME_USEABLE_BLOCKS")))
+    if (Common::StringToNumber<std::uint64_t>(destination->GetValueFor(A::ATTR_NAME_FREE_BLOCKS)) <
+        Common::StringToNumber<std::uint64_t>(target->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS)))
       return refuse("There is not enough free space on the destination array");
-    if (!destination->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") ||
-        !currentArray->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
+    if (!destination->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
+        !currentArray->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK))
       return refuse("The array status is NOT okay. Cannot perform operation");
     if (!AreArrayLogicalDrivesOK(destination) || !AreArrayLogicalDrivesOK(currentArray))
       return refuse("One or more logical drives on the array is not okay. Cannot perform operation");
@@ -235,7 +254,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
                                        "available until the move operation completes. Continue (y/n)?"))
       return;
     add(kUniqueId, destination->GetValueFor(kUniqueId));
-    add("ATTR_NAME_MOVE_TYPE", kMoveToExistingArray);
+    add(CLD::ATTR_NAME_MOVE_TYPE, kMoveToExistingArray);
   } else {
     const int count = static_cast<int>(selected.size());
     // A capability that states no drive count leaves the count to the
@@ -244,7 +263,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       std::string message =
           "The number of physical drives you may select is constrained by the existing logical drive configuration to "
           "[x] drive(s).";
-      if (controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"))
+      if (controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
         message += "\nNote that predictive failure drive(s) cannot be used if the controller is in Predictive Spare "
                    "Activation mode";
       message.replace(message.find("[x]"), 3, std::to_string(required));
@@ -256,7 +275,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
                                    "To avoid wasting drive capacity, select physical drives that are the same size "
                                    "for the new array. Continue (y/n)?"))
       return;
-    add("ATTR_NAME_MOVE_TYPE", kMoveToNewArray);
+    add(CLD::ATTR_NAME_MOVE_TYPE, kMoveToNewArray);
     if (typeInEffect == kAnyDriveType) typeInEffect = (*selected.begin())->GetValueFor(kInterface);
     add(kInterface, typeInEffect);
     bool exposed = false;
@@ -265,9 +284,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
         CError::PrintError(m_printer, "Invalid parameters.", "", 1);
         return;
       }
-      if (!forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE")) {
+      if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE)) {
         exposed = true;
-        if (drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE") &&
+        if (drive->HasAttributeAndIs(LD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
             !ConfirmUnlessForced(failed, forced,
                                        GetDeviceTypeText(drive, 0) +
                                            " This drive is visible to the OS and has been set as a boot target. This "

@@ -2,7 +2,18 @@
 
 #include "cli/facade/mfacade.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_move.h"
+#include "core/attributes/configmod_logical_drive_reshape.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
+
+namespace CA = Interface::ConfigMod::Array;
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 const char kAnyDriveType[] = "ATTR_NAME_DEFAULT_VALUE";
 const char kMoveToExistingArray[] = "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY";
@@ -12,9 +23,9 @@ namespace {
 
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 
-const char kInterface[] = "ATTR_NAME_INTERFACE";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kMinimum[] = "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM";
+const char* const kInterface = PD::ATTR_NAME_INTERFACE;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kMinimum = Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM;
 
 // The instances of the first class of root for attribute whose value is
 // value; nothing when root has no such class (false).
@@ -22,7 +33,7 @@ bool FindTypeInstances(const CapabilityHandle& root, const std::string& attribut
                        std::vector<CapabilityHandle>& instances) {
   if (!root) return false;
   Core::CapabilityFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", attribute));
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attribute));
   const CapabilityHandle types = finder.FindFirst();
   if (!types) return false;
   for (auto it = types->Begin(); it != types->End(); ++it)
@@ -51,11 +62,11 @@ bool GetMoveLogicalDriveOptions(const Common::shared_ptr<Core::Device>& device, 
                                 const std::string& driveType, bool interfacesOnly, std::vector<std::string>& options,
                                 std::int32_t& minimum) {
   minimum = -1;
-  const char kMove[] = "OPERATION_WRITE_MOVE_LOGICAL_DRIVE";
+  const char* const kMove = CLD::OPERATION_WRITE_MOVE_LOGICAL_DRIVE;
   if (!device || !device->HasOperation(kMove)) return false;
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(kMove);
   std::vector<CapabilityHandle> instances;
-  if (!operation || !FindTypeInstances(operation->pCapabilities(device), "ATTR_NAME_MOVE_TYPE", moveType, instances))
+  if (!operation || !FindTypeInstances(operation->pCapabilities(device), CLD::ATTR_NAME_MOVE_TYPE, moveType, instances))
     return false;
   const bool existing = moveType == kMoveToExistingArray;
   for (const CapabilityHandle& instance : instances)
@@ -76,12 +87,12 @@ bool GetMoveLogicalDriveOptions(const Common::shared_ptr<Core::Device>& device, 
 bool GetReplaceArrayOptions(const Common::shared_ptr<Core::Device>& array, const std::string& driveType,
                             std::vector<std::string>& options, std::int32_t& minimum) {
   minimum = -1;
-  const char kReplace[] = "OPERATION_WRITE_REPLACE_ARRAY";
+  const char* const kReplace = CA::OPERATION_WRITE_REPLACE_ARRAY;
   if (!array || !array->HasOperation(kReplace)) return false;
   const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kReplace);
   std::vector<CapabilityHandle> instances;
-  if (!operation || !FindTypeInstances(operation->pCapabilities(array), "ATTR_NAME_REPLACE_TYPE",
-                                       "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY", instances))
+  if (!operation || !FindTypeInstances(operation->pCapabilities(array), CA::ATTR_NAME_REPLACE_TYPE,
+                                       CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY, instances))
     return false;
   for (const CapabilityHandle& instance : instances)
     for (auto cls = instance->Begin(); cls != instance->End(); ++cls)

@@ -26,8 +26,12 @@
 #include "cli/words/cli_error.h"
 #include "common/interruption.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_parameters.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/capability_finder.h"
 #include "core/device_operation.h"
 #include "operations/framework/change_record.h"
@@ -35,27 +39,29 @@
 namespace {
 
 namespace Cap = Interface::NIMBMod::Capability;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 
-const char kControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
-const char kAdvancedParameters[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
-const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char* const kControllerParameters = Config::OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS;
+const char* const kAdvancedParameters = Config::OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS;
+const char* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
 
-const char kPostPromptTimeout[] = "ATTR_NAME_POST_PROMPT_TIMEOUT";
-const char kMnpDelay[] = "ATTR_NAME_MNP_DELAY";
-const char kPerformanceProfile[] = "ATTR_NAME_PERFORMANCE_PROFILE";
-const char kCustomProfile[] = "ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM";
-const char kAggressiveScan[] = "ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE";
-const char kAggressiveScanOn[] = "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_TRUE";
-const char kAggressiveScanOff[] = "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_FALSE";
-const char kSurfaceDelay[] = "ATTR_NAME_SURFACE_ANALYSIS_DELAY";
-const char kSurfaceDelayExtended[] = "ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED";
-const char kParallelCount[] = "ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT";
-const char kParallelSupported[] = "ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED";
-const char kParallelSupportedTrue[] = "ATTR_VALUE_PARALLEL_SURFACE_SCAN_SUPPORTED_TRUE";
-const char kParallelMaximum[] = "ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT";
+const char* const kPostPromptTimeout = AC::ATTR_NAME_POST_PROMPT_TIMEOUT;
+const char* const kMnpDelay = AC::ATTR_NAME_MNP_DELAY;
+const char* const kPerformanceProfile = AC::ATTR_NAME_PERFORMANCE_PROFILE;
+const char* const kCustomProfile = AC::ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM;
+const char* const kAggressiveScan = AC::ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE;
+const char* const kAggressiveScanOn = AC::ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_TRUE;
+const char* const kAggressiveScanOff = AC::ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_FALSE;
+const char* const kSurfaceDelay = AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY;
+const char* const kSurfaceDelayExtended = AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED;
+const char* const kParallelCount = AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT;
+const char* const kParallelSupported = AC::ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED;
+const char* const kParallelSupportedTrue = AC::ATTR_VALUE_PARALLEL_SURFACE_SCAN_SUPPORTED_TRUE;
+const char* const kParallelMaximum = AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT;
 
 constexpr unsigned kPostPromptTimeoutMax = 255;
 constexpr unsigned kSurfaceDelayMax = 30;

@@ -21,6 +21,7 @@
 #include "cli/words/command_words.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/reenumerate_predicate.h"
+#include "core/attributes/configmod_physical_drive.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
@@ -30,6 +31,7 @@
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_remote_volume.h"
@@ -43,10 +45,12 @@ namespace {
 
 namespace Device = Interface::NIMBMod::Device;
 namespace Controller = Interface::StorageMod::ArrayController;
+namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 using Handle = Common::shared_ptr<Core::Device>;
 
 // The read of a controller's own information.
-constexpr char kControllerInfoRead[] = "OPERATION_READ_ARRAY_CONTROLLER_INFO";
+const char* const kControllerInfoRead = Controller::OPERATION_READ_ARRAY_CONTROLLER_INFO;
 
 bool IsOfType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Device::ATTR_NAME_TYPE, type);
@@ -119,13 +123,13 @@ struct ErasePattern {
   const char* value;
 };
 
-constexpr ErasePattern kErasePatterns[] = {
-    {"overwrite", "ATTR_VALUE_ERASE_PATTERN_OVERWRITE"},
-    {"block", "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE"},
-    {"crypto", "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE"},
-    {"random_random_zero", "ATTR_VALUE_ERASE_PATTERN_4"},
-    {"random_zero", "ATTR_VALUE_ERASE_PATTERN_3"},
-    {"zero", "ATTR_VALUE_ERASE_PATTERN_2"},
+const ErasePattern kErasePatterns[] = {
+    {"overwrite", PD::ATTR_VALUE_ERASE_PATTERN_OVERWRITE},
+    {"block", PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE},
+    {"crypto", PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE},
+    {"random_random_zero", PD::ATTR_VALUE_ERASE_PATTERN_4},
+    {"random_zero", PD::ATTR_VALUE_ERASE_PATTERN_3},
+    {"zero", PD::ATTR_VALUE_ERASE_PATTERN_2},
 };
 
 constexpr char kErasePatternOptions[] =
@@ -344,7 +348,7 @@ void StorageCLI::ShowErasePattern(bool detail) {
   }
   if (utils.ReportUnusedParameters()) return;
   utils.KeepDevicesSupportingValue(Interface::StorageMod::PhysicalDrive::ATTR_NAME_ERASE_PATTERN,
-                                   "OPERATION_WRITE_ERASE_DRIVE", pattern->value);
+                                   ConfigPD::OPERATION_WRITE_ERASE_DRIVE, pattern->value);
   if (utils.m_selectedDevices.empty()) {
     CError::PrintError(m_printer, "The specified device does not have any supported physical drives.", "", 1);
     return;

@@ -21,9 +21,17 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_array_split_mirror.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
 #include "operations/framework/device_lookup.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace CA = Interface::ConfigMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
 
 namespace {
 
@@ -31,12 +39,12 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 
-const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
-const char kCreateBackup[] = "OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP";
-const char kSplitArray[] = "OPERATION_WRITE_SPLIT_ARRAY";
-const char kManageBackup[] = "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP";
-const char kJoinArray[] = "OPERATION_WRITE_JOIN_ARRAY";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char* const kArrayType = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kCreateBackup = CA::OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP;
+const char* const kSplitArray = CA::OPERATION_WRITE_SPLIT_ARRAY;
+const char* const kManageBackup = CA::OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP;
+const char* const kJoinArray = CA::OPERATION_WRITE_JOIN_ARRAY;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
 char const* const kAction = Interface::ConfigMod::Array::ATTR_NAME_SPLIT_MIRROR_ACTION;
 char const* const kExpose = Interface::ConfigMod::Array::ATTR_NAME_EXPOSE_JOIN_VOLUME;
 char const* const kExposeTrue = Interface::ConfigMod::Array::ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE;
@@ -58,10 +66,10 @@ std::vector<std::vector<std::string> > DefaultDrives(const OperationHandle& oper
   for (auto it = root->Begin(); it != root->End(); ++it) {
     // Only the drive classes name drives; the hide choice keeps its
     // default in the operation.
-    if (!*it || !(*it)->HasAttributeAndIs("ATTR_NAME_ATTRIBUTE_NAME", kUniqueId)) continue;
+    if (!*it || !(*it)->HasAttributeAndIs(Cap::ATTR_NAME_ATTRIBUTE_NAME, kUniqueId)) continue;
     std::vector<std::string> ids;
     for (auto instance = (*it)->Begin(); instance != (*it)->End(); ++instance)
-      if (*instance && (*instance)->HasAttributeAndIs("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE"))
+      if (*instance && (*instance)->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE))
         ids.push_back((*instance)->GetValueFor(kUniqueId));
     classes.push_back(ids);
   }

@@ -21,9 +21,12 @@
 #include "cli/words/prompts.h"
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
@@ -34,11 +37,13 @@ namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
+namespace A = Interface::StorageMod::Array;
+namespace LD = Interface::StorageMod::LogicalDrive;
 using DevicePtr = Common::shared_ptr<Core::Device>;
 
-constexpr char kTypeController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
-constexpr char kTypeLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char* const kTypeController = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kTypeLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
 constexpr char kPreserveOptions[] = "Available options are:\nyes (default)\nno";
 constexpr char kDataLossQuestion[] = "All data on this logical drive will be lost. Continue? (y/n)";

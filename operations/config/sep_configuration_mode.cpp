@@ -84,7 +84,7 @@ Common::shared_ptr<Core::Filter> ReadSEPConfigurationMode::pFilterImpl() const {
 Core::OperationReturn WriteSetSEPConfigurationMode::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Config::ATTR_NAME_CONFIGURATION_MODE)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_CONFIGURATION_MODE", result);
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_CONFIGURATION_MODE, result);
     return result;
   }
   const std::string value = GetArgument(Config::ATTR_NAME_CONFIGURATION_MODE);
@@ -94,7 +94,7 @@ Core::OperationReturn WriteSetSEPConfigurationMode::visit(Schema::SEP& sep) {
     ExecuteAndRecordScsiCommand(command, sep, result);
     return result;
   }
-  SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_CONFIGURATION_MODE", result);
+  SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_CONFIGURATION_MODE, result);
   return result;
 }
 

@@ -49,13 +49,13 @@ Common::shared_ptr<Core::Filter> ReadSEPZoning::pFilterImpl() const {
 Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Config::ATTR_NAME_ENABLE_SEP_ZONING)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_ENABLE_SEP_ZONING", result);
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENABLE_SEP_ZONING, result);
     return result;
   }
   const std::string value = GetArgument(Config::ATTR_NAME_ENABLE_SEP_ZONING);
   const bool on = value == Config::ATTR_VALUE_ENABLE_SEP_ZONING_TRUE;
   if (!on && value != Config::ATTR_VALUE_ENABLE_SEP_ZONING_FALSE) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_ENABLE_SEP_ZONING", result);
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENABLE_SEP_ZONING, result);
     return result;
   }
   std::uint8_t saved = 0;

@@ -3,9 +3,24 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/sort_devices_by_attribute.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace Operations::SplitMirrorHalves {
 
@@ -24,18 +39,18 @@ constexpr std::uint8_t kBackupBit = 0x02;
 std::vector<Handle> LogicalDrivesInOffsetOrder(const Handle& device) {
   const DeviceList found = FindLogicalDrives(device);
   std::vector<Handle> drives(found.begin(), found.end());
-  SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey("ATTR_NAME_DATA_OFFSET", false));
+  SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey(LD::ATTR_NAME_DATA_OFFSET, false));
   return drives;
 }
 
 bool SignaturesCross(const Core::Device& a, const Core::Device& b) {
-  return a.GetValueFor("ATTR_NAME_SIGNATURE_OTHER") == b.GetValueFor("ATTR_NAME_SIGNATURE") &&
-         b.GetValueFor("ATTR_NAME_SIGNATURE_OTHER") == a.GetValueFor("ATTR_NAME_SIGNATURE");
+  return a.GetValueFor(LD::ATTR_NAME_SIGNATURE_OTHER) == b.GetValueFor(LD::ATTR_NAME_SIGNATURE) &&
+         b.GetValueFor(LD::ATTR_NAME_SIGNATURE_OTHER) == a.GetValueFor(LD::ATTR_NAME_SIGNATURE);
 }
 
 bool IsTwoWayHalf(const Core::Device& drive) {
-  return drive.HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1") ||
-         drive.HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_10");
+  return drive.HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1) ||
+         drive.HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_10);
 }
 
 PhysicalDriveMap JoinedDrives(Schema::Array& first, Schema::Array& second) {
@@ -74,30 +89,30 @@ void ClearBackupMarks(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record) {
 }
 
 bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) {
-  const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
-  if (!device->HasAttribute("ATTR_NAME_STATUS") ||
-      (status != "ATTR_VALUE_STATUS_OK" && status != "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"))
-    result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
-  if (status == "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE") {
-    result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE");
+  const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
+  if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
+      (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+  if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
     return false;
   }
   // An array in a state other than good is refused for that, not for its logical drives.
   if (!result.IsAvailable()) return false;
   Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
   if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
-    result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED");
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
     return false;
   }
   const Handle controller = FindParentArrayController(device);
-  const bool nWay = controller && controller->HasAttributeAndIs("ATTR_NAME_NWAY_MIRRORING_SUPPORTED",
-                                                                "ATTR_VALUE_NWAY_MIRRORING_SUPPORTED_TRUE");
+  const bool nWay = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_NWAY_MIRRORING_SUPPORTED,
+                                                                AC::ATTR_VALUE_NWAY_MIRRORING_SUPPORTED_TRUE);
   for (const Handle& drive : FindLogicalDrives(device)) {
-    if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
+    if (!drive->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
       return false;
     }
-    if (!drive->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0") && !(nWay && IsTwoWayHalf(*drive))) {
+    if (!drive->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0) && !(nWay && IsTwoWayHalf(*drive))) {
       result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
       return false;
     }

@@ -5,6 +5,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_auto_configuration.h"
+#include "core/attributes/configmod_spare_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -18,6 +19,8 @@
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/sort_devices_by_attribute.h"
+
+namespace CA = Interface::ConfigMod::Array;
 
 namespace Operations {
 
@@ -36,7 +39,7 @@ using CapHandle = Common::shared_ptr<Core::Capability>;
 
 // The array's spare operation and the controller's key-backed storage
 // (RAID 6) support, by their texts.
-const char kManageSpareDrive[] = "OPERATION_WRITE_MANAGE_SPARE_DRIVE";
+const char* const kManageSpareDrive = CA::OPERATION_WRITE_MANAGE_SPARE_DRIVE;
 const char kKsbSupported[] = "ATTR_NAME_IS_KSB_SUPPORTED";
 const char kKsbSupportedTrue[] = "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE";
 

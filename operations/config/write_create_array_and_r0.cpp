@@ -215,7 +215,7 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   return result;
 }
 
-std::string WriteCreateArrayAndR0::nameImpl() const { return "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"; }
+std::string WriteCreateArrayAndR0::nameImpl() const { return Config::OPERATION_WRITE_CREATE_ARRAY_AND_RAID0; }
 
 Common::shared_ptr<Core::Filter> WriteCreateArrayAndR0::pFilterImpl() const {
   return Common::shared_ptr<Core::Filter>(new FilterCreateArray());

@@ -100,7 +100,7 @@ class WriteCreateCachingArrayFilter : public FilterCreateArray {
       if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
           !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
         continue;
-      const bool ok = drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, "ATTR_VALUE_STATUS_OK") ||
+      const bool ok = drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK) ||
                       (!predictiveSpareRebuild &&
                        drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
       if (ok && IsSsd(drive->GetValueFor(PD::ATTR_NAME_INTERFACE))) {

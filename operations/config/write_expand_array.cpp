@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_move.h"
 #include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -38,6 +39,9 @@
 #include "operations/info/array_geometry.h"
 #include "schema/physical_drive.h"
 
+namespace CA = Interface::ConfigMod::Array;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+
 namespace Operations {
 
 namespace {
@@ -48,11 +52,11 @@ char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_EXPA
 char const* const kExpandType = Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE;
 char const* const kOriginal = Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL;
 char const* const kAddParityGroups = Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS;
-const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
+const char* const kNoDrives = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE;
 const char kTooFewForGroups[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_ENOUGH_DRIVES_FOR_PARITY_GROUPS";
 const char kStripeReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_MAX_PHYSICAL_DRIVE_AND_STRIPE_SIZE_REACHED";
 const char kMaximumReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_REACHED_MAXIMUM_PHYSICAL_DRIVES";
-const char kSmrMismatch[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_SMR_DISK_TYPE_MISMATCH";
+const char* const kSmrMismatch = CA::ATTR_VALUE_OPERATION_FAILURE_REASON_SMR_DISK_TYPE_MISMATCH;
 char const* const kStripExceeded = Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED;
 const char kMaxDisks[] = "ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS";
 

@@ -9,8 +9,13 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_array_move.h"
 #include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -22,6 +27,7 @@
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
@@ -40,6 +46,12 @@
 #include "schema/logical_drive_texts.h"
 #include "schema/physical_drive.h"
 
+namespace CA = Interface::ConfigMod::Array;
+namespace Controller = Interface::StorageMod::ArrayController;
+namespace LogicalDrive = Interface::StorageMod::LogicalDrive;
+namespace V = Interface::ConfigMod::VolumeEncryption;
+namespace Why = Interface::ConfigMod::UnavailableOperationReason;
+
 namespace Operations {
 
 namespace {
@@ -48,10 +60,10 @@ using namespace ArrayChangeFrame;
 
 char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_HEAL_ARRAY;
 const char kNoFailedDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_NO_FAILED_DRIVES";
-const char kErasing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE";
-const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
-const char kTooSmall[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL";
-const char kWrongCount[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS";
+const char* const kErasing = V::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE;
+const char* const kNoDrives = Why::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE;
+const char* const kTooSmall = CA::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL;
+const char* const kWrongCount = CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS;
 
 bool IsFailed(const Core::Device& drive) {
   const std::string status = drive.GetValueFor(PD::ATTR_NAME_STATUS);
@@ -76,42 +88,42 @@ void Unavailable(Core::FilterReturn& result, const char* reason, const char* com
 
 // The encryption states of the array's logical drives that keep heal away.
 void CheckEncryption(Core::FilterReturn& result, const Handle& array, const Handle& controller) {
-  const bool on = controller->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
-  const bool off = controller->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE");
+  const bool on = controller->HasAttributeAndIs(Controller::ATTR_NAME_ENCRYPTION_ENABLED, Controller::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE);
+  const bool off = controller->HasAttributeAndIs(Controller::ATTR_NAME_ENCRYPTION_ENABLED, Controller::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
   const char kMissingKeysAdvice[] = "Import the volume with the correct keys";
   for (const Handle& drive : FindLogicalDrives(array)) {
     const bool failed = drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_FAILED);
-    if (on && drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF")) {
+    if (on && drive->HasAttributeAndIs(LogicalDrive::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF)) {
       if (failed) {
         Encryption encryption(controller);
         if (!encryption.IsLoggedIn())
-          Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN",
+          Unavailable(result, Why::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN,
                       "There is no encryption user logged in on this controller", "Log in to the controller");
         else if (!encryption.IsLoginValid())
-          Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT",
+          Unavailable(result, Why::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT,
                       "There is an encryption user logged in on this controller but the login has timed out",
                       "Log in to the controller");
       }
-      if (controller->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED",
-                                        "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE"))
+      if (controller->HasAttributeAndIs(Controller::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                                        Controller::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE))
         Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_PLAINTEXT_VOLUMES_NOT_ENABLED",
                     "One or more failed volumes are plaintext but the encryption is enabled and the controller mode "
                     "does not allow plaintext volumes",
                     "Enabled plaintext volumes in the encryption configuration");
     }
     if (result.IsAvailable() && off &&
-        drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
-      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED",
+        drive->HasAttributeAndIs(LogicalDrive::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LogicalDrive::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
+      Unavailable(result, V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED,
                   "There is an encrypted volume in this array but encryption is disabled", "Enable encryption");
     if (result.IsAvailable() &&
-        drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY"))
+        drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LogicalDrive::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
       Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS",
                   "There is an encrypted volume in this array with missing keys - "
                   "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY",
                   kMissingKeysAdvice);
     if (result.IsAvailable() && !failed &&
-        drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
-                                 "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"))
+        drive->HasAttributeAndIs(LogicalDrive::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT,
+                                 V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE))
       Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS",
                   "There is an encrypted volume in this array with missing keys - "
                   "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE",

@@ -7,6 +7,13 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "core/attributes/configmod_array_split_mirror.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
@@ -20,6 +27,14 @@
 #include "operations/framework/transformation_filters.h"
 #include "schema/logical_drive.h"
 
+namespace A = Interface::StorageMod::Array;
+namespace CA = Interface::ConfigMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
 namespace Operations {
 
 namespace {
@@ -30,8 +45,8 @@ using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kOperation[] = "OPERATION_WRITE_JOIN_ARRAY";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char* const kOperation = CA::OPERATION_WRITE_JOIN_ARRAY;
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
 char const* const kExpose = Interface::ConfigMod::Array::ATTR_NAME_EXPOSE_JOIN_VOLUME;
 char const* const kExposeTrue = Interface::ConfigMod::Array::ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE;
 char const* const kExposeFalse = Interface::ConfigMod::Array::ATTR_VALUE_EXPOSE_JOIN_VOLUME_FALSE;
@@ -41,8 +56,8 @@ std::uint16_t NumberOf(const Handle& drive) { return drive ? Schema::LogicalDriv
 
 CapHandle SingleClass(const char* name, const char* type) {
   return CapHandle(new Core::CapabilityClass(
-      Core::AttributeValue(name), Core::AttributeValue(type), Core::AttributeValue("ATTR_VALUE_CARDINALITY_SINGLE"),
-      Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"), Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+      Core::AttributeValue(name), Core::AttributeValue(type), Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE),
+      Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
 }
 
 void AddInstance(const CapHandle& parameterClass, const std::string& value, bool isDefault) {
@@ -53,8 +68,8 @@ void AddInstance(const CapHandle& parameterClass, const std::string& value, bool
 // same count on the same interface, each pair OK and split-mirror
 // partners.
 bool Pairs(const Handle& array, const Handle& other, const Handle& controller) {
-  if (!array->HasAttribute("ATTR_NAME_INTERFACE") || !other->HasAttribute("ATTR_NAME_INTERFACE") ||
-      array->GetValueFor("ATTR_NAME_INTERFACE") != other->GetValueFor("ATTR_NAME_INTERFACE"))
+  if (!array->HasAttribute(PD::ATTR_NAME_INTERFACE) || !other->HasAttribute(PD::ATTR_NAME_INTERFACE) ||
+      array->GetValueFor(PD::ATTR_NAME_INTERFACE) != other->GetValueFor(PD::ATTR_NAME_INTERFACE))
     return false;
   const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(array);
   const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(other);
@@ -63,8 +78,8 @@ bool Pairs(const Handle& array, const Handle& other, const Handle& controller) {
   for (std::size_t i = 0; i < mine.size(); ++i) {
     auto* a = dynamic_cast<Schema::LogicalDrive*>(mine[i].get());
     auto* x = dynamic_cast<Schema::LogicalDrive*>(theirs[i].get());
-    if (a == nullptr || x == nullptr || !a->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") ||
-        !x->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") ||
+    if (a == nullptr || x == nullptr || !a->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
+        !x->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
         !Schema::LogicalDrive::IsSplitMirrorPartner(*a, root, *x))
       return false;
   }
@@ -84,7 +99,7 @@ class WriteJoinArrayFilter : public Core::Filter {
     FilterSplitMirrorSupported supported;
     if (!TakeFilterResult(result, supported, device)) return result;
     if (!Mask::m_EnableOfflineSupport) {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED");
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED);
       return result;
     }
     if (!Halves::PassSplitHalfArrayChecks(device, result)) return result;
@@ -103,12 +118,12 @@ class WriteJoinArrayFilter : public Core::Filter {
 CapHandle WriteJoinArray::pCapabilitiesImpl(Handle device) {
   CapHandle root(new Core::Capability());
   const Handle controller = FindParentArrayController(device);
-  if (!device || !controller || !device->HasAttribute("ATTR_NAME_ARRAY_NUMBER")) return root;
-  const CapHandle arrays = SingleClass(kUniqueId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE");
+  if (!device || !controller || !device->HasAttribute(A::ATTR_NAME_ARRAY_NUMBER)) return root;
+  const CapHandle arrays = SingleClass(kUniqueId, Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE);
   bool offered = false;
   for (const Handle& other : FindArrays(controller)) {
-    if (!other || !other->HasAttribute("ATTR_NAME_ARRAY_NUMBER") ||
-        other->GetValueFor("ATTR_NAME_ARRAY_NUMBER") == device->GetValueFor("ATTR_NAME_ARRAY_NUMBER"))
+    if (!other || !other->HasAttribute(A::ATTR_NAME_ARRAY_NUMBER) ||
+        other->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER) == device->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))
       continue;
     if (!Pairs(device, other, controller)) continue;
     const CapHandle instance(
@@ -116,7 +131,7 @@ CapHandle WriteJoinArray::pCapabilitiesImpl(Handle device) {
     const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(device);
     const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(other);
     for (std::size_t i = 0; i < mine.size(); ++i) {
-      const CapHandle pair = SingleClass(kUniqueId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE");
+      const CapHandle pair = SingleClass(kUniqueId, Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE);
       AddInstance(pair, mine[i]->GetValueFor(kUniqueId), true);
       AddInstance(pair, theirs[i]->GetValueFor(kUniqueId), false);
       instance->AddChild(pair);
@@ -126,7 +141,7 @@ CapHandle WriteJoinArray::pCapabilitiesImpl(Handle device) {
   }
   if (!offered) return root;
   root->AddChild(arrays);
-  const CapHandle expose = SingleClass(kExpose, "ATTR_VALUE_INSTANCE_TYPE_STRING");
+  const CapHandle expose = SingleClass(kExpose, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING);
   AddInstance(expose, kExposeTrue, true);
   AddInstance(expose, kExposeFalse, false);
   root->AddChild(expose);
@@ -137,7 +152,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
   const Handle self = array.GetSelf();
   const Handle controller = FindParentArrayController(self);
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  if (transport == nullptr) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+  if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const bool expose = HasArgumentAndIs(kExpose, kExposeTrue);
 
   // The named partner must be one the tree offers; a named logical drive
@@ -151,23 +166,23 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
     const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    if (found && found->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") && Change::Offers(offered, id)) {
+    if (found && found->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) && Change::Offers(offered, id)) {
       partner = found;
       continue;
     }
     const bool mine = found && std::find(mineList.begin(), mineList.end(), found) != mineList.end();
-    if (!mine) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
+    if (!mine) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
     const std::uint16_t number = NumberOf(found);
     if (number < survivors.GetCapacity()) survivors.Set(number);
   }
   Schema::Array* other = partner ? dynamic_cast<Schema::Array*>(partner.get()) : nullptr;
-  if (other == nullptr) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
+  if (other == nullptr) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
 
   const PhysicalDriveMap joined = Halves::JoinedDrives(array, *other);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
   const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(self);
   const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(partner);
-  Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   // What the controller has joined stays: a refusal says which logical
   // drives were joined and which were left.
   ChangeRecord change;
@@ -196,7 +211,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     request.other = NumberOf(gone);
     request.threeWay = Halves::IsTwoWayHalf(*a) || Halves::IsTwoWayHalf(*x);
     if (!Halves::MakeJoinRecord(record, joined, maxPhysical, request)) {
-      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
     SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> join(NumberOf(keeper));
@@ -209,7 +224,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> reread(NumberOf(keeper));
     reread.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(reread, array, result)) break;
-    result.SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_NUMBER", Core::AttributeValue(array.GetValueFor("ATTR_NAME_ARRAY_NUMBER"))));
+    result.SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))));
     if (expose && (record->bBIOSDisableFlag & kHiddenBit) != 0) {
       record->bBIOSDisableFlag = static_cast<std::uint8_t>(record->bBIOSDisableFlag & ~kHiddenBit);
       SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> show(NumberOf(keeper));
@@ -218,8 +233,8 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     }
   }
   if (!matched) {
-    result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-    result.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON",
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
                                         Core::AttributeValue("ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH")));
   }
   if (!result.IsSuccess()) change.Fail(result);

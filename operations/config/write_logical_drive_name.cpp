@@ -4,13 +4,18 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/filter.h"
 #include "operations/config/logical_drive_settled.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
+
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace LD = Interface::StorageMod::LogicalDrive;
 
 namespace Operations {
 
@@ -20,8 +25,8 @@ namespace Cap = Interface::NIMBMod::Capability;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr char kOperationName[] = "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME";
-constexpr char kName[] = "ATTR_NAME_LOGICAL_DRIVE_NAME";
+const char* const kOperationName = CLD::OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME;
+const char* const kName = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
 
 constexpr std::size_t kVolumeIdentifier = 26;  // in the identify data
 constexpr std::size_t kLabel = 4;              // in the label block

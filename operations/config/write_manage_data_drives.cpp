@@ -38,6 +38,8 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/transformation_filters.h"
 
+namespace CA = Interface::ConfigMod::Array;
+
 namespace Operations {
 
 namespace {
@@ -45,7 +47,7 @@ namespace {
 using namespace ArrayChangeFrame;
 using OperationPtr = std::unique_ptr<Core::DeviceOperation>;
 
-const char kName[] = "OPERATION_WRITE_MANAGE_DATA_DRIVES";
+const char* const kName = CA::OPERATION_WRITE_MANAGE_DATA_DRIVES;
 const char kType[] = "ATTR_NAME_TRANSFORMATION_TYPE";
 char const* const kAceNotSupported = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED;
 
@@ -75,14 +77,14 @@ const Transformation kTransformations[] = {
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
      Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS, Groups::kAny},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", Way::kMove, nullptr, nullptr, Groups::kAny},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", Way::kShrink, "ATTR_NAME_SHRINK_TYPE",
-     "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", Groups::kWithout},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", Way::kShrink, "ATTR_NAME_SHRINK_TYPE",
-     "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", Groups::kWith},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", Way::kShrink, "ATTR_NAME_SHRINK_TYPE",
-     "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS", Groups::kAny},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", Way::kReplace, "ATTR_NAME_REPLACE_TYPE",
-     "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY", Groups::kAny},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
+     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL, Groups::kWithout},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
+     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL, Groups::kWith},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
+     CA::ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS, Groups::kAny},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", Way::kReplace, CA::ATTR_NAME_REPLACE_TYPE,
+     CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY, Groups::kAny},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", Way::kMirror, "ATTR_NAME_MIRROR_TYPE",
      "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING", Groups::kAny},
 };

@@ -24,6 +24,9 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_rebuild.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
@@ -60,9 +63,9 @@ constexpr std::uint8_t kRoamingBit = 0x01;  // bMoreUnitFlags bit 0
 
 // Drive states that never make a spare.
 const char* const kUnfitStates[] = {
-    "ATTR_VALUE_STATUS_NOT_SUPPORTED",   "ATTR_VALUE_STATUS_FAILED",          "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA",
-    "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED",
-    "ATTR_VALUE_STATUS_ERASE_FAILED",    "ATTR_VALUE_STATUS_ERASE_ABORTED",   "ATTR_VALUE_STATUS_REBUILDING"};
+    PD::ATTR_VALUE_STATUS_NOT_SUPPORTED,   PD::ATTR_VALUE_STATUS_FAILED,          PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA,
+    PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
+    PD::ATTR_VALUE_STATUS_ERASE_FAILED,    PD::ATTR_VALUE_STATUS_ERASE_ABORTED,   PD::ATTR_VALUE_STATUS_REBUILDING};
 
 bool IsPredictive(Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,

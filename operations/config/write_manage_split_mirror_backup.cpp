@@ -10,6 +10,17 @@
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_split_mirror.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/filter.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/split_mirror_halves.h"
@@ -23,25 +34,34 @@
 #include "operations/framework/transformation_filters.h"
 #include "schema/logical_drive.h"
 
+namespace A = Interface::StorageMod::Array;
+namespace CA = Interface::ConfigMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
 namespace Operations {
 
 namespace {
 
-const char kUniqueIdName[] = "ATTR_NAME_UNIQUE_ID";
+const char* const kUniqueIdName = Dev::ATTR_NAME_UNIQUE_ID;
 
 namespace Halves = SplitMirrorHalves;
 namespace Change = ArrayDriveChange;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kOperation[] = "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP";
+const char* const kOperation = CA::OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP;
 char const* const kAction = Interface::ConfigMod::Array::ATTR_NAME_SPLIT_MIRROR_ACTION;
 char const* const kRemirror = Interface::ConfigMod::Array::ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR;
 char const* const kRollback = Interface::ConfigMod::Array::ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK;
 char const* const kActivate = Interface::ConfigMod::Array::ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP;
-const char kArrayType[] = "ATTR_NAME_ARRAY_TYPE";
-const char kPrimary[] = "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY";
-const char kOrphan[] = "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN";
+const char* const kArrayType = A::ATTR_NAME_ARRAY_TYPE;
+const char* const kPrimary = A::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY;
+const char* const kOrphan = A::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN;
 
 std::uint16_t NumberOf(const Handle& drive) { return drive ? Schema::LogicalDrive::GetDriveNumber(*drive) : 0; }
 
@@ -54,10 +74,10 @@ bool IsPartnerPair(Core::Device& a, Handle controller, Core::Device& b) {
   auto* first = dynamic_cast<Schema::LogicalDrive*>(&a);
   auto* second = dynamic_cast<Schema::LogicalDrive*>(&b);
   return first != nullptr && second != nullptr && Halves::SignaturesCross(a, b) &&
-         a.HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") &&
-         b.HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") &&
+         a.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) &&
+         b.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) &&
          Schema::LogicalDrive::IsSplitMirrorPartner(*first, controller, *second) &&
-         b.HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP");
+         b.HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP);
 }
 
 class WriteJoinArrayFilter : public Core::Filter {
@@ -77,7 +97,7 @@ class WriteJoinArrayFilter : public Core::Filter {
       if (!FindSplitMirrorPartnerArray(device))
         result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND");
     } else if (type != kOrphan) {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE");
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE);
       result.SetComment("Array type is not Split Mirror Set Backup Orphan");
     }
     return result;
@@ -86,9 +106,9 @@ class WriteJoinArrayFilter : public Core::Filter {
 
 CapHandle ActionClass() {
   return CapHandle(new Core::CapabilityClass(
-      Core::AttributeValue(kAction), Core::AttributeValue("ATTR_VALUE_INSTANCE_TYPE_STRING"),
-      Core::AttributeValue("ATTR_VALUE_CARDINALITY_SINGLE"), Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"),
-      Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+      Core::AttributeValue(kAction), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
 }
 
 void Offer(const CapHandle& actions, const char* value, bool isDefault) {
@@ -101,13 +121,13 @@ Handle FindSplitMirrorPartnerArray(const Handle& array) {
   const Handle controller = FindParentArrayController(array);
   if (!array || !controller) return Handle();
   const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(array);
-  const std::string number = array->GetValueFor("ATTR_NAME_ARRAY_NUMBER");
+  const std::string number = array->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER);
   for (const Handle& other : FindArrays(controller)) {
-    if (!other || other->GetValueFor("ATTR_NAME_ARRAY_NUMBER") == number) continue;
+    if (!other || other->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER) == number) continue;
     const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(other);
-    if (mine.empty() || mine.size() != theirs.size() || !array->HasAttribute("ATTR_NAME_INTERFACE") ||
-        !other->HasAttribute("ATTR_NAME_INTERFACE") ||
-        array->GetValueFor("ATTR_NAME_INTERFACE") != other->GetValueFor("ATTR_NAME_INTERFACE"))
+    if (mine.empty() || mine.size() != theirs.size() || !array->HasAttribute(PD::ATTR_NAME_INTERFACE) ||
+        !other->HasAttribute(PD::ATTR_NAME_INTERFACE) ||
+        array->GetValueFor(PD::ATTR_NAME_INTERFACE) != other->GetValueFor(PD::ATTR_NAME_INTERFACE))
       continue;
     bool partner = true;
     for (std::size_t i = 0; i < mine.size() && partner; ++i)
@@ -119,7 +139,7 @@ Handle FindSplitMirrorPartnerArray(const Handle& array) {
 
 void CollectLogicalDriveNumbers(const Handle& device, LogicalDriveMap& map) {
   for (const Handle& drive : FindLogicalDrives(device)) {
-    const std::uint16_t number = Common::StringToNumber<unsigned short>(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
+    const std::uint16_t number = Common::StringToNumber<unsigned short>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     if (number < map.GetCapacity()) map.Set(number);
   }
 }
@@ -141,10 +161,10 @@ CapHandle WriteManageSplitMirrorBackup::pCapabilitiesImpl(Handle device) {
 Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) {
   const Handle self = array.GetSelf();
   const Handle controller = FindParentArrayController(self);
-  if (!HasArgument(kAction)) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kAction);
+  if (!HasArgument(kAction)) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kAction);
   const std::string action = GetArgument(kAction);
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  if (transport == nullptr) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+  if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
   // Only what the tree offers this array: an orphan activates itself; an
   // array with a backup partner joins or activates it; any other array
@@ -153,16 +173,16 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
   const Handle partner = orphan ? Handle() : FindSplitMirrorPartnerArray(self);
   const bool join = partner && (action == kRemirror || action == kRollback);
   const bool activate = action == kActivate && (orphan || partner);
-  if (!join && !activate) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kAction);
+  if (!join && !activate) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kAction);
 
-  Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
   // What the controller has joined or activated stays: a refusal says
   // which logical drives were done and which were left.
   ChangeRecord change;
   if (join) {
     Schema::Array* backup = dynamic_cast<Schema::Array*>(partner.get());
-    if (backup == nullptr) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kAction);
+    if (backup == nullptr) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kAction);
     LogicalDriveMap keepers = EmptyNumberMap(controller);
     CollectLogicalDriveNumbers(action == kRemirror ? self : partner, keepers);
     const PhysicalDriveMap joined = Halves::JoinedDrives(array, *backup);
@@ -183,8 +203,8 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       const Handle& p = mine[i];
       const Handle& b = theirs[i];
       if (!Halves::SignaturesCross(*p, *b)) {
-        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILED");
-        result.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON",
+        result = Core::OperationReturn(PD::ATTR_VALUE_STATUS_FAILED);
+        result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
                                             Core::AttributeValue("ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH")));
         break;
       }
@@ -200,7 +220,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       request.threeWay = Halves::IsTwoWayHalf(*p) || Halves::IsTwoWayHalf(*b);
       request.breakUpFlags = static_cast<std::uint8_t>(action == kRollback ? 14 : 2);
       if (!Halves::MakeJoinRecord(record, joined, maxPhysical, request)) {
-        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
         break;
       }
       Halves::ClearBackupMarks(record);
@@ -221,7 +241,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
   // Activation: each logical drive of the backup, its marks cleared.
   const Handle target = orphan ? self : partner;
   Schema::Array* backup = dynamic_cast<Schema::Array*>(target.get());
-  if (backup == nullptr) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kAction);
+  if (backup == nullptr) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kAction);
   for (const Handle& drive : Halves::LogicalDrivesInOffsetOrder(target)) change.Plan(drive->GetValueFor(kUniqueIdName));
   for (const Handle& drive : Halves::LogicalDrivesInOffsetOrder(target)) {
     if (!result.IsSuccess()) break;
@@ -233,7 +253,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
     PhysicalDriveMap data;
     if (!LogicalDriveDataDriveMapView::Read(bytes, record.size(), maxPhysical, data) ||
         !LogicalDriveDataDriveMapView::Write(data, maxPhysical, bytes, record.size())) {
-      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
     std::memset(bytes + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);

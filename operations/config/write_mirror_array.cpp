@@ -9,7 +9,23 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_move.h"
+#include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/split_mirror_halves.h"
@@ -26,6 +42,17 @@
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CA = Interface::ConfigMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
 namespace Operations {
 
 namespace {
@@ -35,12 +62,12 @@ namespace Change = ArrayDriveChange;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kOperation[] = "OPERATION_WRITE_MIRROR_ARRAY";
+const char* const kOperation = CA::OPERATION_WRITE_MIRROR_ARRAY;
 const char kMirrorType[] = "ATTR_NAME_MIRROR_TYPE";
 const char kExpand[] = "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING";
 const char kRemirror[] = "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kTooFew[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
+const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
+const char* const kTooFew = Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE;
 constexpr std::uint8_t kHiddenBit = 0x02;
 constexpr std::size_t kCpcPort = 4;
 constexpr std::size_t kBlockSize = 24;
@@ -85,22 +112,22 @@ class WriteMirrorArrayFilter : public Core::Filter {
     if (!TakeFilterResult(result, controllerStatus, device)) return result;
     Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
     if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED");
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
       return result;
     }
-    const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
-    if (!device->HasAttribute("ATTR_NAME_STATUS") ||
-        (status != "ATTR_VALUE_STATUS_OK" && status != "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"))
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
-    if (status == "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE")
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE");
+    const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
+    if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
+        (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+    if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
     if (!result.IsAvailable()) return result;
     for (const Handle& drive : FindLogicalDrives(device)) {
-      if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
-        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
+      if (!drive->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
+        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
         return result;
       }
-      if (!drive->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0")) {
+      if (!drive->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0)) {
         result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
         return result;
       }
@@ -111,8 +138,8 @@ class WriteMirrorArrayFilter : public Core::Filter {
       if (!m_operation->IsReMirrorAvailable(device, remirror)) return expand;
     }
     const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"))
-      result.SetUnavailableReason(root->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+    if (root && root->HasAttribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON))
+      result.SetUnavailableReason(root->GetValueFor(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON));
     return result;
   }
 
@@ -122,18 +149,18 @@ class WriteMirrorArrayFilter : public Core::Filter {
 
 CapHandle StringClass() {
   return CapHandle(new Core::CapabilityClass(
-      Core::AttributeValue(kMirrorType), Core::AttributeValue("ATTR_VALUE_INSTANCE_TYPE_STRING"),
-      Core::AttributeValue("ATTR_VALUE_CARDINALITY_SINGLE"), Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"),
-      Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+      Core::AttributeValue(kMirrorType), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
 }
 
 bool SkippedStatus(const Core::Device& drive, bool predictiveRebuild) {
-  const std::string status = drive.GetValueFor("ATTR_NAME_STATUS");
+  const std::string status = drive.GetValueFor(Ret::ATTR_NAME_STATUS);
   for (const char* refused :
-       {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
-        "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"})
+       {Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS,
+        PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED})
     if (status == refused) return true;
-  return predictiveRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
+  return predictiveRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
 }
 
 // The lowest logical-drive number no drive below controller holds; the
@@ -167,10 +194,10 @@ bool WriteMirrorArray::IsReMirrorAvailable(const Handle& device, Core::FilterRet
   const Handle arrayController = FindParentArrayController(device);
   const auto* controller = dynamic_cast<const Schema::ArrayController*>(arrayController.get());
   if (controller == nullptr || !controller->IsJoinSplitSupported())
-    return Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_JOIN_SPLIT_NOT_SUPPORTED");
+    return Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_JOIN_SPLIT_NOT_SUPPORTED);
   const Handle parent = FindParentController(device);
   if (MaxLogicalDrives(parent) <= FindLogicalDrives(parent).size())
-    return Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED");
+    return Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED);
   return true;
 }
 
@@ -179,12 +206,12 @@ CapHandle WriteMirrorArray::pCapabilitiesImpl(Handle device) {
   Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
   const Handle controller = FindParentController(device);
   if (array == nullptr || !controller) {
-    root->SetAttribute(Core::Attribute("ATTR_NAME_UNAVAILABLE_REASON", Core::AttributeValue(kTooFew)));
+    root->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kTooFew)));
     return root;
   }
-  const std::uint64_t perDrive = Number64(*device, "ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE");
-  const bool predictive = controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
-                                                        "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
+  const std::uint64_t perDrive = Number64(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
+  const bool predictive = controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                                        AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   const unsigned needed = array->GetDataDriveMap().CountDrives();
   const CapHandle types = StringClass();
   const CapHandle drives = Change::DriveClass(needed, needed, 1);
@@ -192,17 +219,17 @@ CapHandle WriteMirrorArray::pCapabilitiesImpl(Handle device) {
   drives->RemoveAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
   unsigned offered = 0;
   for (const Handle& drive : FindPhysicalDrives(controller)) {
-    if (!drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") ||
-        drive->GetValueFor("ATTR_NAME_INTERFACE") != device->GetValueFor("ATTR_NAME_INTERFACE"))
+    if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
+        drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != device->GetValueFor(PD::ATTR_NAME_INTERFACE))
       continue;
-    if (SkippedStatus(*drive, predictive) || Number64(*drive, "ATTR_NAME_TOTAL_BLOCKS") < perDrive) continue;
+    if (SkippedStatus(*drive, predictive) || Number64(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < perDrive) continue;
     Change::OfferDrive(drives, drive->GetValueFor(kUniqueId), false);
     ++offered;
   }
   // An array without data drives has nothing to mirror onto new ones.
   if (offered < needed || needed == 0) {
     CapHandle bare(new Core::Capability());
-    bare->SetAttribute(Core::Attribute("ATTR_NAME_UNAVAILABLE_REASON", Core::AttributeValue(kTooFew)));
+    bare->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kTooFew)));
     return bare;
   }
   Core::FilterReturn scratch;
@@ -223,8 +250,8 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   const std::vector<std::string> named = Change::NamedDriveIds(*this);
   const bool typed = HasArgument(kMirrorType);
   // A missing type is the one reported when the drives are missing too.
-  if (named.empty()) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", typed ? kUniqueId : kMirrorType);
-  if (transport == nullptr) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+  if (named.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, typed ? kUniqueId : kMirrorType);
+  if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
   // Only a way and drives the tree offers now: an unknown type, a way that
   // is not possible, or a drive that is a data drive of another array, a
@@ -232,31 +259,31 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   const CapHandle root = pCapabilitiesImpl(self);
   const std::string type = GetArgument(kMirrorType);
   if (typed && !Change::InstanceFor(Change::ChildClass(root, kMirrorType), type))
-    return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kMirrorType);
+    return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kMirrorType);
   const CapHandle offered = Change::ChildClass(root, kUniqueId);
   PhysicalDriveMap added = Change::EmptyMapFor(controller);
-  std::uint64_t alignment = Number64(*self, "ATTR_NAME_ALIGNMENT_SIZE");
+  std::uint64_t alignment = Number64(*self, A::ATTR_NAME_ALIGNMENT_SIZE);
   for (const std::string& id : named) {
     const Handle found = Change::FindDrive(controller, id);
     const auto* drive = found ? dynamic_cast<const Schema::PhysicalDrive*>(found.get()) : nullptr;
     // A drive named twice sets its one bit again and counts once.
     if (drive == nullptr || !Change::Offers(offered, id) || !added.Set(drive->GetDriveNumber()))
-      return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
-    alignment = LeastCommonMultiple(alignment, Number64(*found, "ATTR_NAME_NATIVE_BLOCK_SIZE"));
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
+    alignment = LeastCommonMultiple(alignment, Number64(*found, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
   }
-  if (!typed) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kMirrorType);
+  if (!typed) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kMirrorType);
   if (added.CountDrives() != array.GetDataDriveMap().CountDrives())
-    return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
+    return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
 
   const std::vector<Handle> drives = Halves::LogicalDrivesInOffsetOrder(self);
   if (type == kExpand) {
     VirtualArrayFactory::ScopedModel plan(self);
-    if (!plan->IsValid()) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+    if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     plan->ExpandArray(added, false, static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, 0xFFFFFFFFu)));
-    const char* raid = added.CountDrives() == 1 ? "ATTR_VALUE_RAID_1" : "ATTR_VALUE_RAID_10";
+    const char* raid = added.CountDrives() == 1 ? LD::ATTR_VALUE_RAID_1 : LD::ATTR_VALUE_RAID_10;
     for (const Handle& drive : drives)
       plan->MigrateLogicalDrive(Schema::LogicalDrive::GetDriveNumber(*drive), raid, 0,
-                                Common::StringToNumber<unsigned short>(drive->GetValueFor("ATTR_NAME_STRIPE_SIZE")),
+                                Common::StringToNumber<unsigned short>(drive->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE)),
                                 "", "");
     return plan->Commit(false);
   }
@@ -270,10 +297,10 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   PhysicalDriveMap mirrored = array.GetDataDriveMap();
   mirrored.Add(added);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
-  const std::uint64_t blockSize = self->HasAttribute("ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE")
-                                      ? Number64(*self, "ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE")
+  const std::uint64_t blockSize = self->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE)
+                                      ? Number64(*self, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE)
                                       : 512;
-  Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   for (const Handle& drive : drives) {
     if (!result.IsSuccess()) break;
     const std::uint16_t x = Schema::LogicalDrive::GetDriveNumber(*drive);
@@ -286,7 +313,7 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
     if (!ExecuteAndRecordCommand(senseT, array, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> made = senseT.GetBuffer();
     if (made->wAssignedDrives != 0) {
-      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
     std::uint8_t* k = made.bytes();
@@ -297,18 +324,18 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
     made->bParityDistributionMode = 0;
     made->bDriveTypeMixFlag = 0;
     made->dwSignature = Schema::LogicalDrive::MakeTimeStamp(t);
-    if (controller->HasAttribute("ATTR_NAME_PHYSICAL_DRIVE_COUNT"))
-      made->wPhysicalDrives = Common::StringToNumber<unsigned short>(controller->GetValueFor("ATTR_NAME_PHYSICAL_DRIVE_COUNT"));
+    if (controller->HasAttribute(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT))
+      made->wPhysicalDrives = Common::StringToNumber<unsigned short>(controller->GetValueFor(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT));
     made->wFaultToleranceMode = 0;
     Put16(k, kBlockSize, static_cast<std::uint16_t>(blockSize));
     made->wDistribution = original->wDistribution;
     if (!LogicalDriveDataDriveMapView::Write(added, maxPhysical, k, made.size())) {
-      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
     std::memset(k + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
     made->wAssignedDrives = static_cast<std::uint16_t>(added.CountDrives());
-    Schema::LogicalDrive::SetBlockCount(controller, *made, Number64(*drive, "ATTR_NAME_DATA_OFFSET"));
+    Schema::LogicalDrive::SetBlockCount(controller, *made, Number64(*drive, LD::ATTR_NAME_DATA_OFFSET));
     made->bBIOSDisableFlag = static_cast<std::uint8_t>(made->bBIOSDisableFlag | kHiddenBit);
     std::memcpy(k + kParamTable, o + kParamTable, 16);
     std::memcpy(k + offsetof(_LOGICAL_DRIVE_CONFIG, qwBigBlocksInLogicalDrive),
@@ -324,7 +351,7 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
     Put16(m, kOtherVolumeDriveNumber, t);
     original->wFaultToleranceMode = 2;
     if (!LogicalDriveDataDriveMapView::Write(mirrored, maxPhysical, m, original.size())) {
-      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
     std::memset(m + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
@@ -336,7 +363,7 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
     if (ExecuteAndRecordCommand(join, array, result)) continue;
 
     // The join failed: the twin goes again, so that its number is free.
-    Core::OperationReturn scratch("ATTR_VALUE_STATUS_SUCCESS");
+    Core::OperationReturn scratch(Ret::ATTR_VALUE_STATUS_SUCCESS);
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> again(t);
     again.SetBypassCache(true);  // the record as the controller holds it now
     if (ExecuteAndRecordCommand(again, array, scratch)) {

@@ -3,7 +3,17 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "command/protocol_devices.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/filter.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
@@ -12,6 +22,14 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/filter_support.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 
 namespace Operations {
 
@@ -23,25 +41,25 @@ using FilterSupport::Is;
 using FilterSupport::IsTrue;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr char kOperationName[] = "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE";
-constexpr char kExpandFailure[] = "ATTR_NAME_EXPAND_FAILURE";
-constexpr char kExpandFailureTrue[] = "ATTR_VALUE_EXPAND_FAILURE_TRUE";
-constexpr char kMediaExchangeReady[] = "ATTR_NAME_MEDIA_EXCHANGE_READY";
-constexpr char kMediaExchangeReadyTrue[] = "ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE";
-constexpr char kStatus[] = "ATTR_NAME_STATUS";
-constexpr char kStatusOk[] = "ATTR_VALUE_STATUS_OK";
-constexpr char kStatusFailed[] = "ATTR_VALUE_STATUS_FAILED";
-constexpr char kSpareTooSmall[] = "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL";
-constexpr char kHasInitializing[] = "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE";
-constexpr char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
-constexpr char kEncryption[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
-constexpr char kEncryptionOn[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON";
-constexpr char kEncryptionEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
-constexpr char kKeyWait[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT";
-constexpr char kArrayStatusNotOk[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK";
-constexpr char kArrayHasInitializing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE";
+const char* const kOperationName = CLD::OPERATION_WRITE_REENABLE_LOGICAL_DRIVE;
+const char* const kExpandFailure = LD::ATTR_NAME_EXPAND_FAILURE;
+const char* const kExpandFailureTrue = LD::ATTR_VALUE_EXPAND_FAILURE_TRUE;
+const char* const kMediaExchangeReady = LD::ATTR_NAME_MEDIA_EXCHANGE_READY;
+const char* const kMediaExchangeReadyTrue = LD::ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE;
+const char* const kStatus = Ret::ATTR_NAME_STATUS;
+const char* const kStatusOk = PD::ATTR_VALUE_STATUS_OK;
+const char* const kStatusFailed = PD::ATTR_VALUE_STATUS_FAILED;
+const char* const kSpareTooSmall = A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL;
+const char* const kHasInitializing = A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE;
+const char* const kArrayType = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kEncryption = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION;
+const char* const kEncryptionOn = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON;
+const char* const kEncryptionEnabled = AC::ATTR_NAME_ENCRYPTION_ENABLED;
+const char* const kKeyWait = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT;
+const char* const kArrayStatusNotOk = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK;
+const char* const kArrayHasInitializing = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE;
 constexpr char kNotDisabled[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_DISABLED";
-constexpr char kEncryptionTimeout[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT";
+const char* const kEncryptionTimeout = Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT;
 
 // An encrypted drive of a controller with encryption on that failed while
 // waiting for its key: re-enabling it must be followed by its re-encoding.

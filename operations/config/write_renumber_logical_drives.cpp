@@ -5,8 +5,14 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/filter.h"
 #include "operations/config/logical_drive_settled.h"
 #include "operations/config/parameter_capabilities.h"
@@ -14,6 +20,12 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/filter_support.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace S = Interface::StorageMod::UnavailableOperationReason;
 
 namespace Operations {
 
@@ -24,12 +36,12 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 using FilterSupport::Is;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr char kOperationName[] = "OPERATION_WRITE_REORDER_LOGICAL_DRIVE";
-constexpr char kDriveNumber[] = "ATTR_NAME_DRIVE_NUMBER";
-constexpr char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-constexpr char kReorderSupported[] = "ATTR_NAME_FIRMWARE_SUPPORTS_REORDER_COMMAND";
-constexpr char kReorderSupportedTrue[] = "ATTR_VALUE_FIRMWARE_SUPPORTS_REORDER_COMMAND_TRUE";
-constexpr char kNeedsFirmware[] = "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE";
+const char* const kOperationName = CLD::OPERATION_WRITE_REORDER_LOGICAL_DRIVE;
+const char* const kDriveNumber = LD::ATTR_NAME_DRIVE_NUMBER;
+const char* const kControllerType = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char* const kReorderSupported = AC::ATTR_NAME_FIRMWARE_SUPPORTS_REORDER_COMMAND;
+const char* const kReorderSupportedTrue = AC::ATTR_VALUE_FIRMWARE_SUPPORTS_REORDER_COMMAND_TRUE;
+const char* const kNeedsFirmware = S::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
 
 constexpr std::size_t kBlockSize = 512;
 constexpr std::uint16_t kByteTableSlots = 32;
@@ -54,7 +66,7 @@ class WriteRenumberLogicalDriveFilter : public Core::Filter {
     if (result.IsAvailable()) result = FilterControllerStatus().Apply(drive);
     if (result.IsAvailable()) result = FilterConfiguredController().Apply(drive);
     if (result.IsAvailable()) {
-      const Handle controller = FilterSupport::FindFirstBelow(FindParentController(drive), "ATTR_NAME_TYPE", kControllerType);
+      const Handle controller = FilterSupport::FindFirstBelow(FindParentController(drive), Dev::ATTR_NAME_TYPE, kControllerType);
       if (!Is(controller, kReorderSupported, kReorderSupportedTrue)) result.SetUnavailableReason(kNeedsFirmware);
     }
     RefuseUnsettledLogicalDrive(result, drive);

@@ -248,7 +248,7 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
 Core::OperationReturn WriteSetSpareMode::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Config::ATTR_NAME_SPARE_MODE)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_SPARE_MODE", result);
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_SPARE_MODE, result);
     return result;
   }
   const std::string value = GetArgument(Config::ATTR_NAME_SPARE_MODE);
@@ -258,7 +258,7 @@ Core::OperationReturn WriteSetSpareMode::visit(Schema::ArrayController& controll
   } else if (value == Config::ATTR_VALUE_SPARE_MODE_LEGACY) {
     if (predictive) ToggleSpareMode(controller, result);
   } else {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_SPARE_MODE", result);
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_SPARE_MODE, result);
   }
   return result;
 }

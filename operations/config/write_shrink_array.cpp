@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_move.h"
 #include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_logical_drive_extend.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -37,6 +38,8 @@
 #include "operations/info/array_geometry.h"
 #include "schema/physical_drive.h"
 
+namespace CA = Interface::ConfigMod::Array;
+
 namespace Operations {
 
 namespace {
@@ -45,10 +48,10 @@ using namespace ArrayChangeFrame;
 
 char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_SHRINK_ARRAY;
 char const* const kShrinkType = Interface::ConfigMod::Array::ATTR_NAME_SHRINK_TYPE;
-const char kOriginal[] = "ATTR_VALUE_SHRINK_TYPE_ORIGINAL";
-const char kRemoveGroups[] = "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS";
+const char* const kOriginal = CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL;
+const char* const kRemoveGroups = CA::ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS;
 const char kMinimumReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_MINIMUM_PHYSICAL_DRIVES_REACHED";
-const char kWrongCount[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS";
+const char* const kWrongCount = CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS;
 const char kNoRoom[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ENOUGH_SPACE_ON_PHYSICAL_DRIVE";
 constexpr std::uint16_t kNoShrink = 0xFFFF;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};

@@ -9,6 +9,19 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_split_mirror.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
@@ -24,6 +37,18 @@
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CA = Interface::ConfigMod::Array;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace V = Interface::ConfigMod::VolumeEncryption;
+
 namespace Operations {
 
 namespace {
@@ -33,13 +58,13 @@ using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kSplitOperation[] = "OPERATION_WRITE_SPLIT_ARRAY";
-const char kBackupOperation[] = "OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP";
+const char* const kSplitOperation = CA::OPERATION_WRITE_SPLIT_ARRAY;
+const char* const kBackupOperation = CA::OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP;
 const char kHide[] = "ATTR_NAME_HIDE_BACKUP_VOLUME";
 const char kHideTrue[] = "ATTR_VALUE_HIDE_BACKUP_VOLUME_TRUE";
 const char kHideFalse[] = "ATTR_VALUE_HIDE_BACKUP_VOLUME_FALSE";
 const char kPairsDiffer[] = "ATTR_VALUE_UNAVAILABLE_REASON_MIRROR_DRIVE_PAIRS_DO_NOT_MATCH";
-const char kMaxReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED";
+const char* const kMaxReached = Reason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED;
 const char kNoFreeNumber[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED";
 constexpr std::size_t kMirrorGroups = 96;
 constexpr std::uint8_t kHiddenBit = 0x02;
@@ -59,23 +84,23 @@ void Put32(std::uint8_t* bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
 }
 
-bool IsTwoWay(const std::string& raid) { return raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10"; }
+bool IsTwoWay(const std::string& raid) { return raid == LD::ATTR_VALUE_RAID_1 || raid == LD::ATTR_VALUE_RAID_10; }
 bool IsThreeWay(const std::string& raid) {
-  return raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ";
+  return raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ;
 }
 
 CapHandle SingleDriveClass() {
   return CapHandle(new Core::CapabilityClass(
-      Core::AttributeValue("ATTR_NAME_UNIQUE_ID"), Core::AttributeValue("ATTR_VALUE_INSTANCE_TYPE_DEVICE"),
-      Core::AttributeValue("ATTR_VALUE_CARDINALITY_SINGLE"), Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"),
-      Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+      Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
 }
 
 CapHandle MultipleDriveClass() {
   return CapHandle(new Core::CapabilityClass(
-      Core::AttributeValue("ATTR_NAME_UNIQUE_ID"), Core::AttributeValue("ATTR_VALUE_INSTANCE_TYPE_DEVICE"),
-      Core::AttributeValue("ATTR_VALUE_CARDINALITY_MULTIPLE"), Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"),
-      Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+      Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
 }
 
 void AddInstance(const CapHandle& parameterClass, const std::string& value, bool isDefault) {
@@ -126,19 +151,19 @@ class WriteSplitArrayFilter : public Core::Filter {
       FilterSplitMirrorSupported supported;
       if (!TakeFilterResult(result, supported, device)) return result;
       if (!Mask::m_EnableOfflineSupport) {
-        Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED", nullptr);
+        Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED, nullptr);
         return result;
       }
     }
-    const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
-    if (!device->HasAttribute("ATTR_NAME_STATUS") ||
-        (status != "ATTR_VALUE_STATUS_OK" && status != "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"))
-      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK",
+    const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
+    if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
+        (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
+      Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
                   m_backup ? "The array status is not OK - ATTR_NAME_STATUS != OK or "
                              "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"
                            : nullptr);
-    if (status == "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE")
-      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE",
+    if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)
+      Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
                   m_backup ? "The array status is Initializing - ATTR_NAME_STATUS = "
                              "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"
                            : nullptr);
@@ -147,14 +172,14 @@ class WriteSplitArrayFilter : public Core::Filter {
     // Room for one new logical drive per logical drive of the array.
     const Handle controller = FindParentArrayController(device);
     const unsigned limit = MaxLogicalDrives(controller);
-    const unsigned used = controller && controller->HasAttribute("ATTR_NAME_LOGICAL_DRIVE_COUNT")
-                              ? Common::StringToNumber<unsigned>(controller->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_COUNT"))
+    const unsigned used = controller && controller->HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT)
+                              ? Common::StringToNumber<unsigned>(controller->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT))
                               : limit + 1;
     const DeviceList found = FindLogicalDrives(device);
     const std::vector<Handle> drives(found.begin(), found.end());
     if (used + drives.size() > limit)
       Unavailable(result, kMaxReached, Commented("The maximum number or logical drives for this controller has been reached"));
-    if (drives.empty()) Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED", Commented("The array logical drive count is 0"));
+    if (drives.empty()) Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED, Commented("The array logical drive count is 0"));
     if (!result.IsAvailable()) return result;
 
     // The backup tests each logical drive whole in turn; the split tests
@@ -171,8 +196,8 @@ class WriteSplitArrayFilter : public Core::Filter {
       if (!TakeFilterResult(result, lockout, controller)) return result;
     }
     const CapHandle root = m_operation->pCapabilitiesImpl(device);
-    if (root && root->HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"))
-      result.SetUnavailableReason(root->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+    if (root && root->HasAttribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON))
+      result.SetUnavailableReason(root->GetValueFor(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON));
     return result;
   }
 
@@ -181,15 +206,15 @@ class WriteSplitArrayFilter : public Core::Filter {
   const char* Commented(const char* comment) const { return m_backup ? comment : nullptr; }
 
   bool StatusAndLevelPass(Core::FilterReturn& result, const Handle& drive, bool& twoWay, bool& threeWay) const {
-    if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
-      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
+    if (!drive->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
+      Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK,
                   Commented("The array status is not OK - ATTR_NAME_STATUS != OK"));
       return false;
     }
     // The backup tests the keys between the status and the level.
     if (m_backup && !KeysPass(result, drive)) return false;
-    if (!drive->HasAttribute("ATTR_NAME_RAID")) return true;
-    const std::string raid = drive->GetValueFor("ATTR_NAME_RAID");
+    if (!drive->HasAttribute(LD::ATTR_NAME_RAID)) return true;
+    const std::string raid = drive->GetValueFor(LD::ATTR_NAME_RAID);
     twoWay = twoWay || IsTwoWay(raid);
     threeWay = threeWay || IsThreeWay(raid);
     if (!IsTwoWay(raid) && !IsThreeWay(raid)) {
@@ -206,16 +231,16 @@ class WriteSplitArrayFilter : public Core::Filter {
   }
 
   static bool KeysPass(Core::FilterReturn& result, const Handle& drive) {
-    if (drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
-                                 "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE")) {
+    if (drive->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
+                                 V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE)) {
       Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE",
                   "Cannot split an array if it has logical volumes with volatile keys enabled");
       return false;
     }
-    if (drive->HasAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS") &&
-        !drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
-                                  "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP")) {
-      Unavailable(result, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING",
+    if (drive->HasAttribute(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
+        !drive->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                                  V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP)) {
+      Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING,
                   "Volatile key operations are in progress");
       return false;
     }
@@ -231,7 +256,7 @@ std::vector<CapHandle> DriveClasses(const CapHandle& root) {
   std::vector<CapHandle> classes;
   if (!root) return classes;
   for (auto it = root->Begin(); it != root->End(); ++it)
-    if (*it && (*it)->HasAttributeAndIs("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_UNIQUE_ID")) classes.push_back(*it);
+    if (*it && (*it)->HasAttributeAndIs(Cap::ATTR_NAME_ATTRIBUTE_NAME, Dev::ATTR_NAME_UNIQUE_ID)) classes.push_back(*it);
   return classes;
 }
 
@@ -245,7 +270,7 @@ std::optional<std::vector<std::string> > OfferedChoice(const std::vector<CapHand
     unsigned chosen = 0;
     for (auto it = driveClass->Begin(); it != driveClass->End(); ++it) {
       if (!*it) continue;
-      if ((*it)->HasAttributeAndIs("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE")) ++defaults;
+      if ((*it)->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)) ++defaults;
     }
     for (const std::string& id : named) {
       if (!Change::Offers(driveClass, id)) continue;
@@ -271,11 +296,11 @@ std::string BrokenOffId(const std::string& id, std::uint16_t number) {
 std::string FindPhysicalDriveUniqueId(const Handle& device, std::uint16_t index) {
   if (!device) return std::string();
   Core::DeviceFinder finder(device);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
   finder.AddCriterion(
-      Core::Attribute("ATTR_NAME_DEVICE_NUMBER", Core::AttributeValue(std::to_string(static_cast<unsigned>(index)))));
+      Core::Attribute(PD::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(std::to_string(static_cast<unsigned>(index)))));
   const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  return found ? found->GetValueFor("ATTR_NAME_UNIQUE_ID") : std::string();
+  return found ? found->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : std::string();
 }
 
 bool BuildMirrorPairCapabilities(const PhysicalDriveMap& dataDrives, const SplitDeviceList& logicalDrives,
@@ -361,23 +386,23 @@ CapHandle WriteSplitArray::pCapabilitiesImpl(Handle device) {
   const SplitDeviceList drives(found.begin(), found.end());
   Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
   if (array == nullptr || drives.empty()) {
-    root->SetAttribute(Core::Attribute("ATTR_NAME_UNAVAILABLE_REASON", Core::AttributeValue(kPairsDiffer)));
+    root->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kPairsDiffer)));
     return root;
   }
   const PhysicalDriveMap data = array->GetDataDriveMap();
-  const bool threeWay = IsThreeWay(drives.front()->GetValueFor("ATTR_NAME_RAID"));
+  const bool threeWay = IsThreeWay(drives.front()->GetValueFor(LD::ATTR_NAME_RAID));
   const bool built = data.GetCapacity() > 0 && (threeWay ? BuildMirrorGroupCapabilities(data, drives, controller, root)
                                                          : BuildMirrorPairCapabilities(data, drives, controller, root));
   if (!built) {
     CapHandle bare(new Core::Capability());
-    bare->SetAttribute(Core::Attribute("ATTR_NAME_UNAVAILABLE_REASON", Core::AttributeValue(kPairsDiffer)));
+    bare->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kPairsDiffer)));
     return bare;
   }
   if (!IsBackup()) {
     const CapHandle hide(new Core::CapabilityClass(
-        Core::AttributeValue(kHide), Core::AttributeValue("ATTR_VALUE_INSTANCE_TYPE_STRING"),
-        Core::AttributeValue("ATTR_VALUE_CARDINALITY_SINGLE"), Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"),
-        Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+        Core::AttributeValue(kHide), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+        Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+        Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
     AddInstance(hide, kHideFalse, Mask::m_EnableOfflineSupport);
     AddInstance(hide, kHideTrue, !Mask::m_EnableOfflineSupport);
     root->AddChild(hide);
@@ -389,22 +414,22 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   const Handle self = array.GetSelf();
   const Handle controller = FindParentArrayController(self);
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  if (transport == nullptr) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+  if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
 
   // Only a choice the tree offers now is sent.
   const std::vector<std::string> named = Change::NamedDriveIds(*this);
-  if (named.empty()) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_UNIQUE_ID");
+  if (named.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   const CapHandle root = pCapabilitiesImpl(self);
   const std::optional<std::vector<std::string> > choice = OfferedChoice(DriveClasses(root), named);
-  if (root->HasAttribute("ATTR_NAME_UNAVAILABLE_REASON") || !choice)
-    return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID");
+  if (root->HasAttribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON) || !choice)
+    return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
   PhysicalDriveMap chosen = Change::EmptyMapFor(controller);
   for (const std::string& id : *choice) {
     const Handle found = Change::FindDrive(controller, id);
     const Schema::PhysicalDrive* drive = found ? dynamic_cast<const Schema::PhysicalDrive*>(found.get()) : nullptr;
     if (drive == nullptr || !chosen.Set(drive->GetDriveNumber()))
-      return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID");
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
   }
 
   // The numbers in use, and one free number for each logical drive of the
@@ -438,12 +463,12 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   ChangeRecord change;
   std::map<std::uint16_t, std::string> ids;
   for (const Handle& drive : FindLogicalDrives(self))
-    ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
-  const std::string arrayId = array.GetValueFor("ATTR_NAME_UNIQUE_ID");
+    ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  const std::string arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   change.Plan(arrayId);
   for (const auto& entry : splits) change.Plan(ids[entry.first]);
   std::vector<std::uint16_t> split;
-  Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   for (const auto& [number, other] : splits) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
     if (!ExecuteAndRecordCommand(sense, array, result) || !result.IsSuccess()) break;
@@ -457,7 +482,7 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     const PhysicalDriveMap none = Change::EmptyMapFor(controller);
     if (!LogicalDriveDataDriveMapView::Write(chosen, maxPhysical, bytes, record.size()) ||
         !LogicalDriveSpareDriveMapView::Write(none, maxPhysical, bytes, record.size())) {
-      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
     std::memset(bytes + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
@@ -495,7 +520,7 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
       PhysicalDriveMap data;
       if (!LogicalDriveDataDriveMapView::Read(out, marked.size(), maxPhysical, data) ||
           !LogicalDriveDataDriveMapView::Write(data, maxPhysical, out, marked.size())) {
-        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
         break;
       }
       std::memset(out + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);

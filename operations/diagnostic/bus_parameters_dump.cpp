@@ -5,11 +5,16 @@
 #include "command/controller_traits.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/diagnosticmod_drive_cage.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_sep.h"
 #include "operations/diagnostic/bus_parameters_extensions.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/framework/structure_bytes.h"
 #include "schema/sep.h"
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace SepNames = Interface::StorageMod::SEP;
 
 namespace Operations {
 
@@ -89,7 +94,7 @@ void AppendFlag(const RecordNode& member, std::uint8_t bit, const char* meaning,
   RecordMap map;
   map[Composite::ATTR_NAME_VALUE] = UInt8Value(bit);
   map["ATTR_NAME_META_VALUE"] = MetaValue(DC::ATTR_NAME_CONNECTION_FLAG, Text(meaning));
-  if (status != nullptr) map["ATTR_NAME_STATUS"] = Text(status);
+  if (status != nullptr) map[Ret::ATTR_NAME_STATUS] = Text(status);
   member->AddChild(NewRecordNode("ATTR_NAME_BIT_POSITION", map));
 }
 
@@ -154,7 +159,7 @@ void AppendSepTypes(const std::uint8_t* bytes, const RecordNode& structure) {
     RecordMap map;
     map[Composite::ATTR_NAME_VALUE] = UInt16Value(i);
     map["ATTR_NAME_META_VALUE"] =
-        MetaValue("ATTR_NAME_SEP_TYPE", Text(Schema::SEP::GetSEPTypeText(bytes[kSepDeviceTypes + i])));
+        MetaValue(SepNames::ATTR_NAME_SEP_TYPE, Text(Schema::SEP::GetSEPTypeText(bytes[kSepDeviceTypes + i])));
     member->AddChild(NewRecordNode(Composite::ATTR_NAME_INDEX, map));
   }
 }
@@ -164,7 +169,7 @@ void MarkCriticalWhenSet(const std::uint8_t* bytes, const RecordNode& structure,
   RecordNode member = FindChildByName(structure, name);
   const RecordMap* held = RecordMapOf(*member);
   RecordMap map = held == nullptr ? RecordMap() : *held;
-  map["ATTR_NAME_STATUS"] = Text(kCritical);
+  map[Ret::ATTR_NAME_STATUS] = Text(kCritical);
   member->second = MapValue(map);
 }
 

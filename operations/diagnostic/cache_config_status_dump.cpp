@@ -115,7 +115,7 @@ void AnnotateSize(const RecordNode& structure, const char* member, const char* m
 
 void AnnotateMeaning(const RecordNode& member, const char* name, const char* value, const char* status) {
   AnnotateRecord(member, "ATTR_NAME_META_VALUE", MetaValue(name, value));
-  if (status != nullptr) AnnotateRecord(member, "ATTR_NAME_STATUS", Text(status));
+  if (status != nullptr) AnnotateRecord(member, AC::ATTR_NAME_STATUS, Text(status));
 }
 
 bool IsCriticalDisableCode(std::uint16_t code) {

@@ -95,7 +95,7 @@ void AnnotateMeaning(const RecordNode& structure, const char* member, const char
   const RecordNode record = FindChildByName(structure, member);
   AnnotateRecord(record, "ATTR_NAME_META_VALUE", MetaValue(name, value));
   if (status != nullptr)
-    AnnotateRecord(record, "ATTR_NAME_STATUS", Core::AttributeValue::Of<const char*>(status));
+    AnnotateRecord(record, AC::ATTR_NAME_STATUS, Core::AttributeValue::Of<const char*>(status));
 }
 
 // How many logical drives the controller has configured; none when the

@@ -53,9 +53,9 @@ const TextSource kExternalControllerMembers[] = {
 
 // The members after MarketingName and AdapterType.
 const TextSource kAdapterMembers[] = {
-    {"SerialNumber", "ATTR_NAME_SERIAL_NUMBER"},
-    {"FirmwareVersion", "ATTR_NAME_FIRMWARE_VERSION"},
-    {"OptionROMVersion", "ATTR_NAME_OPTION_ROM_VERSION"},
+    {"SerialNumber", PD::ATTR_NAME_SERIAL_NUMBER},
+    {"FirmwareVersion", AC::ATTR_NAME_FIRMWARE_VERSION},
+    {"OptionROMVersion", AC::ATTR_NAME_OPTION_ROM_VERSION},
     {"PCIBus", HBA::ATTR_NAME_PCI_BUS},
     {"PCIDevice", HBA::ATTR_NAME_PCI_DEVICE},
     {"PCIFunction", HBA::ATTR_NAME_PCI_FUNCTION},

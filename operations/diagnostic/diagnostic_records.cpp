@@ -15,6 +15,8 @@
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/device_lookup.h"
 
+namespace AC = Interface::StorageMod::ArrayController;
+
 namespace Operations {
 
 namespace {
@@ -85,7 +87,7 @@ void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* lab
   RecordMap map;
   map[Composite::ATTR_NAME_VALUE] = Core::AttributeValue::Of<unsigned char>(bit);
   map["ATTR_NAME_META_VALUE"] = MetaValue(label, value);
-  if (status != nullptr) map["ATTR_NAME_STATUS"] = Text(status);
+  if (status != nullptr) map[AC::ATTR_NAME_STATUS] = Text(status);
   Append(member, "ATTR_NAME_BIT_POSITION", map);
 }
 

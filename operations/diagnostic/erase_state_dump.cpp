@@ -68,7 +68,7 @@ void AppendArray(const RecordNode& structure, const char* name, std::uint32_t of
         MetaValue(std::string(Interface::StorageMod::PhysicalDrive::ATTR_NAME_ERASE_STATUS),
                   Core::AttributeValue(std::string("0x").append(Common::WordToHexString(words[i]))));
     map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(physical ? MakeDeviceNumberKey(index) : MakeLogicalDriveKey(index));
-    member->AddChild(NewRecordNode("ATTR_NAME_INDEX", map));
+    member->AddChild(NewRecordNode(Composite::ATTR_NAME_INDEX, map));
   }
 }
 

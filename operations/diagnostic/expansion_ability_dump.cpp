@@ -7,6 +7,7 @@
 #include "core/attributes/diagnosticmod_array_controller_records.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_transformation.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 #include "operations/diagnostic/diagnostic_keys.h"
@@ -14,6 +15,8 @@
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/structure_bytes.h"
 #include "schema/logical_drive_texts.h"
+
+namespace LD = Interface::StorageMod::LogicalDrive;
 
 namespace Operations {
 
@@ -63,8 +66,8 @@ void AppendStatusRecords(const RecordNode& member, const std::uint8_t* status, s
         MetaValue(std::string(Interface::StorageMod::LogicalDrive::ATTR_NAME_TRANSFORMATION_CAPABILITY_STATUS),
                   Core::AttributeValue(Schema::LogicalDriveTexts::GetTransformationCapabilityStatusText(status[n])));
     if (status[n] > 1)
-      map["ATTR_NAME_STATUS"] = Core::AttributeValue::Of<const char*>(Composite::ATTR_VALUE_STATUS_INFORMATIONAL);
-    member->AddChild(NewRecordNode("ATTR_NAME_INDEX", map));
+      map[LD::ATTR_NAME_STATUS] = Core::AttributeValue::Of<const char*>(Composite::ATTR_VALUE_STATUS_INFORMATIONAL);
+    member->AddChild(NewRecordNode(Composite::ATTR_NAME_INDEX, map));
   }
 }
 

@@ -41,7 +41,7 @@ void AppendSetBits(const RecordNode& structure, const std::uint8_t* identity, co
 
 void SetMeaning(const RecordNode& member, const char* name, const char* text, const char* status) {
   AnnotateRecord(member, "ATTR_NAME_META_VALUE", MetaValue(name, text));
-  if (status != nullptr) AnnotateRecord(member, "ATTR_NAME_STATUS", Core::AttributeValue::Of<const char*>(status));
+  if (status != nullptr) AnnotateRecord(member, S::ATTR_NAME_STATUS, Core::AttributeValue::Of<const char*>(status));
 }
 
 // An extended map through its view: present only where its offset field

@@ -5,6 +5,7 @@
 
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/diagnosticmod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
@@ -132,7 +133,7 @@ RecordNode IndexRecord(std::uint16_t index, std::uint16_t drive, const char* sta
   RecordMap map;
   map[Composite::ATTR_NAME_VALUE] = UInt16Value(index);
   map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(drive));
-  if (status != nullptr) map["ATTR_NAME_STATUS"] = Core::AttributeValue::Of<const char*>(status);
+  if (status != nullptr) map[LD::ATTR_NAME_STATUS] = Core::AttributeValue::Of<const char*>(status);
   return NewRecordNode(Composite::ATTR_NAME_INDEX, map);
 }
 
@@ -176,9 +177,9 @@ DriveMap AppendExtendedMap(const RecordNode& structure, const char* name, const 
 void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* status, const StructureBytes& fields) {
   const std::uint8_t unitStatus = status[kUnitStatus];
   const RecordNode unit = FindChildByName(structure, "bUnitStatus");
-  AnnotateRecord(unit, "ATTR_NAME_META_VALUE", MetaValue(std::string("ATTR_NAME_STATUS"), UInt8Value(unitStatus)));
+  AnnotateRecord(unit, "ATTR_NAME_META_VALUE", MetaValue(std::string(LD::ATTR_NAME_STATUS), UInt8Value(unitStatus)));
   if (const char* severity = UnitStatusSeverity(unitStatus))
-    AnnotateRecord(unit, "ATTR_NAME_STATUS", Core::AttributeValue::Of<const char*>(severity));
+    AnnotateRecord(unit, LD::ATTR_NAME_STATUS, Core::AttributeValue::Of<const char*>(severity));
   if (unitStatus == kRecovering) Associate(FindChildByName(structure, "bDriveRebuilding"), status[kDriveRebuilding]);
 
   AppendFlagBits(FindChildByName(structure, "bSpareStatus"), status[kSpareStatus], DLD::ATTR_NAME_SPARE_STATUS,
@@ -204,7 +205,7 @@ void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* statu
   AnnotateRecord(expand, "ATTR_NAME_META_VALUE",
                  MetaValue(std::string(LD::ATTR_NAME_EXPAND_FAILURE_REASON),
                            Core::AttributeValue(Schema::LogicalDriveTexts::GetExpandFailureReasonText(expandFailure))));
-  if (expandFailure != 0) AnnotateRecord(expand, "ATTR_NAME_STATUS", Core::AttributeValue::Of<const char*>(kCritical));
+  if (expandFailure != 0) AnnotateRecord(expand, LD::ATTR_NAME_STATUS, Core::AttributeValue::Of<const char*>(kCritical));
 }
 
 void AnnotateFixedDriveMembers(const RecordNode& structure, const std::uint8_t* status, const StructureBytes& fields,

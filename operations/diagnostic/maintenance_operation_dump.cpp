@@ -38,7 +38,7 @@ void AppendFlaggedDrives(const RecordNode& member, const std::uint8_t* flags, st
     RecordMap map;
     map[Composite::ATTR_NAME_VALUE] = UInt16Value(index);
     map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(index));
-    const RecordNode drive = NewRecordNode("ATTR_NAME_INDEX", map);
+    const RecordNode drive = NewRecordNode(Composite::ATTR_NAME_INDEX, map);
     member->AddChild(drive);
     for (std::uint8_t bit = 0; bit < 3; ++bit)
       if ((flags[i] >> bit & 1u) != 0)

@@ -3,13 +3,17 @@
 #include "command/controller_traits.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/diagnosticmod_physical_drive.h"
+#include "core/attributes/storagemod_phy.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/framework/structure_bytes.h"
 #include "schema/array_controller.h"
 #include "schema/physical_drive.h"
+
+namespace PhyNames = Interface::StorageMod::Phy;
 
 namespace Operations {
 
@@ -171,7 +175,7 @@ void AppendIndexRecord(const RecordNode& member, std::uint16_t index, const char
   RecordMap map;
   map[Composite::ATTR_NAME_VALUE] = UInt16Value(index);
   map[key] = value;
-  const RecordNode record = NewRecordNode("ATTR_NAME_INDEX", map);
+  const RecordNode record = NewRecordNode(Composite::ATTR_NAME_INDEX, map);
   member->AddChild(record);
 }
 
@@ -183,7 +187,7 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
   const bool stamped = p[kStamped] != 0;
   AnnotateRecord(member("bTolvanDriveStamped"), "ATTR_NAME_META_VALUE",
                  MetaValue(PD::ATTR_NAME_STAMPED, stamped ? PD::ATTR_VALUE_STAMPED_YES : PD::ATTR_VALUE_STAMPED_NO));
-  if (!stamped) AnnotateRecord(member("bTolvanDriveStamped"), "ATTR_NAME_STATUS", Core::AttributeValue(kWarning));
+  if (!stamped) AnnotateRecord(member("bTolvanDriveStamped"), PD::ATTR_NAME_STATUS, Core::AttributeValue(kWarning));
   AnnotateRecord(member("bLastFailureReason"), "ATTR_NAME_META_VALUE",
                  MetaValue(PD::ATTR_NAME_LAST_FAILURE_REASON,
                                Schema::PhysicalDrive::GetLastFailureReasonText(p[kLastFailureReason])));
@@ -198,14 +202,14 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
   const std::uint32_t rounded = (fields.U32(kRpm) + 50u) / 100u * 100u;
   AnnotateRecord(member("dwRPM"), "ATTR_NAME_META_VALUE", MetaValue(PD::ATTR_NAME_ROTATIONAL_SPEED, UInt32Value(rounded)));
   AnnotateRecord(member("bDeviceType"), "ATTR_NAME_META_VALUE",
-                 MetaValue("ATTR_NAME_INTERFACE", Schema::PhysicalDrive::AdjustInterfaceText(buffer)));
+                 MetaValue(PD::ATTR_NAME_INTERFACE, Schema::PhysicalDrive::AdjustInterfaceText(buffer)));
 
   // Each table holds 256 entries: a larger count stops at the last one.
   std::uint32_t phys = fields.U16(kPhyCount);
   if (phys > kPhysicalDriveStatusPhyEntries) phys = kPhysicalDriveStatusPhyEntries;
   for (std::uint16_t i = 0; i < phys; ++i)
     AppendIndexRecord(member("bPHYConnectedDeviceType"), i, "ATTR_NAME_META_VALUE",
-                      MetaValue("ATTR_NAME_INTERFACE", Schema::PhysicalDrive::GetInterfaceText(p[kPhyDeviceType + i])));
+                      MetaValue(PD::ATTR_NAME_INTERFACE, Schema::PhysicalDrive::GetInterfaceText(p[kPhyDeviceType + i])));
   for (std::uint16_t i = 0; i < phys; ++i) {
     const auto number = fields.U16(kPhyAttachedDevice + 2u * i);
     AppendIndexRecord(member("wPHYToAttachedDeviceIndex"), i, Composite::ATTR_NAME_ASSOCIATION,
@@ -217,7 +221,7 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
     AnnotateRecord(zrm, "ATTR_NAME_META_VALUE",
                    MetaValue(Interface::StorageMod::ArrayController::ATTR_NAME_ZRM_SUPPORT,
                                  Schema::ArrayController::GetExternalDriveSupportText(p[kZrmSupport])));
-    AnnotateRecord(zrm, "ATTR_NAME_STATUS", Core::AttributeValue(kWarning));
+    AnnotateRecord(zrm, PD::ATTR_NAME_STATUS, Core::AttributeValue(kWarning));
   }
   AppendSetBits(member("wExtraDeviceFlags"), fields.U16(kExtraDeviceFlags), deviceLabel, kExtraDeviceFlagBits);
   AppendSetBits(member("bEncryptionFlags"), p[kEncryptionFlags], Flags::ATTR_NAME_ENCRYPTION_FLAGS,
@@ -226,10 +230,10 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
 
   for (std::uint16_t i = 0; i < phys; ++i)
     AppendIndexRecord(member("bNegotiatedLinkRate"), i, "ATTR_NAME_META_VALUE",
-                      MetaValue("ATTR_NAME_NEGOTIATED_LINK_RATE",
+                      MetaValue(PhyNames::ATTR_NAME_NEGOTIATED_LINK_RATE,
                                     Schema::PhysicalDrive::GetNegotiatedLinkRateText(p[kNegotiatedLinkRate + i])));
   if (p[kRedundantPathFailureMap] != 0)
-    AnnotateRecord(member("bRedundantPathFailureMap"), "ATTR_NAME_STATUS", Core::AttributeValue(kCritical));
+    AnnotateRecord(member("bRedundantPathFailureMap"), PD::ATTR_NAME_STATUS, Core::AttributeValue(kCritical));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "operations/diagnostic/read_device_diagnostic_info.h"
 
+#include "core/attributes/diagnosticmod_array_controller.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -25,6 +26,8 @@
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "operations/framework/operation_helpers.h"
 
+namespace DAC = Interface::DiagnosticMod::ArrayController;
+
 namespace Operations {
 
 namespace {
@@ -41,7 +44,7 @@ template <typename Body>
 Core::OperationReturn Visit(Core::Device& device, const char* type, Body body) {
   Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   const RecordNode record = ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type);
-  PublishAttribute(result, Core::Attribute("ATTR_NAME_DIAGNOSTIC_DATA", ShareRecordNode(record)));
+  PublishAttribute(result, Core::Attribute(DAC::ATTR_NAME_DIAGNOSTIC_DATA, ShareRecordNode(record)));
   const bool readsBytes = KeepsMemberBytes();
   {
     const MemberBytesScope walk;
@@ -67,7 +70,7 @@ RecordNode ReadDeviceDiagnosticInfo::NewDeviceRecord(Core::Device& device, const
   RecordMap map;
   map[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Core::AttributeValue(type);
   map[Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION] = MapValue(MakeUniqueIdKey(device));
-  return NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", map);
+  return NewRecordNode(DAC::ATTR_NAME_DIAGNOSTIC_DATA, map);
 }
 
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& d) {

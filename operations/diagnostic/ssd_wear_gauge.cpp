@@ -5,6 +5,7 @@
 
 #include "core/attributes/storagemod_extended_info.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/diagnostic/diagnostic_records.h"
 
 namespace Operations {
@@ -26,7 +27,7 @@ constexpr std::size_t Prefix(const char* family) {
   return std::char_traits<char>::length("ATTR_VALUE_") + std::char_traits<char>::length(family) + 1;
 }
 
-const WearMember kStatus = {"Status", "ATTR_NAME_STATUS", Prefix("STATUS")};
+const WearMember kStatus = {"Status", PD::ATTR_NAME_STATUS, Prefix("STATUS")};
 const WearMember kSupported = {"Supported", PD::ATTR_NAME_EXINFO_SUPPORTED, Prefix("EXINFO_SUPPORTED")};
 // Members 3 to 6, written for every drive that reports wear.
 const WearMember kUsage[] = {

@@ -61,7 +61,7 @@ void AppendDriveRecord(const RecordNode& member, std::uint16_t index, const Diag
   RecordMap map;
   map[Composite::ATTR_NAME_VALUE] = UInt16Value(index);
   map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(key);
-  member->AddChild(NewRecordNode("ATTR_NAME_INDEX", map));
+  member->AddChild(NewRecordNode(Composite::ATTR_NAME_INDEX, map));
 }
 
 }  // namespace

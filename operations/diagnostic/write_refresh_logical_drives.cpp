@@ -26,8 +26,8 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-constexpr char kStatus[] = "ATTR_NAME_STATUS";
-constexpr char kStatusFailed[] = "ATTR_VALUE_STATUS_FAILED";
+const char* const kStatus = A::ATTR_NAME_STATUS;
+const char* const kStatusFailed = A::ATTR_VALUE_STATUS_FAILED;
 constexpr char kNoCacheComment[] =
     "There is no cache memory - ATTR_NAME_TRANSFORMATION_CACHE_SIZE = 0 or doesn't exist";
 constexpr char kNoCacheAdvice[] = "Repair or add a cache board";

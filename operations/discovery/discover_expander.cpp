@@ -100,9 +100,9 @@ Core::OperationReturn DiscoverExpander::DiscoverExpanders(Core::Device& parent, 
     const std::string port = IdentifyFields::ConnectorName(data, longNames);
     Publish(*expander, ExpanderNames::ATTR_NAME_PORT,
             port == "??" ? std::string(ExpanderNames::ATTR_VALUE_PORT_UNKNOWN) : port);
-    Publish(*expander, "ATTR_NAME_BOX", IdentifyFields::Box(data));
-    Publish(*expander, "ATTR_NAME_VENDOR_ID", IdentifyFields::Text(data, IdentifyFields::kModel, 8));
-    Publish(*expander, "ATTR_NAME_PRODUCT_ID", IdentifyFields::Text(data, IdentifyFields::kSerialNumber, kProductWidth));
+    Publish(*expander, SE::ATTR_NAME_BOX, IdentifyFields::Box(data));
+    Publish(*expander, SE::ATTR_NAME_VENDOR_ID, IdentifyFields::Text(data, IdentifyFields::kModel, 8));
+    Publish(*expander, SE::ATTR_NAME_PRODUCT_ID, IdentifyFields::Text(data, IdentifyFields::kSerialNumber, kProductWidth));
     Publish(*expander, ExpanderNames::ATTR_NAME_FIRMWARE_REVISION,
             IdentifyFields::Text(data, IdentifyFields::kFirmwareRevision, IdentifyFields::kFirmwareRevisionWidth));
     Publish(*expander, ExpanderNames::ATTR_NAME_WWID, IdentifyFields::Wwid(data));

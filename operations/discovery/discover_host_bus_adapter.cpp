@@ -14,6 +14,8 @@
 #include "operations/framework/operation_helpers.h"
 #include "sysmod/device_address.h"
 
+namespace AC = Interface::StorageMod::ArrayController;
+
 namespace Operations {
 
 namespace {
@@ -137,7 +139,7 @@ bool DiscoverHostBusAdapter::BuildAdapterAttributes(Schema::HostBusAdapter& adap
     marketingName = fields[kFieldModelName];
   Publish(adapter, Interface::StorageMod::ArrayController::ATTR_NAME_MARKETING_NAME, marketingName);
 
-  Publish(adapter, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK");
+  Publish(adapter, AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
   Publish(adapter, Interface::StorageMod::ArrayController::ATTR_NAME_FIRMWARE_VERSION,
           fields[Core::SysMod::kFieldFirmwareVersion]);
   Publish(adapter, Interface::StorageMod::ArrayController::ATTR_NAME_OPTION_ROM_VERSION,

@@ -6,8 +6,12 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_phy.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/framework/operation_helpers.h"
 #include "schema/phy.h"
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace Operations {
 
@@ -49,7 +53,7 @@ Core::OperationReturn DiscoverPhy::Discover(Core::Device& device, BMICDevice& tr
     Common::shared_ptr<Core::Device> child(phy);
     const std::uint8_t type = data.bPHYConnectedDeviceType[p];
     if (type < kNothingAttached) {
-      PublishAttribute(*phy, Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
+      PublishAttribute(*phy, Core::Attribute(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK));
       PublishAttribute(*phy, Core::Attribute(PhyNames::ATTR_NAME_NEGOTIATED_LINK_RATE,
                                              Schema::PhysicalDrive::GetNegotiatedLinkRateText(data.bNegotiatedLinkRate[p])));
       PublishAttribute(*phy, Core::Attribute(PhyNames::ATTR_NAME_MAXIMUM_LINK_RATE,
@@ -59,7 +63,7 @@ Core::OperationReturn DiscoverPhy::Discover(Core::Device& device, BMICDevice& tr
       phy->SetAttribute(Core::Attribute(PhyNames::ATTR_NAME_ATTACHED_BMIC_INDEX,
                                         Core::AttributeValue::Of<unsigned short>(data.wPHYToAttachedDeviceIndex[p])));
     } else {
-      PublishAttribute(*phy, Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED"));
+      PublishAttribute(*phy, Core::Attribute(Ret::ATTR_NAME_STATUS, "ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED"));
     }
     device.AddChild(child);
   }

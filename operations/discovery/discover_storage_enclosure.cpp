@@ -123,7 +123,7 @@ void Publish(Core::Device& device, const char* name, const std::string& value) {
 
 Core::AttributeValue PathRecord(const _SENSE_BUS_PARAMETERS& data, unsigned int path) {
   Common::map<std::string, Core::AttributeValue> record;
-  record["ATTR_NAME_PORT"] = Core::AttributeValue(Common::DeviceText(data.sMultiPathPorts + 2 * path, 2));
+  record[SE::ATTR_NAME_PORT] = Core::AttributeValue(Common::DeviceText(data.sMultiPathPorts + 2 * path, 2));
   record[SE::ATTR_NAME_BOX] = Core::AttributeValue(ByteToString(data.bMultiPathBoxes[path]));
   const bool failed = (data.bRedundantPathFailureMap & (1u << path)) != 0;
   record[SE::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue::Of<char const*>(

@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_drive_cage.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -23,6 +24,9 @@
 #include "schema/physical_drive.h"
 #include "schema/tape_drive.h"
 #include "sysmod/device_address.h"
+
+namespace DC = Interface::StorageMod::DriveCage;
+namespace SE = Interface::StorageMod::StorageEnclosure;
 
 namespace Operations {
 
@@ -75,13 +79,13 @@ PhysicalDriveMap BoxedDrives(BMICDevice& transport, std::uint8_t boxCount, std::
 
 Core::AttributeValue PathRecord(const PHYSICAL_DRIVE_STATUS& identify, unsigned int path) {
   Common::map<std::string, Core::AttributeValue> record;
-  record["ATTR_NAME_PORT"] = Core::AttributeValue(std::string(identify.sMultiPathPort[path], 2));
-  record["ATTR_NAME_BOX"] = Core::AttributeValue(ByteToString(identify.bMultiPathBox[path]));
-  record["ATTR_NAME_BAY"] = Core::AttributeValue(ByteToString(identify.bPhysicalBay));
+  record[TD::ATTR_NAME_PORT] = Core::AttributeValue(std::string(identify.sMultiPathPort[path], 2));
+  record[TD::ATTR_NAME_BOX] = Core::AttributeValue(ByteToString(identify.bMultiPathBox[path]));
+  record[TD::ATTR_NAME_BAY] = Core::AttributeValue(ByteToString(identify.bPhysicalBay));
   const bool failed = (identify.bRedundantPathFailureMap & (1u << path)) != 0;
-  record["ATTR_NAME_MULTI_DOMAIN_STATUS"] = Core::AttributeValue::Of<char const*>(
+  record[TD::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue::Of<char const*>(
       Choice(failed, TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE, TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK));
-  record["ATTR_NAME_IS_PATH_ACTIVE"] = Core::AttributeValue::Of<char const*>(
+  record[SE::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue::Of<char const*>(
       Choice(identify.bActivePathNumber == path, TD::ATTR_VALUE_IS_PATH_ACTIVE_TRUE, TD::ATTR_VALUE_IS_PATH_ACTIVE_FALSE));
   return Core::AttributeValue::Of(record);
 }
@@ -214,7 +218,7 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     PublishLocation(*tape, data, identified, longNames, multiPath);
     const std::uint8_t* standard = reply + kStandardInquiry;
     const std::uint8_t* maker = reply + kMakerPage;
-    Publish(*tape, "ATTR_NAME_PRODUCT_ID", Common::DeviceText(standard + 16, 16));
+    Publish(*tape, DC::ATTR_NAME_PRODUCT_ID, Common::DeviceText(standard + 16, 16));
     Publish(*tape, TD::ATTR_NAME_VENDOR_ID, Common::DeviceText(standard + 8, 8));
     Publish(*tape, TD::ATTR_NAME_REVISION_LEVEL, Common::DeviceText(standard + 32, 4));
     Publish(*tape, TD::ATTR_NAME_TOLVAN_PRODUCT_ID, Common::DeviceText(maker + 16, 16));
@@ -225,7 +229,7 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     Publish(*tape, TD::ATTR_NAME_KTVM_MODE, ktvm);
     Publish(*tape, TD::ATTR_NAME_STATUS,
             ktvm == TD::ATTR_VALUE_KTVM_MODE_SUPPORTED_ENABLED ? TD::ATTR_VALUE_STATUS_OK_KTVM_MODE
-                                                               : "ATTR_VALUE_STATUS_OK");
+                                                               : AC::ATTR_VALUE_STATUS_OK);
     parent.AddChild(tape);
   }
   return result;

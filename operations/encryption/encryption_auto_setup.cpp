@@ -116,7 +116,7 @@ Common::list<Common::shared_ptr<Core::Device> > FindEncodableLogicalDrives(
   Common::list<Common::shared_ptr<Core::Device> > encodable;
   if (!controller || !FilterControllerStatus().Apply(controller).IsAvailable()) return encodable;
   for (const auto& drive : FindLogicalDrives(controller)) {
-    if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_OK)) continue;
+    if (!drive->HasAttributeAndIs(AR::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK)) continue;
     if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
       continue;
     const auto arrays = FindParentArrays(drive);

@@ -7,9 +7,12 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/encryption/volume_encryption_filters.h"
 #include "operations/framework/filter_support.h"
+
+namespace LD = Interface::StorageMod::LogicalDrive;
 
 namespace Operations::EncryptionDetail {
 
@@ -125,7 +128,7 @@ bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& cand
     for (const auto& drive : candidates) {
       std::uint32_t number = 0;
       if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id &&
-          ParseDriveNumber(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER"), number)) {
+          ParseDriveNumber(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER), number)) {
         numbers.push_back(number);
         valid = true;
         break;

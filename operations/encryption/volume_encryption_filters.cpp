@@ -2,9 +2,14 @@
 
 #include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/filter_support.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace LD = Interface::StorageMod::LogicalDrive;
 
 namespace Operations {
 
@@ -15,8 +20,8 @@ namespace Dev = Interface::NIMBMod::Device;
 using FilterSupport::Is;
 using FilterSupport::TypeOf;
 
-constexpr char kTypeLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
+const char* const kTypeLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
 
 bool IsBackup(const Common::shared_ptr<Core::Device>& drive) {
   return Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_TYPE, V::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP);
@@ -52,7 +57,7 @@ Core::FilterReturn FilterIsCacheVolumeStatusOK::Apply(Common::shared_ptr<Core::D
   if (!controller) return result;
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, kTypeLogicalDrive));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", FilterSupport::Text(device, V::ATTR_NAME_CACHE_LUN)));
+  finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, FilterSupport::Text(device, V::ATTR_NAME_CACHE_LUN)));
   const Common::shared_ptr<Core::Device> cache = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   if (cache && !Is(cache, V::ATTR_NAME_STATUS, V::ATTR_VALUE_STATUS_OK)) {
     FilterSupport::Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_CACHE_STATUS_NOT_OK,

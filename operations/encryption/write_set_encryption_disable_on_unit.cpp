@@ -4,6 +4,8 @@
 
 #include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/owning_arrays.h"
@@ -13,6 +15,9 @@
 #include "operations/framework/filter_support.h"
 #include "operations/framework/transformation_filters.h"
 #include "schema/array_controller.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace Operations {
 
@@ -26,9 +31,9 @@ using Handle = Common::shared_ptr<Core::Device>;
 
 constexpr std::uint32_t kLogicalDriveUnit = 0;
 constexpr std::uint32_t kPhysicalDriveUnit = 1;
-constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
-constexpr char kTypePhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
-constexpr char kTypePhysicalDrive4Kn[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN";
+const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kTypePhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+const char* const kTypePhysicalDrive4Kn = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
 
 Core::FilterReturn ApplyToPhysicalDrive(const Handle& drive, const Handle& controller) {
   Core::FilterReturn result = FilterControllerStatus().Apply(drive);

@@ -6,6 +6,9 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
@@ -17,6 +20,10 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/filter_support.h"
 #include "schema/array_controller.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace Operations {
 
@@ -34,9 +41,9 @@ using Handle = Common::shared_ptr<Core::Device>;
 constexpr std::uint32_t kCanSetVolatileKeys = 0x800000;
 constexpr std::uint16_t kLogicalDriveType = 0;
 constexpr std::uint16_t kPhysicalDriveType = 1;
-constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
-constexpr char kTypeLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-constexpr char kTypePhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kTypeLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+const char* const kTypePhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 
 // The logical drives below device that may have volatile keys, in order.
 DeviceList Candidates(const Handle& device) {

@@ -4,7 +4,9 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -13,6 +15,10 @@
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/framework/controller_status_filters.h"
+
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace V = Interface::ConfigMod::VolumeEncryption;
 
 namespace Operations {
 
@@ -35,11 +41,11 @@ constexpr char kLock[] = "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK";
 constexpr char kUnlock[] = "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_UNLOCK";
 char const* const kBootPassword = Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD;
 char const* const kFirmwareLockedTrue = AC::ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE;
-constexpr char kUserPasswordSetTrue[] = "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE";
-constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
-constexpr char kNoPasswordSet[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET";
-constexpr char kNotLoggedIn[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN";
-constexpr char kLoginTimeout[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT";
+const char* const kUserPasswordSetTrue = V::ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE;
+const char* const kNotApplicable = NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+const char* const kNoPasswordSet = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET;
+const char* const kNotLoggedIn = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN;
+const char* const kLoginTimeout = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT;
 constexpr char kVolumesNotLocked[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED";
 constexpr char kUnlockAttemptsExceeded[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUME_UNLOCK_ATTEMPTS_EXCEEDED";
 

@@ -2,17 +2,23 @@
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
+
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+namespace V = Interface::ConfigMod::VolumeEncryption;
 
 namespace Operations {
 
@@ -31,12 +37,12 @@ constexpr std::uint32_t kCapabilityImportKey = 0x8000;
 constexpr int kKeyNameMinimum = 8;
 
 char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT;
-constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
+const char* const kNotApplicable = NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
 constexpr char kModeIsNotLocal[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_MODE_IS_NOT_LOCAL";
 constexpr char kNoVolumesRequireKeys[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_VOLUMES_REQUIRE_KEYS";
 constexpr char kOnlyVolatile[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ONLY_VOLATILE_KEY_VOLUMES_REQUIRE_KEYS";
-constexpr char kKeyWaitTrue[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE";
-constexpr char kVolatileFalse[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
+const char* const kKeyWaitTrue = V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE;
+const char* const kVolatileFalse = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE;
 
 class WriteSetEncryptionForeignLocalKeyFilter : public Core::Filter {
  public:

@@ -15,6 +15,8 @@
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/framework/controller_status_filters.h"
 
+namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
+
 namespace Operations {
 
 namespace {
@@ -35,9 +37,9 @@ char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_
 char const* const kEnable = Config::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE;
 char const* const kEnableTrue = Config::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE;
 constexpr char kEnableFalse[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE";
-constexpr char kAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
-constexpr char kInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";
-constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
+const char* const kAttempts = AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS;
+const char* const kInterval = AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL;
+const char* const kNotApplicable = NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
 
 class WriteSetEncryptionLocalKEKCacheFilter : public Core::Filter {
  public:

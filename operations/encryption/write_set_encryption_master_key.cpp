@@ -7,6 +7,7 @@
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "operations/encryption/encryption.h"
@@ -37,7 +38,7 @@ constexpr int kLocalKeyNameMinimum = 10;
 constexpr int kRemoteKeyNameMinimum = 1;
 
 char const* const kKeyNameOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME;
-constexpr char kKekOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_KEK";
+const char* const kKekOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_KEK;
 constexpr char kHasMissingKeys[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS";
 constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES";
 
@@ -50,7 +51,7 @@ Core::FilterReturn ApplyCommonSteps(const Common::shared_ptr<Core::Device>& devi
 }
 
 bool IsStatus(const Common::shared_ptr<Core::Device>& drive, const char* status) {
-  return drive->HasAttributeAndIs("ATTR_NAME_STATUS", status);
+  return drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, status);
 }
 
 class WriteSetEncryptionModeKeyNameFilter : public Core::Filter {

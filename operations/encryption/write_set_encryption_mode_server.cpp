@@ -32,7 +32,7 @@ using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
-constexpr char kUniqueIdName[] = "ATTR_NAME_UNIQUE_ID";
+const char* const kUniqueIdName = Dev::ATTR_NAME_UNIQUE_ID;
 constexpr std::size_t kKeyNameMinimum = 8;
 constexpr std::size_t kRemoteKeyNameMaximum = 64;
 

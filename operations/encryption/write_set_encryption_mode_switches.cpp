@@ -1,6 +1,7 @@
 #include "operations/encryption/write_set_encryption_mode_switches.h"
 
 #include "common/secure_zero.h"
+#include "core/attributes/configmod_encryption_factory.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -43,7 +44,7 @@ char const* const kMixedName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED
 char const* const kKeyManagerName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER;
 constexpr char kRemoteKeySetFalse[] = "ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_FALSE";
 constexpr char kLocalKeySetFalse[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_FALSE";
-constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE";
+const char* const kHasEncryptedVolumes = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE;
 constexpr char kBootPasswordSet[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_BOOT_PASSWORD_SET";
 constexpr char kKeysNotReady[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_NOT_READY";
 constexpr char kKeysMissing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_MISSING";

@@ -4,6 +4,9 @@
 
 #include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
@@ -14,6 +17,10 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/filter_support.h"
 #include "schema/array_controller.h"
+
+namespace A = Interface::StorageMod::Array;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace Operations {
 
@@ -29,9 +36,9 @@ using Handle = Common::shared_ptr<Core::Device>;
 constexpr std::uint32_t kCanSetVolatileKeys = 0x800000;
 constexpr std::uint16_t kKeyActionFeature = 1;
 constexpr std::uint16_t kLogicalDriveType = 0;
-constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
-constexpr char kTypeLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-constexpr char kTypePhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
+const char* const kTypeLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+const char* const kTypePhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 
 struct Action {
   const char* value;

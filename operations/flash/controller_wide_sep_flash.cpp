@@ -43,8 +43,8 @@ namespace SEPA = Interface::StorageMod::SEP;
 using Handle = Common::shared_ptr<Core::Device>;
 using Devices = Core::DeviceFinder::DeviceList;
 
-constexpr char kProductArgument[] = "ATTR_NAME_PRODUCT_ID";
-constexpr char kUniqueIdArgument[] = "ATTR_NAME_UNIQUE_ID";
+const char* const kProductArgument = SEPA::ATTR_NAME_PRODUCT_ID;
+const char* const kUniqueIdArgument = Dev::ATTR_NAME_UNIQUE_ID;
 constexpr char kUnknownProduct[] = "UNKNOWN";
 // The wait is counted in milliseconds in 32 bits.
 constexpr std::uint32_t kMaximumRescanDelay = 4294967;

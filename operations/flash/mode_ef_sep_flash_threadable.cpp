@@ -176,7 +176,7 @@ void ModeEFSEPFlashThreadable::Flash() {
   if (m_result.GetValueFor(Ret::ATTR_NAME_STATUS) == FRet::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR) {
     PublishAttribute(m_result, Core::Attribute(FRet::ATTR_NAME_ADDITIONAL_STATUS,
                                                Core::AttributeValue(Common::ToString(command.GetSenseInformation()))));
-    Common::DebugLog::PrintfMask(kFlashLogMask, "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+    Common::DebugLog::PrintfMask(kFlashLogMask, FRet::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
   }
   if (m_result.IsSuccess()) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Flash succeeded (Mode E) : SEP at %s", Location().c_str());

@@ -69,9 +69,9 @@ bool IsSata(const std::string& interface) {
 bool IsHbaModeDrive(const Core::Device& drive, const Common::shared_ptr<Core::Device>& controller,
                     const Common::shared_ptr<Core::Device>& port) {
   const std::string type = drive.GetValueFor(PD::ATTR_NAME_DRIVE_TYPE);
-  const std::string controllerMode = ValueOr(controller, AC::ATTR_NAME_CONTROLLER_MODE, "ATTR_VALUE_CONTROLLER_MODE_UNKNOWN");
+  const std::string controllerMode = ValueOr(controller, AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN);
   const std::string pendingControllerMode =
-      ValueOr(controller, AC::ATTR_NAME_PENDING_CONTROLLER_MODE, "ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN");
+      ValueOr(controller, AC::ATTR_NAME_PENDING_CONTROLLER_MODE, AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN);
   const std::string portMode = ValueOr(port, Port::ATTR_NAME_PORT_MODE, Port::ATTR_VALUE_PORT_MODE_UNKNOWN);
   const std::string pendingPortMode =
       ValueOr(port, Port::ATTR_NAME_PENDING_PORT_MODE, Port::ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN);

@@ -42,6 +42,8 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/product_identification.h"
 
+namespace SepNames = Interface::StorageMod::SEP;
+
 namespace Operations {
 
 namespace {
@@ -162,9 +164,9 @@ Common::shared_ptr<Core::Capability> WriteFlashSEPFirmware::pCapabilitiesImpl(Co
   // A controller or adapter offers the products whose SEPs below it may
   // all be flashed, and every SEP that may be, by unique id.
   Common::shared_ptr<Core::Capability> products =
-      FlashParameter("ATTR_NAME_PRODUCT_ID", Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+      FlashParameter(SepNames::ATTR_NAME_PRODUCT_ID, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
   Common::shared_ptr<Core::Capability> uniqueIds(new Core::CapabilityClass(
-      Core::AttributeValue("ATTR_NAME_UNIQUE_ID"), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
+      Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
       Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
       Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
   const Core::DeviceFinder::DeviceList seps = SepsBelow(device);

@@ -20,6 +20,8 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
 
+namespace FRet = Interface::FlashMod::OperationReturn;
+
 namespace Operations {
 
 namespace {
@@ -152,7 +154,7 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
                                  Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)) {
       PublishAttribute(result, Core::Attribute(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS,
                                                Core::AttributeValue(std::to_string(download.GetSenseInformation()))));
-      Common::DebugLog::PrintfMask(kFlashLogMask, "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+      Common::DebugLog::PrintfMask(kFlashLogMask, FRet::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
     }
     if (result.IsSuccess()) {
       FlashSESFirmware activate(kActivate, nullptr, 0, 0, 0);

@@ -7,13 +7,15 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_sep.h"
 
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace SEP = Interface::StorageMod::SEP;
 
 // The product-id attribute of enclosures, processors and expanders alike.
-constexpr const char* kProductIdName = "ATTR_NAME_PRODUCT_ID";
+const char* const kProductIdName = SEP::ATTR_NAME_PRODUCT_ID;
 constexpr std::size_t kProductTextWidth = 16;
 
 struct ProductRow {

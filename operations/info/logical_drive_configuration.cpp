@@ -122,9 +122,9 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(Schema::LogicalDrive& 
 
   const std::uint32_t stamp = bytes.U32(F::kBackupTimestamp);
   if (stamp != 0) out.Publish(LD::ATTR_NAME_BACKUP_TIMESTAMP, D::BackupTimestamp(stamp));
-  out.Publish("ATTR_NAME_SPARE_REBUILD_MODE", (bytes.U8(F::kMoreUnitFlags) & F::kMoreUnitRoamingSpare) != 0
-                                                  ? "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING"
-                                                  : "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED");
+  out.Publish(A::ATTR_NAME_SPARE_REBUILD_MODE, (bytes.U8(F::kMoreUnitFlags) & F::kMoreUnitRoamingSpare) != 0
+                                                  ? A::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
+                                                  : A::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
 
   // The warning is decided again once the status step has read the
   // current encryption state (PublishMixingWarning).

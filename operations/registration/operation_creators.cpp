@@ -4,6 +4,72 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_array_clone.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_array_controller_boot.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_array_move.h"
+#include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/configmod_array_split_mirror.h"
+#include "core/attributes/configmod_auto_configuration.h"
+#include "core/attributes/configmod_cache_operations.h"
+#include "core/attributes/configmod_controller_modes.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/configmod_encryption_factory.h"
+#include "core/attributes/configmod_encryption_recovery.h"
+#include "core/attributes/configmod_encryption_roles.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/configmod_logical_drive_extend.h"
+#include "core/attributes/configmod_logical_drive_reshape.h"
+#include "core/attributes/configmod_mod_root.h"
+#include "core/attributes/configmod_physical_drive.h"
+#include "core/attributes/configmod_sep.h"
+#include "core/attributes/configmod_spare_drive.h"
+#include "core/attributes/configmod_ssd_caching.h"
+#include "core/attributes/configmod_tape_drive.h"
+#include "core/attributes/configmod_undo.h"
+#include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/diagnosticmod_array_controller.h"
+#include "core/attributes/diagnosticmod_logical_drive.h"
+#include "core/attributes/diagnosticmod_sep.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_drive_quix_carrier.h"
+#include "core/attributes/flashmod_fbwc.h"
+#include "core/attributes/flashmod_nvram.h"
+#include "core/attributes/flashmod_physical_drive.h"
+#include "core/attributes/flashmod_sep.h"
+#include "core/attributes/flashmod_storage_enclosure.h"
+#include "core/attributes/flashmod_tape_drive.h"
+#include "core/attributes/nimbmod_mod_root.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_maintenance.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_volumes.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_device.h"
+#include "core/attributes/storagemod_drive_cage.h"
+#include "core/attributes/storagemod_expander.h"
+#include "core/attributes/storagemod_extended_info.h"
+#include "core/attributes/storagemod_external_array_controller.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_mirror_group.h"
+#include "core/attributes/storagemod_mod_root.h"
+#include "core/attributes/storagemod_non_corvex_physical_drive.h"
+#include "core/attributes/storagemod_parity_group.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/attributes/storagemod_storage_volume.h"
+#include "core/attributes/storagemod_tape_drive.h"
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_logical_drive_name.h"
@@ -169,6 +235,49 @@
 #include "schema/storage_volume.h"
 #include "schema/tape_drive.h"
 
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace CA = Interface::ConfigMod::Array;
+namespace CLD = Interface::ConfigMod::LogicalDrive;
+namespace CMR = Interface::ConfigMod::ModRoot;
+namespace CP = Interface::ConfigMod::Port;
+namespace CSEP = Interface::ConfigMod::SEP;
+namespace CTD = Interface::ConfigMod::TapeDrive;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
+namespace DA = Interface::DiagnosticMod::Array;
+namespace DAC = Interface::DiagnosticMod::ArrayController;
+namespace DC = Interface::StorageMod::DriveCage;
+namespace DLD = Interface::DiagnosticMod::LogicalDrive;
+namespace DPD = Interface::DiagnosticMod::PhysicalDrive;
+namespace DSEP = Interface::DiagnosticMod::SEP;
+namespace EAC = Interface::StorageMod::ExternalArrayController;
+namespace ExpanderNames = Interface::StorageMod::Expander;
+namespace FAC = Interface::FlashMod::ArrayController;
+namespace FDQC = Interface::FlashMod::DriveQuixCarrier;
+namespace FFBWC = Interface::FlashMod::FBWC;
+namespace FPD = Interface::FlashMod::PhysicalDrive;
+namespace FSE = Interface::FlashMod::StorageEnclosure;
+namespace FSEP = Interface::FlashMod::SEP;
+namespace FTD = Interface::FlashMod::TapeDrive;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace MG = Interface::StorageMod::MirrorGroup;
+namespace Mod = Interface::NIMBMod::ModRoot;
+namespace NC = Interface::StorageMod::NonCorvexPhysicalDrive;
+namespace NV = Interface::FlashMod::NVRAM;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace PG = Interface::StorageMod::ParityGroup;
+namespace PortAttr = Interface::StorageMod::Port;
+namespace RV = Interface::StorageMod::RemoteVolume;
+namespace Root = Interface::StorageMod::ModRoot;
+namespace SD = Interface::StorageMod::Device;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+namespace SV = Interface::StorageMod::StorageVolume;
+namespace SepNames = Interface::StorageMod::SEP;
+namespace TD = Interface::StorageMod::TapeDrive;
+namespace V = Interface::ConfigMod::VolumeEncryption;
+
 namespace Operations {
 
 namespace {
@@ -188,186 +297,186 @@ struct CreatorEntry {
 
 // One line per operation class that exists, by operation name.
 const CreatorEntry kCreators[] = {
-    {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+    {Root::OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY,
      &Creator<WriteAllowedControllerDiscovery>},
-    {"OPERATION_WRITE_BUS_RESCAN_TYPE", &Creator<WriteBusRescanType>},
-    {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
-    {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
-    {"OPERATION_WRITE_DEVICE_BLINK", &Creator<WriteDeviceBlink>},
-    {"OPERATION_WRITE_CLEAR_RIS", &Creator<WriteClearRIS>},
-    {"OPERATION_WRITE_MODIFY_RIS", &Creator<WriteModifyRIS>},
-    {"OPERATION_WRITE_REENUMERATE", &Creator<WriteStorageReenumerate>},
-    {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
-    {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
-    {"OPERATION_WRITE_SET_BOOT_VOLUME", &Creator<WriteSetBootVolume>},
-    {"OPERATION_WRITE_SET_BOOT_CONTROLLER", &Creator<WriteSetBootController>},
-    {"OPERATION_WRITE_SET_BOOT_DEVICE", &Creator<WriteSetBootDevice>},
-    {"OPERATION_WRITE_SET_SPLIT_READCACHE", &Creator<WriteSetSplitReadCache>},
+    {Root::OPERATION_WRITE_BUS_RESCAN_TYPE, &Creator<WriteBusRescanType>},
+    {Root::OPERATION_WRITE_SET_CAPABILITY_MASK, &Creator<WriteSetCapabilityMask>},
+    {Root::OPERATION_WRITE_CACHE_SETTINGS, &Creator<WriteCacheSettings>},
+    {AC::OPERATION_WRITE_DEVICE_BLINK, &Creator<WriteDeviceBlink>},
+    {Config::OPERATION_WRITE_CLEAR_RIS, &Creator<WriteClearRIS>},
+    {ConfigPD::OPERATION_WRITE_MODIFY_RIS, &Creator<WriteModifyRIS>},
+    {SD::OPERATION_WRITE_REENUMERATE, &Creator<WriteStorageReenumerate>},
+    {Config::OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS, &Creator<WriteManageControllerParameters>},
+    {Config::OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS, &Creator<WriteManageAdvancedControllerParameters>},
+    {Config::OPERATION_WRITE_SET_BOOT_VOLUME, &Creator<WriteSetBootVolume>},
+    {Config::OPERATION_WRITE_SET_BOOT_CONTROLLER, &Creator<WriteSetBootController>},
+    {CMR::OPERATION_WRITE_SET_BOOT_DEVICE, &Creator<WriteSetBootDevice>},
+    {Config::OPERATION_WRITE_SET_SPLIT_READCACHE, &Creator<WriteSetSplitReadCache>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
-    {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
-    {"OPERATION_WRITE_REMOVE_ARRAY_GAPS", &Creator<WriteRemoveArrayGaps>},
-    {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", &Creator<WriteExtendLogicalDrive>},
-    {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", &Creator<WriteMigrateLogicalDrive>},
-    {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
-    {"OPERATION_WRITE_MOVE_ARRAY", &Creator<WriteMoveArray>},
-    {"OPERATION_WRITE_REPLACE_ARRAY", &Creator<WriteReplaceArray>},
-    {"OPERATION_WRITE_EXPAND_ARRAY", &Creator<WriteExpandArray>},
-    {"OPERATION_WRITE_HEAL_ARRAY", &Creator<WriteHealArray>},
-    {"OPERATION_WRITE_SPLIT_ARRAY", &Creator<WriteSplitArray>},
-    {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", &Creator<WriteCreateSplitMirrorBackup>},
-    {"OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP", &Creator<WriteManageSplitMirrorBackup>},
-    {"OPERATION_WRITE_JOIN_ARRAY", &Creator<WriteJoinArray>},
-    {"OPERATION_WRITE_MANAGE_DATA_DRIVES", &Creator<WriteManageDataDrives>},
-    {"OPERATION_WRITE_MIRROR_ARRAY", &Creator<WriteMirrorArray>},
-    {"OPERATION_WRITE_SHRINK_ARRAY", &Creator<WriteShrinkArray>},
-    {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
-    {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},
-    {"OPERATION_WRITE_CLONE_ARRAY", &Creator<WriteCreateArrayClone>},
-    {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", &Creator<WriteCreateLogicalDrive>},
-    {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", &Creator<WriteCreateCachingLogicalDrive>},
-    {"OPERATION_WRITE_CREATE_CACHING_ARRAY", &Creator<WriteCreateCachingArray>},
-    {"OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS", &Creator<WriteManageSSDCaching>},
-    {"OPERATION_WRITE_DELETE_SSD_CACHING", &Creator<WriteDeleteSSDCaching>},
-    {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},
-    {"OPERATION_WRITE_UNDO", &Creator<WriteUndo>},
-    {"OPERATION_WRITE_REDO", &Creator<WriteRedo>},
-    {"OPERATION_WRITE_DELETE_ARRAY_DRIVE", &Creator<WriteDeleteArrayDrive>},
-    {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", &Creator<WriteManageSpareDrive>},
-    {"OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", &Creator<WriteManageArrayAccelerator>},
-    {"OPERATION_WRITE_FLUSH_DISABLE_CACHE", &Creator<WriteFlushDisableCache>},
-    {"OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION", &Creator<WriteManageLogicalDriveAcceleration>},
-    {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
-    {"OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", &Creator<WriteReenableLogicalDrive>},
-    {"OPERATION_WRITE_REORDER_LOGICAL_DRIVE", &Creator<WriteRenumberLogicalDrive>},
-    {"OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", &Creator<WriteSetLogicalDriveName>},
-    {"OPERATION_WRITE_SET_VOLUME_VISIBILITY", &Creator<WriteSetVolumeVisibility>},
-    {"OPERATION_WRITE_SET_VOLUME_MIX_FLAG", &Creator<WriteSetVolumeMixFlag>},
-    {"OPERATION_WRITE_STOP_DRIVE_ERASE", &Creator<WriteStopDriveErase>},
-    {"OPERATION_WRITE_ERASE_DRIVE", &Creator<WriteEraseDrive>},
-    {"OPERATION_WRITE_ENABLE_ERASED_DRIVE", &Creator<WriteEnableErasedDrive>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER", &Creator<WriteSetEncryptionModeServer>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE", &Creator<WriteSetEncryptionModeEnable>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS", &Creator<WriteSetEncryptionModeMixedVols>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER", &Creator<WriteSetEncryptionModeKeyManager>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME", &Creator<WriteSetEncryptionModeKeyName>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_KEK", &Creator<WriteSetEncryptionKEK>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE", &Creator<WriteSetEncryptionLocalKEKCache>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", &Creator<WriteSetEncryptionForeignLocalKeyImport>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK", &Creator<WriteSetEncryptionFirmwareLock>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", &Creator<WriteSetEncryptionUnlockVolumes>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP", &Creator<WriteSetEncryptionOneButtonSetup>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", &Creator<WriteSetEncryptionLogout>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS", &Creator<WriteSetEncryptionRecoveryParams>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", &Creator<WriteSetEncryptionRecoverPassword>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER", &Creator<WriteSetEncryptionManageUser>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES", &Creator<WriteSetEncryptionResetRoles>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE", &Creator<WriteSetEncryptionReturnToFactory>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_ENCODE", &Creator<WriteSetEncryptionEncode>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT", &Creator<WriteSetEncryptionDisableOnUnit>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_REKEY", &Creator<WriteSetEncryptionRekey>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE", &Creator<WriteSetEncryptionCryptoErase>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS", &Creator<WriteSetEncryptionDriveOptions>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION", &Creator<WriteSetEncryptionVolatileKey>},
-    {"OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER", &Creator<WriteClearEncryptionModeServer>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", &Creator<WriteSetEncryptionPasswords>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", &Creator<WriteSetEncryptionBootPassword>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE", &Creator<WriteSetEncryptionEnableBootPassword>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE", &Creator<WriteSetEncryptionRemoveBootPassword>},
-    {"OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP", &Creator<WriteSetEncryptionControllerPasswordSkip>},
-    {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
-    {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
-    {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
-    {"OPERATION_DISCOVER_LOGICAL_DRIVES", &Creator<DiscoverLogicalDrive>},
-    {"OPERATION_DISCOVER_MIRROR_GROUPS", &Creator<DiscoverMirrorGroup>},
-    {"OPERATION_DISCOVER_PARITY_GROUPS", &Creator<DiscoverParityGroup>},
-    {"OPERATION_DISCOVER_DRIVE_CAGES", &Creator<DiscoverDriveCage>},
-    {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", &Creator<DiscoverStorageEnclosure>},
-    {"OPERATION_DISCOVER_SEPS", &Creator<DiscoverSEP>},
-    {"OPERATION_DISCOVER_EXPANDERS", &Creator<DiscoverExpander>},
-    {"OPERATION_DISCOVER_PHYS", &Creator<DiscoverPhy>},
-    {"OPERATION_DISCOVER_PORTS", &Creator<DiscoverPorts>},
-    {"OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS", &Creator<DiscoverExternalArrayController>},
-    {"OPERATION_DISCOVER_DISK_EXTENTS", &Creator<DiscoverDiskExtent>},
-    {"OPERATION_DISCOVER_HOST_BUS_ADAPTERS", &Creator<DiscoverHostBusAdapter>},
-    {"OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES", &Creator<DiscoverNonCorvexPhysicalDrive>},
-    {"OPERATION_DISCOVER_STORAGE_VOLUMES", &Creator<DiscoverStorageVolume>},
-    {"OPERATION_DISCOVER_REMOTE_VOLUMES", &Creator<DiscoverRemoteVolumes>},
-    {"OPERATION_DISCOVER_TAPE_DRIVES", &Creator<DiscoverTapeDrive>},
-    {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
+    {CA::OPERATION_WRITE_ALIGN_LOGICAL_DRIVES, &Creator<WriteAlignLogicalDrives>},
+    {CA::OPERATION_WRITE_REMOVE_ARRAY_GAPS, &Creator<WriteRemoveArrayGaps>},
+    {CLD::OPERATION_WRITE_EXTEND_LOGICAL_DRIVE, &Creator<WriteExtendLogicalDrive>},
+    {CLD::OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE, &Creator<WriteMigrateLogicalDrive>},
+    {CLD::OPERATION_WRITE_MOVE_LOGICAL_DRIVE, &Creator<WriteMoveLogicalDrive>},
+    {CA::OPERATION_WRITE_MOVE_ARRAY, &Creator<WriteMoveArray>},
+    {CA::OPERATION_WRITE_REPLACE_ARRAY, &Creator<WriteReplaceArray>},
+    {CA::OPERATION_WRITE_EXPAND_ARRAY, &Creator<WriteExpandArray>},
+    {CA::OPERATION_WRITE_HEAL_ARRAY, &Creator<WriteHealArray>},
+    {CA::OPERATION_WRITE_SPLIT_ARRAY, &Creator<WriteSplitArray>},
+    {CA::OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, &Creator<WriteCreateSplitMirrorBackup>},
+    {CA::OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP, &Creator<WriteManageSplitMirrorBackup>},
+    {CA::OPERATION_WRITE_JOIN_ARRAY, &Creator<WriteJoinArray>},
+    {CA::OPERATION_WRITE_MANAGE_DATA_DRIVES, &Creator<WriteManageDataDrives>},
+    {CA::OPERATION_WRITE_MIRROR_ARRAY, &Creator<WriteMirrorArray>},
+    {CA::OPERATION_WRITE_SHRINK_ARRAY, &Creator<WriteShrinkArray>},
+    {Config::OPERATION_WRITE_CREATE_ARRAY, &Creator<WriteCreateArray>},
+    {Config::OPERATION_WRITE_CREATE_ARRAY_AND_RAID0, &Creator<WriteCreateArrayAndR0>},
+    {CA::OPERATION_WRITE_CLONE_ARRAY, &Creator<WriteCreateArrayClone>},
+    {CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE, &Creator<WriteCreateLogicalDrive>},
+    {CA::OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE, &Creator<WriteCreateCachingLogicalDrive>},
+    {Config::OPERATION_WRITE_CREATE_CACHING_ARRAY, &Creator<WriteCreateCachingArray>},
+    {Config::OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS, &Creator<WriteManageSSDCaching>},
+    {CLD::OPERATION_WRITE_DELETE_SSD_CACHING, &Creator<WriteDeleteSSDCaching>},
+    {CA::OPERATION_WRITE_DELETE_ARRAY, &Creator<WriteDeleteArray>},
+    {Config::OPERATION_WRITE_UNDO, &Creator<WriteUndo>},
+    {Config::OPERATION_WRITE_REDO, &Creator<WriteRedo>},
+    {CA::OPERATION_WRITE_DELETE_ARRAY_DRIVE, &Creator<WriteDeleteArrayDrive>},
+    {CA::OPERATION_WRITE_MANAGE_SPARE_DRIVE, &Creator<WriteManageSpareDrive>},
+    {Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR, &Creator<WriteManageArrayAccelerator>},
+    {Config::OPERATION_WRITE_FLUSH_DISABLE_CACHE, &Creator<WriteFlushDisableCache>},
+    {CA::OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION, &Creator<WriteManageLogicalDriveAcceleration>},
+    {CLD::OPERATION_WRITE_DELETE_LOGICAL_DRIVE, &Creator<WriteDeleteLogicalDrive>},
+    {CLD::OPERATION_WRITE_REENABLE_LOGICAL_DRIVE, &Creator<WriteReenableLogicalDrive>},
+    {CLD::OPERATION_WRITE_REORDER_LOGICAL_DRIVE, &Creator<WriteRenumberLogicalDrive>},
+    {CLD::OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME, &Creator<WriteSetLogicalDriveName>},
+    {CLD::OPERATION_WRITE_SET_VOLUME_VISIBILITY, &Creator<WriteSetVolumeVisibility>},
+    {CLD::OPERATION_WRITE_SET_VOLUME_MIX_FLAG, &Creator<WriteSetVolumeMixFlag>},
+    {CLD::OPERATION_WRITE_STOP_DRIVE_ERASE, &Creator<WriteStopDriveErase>},
+    {ConfigPD::OPERATION_WRITE_ERASE_DRIVE, &Creator<WriteEraseDrive>},
+    {CLD::OPERATION_WRITE_ENABLE_ERASED_DRIVE, &Creator<WriteEnableErasedDrive>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS, &Creator<WriteSetEncryptionRescanKeys>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME, &Creator<WriteSetEncryptionSetServerName>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MODE, &Creator<WriteSetEncryptionMode>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER, &Creator<WriteSetEncryptionModeServer>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE, &Creator<WriteSetEncryptionModeEnable>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS, &Creator<WriteSetEncryptionModeMixedVols>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER, &Creator<WriteSetEncryptionModeKeyManager>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME, &Creator<WriteSetEncryptionModeKeyName>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_KEK, &Creator<WriteSetEncryptionKEK>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE, &Creator<WriteSetEncryptionLocalKEKCache>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT, &Creator<WriteSetEncryptionForeignLocalKeyImport>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK, &Creator<WriteSetEncryptionFirmwareLock>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES, &Creator<WriteSetEncryptionUnlockVolumes>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP, &Creator<WriteSetEncryptionOneButtonSetup>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_LOGIN, &Creator<WriteSetEncryptionLogin>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_LOGOUT, &Creator<WriteSetEncryptionLogout>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS, &Creator<WriteSetEncryptionRecoveryParams>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD, &Creator<WriteSetEncryptionRecoverPassword>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER, &Creator<WriteSetEncryptionManageUser>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES, &Creator<WriteSetEncryptionResetRoles>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE, &Creator<WriteSetEncryptionReturnToFactory>},
+    {V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE, &Creator<WriteSetEncryptionEncode>},
+    {V::OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT, &Creator<WriteSetEncryptionDisableOnUnit>},
+    {V::OPERATION_WRITE_SET_ENCRYPTION_REKEY, &Creator<WriteSetEncryptionRekey>},
+    {V::OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE, &Creator<WriteSetEncryptionCryptoErase>},
+    {V::OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS, &Creator<WriteSetEncryptionDriveOptions>},
+    {V::OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION, &Creator<WriteSetEncryptionVolatileKey>},
+    {Config::OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER, &Creator<WriteClearEncryptionModeServer>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS, &Creator<WriteSetEncryptionPasswords>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD, &Creator<WriteSetEncryptionBootPassword>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE, &Creator<WriteSetEncryptionEnableBootPassword>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE, &Creator<WriteSetEncryptionRemoveBootPassword>},
+    {Config::OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP, &Creator<WriteSetEncryptionControllerPasswordSkip>},
+    {Root::OPERATION_DISCOVER_ARRAY_CONTROLLERS, &Creator<DiscoverArrayController>},
+    {AC::OPERATION_DISCOVER_ARRAYS, &Creator<DiscoverArray>},
+    {AC::OPERATION_DISCOVER_PHYSICAL_DRIVES, &Creator<DiscoverPhysicalDrive>},
+    {A::OPERATION_DISCOVER_LOGICAL_DRIVES, &Creator<DiscoverLogicalDrive>},
+    {LD::OPERATION_DISCOVER_MIRROR_GROUPS, &Creator<DiscoverMirrorGroup>},
+    {LD::OPERATION_DISCOVER_PARITY_GROUPS, &Creator<DiscoverParityGroup>},
+    {SE::OPERATION_DISCOVER_DRIVE_CAGES, &Creator<DiscoverDriveCage>},
+    {AC::OPERATION_DISCOVER_STORAGE_ENCLOSURES, &Creator<DiscoverStorageEnclosure>},
+    {SE::OPERATION_DISCOVER_SEPS, &Creator<DiscoverSEP>},
+    {AC::OPERATION_DISCOVER_EXPANDERS, &Creator<DiscoverExpander>},
+    {PD::OPERATION_DISCOVER_PHYS, &Creator<DiscoverPhy>},
+    {AC::OPERATION_DISCOVER_PORTS, &Creator<DiscoverPorts>},
+    {AC::OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS, &Creator<DiscoverExternalArrayController>},
+    {SV::OPERATION_DISCOVER_DISK_EXTENTS, &Creator<DiscoverDiskExtent>},
+    {Root::OPERATION_DISCOVER_HOST_BUS_ADAPTERS, &Creator<DiscoverHostBusAdapter>},
+    {HBA::OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES, &Creator<DiscoverNonCorvexPhysicalDrive>},
+    {AC::OPERATION_DISCOVER_STORAGE_VOLUMES, &Creator<DiscoverStorageVolume>},
+    {AC::OPERATION_DISCOVER_REMOTE_VOLUMES, &Creator<DiscoverRemoteVolumes>},
+    {AC::OPERATION_DISCOVER_TAPE_DRIVES, &Creator<DiscoverTapeDrive>},
+    {AC::OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE,
      &Creator<AssociationArrayControllerPhysicalDrive>},
-    {"OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE", &Creator<AssociationArrayPhysicalDrive>},
-    {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE",
+    {A::OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE, &Creator<AssociationArrayPhysicalDrive>},
+    {MG::OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE,
      &Creator<AssociationMirrorGroupPhysicalDrive>},
-    {"OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE",
+    {PG::OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE,
      &Creator<AssociationParityGroupPhysicalDrive>},
-    {"OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE",
+    {PD::OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE,
      &Creator<AssociationPhysicalDrivePhysicalDrive>},
-    {"OPERATION_ASSOCIATION_PORT_DEVICE", &Creator<AssociationPortDevice>},
-    {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER",
+    {PortAttr::OPERATION_ASSOCIATION_PORT_DEVICE, &Creator<AssociationPortDevice>},
+    {RV::OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER,
      &Creator<AssociationRemoteVolumeExternalController>},
-    {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", &Creator<AssociationStorageVolumeDevice>},
-    {"OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS", &Creator<ReadArrayControllerBootableStatus>},
-    {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
-    {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
-    {"OPERATION_READ_PHYSICAL_DRIVE_INFO", &Creator<ReadPhysicalDriveInfo>},
-    {"OPERATION_READ_LOGICAL_DRIVE_INFO", &Creator<ReadLogicalDriveInfo>},
-    {"OPERATION_READ_EXPAND_REBUILD_INFO", &Creator<ReadExpandRebuildInfo>},
-    {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
-    {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
-    {"OPERATION_SEND_ATA_COMMAND", &Creator<SendATACommand>},
-    {"OPERATION_WRITE_SET_HBA_MODE", &Creator<WriteSetHBAMode>},
-    {"OPERATION_WRITE_SET_PORT_MODE", &Creator<WriteSetPortMode>},
-    {"OPERATION_WRITE_SET_POWER_MODE", &Creator<WriteSetPowerMode>},
-    {"OPERATION_WRITE_SET_SPARE_MODE", &Creator<WriteSetSpareMode>},
-    {"OPERATION_WRITE_CLEAR_CONFIGURATION", &Creator<WriteClearConfiguration>},
-    {"OPERATION_WRITE_AUTO_CONFIGURE_STORAGE", &Creator<WriteAutoConfigureStorage>},
-    {"OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE", &Creator<WriteConfigureUnassignedPhysicalDrive>},
-    {"OPERATION_WRITE_CONFIGURE_UNUSED_SPACE", &Creator<WriteConfigureUnusedSpace>},
-    {"OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC", &Creator<WriteClearControllerConfigBMIC>},
-    {"OPERATION_READ_SEP_CONFIGURATION_MODE", &Creator<ReadSEPConfigurationMode>},
-    {"OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE", &Creator<WriteSetSEPConfigurationMode>},
-    {"OPERATION_READ_SEP_ZONING", &Creator<ReadSEPZoning>},
-    {"OPERATION_WRITE_SET_SEP_ZONING", &Creator<WriteSetSEPZoning>},
-    {"OPERATION_WRITE_DISABLE_KTVM_MODE", &Creator<WriteDisableKTVMMode>},
-    {"OPERATION_WRITE_ENABLE_KTVM_MODE", &Creator<WriteEnableKTVMMode>},
-    {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
-    {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
-    {"OPERATION_READ_BMIC_COMMAND", &Creator<ReadBMICCommand>},
-    {"OPERATION_READ_SCSI_COMMAND", &Creator<ReadSCSICommand>},
-    {"OPERATION_WRITE_SCSI_COMMAND", &Creator<WriteSCSICommand>},
-    {"OPERATION_SEND_SMP_COMMAND", &Creator<SendSMPCommand>},
-    {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},
-    {"OPERATION_READ_DEBUG_LOG", &Creator<ReadDebugLog>},
+    {SV::OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE, &Creator<AssociationStorageVolumeDevice>},
+    {AC::OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS, &Creator<ReadArrayControllerBootableStatus>},
+    {AC::OPERATION_READ_ARRAY_CONTROLLER_INFO, &Creator<ReadArrayControllerInfo>},
+    {A::OPERATION_READ_ARRAY_INFO, &Creator<ReadArrayInfo>},
+    {PD::OPERATION_READ_PHYSICAL_DRIVE_INFO, &Creator<ReadPhysicalDriveInfo>},
+    {LD::OPERATION_READ_LOGICAL_DRIVE_INFO, &Creator<ReadLogicalDriveInfo>},
+    {LD::OPERATION_READ_EXPAND_REBUILD_INFO, &Creator<ReadExpandRebuildInfo>},
+    {AC::OPERATION_READ_DEVICE_LED_INFO, &Creator<ReadDeviceLEDInfo>},
+    {PD::OPERATION_READ_EXTENDED_INFO, &Creator<ReadExtendedInfo>},
+    {SD::OPERATION_SEND_ATA_COMMAND, &Creator<SendATACommand>},
+    {Config::OPERATION_WRITE_SET_HBA_MODE, &Creator<WriteSetHBAMode>},
+    {CP::OPERATION_WRITE_SET_PORT_MODE, &Creator<WriteSetPortMode>},
+    {Config::OPERATION_WRITE_SET_POWER_MODE, &Creator<WriteSetPowerMode>},
+    {Config::OPERATION_WRITE_SET_SPARE_MODE, &Creator<WriteSetSpareMode>},
+    {Config::OPERATION_WRITE_CLEAR_CONFIGURATION, &Creator<WriteClearConfiguration>},
+    {Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE, &Creator<WriteAutoConfigureStorage>},
+    {Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE, &Creator<WriteConfigureUnassignedPhysicalDrive>},
+    {CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, &Creator<WriteConfigureUnusedSpace>},
+    {Config::OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC, &Creator<WriteClearControllerConfigBMIC>},
+    {CSEP::OPERATION_READ_SEP_CONFIGURATION_MODE, &Creator<ReadSEPConfigurationMode>},
+    {CSEP::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE, &Creator<WriteSetSEPConfigurationMode>},
+    {CSEP::OPERATION_READ_SEP_ZONING, &Creator<ReadSEPZoning>},
+    {CSEP::OPERATION_WRITE_SET_SEP_ZONING, &Creator<WriteSetSEPZoning>},
+    {CTD::OPERATION_WRITE_DISABLE_KTVM_MODE, &Creator<WriteDisableKTVMMode>},
+    {CTD::OPERATION_WRITE_ENABLE_KTVM_MODE, &Creator<WriteEnableKTVMMode>},
+    {Config::OPERATION_WRITE_INJECT_FAULT, &Creator<WriteSetInjectFault>},
+    {SD::OPERATION_WRITE_BMIC_COMMAND, &Creator<WriteBMICCommand>},
+    {SD::OPERATION_READ_BMIC_COMMAND, &Creator<ReadBMICCommand>},
+    {SD::OPERATION_READ_SCSI_COMMAND, &Creator<ReadSCSICommand>},
+    {SD::OPERATION_WRITE_SCSI_COMMAND, &Creator<WriteSCSICommand>},
+    {SD::OPERATION_SEND_SMP_COMMAND, &Creator<SendSMPCommand>},
+    {DAC::OPERATION_READ_CONFIGURATION_DATA, &Creator<ReadConfigurationData>},
+    {DAC::OPERATION_READ_DEBUG_LOG, &Creator<ReadDebugLog>},
     {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", &Creator<ReadDeviceDiagnosticInfo>},
-    {"OPERATION_READ_PMS_DATA", &Creator<ReadPMSData>},
-    {"OPERATION_WRITE_SET_PMS_STATE", &Creator<WriteSetPMSState>},
-    {"OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", &Creator<ReadPhysicalDriveExtInfo>},
-    {"OPERATION_READ_SEP_INFO", &Creator<ReadSEPInfo>},
-    {"OPERATION_READ_SSD_CACHE_STATS", &Creator<ReadSSDCacheStats>},
-    {"OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES", &Creator<WriteRescanPhysicalDrives>},
-    {"OPERATION_WRITE_REFRESH_LOGICAL_DRIVES", &Creator<WriteRefreshLogicalDrives>},
-    {"OPERATION_WRITE_FAIL_PHYSICAL_DRIVE", &Creator<WriteFailPhysicalDrive>},
-    {"OPERATION_WRITE_RECOVER_CACHE_MODULE", &Creator<WriteRecoverCacheModule>},
-    {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", &Creator<WriteFlashArrayControllerFirmware>},
-    {"OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", &Creator<WriteBackgroundActivity>},
-    {"OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", &Creator<WriteFlashPhysicalDrive>},
-    {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", &Creator<WriteFlashSEPFirmware>},
-    {"OPERATION_WRITE_FLASH_SES_FIRMWARE", &Creator<WriteFlashSESFirmware>},
-    {"OPERATION_WRITE_FLASH_TAPE_DRIVE", &Creator<WriteFlashTapeDrive>},
-    {"OPERATION_WRITE_RESET_SEP", &Creator<WriteResetSEP>},
-    {"OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", &Creator<PhysicalDriveWriteDeferredUpdate>},
-    {"OPERATION_SENSE_DEFERRED_UPDATE_STATUS", &Creator<SenseDeferredUpdate>},
-    {"OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER", &Creator<WriteSoftResetArrayController>},
-    {"OPERATION_WRITE_TOGGLE_ACTIVE_ROM_IMAGE", &Creator<WriteToggleActiveRomImage>},
-    {"OPERATION_READ_NVRAM", &Creator<ReadNVRAM>},
-    {"OPERATION_WRITE_FLASH_NVRAM", &Creator<WriteFlashNVRAM>},
-    {"OPERATION_WRITE_FLASH_FBWC", &Creator<WriteFlashFBWC>},
-    {"OPERATION_WRITE_FLASH_BACKPLANE_PIC", &Creator<WriteFlashBackplanePIC>},
-    {"OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER", &Creator<WriteFlashDriveQuixCarrier>},
+    {DAC::OPERATION_READ_PMS_DATA, &Creator<ReadPMSData>},
+    {DAC::OPERATION_WRITE_SET_PMS_STATE, &Creator<WriteSetPMSState>},
+    {DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, &Creator<ReadPhysicalDriveExtInfo>},
+    {DSEP::OPERATION_READ_SEP_INFO, &Creator<ReadSEPInfo>},
+    {DLD::OPERATION_READ_SSD_CACHE_STATS, &Creator<ReadSSDCacheStats>},
+    {DAC::OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES, &Creator<WriteRescanPhysicalDrives>},
+    {DA::OPERATION_WRITE_REFRESH_LOGICAL_DRIVES, &Creator<WriteRefreshLogicalDrives>},
+    {DPD::OPERATION_WRITE_FAIL_PHYSICAL_DRIVE, &Creator<WriteFailPhysicalDrive>},
+    {DAC::OPERATION_WRITE_RECOVER_CACHE_MODULE, &Creator<WriteRecoverCacheModule>},
+    {FAC::OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE, &Creator<WriteFlashArrayControllerFirmware>},
+    {FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE, &Creator<WriteBackgroundActivity>},
+    {FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE, &Creator<WriteFlashPhysicalDrive>},
+    {FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE, &Creator<WriteFlashSEPFirmware>},
+    {FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE, &Creator<WriteFlashSESFirmware>},
+    {FTD::OPERATION_WRITE_FLASH_TAPE_DRIVE, &Creator<WriteFlashTapeDrive>},
+    {FSEP::OPERATION_WRITE_RESET_SEP, &Creator<WriteResetSEP>},
+    {FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE, &Creator<PhysicalDriveWriteDeferredUpdate>},
+    {FPD::OPERATION_SENSE_DEFERRED_UPDATE_STATUS, &Creator<SenseDeferredUpdate>},
+    {FAC::OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER, &Creator<WriteSoftResetArrayController>},
+    {FAC::OPERATION_WRITE_TOGGLE_ACTIVE_ROM_IMAGE, &Creator<WriteToggleActiveRomImage>},
+    {NV::OPERATION_READ_NVRAM, &Creator<ReadNVRAM>},
+    {NV::OPERATION_WRITE_FLASH_NVRAM, &Creator<WriteFlashNVRAM>},
+    {FFBWC::OPERATION_WRITE_FLASH_FBWC, &Creator<WriteFlashFBWC>},
+    {FSE::OPERATION_WRITE_FLASH_BACKPLANE_PIC, &Creator<WriteFlashBackplanePIC>},
+    {FDQC::OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER, &Creator<WriteFlashDriveQuixCarrier>},
 };
 
 template <typename T>
@@ -405,26 +514,26 @@ std::vector<std::string> CreatorTableNames() {
 Core::OperationRegistry::OperationList* FindDeviceTypeOperations(
     const std::string& typeName) {
   static const DeviceTypeEntry kTypes[] = {
-      {"ATTR_VALUE_TYPE_MOD_ROOT", ListOf<Schema::ModRoot>()},
-      {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", ListOf<Schema::ArrayController>()},
-      {"ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER",
+      {Mod::ATTR_VALUE_TYPE_MOD_ROOT, ListOf<Schema::ModRoot>()},
+      {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ListOf<Schema::ArrayController>()},
+      {EAC::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
        ListOf<Schema::ExternalArrayController>()},
-      {"ATTR_VALUE_TYPE_HBA", ListOf<Schema::HostBusAdapter>()},
-      {"ATTR_VALUE_TYPE_ARRAY", ListOf<Schema::Array>()},
-      {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", ListOf<Schema::LogicalDrive>()},
-      {"ATTR_VALUE_TYPE_MIRROR_GROUP", ListOf<Schema::MirrorGroup>()},
-      {"ATTR_VALUE_TYPE_PARITY_GROUP", ListOf<Schema::ParityGroup>()},
-      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", ListOf<Schema::PhysicalDrive>()},
-      {"ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE",
+      {HBA::ATTR_VALUE_TYPE_HBA, ListOf<Schema::HostBusAdapter>()},
+      {A::ATTR_VALUE_TYPE_ARRAY, ListOf<Schema::Array>()},
+      {LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, ListOf<Schema::LogicalDrive>()},
+      {MG::ATTR_VALUE_TYPE_MIRROR_GROUP, ListOf<Schema::MirrorGroup>()},
+      {PG::ATTR_VALUE_TYPE_PARITY_GROUP, ListOf<Schema::ParityGroup>()},
+      {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ListOf<Schema::PhysicalDrive>()},
+      {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE,
        ListOf<Schema::NonCorvexPhysicalDrive>()},
-      {"ATTR_VALUE_TYPE_TAPE_DRIVE", ListOf<Schema::TapeDrive>()},
-      {"ATTR_VALUE_TYPE_PORT", ListOf<Schema::Port>()},
-      {"ATTR_VALUE_TYPE_SEP", ListOf<Schema::SEP>()},
-      {"ATTR_VALUE_TYPE_EXPANDER", ListOf<Schema::Expander>()},
-      {"ATTR_VALUE_TYPE_DRIVE_CAGE", ListOf<Schema::DriveCage>()},
-      {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", ListOf<Schema::StorageEnclosure>()},
-      {"ATTR_VALUE_TYPE_STORAGE_VOLUME", ListOf<Schema::StorageVolume>()},
-      {"ATTR_VALUE_TYPE_REMOTE_VOLUME", ListOf<Schema::RemoteVolume>()},
+      {TD::ATTR_VALUE_TYPE_TAPE_DRIVE, ListOf<Schema::TapeDrive>()},
+      {PortAttr::ATTR_VALUE_TYPE_PORT, ListOf<Schema::Port>()},
+      {SepNames::ATTR_VALUE_TYPE_SEP, ListOf<Schema::SEP>()},
+      {ExpanderNames::ATTR_VALUE_TYPE_EXPANDER, ListOf<Schema::Expander>()},
+      {DC::ATTR_VALUE_TYPE_DRIVE_CAGE, ListOf<Schema::DriveCage>()},
+      {SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, ListOf<Schema::StorageEnclosure>()},
+      {SV::ATTR_VALUE_TYPE_STORAGE_VOLUME, ListOf<Schema::StorageVolume>()},
+      {RV::ATTR_VALUE_TYPE_REMOTE_VOLUME, ListOf<Schema::RemoteVolume>()},
   };
   for (const DeviceTypeEntry& entry : kTypes) {
     if (typeName == entry.typeName) return entry.operations;

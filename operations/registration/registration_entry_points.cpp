@@ -1,12 +1,16 @@
 #include "operations/registration/registration_entry_points.h"
 
 #include "command/scsi_status.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_operation_return.h"
 #include "core/module.h"
 #include "core/operation_registration.h"
 #include "operations/registration/module_setup.h"
 #include "operations/registration/operation_creators.h"
 #include "operations/registration/operation_set_tables.h"
+
+namespace AC = Interface::StorageMod::ArrayController;
 
 namespace Operations {
 
@@ -124,10 +128,10 @@ void RegisterOfflineOperations() {
     InitOperationModules();
     CreateStorageModOperationCreators();
   }
-  Core::EnableDeviceOperation("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                              "OPERATION_DISCOVER_REMOTE_VOLUMES");
-  Core::EnableDeviceOperation("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                              "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS");
+  Core::EnableDeviceOperation(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                              AC::OPERATION_DISCOVER_REMOTE_VOLUMES);
+  Core::EnableDeviceOperation(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                              AC::OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS);
 }
 
 }  // namespace Operations
