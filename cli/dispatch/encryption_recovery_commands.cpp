@@ -13,6 +13,7 @@
 #include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/session/operation_arguments.h"
@@ -26,6 +27,7 @@
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/capability_finder.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -178,9 +180,19 @@ void StorageCLI::RecoverPassword() {
   SetExplicitArgument(operation, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer);
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
   const std::string attemptsBefore = target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO);
+  const ChangeNames names(target);
+  // A change under way until the controller is read again: a signal in
+  // the re-read names the password the controller took.
+  const Operations::ChangeRecord underWay;
   const Core::OperationReturn result = target->Perform(operation);
   EncryptionFrame::Reread(target);
   if (result.IsSuccess()) return;
+  // The controller took the new password and then refused its check.
+  if (result.HasAttribute(Operations::ChangeRecord::kChangedSettings)) {
+    names.CheckChangeReturn(m_printer, result, "changed",
+                            "The controller refused the check of the new crypto officer password:");
+    return;
+  }
   // Only an answer the controller checked costs an attempt: a request it
   // refused before any check is that refusal, not a wrong answer.
   const bool checked = !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||

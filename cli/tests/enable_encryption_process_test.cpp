@@ -123,7 +123,7 @@ TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFacto
 
 // A refused crypto-officer password request comes before any key is set
 // or any key manager asked: it is told as that refusal in either key mode,
-// and the controller is returned to its factory state. A refused remote
+// and the controller stays in its factory state. A refused remote
 // key request is the remote key manager's failure.
 TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed) {
   const char* const kRefusedPassword =
@@ -155,6 +155,43 @@ TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed)
     const json saved = Engine(Saved(), 3);
     EXPECT_FALSE(saved.value("enabled", false)) << saved.dump();
     EXPECT_FALSE(saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
+  }
+}
+
+// A refused crypto officer password request leaves the controller as it
+// was: no return to the factory state follows it (here one the controller
+// would refuse too), and the words say nothing was set up, not that a
+// set-up is incomplete. Once the controller took the password, a refused
+// key request and a refused return are told as an incomplete set-up.
+TEST_F(EnableEncryptionProcessTest, ASetUpTheControllerTookNothingOfIsNotToldAsIncomplete) {
+  const struct {
+    std::vector<int> aborted;  // the functions the controller refuses
+    std::vector<int> writes;   // the encryption writes sent
+    bool incomplete;
+  } cases[] = {
+      {{12, 18}, {12}, false},
+      {{19, 18}, {12, 20, 19, 18}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.aborted.front()));
+    Load("encryption-lab.json");
+    Engine(m_parsed, 3)["abortedFunctions"] = c.aborted;
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run(std::string("ctrl slot=3 enableencryption encryption=on localkeymanagermode=on "
+                                 "masterkey=LabKey-0001 password=") + kPassword,
+                     output));
+    EXPECT_EQ(c.incomplete,
+              qmvlk_test::ShowsUnwrapped(output, "Error: The controller could not be returned to its factory encryption "
+                                                 "state after the failed set-up; its encryption set-up is incomplete."))
+        << output;
+    EXPECT_EQ(!c.incomplete, Has(output, "The controller refused the crypto officer password request; encryption was "
+                                         "not set up."))
+        << output;
+    EXPECT_EQ(c.writes, EncryptionWrites(ReadFile(m_dir.file("commands.log"))));
+    const json saved = Engine(Saved(), 3);
+    EXPECT_FALSE(saved.value("enabled", false)) << saved.dump();
+    EXPECT_EQ(c.incomplete, saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
   }
 }
 

@@ -104,6 +104,27 @@ TEST_F(EncryptionRecoveryProcessTest, ARefusedRecoveryRequestIsNotToldAsAWrongAn
   EXPECT_EQ(1, Run(std::string("ctrl slot=1 login user=crypto password=") + kNewPassword, output));
 }
 
+// The controller took the new password and then refused the login with
+// it: a failure that leaves the new password in force, told so.
+TEST_F(EncryptionRecoveryProcessTest, ARefusedCheckOfTheNewPasswordSaysTheControllerTookIt) {
+  std::string output;
+  ASSERT_EQ(0, RunWords(StoreWords(kQuestion, kAnswer), output)) << output;
+  nlohmann::json topology = Saved();
+  Engine(topology, 1)["abortedFunctions"] = nlohmann::json::array({20});
+  qmvlk_test::WriteFile(m_topology, topology.dump(2));
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 recoverpassword answer=") + kAnswer + " password=" + kNewPassword, output));
+  EXPECT_TRUE(Has(output, "Error: The controller refused the check of the new crypto officer password: the crypto "
+                          "officer password of Corvex C400i in Slot 1 was set."))
+      << output;
+  EXPECT_EQ((std::vector<int>{22, 20}), Writes());
+  for (const char* secret : {kAnswer, kNewPassword}) EXPECT_FALSE(Has(output, secret)) << output;
+  topology = Saved();
+  Engine(topology, 1).erase("abortedFunctions");
+  qmvlk_test::WriteFile(m_topology, topology.dump(2));
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 login user=crypto password=") + kCrypto, output));
+  EXPECT_EQ(0, Run(std::string("ctrl slot=1 login user=crypto password=") + kNewPassword, output)) << output;
+}
+
 // A new password that cannot be read (the input ends) refuses that
 // question and every later one: the command has ended, with its error and
 // nothing sent, before the next command of the run prints.

@@ -167,17 +167,15 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
                 "password=Crypto#Lab2"},
-    fault_sweep::NoFailedUndo({.name = "RecoverPassword",
+    // the new password cannot be taken back: a refused check of it, after
+    // the controller took it, is told with the password as changed
+    {.name = "RecoverPassword",
      .topology = "encryption-lab.json",
      .controller = 1,
      .setup = "ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 user=crypto "
               "password=Crypto#Lab2",
      .command = "ctrl slot=2 recoverpassword answer=Rex#1234-Harbour-77 password=Newpass#12",
-     // the check of the new password once the controller has taken it;
-     // each run salts the new password anew
-     .ignoredKey = "cryptoPassword",
-     .ignorableSends = {{0x1E, 25}}},
-     "the check of the new password refused for good ends in exit 0 with nothing said"),
+     .keepsPartialState = true},
     {.name = "Import",
      .topology = "encryption-lab.json",
      .controller = 0,

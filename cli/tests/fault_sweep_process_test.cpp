@@ -63,10 +63,8 @@ const SweepCase kCases[] = {
     // refused resume tells that the controller stays paused
     {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
      true},
-    fault_sweep::NoFailedUndo({"EnableEncryption", "encryption-lab.json", 2, nullptr,
+    {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
-     "with the crypto officer password refused and the return to the factory state refused too, the words say the "
-     "set-up is incomplete while the controller took nothing"),
     // the console polls (0xD0) hand lines over: a refused one leaves the
     // lines taken before in the log, which is told
     {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,

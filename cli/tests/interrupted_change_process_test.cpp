@@ -357,26 +357,40 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
 }
 
 // The old crypto officer password cannot be written back: a new one the
-// controller took is named, the secrets in no word.
+// controller took is named, whether the signal came with the request, with
+// the check of the new password or while the controller is read again
+// after; before the request nothing changed. The secrets are in no word.
 TEST_F(InterruptedChangeTest, ARecoveredPasswordTheControllerTookIsNamed) {
-  for (const Signal& signal : kSignals) {
-    SCOPED_TRACE(signal.name);
-    UseTopology("encryption-lab.json");
-    ASSERT_EQ(0, Run("ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 "
-                     "user=crypto password=Crypto#Lab2"))
-        << m_output;
-    const json before = Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"];
-    // The recovery request is the controller's 25th encryption request.
-    SetFaults(1, json::array({SignalAt("0x1E", 24, signal.name)}));
-    EXPECT_EQ(signal.number, Run("ctrl slot=2 recoverpassword answer=Rex#1234-Harbour-77 password=Newpass#12"))
-        << m_output;
-    EXPECT_NE(std::string::npos,
-              Flat().find(std::string("Error: The command was interrupted by ") + signal.name +
-                          " as it ended: the crypto officer password of Corvex C400i in Slot 2 was set."))
-        << m_output;
-    EXPECT_NE(before, Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"]);
-    for (const char* secret : {"Rex#1234-Harbour-77", "Newpass#12"})
-      EXPECT_EQ(std::string::npos, m_output.find(secret)) << m_output;
+  const struct Case {
+    int after;  // the signal as the after+1st encryption request is answered
+    bool taken;
+  } cases[] = {
+      {23, false},  // a request before the recovery request
+      {24, true},   // the recovery request
+      {25, true},   // the check of the new password
+      {27, true},   // the re-read after the change
+      {40, true},
+  };
+  for (const Case& c : cases) {
+    for (const Signal& signal : kSignals) {
+      SCOPED_TRACE(std::string(signal.name) + " after " + std::to_string(c.after));
+      UseTopology("encryption-lab.json");
+      ASSERT_EQ(0, Run("ctrl slot=2 setrecoveryparams question=Which-pet-is-ours? answer=Rex#1234-Harbour-77 "
+                       "user=crypto password=Crypto#Lab2"))
+          << m_output;
+      const json before = Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"];
+      SetFaults(1, json::array({SignalAt("0x1E", c.after, signal.name)}));
+      EXPECT_EQ(signal.number, Run("ctrl slot=2 recoverpassword answer=Rex#1234-Harbour-77 password=Newpass#12"))
+          << m_output;
+      const std::string told =
+          c.taken ? std::string("Error: The command was interrupted by ") + signal.name +
+                        " as it ended: the crypto officer password of Corvex C400i in Slot 2 was set."
+                  : std::string("Error: The command was interrupted by ") + signal.name + ".";
+      EXPECT_NE(std::string::npos, Flat().find(told)) << m_output;
+      EXPECT_EQ(c.taken, before != Saved()["controllers"][1]["information"]["encryption"]["cryptoPassword"]);
+      for (const char* secret : {"Rex#1234-Harbour-77", "Newpass#12"})
+        EXPECT_EQ(std::string::npos, m_output.find(secret)) << m_output;
+    }
   }
 }
 

@@ -132,7 +132,10 @@ class Encryption {
   void SetRoleServices(std::uint32_t newCapabilities, std::uint32_t roleToModify, Core::OperationReturn& result);
   void ResetRoleServices(Core::OperationReturn& result);
   void SetRecoveryParams(const std::string& question, const std::string& answer, Core::OperationReturn& result);
-  void RecoverPassword(std::string& newPassword, const std::string& answer, Core::OperationReturn& result);
+  // Replaces the crypto officer password and logs in with the new one;
+  // false when the controller took the new password but refused that
+  // check of it (result then stays the replacement's success).
+  bool RecoverPassword(std::string& newPassword, const std::string& answer, Core::OperationReturn& result);
   std::string GetRecoveryQuestion();
   void SetBootPassword(const std::string& bootPassword, Core::OperationReturn& result);
   // 0 remove, 1 suspend, 2 resume; any other state sends nothing.

@@ -63,10 +63,10 @@ void Encryption::SetRecoveryParams(const std::string& question, const std::strin
   TouchLogin();
 }
 
-void Encryption::RecoverPassword(std::string& newPassword, const std::string& answer, Core::OperationReturn& result) {
+bool Encryption::RecoverPassword(std::string& newPassword, const std::string& answer, Core::OperationReturn& result) {
   if (!HasController(m_controller, result) || !FitsField(answer, kAnswerWidth, result) ||
       !FitsField(newPassword, kPasswordWidth, result)) {
-    return;
+    return true;
   }
   {
     RequestBuffer<SetControllerEncryptionRecoveryCheck> request;
@@ -74,7 +74,7 @@ void Encryption::RecoverPassword(std::string& newPassword, const std::string& an
     request.PutText(64, newPassword);
     SendRequest(*m_controller, request, result);
   }
-  if (result.IsSuccess()) VerifyPassword(kRoleCrypto, newPassword);
+  return !result.IsSuccess() || VerifyPassword(kRoleCrypto, newPassword);
 }
 
 std::string Encryption::GetRecoveryQuestion() {

@@ -188,6 +188,8 @@ Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, boo
     encryption.Logout();
     return back.IsSuccess();
   });
+  // The controller writes taken before the set-up's first send.
+  const unsigned writesBefore = Common::Interruption::WritesTaken();
   AutoSetupEncryption(encryption, controller, result);
   int accepted = 0;
   if (result.IsSuccess() && encodeGiven)
@@ -207,6 +209,9 @@ Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, boo
       change.Fail(result);
       result.SetAttribute(
           Core::Attribute(Config::ATTR_NAME_ENCRYPTION_SETUP_KEPT, Config::ATTR_VALUE_ENCRYPTION_SETUP_KEPT_TRUE));
+    } else if (Common::Interruption::WritesTaken() == writesBefore) {
+      // The controller took none of the set-up: nothing to return.
+      change.Settle();
     } else {
       change.Settle();
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);

@@ -145,6 +145,8 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   // returns it. A signal that came before is taken before that send.
   std::optional<ChangeRecord> change;
   if (firstSetUp) change.emplace();
+  // The controller writes taken before the set-up's first send.
+  const unsigned writesBefore = Common::Interruption::WritesTaken();
   const auto recordFirstSetUp = [&] {
     if (!change) return;
     Common::Interruption::CheckPoint();
@@ -208,11 +210,12 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   if (change && sentSomething && result.IsSuccess())
     change->ChangedSetting(controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatEncryptionSetUp);
   if (firstSetUp && !result.IsSuccess()) {
-    // Undo a half-made first set-up. A refusal before any command went
-    // out has nothing to undo on the controller, and a reset sent then
-    // would change a controller the refused command never touched.
+    // Undo a half-made first set-up. A refusal before the controller took
+    // any of its writes (the crypto officer password refused) has nothing
+    // to undo, and a reset sent then would change a controller the refused
+    // command never touched.
     const Common::Interruption::Hold hold;
-    if (sentSomething) {
+    if (sentSomething && Common::Interruption::WritesTaken() != writesBefore) {
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
       encryption.ReturnToFactory(std::string(), rollback);
       if (!rollback.IsSuccess()) {

@@ -143,10 +143,13 @@ Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayCont
     Common::Interruption::CheckPoint();
     ChangeRecord change;
     const Common::Interruption::Hold hold;
-    encryption.RecoverPassword(password, answer, result);
+    const bool checked = encryption.RecoverPassword(password, answer, result);
     if (result.IsSuccess())
       change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
                             ChangeRecord::kWhatCryptoPassword);
+    // A refused check of the new password is a failure that leaves the
+    // new password in force: the result names it.
+    if (result.IsSuccess() && !checked) change.Fail(result);
   }
   Common::SecureClear(password);
   Common::SecureClear(answer);
