@@ -83,31 +83,12 @@ struct SweepCase {
   std::vector<std::pair<int, int>> ignorableSends = {};
   // Changes the bundled topology before the run (its one controller).
   void (*edit)(json& controller) = nullptr;
-  // The runs interrupted by a signal are not yet as the rule wants them:
-  // skipped with this reason (the refused writes are still swept).
-  const char* signalPending = nullptr;
-  // Words the strict reading cannot yet check (a device named in a clause
-  // that tells another as changed): only the devices changed and those
-  // told as left as they were are checked, with this reason.
-  const char* loosePending = nullptr;
   // Why the runs with a refused undo are not swept (the command has
   // nothing to undo, or its undo is not yet as the rule wants it).
   const char* noFailedUndo = nullptr;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
-
-// c with words the strict reading cannot yet check, for reason.
-inline SweepCase LoosePending(SweepCase c, const char* reason) {
-  c.loosePending = reason;
-  return c;
-}
-
-// c with its interrupted runs not yet as the rule wants them, for reason.
-inline SweepCase SignalPending(SweepCase c, const char* reason) {
-  c.signalPending = reason;
-  return c;
-}
 
 // c without the runs whose undo is refused too, for reason.
 inline SweepCase NoFailedUndo(SweepCase c, const char* reason) {
@@ -416,7 +397,7 @@ inline json WithoutSpares(json state) {
   return state;
 }
 
-inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved, bool strict = true) {
+inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved) {
   const int slot = before["controllers"][0].value("slot", 0);
   const Told told = ToldDevices(output, slot);
   std::map<std::string, std::string> arrayOf;
@@ -460,12 +441,11 @@ inline std::string UntoldChanges(const std::string& output, const json& before, 
   }
   // A controller told as resumed is one of the command's.
   for (const std::string& name : told.resumed)
-    if (strict && toldAsSome.count(name) == 0)
+    if (toldAsSome.count(name) == 0)
       wrong += "\"" + name + "\" is named as resumed, but no device of the command's controller has that name; ";
   // A name told as changed whose device, and every part of it, is as it
   // was.
   for (const std::string& name : told.changed) {
-    if (!strict) break;
     if (toldAsSome.count(name) == 0) {
       wrong += "\"" + name + "\" is named, but no device of the command's controller has that name; ";
       continue;
@@ -531,10 +511,9 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     const auto& [opcode, k] = writes[i];
     const json once = {{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}, {"count", 1}};
     refusals.push_back({json::array({once}), opcode, k});
-    if (c.signalPending == nullptr)
-      for (const char* signal : kSignals)
-        refusals.push_back(
-            {json::array({{{"opcode", hexOf(opcode)}, {"after", k}, {"count", 1}, {"signal", signal}}}), -1, k, signal});
+    for (const char* signal : kSignals)
+      refusals.push_back(
+          {json::array({{{"opcode", hexOf(opcode)}, {"after", k}, {"count", 1}, {"signal", signal}}}), -1, k, signal});
     // A single send the command may lose (it sends it again) still has
     // its lasting refusal swept.
     const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end();
@@ -562,14 +541,13 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
                                         {"count", 1}}}),
                           -1, k});
       // The device command answered, and the tool gets a signal.
-      if (c.signalPending == nullptr)
-        for (const char* signal : kSignals)
-          refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
-                                            {"device", device},
-                                            {"after", k},
-                                            {"count", 1},
-                                            {"signal", signal}}}),
-                              -1, k, signal});
+      for (const char* signal : kSignals)
+        refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
+                                          {"device", device},
+                                          {"after", k},
+                                          {"count", 1},
+                                          {"signal", signal}}}),
+                            -1, k, signal});
       ++k;
     }
     EXPECT_GT(k, 0) << "no device command to refuse";
@@ -596,14 +574,14 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_NE(std::string::npos, run.output.find("Error")) << run.output;
     // Words that name a change are checked also when nothing changed.
     if (saved == before || signal != nullptr) {
-      const std::string untold = UntoldChanges(run.output, before, saved, c.loosePending == nullptr);
+      const std::string untold = UntoldChanges(run.output, before, saved);
       EXPECT_TRUE(untold.empty()) << "words that do not tell the saved state: " << untold << "\n"
                                   << run.output << "\nchanged: " << json::diff(before, saved).dump();
       continue;
     }
     EXPECT_TRUE(c.keepsPartialState || undoRefused) << "a partial state the command is not meant to keep:\n"
                                      << run.output << "\nchanged: " << json::diff(before, saved).dump();
-    const std::string untold = UntoldChanges(run.output, before, saved, c.loosePending == nullptr);
+    const std::string untold = UntoldChanges(run.output, before, saved);
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
                                 << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }

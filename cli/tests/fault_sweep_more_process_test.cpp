@@ -93,10 +93,8 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array A create type=ld size=16 raid=0 logicaldrivelabel=nightly", {0x30}, true, nullptr, false,
      "blocks"},
     // the one-step encryption set-up
-    fault_sweep::NoFailedUndo({"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr,
-     "ctrl slot=3 expresslocalencryption forced", {}, true},
-     "with the crypto officer password refused and the return to the factory state refused too, the words say the "
-     "set-up is incomplete while the controller took nothing"),
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+     true},
     // the controller's actions
     {.name = "PdRescan",
      .topology = "actions-lab.json",
