@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,13 +43,32 @@ std::optional<std::size_t> Match(const J& list, const K& element, std::size_t in
   return index;
 }
 
-// now in the number form of file: a hex text of the same width and case
-// for a hex text, a number for a number.
-ordered_json InFileForm(const ordered_json* file, const json& now) {
+// The keys whose numbers the simulator writes as hex texts (Json::Hex):
+// ids, addresses, opcodes, sense codes and flag words.
+bool WrittenAsHexNumber(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {"address", "vendor",  "device",     "subsystemVendor",
+                                               "subsystemDevice", "boardId", "type", "ioctl",
+                                               "opcode",  "scsiOpcode", "senseKey", "asc",
+                                               "ascq",    "flags"};
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
+
+// now (under key) in the number form of file: a hex text of the same width
+// and case for a hex text, a decimal text for a decimal text, a number for
+// a number. Whether now is a number at all comes from its field, never
+// from how its text looks: the simulator writes a number as a JSON number,
+// or under one of the keys above as a hex text; every other text (hex
+// digits of bytes such as "01", a name, a serial number) is written as it
+// is, or "01" would go back as "1" and no longer load.
+ordered_json InFileForm(const ordered_json* file, const json& now, std::string_view key) {
   std::uint64_t value = 0;
-  const bool numeric = now.is_number_unsigned() ||
-                       (now.is_string() && Json::TextToUnsigned(now.get_ref<const std::string&>(), value));
-  if (now.is_number_unsigned()) value = now.get<std::uint64_t>();
+  bool numeric = now.is_number_unsigned();
+  if (numeric) {
+    value = now.get<std::uint64_t>();
+  } else if (now.is_string() && WrittenAsHexNumber(key)) {
+    const std::string& text = now.get_ref<const std::string&>();
+    numeric = text.size() > 2 && text[0] == '0' && text[1] == 'x' && Json::TextToUnsigned(text, value);
+  }
   if (file == nullptr || !numeric) return Ordered(now);
   if (file->is_number_unsigned()) return value;
   if (!file->is_string()) return Ordered(now);
@@ -176,7 +196,7 @@ std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, 
     if (std::none_of(now.begin(), now.end(), [](const json& e) { return e.is_object(); })) return Ordered(now);
     return MergeList(file, asRead, now, section);
   }
-  return InFileForm(file, now);
+  return InFileForm(file, now, section);
 }
 
 }  // namespace

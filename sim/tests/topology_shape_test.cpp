@@ -93,6 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
                     t.controllers[0].pciIds = {0xABCD, 0x0401, 0x1E5D, 0x4002};
                   },
                   File(R"("pciIds": {"vendor": "0xabcd", "device": "0X0401", "subsystemVendor": "0x00001E5D", "subsystemDevice": 16386})")},
+        // A text is written as the topology holds it, however much it looks
+        // like a number: hex digits of bytes, a serial number of digits, a
+        // name that reads as a hex number.
+        ShapeCase{"TextsThatLookLikeNumbers",
+                  R"({"name": "shape", "controllers": [{"driver": "qmra", "slot": 2, "serialNumber": "0123", )" +
+                      std::string(kDrives) + R"(, "arrays": [
+                    {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"sizeBlocks": 10, "name": "0x10"}]}]}],
+                    "systemRom": {"efi": false, "variables": [{"name": "TVHRRAC", "attributes": 7, "data": "01"}]}})",
+                  [](Topology& t) {
+                    t.controllers[0].serialNumber = "0456";
+                    ArrayOf(t, 0).logicalDrives[0].name = "0x1";
+                    t.systemRom->variables[0].data = {0x02};
+                  },
+                  R"({"name": "shape", "controllers": [{"driver": "qmra", "slot": 2, "serialNumber": "0456", )" +
+                      std::string(kDrives) + R"(, "arrays": [
+                    {"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"], "logicalDrives": [{"sizeBlocks": 10, "name": "0x1"}]}]}],
+                    "systemRom": {"efi": false, "variables": [{"name": "TVHRRAC", "attributes": 7, "data": "02"}]}})"},
         // Keys this simulator does not know stay where they are.
         ShapeCase{"UnknownKeys",
                   File(R"("futureKey": {"kept": [1, "two"]}, "firmwareVersion": "2.10", "laterKey": 7)"),

@@ -22,6 +22,7 @@
 #include "operations/config/write_set_split_read_cache.h"
 #include "schema/array_controller.h"
 #include "sim/tests/port_fixture.h"
+#include "sim/topology.h"
 #include "sysmod/boot_order.h"
 #include "sysmod/legacy_ev_interface.h"
 
@@ -97,8 +98,12 @@ class BootRomSettingsTest : public Sim::Testing::InstalledPortFixture {
   }
   static json Variable(const char* name, const std::string& hex) { return {{"name", name}, {"attributes", 7}, {"data", hex}}; }
 
+  // The variable as the topology file holds it, read back through the
+  // loader: a save the next run could not load fails here.
   std::string Saved(const std::string& name) {
-    Sim::Topology topology = m_port->GetTopology();
+    Sim::Topology topology;
+    std::string error;
+    if (!Sim::LoadTopologyFile(TopologyPath(), topology, error)) return "not loadable: " + error;
     const Sim::RomVariable* variable = topology.systemRom->Find(name);
     return variable == nullptr ? "" : Hex(variable->data);
   }
