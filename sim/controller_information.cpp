@@ -242,11 +242,16 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   const std::uint16_t total = Value<std::uint16_t>(c, "totalMemory", board ? 2048 : 0);
   const std::uint8_t readPercent = Value<std::uint8_t>(c, "readPercent", 10);
   const std::uint8_t writePercent = Value<std::uint8_t>(c, "writePercent", 90);
-  // The shares are parts of the whole memory, as the host splits it.
-  Bytes::Put16(p, Cache::kReadCacheSize,
-               Value<std::uint16_t>(c, "readCache", static_cast<std::uint16_t>(total * readPercent / 100)));
-  Bytes::Put16(p, Cache::kWriteCacheSize,
-               Value<std::uint16_t>(c, "writeCache", static_cast<std::uint16_t>(total * writePercent / 100)));
+  // The shares are parts of the whole memory, as the host splits it: the
+  // write share rounded down, and where the shares make the whole, the
+  // rest for reading (10/90 of 2048 is 205 and 1843), so that a host that
+  // sets the shares again writes the sizes answered without them.
+  const auto writeSize = static_cast<std::uint16_t>(total * writePercent / 100);
+  const auto readSize = static_cast<std::uint16_t>(readPercent > 0 && readPercent + writePercent == 100
+                                                       ? total - writeSize
+                                                       : total * readPercent / 100);
+  Bytes::Put16(p, Cache::kReadCacheSize, Value<std::uint16_t>(c, "readCache", readSize));
+  Bytes::Put16(p, Cache::kWriteCacheSize, Value<std::uint16_t>(c, "writeCache", writeSize));
   Bytes::Put8(p, Cache::kDisableFlag, Value<std::uint8_t>(c, "disableFlag", 0));
   Bytes::Put8(p, Cache::kConfigurationFlags, Value<std::uint8_t>(c, "configurationFlags", 0));
   Bytes::Put32(p, Cache::kTotalStructureLength, static_cast<std::uint32_t>(Cache::kSize));

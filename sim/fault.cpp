@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
@@ -80,16 +81,27 @@ bool ReadOpcode(const nlohmann::json& json, const char* key, Fault& fault, std::
   return true;
 }
 
+// False, with the reason in error, where json holds two of keys.
+bool AtMostOneOf(const nlohmann::json& json, std::initializer_list<const char*> keys, const char* what,
+                 std::string& error) {
+  const char* first = nullptr;
+  for (const char* key : keys) {
+    if (!json.contains(key)) continue;
+    if (first != nullptr) {
+      error = std::string(what) + " takes one of \"" + first + "\" and \"" + key + "\", not both";
+      return false;
+    }
+    first = key;
+  }
+  return true;
+}
+
 // A controller command fault's "function" or "drive": one 16-bit field of
 // the command it aims at.
-bool ReadCommandField(const nlohmann::json& json, const char* key, const char* what, const Fault& fault, int& field,
+bool ReadCommandField(const nlohmann::json& json, const char* key, const char* what, int& field,
                       std::string& error) {
   const auto it = json.find(key);
   if (it == json.end()) return true;
-  if (fault.trigger != Fault::Trigger::kCommand) {
-    error = std::string("\"") + key + "\" belongs to a controller command fault";
-    return false;
-  }
   std::uint64_t value = 0;
   if (!Json::ToUnsigned(*it, value) || value > 0xFFFF) {
     error = std::string("\"") + key + "\" wants " + what + " (0 to 0xFFFF): " + it->dump();
@@ -198,6 +210,34 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
     error = "a fault takes no key \"" + it.key() + "\"";
     return false;
   }
+  // One trigger, and one outcome of a command: a second one would be passed
+  // over without a word, and the fault do something else than it says.
+  if (!AtMostOneOf(json, {"open", "ioctl", "opcode", "scsiOpcode"}, "a fault", error) ||
+      !AtMostOneOf(json, {"commandStatus", "checkCondition", "unitAttention", "taskSetFull", "signal"},
+                   "a command fault", error))
+    return false;
+  // A key that one kind of fault takes only.
+  static constexpr struct {
+    std::string_view key;
+    std::string_view trigger;  // the key the fault needs; "command": "opcode" or "scsiOpcode"
+    const char* kind;
+  } kBelonging[] = {{"errno", "ioctl", "an ioctl fault"},
+                    {"device", "scsiOpcode", "a SCSI fault"},
+                    {"function", "opcode", "a controller command fault"},
+                    {"drive", "opcode", "a controller command fault"},
+                    {"after", "command", "a command fault"},
+                    {"commandStatus", "command", "a command fault"},
+                    {"checkCondition", "command", "a command fault"},
+                    {"unitAttention", "command", "a command fault"},
+                    {"taskSetFull", "command", "a command fault"},
+                    {"signal", "command", "a command fault"}};
+  const bool command = json.contains("opcode") || json.contains("scsiOpcode");
+  for (const auto& row : kBelonging) {
+    if (!json.contains(row.key)) continue;
+    if (row.trigger == "command" ? command : json.contains(row.trigger)) continue;
+    error = "\"" + std::string(row.key) + "\" belongs to " + row.kind;
+    return false;
+  }
   if (!Json::ReadText(json, "node", fault.node, error)) return false;
   if (json.contains("open")) {
     fault.trigger = Fault::Trigger::kOpen;
@@ -222,10 +262,6 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
     fault.trigger = scsi ? Fault::Trigger::kScsiCommand : Fault::Trigger::kCommand;
     if (!ReadOpcode(json, scsi ? "scsiOpcode" : "opcode", fault, error)) return false;
     if (!Json::ReadText(json, "device", fault.device, error)) return false;
-    if (!scsi && !fault.device.empty()) {
-      error = "\"device\" belongs to a SCSI fault";
-      return false;
-    }
     if (json.contains("commandStatus")) {
       fault.outcome = Fault::Outcome::kCommandStatus;
       if (!Json::Read(json, "commandStatus", fault.commandStatus, error)) return false;
@@ -264,18 +300,14 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
   }
   if (json.contains("after")) {
     std::uint64_t after = 0;
-    if (fault.trigger != Fault::Trigger::kCommand && fault.trigger != Fault::Trigger::kScsiCommand) {
-      error = "\"after\" belongs to a command fault";
-      return false;
-    }
     if (!Json::ToUnsigned(json["after"], after) || after > 1000000) {
       error = "\"after\" wants the number of sends that pass first";
       return false;
     }
     fault.after = static_cast<long>(after);
   }
-  if (!ReadCommandField(json, "function", "the upper 16 bits of the command value", fault, fault.function, error) ||
-      !ReadCommandField(json, "drive", "the CDB's drive number", fault, fault.drive, error))
+  if (!ReadCommandField(json, "function", "the upper 16 bits of the command value", fault.function, error) ||
+      !ReadCommandField(json, "drive", "the CDB's drive number", fault.drive, error))
     return false;
   if (json.contains("count")) {
     std::uint64_t count = 0;

@@ -1,5 +1,7 @@
 #include "sim/json_values.h"
 
+#include <cctype>
+
 #include <strings.h>
 
 #include <algorithm>
@@ -232,6 +234,14 @@ bool TextToUnsigned(std::string_view text, std::uint64_t& out) {
   }
   out = result;
   return true;
+}
+
+void PrefixPlace(const std::string& place, std::string& error) {
+  // A place is a key of letters and digits followed by "[" or ".".
+  std::size_t letters = 0;
+  while (letters < error.size() && std::isalnum(static_cast<unsigned char>(error[letters]))) ++letters;
+  const bool within = letters > 0 && letters < error.size() && (error[letters] == '[' || error[letters] == '.');
+  error = place + (within ? "." : ": ") + error;
 }
 
 std::string Describe(const nlohmann::json& value) {

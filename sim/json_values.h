@@ -113,8 +113,15 @@ bool ReadTexts(const nlohmann::json& object, const char* key, std::vector<std::s
 bool ReadObject(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error);
 bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error);
 
+// Puts place (a key, or a key and a list index: "controllers[0]") in
+// front of error, the reason a value within it was refused: a reason
+// that names a value gives "controllers[0]: \"sizeBlocks\" ...", one
+// that starts with a place within gives "controllers[0].arrays[1]...".
+void PrefixPlace(const std::string& place, std::string& error);
+
 // Runs read on every element of the list at key, each of which must be an
-// object; a missing key reads as an empty list.
+// object; a missing key reads as an empty list. A refused element's
+// reason is given its place (PrefixPlace): "key[index]".
 template <typename T, typename Reader>
 bool ReadObjectList(const nlohmann::json& object, const char* key, std::vector<T>& out, std::string& error,
                     Reader read) {
@@ -122,13 +129,17 @@ bool ReadObjectList(const nlohmann::json& object, const char* key, std::vector<T
   if (!ReadList(object, key, list, error)) return false;
   if (list == nullptr) return true;
   out.reserve(out.size() + list->size());
-  for (const nlohmann::json& item : *list) {
+  for (std::size_t index = 0; index < list->size(); ++index) {
+    const nlohmann::json& item = (*list)[index];
     if (!item.is_object()) {
       error = std::string("\"") + key + "\" holds a non-object entry: " + Describe(item);
       return false;
     }
     T value;
-    if (!read(item, value, error)) return false;
+    if (!read(item, value, error)) {
+      PrefixPlace(std::string(key) + "[" + std::to_string(index) + "]", error);
+      return false;
+    }
     out.push_back(std::move(value));
   }
   return true;

@@ -64,7 +64,7 @@ constexpr std::uint8_t kEraseInProgress = 0x80;
 // Identify logical drive.
 constexpr std::size_t kIdentifySize = 512;
 constexpr std::size_t kVolumeLabel = 30;
-constexpr std::size_t kVolumeLabelWidth = 64;
+constexpr std::size_t kVolumeLabelWidth = kLogicalDriveNameWidth;
 constexpr std::size_t kPage83Identifier = 102;
 constexpr std::size_t kIdentifyBiosDisableFlag = 24;
 // u32, "volumeIdentifier" under "details"; never 0 unless the topology

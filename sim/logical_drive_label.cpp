@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kIdentifier = 0;        // u32, the volume identifier
 constexpr std::size_t kLabel = 4;             // 64 bytes
-constexpr std::size_t kLabelWidth = 64;
+constexpr std::size_t kLabelWidth = kLogicalDriveNameWidth;
 constexpr std::size_t kIdentifyVolumeId = 26; // u32 in IDENTIFY LOGICAL DRIVE
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "sim/attached_devices.h"
 #include "sim/drive_maps.h"
@@ -52,6 +53,13 @@ std::uint8_t BoxIndexOf(const Controller& controller, const DriveLocation& locat
 }  // namespace
 
 bool IsKnownDriveInterface(const std::string& text) { return InterfaceOf(text).deviceType != DeviceType::kUnknown; }
+
+bool CheckDriveBlockSize(std::uint32_t size, std::string& error) {
+  static constexpr std::uint32_t kSizes[] = {512, 520, 528, 4096, 4104, 4112, 4160, 4224};
+  if (std::find(std::begin(kSizes), std::end(kSizes), size) != std::end(kSizes)) return true;
+  error = "\"blockSize\" is " + std::to_string(size) + ", not one of 512, 520, 528, 4096, 4104, 4112, 4160, 4224";
+  return false;
+}
 
 namespace {
 

@@ -57,6 +57,10 @@ inline constexpr std::uint16_t kExtraDeviceFlagSolidState = 0x0020;
 // Whether a physical drive's "interface" is one the drive data tells
 // apart: "SAS", "SATA", "SAS SSD" or "SATA SSD", in any case.
 bool IsKnownDriveInterface(const std::string& text);
+// Whether size is a block size drives come formatted with: 512, 520 or
+// 528 bytes, or 4096, 4104, 4112, 4160 or 4224 (the data and its
+// protection bytes); false with the reason in error otherwise.
+bool CheckDriveBlockSize(std::uint32_t size, std::string& error);
 
 // The identify data of the controller's physical drive numbered number;
 // null when the controller has no such drive. A drive's "interface" is

@@ -15,6 +15,13 @@ std::string Lower(const std::string& text) {
 
 }  // namespace
 
+const char kRaidLevelWords[] =
+    "\"0\", \"1\", \"1+0\", \"10\", \"1voz\", \"1+0voz\", \"10voz\", \"4\", \"5\", \"50\", \"51\", \"6\", \"60\"";
+
+bool IsRaidLevel(const std::string& raidLevel) {
+  return LayoutOf(raidLevel, 0, 0).faultTolerance != FaultTolerance::kUnknown;
+}
+
 RaidLayout LayoutOf(const std::string& raidLevel, std::uint16_t driveCount, std::uint8_t parityGroups) {
   const std::string level = Lower(raidLevel);
   const unsigned d = driveCount;

@@ -39,6 +39,11 @@ struct RaidLayout {
   std::uint16_t dataDrives = 0;   // drives' worth of data, at least 1 when there are drives
 };
 
+// Whether raidLevel names one of the levels above (in any case).
+bool IsRaidLevel(const std::string& raidLevel);
+// The levels, for a message: "\"0\", \"1\", ...".
+extern const char kRaidLevelWords[];
+
 // The layout of a logical drive of raidLevel on driveCount drives; for
 // RAID 50 and 60 with parityGroups groups (0: two). An unknown level gives
 // the kUnknown code with every drive counted as a data drive.

@@ -66,6 +66,9 @@ struct PhysicalDrive {
   nlohmann::json extra = nlohmann::json::object();
 };
 
+// The longest logical drive name (label) the controller's records keep.
+inline constexpr std::size_t kLogicalDriveNameWidth = 64;
+
 struct LogicalDrive {
   std::uint16_t number = 0;
   std::string raidLevel;
@@ -180,6 +183,10 @@ nlohmann::json TopologyToJson(const Topology& topology);
 // The text a save writes for topology: in the shape of the file it was
 // loaded from where there is one (sim/topology_shape.h), else in full.
 std::string TopologyFileText(const Topology& topology);
+
+// Largest topology file read (real ones are a few kilobytes), and so the
+// largest a save writes.
+inline constexpr std::size_t kMaxTopologyFileBytes = 16 * 1024 * 1024;
 
 // Reads the regular file open at fd (path names it in errors) whole, from
 // its start.

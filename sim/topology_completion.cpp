@@ -7,8 +7,10 @@
 #include <unordered_set>
 
 #include "sim/controller_information.h"
+#include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/logical_drive_blocks.h"
+#include "sim/logical_drive_structures.h"
 #include "sim/physical_drive_structures.h"
 
 namespace Sim {
@@ -46,6 +48,29 @@ bool NextFree(NumbersTaken& numbers, std::uint32_t& next, std::uint16_t& out) {
   if (next > 0xFFFF) return false;
   out = static_cast<std::uint16_t>(next);
   numbers.Take(out);
+  return true;
+}
+
+// Whether no logical drive of array takes more blocks of one of its drives
+// than that drive has. Where it starts on them is not weighed: bundled
+// topologies (report-lab.json, large-8x128.json) place a last logical
+// drive a few blocks past the end of a smaller drive, and their reports
+// are pinned as they are.
+bool LogicalDrivesFit(const Controller& c, const std::string& place, const Array& array, std::string& error) {
+  const std::vector<LogicalDriveExtent> extents = ExtentsOf(c, array);
+  for (std::size_t l = 0; l < extents.size(); ++l) {
+    const LogicalDriveExtent& extent = extents[l];
+    for (const std::string& location : DataDrivesOf(array, *extent.drive)) {
+      const PhysicalDrive* drive = DriveMaps::FindDriveAt(c, location);
+      // A drive whose size the file leaves out (0) is not weighed.
+      if (drive == nullptr || drive->sizeBlocks == 0 || extent.blocksPerDrive <= drive->sizeBlocks) continue;
+      error = place + ".logicalDrives[" + std::to_string(l) + "]: \"sizeBlocks\" " +
+              std::to_string(extent.drive->sizeBlocks) + " needs " + std::to_string(extent.blocksPerDrive) +
+              " blocks of each of its drives, and the drive at " + location + " has " +
+              std::to_string(drive->sizeBlocks);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -192,6 +217,12 @@ bool CompleteTopology(const json& root, Topology& topology, std::string& error) 
     for (const Array& array : c.arrays)
       for (const LogicalDrive& drive : array.logicalDrives)
         if (!CheckBlocks(c, drive, error)) return false;
+  for (std::size_t i = 0; i < topology.controllers.size(); ++i)
+    for (std::size_t a = 0; a < topology.controllers[i].arrays.size(); ++a)
+      if (!LogicalDrivesFit(topology.controllers[i],
+                            "controllers[" + std::to_string(i) + "].arrays[" + std::to_string(a) + "]",
+                            topology.controllers[i].arrays[a], error))
+        return false;
   for (Controller& c : topology.controllers) {
     const auto waiting = [](const PhysicalDrive& d) { return Json::FlagOr(d.extra, "onRescan", false); };
     std::copy_if(c.physicalDrives.begin(), c.physicalDrives.end(), std::back_inserter(c.waitingDrives), waiting);

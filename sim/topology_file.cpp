@@ -14,8 +14,7 @@ namespace Sim {
 
 namespace {
 
-// Largest topology file read; real ones are a few kilobytes.
-constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr off_t kMaxFileSize = static_cast<off_t>(kMaxTopologyFileBytes);
 
 }  // namespace
 

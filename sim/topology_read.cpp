@@ -5,6 +5,8 @@
 
 #include "sim/json_values.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/physical_drive_structures.h"
+#include "sim/raid_geometry.h"
 #include "sim/topology.h"
 #include "sim/topology_completion.h"
 
@@ -45,7 +47,7 @@ bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) 
          Json::ReadTextValue(f.at[4], "firmwareVersion", drive.firmwareVersion, error) &&
          Json::ReadTextValue(f.at[5], "interface", drive.interface, error) &&
          Json::ReadValue(f.at[6], "sizeBlocks", drive.sizeBlocks, error) &&
-         Json::ReadValue(f.at[7], "blockSize", drive.blockSize, error) &&
+         Json::ReadValue(f.at[7], "blockSize", drive.blockSize, error) && CheckDriveBlockSize(drive.blockSize, error) &&
          Json::ReadValue(f.at[8], "rotationalSpeed", drive.rotationalSpeed, error) &&
          Json::ReadFlagValue(f.at[9], "failed", drive.failed, error);
 }
@@ -63,6 +65,21 @@ bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
       !Json::ReadValue(f.at[5], "status", drive.status, error) ||
       !Json::ReadValue(f.at[6], "parityGroups", drive.parityGroups, error))
     return false;
+  // Left out, a logical drive has no RAID level the controller reports.
+  if (!drive.raidLevel.empty() && !IsRaidLevel(drive.raidLevel)) {
+    error = "\"raidLevel\" is \"" + drive.raidLevel + "\", not one of " + kRaidLevelWords;
+    return false;
+  }
+  // The controller keeps a label of up to 64 bytes, up to its first NUL.
+  if (drive.name.size() > kLogicalDriveNameWidth) {
+    error = "\"name\" is " + std::to_string(drive.name.size()) + " bytes long, more than the " +
+            std::to_string(kLogicalDriveNameWidth) + " of a logical drive's label";
+    return false;
+  }
+  if (drive.name.find('\0') != std::string::npos) {
+    error = "\"name\" holds a NUL, which ends a logical drive's label";
+    return false;
+  }
   if (drive.stripeSize == 0) {
     error = "a logical drive's \"stripeSize\" must not be 0";
     return false;
@@ -103,22 +120,6 @@ bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
          Json::ReadTextValue(f.at[5], "serialNumber", enclosure.serialNumber, error);
 }
 
-// Reads the entries of a "faults" list, each error naming its entry.
-class FaultReader {
- public:
-  bool operator()(const json& j, Fault& fault, std::string& error) {
-    if (FaultFromJson(j, fault, error)) {
-      ++m_entry;
-      return true;
-    }
-    error = "\"faults\" entry " + std::to_string(m_entry) + ": " + error;
-    return false;
-  }
-
- private:
-  std::size_t m_entry = 0;
-};
-
 bool ReadController(const json& j, Controller& c, std::string& error) {
   c.extra = Json::Remaining(j, {"driver", "name", "node", "bsgNode", "model", "productId", "slot", "serialNumber",
                           "firmwareVersion", "firmwareBuild", "driverVersion", "pciIds", "pciLocation", "boardId",
@@ -133,6 +134,10 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
     return false;
   if (c.driver.empty()) {
     error = "a controller needs its \"driver\"";
+    return false;
+  }
+  if (c.driver != "zrdrv" && c.driver != "qmra" && c.driver != "qmvra" && c.driver != "qmdra") {
+    error = "\"driver\" is \"" + c.driver + "\", not one of \"zrdrv\", \"qmra\", \"qmvra\", \"qmdra\"";
     return false;
   }
   const json* section = nullptr;
@@ -182,7 +187,7 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
   return Json::ReadObjectList(j, "physicalDrives", c.physicalDrives, error, ReadPhysicalDrive) &&
          Json::ReadObjectList(j, "arrays", c.arrays, error, ReadArray) &&
          Json::ReadObjectList(j, "enclosures", c.enclosures, error, ReadEnclosure) &&
-         Json::ReadObjectList(j, "faults", c.faults, error, FaultReader());
+         Json::ReadObjectList(j, "faults", c.faults, error, FaultFromJson);
 }
 
 bool ReadExtraFile(const json& j, ExtraFile& file, std::string& error) {
@@ -242,14 +247,20 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
       !Json::ReadObjectList(root, "links", topology.links, error, ReadLink) ||
       !Json::ReadObjectList(root, "physicalMemory", topology.physicalMemory, error, ReadMemory) ||
       !ReadTexts(root, "libraries", topology.libraries, error) ||
-      !Json::ReadObjectList(root, "faults", topology.faults, error, FaultReader()))
+      !Json::ReadObjectList(root, "faults", topology.faults, error, FaultFromJson))
     return false;
   const json* rom = nullptr;
   const json* media = nullptr;
   if (!Json::ReadObject(root, "systemRom", rom, error) || !Json::ReadObject(root, "removableMedia", media, error))
     return false;
-  if (rom != nullptr && !ReadSystemRom(*rom, topology.systemRom.emplace(), error)) return false;
-  if (media != nullptr && !ReadRemovableMedia(*media, topology.removableMedia.emplace(), error)) return false;
+  if (rom != nullptr && !ReadSystemRom(*rom, topology.systemRom.emplace(), error)) {
+    Json::PrefixPlace("systemRom", error);
+    return false;
+  }
+  if (media != nullptr && !ReadRemovableMedia(*media, topology.removableMedia.emplace(), error)) {
+    Json::PrefixPlace("removableMedia", error);
+    return false;
+  }
   for (const Fault& fault : topology.faults) {
     if (fault.node.empty()) {
       error = "a fault outside a controller must name its \"node\"";

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/held_lock_files.h"
+#include "sim/json_values.h"
 
 namespace Sim {
 
@@ -61,22 +62,35 @@ pid_t CreatorByName(std::string_view name, std::string_view prefix) {
   return static_cast<pid_t>(std::stol(std::string(id)));
 }
 
-// Whether the regular file open at fd is a temporary this program made:
-// empty (created, nothing written yet) or ending in the marker.
-bool IsUnfinishedSave(int fd, const struct stat& info) {
-  if (info.st_size == 0) return true;
-  const std::string_view marker(kSaveInProgressMarker);
-  if (info.st_size < static_cast<off_t>(marker.size())) return false;
-  std::string tail(marker.size(), '\0');
-  const off_t at = info.st_size - static_cast<off_t>(marker.size());
+bool ReadAll(int fd, std::string& bytes, off_t at) {
   std::size_t have = 0;
-  while (have < tail.size()) {
-    const ssize_t n = pread(fd, tail.data() + have, tail.size() - have, at + static_cast<off_t>(have));
+  while (have < bytes.size()) {
+    const ssize_t n = pread(fd, bytes.data() + have, bytes.size() - have, at + static_cast<off_t>(have));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     have += static_cast<std::size_t>(n);
   }
-  return tail == marker;
+  return true;
+}
+
+// Whether the regular file open at fd is a temporary this program made:
+// empty (created, nothing written yet), ending in the marker (its text
+// being written), or a whole topology text, a JSON object (the marker cut
+// off, the rename not yet done, when the run was killed).
+bool IsUnfinishedSave(int fd, const struct stat& info) {
+  if (info.st_size == 0) return true;
+  const std::string_view marker(kSaveInProgressMarker);
+  if (info.st_size >= static_cast<off_t>(marker.size())) {
+    std::string tail(marker.size(), '\0');
+    if (!ReadAll(fd, tail, info.st_size - static_cast<off_t>(marker.size()))) return false;
+    if (tail == marker) return true;
+  }
+  // No topology is loaded from a larger file, so no save writes one.
+  if (info.st_size > static_cast<off_t>(kMaxTopologyFileBytes)) return false;
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  nlohmann::json parsed;
+  std::string ignored;
+  return ReadAll(fd, text, 0) && Json::Parse(text, parsed, ignored) && parsed.is_object();
 }
 
 // Removes the temporaries beside path that runs now ended left behind.

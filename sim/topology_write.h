@@ -8,8 +8,9 @@
 // whole and about to be renamed. A run killed while it wrote (SIGKILL,
 // which nothing can hold back) leaves its temporary behind; the next save
 // removes those of processes that no longer run, and only once their
-// content shows they are one (the marker, or no byte at all): never a
-// file by its name alone.
+// content shows they are one (no byte at all, the marker, or, killed
+// between cutting the marker off and the rename, a whole topology text):
+// never a file by its name alone.
 
 #ifndef QMVLK_SIM_TOPOLOGY_WRITE_H_
 #define QMVLK_SIM_TOPOLOGY_WRITE_H_

@@ -52,7 +52,7 @@ namespace {
 // of them held it, was left by a run that ended without its clean-up
 // (killed) and keeps the controller locked until it is deleted by hand.
 // A file gone or replaced meanwhile was released (and perhaps taken again)
-// by a run that went on: the controller is only busy. Another user's
+// by a run that went on: the controller is only held. Another user's
 // processes cannot be looked at, so their file is never said to be left.
 std::string LockFileDetail(const Common::shared_ptr<Core::Device>& controller) {
   const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
@@ -62,15 +62,14 @@ std::string LockFileDetail(const Common::shared_ptr<Core::Device>& controller) {
   struct stat after {};
   const bool stillStands = stood && lstat(file.c_str(), &after) == 0 && S_ISREG(after.st_mode) &&
                            after.st_dev == before.st_dev && after.st_ino == before.st_ino;
-  if (!holders.empty()) {
-    std::string ids;
-    for (const long id : holders) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-    return "Lock file: " + file + " (held by another run (process " + ids + "))\n";
-  }
-  if (stillStands && (before.st_uid == geteuid() || geteuid() == 0))
+  if (holders.empty() && stillStands && (before.st_uid == geteuid() || geteuid() == 0))
     return "Lock file: " + file +
            " (no running process holds it: the run that took it has ended; delete it to free the controller)\n";
-  return "Lock file: " + file + " (busy, try again)\n";
+  // One text for a lock another run holds; its process is named where it
+  // was seen (a run that let go meanwhile, or another user's, is not).
+  std::string ids;
+  for (const long id : holders) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+  return "Lock file: " + file + " (held by another run" + (ids.empty() ? "" : " (process " + ids + ")") + ")\n";
 }
 
 }  // namespace

@@ -153,16 +153,17 @@ TEST_F(CacheCommandsProcessTest, CacheRatioAndFlagsAreSaved) {
 }
 
 // The ratio set back to the controller's own: the shares it answers
-// anyway, and the write size it answers for them, are not left written.
-// (The host's 10 % of 2048 is 205, the controller's own 204: that size is
-// the controller's now and stays.)
+// anyway, and the sizes it answers for them (10/90 of 2048: 1843 for
+// writing, the rest, 205, for reading, as the host splits it), are not
+// left written.
 TEST_F(CacheCommandsProcessTest, ARatioSetBackLeavesNoShareWrittenOut) {
   Load("two-arrays.json");
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=2 modify cacheratio=25/75", output)) << output;
   ASSERT_EQ(0, Run("ctrl slot=2 modify cacheratio=10/90", output)) << output;
   const nlohmann::json cache = Cache(2);
-  for (const char* key : {"readPercent", "writePercent", "writeCache"}) EXPECT_FALSE(cache.contains(key)) << key;
+  for (const char* key : {"readPercent", "writePercent", "readCache", "writeCache"})
+    EXPECT_FALSE(cache.contains(key)) << key;
   ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
   EXPECT_TRUE(Has(output, "Cache Ratio: 10% Read / 90% Write")) << output;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -229,9 +230,10 @@ TEST_F(SharedTopologyTest, RefusalsOfRunsAtOnceNeverSayTheOtherRunEnded) {
       if (said.find("is locked by another instance") == std::string::npos) continue;
       const std::string lockFile = LockFileNamed(said, m_topology);
       ASSERT_FALSE(lockFile.empty()) << said;
-      const bool held = said.find(lockFile + " (held by another run (process ") != std::string::npos;
-      const bool busy = said.find(lockFile + " (busy, try again)\n") != std::string::npos;
-      EXPECT_TRUE(held || busy) << said;
+      // One text, which names the process where it was seen holding.
+      const bool seen = said.find(lockFile + " (held by another run (process ") != std::string::npos;
+      const bool gone = said.find(lockFile + " (held by another run)\n") != std::string::npos;
+      EXPECT_TRUE(seen || gone) << said;
       EXPECT_EQ(said.find("has ended"), std::string::npos) << said;
     }
     EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
@@ -239,7 +241,8 @@ TEST_F(SharedTopologyTest, RefusalsOfRunsAtOnceNeverSayTheOtherRunEnded) {
 }
 
 // What a save finds beside the topology: only a temporary file a killed
-// save left, by its name and by what it holds, is removed. The user's
+// save left, by its name and by what it holds (nothing, the marker, or a
+// whole topology text), is removed. The user's
 // backups, whatever they are named, a file named like a temporary that
 // does not hold one, a link, and the temporary of a save still running
 // stay as they were.
@@ -261,10 +264,13 @@ TEST_F(SharedTopologyTest, ASaveRemovesOnlyTheTemporaryFilesOfKilledSaves) {
       {"topology.json.2024-before", before, false},
       {"topology.json.1999-backup", before, false},
       {"topology.json." + gone + "-Ab12Cd", half, false},
-      {"topology.json.qmvlk-save-" + gone + "-Ab12Cd.tmp", before, false},
+      {"topology.json.qmvlk-save-" + gone + "-Ab12Cd.tmp", before, true},
       {"topology.json.qmvlk-save-" + gone + "-Ab12Cd.tmp.orig", half + marker, false},
       {"topology.json.qmvlk-save-" + gone + "-Ef56Gh.tmp", marker.substr(1) + before, false},
       {"topology.json.qmvlk-save-" + running + "-Xy34Zw.tmp", half + marker, false},
+      // A whole text: killed after the marker was cut off, before the
+      // rename; a live save's own stays.
+      {"topology.json.qmvlk-save-" + running + "-Kl56Mn.tmp", before, false},
       {"other.json.qmvlk-save-" + gone + "-Ab12Cd.tmp", half + marker, false},
       {"topology.json.qmvlk-save-" + gone + "-Ij78Kl.tmp", half + marker, true},
       {"topology.json.qmvlk-save-" + gone + "-Mn90Op.tmp", std::string(before.size(), '\0') + marker, true},
@@ -296,7 +302,8 @@ TEST_F(SharedTopologyTest, ASaveRemovesOnlyTheTemporaryFilesOfKilledSaves) {
   // The save's own temporary is gone, and the file holds no marker.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) files += entry.is_regular_file() && !entry.is_symlink();
-  EXPECT_EQ(files, 1 + std::size(neighbours) - 3 + 1);  // the topology, those kept, and "kept"
+  const auto removed = std::count_if(std::begin(neighbours), std::end(neighbours), [](const Neighbour& n) { return n.removed; });
+  EXPECT_EQ(files, 1 + std::size(neighbours) - removed + 1);  // the topology, those kept, and "kept"
   EXPECT_EQ(ReadFile(m_topology).find("unfinished save"), std::string::npos);
 }
 

@@ -212,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "ctrl slot=2 modify parallelsurfacescancount=1"},
         ChangeAndReverse{"PostPromptTimeout", "two-arrays.json", "ctrl slot=2 modify postprompttimeout=30",
                          "ctrl slot=2 modify postprompttimeout=15"},
+        ChangeAndReverse{"CacheRatio", "two-arrays.json", "ctrl slot=2 modify cacheratio=25/75",
+                         "ctrl slot=2 modify cacheratio=10/90"},
         ChangeAndReverse{"ArrayAccelerator", "controller-settings.json",
                          "ctrl slot=0 ld 1 modify arrayaccelerator=disable forced",
                          "ctrl slot=0 ld 1 modify arrayaccelerator=enable"}),

@@ -69,11 +69,11 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
        "\"nvmeDrives\" entry 0: \"node\""},
       {"NVMe node in a folder of /dev", [](nlohmann::json& t) { t["nvmeDrives"] = {{{"node", "/dev/x/nvme0"}}}; },
        "\"nvmeDrives\" entry 0: \"node\""},
-      {"controller bus as a fraction", [&](nlohmann::json& t) { c0(t)["pciLocation"]["bus"] = 1e8; }, "\"bus\""},
-      {"controller bus past a byte", [&](nlohmann::json& t) { c0(t)["pciLocation"]["bus"] = 300; }, "\"bus\""},
-      {"controller slot negative", [&](nlohmann::json& t) { c0(t)["slot"] = -2; }, "\"slot\""},
-      {"limits not an object", [&](nlohmann::json& t) { c0(t)["limits"] = 5; }, "\"limits\""},
-      {"PCI ids not an object", [&](nlohmann::json& t) { c0(t)["pciIds"] = "0x1E5C"; }, "\"pciIds\""},
+      {"controller bus as a fraction", [&](nlohmann::json& t) { c0(t)["pciLocation"]["bus"] = 1e8; }, "controllers[0]: \"bus\""},
+      {"controller bus past a byte", [&](nlohmann::json& t) { c0(t)["pciLocation"]["bus"] = 300; }, "controllers[0]: \"bus\""},
+      {"controller slot negative", [&](nlohmann::json& t) { c0(t)["slot"] = -2; }, "controllers[0]: \"slot\""},
+      {"limits not an object", [&](nlohmann::json& t) { c0(t)["limits"] = 5; }, "controllers[0]: \"limits\""},
+      {"PCI ids not an object", [&](nlohmann::json& t) { c0(t)["pciIds"] = "0x1E5C"; }, "controllers[0]: \"pciIds\""},
       {"SEP not an object", [&](nlohmann::json& t) { c0(t)["enclosures"][0]["sep"] = 5; },
        "controller qmra0, enclosure 1I:1: \"sep\""},
       {"SEP group count as a word",
@@ -205,13 +205,72 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
          c0(t)["faults"] = {{{"opcode", "0x63"}, {"commandStatus", 1}, {"count", 1}},
                             {{"opcode", "0x63"}, {"commandStatus", 1}, {"cuont", 1}}};
        },
-       "\"faults\" entry 1: a fault takes no key \"cuont\""},
+       "controllers[0].faults[1]: a fault takes no key \"cuont\""},
+      // Values that load as their kind but are none a controller has.
+      {"RAID level of no such level",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["raidLevel"] = "7"; },
+       "controllers[0].arrays[0].logicalDrives[0]: \"raidLevel\" is \"7\", not one of"},
+      {"RAID level as a word",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["raidLevel"] = "raid5"; },
+       "controllers[0].arrays[0].logicalDrives[0]: \"raidLevel\" is \"raid5\", not one of"},
+      {"logical drive larger than its drives",
+       [&](nlohmann::json& t) {
+         for (auto& drive : c0(t)["physicalDrives"]) drive["sizeBlocks"] = 2000;
+         c0(t)["arrays"][0]["logicalDrives"][0]["sizeBlocks"] = 99999999999999ull;
+       },
+       "controllers[0].arrays[0].logicalDrives[0]: \"sizeBlocks\" 99999999999999 needs 99999999999999 blocks of "
+       "each of its drives, and the drive at 1I:1:1 has 2000"},
+      {"logical drive one block larger than a smaller drive",
+       [&](nlohmann::json& t) {
+         c0(t)["physicalDrives"][0]["sizeBlocks"] = 2000;
+         c0(t)["physicalDrives"][1]["sizeBlocks"] = 1000;
+         c0(t)["arrays"][0]["logicalDrives"][0]["sizeBlocks"] = 1001;
+       },
+       "controllers[0].arrays[0].logicalDrives[0]: \"sizeBlocks\" 1001 needs 1001 blocks of each of its drives, "
+       "and the drive at 1I:1:2 has 1000"},
+      {"drive size negative", [&](nlohmann::json& t) { c0(t)["physicalDrives"][1]["sizeBlocks"] = -5; },
+       "controllers[0].physicalDrives[1]: \"sizeBlocks\""},
+      {"block size of no drive format", [&](nlohmann::json& t) { c0(t)["physicalDrives"][1]["blockSize"] = 513; },
+       "controllers[0].physicalDrives[1]: \"blockSize\" is 513, not one of"},
+      {"block size 0", [&](nlohmann::json& t) { c0(t)["physicalDrives"][0]["blockSize"] = 0; },
+       "controllers[0].physicalDrives[0]: \"blockSize\" is 0"},
+      {"name longer than a label",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["name"] = std::string(65, 'n'); },
+       "controllers[0].arrays[0].logicalDrives[0]: \"name\" is 65 bytes long, more than the 64"},
+      {"name holding a NUL",
+       [&](nlohmann::json& t) { c0(t)["arrays"][0]["logicalDrives"][0]["name"] = std::string("a\0b", 3); },
+       "controllers[0].arrays[0].logicalDrives[0]: \"name\" holds a NUL"},
+      {"driver of no such name", [&](nlohmann::json& t) { c0(t)["driver"] = "nodrv"; },
+       "controllers[0]: \"driver\" is \"nodrv\", not one of"},
+      {"fault of two outcomes",
+       [&](nlohmann::json& t) {
+         c0(t)["faults"] = {{{"opcode", "0x11"}, {"commandStatus", 4},
+                             {"checkCondition", {{"senseKey", 5}, {"asc", 0x24}, {"ascq", 0}}}}};
+       },
+       "controllers[0].faults[0]: a command fault takes one of \"commandStatus\" and \"checkCondition\", not both"},
+      {"fault of two triggers",
+       [&](nlohmann::json& t) { t["faults"] = {{{"node", "/dev/qmra0"}, {"open", "EIO"}, {"opcode", "0x11"}}}; },
+       "faults[0]: a fault takes one of \"open\" and \"opcode\", not both"},
+      {"errno on an open fault",
+       [&](nlohmann::json& t) { c0(t)["faults"] = {{{"open", "EACCES"}, {"errno", "EIO"}}}; },
+       "controllers[0].faults[0]: \"errno\" belongs to an ioctl fault"},
+      {"command status on an ioctl fault",
+       [&](nlohmann::json& t) { c0(t)["faults"] = {{{"ioctl", "SG_IO"}, {"errno", "EIO"}, {"commandStatus", 4}}}; },
+       "controllers[0].faults[0]: \"commandStatus\" belongs to a command fault"},
+      {"device on a controller command fault",
+       [&](nlohmann::json& t) { c0(t)["faults"] = {{{"opcode", "0x11"}, {"device", "1I:1:1"}, {"commandStatus", 4}}}; },
+       "controllers[0].faults[0]: \"device\" belongs to a SCSI fault"},
+      {"system ROM variable of odd hex digits",
+       [&](nlohmann::json& t) {
+         t["systemRom"] = {{"variables", {{{"name", "TVHRRAC"}, {"attributes", 7}, {"data", "2"}}}}};
+       },
+       "systemRom.variables[0]: \"data\""},
       {"misspelled sense key of a fault",
        [&](nlohmann::json& t) {
          t["faults"] = {{{"node", "/dev/qmra0"}, {"scsiOpcode", "0x28"},
                          {"checkCondition", {{"senseKey", 3}, {"asc", 0x11}, {"acsq", 0}}}}};
        },
-       "\"faults\" entry 0: \"checkCondition\" takes no key \"acsq\""},
+       "faults[0]: \"checkCondition\" takes no key \"acsq\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

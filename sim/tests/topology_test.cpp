@@ -144,17 +144,17 @@ TEST_F(TopologyTest, MalformedListsAndFlagsNameTheKey) {
   };
   const Case cases[] = {
       {"drives not a list", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"] = 3; },
-       "\"physicalDrives\" is not a list: 3"},
+       "controllers[0]: \"physicalDrives\" is not a list: 3"},
       {"a drive not an object", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"].push_back("D3"); },
-       "\"physicalDrives\" holds a non-object entry: \"D3\""},
+       "controllers[0]: \"physicalDrives\" holds a non-object entry: \"D3\""},
       {"spares not a list", [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["spares"] = "1I:1:1"; },
-       "\"spares\" is not a list: \"1I:1:1\""},
+       "controllers[0].arrays[0]: \"spares\" is not a list: \"1I:1:1\""},
       {"a data drive not a text", [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["dataDrives"].push_back(7); },
-       "\"dataDrives\" holds a non-text entry: 7"},
+       "controllers[0].arrays[0]: \"dataDrives\" holds a non-text entry: 7"},
       {"libraries not a list", [](nlohmann::json& t) { t["libraries"] = {{"a", 1}}; }, "\"libraries\" is not a list: {\"a\":1}"},
       {"writable as a word",
        [](nlohmann::json& t) { t["files"] = {{{"path", "/etc/x"}, {"content", ""}, {"writable", "yes"}}}; },
-       "\"writable\" is not true or false: \"yes\""},
+       "files[0]: \"writable\" is not true or false: \"yes\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,31 +219,31 @@ TEST_F(TopologyTest, TheFirstWrongFieldInReadingOrderIsNamed) {
          t["controllers"][0]["physicalDrives"][0]["number"] = "x";
          t["controllers"][0]["physicalDrives"][0]["failed"] = "yes";
        },
-       "\"number\""},
+       "controllers[0].physicalDrives[0]: \"number\""},
       {"drive size and its model",
        [](nlohmann::json& t) {
          t["controllers"][0]["physicalDrives"][0]["sizeBlocks"] = -1;
          t["controllers"][0]["physicalDrives"][0]["model"] = 5;
        },
-       "\"model\""},
+       "controllers[0].physicalDrives[0]: \"model\""},
       {"logical drive status and its level",
        [](nlohmann::json& t) {
          t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 300;
          t["controllers"][0]["arrays"][0]["logicalDrives"][0]["raidLevel"] = 5;
        },
-       "\"raidLevel\""},
+       "controllers[0].arrays[0].logicalDrives[0]: \"raidLevel\""},
       {"logical drive offset and its name",
        [](nlohmann::json& t) {
          t["controllers"][0]["arrays"][0]["logicalDrives"][0]["dataOffset"] = "far";
          t["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"] = 1;
        },
-       "\"name\""},
+       "controllers[0].arrays[0].logicalDrives[0]: \"name\""},
       {"enclosure box and its port",
        [](nlohmann::json& t) {
          t["controllers"][0]["enclosures"][0]["box"] = "one";
          t["controllers"][0]["enclosures"][0]["port"] = 1;
        },
-       "\"port\""},
+       "controllers[0].enclosures[0]: \"port\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
