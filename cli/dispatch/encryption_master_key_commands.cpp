@@ -19,7 +19,9 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -71,6 +73,7 @@ void StorageCLI::SetMasterKey() {
                                               masterKey, "masterkey"))
     return;
   SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = target->Perform(operation);
   if (!result.IsSuccess()) {
     CMFacade(m_printer).CheckOperationReturn(result);
@@ -133,6 +136,7 @@ void StorageCLI::SetMasterKeyCache() {
   SetExplicitArgument(operation, kCacheEnable, CMFacade::TranslateParameterValue(kCacheEnable, cache));
   if (!attempts.empty()) SetExplicitArgument(operation, kRetryAttempts, attempts);
   if (!interval.empty()) SetExplicitArgument(operation, kRetryInterval, interval);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   facade.CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }

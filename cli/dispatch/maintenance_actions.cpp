@@ -165,7 +165,9 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
       drives.emplace_back(selected.first, ids);
     }
   if (!rescan) {
-    utils.PerformOperation(kRefresh, CMFacade::ParameterList());
+    // A refresh keeps the array's settings; which of its logical drives it
+    // brings back shows only once it is done.
+    utils.PerformOperation(kRefresh, CMFacade::ParameterList(), false);
     return;
   }
   // The drives a rescan brings in join the controller for good: an
@@ -278,7 +280,8 @@ void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {
     CError::PrintOperationNotSupported(printer, controller, kRecover);
     return;
   }
-  utils.PerformAndCheck(controller, operation);
+  // What the controller took of the recovery shows only once it is done.
+  utils.PerformAndCheck(controller, operation, false);
 }
 
 void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {

@@ -114,5 +114,6 @@ void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& d
   SetExplicitArgument(operation, kBlinkInterval, on ? (duration.empty() ? std::string(kDefaultDuration) : duration) : "0");
   SetExplicitArgument(operation, AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
   SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  utils.PerformAndCheck(device, operation);
+  // A light changes nothing of the configuration.
+  utils.PerformAndCheck(device, operation, false);
 }
