@@ -165,8 +165,8 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
       drives.emplace_back(selected.first, ids);
     }
   if (!rescan) {
-    // A refresh keeps the array's settings; which of its logical drives it
-    // brings back shows only once it is done.
+    // A refresh keeps the array's settings; the logical drives it brings
+    // back are its own change's.
     utils.PerformOperation(kRefresh, CMFacade::ParameterList(), false);
     return;
   }
@@ -280,8 +280,7 @@ void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {
     CError::PrintOperationNotSupported(printer, controller, kRecover);
     return;
   }
-  // What the controller took of the recovery shows only once it is done.
-  utils.PerformAndCheck(controller, operation, false);
+  utils.PerformAndCheck(controller, operation);
 }
 
 void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {

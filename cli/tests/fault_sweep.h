@@ -11,6 +11,8 @@
 // side.
 #pragma once
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -465,6 +467,40 @@ inline std::string UntoldChanges(const std::string& output, const json& before, 
 // The signals a run is interrupted by, as a write is answered.
 inline const char* const kSignals[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
+// The exit code of a run a signal ended: the signal's number.
+inline int SignalNumber(const std::string& name) {
+  return name == "SIGINT" ? SIGINT : name == "SIGTERM" ? SIGTERM : name == "SIGHUP" ? SIGHUP : -1;
+}
+
+// The moments after each controller write: the next controller command
+// sent (any opcode), as (opcode, sends of it before), with the signal it
+// is swept with. The command after the last write is swept with every
+// signal, the others with one each, in turn; a next command that is a
+// write is swept as that write already.
+inline std::vector<std::pair<std::pair<int, int>, const char*> > AfterWrites(const std::vector<SentCommand>& sent) {
+  std::vector<std::pair<int, int> > commands;  // every controller command in order
+  std::map<int, int> seen;
+  std::vector<std::size_t> writes;
+  for (const SentCommand& each : sent) {
+    const int opcode = each.Opcode();
+    if (opcode < 0) continue;
+    if (each.IsWrite()) writes.push_back(commands.size());
+    commands.emplace_back(opcode, seen[opcode]++);
+  }
+  std::vector<std::pair<std::pair<int, int>, const char*> > points;
+  for (std::size_t w = 0; w < writes.size(); ++w) {
+    const std::size_t next = writes[w] + 1;
+    if (next >= commands.size()) continue;
+    if (w + 1 < writes.size() && writes[w + 1] == next) continue;
+    if (w + 1 == writes.size()) {
+      for (const char* signal : kSignals) points.push_back({commands[next], signal});
+    } else {
+      points.push_back({commands[next], kSignals[w % 3]});
+    }
+  }
+  return points;
+}
+
 TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
   const SweepCase& c = GetParam();
   if (c.pending != nullptr) GTEST_SKIP() << c.pending;
@@ -530,6 +566,9 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
             {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1, k, nullptr,
              true});
   }
+  for (const auto& [point, signal] : AfterWrites(clean.sent))
+    refusals.push_back({json::array({{{"opcode", hexOf(point.first)}, {"after", point.second}, {"count", 1}, {"signal", signal}}}),
+                        -1, point.second, signal});
   for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
     int k = 0;
     for (const SentCommand& sent : clean.sent) {
@@ -553,6 +592,15 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
 
+  // What the signal runs leave: nothing changed, a change named, a change
+  // the words name no device of, and words that do not tell the state.
+  struct Figures {
+    int points = 0;
+    int clean = 0;
+    int named = 0;
+    int namedByNothing = 0;
+    int wrong = 0;
+  } figures;
   for (const auto& [faults, opcode, send, signal, undoRefused] : refusals) {
     SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
     json faulty = start;
@@ -575,6 +623,16 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     // Words that name a change are checked also when nothing changed.
     if (saved == before || signal != nullptr) {
       const std::string untold = UntoldChanges(run.output, before, saved);
+      if (signal != nullptr) {
+        EXPECT_EQ(SignalNumber(signal), run.status) << run.output;
+        const Told told = ToldDevices(run.output, before["controllers"][0].value("slot", 0));
+        ++figures.points;
+        if (!untold.empty()) {
+          ++(saved != before && told.changed.empty() && told.deleted.empty() ? figures.namedByNothing : figures.wrong);
+        } else {
+          ++(saved == before ? figures.clean : figures.named);
+        }
+      }
       EXPECT_TRUE(untold.empty()) << "words that do not tell the saved state: " << untold << "\n"
                                   << run.output << "\nchanged: " << json::diff(before, saved).dump();
       continue;
@@ -585,6 +643,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
                                 << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }
+  std::printf("signal sweep of %s: %d points, %d clean, %d named, %d named by nothing, %d told wrong\n", c.name,
+              figures.points, figures.clean, figures.named, figures.namedByNothing, figures.wrong);
 }
 
 }  // namespace fault_sweep
