@@ -323,6 +323,10 @@ struct Told {
   // Named as resumed: a controller whose paused activity runs again may
   // also have taken a change of its own.
   std::set<std::string> resumed;
+  // Named by a lettering ("array C was lettered anew: it is now array
+  // D"): a change of the arrays as the letters key them; no change where
+  // the states are keyed by the topology's ids (a moved part).
+  std::set<std::string> relettered;
 };
 
 inline Told ToldDevices(const std::string& output, int slot) {
@@ -343,6 +347,9 @@ inline Told ToldDevices(const std::string& output, int slot) {
                                        "The controller", "These changes"};
   for (std::string clause : clauses) {
     while (!clause.empty() && clause.front() == ' ') clause.erase(0, 1);
+    // "array C was lettered anew: it is now array D": the names of a
+    // lettering (see Told::relettered).
+    const bool lettering = clause.find(" was lettered anew: it is now ") != std::string::npos;
     // A device put back is as it was; one whose paused activity was
     // resumed is named, and as it was unless another clause tells it
     // changed. A device that "could not be returned" to its state is not
@@ -381,6 +388,7 @@ inline Told ToldDevices(const std::string& output, int slot) {
         const std::string device = DeviceOfName(clause.substr(at, end - at), slot);
         (resumed ? told.resumed : left ? told.unchanged : told.changed).insert(device);
         if (deleted) told.deleted.insert(device);
+        if (lettering) told.relettered.insert(device);
       }
     }
   }
@@ -401,7 +409,14 @@ inline json WithoutSpares(json state) {
 
 inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved) {
   const int slot = before["controllers"][0].value("slot", 0);
-  const Told told = ToldDevices(output, slot);
+  Told told = ToldDevices(output, slot);
+  const auto byIds = [](const json& topology) {
+    for (const json& array : topology["controllers"][0].value("arrays", json::array()))
+      if (array.contains("movedFrom")) return true;
+    return false;
+  };
+  if (byIds(before) || byIds(saved))
+    for (const std::string& name : told.relettered) told.changed.erase(name);
   std::map<std::string, std::string> arrayOf;
   const std::map<std::string, json> was = DeviceStates(before, &arrayOf);
   const std::map<std::string, json> is = DeviceStates(saved, &arrayOf);

@@ -246,9 +246,11 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
        [](const json& c) { return c["arrays"][0]["logicalDrives"].size() == 2; }},
       // An array moving onto new drives, one logical drive moved: the
       // array and that drive are named by the names they had, the drive
-      // still to move is told as left.
+      // still to move is told as left, and the arrays after it, lettered
+      // anew by the part still to move, by their letters now.
       {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 0,
-       ": array B and logicaldrive 2 were changed; logicaldrive 3 was left as it was.",
+       ": array B and logicaldrive 2 were changed; array C was lettered anew: it is now array D; array D was lettered "
+       "anew: it is now array E; logicaldrive 3 was left as it was.",
        [](const json& c) { return c["arrays"].size() == 5; }},
       {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 1,
        " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
