@@ -70,7 +70,11 @@ bool BmicCommand::ExecuteOn(BMICDevice* device) {
 
   const bool result = RecordOutcome(sent, m_request.lowLevelStatus, m_request.commandStatus, m_request.scsiStatus,
                                     m_request.sense, m_request.senseLength, false);
-  if (result && m_request.direction == Interface::SysMod::Command::kDirectionOut) Common::Interruption::NoteWriteTaken();
+  // A command without data (a cache re-enabled, a start) acts as a write
+  // does.
+  if (result && (m_request.direction == Interface::SysMod::Command::kDirectionOut ||
+                 m_request.direction == Interface::SysMod::Command::kDirectionNone))
+    Common::Interruption::NoteWriteTaken();
   // The sense buffer ends with this call.
   m_request.sense = nullptr;
   m_request.senseLength = 0;

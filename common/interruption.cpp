@@ -7,10 +7,14 @@ namespace Common {
 namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "read in signal handlers");
 
 std::atomic<int> gPending(0);
 std::atomic<int> gChanges(0);
 std::atomic<unsigned> gWritesTaken(0);
+std::atomic<bool> gChangeCompleted(false);
+std::atomic<int> gAnswerFd(-1);
 // Holds in force, and 1 more while the clean-up runs (it never ends).
 std::atomic<int> gHolds(0);
 std::atomic<Interruption::Cleanup> gCleanup(nullptr);
@@ -49,6 +53,12 @@ void Interruption::EndChange() { gChanges.fetch_sub(1); }
 
 void Interruption::NoteWriteTaken() { gWritesTaken.fetch_add(1); }
 unsigned Interruption::WritesTaken() { return gWritesTaken.load(); }
+void Interruption::NoteChangeCompleted() { gChangeCompleted.store(true); }
+bool Interruption::ChangesMade() { return gChangeCompleted.load(); }
+
+Interruption::AwaitingAnswer::AwaitingAnswer(int fd) { gAnswerFd.store(fd); }
+Interruption::AwaitingAnswer::~AwaitingAnswer() { gAnswerFd.store(-1); }
+int Interruption::AnswerFd() { return gAnswerFd.load(); }
 
 Interruption::Hold::Hold() { gHolds.fetch_add(1); }
 Interruption::Hold::~Hold() { gHolds.fetch_sub(1); }

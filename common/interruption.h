@@ -16,7 +16,9 @@
 // The count of changes under way (BeginChange .. EndChange) tells the
 // handler whether there is anything to undo; without one it may end the
 // process at once. The count of controller writes taken tells what a
-// change made of one write has done when a signal comes.
+// change made of one write has done when a signal comes. Once a change
+// completed (ChangesMade), a signal is handed over too: what was done is
+// told before the process ends.
 
 #ifndef QMVLK_COMMON_INTERRUPTION_H_
 #define QMVLK_COMMON_INTERRUPTION_H_
@@ -50,8 +52,26 @@ class Interruption {
 
   // A controller write the controller took (it answered it as done).
   static void NoteWriteTaken();
+  // A change completed (its record ended holding what it did).
+  static void NoteChangeCompleted();
+  // Async-signal-safe: whether a change completed since the process
+  // began.
+  static bool ChangesMade();
   // The writes taken since the process began.
   static unsigned WritesTaken();
+
+  // For its lifetime the thread that runs commands waits for the user's
+  // answer on fd: a signal handed over ends the wait as an end of input
+  // (AnswerFd), so that the clean-up is not put off until the user types.
+  class AwaitingAnswer {
+   public:
+    explicit AwaitingAnswer(int fd);
+    ~AwaitingAnswer();
+    AwaitingAnswer(const AwaitingAnswer&) = delete;
+    AwaitingAnswer& operator=(const AwaitingAnswer&) = delete;
+  };
+  // Async-signal-safe: the fd an answer is awaited on, -1 when none.
+  static int AnswerFd();
 
   // Defers the clean-up for its lifetime.
   class Hold {

@@ -29,10 +29,12 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/capability_finder.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -373,6 +375,7 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
                                                         account == "user" ? Config::ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER
                                                                           : Config::ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO));
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = target->Perform(operation);
   // Only a password the rules refuse gets the rules; a request that failed
   // on its way is told as what it is.
@@ -429,6 +432,7 @@ void StorageCLI::SetCtrlPasswd() {
     return;
   }
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }
@@ -452,6 +456,7 @@ void StorageCLI::RemoveCtrlPasswd() {
   const Common::shared_ptr<Core::DeviceOperation> operation =
       EncryptionFrame::FindOperation(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE);
   if (!operation) return;
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }

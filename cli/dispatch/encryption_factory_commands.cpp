@@ -13,7 +13,9 @@
 #include "core/attributes/configmod_encryption_factory.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void StorageCLI::ClearEncryptionConfig() {
   if (offline && !masterKey.empty()) {
     SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
   }
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }

@@ -8,6 +8,9 @@
 // the controller again. Length limits and retry limits are the ones the
 // operation publishes; "setmasterkeycache" hands the operation only the
 // retry settings the user gave, so a setting left out keeps its value.
+#include <optional>
+#include <string>
+
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -19,12 +22,18 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "operations/framework/change_record.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Config = Interface::ConfigMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using EncryptionFrame::TakeSecret;
 
@@ -71,6 +80,7 @@ void StorageCLI::SetMasterKey() {
                                               masterKey, "masterkey"))
     return;
   SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = target->Perform(operation);
   if (!result.IsSuccess()) {
     CMFacade(m_printer).CheckOperationReturn(result);
@@ -133,6 +143,7 @@ void StorageCLI::SetMasterKeyCache() {
   SetExplicitArgument(operation, kCacheEnable, CMFacade::TranslateParameterValue(kCacheEnable, cache));
   if (!attempts.empty()) SetExplicitArgument(operation, kRetryAttempts, attempts);
   if (!interval.empty()) SetExplicitArgument(operation, kRetryInterval, interval);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   facade.CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }
@@ -166,6 +177,20 @@ void StorageCLI::Import() {
       EncryptionFrame::FindOperation(m_printer, target, kImportOperation);
   if (!operation) return;
   SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  // The logical drives waiting for their key are the ones an imported key
+  // brings back.
+  std::optional<Operations::OwnWrite> unlocked;
+  for (const Common::shared_ptr<Core::Device>& drive : Operations::FindLogicalDrives(target)) {
+    if (!drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT,
+                                  LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE))
+      continue;
+    const std::string id = drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (unlocked) {
+      unlocked->Also(id);
+    } else {
+      unlocked.emplace(id);
+    }
+  }
   CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }

@@ -26,6 +26,7 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
 #include "operations/framework/change_record.h"
 
@@ -113,6 +114,7 @@ void StorageCLI::SetRecoveryParams() {
   }
   SetExplicitArgument(operation, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, question);
   SetExplicitArgument(operation, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer);
+  const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
 }
 

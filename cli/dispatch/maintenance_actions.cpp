@@ -165,7 +165,9 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
       drives.emplace_back(selected.first, ids);
     }
   if (!rescan) {
-    utils.PerformOperation(kRefresh, CMFacade::ParameterList());
+    // A refresh keeps the array's settings; the logical drives it brings
+    // back are its own change's.
+    utils.PerformOperation(kRefresh, CMFacade::ParameterList(), false);
     return;
   }
   // The drives a rescan brings in join the controller for good: an

@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/capability_finder.h"
 #include "core/device_operation.h"
+#include "operations/framework/change_record.h"
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Dev = Interface::NIMBMod::Device;
@@ -114,5 +115,9 @@ void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& d
   SetExplicitArgument(operation, kBlinkInterval, on ? (duration.empty() ? std::string(kDefaultDuration) : duration) : "0");
   SetExplicitArgument(operation, AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
   SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  utils.PerformAndCheck(device, operation);
+  // The controller holds what it lights and for how long: a signal once it
+  // took the blink names the controller.
+  const DeviceHandle controller = GetControllerOfDevice(device);
+  const Operations::OwnWrite lit((controller ? controller : device)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  utils.PerformAndCheck(device, operation, false);
 }

@@ -372,6 +372,9 @@ void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
                               "Specifying the writeback cache write policy when using a RAID 0 cache volume could "
                               "result in data loss in the event of failure of the cache volume. Continue? (y/n)");
   if (failed) return;
+  // The policy is the pair's: the cache volume changes with the drive.
+  Operations::OwnWrite pair(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  if (cacheVolume) pair.Also(cacheVolume->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   utils.PerformOperation(kSsdCachingParameters, parameters);
 }
 

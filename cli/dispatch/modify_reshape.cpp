@@ -30,6 +30,8 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "operations/framework/change_record.h"
+#include "operations/framework/device_lookup.h"
 #include "schema/logical_drive_geometry.h"
 
 namespace A = Interface::StorageMod::Array;
@@ -356,6 +358,19 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
   const OperationHandle operation = first->GetOperation(kReorder);
   if (!operation) return;
   SetExplicitArgument(operation, LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(number - 1));
+  // The drive that holds the number now takes the other's: both change
+  // with the one write, and a signal once the controller took it names
+  // both (the same command again would swap them back).
+  Operations::OwnWrite renumber(first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  for (const DeviceHandle& other : Operations::FindLogicalDrives(controller))
+    if (other != first && other->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number - 1)) {
+      renumber.Also(other->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+      // Arrays are lettered by the numbers of their logical drives: the
+      // arrays of two drives of two arrays change places too.
+      const DeviceHandle arrays[] = {GetArrayOfDevice(first), GetArrayOfDevice(other)};
+      if (arrays[0] && arrays[1] && arrays[0] != arrays[1])
+        for (const DeviceHandle& array : arrays) renumber.Also(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    }
   utils.PerformAndCheck(first, operation);
 }
 

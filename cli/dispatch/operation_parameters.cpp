@@ -119,7 +119,12 @@ OperationHandle OfferedOperation(CLIPrinter& printer, const DeviceHandle& device
 
 }  // namespace
 
-void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHandle& operation) {
+void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHandle& operation, bool changes) {
+  // A write with no change under way around it is a change of its own: a
+  // signal while the controller answers it, or once it is done, says by
+  // the device's name whether the controller took it.
+  std::optional<Operations::OwnWrite> write;
+  if (changes) write.emplace(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   // A change that failed midway says which devices it changed.
   const ChangeNames names(device);
   const Core::OperationReturn result = device->Perform(operation);
@@ -132,7 +137,8 @@ void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHa
   ReportReadFailures(m_printer, device, false);
 }
 
-void StorageUTILS::PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters) {
+void StorageUTILS::PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters,
+                                    bool changes) {
   CMFacade facade(m_printer);
   // The devices done before one failed, and those it stopped before: told
   // when the command stops midway over several devices.
@@ -169,16 +175,7 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
       continue;
     }
     for (const auto& parameter : copy) SetExplicitArgument(operation, parameter.first, parameter.second);
-    // A controller setting's write with no change under way around it is
-    // a change of its own: a signal waits for the controller's answer, and
-    // the words then say by the controller's name whether it took it.
-    std::optional<Operations::ChangeRecord> write;
-    if (operation->type() == Core::DeviceOperation::KIND_WRITE && Common::Interruption::ChangesUnderWay() == 0 &&
-        device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, kControllerType)) {
-      write.emplace();
-      write->ChangedByWrites(id);
-    }
-    PerformAndCheck(device, operation);
+    PerformAndCheck(device, operation, changes);
     (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }
   if (!done.empty() && !left.empty()) CError::PrintError(m_printer, names.Tell(done, left, "changed"), "", 1);

@@ -4,6 +4,8 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/nimbmod_device.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ void PerformAndReread(CLIPrinter& printer, const Common::shared_ptr<Core::Device
   const Common::shared_ptr<Core::DeviceOperation> operation =
       EncryptionFrame::FindOperation(printer, controller, operationName);
   if (!operation) return;
+  const Operations::OwnWrite write(controller->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = controller->Perform(operation);
   CMFacade(printer).CheckOperationReturn(result);
   EncryptionFrame::Reread(controller);

@@ -84,7 +84,8 @@ class StorageUTILS {
   // For each selected device while no error is recorded: validates a copy
   // of parameters against the operation's capabilities for the device
   // (answering "?"), sets the accepted values and performs.
-  void PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters);
+  void PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters,
+                        bool changes = true);
   // The usual keyword: takes its value, checks leftovers and the target
   // type, then PerformOperation with the one parameter.
   void PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
@@ -118,8 +119,11 @@ class StorageUTILS {
   // Performs the operation with the arguments set on it, reports a failed
   // result, and clears the arguments. After a success the device is read
   // again, so that a query or the next command sees what was written.
+  // A write that changes the device (changes) and runs outside any change
+  // under way is told by the device's name when a signal ends the run
+  // once the controller took it.
   void PerformAndCheck(const Common::shared_ptr<Core::Device>& device,
-                       const Common::shared_ptr<Core::DeviceOperation>& operation);
+                       const Common::shared_ptr<Core::DeviceOperation>& operation, bool changes = true);
 
   // Puts the selected devices in display order (SortDevicesForDisplay),
   // each keeping its re-enumerated flag.

@@ -252,6 +252,7 @@ void StorageCLI::Rekey() {
     if (!failed && device->HasOperation(V::OPERATION_WRITE_SET_ENCRYPTION_REKEY)) {
       const auto operation = device->GetOperation(V::OPERATION_WRITE_SET_ENCRYPTION_REKEY);
       if (operation) {
+        const Operations::OwnWrite write(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
         const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
         if (result.IsSuccess()) {

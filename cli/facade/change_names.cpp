@@ -350,7 +350,9 @@ void ChangeNames::AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, C
     for (const std::string& line : lines) text += (text.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;
     result.SetAttribute(attribute, Core::AttributeValue(text));
   }
-  if (existence.empty() && !dropped) return;
+  // Arrays lettered anew are told also where nothing was made or removed
+  // (a logical drive moved onto an array of its own).
+  if (existence.empty() && !dropped && relettered.empty()) return;
   const auto join = [](const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : std::string(1, ChangeRecord::kIdSeparator)) + line;

@@ -20,6 +20,7 @@
 #include "cli/words/command_words.h"
 #include "cli/words/report_file_words.h"
 #include "common/base64.h"
+#include "common/interruption.h"
 #include "common/output_stream.h"
 #include "common/replaced_file.h"
 #include "common/string_utils.h"
@@ -96,6 +97,7 @@ bool ReadLine(std::string& line, size_t size) {
   // The question waits in the output's buffer until it is written out.
   Common::FlushConsole();
   std::vector<char> buffer(size, '\0');
+  const Common::Interruption::AwaitingAnswer awaiting(::fileno(stdin));
   if (std::fgets(buffer.data(), static_cast<int>(size), stdin) == nullptr) return false;
   line = buffer.data();
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -122,7 +124,11 @@ __attribute__((noinline)) bool ReadPasswordLine(const std::string& prompt, std::
     ::tcsetattr(::fileno(in), TCSAFLUSH, &quiet);
   }
   char buffer[1024] = {};
-  const bool got = std::fgets(buffer, sizeof buffer, in) != nullptr;
+  bool got = false;
+  {
+    const Common::Interruption::AwaitingAnswer awaiting(::fileno(in));
+    got = std::fgets(buffer, sizeof buffer, in) != nullptr;
+  }
   if (terminal) {
     ::tcsetattr(::fileno(in), TCSAFLUSH, &saved);
     std::fputs("\n", out);

@@ -146,9 +146,11 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
 void KeepStartNames() { ChangeNames::KeepStartNames(GetTargetRoot()); }
 
 // The signal handler: only async-signal-safe calls. A signal that asks the
-// tool to end while a change is under way is handed to the thread that
-// runs commands (EndInterrupted, at its next controller command); any
-// other signal, a second one, or one with no change under way removes the
+// tool to end while a change is under way, or once a change completed, is
+// handed to the thread that runs commands
+// (EndInterrupted, at its next controller command, or EndAfterCommand as
+// the command ends), so that the words tell what was done; any other
+// signal, a second one, or one before anything changed removes the
 // temporary and lock files this process holds and ends it at once,
 // without exit handlers.
 void cleanup(int signalNumber) {
@@ -156,8 +158,18 @@ void cleanup(int signalNumber) {
   // terminal raw.
   VLKSCL_PRIVATE::RestoreTerminalIfRaw();
   if (AsksToEnd(signalNumber) && Common::Interruption::Pending() == 0 &&
-      Common::Interruption::ChangesUnderWay() > 0) {
+      (Common::Interruption::ChangesUnderWay() > 0 || Common::Interruption::ChangesMade())) {
     Common::Interruption::Raise(signalNumber);
+    // A wait for the user's answer ends as an end of input: the read
+    // restarted on the same descriptor finds nothing more.
+    const int answerFd = Common::Interruption::AnswerFd();
+    if (answerFd >= 0) {
+      const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (nothing >= 0) {
+        ::dup2(nothing, answerFd);
+        ::close(nothing);
+      }
+    }
     return;
   }
   Common::TemporaryFiles::RemoveAll();

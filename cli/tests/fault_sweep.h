@@ -11,6 +11,8 @@
 // side.
 #pragma once
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +323,10 @@ struct Told {
   // Named as resumed: a controller whose paused activity runs again may
   // also have taken a change of its own.
   std::set<std::string> resumed;
+  // Named by a lettering ("array C was lettered anew: it is now array
+  // D"): a change of the arrays as the letters key them; no change where
+  // the states are keyed by the topology's ids (a moved part).
+  std::set<std::string> relettered;
 };
 
 inline Told ToldDevices(const std::string& output, int slot) {
@@ -341,6 +347,9 @@ inline Told ToldDevices(const std::string& output, int slot) {
                                        "The controller", "These changes"};
   for (std::string clause : clauses) {
     while (!clause.empty() && clause.front() == ' ') clause.erase(0, 1);
+    // "array C was lettered anew: it is now array D": the names of a
+    // lettering (see Told::relettered).
+    const bool lettering = clause.find(" was lettered anew: it is now ") != std::string::npos;
     // A device put back is as it was; one whose paused activity was
     // resumed is named, and as it was unless another clause tells it
     // changed. A device that "could not be returned" to its state is not
@@ -379,6 +388,7 @@ inline Told ToldDevices(const std::string& output, int slot) {
         const std::string device = DeviceOfName(clause.substr(at, end - at), slot);
         (resumed ? told.resumed : left ? told.unchanged : told.changed).insert(device);
         if (deleted) told.deleted.insert(device);
+        if (lettering) told.relettered.insert(device);
       }
     }
   }
@@ -399,7 +409,14 @@ inline json WithoutSpares(json state) {
 
 inline std::string UntoldChanges(const std::string& output, const json& before, const json& saved) {
   const int slot = before["controllers"][0].value("slot", 0);
-  const Told told = ToldDevices(output, slot);
+  Told told = ToldDevices(output, slot);
+  const auto byIds = [](const json& topology) {
+    for (const json& array : topology["controllers"][0].value("arrays", json::array()))
+      if (array.contains("movedFrom")) return true;
+    return false;
+  };
+  if (byIds(before) || byIds(saved))
+    for (const std::string& name : told.relettered) told.changed.erase(name);
   std::map<std::string, std::string> arrayOf;
   const std::map<std::string, json> was = DeviceStates(before, &arrayOf);
   const std::map<std::string, json> is = DeviceStates(saved, &arrayOf);
@@ -464,6 +481,40 @@ inline std::string UntoldChanges(const std::string& output, const json& before, 
 
 // The signals a run is interrupted by, as a write is answered.
 inline const char* const kSignals[] = {"SIGINT", "SIGTERM", "SIGHUP"};
+
+// The exit code of a run a signal ended: the signal's number.
+inline int SignalNumber(const std::string& name) {
+  return name == "SIGINT" ? SIGINT : name == "SIGTERM" ? SIGTERM : name == "SIGHUP" ? SIGHUP : -1;
+}
+
+// The moments after each controller write: the next controller command
+// sent (any opcode), as (opcode, sends of it before), with the signal it
+// is swept with. The command after the last write is swept with every
+// signal, the others with one each, in turn; a next command that is a
+// write is swept as that write already.
+inline std::vector<std::pair<std::pair<int, int>, const char*> > AfterWrites(const std::vector<SentCommand>& sent) {
+  std::vector<std::pair<int, int> > commands;  // every controller command in order
+  std::map<int, int> seen;
+  std::vector<std::size_t> writes;
+  for (const SentCommand& each : sent) {
+    const int opcode = each.Opcode();
+    if (opcode < 0) continue;
+    if (each.IsWrite()) writes.push_back(commands.size());
+    commands.emplace_back(opcode, seen[opcode]++);
+  }
+  std::vector<std::pair<std::pair<int, int>, const char*> > points;
+  for (std::size_t w = 0; w < writes.size(); ++w) {
+    const std::size_t next = writes[w] + 1;
+    if (next >= commands.size()) continue;
+    if (w + 1 < writes.size() && writes[w + 1] == next) continue;
+    if (w + 1 == writes.size()) {
+      for (const char* signal : kSignals) points.push_back({commands[next], signal});
+    } else {
+      points.push_back({commands[next], kSignals[w % 3]});
+    }
+  }
+  return points;
+}
 
 TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
   const SweepCase& c = GetParam();
@@ -530,6 +581,9 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
             {json::array({once, {{"opcode", hexOf(other)}, {"commandStatus", 4}, {"after", sends}}}), -1, k, nullptr,
              true});
   }
+  for (const auto& [point, signal] : AfterWrites(clean.sent))
+    refusals.push_back({json::array({{{"opcode", hexOf(point.first)}, {"after", point.second}, {"count", 1}, {"signal", signal}}}),
+                        -1, point.second, signal});
   for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
     int k = 0;
     for (const SentCommand& sent : clean.sent) {
@@ -553,6 +607,15 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
 
+  // What the signal runs leave: nothing changed, a change named, a change
+  // the words name no device of, and words that do not tell the state.
+  struct Figures {
+    int points = 0;
+    int clean = 0;
+    int named = 0;
+    int namedByNothing = 0;
+    int wrong = 0;
+  } figures;
   for (const auto& [faults, opcode, send, signal, undoRefused] : refusals) {
     SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
     json faulty = start;
@@ -575,6 +638,16 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     // Words that name a change are checked also when nothing changed.
     if (saved == before || signal != nullptr) {
       const std::string untold = UntoldChanges(run.output, before, saved);
+      if (signal != nullptr) {
+        EXPECT_EQ(SignalNumber(signal), run.status) << run.output;
+        const Told told = ToldDevices(run.output, before["controllers"][0].value("slot", 0));
+        ++figures.points;
+        if (!untold.empty()) {
+          ++(saved != before && told.changed.empty() && told.deleted.empty() ? figures.namedByNothing : figures.wrong);
+        } else {
+          ++(saved == before ? figures.clean : figures.named);
+        }
+      }
       EXPECT_TRUE(untold.empty()) << "words that do not tell the saved state: " << untold << "\n"
                                   << run.output << "\nchanged: " << json::diff(before, saved).dump();
       continue;
@@ -585,6 +658,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
                                 << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }
+  std::printf("signal sweep of %s: %d points, %d clean, %d named, %d named by nothing, %d told wrong\n", c.name,
+              figures.points, figures.clean, figures.named, figures.namedByNothing, figures.wrong);
 }
 
 }  // namespace fault_sweep

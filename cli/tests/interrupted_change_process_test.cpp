@@ -52,6 +52,11 @@ class InterruptedChangeTest : public qmvlk_test::TopologyCopyTest {
     return topology;
   }
   std::string Flat() const { return qmvlk_test::Unwrapped(m_output); }
+  // The bundled topology name, as the repository holds it.
+  static json Bundled(const char* name) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    return json::parse(in);
+  }
   // Files the run left in the scratch directory beside those it was given.
   std::vector<std::string> HiddenFiles() const {
     std::vector<std::string> names;
@@ -241,9 +246,11 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
        [](const json& c) { return c["arrays"][0]["logicalDrives"].size() == 2; }},
       // An array moving onto new drives, one logical drive moved: the
       // array and that drive are named by the names they had, the drive
-      // still to move is told as left.
+      // still to move is told as left, and the arrays after it, lettered
+      // anew by the part still to move, by their letters now.
       {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 0,
-       ": array B and logicaldrive 2 were changed; logicaldrive 3 was left as it was.",
+       ": array B and logicaldrive 2 were changed; array C was lettered anew: it is now array D; array D was lettered "
+       "anew: it is now array E; logicaldrive 3 was left as it was.",
        [](const json& c) { return c["arrays"].size() == 5; }},
       {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 1,
        " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
@@ -274,7 +281,16 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
       // Both drives cleared, the second as the command ended: it is told
       // although the signal came before the drive was read again.
       {"led-lab.json", 2, "ctrl slot=3 modify clearconfigdata forced", "0x6E", 1,
-       " as it ended: physicaldrive 1I:1:1 and physicaldrive 1I:1:2 were changed.", [](const json&) { return true; }},
+       " as it ended: physicaldrive 1I:1:1 and physicaldrive 1I:1:2 were changed.",
+       [](const json& c) {
+         // Both drives hold no configuration data and are shown to the host.
+         for (int drive : {0, 1}) {
+           const json& details = c["physicalDrives"][drive].value("details", json::object());
+           if (details.value(json::json_pointer("/ris/valid"), true) || details.value("maskedFromHost", false))
+             return false;
+         }
+         return true;
+       }},
       // The volume's cache pair broken: its cache logical drive stays,
       // unpaired.
       {"delete-lab.json", 0, "ctrl slot=1 ld 6 delete forced", "0xC0", 0,
@@ -354,6 +370,95 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
       EXPECT_TRUE(c.saved(Saved()["controllers"][c.controller])) << Saved()["controllers"][c.controller].dump();
     }
   }
+}
+
+// A signal that comes once the command's last write was taken, while the
+// controller is read again or the words are printed, names what the
+// command did, as the saved topology shows it: the changes completed, a
+// single write of a device, and under controller all each controller done
+// before the signal, after the words it printed.
+TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
+  struct Case {
+    const char* topology;
+    int controller;  // the index of the fault's controller
+    const char* command;
+    const char* opcode;  // the signal comes as the after+1st of these is answered
+    int after;
+    const char* told;
+    bool (*saved)(const json& topology);
+    void (*edit)(json& topology) = nullptr;
+  } const cases[] = {
+      // The array moved whole onto its new drives; the re-read after it
+      // is interrupted.
+      {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x11", 2,
+       " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
+       [](const json& t) { return t["controllers"][0]["arrays"][1]["dataDrives"][0] == "2I:1:11"; }},
+      // A label, a drive failed, a boot volume: one write each, no change
+      // record of the operation's own.
+      {"logical-drive-states.json", 0, "ctrl slot=0 ld 1 modify logicaldrivelabel=nightly", "0x50", 18,
+       " as it ended: logicaldrive 1 was changed.",
+       [](const json& t) { return t.dump().find("nightly") != std::string::npos; }},
+      {"actions-lab.json", 0, "ctrl slot=0 pd 1I:1:3 modify failpd forced", "0x15", 13,
+       " as it ended: physicaldrive 1I:1:3 was changed.",
+       [](const json& t) { return t["controllers"][0]["physicalDrives"][2].dump() != Bundled("actions-lab.json")["controllers"][0]["physicalDrives"][2].dump(); }},
+      {"two-arrays.json", 0, "ctrl slot=2 ld 1 modify bootvolume=primary", "0x11", 2,
+       " as it ended: Corvex C400i in Slot 2 was changed.",
+       [](const json& t) {
+         return t["controllers"][0]["information"]["parameters"].value("primaryBootVolume", std::string(32, '0')) !=
+                std::string(32, '0');
+       }},
+      // The write policy is the cache pair's: both its logical drives.
+      {"logical-drive-states.json", 0, "ctrl slot=0 ld 4 modify writepolicy=writethrough", "0x50", 18,
+       " as it ended: logicaldrive 4 and logicaldrive 5 were changed.",
+       [](const json& t) { return t.dump() != Bundled("logical-drive-states.json").dump(); }},
+      // The renumber swaps two logical drives with one write: both are
+      // named, and so are their arrays, lettered by those numbers.
+      {"logical-drive-states.json", 0, "ctrl slot=0 ld 3 modify number=1", "0x50", 18,
+       " as it ended: logicaldrive 3, logicaldrive 1, array C and array A were changed.",
+       [](const json& t) { return t["controllers"][0]["arrays"][0]["logicalDrives"][0].value("number", -1) != 0; },
+       [](json& t) {
+         json& c = t["controllers"][0];
+         c["information"]["identify"]["yetMoreFlags"] = "0x18520214";
+         for (json& array : c["arrays"])
+           for (json& drive : array["logicalDrives"])
+             if (drive.contains("details")) drive["details"].erase("ssdCaching");
+       }},
+      // A password the controller took.
+      {"encryption-lab.json", 0,
+       "ctrl slot=1 setpasswd suser=user spassword=Fresh#Pass9 user=crypto password=Crypto#Lab1 forced", "0x11", 3,
+       " as it ended: Corvex C400i in Slot 1 was changed.",
+       [](const json& t) {
+         return t["controllers"][0]["information"]["encryption"].dump() !=
+                Bundled("encryption-lab.json")["controllers"][0]["information"]["encryption"].dump();
+       }},
+      // Under controller all slot 3 took its setting before slot 1 took
+      // its own with the signal: both are told, after the headings
+      // printed.
+      {"cache-lab.json", 1, "ctrl all modify surfacescanmode=idle surfacescandelay=5", "0x60", 0,
+       ": Corvex C400i in Slot 3 was changed. Corvex C400i in Slot 1 was changed.",
+       [](const json& t) {
+         return t["controllers"][1]["information"]["parameters"].value("surfaceDelay", 0) == 50 &&
+                t["controllers"][2]["information"]["parameters"].value("surfaceDelay", 0) == 50 &&
+                !t["controllers"][0]["information"].contains("parameters");
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const Signal& signal : kSignals) {
+      SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.opcode + " after " + std::to_string(c.after));
+      UseTopology(c.topology, c.edit);
+      SetFaults(c.controller, json::array({SignalAt(c.opcode, c.after, signal.name)}));
+      EXPECT_EQ(signal.number, Run(c.command)) << m_output;
+      EXPECT_NE(std::string::npos,
+                Flat().find(std::string("Error: The command was interrupted by ") + signal.name + c.told))
+          << m_output;
+      EXPECT_EQ(std::string::npos, m_output.find("Done")) << m_output;
+      EXPECT_TRUE(c.saved(Saved())) << Saved().dump();
+    }
+  }
+  // The headings printed before the signal are on the output, before the
+  // words of the interruption.
+  const std::size_t heading = m_output.find("Corvex C400i in Slot 3");
+  EXPECT_LT(heading, m_output.find("Error: The command was interrupted")) << m_output;
 }
 
 // The old crypto officer password cannot be written back: a new one the

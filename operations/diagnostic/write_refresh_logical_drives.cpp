@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_association.h"
 #include "core/filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 
@@ -86,6 +87,9 @@ Common::shared_ptr<Core::Filter> WriteRefreshLogicalDrives::pFilterImpl() const 
 
 Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // A failed unit whose configuration is set again comes back: it is the
+  // refresh's change. The others get their own configuration back.
+  ChangeRecord change;
   const DeviceList drives = FindLogicalDrives(array.GetSelf());
   for (const Common::shared_ptr<Core::Device>& drive : drives) {
     if (!result.IsSuccess()) break;
@@ -110,9 +114,11 @@ Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array) {
     } else {
       SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
       set.SetBuffer(config.GetBuffer());
-      ExecuteAndRecordCommand(set, array, result);
+      if (ExecuteAndRecordCommand(set, array, result))
+        change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     }
   }
+  if (!result.IsSuccess()) change.Fail(result);
   return result;
 }
 

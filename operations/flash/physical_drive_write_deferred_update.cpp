@@ -22,6 +22,7 @@
 #include "core/attributes/storagemod_port.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/microcode_activation.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -305,11 +306,17 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
   }
   const std::string dump = package.Dump();
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash Started Sarnex Deferred");
+  // The drive has the update once the controller queued it: a signal
+  // before is told as leaving it as it was, one after as its change.
+  const std::string id = drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  ChangeRecord update;
+  update.Plan(id);
   result = TransferPackage(drive, package);
   if (!result.IsSuccess())
     LogInPieces(kDeferredLogMask, dump);
   else
     result = QueueUpdate(drive);
+  if (result.IsSuccess()) update.Changed(id);
   Common::DebugLog::PrintfMask(kFlashLogMask, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
   return result;
 }

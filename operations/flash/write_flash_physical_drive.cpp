@@ -11,6 +11,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/filter.h"
 #include "operations/flash/flash_frame.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record_scsi.h"
 #include "operations/framework/operation_helpers.h"
@@ -161,6 +162,11 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   }
   const char* method = ata ? "ATA DOWNLOAD UCODE" : "SCSI WRITE BUFFER";
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started %s - mode:0x%02X", method, mode);
+  // The drive's flash is its change once the drive took it whole: a signal
+  // before is told as leaving it as it was, one after as its change.
+  const std::string flashed = drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  ChangeRecord flash;
+  flash.Plan(flashed);
   switch (form) {
     case Form::kRefused:
       // The flash of this drive fails; nothing is sent.
@@ -182,6 +188,7 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
       break;
   }
   Common::DebugLog::PrintfMask(kFlashLogMask, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
+  if (result.IsSuccess()) flash.Changed(flashed);
   const std::string uniqueId = drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   if (!uniqueId.empty())
     PublishAttribute(result,

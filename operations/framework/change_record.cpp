@@ -167,6 +167,7 @@ ChangeRecord::~ChangeRecord() {
   for (const auto& entry : settings)
     if (std::find(completed.settings.begin(), completed.settings.end(), entry) == completed.settings.end())
       completed.settings.push_back(entry);
+  if (CompletedCount() != 0) Common::Interruption::NoteChangeCompleted();
   std::vector<ChangeRecord*>& live = LiveRecords();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   Common::Interruption::EndChange();
@@ -379,6 +380,16 @@ void ChangeRecord::CarryPartialState(const Core::OperationReturn& from, Core::Op
   for (const char* attribute : {kChangedDevices, kUnchangedDevices, kUndoFailed, kChangedHow, kUnrestoredSettings,
                                 kChangedSettings, kRestoredDevices})
     if (from.HasAttribute(attribute)) to.SetAttribute(attribute, Core::AttributeValue(from.GetValueFor(attribute)));
+}
+
+OwnWrite::OwnWrite(const std::string& deviceId) {
+  if (Common::Interruption::ChangesUnderWay() != 0) return;
+  m_record.emplace();
+  m_record->ChangedByWrites(deviceId);
+}
+
+void OwnWrite::Also(const std::string& deviceId) {
+  if (m_record) m_record->ChangedByWrites(deviceId);
 }
 
 std::vector<std::string> ChangeRecord::Ids(const std::string& text) {

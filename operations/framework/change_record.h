@@ -29,6 +29,7 @@
 #define QMVLK_OPERATIONS_FRAMEWORK_CHANGE_RECORD_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,23 @@ class ChangeRecord {
   bool SettleByWrites();
   // Runs the undo steps into outcome and empties the record.
   void RunUndo(Outcome& outcome);
+};
+
+// The write of one device that runs outside any change under way: a change
+// of its own for the holder's lifetime, told by the device's name should a
+// signal end the run once the controller took a write (ChangedByWrites),
+// also after the holder is gone. Inside a change under way it records
+// nothing: that change tells it.
+class OwnWrite {
+ public:
+  explicit OwnWrite(const std::string& deviceId);
+  OwnWrite(const OwnWrite&) = delete;
+  OwnWrite& operator=(const OwnWrite&) = delete;
+  // Another device the same write changes.
+  void Also(const std::string& deviceId);
+
+ private:
+  std::optional<ChangeRecord> m_record;
 };
 
 }  // namespace Operations

@@ -157,4 +157,39 @@ TEST(ChangeRecordTest, ADeviceChangedByWritesIsToldByWhetherTheControllerTookOne
   }
 }
 
+// A write of its own outside any change: once it is done, the device stays
+// told as changed when the controller took a write, and nothing is told of
+// it when it took none; inside a change under way it records nothing of
+// its own (the change tells it). A completed change also lets a signal be
+// handed over rather than end the run at once.
+TEST(ChangeRecordTest, AnOwnWriteOnceDoneIsToldByWhetherTheControllerTookIt) {
+  const struct Case {
+    const char* id;
+    bool taken;
+    bool inChange;
+    bool told;
+  } cases[] = {
+      {"ownWriteNone", false, false, false},
+      {"ownWriteInChange", true, true, false},
+      {"ownWriteTaken", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    {
+      std::optional<ChangeRecord> change;
+      if (c.inChange) change.emplace();
+      const Operations::OwnWrite write(c.id);
+      if (c.taken) Common::Interruption::NoteWriteTaken();
+      if (change) change->Settle();
+    }
+    Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    ChangeRecord::AbandonAll(result);
+    const std::vector<std::string> changed = ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices));
+    const std::vector<std::string> left = ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices));
+    EXPECT_EQ(c.told, std::find(changed.begin(), changed.end(), c.id) != changed.end());
+    EXPECT_EQ(left.end(), std::find(left.begin(), left.end(), c.id));
+    if (c.told) EXPECT_TRUE(Common::Interruption::ChangesMade());
+  }
+}
+
 }  // namespace
