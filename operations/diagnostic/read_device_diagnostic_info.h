@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/attribute_composite.h"
 #include "core/device_operation.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "schema/array.h"
@@ -39,7 +40,8 @@ class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
                                  public Schema::VisitorSEP,
                                  public Schema::VisitorStorageEnclosure,
                                  public Schema::VisitorTapeDrive,
-                                 public Core::DeviceOperation {
+                                 public Core::DeviceOperation,
+                                 public Core::AttributeCompositePublisher {
  public:
   ReadDeviceDiagnosticInfo();
   ~ReadDeviceDiagnosticInfo() override = default;
