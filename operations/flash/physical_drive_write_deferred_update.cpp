@@ -235,8 +235,9 @@ std::uint64_t PackageChunks(std::uint32_t size, std::uint32_t transferSize, std:
 DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode) {
   const bool whole = mode == 5 || mode == 10;
   // A size of 0 would never end the chunks; the package's WRITE BUFFER
-  // steps carry offsets and lengths in 24 bits.
-  if (transferSize == 0 || transferSize > kMaximumDeferredTransferSize) return DeferredImageFit::kTransferSize;
+  // steps carry offsets and lengths in 24 bits. Up to that, any size is
+  // taken: the capabilities' maximum is what the command line offers.
+  if (transferSize == 0 || transferSize > kMax24) return DeferredImageFit::kTransferSize;
   if (whole ? size > kMax24 : size - 1 > kMax24) return DeferredImageFit::kImageSize;
   if (PackageChunks(size, size, mode) > kMaximumDeferredChunks) return DeferredImageFit::kImageSize;
   // A small transfer size makes a record for every piece of the image.
