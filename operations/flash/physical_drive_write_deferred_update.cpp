@@ -350,6 +350,7 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::QueueUpdate(Schema::Phys
   std::uint16_t number = 0;
   if (!ReadDriveNumber(drive, number, result)) return result;
   Common::DebugLog::PrintfMask(kFlashLogMask, "Queuing update on next reboot");
+  // The bytes of `SetPhysicalDriveCommand<SetDeferredUpdateStatusTrait,false>`.
   SetControllerCommand<SetDeferredUpdateStatusTrait> queue(static_cast<std::uint32_t>(number & 0xFF) << 24, 0);
   queue.SetDriveNumber(static_cast<std::uint8_t>(number >> 8));
   queue.GetBuffer() = Common::copy_ptr<SetDeferredUpdateStatusTrait::Structure>::ByteArray(4);

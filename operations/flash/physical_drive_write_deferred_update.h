@@ -57,6 +57,7 @@ inline constexpr std::uint32_t kDeferredLogMask = 8191;
 enum class DeferredImageFit { kFits, kTransferSize, kImageSize };
 DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode);
 
+// Serves as `SenseDeferredUpdateFilter` (testDriveType false) too.
 class DeferredUpdateFilter : public Core::Filter {
  public:
   explicit DeferredUpdateFilter(bool testDriveType) : m_testDriveType(testDriveType) {}
