@@ -107,6 +107,23 @@ TEST_F(CreateArrayChecksTest, ArrayAndRaid0AlwaysAsksWithTheDriveCountThenRunsOn
   }
 }
 
+// The drives are those of the first answer: a later drive answer is
+// neither counted nor acted on.
+TEST_F(CreateArrayChecksTest, ArrayAndRaid0ReadsTheDrivesOfTheFirstAnswerOnly) {
+  const AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})),
+                                      Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:3"}))});
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("CONFIRM:STR_CONFIRM_CREATE_ARRAY_AND_RAID0|2\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked));
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  ASSERT_TRUE(VLKSAL::SubmitOperationPage(Confirmed(answers)));
+  const nlohmann::json arrays = SavedController()["arrays"];
+  ASSERT_EQ(2u, arrays.size()) << arrays.dump();
+  EXPECT_EQ(nlohmann::json::array({"1I:1:1"}), arrays[0]["dataDrives"]) << arrays.dump();
+  EXPECT_EQ(nlohmann::json::array({"1I:1:2"}), arrays[1]["dataDrives"]) << arrays.dump();
+}
+
 class SpareChecksTest : public DriveChoiceTest {
  protected:
   SpareChecksTest() : DriveChoiceTest("spares-lab.json", "") {}
