@@ -3,7 +3,10 @@
 // Each visit publishes the device record (ATTR_NAME_DIAGNOSTIC_DATA: the
 // device's type and unique-id key map) on a success result and appends
 // under it what that type dumps. The first construction in the process
-// registers the standard type proxies. Runs only when performed.
+// registers the standard type proxies. Runs only when performed. The
+// dumps a visit runs (DumpGetPowerMode, DumpSenseBusParameters, ...) are
+// free functions of the Operations namespace: they use nothing of the
+// operation object.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_READ_DEVICE_DIAGNOSTIC_INFO_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_READ_DEVICE_DIAGNOSTIC_INFO_H_

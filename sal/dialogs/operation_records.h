@@ -91,6 +91,7 @@ struct OperationControl {
   PropertyList m_Properties;
   Common::vector<std::string> m_Values;
   Common::vector<Common::pair<std::string, Common::vector<OperationMessage> > > m_MessagesByKey;
+  // Appended to straight (`VLKSAL::OperationControl::AddChildControls`).
   Common::vector<Common::pair<std::string, Common::vector<OperationControl> > > m_ChildControls;
   Common::vector<std::string> m_AuxiliaryValues;
   std::string m_GroupAttribute;

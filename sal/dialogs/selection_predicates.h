@@ -69,6 +69,7 @@ bool IsSanitizeSupported();
 
 // Drive roles present below a controller or in an array: 1 unassigned, 2
 // data, 4 spare, 8 transient data; 0 for any other device.
+// Also named `GetLedDriveCategories`.
 unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device);
 
 // Appends a text dump of node's subtree to lines: per child, at level + 1,
