@@ -16,11 +16,19 @@ namespace {
 const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
 const char kRebuildMode[] = "ATTR_NAME_SPARE_REBUILD_MODE";
 
-// The drives of the answer at position first: its "|"-joined ids. Other
-// answers are not read, nor acted on.
+// The drives of the answers from position first on: the "|"-joined ids of
+// that answer, then those of any later ("ATTR_NAME_UNIQUE_ID", id) answer.
+// Read from the first answer alone, drives a client names each in an
+// answer of its own (as the page's answer check lets it) would be dropped
+// unsaid: two drives chosen, an array of the first one made.
 IdList DrivesFrom(const VLKSAL::AnswerList& answers, unsigned int first) {
-  if (first >= answers.size()) return IdList();
-  return SplitAtBar(answers[first].second);
+  IdList ids;
+  for (unsigned int i = first; i < answers.size(); ++i) {
+    if (i != first && answers[i].first != kUniqueId) continue;
+    const IdList fields = SplitAtBar(answers[i].second);
+    for (auto it = fields.begin(); it != fields.end(); ++it) ids.push_back(*it);
+  }
+  return ids;
 }
 
 void CreateArray(ValidationContext& c) {
