@@ -23,7 +23,7 @@ bool DumpControllerStructure(Schema::ArrayController& controller, const std::str
     return true;
   }
   if (structureName == "CONTROLLER_PARAMETERS") {
-    IdentifyAndDumpControllerParameters(controller, controller, parent);
+    DumpControllerParameters(controller, controller, parent);
     return true;
   }
   if (structureName == "SURFACE_STATUS") {

@@ -151,7 +151,7 @@ QMVLK_OUT_TRAIT(ResetMNPStatisticsTrait, 0xA0);
 QMVLK_PLAIN_TRAIT(GetSerialSCSIPhysicalDriveErrorLogTrait, 0xA6, BmicBytes<1536>, 1536, SerialSCSIErrorLog);
 QMVLK_OUT_TRAIT(StartControllerPerformanceMonitoringTrait, 0xA7);
 // The sample's record layout is worked out by its command after the send
-// (ConvertPMSDataLayout).
+// (ConvertPMSDataByteOrder).
 QMVLK_CONTROLLER_TRAIT(SamplePMSDataTrait, 0xA8, BmicBytes<5464>, 5464, SizeProbe::kAlways, 0x48, None);
 QMVLK_OUT_TRAIT(StopControllerPerformanceMonitoringTrait, 0xA9);
 QMVLK_PLAIN_TRAIT(SetControllerCacheConfigStatusTrait, 0xC0, _CACHE_CONFIG_STATUS, kUnusedDefaultSize,

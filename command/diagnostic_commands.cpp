@@ -36,8 +36,9 @@ bool SamplePMSData::Send(BMICDevice& device) {
   std::uint32_t size = device.GetTransferSize(opcode);
   if (size != 0) return SendOnce(device, m_parameterWord, size);
 
-  // The probe leaves the counters alone, so that the sample returned is
-  // never one of counters the probe has just reset.
+  // The probe leaves the counters alone: with the reset bit, a first sample
+  // longer than 5464 bytes would lose its counts (the controller resets
+  // them, and the probe's cut sample is thrown away before the full read).
   size = SamplePMSDataTrait::kDefaultSize;
   device.SetTransferSize(opcode, size);
   const bool sent = SendOnce(device, m_parameterWord & ~kResetCounters, size);
@@ -54,7 +55,7 @@ bool SamplePMSData::Send(BMICDevice& device) {
 void SamplePMSData::ProcessResponse() {
   SenseControllerCommand<SamplePMSDataTrait>::ProcessResponse();
   if (GetBytes() == nullptr) return;
-  ConvertPMSDataLayout(GetBytes(), GetBufferSize(), (m_parameterWord & kUseSampleOffsets) != 0, m_logicalCount,
+  ConvertPMSDataByteOrder(GetBytes(), GetBufferSize(), (m_parameterWord & kUseSampleOffsets) != 0, m_logicalCount,
                        m_physicalCount, m_volumeStride, m_physicalStride, m_volumeLength, m_physicalLength,
                        m_volumeOffset, m_physicalOffset);
 }

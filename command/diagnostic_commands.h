@@ -15,7 +15,7 @@
 // (with the reset bit, when given) once more when the sample is longer
 // than 5464 bytes or when the probe would have swallowed a requested
 // reset. After the last send it works out where the sample's record
-// tables lie (ConvertPMSDataLayout).
+// tables lie (ConvertPMSDataByteOrder).
 #pragma once
 
 #include <cstdint>

@@ -114,8 +114,9 @@ bool IsSoundRecord(const std::uint8_t* record, std::uint32_t length) {
 }  // namespace
 
 bool ImageHasContent(const std::uint8_t* image, std::uint32_t size) {
-  // Checked before the first chunk, since a device given nothing would
-  // still answer GOOD.
+  // Checked before the first chunk: an image of only NULs and blanks (an
+  // unwritten or truncated file) would be answered GOOD by the device and
+  // the flash told as done with no firmware in it.
   if (image == nullptr) return false;
   for (std::uint32_t i = 0; i < size; ++i)
     if (!IsBlank(image[i])) return true;

@@ -23,7 +23,8 @@ class BMICDevice {
  public:
   virtual std::uint16_t GetMaxLogicalDrivesSupported() = 0;
   virtual std::uint16_t GetMaxPhysicalDrivesSupported() = 0;
-  // The same counts under the shorter names other callers use.
+  // The same counts under the shorter names other callers use (also
+  // `BMICDevice::GetMaximumLogicalDevices` and `GetMaximumPhysicalDevices`).
   std::uint16_t GetMaxLogicalDrives() { return GetMaxLogicalDrivesSupported(); }
   std::uint16_t GetMaxPhysicalDrives() { return GetMaxPhysicalDrivesSupported(); }
   virtual bool Send(BmicCommand& command) = 0;

@@ -22,10 +22,10 @@ constexpr bool kCarriesVersions[ReadEnclosureSubcomponentVersions2::kPositions] 
     false, false, false, true,  true,  true,  true,  false, false, false, true,
     false, true,  false, false, false, true,  false, true,  true,  false, false};
 
-// Asks for the page's usual allocation, never more than the buffer holds:
-// a transport that trusts the CDB's length would write past the buffer.
-void BuildReceiveDiagnostic(std::uint8_t* cdb, std::uint8_t page, std::uint16_t allocation, std::uint32_t buffer) {
-  if (allocation > buffer) allocation = static_cast<std::uint16_t>(buffer);
+// The CDB's allocation length may exceed the transfer length (the
+// configuration page asks for 1,036 bytes and takes 1,032): the transfer
+// length bounds what the device writes.
+void BuildReceiveDiagnostic(std::uint8_t* cdb, std::uint8_t page, std::uint16_t allocation) {
   cdb[0] = kReceiveDiagnosticResults;
   cdb[1] = 0x01;  // page code valid
   cdb[2] = page;
@@ -62,7 +62,7 @@ void AppendComponentVersion(std::string& text, std::uint16_t& counter, const std
 }
 
 bool ReadEnclosureConfigurationDiagnosticPage::Issue(SCSIDevice& device) {
-  BuildReceiveDiagnostic(m_cdb, 0x01, 0x040C, kLength);
+  BuildReceiveDiagnostic(m_cdb, 0x01, 0x040C);
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
   if (!ScsiCommand::Issue(device)) return false;
   ConvertDiagnosticHeader(m_buffer, kLength);
@@ -74,7 +74,7 @@ std::string ReadEnclosureConfigurationDiagnosticPage::GetProductRevision() const
 }
 
 bool ReadEnclosureSubcomponentVersions2::Issue(SCSIDevice& device) {
-  BuildReceiveDiagnostic(m_cdb, 0x07, 0x0408, kLength);
+  BuildReceiveDiagnostic(m_cdb, 0x07, 0x0408);
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
   if (!ScsiCommand::Issue(device)) return false;
   ConvertDiagnosticHeader(m_buffer, kLength);

@@ -71,7 +71,7 @@ void ConvertWords(void* sample, std::uint32_t length, std::uint64_t record, std:
 
 }  // namespace
 
-void ConvertPMSDataLayout(void* sample, std::uint32_t sampleLength, bool flag, std::uint16_t volumeCount,
+void ConvertPMSDataByteOrder(void* sample, std::uint32_t sampleLength, bool flag, std::uint16_t volumeCount,
                           std::uint16_t physicalCount, std::uint32_t& volumeStrideOut,
                           std::uint32_t& physicalStrideOut, std::uint32_t& volumeRecordSizeOut,
                           std::uint32_t& physicalRecordSizeOut, std::uint32_t& volumeOffsetOut,

@@ -38,7 +38,7 @@ void SetForcedSwapping(bool force);
 // with flag set from version 105 on, the table offsets stored at 80 and 84.
 // Converts the records' 32-bit words in place as far as they lie inside
 // the sampleLength bytes of the sample.
-void ConvertPMSDataLayout(void* sample, std::uint32_t sampleLength, bool flag, std::uint16_t volumeCount,
+void ConvertPMSDataByteOrder(void* sample, std::uint32_t sampleLength, bool flag, std::uint16_t volumeCount,
                           std::uint16_t physicalCount, std::uint32_t& volumeStrideOut,
                           std::uint32_t& physicalStrideOut, std::uint32_t& volumeRecordSizeOut,
                           std::uint32_t& physicalRecordSizeOut, std::uint32_t& volumeOffsetOut,

@@ -42,4 +42,6 @@ AttributeComposite::Iterator AttributeComposite::RemoveChild(
   return m_children.end();
 }
 
+AttributeCompositePublisher::~AttributeCompositePublisher() = default;
+
 }  // namespace Core

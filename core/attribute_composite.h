@@ -59,6 +59,12 @@ class AttributeComposite : public Attribute,
   Children m_children;
 };
 
+// The marker base of operations whose result carries composite records.
+class AttributeCompositePublisher {
+ public:
+  virtual ~AttributeCompositePublisher();
+};
+
 }  // namespace Core
 
 #endif  // QMVLK_CORE_ATTRIBUTE_COMPOSITE_H_

@@ -75,6 +75,7 @@ class _SALDeviceManager : public Core::CloneConsumer {
   // Before the client lists a category (sal_types.h) while only the root
   // is selected: the controllers' and adapters' own lists may refresh the
   // top level; any other category needs the whole tree discovered.
+  // Also named `RefreshBeforeListing`.
   void PrepareDeviceList(const std::string& category, bool refreshTopLevel);
   void ReenumerateAfterOperation(const DevicePtr& device, const std::string& operationName);
   void ReenumerateBeforeOperation();
@@ -86,6 +87,7 @@ class _SALDeviceManager : public Core::CloneConsumer {
 
   // Selection and rescan.
   bool DeselectDevice(const std::string& id);
+  // Also named `ReleaseMasterDevice`.
   void ResetMasterDevice();
   void RescanTopLevelDevices();
   bool ReenumerateDevice(const std::string& id);

@@ -43,6 +43,7 @@ class _SALLEDManager {
   // Blinks devices (found by id below the master device) for the option's
   // time; LED_DURATION_OFF empties devices and stops the master's blink.
   // Nothing without a master device.
+  // Also named `SetIdentificationLeds`.
   void BlinkDevices(DeviceList& devices, LEDManagerDurationOption option);
   // Stops the master's default blink, then holds device.
   void SetMasterDevice(const Common::shared_ptr<Core::Device>& device);

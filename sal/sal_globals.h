@@ -75,6 +75,7 @@ void Shutdown();
 std::string GetLastErrorMessage();
 // Selects devices of the current master device; a single id selects as
 // _SALDeviceManager::ReenumerateDevice does.
+// Does the work of `VLKSAL::ReenumerateSelectedDevices` too.
 bool SelectDevices(const Common::vector<std::string>& ids);
 
 }  // namespace VLKSAL

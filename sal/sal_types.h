@@ -7,8 +7,11 @@
 
 namespace VLKSAL {
 
-inline const char* const SALTypeCorvexController = "TypeCorvexController";
-inline const char* const SALTypeHostBusAdapter = "TypeHostBusAdapter";
+// A device category: the text of one of the SALType... constants.
+typedef const char* SALType;
+
+inline const SALType SALTypeCorvexController = "TypeCorvexController";
+inline const SALType SALTypeHostBusAdapter = "TypeHostBusAdapter";
 
 }  // namespace VLKSAL
 

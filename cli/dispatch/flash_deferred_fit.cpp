@@ -10,25 +10,26 @@ bool DeferredImageFits(CLIPrinter& printer, const std::string& file, std::size_t
                        const std::string& transferSize) {
   const std::uint32_t pieces =
       transferSize.empty() ? Operations::kDeferredChunkLength : static_cast<std::uint32_t>(ParseNumber(transferSize));
+  // The command line offers the transfer sizes the capabilities give.
+  if (pieces > Operations::kMaximumDeferredTransferSize) {
+    CError::PrintError(printer,
+                       "Invalid parameters. transfersize must be at most " +
+                           std::to_string(Operations::kMaximumDeferredTransferSize) + " for deferred flashing.",
+                       "", 1);
+    return false;
+  }
   switch (Operations::CheckDeferredImage(static_cast<std::uint32_t>(size), pieces, static_cast<std::uint8_t>(mode))) {
     case Operations::DeferredImageFit::kFits:
       return true;
     case Operations::DeferredImageFit::kTransferSize:
-      if (pieces > Operations::kMaximumDeferredTransferSize) {
-        CError::PrintError(printer,
-                           "Invalid parameters. transfersize must be at most " +
-                               std::to_string(Operations::kMaximumDeferredTransferSize) + " for deferred flashing.",
-                           "", 1);
-      } else {
-        CError::PrintError(printer,
-                           "Invalid parameters. transfersize " +
-                               (transferSize.empty() ? std::to_string(pieces) + " (the default)" : transferSize) +
-                               " cuts the image into more pieces than a deferred update holds (at most " +
-                               std::to_string(Operations::kMaximumDeferredChunks) + " chunks of " +
-                               std::to_string(Operations::kDeferredChunkLength) +
-                               " bytes); give a larger transfersize.",
-                           "", 1);
-      }
+      CError::PrintError(printer,
+                         "Invalid parameters. transfersize " +
+                             (transferSize.empty() ? std::to_string(pieces) + " (the default)" : transferSize) +
+                             " cuts the image into more pieces than a deferred update holds (at most " +
+                             std::to_string(Operations::kMaximumDeferredChunks) + " chunks of " +
+                             std::to_string(Operations::kDeferredChunkLength) +
+                             " bytes); give a larger transfersize.",
+                         "", 1);
       return false;
     case Operations::DeferredImageFit::kImageSize:
       break;

@@ -272,7 +272,8 @@ void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {
   bool failed = false;
   utils.RequireTargetType(failed, kControllerType, kControllerMessage);
   if (failed) return;
-  // Only the first controller named.
+  // Only the first selected controller gets the command, under "controller
+  // all" too: the others are left as they are.
   const Common::shared_ptr<Core::Device> controller = utils.m_selectedDevices.front().first;
   const Common::shared_ptr<Core::DeviceOperation> operation =
       controller->HasOperation(kRecover) ? controller->GetOperation(kRecover) : Common::shared_ptr<Core::DeviceOperation>();

@@ -62,8 +62,11 @@ std::vector<StorageUTILS::SelectedDevices> GroupByController(const StorageUTILS:
 
 // The words whose handler takes a target of several controllers as one
 // request it judges as a whole: "delete" refuses every controller at once,
-// "flash" any target of more than one device, and "target" only remembers.
-bool JudgesTheWholeTarget(const std::string& word) { return word == "delete" || word == "flash" || word == "target"; }
+// "flash" any target of more than one device, "reenablecache" acts on the
+// first controller only, and "target" only remembers.
+bool JudgesTheWholeTarget(const std::string& word) {
+  return word == "delete" || word == "flash" || word == "reenablecache" || word == "target";
+}
 
 // One run of the command: the selection its handler sees, the device an
 // encryption account handler acts on (empty for the other words), the

@@ -110,7 +110,8 @@ TEST_P(StalePageTest, SendsNothingAndSaysTheDeviceIsNoLongerThere) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:" + std::string(c.shown) + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  // Nothing ran: the text alone tells it, without the device's name.
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages)) << c.shown;
   EXPECT_EQ(0u, m_port->GetCounters().Commands(c.opcode));
   EXPECT_EQ(leftByTheOtherClient, SavedArrays());
 }
@@ -370,7 +371,7 @@ class StaleDialogTest : public OtherClientDialogTest, public ::testing::WithPara
   std::vector<std::string> m_names;
 };
 
-TEST_P(StaleDialogTest, SendsNothingAndNamesTheDevice) {
+TEST_P(StaleDialogTest, SendsNothingAndSaysTheDeviceIsGone) {
   const StaleDialogCase& c = GetParam();
   const VLKSAL::OperationPagePtr page = OpenCasePage(c);
   ASSERT_TRUE(page);
@@ -413,9 +414,12 @@ TEST_P(StaleDialogTest, SendsNothingAndNamesTheDevice) {
   const std::string messages = MessagesText(result->m_Messages);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << messages;
   EXPECT_NE(std::string::npos, messages.find("STR_ERROR_DEVICE_NO_LONGER_VALID")) << messages;
+  // Nothing ran: the text alone tells it, without a device's name; the
+  // arrays deleted one by one name the one left, as the deletion of the
+  // others goes on.
   bool named = false;
   for (const std::string& name : m_names) named = named || messages.find(name) != std::string::npos;
-  EXPECT_TRUE(named) << messages;
+  EXPECT_EQ(named, std::string(c.row.operation) == "STR_DELETE_SELECTED_ARRAYS") << messages;
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x16));
   if (c.change.stillShown == nullptr || c.from == From::kResultPage) {
     EXPECT_EQ(0u, m_port->GetCounters().Commands(c.row.opcode));
@@ -602,8 +606,7 @@ TEST_P(WizardOtherClientTest, TheLogicalDriveStepRefusesAnotherClientsArray) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find("|A|0:,STR_ERROR_DEVICE_NO_LONGER_VALID"))
-      << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }
@@ -666,8 +669,7 @@ TEST_P(WizardSpareStepTest, TheSpareGoesOnlyToTheArrayThePageShowed) {
     return;
   }
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_NE(std::string::npos, MessagesText(result->m_Messages).find(":,STR_ERROR_DEVICE_NO_LONGER_VALID"))
-      << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }
@@ -804,7 +806,7 @@ TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDriveByName) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:STR_LDRIVE_NAME|4:,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }

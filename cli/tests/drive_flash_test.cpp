@@ -344,6 +344,27 @@ TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
   EXPECT_EQ(Downloads(), expected);
 }
 
+// The deferred update takes any transfer size its package's 24-bit fields
+// carry (the command line offers the capabilities' 131072 at most).
+TEST_F(DriveFlashOperationTest, TheDeferredUpdateTakesEveryTransferSizeItsFieldsCarry) {
+  const struct {
+    const char* size;
+    int status;
+  } kCases[] = {{"200000", 0}, {"16777215", 0}, {"16777216", 1}, {"0", 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE",
+                   "image=" + m_dir.file("hpd9.bin"), std::string("ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=") + c.size}),
+              c.status)
+        << m_output;
+    std::size_t chunks = 0;
+    for (const Sent& s : m_sent) chunks += qmvlk_test::BmicOpcode(s) == 0x36;
+    EXPECT_EQ(chunks != 0, c.status == 0) << m_output;
+    if (c.status != 0)
+      EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE");
+  }
+}
+
 TEST_F(DriveFlashOperationTest, TheDeferredUpdateIsOfferedOnlyWhereTheControllerTakesTheDrive) {
   const struct {
     int slot;

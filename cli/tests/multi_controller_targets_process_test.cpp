@@ -213,7 +213,6 @@ const Case kCases[] = {
     {"encryption-lab.json", {1, 2}, "modify fwlock=on user=crypto password=Crypto#Lab2"},
     {"two-controllers.json", {}, "modify rebuildpriority=high"},
     {"two-controllers.json", {}, "modify dpo=enable"},
-    {"two-controllers.json", {}, "reenablecache"},
     {"two-controllers.json", {}, "create type=ld drives=allunassigned raid=0 forced"},
     {"two-controllers.json", {}, "setcache cacheratio=50/50"},
     {"two-controllers.json", {}, "add spares=allunassigned"},
@@ -334,6 +333,40 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidOnce) {
     std::size_t count = 0;
     for (auto at = run.output.find(c.text); at != std::string::npos; at = run.output.find(c.text, at + 1)) ++count;
     EXPECT_EQ(count, 1u) << run.output;
+  }
+}
+
+// "reenablecache" acts on the first selected controller only: with every
+// controller's cache disabled and its recovery allowed, only slot 0 (the
+// first "controller all" lists) gets the recover command and has its cache
+// enabled again; when slot 0 does not allow it, the command says so with
+// the reason and nothing is sent, whatever slot 1 allows.
+TEST_F(MultiControllerTargets, ReenableCacheActsOnTheFirstControllerOnly) {
+  const struct {
+    const char* slot0Support;
+    int status;
+    std::size_t slot0Writes;
+    const char* text;
+  } cases[] = {
+      {"0x24", 0, 1, ""},
+      {"0x04", 1, 0, "Reason: Not Applicable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot0Support);
+    json topology = Topology("two-controllers.json", {});
+    for (json& controller : topology["controllers"]) {
+      const bool first = controller.value("slot", -1) == 0;
+      controller["information"]["cache"] = {
+          {"flags", "0x10003"}, {"supportFlags", first ? c.slot0Support : "0x24"}, {"disableCode", 3}};
+    }
+    const Outcome before = Run(topology, "controller all show");
+    const Outcome run = Run(topology, "controller all reenablecache");
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find(c.text), std::string::npos) << run.output;
+    EXPECT_EQ(run.writes.count(0) ? run.writes.at(0).size() : 0u, c.slot0Writes) << run.output;
+    EXPECT_EQ(run.writes.count(1), 0u) << run.output;
+    EXPECT_EQ(run.saved.at(1), before.saved.at(1));
+    EXPECT_EQ(run.saved.at(0)["information"]["cache"]["flags"], c.slot0Writes != 0 ? "0x10001" : "0x10003");
   }
 }
 

@@ -45,6 +45,7 @@ TEST(DiagnosticCommandsTest, SampleProbesWithoutResettingAndSendsAgainOnlyWhenIt
     std::vector<std::uint32_t> words;
     std::vector<std::uint32_t> lengths;
   } cases[] = {
+      // A reset probe would have reset the counts the full read returns.
       {"longer, reset", 0xF00, 6000, {0xE00, 0xF00}, {5464, 6000}},
       {"longer, no reset", 0xC00, 6000, {0xC00, 0xC00}, {5464, 6000}},
       {"fits, no reset", 0xE00, 5000, {0xE00}, {5464}},

@@ -31,7 +31,7 @@ TEST_F(EnclosureCommandsTest, EachCommandBuildsItsCdb) {
       {"KVSIScan", [](std::uint8_t*) { return std::make_unique<KVSIScan>(); },
        "02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", 3, 0},
       {"ConfigurationPage", [](std::uint8_t* b) { return std::make_unique<ReadEnclosureConfigurationDiagnosticPage>(b); },
-       "1C 01 01 04 08 00", 0, 1032},
+       "1C 01 01 04 0C 00", 0, 1032},
       {"ElementDescriptors", [](std::uint8_t* b) { return std::make_unique<ReadEnclosureSubcomponentVersions2>(b); },
        "1C 01 07 04 08 00", 0, 1032},
       {"SubcomponentVersions", [](std::uint8_t* b) { return std::make_unique<ReadEnclosureSubcomponentVersions>(b); },

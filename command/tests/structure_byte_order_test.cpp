@@ -123,7 +123,7 @@ TEST(StructureByteOrderTest, PerformanceSampleLayoutFollowsItsVersion) {
     std::memcpy(&sample[84], &storedPhysical, 4);
     const std::vector<std::uint8_t> before = sample;
     std::uint32_t vs = 0, ps = 0, vr = 0, pr = 0, vo = 0, po = 0;
-    ConvertPMSDataLayout(sample.data(), static_cast<std::uint32_t>(sample.size()), c.flag, c.volumes, 4, vs, ps, vr,
+    ConvertPMSDataByteOrder(sample.data(), static_cast<std::uint32_t>(sample.size()), c.flag, c.volumes, 4, vs, ps, vr,
                          pr, vo, po);
     EXPECT_EQ(vs, c.volumeStride) << c.name;
     EXPECT_EQ(ps, 52u) << c.name;
@@ -141,7 +141,7 @@ TEST(StructureByteOrderTest, ShortOrHostileSampleStaysInsideItsBuffer) {
   const std::uint32_t version = 110;
   std::memcpy(&tiny[4], &version, 4);
   std::uint32_t vs = 0, ps = 0, vr = 0, pr = 0, vo = 0, po = 0;
-  ConvertPMSDataLayout(tiny.data(), 8, true, 0xFFFF, 0xFFFF, vs, ps, vr, pr, vo, po);
+  ConvertPMSDataByteOrder(tiny.data(), 8, true, 0xFFFF, 0xFFFF, vs, ps, vr, pr, vo, po);
   EXPECT_EQ(vr, 320u);
   EXPECT_EQ(vo, 0u);  // the stored offsets lie beyond the sample
   EXPECT_EQ(po, 0u);

@@ -98,12 +98,12 @@ void AnnotateMeaning(const RecordNode& structure, const char* member, const char
     AnnotateRecord(record, AC::ATTR_NAME_STATUS, Core::AttributeValue::Of<const char*>(status));
 }
 
-// How many logical drives the controller has configured; none when the
-// identify failed.
+// How many logical drives the controller has configured, read from the
+// identify's zero-filled buffer whatever its outcome: a failed identify
+// that delivered nothing counts none.
 std::uint16_t ConfiguredLogicalDrives(BMICDevice& device) {
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  // What a failed read left in the buffer is not taken for a count.
-  if (!identify.Execute(&device)) return 0;
+  identify.Execute(&device);
   return ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
 }
 
@@ -115,11 +115,11 @@ void DumpParameters(bool rapidRebuild, std::uint16_t count, BMICDevice& device, 
 
 }  // namespace
 
-void IdentifyAndDumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent) {
-  IdentifyAndDumpControllerParameters(RapidRebuildSupported(controller), device, parent);
+void DumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent) {
+  DumpControllerParameters(RapidRebuildSupported(controller), device, parent);
 }
 
-void IdentifyAndDumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent) {
+void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent) {
   DumpParameters(rapidRebuild, ConfiguredLogicalDrives(device), device, parent);
 }
 

@@ -31,9 +31,9 @@ namespace Operations {
 // Sends IDENTIFY for the configured logical-drive count, then dumps the
 // parameters. controller: read for its rapid-rebuild support only; device:
 // where both commands go.
-void IdentifyAndDumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent);
+void DumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent);
 // The same with the rapid-rebuild support given.
-void IdentifyAndDumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent);
+void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent);
 
 }  // namespace Operations
 

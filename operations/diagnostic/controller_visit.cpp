@@ -62,7 +62,7 @@ void DumpControllerDiagnostics(Schema::ArrayController& controller, const Record
   const bool zamfir = family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR;
 
   DumpCacheConfigStatus(device, root);
-  IdentifyAndDumpControllerParameters(controller, device, root);
+  DumpControllerParameters(controller, device, root);
   DumpMaintenanceOperation(device, root);
   if (!zamfir) DumpMNPStatus(device, root);
   DumpSubsystemParameters(device, root);

@@ -28,6 +28,7 @@ constexpr std::uint16_t kIndexDrivesPerPort = 7;
 
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
 
+// With `parent->AddChild` (`Operations::AddChildComposite`).
 RecordNode Append(const RecordNode& parent, const char* name, const RecordMap& map) {
   RecordNode node = NewRecordNode(name, map);
   parent->AddChild(node);

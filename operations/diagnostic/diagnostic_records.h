@@ -43,6 +43,8 @@
 
 namespace Operations {
 
+// `ReadDeviceDiagnosticInfo::FindChildByName`, free here as it needs no operation
+// object.
 RecordNode FindChildByName(RecordNode parent, const char* name);
 
 // The "ATTR_NAME_META_VALUE" value of a text meaning (record_nodes.h's
@@ -59,6 +61,7 @@ std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::share
 DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
 RecordNode AppendEmptyStructureRecord(const RecordNode& parent, const char* name, const char* variation = nullptr);
 void AppendTextMember(const RecordNode& structure, const char* name, const std::string& value);
+// `ReadDeviceDiagnosticInfo::DumpTotalBoardPower`.
 void DumpTotalBoardPower(Core::Device& controller, RecordNode parent);
 
 // The record for any command class (its SCSIStatus is all it reads).

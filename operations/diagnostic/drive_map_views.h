@@ -27,7 +27,13 @@ namespace Operations {
 // bus (BusMapView).
 typedef PhysicalDriveDriveMapTemplate3<_SENSE_BUS_PARAMETERS, 37u, 4u, 216u, 16u, 405u, 2u> InstalledDriveMapView;
 
-// An array of one entry per drive.
+// An array of one entry per drive. One layout serves each of the array
+// views `LogicalDriveByteArrayTemplate2`, `PhysicalDriveByteArrayTemplate2`,
+// `LogicalDriveByteWordArrayTemplate2`, `LogicalDriveWordArrayTemplate2`,
+// `LogicalDriveDWordArrayTemplate2`, `LogicalDriveDWordQWordArrayTemplate2`
+// and `PhysicalDriveDWordDWordQWordArrayTemplate3` (of `DriveMapTemplateBase`);
+// ReadDriveArrayView is their constructor and `Load`, and its empty view
+// their `ClearStructure`.
 struct DriveArrayLayout {
   std::uint32_t fixedOffset;
   std::uint32_t fixedLength;  // bytes of the fixed form

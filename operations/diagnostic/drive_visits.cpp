@@ -100,7 +100,7 @@ void DumpErrorLog(BMICDevice& transport, std::uint16_t number, const RecordNode&
 }  // namespace
 
 bool IsCachedAnswer(const SCSIStatus& status) {
-  return status.GetLowLevelStatus() == 0 && status.GetSCSIStatus() == kCheckCondition &&
+  return status.GetSCSIStatus() == kCheckCondition &&
          status.GetSenseKey() == kSenseKeyIllegalRequest && status.GetASC() == kAscCachedCopy && status.GetASCQ() == 0;
 }
 

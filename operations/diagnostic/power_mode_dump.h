@@ -11,6 +11,7 @@
 
 namespace Operations {
 
+// Also named `DumpPowerMode`.
 void DumpGetPowerMode(BMICDevice& device, RecordNode parent);
 
 }  // namespace Operations

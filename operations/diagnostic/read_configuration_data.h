@@ -30,7 +30,8 @@
 namespace Operations {
 
 class ReadConfigurationData : public Schema::VisitorArrayController,
-                              public Core::DeviceOperation {
+                              public Core::DeviceOperation,
+                              public Core::AttributeCompositePublisher {
  public:
   // Where the creation ID lies in the area, and how long it is.
   static constexpr std::size_t kCreationIdOffset = 4192;

@@ -3,13 +3,17 @@
 // Each visit publishes the device record (ATTR_NAME_DIAGNOSTIC_DATA: the
 // device's type and unique-id key map) on a success result and appends
 // under it what that type dumps. The first construction in the process
-// registers the standard type proxies. Runs only when performed.
+// registers the standard type proxies. Runs only when performed. The
+// dumps a visit runs (DumpGetPowerMode, DumpSenseBusParameters, ...) are
+// free functions of the Operations namespace: they use nothing of the
+// operation object.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_READ_DEVICE_DIAGNOSTIC_INFO_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_READ_DEVICE_DIAGNOSTIC_INFO_H_
 
 #include <string>
 
+#include "core/attribute_composite.h"
 #include "core/device_operation.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "schema/array.h"
@@ -39,7 +43,8 @@ class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
                                  public Schema::VisitorSEP,
                                  public Schema::VisitorStorageEnclosure,
                                  public Schema::VisitorTapeDrive,
-                                 public Core::DeviceOperation {
+                                 public Core::DeviceOperation,
+                                 public Core::AttributeCompositePublisher {
  public:
   ReadDeviceDiagnosticInfo();
   ~ReadDeviceDiagnosticInfo() override = default;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/attribute_composite.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
 #include "schema/array_controller.h"
@@ -16,6 +17,7 @@ namespace Operations {
 
 class ReadPMSData : public Schema::VisitorArrayController,
                     public Core::DeviceOperation,
+                    public Core::AttributeCompositePublisher,
                     public Core::CapabilityPublisher {
  public:
   ReadPMSData() : Core::DeviceOperation(kMaskPerformOnly) {}

@@ -12,12 +12,17 @@
 #include <cstdint>
 #include <string>
 
+#include "core/attribute_composite.h"
+#include "core/capability.h"
 #include "core/device_operation.h"
 #include "schema/logical_drive.h"
 
 namespace Operations {
 
-class ReadSSDCacheStats : public Schema::VisitorLogicalDrive, public Core::DeviceOperation {
+class ReadSSDCacheStats : public Schema::VisitorLogicalDrive,
+                          public Core::DeviceOperation,
+                          public Core::AttributeCompositePublisher,
+                          public Core::CapabilityPublisher {
  public:
   ReadSSDCacheStats() : Core::DeviceOperation(kMaskPerformOnly) {}
   ~ReadSSDCacheStats() override = default;

@@ -38,13 +38,17 @@ RecordNode NewRecordNode(const std::string& name);
 // A value that shares node (its text is never empty).
 Core::AttributeValue ShareRecordNode(const RecordNode& node);
 // The value kinds of record maps.
+// `Core::AttributeValue::SetMap`.
 Core::AttributeValue MapValue(const RecordMap& map);
 Core::AttributeValue UInt32Value(std::uint32_t number);
 Core::AttributeValue UInt16Value(std::uint16_t number);
 Core::AttributeValue UInt8Value(std::uint8_t number);
+// `Core::AttributeValue::SetPair`; a text is held through the text constructor
+// (`SetString`, `SetCString`).
 Core::AttributeValue MetaValue(const std::string& name, const Core::AttributeValue& value);
 
 // The map a node holds; null when its value holds no map.
+// `Core::AttributeValue::GetMap` of the node's value.
 const RecordMap* RecordMapOf(const Core::AttributeComposite& node);
 // The same map, to change in place: a node's value owns its holder alone
 // (a copied value clones it), so no other record sees the change.

@@ -64,17 +64,19 @@ void DecodeLog(const std::uint8_t* data, const SubComponentNames& names, const S
 }
 
 // Sub-fields: a keyword byte (low six bits), a 16-bit length, the value.
-// A sub-field whose header or value would run past the record ends the
-// walk.
-void DecodeBoard(const std::uint8_t* data, std::uint32_t length, const SubComponentNames& names,
-                 const SubComponentPublisher& publish) {
-  const StructureBytes bytes(data, length);
+// Every sub-field that starts inside the record's length bytes is read
+// with its stated length, even where it runs on past the record; one whose
+// header or value would run past the end of the area (available bytes
+// from data) ends the walk.
+void DecodeBoard(const std::uint8_t* data, std::uint32_t length, std::uint32_t available,
+                 const SubComponentNames& names, const SubComponentPublisher& publish) {
+  const StructureBytes bytes(data, available);
   std::uint32_t at = 0;
   while (at < length) {
-    if (length - at < 3) return;
+    if (available - at < 3) return;
     const std::uint8_t keyword = data[at] & 0x3F;
     const std::uint32_t valueLength = bytes.U16(at + 1);
-    if (length - at - 3 < valueLength) return;
+    if (available - at - 3 < valueLength) return;
     if (keyword == kBoardSerialKeyword) Publish(publish, names.boardSerialNumber, Text(data + at + 3, valueLength));
     at += 3 + valueLength;
   }
@@ -118,7 +120,7 @@ std::uint32_t ParseSubComponentRecords(const std::uint8_t* area, std::uint32_t l
         if (left - 3 < kLogLength) return link;
         DecodeLog(data, names, publish);
         break;
-      case kBoardRecord: DecodeBoard(data, n, names, publish); break;
+      case kBoardRecord: DecodeBoard(data, n, left - 3, names, publish); break;
       case kSerialNumberRecord: Publish(publish, names.serialNumber, Text(data, n)); break;
       case kPartNumberRecord: Publish(publish, names.partNumber, Common::Trim(Text(data, n))); break;
       case kSystemSkuRecord: Publish(publish, names.systemSku, Common::Trim(Text(data, n))); break;

@@ -38,7 +38,8 @@ struct SubComponentNames {
 // over.
 typedef std::function<void(const char* name, const std::string& text)> SubComponentPublisher;
 
-// Decodes the item list from start; returns the offset the last link item
+// Decodes the item list from start (`ReadSEPInfo::ParseSubComponentRecords`,
+// free here so that it needs no operation object); returns the offset the last link item
 // gave, or length when the list held none.
 std::uint32_t ParseSubComponentRecords(const std::uint8_t* area, std::uint32_t length, std::uint32_t start,
                                        const SubComponentNames& names, const SubComponentPublisher& publish);

@@ -26,6 +26,7 @@ std::string FormatWord(const void* data);
 std::string FormatInt(const void* data);
 // Also the printer of signed 32-bit groups: their digits are the same two's
 // complement digits, so one printer serves both.
+// Also named `Operations::FormatInts`.
 std::string FormatDWords(const void* data, const std::uint32_t& size);
 std::string FormatQWords(const void* data, const std::uint32_t& size);
 

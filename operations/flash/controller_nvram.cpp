@@ -71,6 +71,7 @@ Common::shared_ptr<Core::Capability> NotFound() {
   return root;
 }
 
+// `ReadNVRAMFilter` (read true) and `WriteFlashNVRAMFilter` (read false).
 class NvramFilter : public Core::Filter {
  public:
   NvramFilter(Core::DeviceOperation* operation, bool read) : m_operation(operation), m_read(read) {}

@@ -52,7 +52,9 @@ inline bool WriteBufferImageFits(bool whole, std::uint32_t size) {
 }
 
 // Marks a failed result as the refusal of an activation that followed a
-// whole download (ATTR_NAME_ACTIVATION_REFUSED).
+// whole download (ATTR_NAME_ACTIVATION_REFUSED): without it a mode 239
+// flash whose activation the device refused reads as a flash that changed
+// nothing, while the image lies downloaded on the device.
 void MarkActivationRefused(Core::OperationReturn& result);
 
 // Replaces result by a fresh ATTR_VALUE_STATUS_ARGUMENT_INVALID naming

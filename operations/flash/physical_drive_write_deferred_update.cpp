@@ -236,8 +236,9 @@ std::uint64_t PackageChunks(std::uint32_t size, std::uint32_t transferSize, std:
 DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode) {
   const bool whole = mode == 5 || mode == 10;
   // A size of 0 would never end the chunks; the package's WRITE BUFFER
-  // steps carry offsets and lengths in 24 bits.
-  if (transferSize == 0 || transferSize > kMaximumDeferredTransferSize) return DeferredImageFit::kTransferSize;
+  // steps carry offsets and lengths in 24 bits. Up to that, any size is
+  // taken: the capabilities' maximum is what the command line offers.
+  if (transferSize == 0 || transferSize > kMax24) return DeferredImageFit::kTransferSize;
   if (whole ? size > kMax24 : size - 1 > kMax24) return DeferredImageFit::kImageSize;
   if (PackageChunks(size, size, mode) > kMaximumDeferredChunks) return DeferredImageFit::kImageSize;
   // A small transfer size makes a record for every piece of the image.
@@ -356,6 +357,7 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::QueueUpdate(Schema::Phys
   std::uint16_t number = 0;
   if (!ReadDriveNumber(drive, number, result)) return result;
   Common::DebugLog::PrintfMask(kFlashLogMask, "Queuing update on next reboot");
+  // The bytes of `SetPhysicalDriveCommand<SetDeferredUpdateStatusTrait,false>`.
   SetControllerCommand<SetDeferredUpdateStatusTrait> queue(static_cast<std::uint32_t>(number & 0xFF) << 24, 0);
   queue.SetDriveNumber(static_cast<std::uint8_t>(number >> 8));
   queue.GetBuffer() = Common::copy_ptr<SetDeferredUpdateStatusTrait::Structure>::ByteArray(4);

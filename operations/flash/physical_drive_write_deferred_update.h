@@ -11,8 +11,8 @@
 // (mask 8191, in 2046-character pieces) and nothing is queued.
 //
 // Refused before anything is sent, as ATTR_VALUE_STATUS_ARGUMENT_INVALID
-// naming the argument: a mode past 8 bits, a transfer size of 0 or above
-// 131072, an image whose length or chunk offsets the 24-bit CDB fields of
+// naming the argument: a mode past 8 bits, a transfer size of 0 or past
+// 24 bits, an image whose length or chunk offsets the 24-bit CDB fields of
 // the package's WRITE BUFFER steps cannot carry, and a package of more
 // than 255 chunks (the chunk number and count are one byte each). A drive
 // without ATTR_NAME_DEVICE_NUMBER is refused (ATTR_VALUE_STATUS_FAILURE)
@@ -49,7 +49,7 @@ inline constexpr std::uint32_t kDeferredLogMask = 8191;
 
 // What keeps an image of size bytes (at least one), sent by WRITE BUFFER
 // mode in pieces of transferSize, out of a deferred package: a transfer
-// size of 0 or above kMaximumDeferredTransferSize, or pieces that make the
+// size of 0 or past 24 bits, or pieces that make the
 // package longer than kMaximumDeferredChunks chunks (kTransferSize); an
 // image its 24-bit fields cannot carry, or that alone makes it too long
 // (kImageSize). Counted from the image's length alone, before any package
@@ -57,6 +57,7 @@ inline constexpr std::uint32_t kDeferredLogMask = 8191;
 enum class DeferredImageFit { kFits, kTransferSize, kImageSize };
 DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode);
 
+// Serves as `SenseDeferredUpdateFilter` (testDriveType false) too.
 class DeferredUpdateFilter : public Core::Filter {
  public:
   explicit DeferredUpdateFilter(bool testDriveType) : m_testDriveType(testDriveType) {}

@@ -239,15 +239,17 @@ std::string Sarnex::GetCreator() const {
 void Sarnex::Build(const Common::shared_ptr<Core::Device>& device, const std::uint8_t* image, std::uint32_t imageSize,
                    std::uint32_t mode, bool option, std::uint32_t transferSize) {
   Reset();
-  m_package.assign(kFixedSize, 0);
+  m_package.assign(kFixedSize, 0);  // `Allocate` and `Initialize`
   if (m_device.get() != device.get()) m_device = device;
   BuildHeader();
-  BuildStatus();
+  BuildStatus();  // with `SetTimestamp`
   BuildRequest(option);
   AddInstructions(image, imageSize, mode, option, transferSize);
-  // Room for the records and the image, after the fixed part.
+  // Room for the records and the image, after the fixed part
+  // (`GrowForInstructions`).
   m_package.resize(std::size_t{kFixedSize} + kRecordSize * m_instructions.size() + Get32(40), 0);
   Put32(kRequestOffset + 104, 0);
+  // `CopyInstructionRecords`, then `CopyImage`.
   for (std::size_t i = 0; i < m_instructions.size(); ++i) {
     Record record{};
     if (m_instructions[i]->Encode(record))

@@ -29,6 +29,8 @@ namespace Operations::ControllerInfo {
 
 // Identify field-presence tests: bit 20 of dwYetMoreControllerFlags and a
 // fixed structure length greater than the field's offset.
+// `Operations::IdentifyHasEvenMoreControllerFlags` and, below,
+// `Operations::IdentifyHasExtraControllerFlags`.
 bool HasEvenMoreControllerFlags(const StructureBytes& identify);
 bool HasExtraControllerFlags(const StructureBytes& identify);
 bool HasCurrentControllerMode(const StructureBytes& identify);

@@ -217,11 +217,11 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
     m_worker.reset();  // the work a walk ended by an exception left
     m_worker = std::make_unique<WalkWorker>();
     if (ids.empty()) {
-      WalkDevice(root, rootSlot, topLevelOnly, wearGauge);
+      GenerateDeviceReport(root, rootSlot, topLevelOnly, wearGauge);
     } else {
       DeviceList children = ChildrenOf(root);
       for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
-        if (IsIdInList(ids, IdOf(*it))) WalkDevice(*it, rootSlot, topLevelOnly, wearGauge);
+        if (IsIdInList(ids, IdOf(*it))) GenerateDeviceReport(*it, rootSlot, topLevelOnly, wearGauge);
     }
     // Every record is made before the tree is read; a job that threw
     // throws here.
@@ -239,7 +239,7 @@ void CReportGenerator::RunBeside(std::function<void()> job) {
     job();
 }
 
-void CReportGenerator::WalkDevice(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly,
+void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly,
                                   bool wearGauge) {
   if (!device) return;
   RecordSlot childParent = parent;
@@ -293,13 +293,13 @@ void CReportGenerator::WalkDevice(const DevicePtr& device, const RecordSlot& par
     }
     SortPhysicalDrives(others);
     for (DeviceList::iterator it = arrays.begin(); it != arrays.end(); ++it)
-      WalkDevice(*it, childParent, false, wearGauge);
+      GenerateDeviceReport(*it, childParent, false, wearGauge);
     for (DeviceList::iterator it = others.begin(); it != others.end(); ++it)
-      WalkDevice(*it, childParent, false, wearGauge);
+      GenerateDeviceReport(*it, childParent, false, wearGauge);
   } else {
     DeviceList children = ChildrenOf(device);
     for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
-      WalkDevice(*it, childParent, false, wearGauge);
+      GenerateDeviceReport(*it, childParent, false, wearGauge);
   }
   if (topLevel && m_pStateReporter != nullptr) Report(m_visitedDevices);
 }

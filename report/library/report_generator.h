@@ -58,7 +58,9 @@ class CReportGenerator {
   // failed controller) outside a non-empty ids is not counted, nor is its
   // subtree. The count of the last walk is given again while no tree has
   // changed its shape since (core/tree_shape_changes.h): the re-enumeration
-  // asks for it at every device it reaches.
+  // asks for it at every device it reaches. Every count given is the one a
+  // recount would give: a device's type, id and parent change only with
+  // the tree's shape.
   uint32_t CountReportDevices(const DevicePtr& device, const std::string& ids) const;
 
   // Where a device's record is put once it is made: the walk reads the
@@ -246,7 +248,7 @@ class CReportGenerator {
   uint32_t CountSubtree(const DevicePtr& device, const std::string& ids) const;
   // Records device under parent (as the per-device collection decides) and
   // walks its children.
-  void WalkDevice(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly, bool wearGauge);
+  void GenerateDeviceReport(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly, bool wearGauge);
   // Runs job beside the walk while it runs (here otherwise).
   void RunBeside(std::function<void()> job);
   bool Report(uint32_t visited);
@@ -254,7 +256,9 @@ class CReportGenerator {
 
   DevicePtr m_root;  // the snapshot root of the current run
   // Lives for the walk of a run: every record is made by the time the walk
-  // ends.
+  // ends. The walk, its device reads and its progress reports stay on the
+  // thread that started the run; the records are made in the walk's order,
+  // so the tree is the one a walk on that thread alone would build.
   std::unique_ptr<WalkWorker> m_worker;
   // The device whose records are being made, and its errors record: set
   // by the record work, which runs beside the walk.

@@ -611,6 +611,7 @@ void CReportGenerator::ReadDeviceMessages(const DevicePtr& device, DeviceMessage
 
 void CReportGenerator::AddMessageRecords(const DeviceMessages& messages, const PropertyPtr& parent) {
   for (const DeviceMessage& message : messages) {
+    // One advisory's record (`AddMessageRecord`).
     PropertyPtr record = PropertyFactory::Create("Message");
     record->SetAttribute("id", message.id);
     record->SetAttribute("marketingName", message.name);

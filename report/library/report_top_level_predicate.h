@@ -31,11 +31,12 @@ class ReportTopLevelControllerPredicate : public Core::Device::ReenumeratePredic
                                     ReportCallbackFunction deviceCallback, void* context, const std::string& filter);
   ~ReportTopLevelControllerPredicate() override;
 
-  // The report's discovery filter, under the name the re-enumeration asks
-  // it by. Announces a selected controller or adapter; no for the three
+  // The report's discovery filter (`DiscoverFilter`), under the name the
+  // re-enumeration asks it by. Announces a selected controller or adapter; no for the three
   // skipped discoveries, yes for every other.
   bool ShouldDiscover(Common::shared_ptr<Core::Device> device, const std::string& operationName) override;
-  // The report callback, under the name the re-enumeration asks it by.
+  // The report callback (`ReportCallback`), under the name the
+  // re-enumeration asks it by.
   // In a notifying walk (notClearing set): the device callback, and the
   // top-level callback for an array controller below the module root; yes.
   bool ShouldDescend(Common::shared_ptr<Core::Device> device, bool notClearing) override;

@@ -32,6 +32,7 @@ std::string BinaryUnitText(int exponent);
 
 // The report's generation time, local: "Sunday December 27, 2026 9:49:10AM"
 // (date "%A %B %d, %Y", a 12-hour clock, AM or PM right after the seconds).
+// Also known as `VLKSDL_PRIVATE::FormatReportTime`.
 std::string GetReportTimestamp();
 // The same text of a given local time.
 std::string GetReportTimestamp(const std::tm& local);

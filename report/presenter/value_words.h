@@ -36,7 +36,8 @@ std::string NamedAttributeName(const Core::AttributeValue& named);
 const Core::AttributeValue* NamedAttributeValue(const Core::AttributeValue& named);
 
 // The report id of a named attribute: its name without "ATTR_NAME_" as
-// words separated by blanks; empty for a value of any other kind.
+// words separated by blanks; empty for a value of any other kind. For a
+// meta value it is `VLKSDL_PRIVATE::MetaValueDisplayName`.
 std::string GetAttributeDisplayName(const Core::AttributeValue& named);
 
 }  // namespace VLKSDL_PRIVATE

@@ -17,8 +17,10 @@ const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
 const char kRebuildMode[] = "ATTR_NAME_SPARE_REBUILD_MODE";
 
 // The drives of the answers from position first on: the "|"-joined ids of
-// that answer, then those of any later ("ATTR_NAME_UNIQUE_ID", id) answer
-// (a client may name each drive in an answer of its own).
+// that answer, then those of any later ("ATTR_NAME_UNIQUE_ID", id) answer.
+// Read from the first answer alone, drives a client names each in an
+// answer of its own (as the page's answer check lets it) would be dropped
+// unsaid: two drives chosen, an array of the first one made.
 IdList DrivesFrom(const VLKSAL::AnswerList& answers, unsigned int first) {
   IdList ids;
   for (unsigned int i = first; i < answers.size(); ++i) {

@@ -44,6 +44,7 @@ bool HasLogicalDriveAtOrBelow(const Common::shared_ptr<Core::Device>& device) {
 
 void CreateLogicalDrive(NotesContext& c) {
   Add(c, "NOTE", "STR_NOTE_LD_ALIGNMENT");
+  // Read as `StringToInt64` reads it.
   const std::int64_t free =
       c.target ? Common::StringToNumber<std::int64_t>(c.target->GetValueFor("ATTR_NAME_FREE_BLOCKS")) : 0;
   if (free > k502GBBlocks) Add(c, "NOTE", "STR_NOTE_ABOVE_502GB");

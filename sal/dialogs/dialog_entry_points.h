@@ -35,6 +35,7 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName);
 bool SetOperationTargets(const std::string& operationName);
 VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
                                        const std::string& returnOperation);
+// Drops the first value equal to text (`VLKSAL::OperationControl::DeleteValue`).
 void RemoveControlValue(VLKSAL::OperationControl& control, const std::string& text);
 
 }  // namespace VLKSAL_PRIVATE

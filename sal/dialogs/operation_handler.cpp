@@ -259,7 +259,8 @@ bool SALOperationHandler::ActsOnShownDevices(const AnswerList& answers, bool rer
   bool shown = true;
   for (auto it = ids.begin(); it != ids.end(); ++it) {
     const Common::shared_ptr<Core::Device> now = *it == m_targetId ? m_targetDevice : SALGlobals.m_deviceManager.GetDevice(*it);
-    if (!VLKSAL_PRIVATE::CheckShownDevice(*it, now, refusals)) shown = false;
+    // Nothing runs after a refusal here: the text alone tells it.
+    if (!VLKSAL_PRIVATE::CheckShownDevice(*it, now, refusals, false)) shown = false;
   }
   return shown;
 }

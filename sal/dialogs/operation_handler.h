@@ -47,27 +47,32 @@ class SALOperationHandler {
 
   virtual OperationPagePtr GetInitialPage();
   virtual OperationPagePtr SubmitPage(const AnswerList& answers);
+  // Also named `SetNextOperation`.
   virtual void SetReturnOperation(const std::string& name) { m_returnOperationName = name; }
-  // m_Label is the return operation's name, the other texts empty.
+  // m_Label is the return operation's name, the other texts empty. Also
+  // named `GetNextOperation`.
   virtual Operation GetReturnOperation();
   virtual OperationPagePtr BuildPage(const Common::shared_ptr<Core::Capability>& capability);
   // One control per parameter below capability, in tree order, with its
   // values, default and current marks and, under each value, the controls
   // of the parameters that value brings. Nested levels are built through
-  // this same virtual call.
+  // this same virtual call. Also named `BuildControls` (of
+  // `SALOperationHandler`, and of the handlers that override it).
   virtual OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability);
   // Fills control as the drive selector of an interface parameter: its
-  // name, bounds, candidate drives and their groups.
+  // name, bounds, candidate drives and their groups (`BuildInterfaceControl`).
   virtual void GetCapabilityControls(const Common::shared_ptr<Core::Capability>& capability, OperationControl& control);
-  virtual Common::vector<OperationButton> GetButtons();
+  virtual Common::vector<OperationButton> GetButtons();  // `BuildButtons`
+  // `BuildNotes`.
   virtual void SetNotesAndWarnings(const OperationPagePtr& page, const Common::shared_ptr<Core::Capability>& capability);
   // The operation's own touches on the built controls: widget kinds,
   // preset flags, labels, narrowed choices (control_adjustments.cpp).
   virtual void AdjustControls(const OperationPagePtr& page);
   // True when the operation may run now; answers lose a last
-  // ("Confirmed", ...) answer.
+  // ("Confirmed", ...) answer. Also named `ValidateSubmission`.
   virtual bool ValidatePage(AnswerList& answers, const OperationPagePtr& page);
   virtual OperationPagePtr Execute(unsigned int tag);
+  // Also named `BuildResultMessages`.
   virtual void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page);
 
   const std::string& GetOperationName() const { return m_operationName; }

@@ -91,6 +91,7 @@ struct OperationControl {
   PropertyList m_Properties;
   Common::vector<std::string> m_Values;
   Common::vector<Common::pair<std::string, Common::vector<OperationMessage> > > m_MessagesByKey;
+  // Appended to straight (`VLKSAL::OperationControl::AddChildControls`).
   Common::vector<Common::pair<std::string, Common::vector<OperationControl> > > m_ChildControls;
   Common::vector<std::string> m_AuxiliaryValues;
   std::string m_GroupAttribute;
@@ -113,13 +114,15 @@ class OperationPage {
   bool HasControl(const std::string& name, bool recursive) { return FindControl(name, recursive) != nullptr; }
   // The page's own controls only.
   bool SetControlMarked(const std::string& name, bool marked);
-  bool SetControlSuppressed(const std::string& name, bool suppressed);
+  bool SetControlSuppressed(const std::string& name, bool suppressed);  // `SetControlPresetFlag`
+  // `SetControlStatus`.
   void SetControlState(const std::string& name, const std::string& state);
   // Every control of that name at every depth.
   void SetControlLabel(const std::string& name, const std::string& label);
   // The first match of each list searched, and in the children of the
   // controls met before it.
   void SetControlType(const std::string& name, const std::string& type);
+  // `SetControlPresetFlagIn`.
   static void SetControlSuppressedIn(OperationControlList& controls, const std::string& name, bool suppressed);
   // The same edits on one control list (a child group, say), its own
   // children included.

@@ -20,7 +20,8 @@ namespace VLKSAL_PRIVATE {
 
 typedef Common::vector<std::string> IdList;
 
-// The fields between the "|" characters; the empty text gives none.
+// The fields between the "|" characters; the empty text gives none. Also
+// named `VLKSAL_PRIVATE::SplitBarList`.
 Common::vector<std::string> SplitAtBar(const std::string& text);
 bool SameStringLists(const Common::vector<std::string>& a, const Common::vector<std::string>& b);
 // Decimal digits after white space and one sign character; 0 without any.
@@ -32,10 +33,12 @@ Common::shared_ptr<Core::Device> ResolveDevice(const std::string& id);
 std::uint64_t BlockCountOf(const Common::shared_ptr<Core::Device>& device);
 
 // True when the listed drives' block counts are not all equal; drives of 0
-// blocks before the first non-zero count are skipped.
+// blocks before the first non-zero count are skipped. Also named
+// `VLKSAL_PRIVATE::SelectedDrivesDifferInSize`.
 bool SelectedDriveSizesDiffer(const IdList& ids);
 // True when a listed drive differs from the smallest of the array's data
-// drives (as SelectedDriveSizesDiffer when that reference is 0).
+// drives (as SelectedDriveSizesDiffer when that reference is 0). Also named
+// `VLKSAL_PRIVATE::SelectedDrivesDifferFromArraySize`.
 bool SelectedDriveSizesDifferFromArray(const IdList& ids, const Common::shared_ptr<Core::Device>& array);
 
 // The unique ids of the array's data drives, in the association's order.
@@ -43,7 +46,7 @@ IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array);
 // The full stripe of the array's data drives at raid with a strip of size
 // each: half their count times size, in 32-bit arithmetic. A level that
 // leaves no data drive (a group count of 0, fewer drives than parity)
-// gives 0.
+// gives 0. Also named `ComputeFullStripeSize`.
 std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size);
 
@@ -66,6 +69,7 @@ bool IsSanitizeSupported();
 
 // Drive roles present below a controller or in an array: 1 unassigned, 2
 // data, 4 spare, 8 transient data; 0 for any other device.
+// Also named `GetLedDriveCategories`.
 unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device);
 
 // Appends a text dump of node's subtree to lines: per child, at level + 1,

@@ -45,10 +45,11 @@ Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std
 // The one check a submission makes before it sends anything to the device
 // under id: now (the device the registry holds under id, read again) is
 // the device the page showed, with the identity it had then. An id the
-// page never showed, or whose device is gone, fails: refusals then get the
-// device's name as shown, followed by "STR_ERROR_DEVICE_NO_LONGER_VALID".
+// page never showed, or whose device is gone, fails: refusals then get
+// "STR_ERROR_DEVICE_NO_LONGER_VALID", after the device's name as shown
+// when named (a run over several devices that goes on past this one).
 bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
-                      Common::vector<std::string>& refusals);
+                      Common::vector<std::string>& refusals, bool named = true);
 // Whether a device is remembered under id, as shown or as gone.
 bool IsRemembered(const std::string& id);
 

@@ -15,11 +15,13 @@ namespace VLKSAL_PRIVATE {
 
 // Appends nothing unless exactly one controller is selected; registers
 // every listed drive.
+// Also named `GetAssignedDriveList`.
 void CollectAssignedDrives(Common::vector<std::string>& ids);
 
 // Positions into the list CollectAssignedDrives gives for the same
 // selection. A drive is grouped under the first array its own data (or
 // spare) association names; a drive without one is in "STR_ALL" only.
+// Also named `GetAssignedDriveFilter`.
 void GroupAssignedDrivesByArray(VLKSAL::FilterInfo& filter);
 
 }  // namespace VLKSAL_PRIVATE

@@ -28,6 +28,7 @@ void AddLabeledAttributeProperty(const std::string& label, const std::string& na
 // missing percentage is formatted from the empty text.
 void AddStatusProperty(const std::string& status, const std::string& percentName, const DeviceHandle& device,
                        VLKSAL::DevicePropertyRows& rows);
+// Also named `AddCelsiusProperty`.
 void AddTemperatureAttributeProperty(const std::string& name, const DeviceHandle& device,
                                      VLKSAL::DevicePropertyRows& rows);
 // The combined current and maximum temperature, or whichever one is set.

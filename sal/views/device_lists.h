@@ -14,6 +14,9 @@
 
 namespace VLKSAL_PRIVATE {
 
+// The `Get...List` builders, in order: `GetLogicalDriveList`,
+// `GetPartitionList`, `GetPhysicalDriveList`, `GetPhysicalDeviceList`,
+// `GetPortList`, `VLKSAL_PRIVATE::GetStorageEnclosureList`.
 void CollectLogicalDrives(Common::vector<std::string>& ids);
 void CollectLogicalDrivePartitions(Common::vector<std::string>& ids);
 // Plain drives, then 4Kn drives.

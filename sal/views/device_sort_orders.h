@@ -50,6 +50,7 @@ class DriveOrderSortPredicate : public PositionOrder {
   bool operator()(unsigned int first, unsigned int second) const;
 };
 
+// Also `VLKSAL_PRIVATE::_DriveLocationSortPredicate`.
 class LocationSortPredicate : public PositionOrder {
  public:
   using PositionOrder::PositionOrder;
@@ -63,7 +64,8 @@ class ArrayNumberSortPredicate : public PositionOrder {
 };
 
 // Smaller byte size first, equal sizes by location; drives without both
-// block count and block size by unique id.
+// block count and block size by unique id. Also
+// `VLKSAL_PRIVATE::_DriveSizeSortPredicate`.
 class SizeSortPredicate : public PositionOrder {
  public:
   using PositionOrder::PositionOrder;
@@ -71,6 +73,7 @@ class SizeSortPredicate : public PositionOrder {
 };
 
 // Smaller bay first, as unsigned numbers; drives without one by unique id.
+// Also `VLKSAL_PRIVATE::_DriveBaySortPredicate`.
 class BaySortPredicate : public PositionOrder {
  public:
   using PositionOrder::PositionOrder;
@@ -78,7 +81,8 @@ class BaySortPredicate : public PositionOrder {
 };
 
 // Orders positions [first, last) of an index list by neighbour exchange:
-// a pair is exchanged unless less(earlier, later) holds.
+// a pair is exchanged unless less(earlier, later) holds. With
+// DriveOrderSortPredicate it is `VLKSAL_PRIVATE::SortPositionsByDriveOrder`.
 template <typename Less>
 void SortIndexes(Common::vector<unsigned int>& indexes, unsigned int first, unsigned int last, Less less) {
   if (last <= first || last - first < 2) return;

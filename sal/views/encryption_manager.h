@@ -21,6 +21,7 @@ namespace VLKSAL_PRIVATE {
 // False for every feature on a controller running as a plain adapter;
 // "cache" unless it is a Dunmoor adapter, "encryption" when it supports
 // encryption, anything else true.
+// Also named `IsFeatureOffered`.
 bool IsControllerFeatureAvailable(const Common::shared_ptr<Core::Device>& controller, const std::string& feature);
 
 // Appends the encryption manager id of the one selected controller that

@@ -25,8 +25,9 @@ Common::pair<std::string, Common::vector<VLKSAL::SortList> > Bucket(const std::s
   return Common::pair<std::string, Common::vector<VLKSAL::SortList> >(name, lists);
 }
 
-void AddView(const Common::vector<std::string>& ids, const std::string& name, const Common::vector<unsigned int>& positions,
-             const PositionMap& byArray, VLKSAL::FilterInfo& filter) {
+void AddLogicalDriveFilterView(const Common::vector<std::string>& ids, const std::string& name,
+                               const Common::vector<unsigned int>& positions, const PositionMap& byArray,
+                               VLKSAL::FilterInfo& filter) {
   if (positions.empty()) return;
   Common::vector<VLKSAL::Group> groups;
   VLKSAL::Group none;
@@ -56,6 +57,7 @@ void SortPositionsByLogicalDrive(Common::vector<unsigned int>& positions, const 
   auto deviceAt = [&ids](unsigned int position) {
     return position < ids.size() ? SALGlobals.m_deviceManager.GetDevice(ids[position]) : Common::shared_ptr<Core::Device>();
   };
+  // The order is `VLKSAL_PRIVATE::_LogicalDriveSortPredicate`.
   SortIndexes(positions, 0, static_cast<unsigned int>(positions.size()),
               [&deviceAt](unsigned int a, unsigned int b) { return LogicalDriveLess(deviceAt(a), deviceAt(b)); });
 }
@@ -73,8 +75,9 @@ void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo
     const Common::shared_ptr<Core::Device> array = drive ? drive->GetParent() : Common::shared_ptr<Core::Device>();
     if (array) byArray[array->GetValueFor("ATTR_NAME_UNIQUE_ID")].push_back(i);
   }
-  if (byType.size() != 1) AddView(ids, "STR_ALL", all, byArray, filter);
-  for (auto it = byType.begin(); it != byType.end(); ++it) AddView(ids, it->first, it->second, byArray, filter);
+  if (byType.size() != 1) AddLogicalDriveFilterView(ids, "STR_ALL", all, byArray, filter);
+  for (auto it = byType.begin(); it != byType.end(); ++it)
+    AddLogicalDriveFilterView(ids, it->first, it->second, byArray, filter);
 }
 
 void GetLogicalDriveFilterInfo(VLKSAL::FilterInfo& filter) {

@@ -30,6 +30,7 @@ void SortPositionsByLogicalDrive(Common::vector<unsigned int>& positions, const 
 void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter);
 
 // The filter of the list CollectLogicalDrives gives for the selection.
+// Also named `GetLogicalDriveFilter`.
 void GetLogicalDriveFilterInfo(VLKSAL::FilterInfo& filter);
 
 // The same for a dialog control's grouping record.

@@ -11,6 +11,8 @@
 
 namespace VLKSAL_PRIVATE {
 
+// With the size, location and bay orders it is `VLKSAL_PRIVATE::SortBySize`,
+// `SortByLocation` and `SortByBay`.
 template <typename Less>
 VLKSAL::SortList SortedList(const char* name, const Common::vector<unsigned int>& positions, Less less) {
   VLKSAL::SortList list;

@@ -15,6 +15,7 @@ namespace VLKSAL_PRIVATE {
 // Positions index the list CollectPhysicalDevices gives for the same
 // selection (plain drives, then enclosures), the list the client holds for
 // the category; only its drives are classified.
+// Also named `GetPhysicalDeviceFilter`.
 void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter);
 
 }  // namespace VLKSAL_PRIVATE

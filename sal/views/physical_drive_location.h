@@ -24,7 +24,7 @@ std::string GetPhysicalDriveLocationText(const Common::shared_ptr<Core::Device>&
 
 // The unique id of the device that holds the drive: its parent, or the
 // parent's parent when the parent is a drive cage; the drive's own id when
-// it has no parent.
+// it has no parent. Also named `VLKSAL_PRIVATE::GetDriveCageId`.
 std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device);
 
 // The unique id of the drive's port: the port association's first member,

@@ -38,7 +38,8 @@ bool AddSSDCacheStatistics(const Common::shared_ptr<Core::Device>& device, VLKSA
   const Common::shared_ptr<Core::DeviceOperation> read = Core::OfferedOperation(*device, kRead);
   if (!read) return false;
   const Core::OperationReturn result = device->Perform(read);
-  // A failed read measured nothing: no "0" rate is shown as if it had.
+  // A failed read measured nothing: shown, a statistics sense the controller
+  // refused would read as hit rates of "0", a failed read told as a state.
   if (!result.IsSuccess()) return false;
   AddCacheCounters(result, "ATTR_NAME_READ_CACHE_HITS", "ATTR_NAME_READ_CACHE_MISSES_TOTAL",
                    "ATTR_NAME_READ_CACHE_HIT_RATE", rows);

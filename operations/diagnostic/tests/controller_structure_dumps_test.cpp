@@ -97,24 +97,27 @@ TEST(ControllerParametersDumpTest, PrioritiesAndElevatorSortFollowTheConfiguredC
   qmvlk_test::RegisterLayouts();
   const struct {
     std::vector<std::uint8_t> identify;  // empty: the identify is refused
+    bool identifyFails;                  // the answer comes with a failed status
     std::uint8_t priority;              // both priority bytes
     const char* rebuild;
     const char* rapidRebuild;
     const char* expand;
     const char* elevator;  // with bElevatorState 1
   } cases[] = {
-      {Identify(0), 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
-      {{}, 0, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
-      {Identify(0xFF, 0), 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
-      {Identify(3), 0, "LOW", "RAPID_LOW", "LOW", "DISABLED"},
-      {Identify(3), 1, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
-      {Identify(3), 64, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
-      {Identify(3), 65, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
-      {Identify(3), 68, "MEDIUM", "RAPID_MEDIUM", "MEDIUM", "DISABLED"},
-      {Identify(3), 76, "MEDIUM", "RAPID_MEDIUM_HIGH", "MEDIUM", "DISABLED"},
-      {Identify(3), 117, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
-      {Identify(3), 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
-      {Identify(0xFF, 300), 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+      {Identify(0), false, 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {{}, false, 0, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {Identify(0xFF, 0), false, 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {Identify(3), false, 0, "LOW", "RAPID_LOW", "LOW", "DISABLED"},
+      {Identify(3), false, 1, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
+      {Identify(3), false, 64, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
+      {Identify(3), false, 65, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), false, 68, "MEDIUM", "RAPID_MEDIUM", "MEDIUM", "DISABLED"},
+      {Identify(3), false, 76, "MEDIUM", "RAPID_MEDIUM_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), false, 117, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), false, 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+      {Identify(0xFF, 300), false, 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+      // A failed identify's count is read from what it delivered.
+      {Identify(3), true, 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("identify " + std::to_string(c.identify.empty() ? -1 : c.identify[0]) + ", byte " +
@@ -122,13 +125,14 @@ TEST(ControllerParametersDumpTest, PrioritiesAndElevatorSortFollowTheConfiguredC
     for (const bool rapid : {false, true}) {
       ScriptedController controller;
       if (!c.identify.empty()) controller.answers[kIdentify] = c.identify;
+      if (c.identifyFails) controller.failedAnswers.push_back(kIdentify);
       std::vector<std::uint8_t> parameters(512, 0);
       parameters[10] = 1;
       parameters[14] = c.priority;
       parameters[15] = c.priority;
       controller.answers[kParameters] = parameters;
       const RecordNode parent = NewParent();
-      Operations::IdentifyAndDumpControllerParameters(rapid, controller, parent);
+      Operations::DumpControllerParameters(rapid, controller, parent);
       ASSERT_EQ(controller.asked.size(), 2u);
       EXPECT_EQ(controller.asked[0].first, kIdentify);
       EXPECT_EQ(controller.asked[1].first, kParameters);

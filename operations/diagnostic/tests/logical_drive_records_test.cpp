@@ -680,7 +680,8 @@ TEST(RecordBuildersTest, OnlyCheckCondition5_3A_00IsTheCachedAnswer) {
       {"5/24/00", Completion(0, 2, 5, 0x24, 0), false},
       {"sense key 3", Completion(0, 2, 3, 0x3A, 0), false},
       {"no CHECK CONDITION", Completion(0, 0, 5, 0x3A, 0), false},
-      {"failed below the controller", Completion(0xFFFFFFFFu, 2, 5, 0x3A, 0), false},
+      // The completion alone decides, whatever the low-level status.
+      {"low-level status set", Completion(0xFFFFFFFFu, 2, 5, 0x3A, 0), true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsCachedAnswer(c.completion), c.cached) << c.name;
 }

@@ -28,6 +28,8 @@ class ScriptedController : public BMICDevice {
   static constexpr std::uint16_t kRefusedStatus = 4;
 
   std::map<std::uint8_t, std::vector<std::uint8_t>> answers;
+  // Opcodes whose answer comes with a failed status.
+  std::vector<std::uint8_t> failedAnswers;
   std::vector<std::pair<std::uint8_t, std::uint32_t>> asked;  // opcode, block
   std::uint16_t maxPhysicalDrives = 128;
   std::uint16_t maxLogicalDrives = 64;
@@ -45,6 +47,8 @@ class ScriptedController : public BMICDevice {
     auto* into = static_cast<std::uint8_t*>(request.buffer);
     std::memset(into, 0, request.length);
     std::memcpy(into, found->second.data(), std::min<std::size_t>(request.length, found->second.size()));
+    if (std::count(failedAnswers.begin(), failedAnswers.end(), request.opcode) != 0)
+      request.commandStatus = kRefusedStatus;
     return true;
   }
   std::uint32_t GetTransferSize(const unsigned char& opcode) override { return m_sizes[opcode]; }

@@ -76,6 +76,10 @@ TEST(SepNvramRecordsTest, ItemsPublishTheirFields) {
        {{"part", "ABC"}, {"serial", " XYZ "}}},
       {"board serial by the low six bits of its keyword",
        Area(Large(0x0D, Join({Bytes{0x01, 2, 0}, Text("no"), Bytes{0x7D, 3, 0}, Text("BSN")}))), {{"board", "BSN"}}},
+      // A sub-field starting inside its record is read with its stated
+      // length from the bytes that follow, header and value.
+      {"board sub-field running on past its record",
+       Area(Join({Large(0x0D, Bytes{0x01, 0, 0, 0x3D, 3}), Bytes{0}, Text("BSN")})), {{"board", "BSN"}}},
       {"blank spare part and SKU publish nothing", Area(Join({Large(0x11, Text("   ")), Large(0x10, Bytes{0, 0})})),
        {}},
       {"small items other than link and end are skipped",

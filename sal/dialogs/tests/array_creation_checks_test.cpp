@@ -107,6 +107,24 @@ TEST_F(CreateArrayChecksTest, ArrayAndRaid0AlwaysAsksWithTheDriveCountThenRunsOn
   }
 }
 
+// Drives named in answers of their own are counted and acted on with
+// those of the first answer: none is dropped unsaid.
+TEST_F(CreateArrayChecksTest, ArrayAndRaid0TakesTheDrivesOfEveryDriveAnswer) {
+  const AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})),
+                                      Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:3"}))});
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("CONFIRM:STR_CONFIRM_CREATE_ARRAY_AND_RAID0|3\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked));
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  ASSERT_TRUE(VLKSAL::SubmitOperationPage(Confirmed(answers)));
+  const nlohmann::json arrays = SavedController()["arrays"];
+  ASSERT_EQ(3u, arrays.size()) << arrays.dump();
+  const char* const locations[] = {"1I:1:1", "1I:1:2", "1I:1:3"};
+  for (unsigned int i = 0; i < 3; ++i)
+    EXPECT_EQ(nlohmann::json::array({locations[i]}), arrays[i]["dataDrives"]) << arrays.dump();
+}
+
 class SpareChecksTest : public DriveChoiceTest {
  protected:
   SpareChecksTest() : DriveChoiceTest("spares-lab.json", "") {}
