@@ -83,15 +83,8 @@ std::uint64_t Number64(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
 }
 
-void Put16(std::uint8_t* bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-std::uint16_t MaxLogicalDrives(const Handle& controller) {
-  BMICDevice* device = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  return device != nullptr ? device->GetMaxLogicalDrivesSupported() : 0;
-}
+using Halves::MaxLogicalDrives;
+using Halves::Put16;
 
 bool Unavailable(Core::FilterReturn& result, const char* reason) {
   result.SetUnavailableReason(reason);
@@ -115,13 +108,7 @@ class WriteMirrorArrayFilter : public Core::Filter {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
       return result;
     }
-    const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
-    if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
-        (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
-    if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
-    if (!result.IsAvailable()) return result;
+    if (!Halves::PassArrayStatus(*device, result)) return result;
     for (const Handle& drive : FindLogicalDrives(device)) {
       if (!drive->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
         result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
