@@ -40,6 +40,8 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::KeyNameFits;
+using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
@@ -132,10 +134,10 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   const bool encryptedDrive = ReadDriveFacts(controller.GetSelf()).encrypted;
   std::string keyName = keyNameGiven ? GetArgument(Config::ATTR_NAME_KEK_NAME) : std::string();
 
-  // The key name's length is checked before anything is sent: the local
-  // key field holds 32 bytes, and a longer name would be cut short.
+  // A local key name's length is checked before anything is sent: a
+  // longer name than the key field holds would be cut short.
   const bool willBeStandalone = local == Choice::kAbsent ? standalone : local == Choice::kTrue;
-  if (!keyName.empty() && willBeStandalone && keyName.size() > static_cast<std::size_t>(kLocalKeyNameMaximum)) {
+  if (!keyName.empty() && willBeStandalone && !KeyNameFits(keyName, true)) {
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
     return result;
   }
@@ -267,8 +269,9 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::pCapabilitiesImpl(C
       const char* value;
       bool isDefault, isCurrent;
       int minimum, maximum;
-    } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10, kLocalKeyNameMaximum},
-                  {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, 64}};
+    } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10,
+                   static_cast<int>(Encryption::kLocalKeyWidth)},
+                  {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, kRemoteKeyNameMaximum}};
     for (const auto& row : kModes) {
       Common::shared_ptr<Core::Capability> instance(
           new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
