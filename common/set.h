@@ -6,8 +6,6 @@
 #define QMVLK_COMMON_SET_H_
 
 #include <cstddef>
-#include <iterator>
-#include <type_traits>
 
 #include "common/less.h"
 #include "common/list.h"

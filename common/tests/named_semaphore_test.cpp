@@ -212,6 +212,16 @@ TEST_F(NamedSemaphoreTest, WaitFreshIgnoresEarlierPosts) {
   const std::string name = Name("fresh");
   sync::PostSemaphore(name.c_str());
   sync::PostSemaphore(name.c_str());
+  // While the waiter runs, this thread reads and posts through a handle
+  // opened before it: glibc's table of open semaphores is not touched from
+  // two threads at once.
+  sem_t* sem = sync::OpenSemaphore(name.c_str());
+  ASSERT_NE(SEM_FAILED, sem);
+  const auto value = [sem] {
+    int v = -1;
+    sem_getvalue(sem, &v);
+    return v;
+  };
   std::atomic<bool> returned{false};
   std::atomic<pid_t> waiterId{0};
   int result = -2;
@@ -223,11 +233,12 @@ TEST_F(NamedSemaphoreTest, WaitFreshIgnoresEarlierPosts) {
   // Once the old posts are drained and the waiter is seen asleep, it must
   // not have returned on one of them.
   qmvlk_test::WaitUntil(
-      [&] { return returned.load() || (Value(name) == 0 && qmvlk_test::WaitsOnAFutex(waiterId.load())); });
+      [&] { return returned.load() || (value() == 0 && qmvlk_test::WaitsOnAFutex(waiterId.load())); });
   EXPECT_FALSE(returned.load());
-  EXPECT_EQ(0, Value(name));
-  sync::PostSemaphore(name.c_str());
+  EXPECT_EQ(0, value());
+  sem_post(sem);
   waiter.join();
+  sem_close(sem);
   EXPECT_EQ(0, result);
   EXPECT_EQ(0, Value(name));
 }
