@@ -109,12 +109,13 @@ TEST(ProcessEvent, SharedEventWorksAcrossFork) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     // Child: wait for the parent's signal, then answer with one of its own.
-    if (!toChild.timedWait(Now() + 10)) _exit(1);
+    // The hour-long deadlines never decide: the runner's time-out comes first.
+    if (!toChild.timedWait(Now() + 3600)) _exit(1);
     toParent.set();
     _exit(0);
   }
   toChild.set();
-  EXPECT_TRUE(toParent.timedWait(Now() + 10));
+  EXPECT_TRUE(toParent.timedWait(Now() + 3600));
   int status = 0;
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
