@@ -10,22 +10,12 @@
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_split_mirror.h"
-#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/configmod_volume_encryption.h"
-#include "core/attributes/nimbmod_capability.h"
-#include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/nimbmod_unavailable_operation_reason.h"
-#include "core/attributes/storagemod_array_controller_info.h"
-#include "core/attributes/storagemod_array_geometry.h"
-#include "core/attributes/storagemod_array_status.h"
-#include "core/attributes/storagemod_logical_drive.h"
-#include "core/attributes/storagemod_physical_drive.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/mirror_change_names.h"
 #include "operations/config/split_mirror_halves.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/change_record.h"
@@ -38,16 +28,6 @@
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace CA = Interface::ConfigMod::Array;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace V = Interface::ConfigMod::VolumeEncryption;
 
 namespace Operations {
