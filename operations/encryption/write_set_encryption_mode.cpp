@@ -43,6 +43,7 @@ using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::KeyNameFits;
 using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
+using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
 constexpr std::uint32_t kCapabilitySetMode = 0x10;
@@ -263,25 +264,8 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::pCapabilitiesImpl(C
     manual->AddChild(enable);
   }
   if (!facts.withoutKey) {
-    Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
-    // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
-    const struct {
-      const char* value;
-      bool isDefault, isCurrent;
-      int minimum, maximum;
-    } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10,
-                   static_cast<int>(Encryption::kLocalKeyWidth)},
-                  {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, kRemoteKeyNameMaximum}};
-    for (const auto& row : kModes) {
-      Common::shared_ptr<Core::Capability> instance(
-          new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
-      Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
-      SetLengthLimits(*key, row.minimum, row.maximum);
-      AddInstance(*key, std::string(), true, false);
-      instance->AddChild(key);
-      mode->AddChild(instance);
-    }
-    manual->AddChild(mode);
+    // An empty name is each mode's default.
+    manual->AddChild(StandaloneModeClass(standalone, true));
   }
   Common::shared_ptr<Core::Capability> automatic(
       new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO), false, false));
