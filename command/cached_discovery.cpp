@@ -22,85 +22,101 @@ void CopyUnlessSame(AddressList& to, const AddressList& from) {
   if (&to != &from) to = from;
 }
 
-}  // namespace
+// The one sequence of every cached discovery below. It holds the cache's
+// lock only to look at and fill the state, never across the discovery
+// itself (which may take hundreds of requests and pauses), so other threads
+// keep using the cache meanwhile:
+// - under the lock, stateOf() names the state that may serve the result
+//   (null when the cache serves none); when held(*state), serve(*state)
+//   copies the kept result out and that is all;
+// - with no state, direct() discovers into the caller's lists, unlocked;
+// - else discover(fresh) runs unlocked, and under the lock again
+//   keep(*state, fresh) stores the result when a state still serves, holds
+//   none yet, and nothing emptied any state meanwhile (the generation is
+//   unchanged: a write that went out during the discovery may have made
+//   the result stale); last hand(fresh) gives it to the caller.
+template <typename Fresh, typename StateOf, typename Held, typename Serve, typename Direct, typename Discover,
+          typename Keep, typename Hand>
+void ReadThrough(StateOf stateOf, Held held, Serve serve, Direct direct, Discover discover, Keep keep, Hand hand) {
+  std::uint64_t generation = 0;
+  bool caching = false;
+  {
+    CacheLock lock;
+    const auto* state = stateOf();
+    caching = state != nullptr;
+    if (state != nullptr && held(*state)) {
+      serve(*state);
+      return;
+    }
+    generation = ReadCache::Generation();
+  }
+  if (!caching) {
+    direct();
+    return;
+  }
+  Fresh fresh;
+  discover(fresh);
+  {
+    CacheLock lock;
+    auto* state = stateOf();
+    if (state != nullptr && !held(*state) && generation == ReadCache::Generation()) keep(*state, fresh);
+  }
+  hand(std::move(fresh));
+}
 
-// Each cached discovery below holds the cache's lock only to look at and
-// fill the state, never across the discovery itself (which may take
-// hundreds of requests and pauses), so other threads keep using the cache
-// meanwhile. A result is kept only when nothing emptied any state while it
-// was read (the generation is unchanged): a write that went out during the
-// discovery may have made it stale.
+// The modroot's state when the cache is on; the caller holds a CacheLock.
+_MODROOT_CACHE_STATE* AdapterState() { return IsCommandCacheEnabled() ? &ModRootCacheState() : nullptr; }
+
+}  // namespace
 
 void DiscoverStorageAdapters(AddressList& controllers, AddressList& hostBusAdapters, AddressList& third,
                              AddressList& fourth,
                              Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate& predicate) {
-  std::uint64_t generation = 0;
-  bool caching = false;
-  {
-    CacheLock lock;
-    caching = IsCommandCacheEnabled();
-    const _MODROOT_CACHE_STATE& state = ModRootCacheState();
-    if (caching && state.adaptersRead) {
-      CopyUnlessSame(controllers, state.arrayControllers);
-      CopyUnlessSame(hostBusAdapters, state.adapterList2);
-      CopyUnlessSame(third, state.adapterList3);
-      CopyUnlessSame(fourth, state.adapterList4);
-      return;
-    }
-    generation = ReadCache::Generation();
-  }
-  if (!caching) {
-    Core::SysMod::DiscoverStorageAdapters(controllers, hostBusAdapters, third, fourth, predicate);
-    return;
-  }
-  AddressList freshControllers, freshAdapters, freshThird, freshFourth;
-  Core::SysMod::DiscoverStorageAdapters(freshControllers, freshAdapters, freshThird, freshFourth, predicate);
-  {
-    CacheLock lock;
-    _MODROOT_CACHE_STATE& state = ModRootCacheState();
-    if (IsCommandCacheEnabled() && !state.adaptersRead && generation == ReadCache::Generation()) {
-      state.arrayControllers = freshControllers;
-      state.adapterList2 = freshAdapters;
-      state.adapterList3 = freshThird;
-      state.adapterList4 = freshFourth;
-      for (const std::string& address : state.arrayControllers) CreateControllerCacheState(address);
-      state.adaptersRead = true;
-    }
-  }
-  controllers = std::move(freshControllers);
-  hostBusAdapters = std::move(freshAdapters);
-  third = std::move(freshThird);
-  fourth = std::move(freshFourth);
+  struct Adapters {
+    AddressList controllers, hostBusAdapters, third, fourth;
+  };
+  ReadThrough<Adapters>(
+      AdapterState, [](const _MODROOT_CACHE_STATE& state) { return state.adaptersRead; },
+      [&](const _MODROOT_CACHE_STATE& state) {
+        CopyUnlessSame(controllers, state.arrayControllers);
+        CopyUnlessSame(hostBusAdapters, state.adapterList2);
+        CopyUnlessSame(third, state.adapterList3);
+        CopyUnlessSame(fourth, state.adapterList4);
+      },
+      [&] { Core::SysMod::DiscoverStorageAdapters(controllers, hostBusAdapters, third, fourth, predicate); },
+      [&](Adapters& fresh) {
+        Core::SysMod::DiscoverStorageAdapters(fresh.controllers, fresh.hostBusAdapters, fresh.third, fresh.fourth,
+                                              predicate);
+      },
+      [](_MODROOT_CACHE_STATE& state, const Adapters& fresh) {
+        state.arrayControllers = fresh.controllers;
+        state.adapterList2 = fresh.hostBusAdapters;
+        state.adapterList3 = fresh.third;
+        state.adapterList4 = fresh.fourth;
+        for (const std::string& address : state.arrayControllers) CreateControllerCacheState(address);
+        state.adaptersRead = true;
+      },
+      [&](Adapters&& fresh) {
+        controllers = std::move(fresh.controllers);
+        hostBusAdapters = std::move(fresh.hostBusAdapters);
+        third = std::move(fresh.third);
+        fourth = std::move(fresh.fourth);
+      });
 }
 
 void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices) {
-  std::uint64_t generation = 0;
-  bool caching = false;
-  {
-    CacheLock lock;
-    const _CACHE_STATE* state = CachingState(address);
-    caching = state != nullptr;
-    if (state != nullptr && state->physicalDevicesRead) {
-      if (&devices != &state->physicalDevices) devices = state->physicalDevices;
-      return;
-    }
-    generation = ReadCache::Generation();
-  }
-  if (!caching) {
-    Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, devices);
-    return;
-  }
-  PhysicalDeviceMap fresh;
-  Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, fresh);
-  {
-    CacheLock lock;
-    _CACHE_STATE* state = CachingState(address);
-    if (state != nullptr && !state->physicalDevicesRead && generation == ReadCache::Generation()) {
-      state->physicalDevices = fresh;
-      state->physicalDevicesRead = true;
-    }
-  }
-  devices = std::move(fresh);
+  ReadThrough<PhysicalDeviceMap>(
+      [&] { return CachingState(address); }, [](const _CACHE_STATE& state) { return state.physicalDevicesRead; },
+      [&](const _CACHE_STATE& state) {
+        if (&devices != &state.physicalDevices) devices = state.physicalDevices;
+      },
+      [&] { Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, devices); },
+      [&](PhysicalDeviceMap& fresh) { Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, fresh); },
+      [](_CACHE_STATE& state, const PhysicalDeviceMap& fresh) {
+        state.physicalDevices = fresh;
+        state.physicalDevicesRead = true;
+      },
+      [&](PhysicalDeviceMap&& fresh) { devices = std::move(fresh); });
 }
 
 void DiscoverUnmaskedPhysicalDevicesOfKind(const std::string& address, std::uint16_t code, AddressList& devices) {
@@ -120,67 +136,40 @@ void DiscoverUnmaskedPhysicalDevicesOfKind(const std::string& address, std::uint
 }
 
 void DiscoverLogicalDevices(const std::string& address, AddressList& devices, LogicalDriveMap& drives) {
-  std::uint64_t generation = 0;
-  bool caching = false;
-  {
-    CacheLock lock;
-    const _CACHE_STATE* state = CachingState(address);
-    caching = state != nullptr;
-    if (state != nullptr && state->logicalDevicesRead) {
-      CopyUnlessSame(devices, state->logicalDevices);
-      if (&drives != &state->logicalDrives) drives = state->logicalDrives;
-      return;
-    }
-    generation = ReadCache::Generation();
-  }
-  if (!caching) {
-    Core::SysMod::DiscoverLogicalDevices(address, devices, drives);
-    return;
-  }
-  AddressList freshDevices;
-  LogicalDriveMap freshDrives;
-  Core::SysMod::DiscoverLogicalDevices(address, freshDevices, freshDrives);
-  {
-    CacheLock lock;
-    _CACHE_STATE* state = CachingState(address);
-    if (state != nullptr && !state->logicalDevicesRead && generation == ReadCache::Generation()) {
-      state->logicalDevices = freshDevices;
-      state->logicalDrives = freshDrives;
-      state->logicalDevicesRead = true;
-    }
-  }
-  devices = std::move(freshDevices);
-  drives = std::move(freshDrives);
+  struct Logical {
+    AddressList devices;
+    LogicalDriveMap drives;
+  };
+  ReadThrough<Logical>(
+      [&] { return CachingState(address); }, [](const _CACHE_STATE& state) { return state.logicalDevicesRead; },
+      [&](const _CACHE_STATE& state) {
+        CopyUnlessSame(devices, state.logicalDevices);
+        if (&drives != &state.logicalDrives) drives = state.logicalDrives;
+      },
+      [&] { Core::SysMod::DiscoverLogicalDevices(address, devices, drives); },
+      [&](Logical& fresh) { Core::SysMod::DiscoverLogicalDevices(address, fresh.devices, fresh.drives); },
+      [](_CACHE_STATE& state, const Logical& fresh) {
+        state.logicalDevices = fresh.devices;
+        state.logicalDrives = fresh.drives;
+        state.logicalDevicesRead = true;
+      },
+      [&](Logical&& fresh) {
+        devices = std::move(fresh.devices);
+        drives = std::move(fresh.drives);
+      });
 }
 
 void DiscoverStorageVolumes(const std::string& address, AddressList& volumes) {
-  std::uint64_t generation = 0;
-  bool caching = false;
-  {
-    CacheLock lock;
-    const _CACHE_STATE* state = CachingState(address);
-    caching = state != nullptr;
-    if (state != nullptr && state->storageVolumesRead) {
-      CopyUnlessSame(volumes, state->storageVolumes);
-      return;
-    }
-    generation = ReadCache::Generation();
-  }
-  if (!caching) {
-    Core::SysMod::DiscoverStorageVolumes(address, volumes);
-    return;
-  }
-  AddressList fresh;
-  Core::SysMod::DiscoverStorageVolumes(address, fresh);
-  {
-    CacheLock lock;
-    _CACHE_STATE* state = CachingState(address);
-    if (state != nullptr && !state->storageVolumesRead && generation == ReadCache::Generation()) {
-      state->storageVolumes = fresh;
-      state->storageVolumesRead = true;
-    }
-  }
-  volumes = std::move(fresh);
+  ReadThrough<AddressList>(
+      [&] { return CachingState(address); }, [](const _CACHE_STATE& state) { return state.storageVolumesRead; },
+      [&](const _CACHE_STATE& state) { CopyUnlessSame(volumes, state.storageVolumes); },
+      [&] { Core::SysMod::DiscoverStorageVolumes(address, volumes); },
+      [&](AddressList& fresh) { Core::SysMod::DiscoverStorageVolumes(address, fresh); },
+      [](_CACHE_STATE& state, const AddressList& fresh) {
+        state.storageVolumes = fresh;
+        state.storageVolumesRead = true;
+      },
+      [&](AddressList&& fresh) { volumes = std::move(fresh); });
 }
 
 void DiscoverLocalLogicalDrive(const std::string& address, std::uint16_t number, LogicalDriveMap& drives) {

@@ -48,7 +48,18 @@ class map;
 template <typename T>
 class vector;
 
-template <typename T, typename Ref, typename Ptr>
+// What an iterator yields of a node's value: the whole value, as a list's
+// iterator does, or a part of it (set's iterator yields a pair's first).
+struct WholeValue {
+  template <typename V>
+  static V& Of(V& value) {
+    return value;
+  }
+};
+
+// Walks the nodes of a list, or of the list a map or set keeps; Stored is
+// the value a node holds and Select what of it the iterator yields as T.
+template <typename T, typename Ref, typename Ptr, typename Stored = T, typename Select = WholeValue>
 class ListIterator {
  public:
   typedef std::bidirectional_iterator_tag iterator_category;
@@ -56,17 +67,17 @@ class ListIterator {
   typedef std::ptrdiff_t difference_type;
   typedef Ptr pointer;
   typedef Ref reference;
-  typedef ListLinks<T> Links;
+  typedef ListLinks<Stored> Links;
 
   ListIterator() : m_node(nullptr) {}
   explicit ListIterator(Links* node) : m_node(node) {}
   // An iterator converts to its read-only form.
   template <typename R, typename P>
     requires std::is_convertible_v<R, Ref>
-  ListIterator(const ListIterator<T, R, P>& other) : m_node(other.node()) {}
+  ListIterator(const ListIterator<T, R, P, Stored, Select>& other) : m_node(other.node()) {}
 
-  Ref operator*() const { return NodeOf(m_node)->value; }
-  Ptr operator->() const { return &NodeOf(m_node)->value; }
+  Ref operator*() const { return Select::Of(NodeOf(m_node)->value); }
+  Ptr operator->() const { return &Select::Of(NodeOf(m_node)->value); }
 
   ListIterator& operator++() {
     m_node = m_node->next;
@@ -88,7 +99,7 @@ class ListIterator {
   }
 
   template <typename R, typename P>
-  bool operator==(const ListIterator<T, R, P>& other) const {
+  bool operator==(const ListIterator<T, R, P, Stored, Select>& other) const {
     return m_node == other.node();
   }
 

@@ -1,12 +1,11 @@
 // set: a set of unique values in Less order, kept as the keys of a map
-// whose mapped chars are all 0; SetIterator walks those keys.
+// whose mapped chars are all 0; SetIterator, a list iterator over the
+// map's nodes, yields those keys.
 
 #ifndef QMVLK_COMMON_SET_H_
 #define QMVLK_COMMON_SET_H_
 
 #include <cstddef>
-#include <iterator>
-#include <type_traits>
 
 #include "common/less.h"
 #include "common/list.h"
@@ -15,54 +14,17 @@
 
 namespace Common {
 
-template <typename T, typename Ref, typename Ptr>
-class SetIterator {
- public:
-  typedef std::bidirectional_iterator_tag iterator_category;
-  typedef T value_type;
-  typedef std::ptrdiff_t difference_type;
-  typedef Ptr pointer;
-  typedef Ref reference;
-  typedef ListLinks<pair<T, char> > Links;
-
-  SetIterator() : m_node(nullptr) {}
-  explicit SetIterator(Links* node) : m_node(node) {}
-  template <typename R, typename P>
-    requires std::is_convertible_v<R, Ref>
-  SetIterator(const SetIterator<T, R, P>& other) : m_node(other.node()) {}
-
-  Ref operator*() const { return NodeOf(m_node)->value.first; }
-  Ptr operator->() const { return &NodeOf(m_node)->value.first; }
-
-  SetIterator& operator++() {
-    m_node = m_node->next;
-    return *this;
+// What a set's iterator yields of a map node: its key.
+struct KeyOfNode {
+  template <typename V>
+  static auto& Of(V& value) {
+    return value.first;
   }
-  SetIterator operator++(int) {
-    SetIterator before(*this);
-    m_node = m_node->next;
-    return before;
-  }
-  SetIterator& operator--() {
-    m_node = m_node->prev;
-    return *this;
-  }
-  SetIterator operator--(int) {
-    SetIterator before(*this);
-    m_node = m_node->prev;
-    return before;
-  }
-
-  template <typename R, typename P>
-  bool operator==(const SetIterator<T, R, P>& other) const {
-    return m_node == other.node();
-  }
-
-  Links* node() const { return m_node; }
-
- private:
-  Links* m_node;
 };
+
+// Walks the keys of the map a set keeps.
+template <typename T, typename Ref, typename Ptr>
+using SetIterator = ListIterator<T, Ref, Ptr, pair<T, char>, KeyOfNode>;
 
 template <typename T, typename Less = Common::less<T> >
 class set {

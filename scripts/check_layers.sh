@@ -9,23 +9,53 @@
 # row, never a file of a folder above it. Folders of one row that lie side
 # by side may include each other's files one way only: includes that go
 # round in a circle, over any number of folders, are listed. A tests/
-# folder counts as the folder it is in. Prints nothing and exits 0 when
-# every include points the right way.
+# folder counts as the folder it is in. An include is read as the compiler
+# reads it: beside the including file first ("fake_port.h",
+# "../x.h"), else from the root. Prints nothing and exits 0 when every
+# include points the right way.
+#
+# Usage: check_layers.sh [ROOT]  (ROOT, the tree holding README.md, is
+# this script's own tree when not given)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 rows=$(sed -n 's/^| `\([^`]*\)` |.*/\1/p' README.md)
 
-find . -path ./build -prune -o -path ./.git -prune -o \
+sources=$(find . -path ./build -prune -o -path ./.git -prune -o \
        \( -name '*.cpp' -o -name '*.h' \) -print |
   sed 's|^\./||' |
-  grep -Ev '^(fuzz|bench|build)/' |
-  xargs grep -H '^#include "' |
+  grep -Ev '^(fuzz|bench|build)/' || true)
+
+printf '%s\n' "$sources" |
+  { xargs grep -H '^#include "' || true; } |
   sed 's/:#include "\([^"]*\)".*/ \1/' |
   awk -v rows="$rows" '
     BEGIN {
       n = split(rows, r, "\n")
       for (i = 1; i <= n; i++) rank[r[i]] = i
+    }
+    # The first input is the list of our sources.
+    FNR == NR { known[$0] = 1; next }
+    # The path with its "." and ".." steps taken.
+    function normal(path,   parts, kept, n, i, k, out) {
+      n = split(path, parts, "/")
+      k = 0
+      for (i = 1; i <= n; i++) {
+        if (parts[i] == "." || parts[i] == "") continue
+        if (parts[i] == ".." && k > 0 && kept[k] != "..") { k--; continue }
+        kept[++k] = parts[i]
+      }
+      out = ""
+      for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") kept[i]
+      return out
+    }
+    # What an include names: the file beside the includer when there is
+    # one, else the path from the root.
+    function resolved(includer, name,   dir, beside) {
+      dir = includer
+      if (!sub(/\/[^\/]*$/, "", dir)) dir = "."
+      beside = normal(dir "/" name)
+      return (beside in known) ? beside : normal(name)
     }
     # The folder of a file, a tests/ folder counted as the folder it is in.
     function folder(path,   dir) {
@@ -42,6 +72,7 @@ find . -path ./build -prune -o -path ./.git -prune -o \
       return best
     }
     {
+      $2 = resolved($1, $2)
       from = layer($1); to = layer($2)
       if (from == "" || to == "") next
       if (rank[to] > rank[from]) {
@@ -74,4 +105,4 @@ find . -path ./build -prune -o -path ./.git -prune -o \
       }
       exit bad > 0
     }
-  '
+  ' <(printf '%s\n' "$sources") -

@@ -12,7 +12,6 @@
 
 #include "cli/dispatch/create_op.h"
 #include "cli/dispatch/encryption_frame.h"
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/free_text_query.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
@@ -35,6 +34,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/change_record.h"
 

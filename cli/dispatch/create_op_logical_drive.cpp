@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/dispatch/create_op.h"
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/value_helpers.h"
@@ -37,6 +36,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "operations/framework/device_lookup.h"
 
 namespace {

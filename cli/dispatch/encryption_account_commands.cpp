@@ -13,7 +13,6 @@
 #include <cctype>
 
 #include "cli/dispatch/encryption_frame.h"
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
@@ -34,6 +33,7 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/capability_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "operations/framework/change_record.h"
 
 namespace {

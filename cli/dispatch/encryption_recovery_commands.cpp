@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "cli/dispatch/encryption_frame.h"
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/change_names.h"
@@ -28,6 +27,7 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "operations/framework/change_record.h"
 
 namespace {

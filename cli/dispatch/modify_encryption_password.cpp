@@ -8,7 +8,6 @@
 // operation refuses: a password known to be wrong never uses up an attempt.
 
 #include "cli/dispatch/encryption_frame.h"
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -21,6 +20,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/encryption/encryption_login_status.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 // is sent: a command that is refused never asks, and a command that asks
 // names what it is about to destroy.
 
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
@@ -22,6 +21,7 @@
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
+#include "operations/encryption/encryption_login_status.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cli/dispatch/encryption_frame.h"
-#include "cli/dispatch/encryption_login_status.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
@@ -29,6 +28,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "operations/framework/change_record.h"
 
 namespace {

@@ -4,7 +4,6 @@
 // saved topology shows the console lines the controllers gave up.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,20 +97,17 @@ TEST_F(DiagLogsProcessTest, EveryControllerGivesItsConsoleTextAndBaseCodeLog) {
 }
 
 TEST_F(DiagLogsProcessTest, ARefusedPollLeavesAnEmptyLogNamesTheControllerAndFails) {
-  // The same command without the fault, for the time a run takes here.
+  // Slot 1 refuses its first console poll and would answer the next with
+  // the line it holds; slot 0 still gives its lines. The capture ends on
+  // the refusal instead of polling on: the line stays with the controller.
+  const nlohmann::json pending = nlohmann::json::array({"C800e: line never polled"});
+  m_parsed["controllers"][1]["information"]["console"]["lines"] = pending;
+  m_parsed["controllers"][1]["faults"] =
+      nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}, {"count", 1}}});
   Save();
   std::string output;
-  auto begun = std::chrono::steady_clock::now();
-  ASSERT_EQ(0, Run("ctrl all diag file=l.zip logs=on", output)) << output;
-  const auto plain = std::chrono::steady_clock::now() - begun;
-  // Slot 1 refuses every console poll; slot 0 still gives its lines. The
-  // capture ends on the refusal instead of polling on.
-  SetUp();
-  m_parsed["controllers"][1]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
-  Save();
-  begun = std::chrono::steady_clock::now();
   EXPECT_EQ(1, Run("ctrl all diag file=l.zip logs=on", output)) << output;
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, plain + std::chrono::seconds(2));
+  EXPECT_EQ(pending, Saved()["controllers"][1]["information"]["console"]["lines"]);
   EXPECT_NE(std::string::npos, output.find("Error: The console of ")) << output;
   EXPECT_NE(std::string::npos, output.find("Error: The console of Corvex C800e in slot 1:")) << output;
   EXPECT_NE(std::string::npos, output.find("Error Sending BMIC command.Command Status: 0x0004\n")) << output;

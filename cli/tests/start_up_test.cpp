@@ -4,7 +4,6 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "cli/words/command_words.h"
 #include "cli/words/secret_parameters.h"
 #include "common/global_lock.h"
+#include "common/timer.h"
 
 namespace {
 
@@ -230,17 +230,26 @@ TEST(StartUpTest, ConfigurationLinesReplaceWholeParametersOrAreAppended) {
 }
 
 TEST(StartUpTest, ALongConfigurationIsMergedInLinearTime) {
+  // The work is weighed in processor time, which a loaded machine does not
+  // stretch, and only against itself: four times the lines take about four
+  // times the work when the merge is linear, sixteen when it is quadratic.
+  const auto MergeLines = [](int lines, std::string& text) {
+    std::string file;
+    for (int i = 0; i < lines; ++i) file += "k" + std::to_string(i) + "=v\n";
+    file += "k7=last\n";
+    text = "set k7=\"first\" x";
+    std::string messages;
+    const Common::Timer work;
+    MergeConfigText(file, text, messages);
+    const double seconds = work.elapsedSeconds();
+    EXPECT_TRUE(messages.empty()) << messages;
+    return seconds;
+  };
   constexpr int kLines = 60000;
-  std::string file;
-  for (int i = 0; i < kLines; ++i) file += "k" + std::to_string(i) + "=v\n";
-  file += "k7=last\n";
-  std::string text = "set k7=\"first\" x";
-  std::string messages;
-  const auto start = std::chrono::steady_clock::now();
-  MergeConfigText(file, text, messages);
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(5));
-  EXPECT_TRUE(messages.empty());
+  std::string text;
+  const double quarter = MergeLines(kLines / 4, text);
+  const double whole = MergeLines(kLines, text);
+  EXPECT_LT(whole, 10 * quarter + 0.05) << quarter << " s for a quarter of the lines";
   // k7 replaced twice where it stood; every other key appended in order.
   const std::string head = "set   k7=\"last\" x k0=";
   EXPECT_EQ(text.compare(0, head.size(), head), 0) << text.substr(0, 40);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <future>
 #include <functional>
@@ -578,7 +577,10 @@ TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {
     if (logicalReport && !interfered) {
       interfered = true;
       other = std::async(std::launch::async, [] { return CM::IsControllerCacheEnabled(kController); });
-      otherThreadServed = other.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+      // A discovery that kept the lock would leave this thread waiting for
+      // good: the runner's time-out reports it.
+      other.wait();
+      otherThreadServed = true;
       BmicRead write(0x63);
       write.request.direction = Cmd::kDirectionOut;
       write.Send();

@@ -1,12 +1,13 @@
 #include "common/mutex.h"
 
 #include <atomic>
-#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "common/tests/blocked_thread.h"
 
 namespace {
 
@@ -14,23 +15,23 @@ using Common::Synchronization::ProcessMutex;
 using Common::Synchronization::RecursiveProcessMutex;
 using Common::Synchronization::ScopedMutexLock;
 
-// Long enough for a thread that is not blocked to get past a lock.
-const std::chrono::milliseconds kSettle(30);
-
 // Starts a thread that takes the mutex and reports when it has it.
 template <typename M>
 class Contender {
  public:
   explicit Contender(M& mutex)
       : m_thread([this, &mutex] {
+          m_id = ::gettid();
           mutex.lock();
           m_acquired = true;
           mutex.unlock();
         }) {}
   ~Contender() { Join(); }
 
-  bool AcquiredAfterSettle() {
-    std::this_thread::sleep_for(kSettle);
+  // Waits until the thread is seen asleep on the mutex or has taken it;
+  // true when it has taken it.
+  bool AcquiredOnceBlocked() {
+    qmvlk_test::WaitUntil([this] { return m_acquired.load() || qmvlk_test::WaitsOnAFutex(m_id.load()); });
     return m_acquired;
   }
   bool Join() {
@@ -40,6 +41,7 @@ class Contender {
 
  private:
   std::atomic<bool> m_acquired{false};
+  std::atomic<pid_t> m_id{0};
   std::thread m_thread;
 };
 
@@ -80,7 +82,7 @@ TEST(ProcessMutex, ScopedLockReleasesAtEndOfScope) {
   {
     ScopedMutexLock<ProcessMutex> lock(mutex);
     other.emplace(mutex);
-    EXPECT_FALSE(other->AcquiredAfterSettle());
+    EXPECT_FALSE(other->AcquiredOnceBlocked());
   }
   EXPECT_TRUE(other->Join());
 }
@@ -107,7 +109,7 @@ TEST(RecursiveProcessMutex, OwnerNestsAndLastUnlockReleases) {
   Contender<RecursiveProcessMutex> other(mutex);
   EXPECT_EQ(0, mutex.unlock());
   EXPECT_EQ(0, mutex.unlock());
-  EXPECT_FALSE(other.AcquiredAfterSettle()) << "one lock is still held";
+  EXPECT_FALSE(other.AcquiredOnceBlocked()) << "one lock is still held";
   EXPECT_EQ(0, mutex.unlock());
   EXPECT_TRUE(other.Join());
 }
@@ -118,7 +120,7 @@ TEST(RecursiveProcessMutex, UnlockByNonOwnerChangesNothing) {
   std::thread stranger([&] { EXPECT_EQ(0, mutex.unlock()); });
   stranger.join();
   Contender<RecursiveProcessMutex> other(mutex);
-  EXPECT_FALSE(other.AcquiredAfterSettle()) << "the owner still holds it";
+  EXPECT_FALSE(other.AcquiredOnceBlocked()) << "the owner still holds it";
   // The owner's single lock is undone by exactly one unlock.
   mutex.unlock();
   EXPECT_TRUE(other.Join());
@@ -139,15 +141,19 @@ TEST(RecursiveProcessMutex, ManyWaitersAllGetTheirTurn) {
   RecursiveProcessMutex mutex;
   mutex.lock();
   std::atomic<int> served{0};
+  std::atomic<pid_t> waiterIds[3] = {};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 3; ++i) {
-    waiters.emplace_back([&] {
+    waiters.emplace_back([&, i] {
+      waiterIds[i] = ::gettid();
       ScopedMutexLock<RecursiveProcessMutex> lock(mutex);
       ScopedMutexLock<RecursiveProcessMutex> again(mutex);
       ++served;
     });
   }
-  std::this_thread::sleep_for(kSettle);
+  for (std::atomic<pid_t>& id : waiterIds) {
+    qmvlk_test::WaitUntil([&] { return served.load() > 0 || qmvlk_test::WaitsOnAFutex(id.load()); });
+  }
   EXPECT_EQ(0, served.load());
   mutex.unlock();
   for (std::thread& th : waiters) th.join();

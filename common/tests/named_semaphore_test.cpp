@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "common/tests/blocked_thread.h"
 
 namespace {
 
@@ -211,21 +212,33 @@ TEST_F(NamedSemaphoreTest, WaitFreshIgnoresEarlierPosts) {
   const std::string name = Name("fresh");
   sync::PostSemaphore(name.c_str());
   sync::PostSemaphore(name.c_str());
+  // While the waiter runs, this thread reads and posts through a handle
+  // opened before it: glibc's table of open semaphores is not touched from
+  // two threads at once.
+  sem_t* sem = sync::OpenSemaphore(name.c_str());
+  ASSERT_NE(SEM_FAILED, sem);
+  const auto value = [sem] {
+    int v = -1;
+    sem_getvalue(sem, &v);
+    return v;
+  };
   std::atomic<bool> returned{false};
+  std::atomic<pid_t> waiterId{0};
   int result = -2;
   std::thread waiter([&] {
+    waiterId = ::gettid();
     result = sync::WaitSemaphoreFresh(name.c_str());
     returned = true;
   });
-  // Once the old posts are drained the waiter must still be waiting.
-  for (int i = 0; i < 200 && Value(name) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_EQ(0, Value(name));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Once the old posts are drained and the waiter is seen asleep, it must
+  // not have returned on one of them.
+  qmvlk_test::WaitUntil(
+      [&] { return returned.load() || (value() == 0 && qmvlk_test::WaitsOnAFutex(waiterId.load())); });
   EXPECT_FALSE(returned.load());
-  sync::PostSemaphore(name.c_str());
+  EXPECT_EQ(0, value());
+  sem_post(sem);
   waiter.join();
+  sem_close(sem);
   EXPECT_EQ(0, result);
   EXPECT_EQ(0, Value(name));
 }

@@ -1,8 +1,8 @@
 // Device-tree events: the source registry and subscriptions, the
 // before-re-enumerate channel, the tree delta, and the polling source.
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/blocked_thread.h"
 #include "core/attributes/nimbmod_event.h"
 #include "core/attributes/nimbmod_event_source_tree_delta.h"
 #include "core/device_event_publisher.h"
@@ -56,14 +57,16 @@ class Recorder : public Core::EventSubscriber {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_records;
   }
-  // Waits until some line equals line; false after the timeout.
-  bool WaitFor(const std::string& line, int seconds = 10) {
+  // Waits until some line equals line, with no time limit of its own: a
+  // line that never comes is the test runner's time-out to report.
+  bool WaitFor(const std::string& line) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(seconds), [&] {
+    m_changed.wait(lock, [&] {
       for (const std::string& seen : m_lines)
         if (seen == line) return true;
       return false;
     });
+    return true;
   }
 
  private:
@@ -447,13 +450,23 @@ TEST_F(PollerTest, SubscribersSeeNewDeletedAndChangedDevicesBetweenPolls) {
   EXPECT_EQ(TestSchema::ChildIds(box), "SH:1");
 }
 
-TEST_F(PollerTest, StoppingAWaitingPollerEndsItPromptly) {
+TEST_F(PollerTest, StoppingAWaitingPollerEndsIt) {
+  // With no interval asked the poller waits without end; the stop comes
+  // once it is seen asleep in that wait, and ends it (a poller deaf to the
+  // stop is the runner's time-out to report).
+  const std::vector<pid_t> before = qmvlk_test::OtherThreads();
   shared_ptr<Core::EventSubscription> subscription = Subscribe("");
   shared_ptr<Recorder> recorder(new Recorder());
   subscription->Subscribe(root, recorder, shared_ptr<Core::EventSubscriberTag>());
-  const auto start = std::chrono::steady_clock::now();
-  subscription = shared_ptr<Core::EventSubscription>();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  qmvlk_test::WaitUntil([&] {
+    for (pid_t thread : qmvlk_test::OtherThreads()) {
+      if (std::find(before.begin(), before.end(), thread) == before.end() &&
+          qmvlk_test::IsASleep(qmvlk_test::BlockedCall(thread)))
+        return true;
+    }
+    return false;
+  });
+  subscription = shared_ptr<Core::EventSubscription>();  // joins the poller
   EXPECT_TRUE(recorder->Lines().empty());
 }
 

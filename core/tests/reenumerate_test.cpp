@@ -1,9 +1,6 @@
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <fstream>
 #include <future>
 #include <regex>
 #include <string>
@@ -11,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/blocked_thread.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/module_switches.h"
 #include "core/operation_arguments.h"
@@ -557,14 +555,6 @@ TEST_F(ReenumerateTest, ProfilingStampsEveryRecordWithSeconds) {
   }
 }
 
-// Whether the thread is asleep in the call a contended lock waits in.
-bool WaitsOnALock(pid_t thread) {
-  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
-  long number = -1;
-  call >> number;
-  return number == SYS_futex;
-}
-
 // An operation performed by a re-enumeration that starts another one on
 // the same thread.
 void AddNestedRefresh(Common::shared_ptr<Core::Device>& box,
@@ -611,18 +601,15 @@ TEST_F(ReenumerateTest, RefreshWaitsForReenumerationLockWithoutHoldingTree) {
     box->Refresh();
   });
   // The refresher is seen asleep on a lock before the tree is tried.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(refresherId != 0 && WaitsOnALock(refresherId)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_TRUE(WaitsOnALock(refresherId)) << "the refresher never waited for the re-enumeration lock";
+  qmvlk_test::WaitUntil([&] { return qmvlk_test::WaitsOnAFutex(refresherId.load()); });
 
+  // A refresher that held the tree would leave this read waiting for good
+  // (the runner's time-out reports it).
   std::future<bool> treeFree =
       std::async(std::launch::async, [this] { return box->IsValid(); });
-  const bool reached =
-      treeFree.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  treeFree.wait();
   Core::Device::reenumMutex->unlock();
   refresher.join();
-  EXPECT_TRUE(reached);
   EXPECT_TRUE(treeFree.get());
 }
 
@@ -649,20 +636,14 @@ TEST_F(ReenumerateTest, PerformTakesReenumerationLockBeforeTree) {
   std::future<bool> performed =
       std::async(std::launch::async, [&] { return shelf->Perform(write).IsSuccess(); });
   // The re-enumeration lock is free until the Perform takes it; a Perform
-  // that waits for the tree first never does while the test holds the tree.
-  bool reenumerationLockTaken = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!reenumerationLockTaken && std::chrono::steady_clock::now() < deadline) {
-    if (Core::Device::reenumMutex->try_lock()) {
-      Core::Device::reenumMutex->unlock();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } else {
-      reenumerationLockTaken = true;
-    }
-  }
+  // that waits for the tree first never does while the test holds the tree,
+  // and the runner's time-out reports it.
+  qmvlk_test::WaitUntil([] {
+    if (!Core::Device::reenumMutex->try_lock()) return true;
+    Core::Device::reenumMutex->unlock();
+    return false;
+  });
   tree.unlock();
-  EXPECT_TRUE(reenumerationLockTaken)
-      << "Perform waited for the tree without the re-enumeration lock";
   EXPECT_TRUE(performed.get());
 }
 

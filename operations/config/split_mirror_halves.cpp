@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "command/protocol_devices.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -64,8 +65,7 @@ bool MakeJoinRecord(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record, const Physi
   std::uint8_t* bytes = record.bytes();
   _LOGICAL_DRIVE_CONFIG& r = *record;
   const std::uint16_t n = static_cast<std::uint16_t>(joined.CountDrives());
-  bytes[kOtherVolumeDriveNumber] = static_cast<std::uint8_t>(request.other);
-  bytes[kOtherVolumeDriveNumber + 1] = static_cast<std::uint8_t>(request.other >> 8);
+  Put16(bytes, kOtherVolumeDriveNumber, request.other);
   if (request.threeWay) {
     r.wFaultToleranceMode = 6;
     r.wDrivesConsumedForFaultTolerance = static_cast<std::uint16_t>(2 * n / 3);
@@ -88,17 +88,34 @@ void ClearBackupMarks(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record) {
   std::memset(bytes + kBackupTimestamp, 0, 4);
 }
 
-bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) {
-  const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
-  if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
+void Put16(std::uint8_t* bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<std::uint8_t>(value);
+  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::uint16_t MaxLogicalDrives(const Handle& controller) {
+  BMICDevice* device = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
+  return device != nullptr ? device->GetMaxLogicalDrivesSupported() : 0;
+}
+
+bool PassArrayStatus(const Core::Device& array, Core::FilterReturn& result, const char* notOkComment,
+                     const char* initializingComment) {
+  const auto refuse = [&result](const char* reason, const char* comment) {
+    result.SetUnavailableReason(reason);
+    if (comment != nullptr) result.SetComment(comment);
+  };
+  const std::string status = array.GetValueFor(Ret::ATTR_NAME_STATUS);
+  if (!array.HasAttribute(Ret::ATTR_NAME_STATUS) ||
       (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
-    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
-  if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE) {
-    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
-    return false;
-  }
+    refuse(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK, notOkComment);
+  if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)
+    refuse(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE, initializingComment);
+  return result.IsAvailable();
+}
+
+bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) {
   // An array in a state other than good is refused for that, not for its logical drives.
-  if (!result.IsAvailable()) return false;
+  if (!PassArrayStatus(*device, result)) return false;
   Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
   if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
     result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);

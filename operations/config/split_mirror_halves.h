@@ -10,6 +10,7 @@
 #ifndef QMVLK_OPERATIONS_CONFIG_SPLIT_MIRROR_HALVES_H_
 #define QMVLK_OPERATIONS_CONFIG_SPLIT_MIRROR_HALVES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,10 +38,24 @@ bool SignaturesCross(const Core::Device& a, const Core::Device& b);
 // True for a RAID 1 or RAID 1+0 half (two of a three-way mirror).
 bool IsTwoWayHalf(const Core::Device& drive);
 
+// Writes value little-endian at bytes[at] and bytes[at + 1].
+void Put16(std::uint8_t* bytes, std::size_t at, std::uint16_t value);
+
+// The controller's logical-drive limit; 0 when it has no controller-command
+// interface to ask.
+std::uint16_t MaxLogicalDrives(const Handle& controller);
+
+// The array's own status as every split-mirror change (split, backup,
+// remirror, join, rollback) reads it: OK, or only a spare drive too small;
+// another status gives ARRAY_STATUS_NOT_OK, then, when a logical drive
+// initializes, ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE. A comment given goes
+// with its reason. False, with the reason in result, when the status keeps
+// the change from the array.
+bool PassArrayStatus(const Core::Device& array, Core::FilterReturn& result, const char* notOkComment = nullptr,
+                     const char* initializingComment = nullptr);
+
 // The checks an array passes before a split half can be joined, rolled
-// back or remirrored: its status OK (or only a spare too small; another
-// status ends them with ARRAY_STATUS_NOT_OK, or with the initializing
-// reason when a logical drive initializes), its logical drives saved, each of them OK and
+// back or remirrored: its status (PassArrayStatus), its logical drives saved, each of them OK and
 // RAID 0, or two of a three-way mirror on a controller with n-way
 // mirroring. False, with the reason in result, when a check ends them.
 bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result);

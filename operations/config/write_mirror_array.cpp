@@ -11,23 +11,13 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_move.h"
 #include "core/attributes/configmod_array_reshape.h"
-#include "core/attributes/configmod_unavailable_operation_reason.h"
-#include "core/attributes/nimbmod_capability.h"
-#include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/nimbmod_unavailable_operation_reason.h"
-#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_status.h"
-#include "core/attributes/storagemod_array_geometry.h"
-#include "core/attributes/storagemod_array_status.h"
-#include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
-#include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/mirror_change_names.h"
 #include "operations/config/split_mirror_halves.h"
 #include "operations/config/virtual_array.h"
 #include "operations/config/virtual_array_factory.h"
@@ -41,17 +31,6 @@
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
-
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace CA = Interface::ConfigMod::Array;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace Operations {
 
@@ -83,15 +62,8 @@ std::uint64_t Number64(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
 }
 
-void Put16(std::uint8_t* bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-std::uint16_t MaxLogicalDrives(const Handle& controller) {
-  BMICDevice* device = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  return device != nullptr ? device->GetMaxLogicalDrivesSupported() : 0;
-}
+using Halves::MaxLogicalDrives;
+using Halves::Put16;
 
 bool Unavailable(Core::FilterReturn& result, const char* reason) {
   result.SetUnavailableReason(reason);
@@ -115,13 +87,7 @@ class WriteMirrorArrayFilter : public Core::Filter {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
       return result;
     }
-    const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
-    if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
-        (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
-    if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
-    if (!result.IsAvailable()) return result;
+    if (!Halves::PassArrayStatus(*device, result)) return result;
     for (const Handle& drive : FindLogicalDrives(device)) {
       if (!drive->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
         result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);

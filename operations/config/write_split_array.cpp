@@ -10,22 +10,13 @@
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_split_mirror.h"
-#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/configmod_volume_encryption.h"
-#include "core/attributes/nimbmod_capability.h"
-#include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/nimbmod_unavailable_operation_reason.h"
-#include "core/attributes/storagemod_array_controller_info.h"
-#include "core/attributes/storagemod_array_geometry.h"
-#include "core/attributes/storagemod_array_status.h"
-#include "core/attributes/storagemod_logical_drive.h"
-#include "core/attributes/storagemod_physical_drive.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/mirror_change_names.h"
+#include "operations/config/split_mirror_halves.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
@@ -37,16 +28,6 @@
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace CA = Interface::ConfigMod::Array;
-namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace V = Interface::ConfigMod::VolumeEncryption;
 
 namespace Operations {
@@ -75,10 +56,8 @@ constexpr std::size_t kOtherVolumeSignature = 58;
 constexpr std::size_t kBackupTimestamp = 89;
 constexpr std::size_t kOtherVolumeDriveNumber = 232;
 
-void Put16(std::uint8_t* bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = static_cast<std::uint8_t>(value);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
+using SplitMirrorHalves::MaxLogicalDrives;
+using SplitMirrorHalves::Put16;
 
 void Put32(std::uint8_t* bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
@@ -127,11 +106,6 @@ void Unavailable(Core::FilterReturn& result, const char* reason, const char* com
   if (comment != nullptr) result.SetComment(comment);
 }
 
-std::uint16_t MaxLogicalDrives(const Handle& controller) {
-  BMICDevice* device = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  return device != nullptr ? device->GetMaxLogicalDrivesSupported() : 0;
-}
-
 class WriteSplitArrayFilter : public Core::Filter {
  public:
   WriteSplitArrayFilter(WriteSplitArray* operation, bool backup) : m_operation(operation), m_backup(backup) {}
@@ -155,19 +129,14 @@ class WriteSplitArrayFilter : public Core::Filter {
         return result;
       }
     }
-    const std::string status = device->GetValueFor(Ret::ATTR_NAME_STATUS);
-    if (!device->HasAttribute(Ret::ATTR_NAME_STATUS) ||
-        (status != PD::ATTR_VALUE_STATUS_OK && status != A::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL))
-      Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
-                  m_backup ? "The array status is not OK - ATTR_NAME_STATUS != OK or "
-                             "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"
-                           : nullptr);
-    if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)
-      Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE,
-                  m_backup ? "The array status is Initializing - ATTR_NAME_STATUS = "
-                             "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"
-                           : nullptr);
-    if (!result.IsAvailable()) return result;
+    if (!SplitMirrorHalves::PassArrayStatus(*device, result,
+                                            m_backup ? "The array status is not OK - ATTR_NAME_STATUS != OK or "
+                                                       "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"
+                                                     : nullptr,
+                                            m_backup ? "The array status is Initializing - ATTR_NAME_STATUS = "
+                                                       "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"
+                                                     : nullptr))
+      return result;
 
     // Room for one new logical drive per logical drive of the array.
     const Handle controller = FindParentArrayController(device);

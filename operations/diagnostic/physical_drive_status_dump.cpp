@@ -128,9 +128,12 @@ void AppendSetBits(const RecordNode& member, std::uint32_t flags, const char* la
     if (IsSet(flags, row.bit)) AppendBitRecord(member, row.bit, label, row.value, row.status);
 }
 
-// Flag table 2: bit 0 tells whether SMART predictive failure is
-// supported, and only then are bits 1 to 3 read; bit 4 (which connector)
-// means something only for a present device.
+// bMoreDeviceFlags: SMART predictive failure (its support, its records
+// since the factory and since power-on, its setting), the connector, the
+// drive's configured role and the saved write-cache setting. Bit 0 tells
+// whether SMART predictive failure is supported, and only then are bits 1
+// to 3 read; bit 4 (which connector) means something only for a present
+// device.
 void AppendMoreDeviceFlags(const RecordNode& member, std::uint8_t flags, std::uint8_t deviceFlags) {
   const char* label = Flags::ATTR_NAME_DEVICE_FLAG;
   const bool supported = IsSet(flags, 0);
@@ -160,8 +163,11 @@ void AppendMoreDeviceFlags(const RecordNode& member, std::uint8_t flags, std::ui
                     kInformational);
 }
 
-// Flag table 3: bit 0 is the clocking mode, told both ways when the
-// device supports both modes (bit 2), else only when set.
+// bYetMoreDeviceFlags: the transfer clocking (DT or ST) and what the
+// device supports of it, U320 and packetized transfers, redundant
+// controllers and the current write-cache setting. Bit 0 is the clocking
+// mode, told both ways when the device supports both modes (bit 2), else
+// only when set.
 void AppendYetMoreDeviceFlags(const RecordNode& member, std::uint8_t flags) {
   const char* label = Flags::ATTR_NAME_DEVICE_FLAG;
   if (IsSet(flags, 0))

@@ -1,7 +1,9 @@
 #include "operations/encryption/encryption_operation_parts.h"
 
+#include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
@@ -12,7 +14,9 @@ namespace Operations::EncryptionDetail {
 
 namespace {
 
+namespace AC = Interface::StorageMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
+namespace Config = Interface::ConfigMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 // The controller's "invalid command" completion.
@@ -35,6 +39,27 @@ void SetLengthLimits(Core::Capability& capabilityClass, int minimum, int maximum
 void AddInstance(Core::Capability& capabilityClass, const std::string& value, bool isDefault, bool isCurrent) {
   capabilityClass.AddChild(Common::shared_ptr<Core::Capability>(
       new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
+}
+
+Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool emptyNameIsDefault) {
+  Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
+  const struct {
+    const char* value;
+    bool isDefault, isCurrent;
+    int minimum, maximum;
+  } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10,
+                 static_cast<int>(Encryption::kLocalKeyWidth)},
+                {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, kRemoteKeyNameMaximum}};
+  for (const auto& row : kModes) {
+    Common::shared_ptr<Core::Capability> instance(
+        new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
+    Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
+    SetLengthLimits(*key, row.minimum, row.maximum);
+    AddInstance(*key, std::string(), emptyNameIsDefault, false);
+    instance->AddChild(key);
+    mode->AddChild(instance);
+  }
+  return mode;
 }
 
 // A name longer than the controller keeps is refused rather than sent cut short under a name nobody gave.

@@ -27,6 +27,12 @@ void AddInstance(Core::Capability& capabilityClass, const std::string& value, bo
 // The longest master key name a remote key manager takes (its key field);
 // a local name is held to Encryption::kLocalKeyWidth.
 inline constexpr int kRemoteKeyNameMaximum = 64;
+// The ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED class: local (the
+// default) and remote, the one in force marked current, each holding the
+// ATTR_NAME_KEK_NAME class its key field allows (a local name only as long
+// as the controller keeps it whole, never cut short). emptyNameIsDefault
+// marks the empty name the default of each.
+Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool emptyNameIsDefault);
 // True when keyName is not empty and fits the key field of its mode:
 // anything else is refused before it is sent, never cut short.
 bool KeyNameFits(const std::string& keyName, bool local);

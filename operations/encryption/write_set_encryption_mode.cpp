@@ -40,7 +40,10 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::KeyNameFits;
+using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
+using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
 constexpr std::uint32_t kCapabilitySetMode = 0x10;
@@ -132,10 +135,10 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   const bool encryptedDrive = ReadDriveFacts(controller.GetSelf()).encrypted;
   std::string keyName = keyNameGiven ? GetArgument(Config::ATTR_NAME_KEK_NAME) : std::string();
 
-  // The key name's length is checked before anything is sent: the local
-  // key field holds 32 bytes, and a longer name would be cut short.
+  // A local key name's length is checked before anything is sent: a
+  // longer name than the key field holds would be cut short.
   const bool willBeStandalone = local == Choice::kAbsent ? standalone : local == Choice::kTrue;
-  if (!keyName.empty() && willBeStandalone && keyName.size() > static_cast<std::size_t>(kLocalKeyNameMaximum)) {
+  if (!keyName.empty() && willBeStandalone && !KeyNameFits(keyName, true)) {
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
     return result;
   }
@@ -261,24 +264,8 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::pCapabilitiesImpl(C
     manual->AddChild(enable);
   }
   if (!facts.withoutKey) {
-    Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
-    // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
-    const struct {
-      const char* value;
-      bool isDefault, isCurrent;
-      int minimum, maximum;
-    } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10, kLocalKeyNameMaximum},
-                  {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, 64}};
-    for (const auto& row : kModes) {
-      Common::shared_ptr<Core::Capability> instance(
-          new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
-      Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
-      SetLengthLimits(*key, row.minimum, row.maximum);
-      AddInstance(*key, std::string(), true, false);
-      instance->AddChild(key);
-      mode->AddChild(instance);
-    }
-    manual->AddChild(mode);
+    // An empty name is each mode's default.
+    manual->AddChild(StandaloneModeClass(standalone, true));
   }
   Common::shared_ptr<Core::Capability> automatic(
       new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO), false, false));

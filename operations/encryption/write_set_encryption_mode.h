@@ -30,9 +30,6 @@ class WriteSetEncryptionMode : public Schema::VisitorArrayController,
                                public Core::DeviceOperation,
                                public Core::CapabilityPublisher {
  public:
-  // The longest local master key name the controller's key field holds.
-  static constexpr int kLocalKeyNameMaximum = 32;
-
   WriteSetEncryptionMode() : Core::DeviceOperation(kMaskOnDemand) {}
 
   using Core::DeviceOperation::visit;

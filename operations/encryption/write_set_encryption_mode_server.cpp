@@ -29,12 +29,13 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace Dev = Interface::NIMBMod::Device;
 using EncryptionDetail::AddInstance;
 using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::KeyNameFits;
+using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
 const char* const kUniqueIdName = Dev::ATTR_NAME_UNIQUE_ID;
 constexpr std::size_t kKeyNameMinimum = 8;
-constexpr std::size_t kRemoteKeyNameMaximum = 64;
 
 using DeviceList = Core::DeviceFinder::DeviceList;
 
@@ -134,8 +135,7 @@ Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root)
   // The password is tested once, for every controller, before any is touched: none goes back to factory state for it.
   if (!Encryption::IsValidPassword(password))
     return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
-  const std::size_t keyMaximum = standalone ? Encryption::kLocalKeyWidth : kRemoteKeyNameMaximum;
-  if (keyName.size() < kKeyNameMinimum || keyName.size() > keyMaximum)
+  if (keyName.size() < kKeyNameMinimum || !KeyNameFits(keyName, standalone))
     return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
 
   // Every id must name a controller offered for choice, before anything
@@ -199,7 +199,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionModeServer::pCapabilities
     root->AddChild(mode);
   }
   Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
-  SetLengthLimits(*key, static_cast<int>(kKeyNameMinimum), static_cast<int>(kRemoteKeyNameMaximum));
+  SetLengthLimits(*key, static_cast<int>(kKeyNameMinimum), kRemoteKeyNameMaximum);
   AddInstance(*key, std::string(), false, false);
   root->AddChild(key);
   return root;

@@ -35,6 +35,7 @@ using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::KeyNameFits;
 using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
+using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
 constexpr std::uint32_t kCapabilitySetMode = 0x10;
@@ -262,22 +263,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionModeKeyManager::pCapabili
     Common::shared_ptr<Core::Device> device) {
   const bool local = Encryption(device).IsStandaloneMode();
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
-  Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
-  // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
-  const struct {
-    const char* value;
-    bool isDefault, isCurrent;
-    int minimum, maximum;
-  } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, local, 10,
-                 static_cast<int>(Encryption::kLocalKeyWidth)},
-                {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !local, 1, kRemoteKeyNameMaximum}};
-  for (const auto& row : kModes) {
-    Common::shared_ptr<Core::Capability> instance(
-        new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
-    instance->AddChild(KeyNameClass(row.minimum, row.maximum));
-    mode->AddChild(instance);
-  }
-  root->AddChild(mode);
+  root->AddChild(StandaloneModeClass(local, false));
   return root;
 }
 

@@ -4,117 +4,9 @@
 
 #include "operations/registration/operation_set_tables.h"
 
-#include "core/attributes/configmod_array.h"
-#include "core/attributes/configmod_array_clone.h"
-#include "core/attributes/configmod_array_controller.h"
-#include "core/attributes/configmod_array_controller_boot.h"
-#include "core/attributes/configmod_array_controller_encryption.h"
-#include "core/attributes/configmod_array_move.h"
-#include "core/attributes/configmod_array_reshape.h"
-#include "core/attributes/configmod_array_split_mirror.h"
-#include "core/attributes/configmod_auto_configuration.h"
-#include "core/attributes/configmod_cache_operations.h"
-#include "core/attributes/configmod_controller_modes.h"
-#include "core/attributes/configmod_encryption_accounts.h"
-#include "core/attributes/configmod_encryption_factory.h"
-#include "core/attributes/configmod_encryption_recovery.h"
-#include "core/attributes/configmod_encryption_roles.h"
-#include "core/attributes/configmod_logical_drive.h"
-#include "core/attributes/configmod_logical_drive_extend.h"
-#include "core/attributes/configmod_logical_drive_reshape.h"
-#include "core/attributes/configmod_mod_root.h"
-#include "core/attributes/configmod_physical_drive.h"
-#include "core/attributes/configmod_sep.h"
-#include "core/attributes/configmod_spare_drive.h"
-#include "core/attributes/configmod_ssd_caching.h"
-#include "core/attributes/configmod_tape_drive.h"
-#include "core/attributes/configmod_undo.h"
-#include "core/attributes/configmod_volume_encryption.h"
-#include "core/attributes/diagnosticmod_array_controller.h"
-#include "core/attributes/diagnosticmod_logical_drive.h"
-#include "core/attributes/diagnosticmod_sep.h"
-#include "core/attributes/encryption_setup.h"
-#include "core/attributes/flashmod_array_controller.h"
-#include "core/attributes/flashmod_drive_quix_carrier.h"
-#include "core/attributes/flashmod_fbwc.h"
-#include "core/attributes/flashmod_nvram.h"
-#include "core/attributes/flashmod_physical_drive.h"
-#include "core/attributes/flashmod_sep.h"
-#include "core/attributes/flashmod_storage_enclosure.h"
-#include "core/attributes/flashmod_tape_drive.h"
-#include "core/attributes/nimbmod_mod_root.h"
-#include "core/attributes/storagemod_array.h"
-#include "core/attributes/storagemod_array_controller.h"
-#include "core/attributes/storagemod_array_controller_info.h"
-#include "core/attributes/storagemod_array_controller_maintenance.h"
-#include "core/attributes/storagemod_array_controller_settings.h"
-#include "core/attributes/storagemod_array_controller_volumes.h"
-#include "core/attributes/storagemod_array_geometry.h"
-#include "core/attributes/storagemod_device.h"
-#include "core/attributes/storagemod_drive_cage.h"
-#include "core/attributes/storagemod_expander.h"
-#include "core/attributes/storagemod_extended_info.h"
-#include "core/attributes/storagemod_external_array_controller.h"
-#include "core/attributes/storagemod_host_bus_adapter.h"
-#include "core/attributes/storagemod_logical_drive.h"
-#include "core/attributes/storagemod_logical_drive_info.h"
-#include "core/attributes/storagemod_mirror_group.h"
-#include "core/attributes/storagemod_mod_root.h"
-#include "core/attributes/storagemod_non_corvex_physical_drive.h"
-#include "core/attributes/storagemod_parity_group.h"
-#include "core/attributes/storagemod_physical_drive.h"
-#include "core/attributes/storagemod_physical_drive_info.h"
-#include "core/attributes/storagemod_port.h"
-#include "core/attributes/storagemod_remote_volume.h"
-#include "core/attributes/storagemod_sep.h"
-#include "core/attributes/storagemod_storage_enclosure.h"
-#include "core/attributes/storagemod_storage_volume.h"
-#include "core/attributes/storagemod_tape_drive.h"
 #include "core/device.h"  // completes Core::Device for the operation header
 #include "core/device_operation.h"
-
-namespace A = Interface::StorageMod::Array;
-namespace AC = Interface::StorageMod::ArrayController;
-namespace CA = Interface::ConfigMod::Array;
-namespace CLD = Interface::ConfigMod::LogicalDrive;
-namespace CMR = Interface::ConfigMod::ModRoot;
-namespace CP = Interface::ConfigMod::Port;
-namespace CSEP = Interface::ConfigMod::SEP;
-namespace CTD = Interface::ConfigMod::TapeDrive;
-namespace Config = Interface::ConfigMod::ArrayController;
-namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
-namespace DA = Interface::DiagnosticMod::Array;
-namespace DAC = Interface::DiagnosticMod::ArrayController;
-namespace DC = Interface::StorageMod::DriveCage;
-namespace DLD = Interface::DiagnosticMod::LogicalDrive;
-namespace DPD = Interface::DiagnosticMod::PhysicalDrive;
-namespace DSEP = Interface::DiagnosticMod::SEP;
-namespace EAC = Interface::StorageMod::ExternalArrayController;
-namespace ExpanderNames = Interface::StorageMod::Expander;
-namespace FAC = Interface::FlashMod::ArrayController;
-namespace FDQC = Interface::FlashMod::DriveQuixCarrier;
-namespace FFBWC = Interface::FlashMod::FBWC;
-namespace FPD = Interface::FlashMod::PhysicalDrive;
-namespace FSE = Interface::FlashMod::StorageEnclosure;
-namespace FSEP = Interface::FlashMod::SEP;
-namespace FTD = Interface::FlashMod::TapeDrive;
-namespace HBA = Interface::StorageMod::HostBusAdapter;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace MG = Interface::StorageMod::MirrorGroup;
-namespace Mod = Interface::NIMBMod::ModRoot;
-namespace NC = Interface::StorageMod::NonCorvexPhysicalDrive;
-namespace NV = Interface::FlashMod::NVRAM;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace PG = Interface::StorageMod::ParityGroup;
-namespace Port = Interface::StorageMod::Port;
-namespace RV = Interface::StorageMod::RemoteVolume;
-namespace Root = Interface::StorageMod::ModRoot;
-namespace SD = Interface::StorageMod::Device;
-namespace SE = Interface::StorageMod::StorageEnclosure;
-namespace SEP = Interface::StorageMod::SEP;
-namespace SV = Interface::StorageMod::StorageVolume;
-namespace TD = Interface::StorageMod::TapeDrive;
-namespace V = Interface::ConfigMod::VolumeEncryption;
+#include "operations/registration/operation_namespaces.h"
 
 namespace Operations {
 
@@ -185,10 +77,10 @@ const OperationSetRow kStorageModRows[] = {
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, SD::OPERATION_SEND_ATA_COMMAND, K::KIND_READ, K::kMaskPerformOnly, false},  // SendATACommand
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, SD::OPERATION_READ_SCSI_COMMAND, K::KIND_WRITE, K::kMaskPerformOnly, false},  // ReadSCSICommand
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, SD::OPERATION_WRITE_SCSI_COMMAND, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSCSICommand
-    {Port::ATTR_VALUE_TYPE_PORT, Port::OPERATION_ASSOCIATION_PORT_DEVICE, K::KIND_ASSOCIATION, K::kMaskDefault, true},  // AssociationPortDevice
-    {SEP::ATTR_VALUE_TYPE_SEP, PD::OPERATION_DISCOVER_PHYS, K::KIND_DISCOVER, K::kMaskDefault, false},  // DiscoverPhy
-    {SEP::ATTR_VALUE_TYPE_SEP, SD::OPERATION_READ_SCSI_COMMAND, K::KIND_WRITE, K::kMaskPerformOnly, false},  // ReadSCSICommand
-    {SEP::ATTR_VALUE_TYPE_SEP, SD::OPERATION_WRITE_SCSI_COMMAND, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSCSICommand
+    {PortAttr::ATTR_VALUE_TYPE_PORT, PortAttr::OPERATION_ASSOCIATION_PORT_DEVICE, K::KIND_ASSOCIATION, K::kMaskDefault, true},  // AssociationPortDevice
+    {SepNames::ATTR_VALUE_TYPE_SEP, PD::OPERATION_DISCOVER_PHYS, K::KIND_DISCOVER, K::kMaskDefault, false},  // DiscoverPhy
+    {SepNames::ATTR_VALUE_TYPE_SEP, SD::OPERATION_READ_SCSI_COMMAND, K::KIND_WRITE, K::kMaskPerformOnly, false},  // ReadSCSICommand
+    {SepNames::ATTR_VALUE_TYPE_SEP, SD::OPERATION_WRITE_SCSI_COMMAND, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSCSICommand
     {ExpanderNames::ATTR_VALUE_TYPE_EXPANDER, SD::OPERATION_SEND_SMP_COMMAND, K::KIND_READ, K::kMaskPerformOnly, false},  // SendSMPCommand
     {SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, SE::OPERATION_DISCOVER_DRIVE_CAGES, K::KIND_DISCOVER, K::kMaskDefault, true},  // DiscoverDriveCage
     {SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, HBA::OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES, K::KIND_DISCOVER, K::kMaskDefault, true},  // DiscoverNonCorvexPhysicalDrive
@@ -248,7 +140,7 @@ const EnableStep kStorageModSteps[] = {
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, SD::OPERATION_WRITE_SCSI_COMMAND},
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, SD::OPERATION_SEND_ATA_COMMAND},
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, AC::OPERATION_DISCOVER_PORTS},
-    {Port::ATTR_VALUE_TYPE_PORT, Port::OPERATION_ASSOCIATION_PORT_DEVICE},
+    {PortAttr::ATTR_VALUE_TYPE_PORT, PortAttr::OPERATION_ASSOCIATION_PORT_DEVICE},
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, PD::OPERATION_READ_EXTENDED_INFO},
     {LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, LD::OPERATION_READ_LOGICAL_DRIVE_INFO},
     {LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, LD::OPERATION_READ_EXPAND_REBUILD_INFO},
@@ -282,8 +174,8 @@ const OperationSetRow kDiagnosticModRows[] = {
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, K::KIND_WRITE, K::kMaskDefault, false},  // ReadPhysicalDriveExtInfo
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", K::KIND_READ, K::kMaskPerformOnly, false},  // ReadDeviceDiagnosticInfo
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, K::KIND_WRITE, K::kMaskDefault, false},  // ReadPhysicalDriveExtInfo
-    {SEP::ATTR_VALUE_TYPE_SEP, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", K::KIND_READ, K::kMaskPerformOnly, false},  // ReadDeviceDiagnosticInfo
-    {SEP::ATTR_VALUE_TYPE_SEP, DSEP::OPERATION_READ_SEP_INFO, K::KIND_WRITE, K::kMaskDefault, false},  // ReadSEPInfo
+    {SepNames::ATTR_VALUE_TYPE_SEP, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", K::KIND_READ, K::kMaskPerformOnly, false},  // ReadDeviceDiagnosticInfo
+    {SepNames::ATTR_VALUE_TYPE_SEP, DSEP::OPERATION_READ_SEP_INFO, K::KIND_WRITE, K::kMaskDefault, false},  // ReadSEPInfo
     {SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", K::KIND_READ, K::kMaskPerformOnly, false},  // ReadDeviceDiagnosticInfo
     {HBA::ATTR_VALUE_TYPE_HBA, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", K::KIND_READ, K::kMaskPerformOnly, false},  // ReadDeviceDiagnosticInfo
     {TD::ATTR_VALUE_TYPE_TAPE_DRIVE, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", K::KIND_READ, K::kMaskPerformOnly, false},  // ReadDeviceDiagnosticInfo
@@ -308,8 +200,8 @@ const EnableStep kDiagnosticModSteps[] = {
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"},
     {NC::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO},
     {TD::ATTR_VALUE_TYPE_TAPE_DRIVE, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"},
-    {SEP::ATTR_VALUE_TYPE_SEP, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"},
-    {SEP::ATTR_VALUE_TYPE_SEP, DSEP::OPERATION_READ_SEP_INFO},
+    {SepNames::ATTR_VALUE_TYPE_SEP, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"},
+    {SepNames::ATTR_VALUE_TYPE_SEP, DSEP::OPERATION_READ_SEP_INFO},
     {ExpanderNames::ATTR_VALUE_TYPE_EXPANDER, "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"},
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, DPD::OPERATION_WRITE_FAIL_PHYSICAL_DRIVE},
     {A::ATTR_VALUE_TYPE_ARRAY, DA::OPERATION_WRITE_REFRESH_LOGICAL_DRIVES},
@@ -365,7 +257,7 @@ const OperationSetRow kConfigModRows[] = {
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, "OPERATION_READ_BMIC_DATA", K::KIND_WRITE, K::kMaskDefault, false},  // ReadBMICData
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, Config::OPERATION_WRITE_UNDO, K::KIND_WRITE, K::kMaskDefault, false},  // WriteUndo
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, Config::OPERATION_WRITE_REDO, K::KIND_WRITE, K::kMaskDefault, false},  // WriteRedo
-    {Port::ATTR_VALUE_TYPE_PORT, CP::OPERATION_WRITE_SET_PORT_MODE, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetPortMode
+    {PortAttr::ATTR_VALUE_TYPE_PORT, CP::OPERATION_WRITE_SET_PORT_MODE, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetPortMode
     {Mod::ATTR_VALUE_TYPE_MOD_ROOT, Config::OPERATION_WRITE_SET_BOOT_VOLUME, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetBootVolume
     {Mod::ATTR_VALUE_TYPE_MOD_ROOT, CMR::OPERATION_WRITE_SET_BOOT_DEVICE, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetBootDevice
     {Mod::ATTR_VALUE_TYPE_MOD_ROOT, Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetEncryptionModeServer
@@ -433,10 +325,10 @@ const OperationSetRow kConfigModRows[] = {
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, V::OPERATION_WRITE_SET_ENCRYPTION_REKEY, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetEncryptionRekey
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetEncryptionEncode
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, V::OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetEncryptionDisableOnUnit
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_CONFIGURATION_MODE, K::KIND_READ, K::kMaskPerformOnly, false},  // ReadSEPConfigurationMode
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetSEPConfigurationMode
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_ZONING, K::KIND_READ, K::kMaskPerformOnly, false},  // ReadSEPZoning
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_ZONING, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetSEPZoning
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_CONFIGURATION_MODE, K::KIND_READ, K::kMaskPerformOnly, false},  // ReadSEPConfigurationMode
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetSEPConfigurationMode
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_ZONING, K::KIND_READ, K::kMaskPerformOnly, false},  // ReadSEPZoning
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_ZONING, K::KIND_WRITE, K::kMaskDefault, false},  // WriteSetSEPZoning
 };
 
 const EnableStep kConfigModSteps[] = {
@@ -515,11 +407,11 @@ const EnableStep kConfigModSteps[] = {
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ConfigPD::OPERATION_WRITE_ERASE_DRIVE},
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, CLD::OPERATION_WRITE_STOP_DRIVE_ERASE},
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, Config::OPERATION_WRITE_CLEAR_RIS},
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_CONFIGURATION_MODE},
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE},
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_ZONING},
-    {SEP::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_ZONING},
-    {Port::ATTR_VALUE_TYPE_PORT, CP::OPERATION_WRITE_SET_PORT_MODE},
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_CONFIGURATION_MODE},
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE},
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_READ_SEP_ZONING},
+    {SepNames::ATTR_VALUE_TYPE_SEP, CSEP::OPERATION_WRITE_SET_SEP_ZONING},
+    {PortAttr::ATTR_VALUE_TYPE_PORT, CP::OPERATION_WRITE_SET_PORT_MODE},
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, CP::OPERATION_WRITE_SET_PORT_MODE},
 };
 
@@ -536,10 +428,10 @@ const OperationSetRow kFlashModRows[] = {
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, FAC::OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER, 1, 7, false},
     {AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE, 1, 7, false},
     {HBA::ATTR_VALUE_TYPE_HBA, FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE, 1, 7, false},
-    {SEP::ATTR_VALUE_TYPE_SEP, FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE, 1, 7, false},
-    {SEP::ATTR_VALUE_TYPE_SEP, FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE, 1, 7, false},
-    {SEP::ATTR_VALUE_TYPE_SEP, FSEP::OPERATION_WRITE_RESET_SEP, 1, 7, false},
-    {SEP::ATTR_VALUE_TYPE_SEP, FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE, 1, 7, false},
+    {SepNames::ATTR_VALUE_TYPE_SEP, FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE, 1, 7, false},
+    {SepNames::ATTR_VALUE_TYPE_SEP, FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE, 1, 7, false},
+    {SepNames::ATTR_VALUE_TYPE_SEP, FSEP::OPERATION_WRITE_RESET_SEP, 1, 7, false},
+    {SepNames::ATTR_VALUE_TYPE_SEP, FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE, 1, 7, false},
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, FDQC::OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER, 1, 7, false},
     {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE, 1, 7, false},
     {TD::ATTR_VALUE_TYPE_TAPE_DRIVE, FTD::OPERATION_WRITE_FLASH_TAPE_DRIVE, 1, 7, false},

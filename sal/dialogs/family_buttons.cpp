@@ -2,6 +2,7 @@
 // password page, which differ from a page's two default buttons in what
 // their cancel button does.
 
+#include "operations/encryption/encryption_login_status.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/result_pages.h"
 
@@ -46,8 +47,7 @@ Common::vector<OperationButton> SALCreateCacheLunHandler::GetButtons() {
 Common::vector<OperationButton> SALEncryptionPasswordHandler::GetButtons() {
   Common::vector<OperationButton> buttons;
   buttons.push_back(OperationButton("Execute", m_operationName, "STR_OK", true));
-  if (m_targetDevice && m_targetDevice->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS",
-                                                          "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO")) {
+  if (IsCryptoLoginInForce(m_targetDevice)) {
     buttons.push_back(OperationButton("Redirect", "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", "STR_CANCEL", false));
   } else {
     buttons.push_back(OperationButton("Dismiss", "", "STR_CANCEL", false));

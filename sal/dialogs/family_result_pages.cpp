@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
@@ -202,8 +203,7 @@ void SALJoinArrayOperationHandler::AddResultMessages(const Core::OperationReturn
 }
 
 void SALEncryptionPasswordHandler::AddResultMessages(const Core::OperationReturn&, const OperationPagePtr& page) {
-  if (m_targetDevice && m_targetDevice->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS",
-                                                          "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO")) {
+  if (IsCryptoLoginInForce(m_targetDevice)) {
     page->Assign(Create("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS")->GetInitialPage());
     page->m_AuxiliaryText.clear();
   } else {

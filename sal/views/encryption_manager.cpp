@@ -2,7 +2,9 @@
 
 #include "common/convertible.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/nimbmod_device.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "sal/sal_globals.h"
 #include "sal/views/dashboard_cells.h"
 #include "sal/views/sal_categories.h"
@@ -12,6 +14,7 @@ namespace VLKSAL_PRIVATE {
 namespace {
 
 typedef Common::shared_ptr<Core::Device> Handle;
+namespace LoginStatus = Interface::ConfigMod::ArrayController;
 
 }  // namespace
 
@@ -45,9 +48,9 @@ VLKSAL::DevicePropertySections GetEncryptionManagerDetails(const Common::shared_
   if (level < 0 || !controller) return record;
   const Handle& c = controller;
   const char* state = "STR_ENCRYPTION_NOT_LOGGED_IN";
-  if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO")) {
+  if (IsCryptoLoginInForce(c)) {
     state = "STR_ENCRYPTION_LOGGED_IN_AS_CRYPTO";
-  } else if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER")) {
+  } else if (IsEncryptionLoginAs(c, LoginStatus::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER)) {
     state = "STR_ENCRYPTION_LOGGED_IN_AS_USER";
   } else if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE")) {
     state = "STR_ENCRYPTION_NOT_SET";
@@ -221,8 +224,8 @@ DashboardSection Settings(const Handle& c, bool oneButton) {
 
 DashboardSection Login(const Handle& c) {
   DashboardSection login = Table("STR_ENCRYPTION_LOGIN", 3);
-  const bool crypto = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
-  const bool user = !crypto && c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER");
+  const bool crypto = IsCryptoLoginInForce(c);
+  const bool user = !crypto && IsEncryptionLoginAs(c, LoginStatus::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER);
   {
     DashboardRow row;
     MakeLabelCell(row, "STR_CRYPTO_PASSWORD");

@@ -3,8 +3,8 @@
 // last read of the controller left it. The encryption commands ask these
 // before they send anything that needs a login.
 
-#ifndef QMVLK_CLI_DISPATCH_ENCRYPTION_LOGIN_STATUS_H_
-#define QMVLK_CLI_DISPATCH_ENCRYPTION_LOGIN_STATUS_H_
+#ifndef QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_LOGIN_STATUS_H_
+#define QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_LOGIN_STATUS_H_
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -16,4 +16,4 @@ bool IsEncryptionLoginInForce(const Common::shared_ptr<Core::Device>& controller
 // The login in force is the crypto officer's.
 bool IsCryptoLoginInForce(const Common::shared_ptr<Core::Device>& controller);
 
-#endif  // QMVLK_CLI_DISPATCH_ENCRYPTION_LOGIN_STATUS_H_
+#endif  // QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_LOGIN_STATUS_H_

@@ -1,4 +1,4 @@
-#include "cli/dispatch/encryption_login_status.h"
+#include "operations/encryption/encryption_login_status.h"
 
 #include "core/attributes/configmod_array_controller_encryption.h"
 
