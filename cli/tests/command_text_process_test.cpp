@@ -118,6 +118,7 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
     std::string config;
     int slot;
     std::string label;
+    bool replaced = false;  // a byte stored as a blank, with its warning
   } cases[] = {
       {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"dir\\\" forced"}, "", 0, "dir\\"},
       {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"a\\\\b\""}, "", 0, "a\\\\b"},
@@ -134,7 +135,9 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
        {"-configfile", "{file}", "ctrl", "slot=0", "ld", "1", "modify"},
        "logicaldrivelabel=Tab\there\r\n",
        0,
-       "Tab here"},
+       "Tab here",
+       true},
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=caf\xC3\xA9\x1B"}, "", 0, "caf   ", true},
       {"two-controllers.json", {"ctrl", "slot=1", "ld", "1", "modify", "\"logicaldrivelabel\"=MyLabel"}, "", 1,
        "MyLabel"},
       {"two-controllers.json", {"ctrl", "slot=1", "ld", "1", "modify", "logical\"drivelabel\"=MyLabel"}, "", 1,
@@ -146,6 +149,11 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
     std::string output;
     EXPECT_EQ(RunWith(c.words, output, c.config), 0) << output;
     EXPECT_EQ(Label(c.slot, 0), c.label) << output;
+    // A byte the label field cannot hold is stored as a blank, and said.
+    EXPECT_EQ(ShowsUnwrapped(output, "Warning: The logicaldrivelabel specified holds characters other than "
+                                     "printable ASCII; each is stored as a blank."),
+              c.replaced)
+        << output;
   }
 }
 
