@@ -160,20 +160,20 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   reportCommand = false;
   StorageUTILS& utils = *m_pUtils;
 
+  // A quote left open would take the rest of the line into the word it
+  // opens (ldl=12"disk saved as "12disk"): the command (a target to remember
+  // too) is refused rather than run on words that are not the ones typed.
+  if (HasOpenQuote(utils.m_commandText)) {
+    CError::PrintError(m_printer, "Syntax error: a double quote (\") opens a text that no double quote closes.", "", 1);
+    utils.m_errorFlag = true;
+    return;
+  }
   // The remembered target and the commands about it.
   std::string handled = HandleTargetCommand(m_implicitTarget, utils.m_commandText, m_physicalView, m_exitOnError);
   Common::SecureClear(utils.m_commandText);
   utils.m_commandText.swap(handled);
   if (utils.m_commandText.empty()) return;
 
-  // A quote left open would take the rest of the line into the word it
-  // opens (ldl=12"disk saved as "12disk"): the command is refused rather
-  // than run on words that are not the ones typed.
-  if (HasOpenQuote(utils.m_commandText)) {
-    CError::PrintError(m_printer, "Syntax error: a double quote (\") opens a text that no double quote closes.", "", 1);
-    utils.m_errorFlag = true;
-    return;
-  }
   // The words, split at the first command word into target and command.
   m_words = SplitQuoted(utils.m_commandText, false, ' ');
   for (const std::string& word : m_words) {

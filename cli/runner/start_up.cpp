@@ -191,8 +191,9 @@ class ConfigMerge {
         continue;
       }
       const size_t end = WordEnd(commandText, i, ' ');
-      const size_t equals = commandText.find('=', i);
-      if (equals >= end) {
+      const size_t equals =
+          static_cast<size_t>(std::find(commandText.begin() + i, commandText.begin() + end, '=') - commandText.begin());
+      if (equals == end) {
         i = end;
         continue;
       }
