@@ -39,8 +39,8 @@ void CheckWordEndsAreTheWords(const std::string& text) {
 
 // text as the value of a parameter in a command of several: one command,
 // one word, byte for byte, tabs and all.
-void CheckQuotedValueReadsBack(const std::string& value) {
-  std::string text = "m k=" + QuotedValue(value) + "\tn;show";
+void CheckValueAsQuotedRunReadsBack(const std::string& value) {
+  std::string text = "m k=" + ValueAsQuotedRun(value) + "\tn;show";
   const std::vector<std::string> pieces = SplitCommandText(text);
   if (pieces.size() != 2 || pieces[1] != "show") std::abort();
   std::string piece = pieces[0];
@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TabsToBlanks(blanked);
   if (blanked.size() != text.size()) std::abort();
   CheckWordEndsAreTheWords(blanked);
-  CheckQuotedValueReadsBack(text);
+  CheckValueAsQuotedRunReadsBack(text);
   return 0;
 }

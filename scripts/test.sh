@@ -69,6 +69,10 @@ cmake --build "$opt_build" -j "$(nproc)" --target "${opt_tests[@]}"
 for t in "${opt_tests[@]}"; do
   "$opt_build/common/$t" --gtest_brief=1
 done
+# Where copies of a secret stay in memory is the optimiser's choice: the
+# tests that look for them run on the build users run too.
+cmake --build "$opt_build" -j "$(nproc)" --target qmvlkcli qmvlk_cli_argument_values_process_test
+"$opt_build/cli/qmvlk_cli_argument_values_process_test" --gtest_brief=1
 
 # A short pass of every fuzz target, so that a reader that crashes on bad
 # input fails here too.

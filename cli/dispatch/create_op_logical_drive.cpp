@@ -14,6 +14,7 @@
 #include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
+#include "cli/words/label_warnings.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
@@ -240,11 +241,9 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
       finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, Core::AttributeValue(LD::ATTR_NAME_LOGICAL_DRIVE_NAME)));
       nameClass = finder.FindFirst();
     }
-    if (nameClass &&
-        m_texts.logicalDriveLabel.size() > Common::StringToNumber<unsigned long long>(nameClass->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)))
-      m_printer.PrintLine(
-          "Warning: The logicaldrivelabel specified has been truncated. Use the \"modify logicaldrivelabel\" command to "
-          "modify it.");
+    PrintLabelWarnings(m_printer, m_texts.logicalDriveLabel,
+                       nameClass ? Common::StringToNumber<unsigned long long>(nameClass->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE))
+                                 : UINT64_MAX);
     SetExplicitArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, m_texts.logicalDriveLabel);
   }
   // The creation itself.

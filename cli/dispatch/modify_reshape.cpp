@@ -11,6 +11,7 @@
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/label_warnings.h"
 #include "cli/words/prompts.h"
 #include "cli/strings/size_format.h"
 #include "common/string_utils.h"
@@ -184,10 +185,9 @@ void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const 
     Core::CapabilityFinder finder(operation->pCapabilitiesImpl(device));
     finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
     const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
-    if (name && label.size() > Common::StringToNumber<std::uint64_t>(name->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)))
-      utils.m_printer.PrintLine(
-          "Warning: The logicaldrivelabel specified has been truncated. Use the \"modify logicaldrivelabel\" command to "
-          "modify it.");
+    PrintLabelWarnings(utils.m_printer, label,
+                       name ? Common::StringToNumber<std::uint64_t>(name->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE))
+                            : UINT64_MAX);
   }
   SetExplicitArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, label);
   utils.PerformAndCheck(device, operation);

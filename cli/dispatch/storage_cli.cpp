@@ -69,8 +69,8 @@ namespace {
 std::string SyntaxError(const std::string& word) { return "Syntax error at \"" + word + "\""; }
 
 // Overwrites with '*', in place, the value of every secret name=value word
-// of text (a value in double quotes with its quotes and escapes): no copy
-// of the secret is made on the way.
+// of text (a value in double quotes with its quotes), its words and names
+// read as the command reads them: no copy of the secret is made on the way.
 void MaskSecretValuesInPlace(std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -79,22 +79,9 @@ void MaskSecretValuesInPlace(std::string& text) {
       continue;
     }
     const std::size_t start = i;
-    std::size_t equals = std::string::npos;
-    bool quoted = false;
-    for (; i < text.size() && (quoted || text[i] != ' '); ++i) {
-      if (quoted && text[i] == '\\' && i + 1 < text.size()) {
-        ++i;
-      } else if (text[i] == '"') {
-        quoted = !quoted;
-      } else if (text[i] == '=' && equals == std::string::npos && !quoted) {
-        equals = i;
-      }
-    }
-    if (equals == std::string::npos) continue;
-    std::size_t name = start;
-    if (text[name] == '"') ++name;
-    if (!IsSecretParameterName(text.substr(name, equals - name))) continue;
-    for (std::size_t j = equals + 1; j < i; ++j) text[j] = '*';
+    i = WordEnd(text, start, ' ');
+    if (!IsSecretWord(text, start, i)) continue;
+    for (std::size_t j = text.find('=', start) + 1; j < i; ++j) text[j] = '*';
   }
 }
 
@@ -173,6 +160,14 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   reportCommand = false;
   StorageUTILS& utils = *m_pUtils;
 
+  // A quote left open would take the rest of the line into the word it
+  // opens (ldl=12"disk saved as "12disk"): the command (a target to remember
+  // too) is refused rather than run on words that are not the ones typed.
+  if (HasOpenQuote(utils.m_commandText)) {
+    CError::PrintError(m_printer, "Syntax error: a double quote (\") opens a text that no double quote closes.", "", 1);
+    utils.m_errorFlag = true;
+    return;
+  }
   // The remembered target and the commands about it.
   std::string handled = HandleTargetCommand(m_implicitTarget, utils.m_commandText, m_physicalView, m_exitOnError);
   Common::SecureClear(utils.m_commandText);
@@ -215,9 +210,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
+    const bool judgesItsOwnWords = takesNoParameters || (reportWords && &word != &m_commandWords.front());
     // Taken in place, no temporary: a secret value left in this frame
     // would stay through every question the command asks.
-    if (takesNoParameters || (reportWords && &word != &m_commandWords.front())) {
+    if (judgesItsOwnWords) {
       if (equals != std::string::npos) value.assign(word, equals + 1);
     } else if (!known) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);
@@ -233,7 +229,12 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
         utils.m_errorFlag = true;
       }
     }
-    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
+    // A name without a letter is dropped, but for the commands that judge
+    // their own words: dropped there, "reenablecache ?" (or "1", "=x")
+    // would run as if no word followed, and recover a cache the
+    // controller disabled.
+    if (judgesItsOwnWords ||
+        std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
       utils.m_parameters.emplace_back(name, utils.m_errorFlag ? std::string() : value);
     }
     Common::SecureClear(value);

@@ -38,7 +38,7 @@ std::string MaskSecretValues(const std::string& commandText) {
   std::vector<std::string> words = SplitQuoted(commandText, true, ' ');
   for (std::string& word : words) {
     const size_t equals = word.find('=');
-    if (equals != std::string::npos && IsSecretParameterName(word.substr(0, equals))) word = word.substr(0, equals + 1) + "********";
+    if (equals != std::string::npos && IsSecretWord(word, 0, word.size())) word = word.substr(0, equals + 1) + "********";
   }
   return JoinWords(words.begin(), words.end(), " ");
 }
@@ -67,7 +67,7 @@ bool StorageUTILS::ReportUnusedParameters(bool maskEveryValue) {
   if (m_parameters.empty()) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine("Command Line Entered: ");
-  m_printer.PrintLine("   " + (maskEveryValue ? MaskParameterValues(m_commandText) : MaskSecretValues(m_commandText)));
+  m_printer.PrintLine("   " + ShownCommandText(maskEveryValue ? MaskParameterValues(m_commandText) : MaskSecretValues(m_commandText)));
   CError::PrintError(m_printer, "\"" + m_parameters.front().first + "\"  See help for usage.", "", 1);
   return true;
 }

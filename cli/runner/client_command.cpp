@@ -6,6 +6,7 @@
 
 #include "cli/runner/flat_json.h"
 #include "cli/runner/http_client.h"
+#include "cli/words/command_text_tokenizer.h"
 #include "common/device_text.h"
 
 namespace QMVLKCLI {
@@ -103,6 +104,22 @@ int RemoteCommand(const std::string& path, const std::string& body, Common::Outp
   return result;
 }
 
+// The body of a request carries its value as it is, unencoded: an "&"
+// would start another field of the server's (a second command), a
+// carriage return or line feed would end the request's text. Such a value
+// is refused before anything is sent, its character named; 1 and an
+// error status then.
+int RefuseUnsendable(const std::string& value, Common::OutputStream& output, SCLStatus& status) {
+  const size_t found = value.find_first_of("&\r\n");
+  const char* const name = value[found] == '&' ? "\"&\"" : value[found] == '\r' ? "a carriage return" : "a line feed";
+  Write(output, std::string("\nError: The command holds ") + name +
+                    ", which a command server would not read as part of it; nothing was sent.\n\n");
+  status = VLKSCL_PRIVATE::kStatusError;
+  return 1;
+}
+
+bool IsSendable(const std::string& value) { return value.find_first_of("&\r\n") == std::string::npos; }
+
 }  // namespace
 
 std::string AbortReasonName(SCLAbortReason reason) {
@@ -149,12 +166,15 @@ bool InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory,
 int BeginCLICommand(const std::string& commandText, Common::OutputStream& output, SCLStatus& status,
                     std::string& parameterText) {
   if (!IsRemote()) return VLKSCL_PRIVATE::BeginCommand(commandText, output, status, parameterText);
-  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + commandText, output, status, parameterText);
+  const std::string shown = ShownCommandText(commandText);
+  if (!IsSendable(shown)) return RefuseUnsendable(shown, output, status);
+  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + shown, output, status, parameterText);
 }
 
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
                        std::string& parameterText) {
   if (!IsRemote()) return VLKSCL_PRIVATE::ContinueCommand(answer, output, status, parameterText);
+  if (!IsSendable(answer)) return RefuseUnsendable(answer, output, status);
   return RemoteCommand("/ContinueCLICommand.json", "PN0=ParamIn&PV0=" + answer, output, status, parameterText);
 }
 

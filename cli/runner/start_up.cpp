@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "cli/facade/change_names.h"
@@ -190,6 +191,7 @@ void cleanup(int signalNumber) {
 // first parameter of every key makes each line cost the same however long
 // the text has grown. A key is matched as a whole parameter only: found
 // inside another value ("word=" in a password), it would cut that value.
+// Words and their names are read as the command reads them.
 class ConfigMerge {
  public:
   explicit ConfigMerge(const std::string& commandText) {
@@ -200,10 +202,10 @@ class ConfigMerge {
         ++i;
         continue;
       }
-      // A word is a parameter when an "=" comes before any quote or blank.
       const size_t end = WordEnd(commandText, i, ' ');
-      const size_t equals = commandText.find_first_of("= \"", i);
-      if (equals == std::string::npos || commandText[equals] != '=') {
+      const size_t equals =
+          static_cast<size_t>(std::find(commandText.begin() + i, commandText.begin() + end, '=') - commandText.begin());
+      if (equals == end) {
         i = end;
         continue;
       }
@@ -211,7 +213,7 @@ class ConfigMerge {
       // included.
       const size_t next = end < commandText.size() ? end + 1 : end;
       if (other < i) m_pieces.push_back(Piece{commandText.substr(other, i - other), 0});
-      Add(commandText.substr(i, equals - i), Piece{commandText.substr(i, next - i), 0});
+      Add(ParameterName(commandText.substr(i, equals - i)), Piece{commandText.substr(i, next - i), 0});
       other = i = next;
     }
     if (other < commandText.size()) m_pieces.push_back(Piece{commandText.substr(other), 0});
@@ -252,42 +254,80 @@ class ConfigMerge {
   std::unordered_map<std::string, size_t> m_first;
 };
 
-// One read of a configuration line (line end included, when it came).
-bool MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& messages) {
-  std::string entry = " " + read;
-  const size_t lineEnd = entry.find_first_of("\r\n");
-  if (lineEnd != std::string::npos) entry.erase(lineEnd);
-  entry = QuoteValue(entry);
+// True when key is one word of a name: neither empty nor holding a blank,
+// a control character, a quote or a ";", so that nothing of the line but
+// its value follows the "=".
+bool IsOneKeyWord(const std::string& key) {
+  return !key.empty() && std::none_of(key.begin(), key.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F || c == '"' || c == ';';
+  });
+}
+
+// One read of a configuration line (line end included, when it came),
+// line the line's number in file. A line is one parameter, its value one
+// value whatever it holds: a key that is not one word would let the rest
+// of the line be read as command text (another command after a ";"), and a
+// carriage return or NUL inside the line would cut its value, so such a
+// line is refused whole.
+bool MergeConfigLine(const std::string& read, size_t line, const std::string& file, ConfigMerge& merge,
+                     std::string& messages) {
   const std::vector<std::string> pieces = SplitString(read, "=");
   if (pieces.size() != 2) {
     messages += "ERROR: Contents of configfile not in key=value format.\n";
     return false;
   }
-  merge.Merge(pieces[0], entry);
+  std::string text = read;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  const std::string where = "ERROR: Line " + std::to_string(line) + " of " + file;
+  if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+    messages += where + " holds a carriage return or a NUL before its end; no command runs.\n";
+    return false;
+  }
+  if (!IsOneKeyWord(pieces[0])) {
+    messages += where + " does not begin with one key word before its \"=\"; no command runs.\n";
+    return false;
+  }
+  merge.Merge(pieces[0], QuoteValue(" " + text));
   return true;
 }
 
 }  // namespace
 
 std::string QuoteValue(const std::string& text) {
-  // A parameter the caller quoted whole ("key=value") is the parameter.
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.find('=') != std::string::npos)
-    return QuoteValue(text.substr(1, text.size() - 2));
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) return text;
+  // The text may carry a secret: the result is built in one buffer of its
+  // final size, straight from text, with no copy of it on the way.
+  // A parameter the caller quoted whole ("key=value") is the parameter:
+  // the one pair of quotes around it goes, once.
+  const bool quotedWhole =
+      text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.find('=') != std::string::npos;
+  const size_t begin = quotedWhole ? 1 : 0;
+  const size_t end = quotedWhole ? text.size() - 1 : text.size();
+  std::string quoted;
+  const auto asItIs = [&] {
+    quoted.assign(text, begin, end - begin);
+    return quoted;
+  };
+  const size_t equals = text.find('=', begin);
+  if (equals >= end) return asItIs();
   // Words before the "=" make a text of several words (a whole command in
-  // one argument), which the command's own reading splits.
-  const size_t keyStart = text.find_first_not_of(' ');
-  if (text.find(' ', keyStart) < equals) return text;
+  // one argument), which the command's own reading splits: a blank or a
+  // tab between them, as the words read it.
+  const size_t keyStart = text.find_first_not_of(' ', begin);
+  if (text.find_first_of(" \t", keyStart) < equals) return asItIs();
   // A value quoted already ("label" given as ldl="My Label") keeps its
   // quotes, when they hold no quote or backslash of their own.
-  const std::string value = text.substr(equals + 1);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"' &&
-      value.find_first_of("\"\\", 1) == value.size() - 1)
-    return text;
-  // Anything else is one value, byte for byte: its quotes and backslashes
-  // are escaped, so no ";" or blank in it is read as the command's own.
-  return text.substr(0, equals + 1) + QuotedValue(value);
+  const size_t valueStart = equals + 1;
+  if (end - valueStart >= 2 && text[valueStart] == '"' && text[end - 1] == '"' &&
+      text.find_first_of("\"\\", valueStart + 1) == end - 1)
+    return asItIs();
+  // Anything else is one value, byte for byte: no ";", blank or quote in
+  // it is read as the command's own.
+  quoted.reserve(valueStart - begin + QuotedRunSize(text, valueStart, end));
+  quoted.append(text, begin, valueStart - begin);
+  AppendAsQuotedRun(text, valueStart, end, quoted);
+  return quoted;
 }
 
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator) {
@@ -307,8 +347,6 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
     start = found + separator.size();
   }
 }
-
-bool IsSecretArgument(const std::string& argument) { return HoldsSecretParameter(argument); }
 
 void ParseArguments(int argc, char** argv, StartOptions& options) {
   options = StartOptions{};
@@ -340,7 +378,7 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
       if (!options.commandText.empty()) Common::SecureAppend(options.commandText, " ");
       std::string quoted = QuoteValue(argument);
       Common::SecureAppend(options.commandText, quoted);
-      if (IsSecretArgument(argument)) {
+      if (HoldsSecretParameter(argument)) {
         std::memset(argv[i], ' ', std::strlen(argv[i]));
         Common::SecureClear(quoted);
         Common::SecureClear(argument);
@@ -349,7 +387,8 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
   }
 }
 
-bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages) {
+bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages,
+                     const std::string& fileName) {
   // Lines hold at most 511 characters, their line end included. A longer
   // line is refused whole: a piece of it is never read as a parameter of
   // its own.
@@ -357,13 +396,15 @@ bool MergeConfigText(const std::string& contents, std::string& commandText, std:
   ConfigMerge merge(commandText);
   bool whole = true;
   size_t position = 0;
+  size_t line = 0;
   while (position < contents.size()) {
+    ++line;
     size_t end = contents.find('\n', position);
     end = end == std::string::npos ? contents.size() : end + 1;
     if (end - position > kLineLimit) {
       messages += "ERROR: A line of configfile is longer than 511 characters.\n";
       whole = false;
-    } else if (!MergeConfigLine(contents.substr(position, end - position), merge, messages)) {
+    } else if (!MergeConfigLine(contents.substr(position, end - position), line, fileName, merge, messages)) {
       whole = false;
     }
     position = end;
@@ -418,7 +459,7 @@ int ReadConfigFile(const std::string& fileName, std::string& commandText) {
   }
   std::string messages;
   std::string merged = commandText;
-  const bool whole = MergeConfigText(contents, merged, messages);
+  const bool whole = MergeConfigText(contents, merged, messages, fileName);
   std::fputs(messages.c_str(), stdout);
   std::fflush(stdout);
   // A line the tool cannot take whole ends the run before any command: a
@@ -469,9 +510,25 @@ void KeepDeviceTreeToExit() {
   *kept = GetTargetRoot();
 }
 
+namespace {
+
+// A command text too large for the memory left is refused before any of
+// it runs.
+int RefuseTooLargeText() {
+  std::fputs("Error: The command text is too large for the memory available; nothing was run.\n", stdout);
+  std::fflush(stdout);
+  return 1;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
   StartOptions options;
-  ParseArguments(argc, argv, options);
+  try {
+    ParseArguments(argc, argv, options);
+  } catch (const std::bad_alloc&) {
+    return RefuseTooLargeText();
+  }
   if (options.mopup) {
     RemoveLockSemaphores("/dev/shm");
     return 0;
@@ -486,7 +543,12 @@ int Main(int argc, char** argv) {
   std::string commandText = options.commandText;
   Common::SecureClear(options.commandText);
   if (!options.configFile.empty()) {
-    const int rc = ReadConfigFile(options.configFile, commandText);
+    int rc = 0;
+    try {
+      rc = ReadConfigFile(options.configFile, commandText);
+    } catch (const std::bad_alloc&) {
+      rc = RefuseTooLargeText();
+    }
     if (rc != 0) return rc;
   }
   InstallSignalCleanup();
@@ -515,7 +577,12 @@ int Main(int argc, char** argv) {
     // not only the last one.
     // A piece may carry a secret: it goes blank once it ran, and the
     // whole text once it is split.
-    std::vector<std::string> pieces = SplitCommandText(commandText);
+    std::vector<std::string> pieces;
+    try {
+      pieces = SplitCommandText(commandText);
+    } catch (const std::bad_alloc&) {
+      result = RefuseTooLargeText();
+    }
     Common::SecureClear(commandText);
     for (std::string& piece : pieces) {
       ChangeNames::ForgetStartNames();

@@ -36,19 +36,16 @@ struct StartOptions {
   bool mopup = false;       // "-mopup": remove the lock semaphores and end
 };
 
-// key=value becomes key="value" (split at the first "="); "key=value"
-// quoted whole is read as key=value; a text without "=", one with blanks
-// between words before its "=" and a value quoted already are returned
-// unchanged.
+// One argument word as command text: key=value becomes key="value" (split
+// at the first "="), the value written so that it reads back whole
+// (ValueAsQuotedRun); "key=value" quoted whole is read as key=value; a
+// text without "=", one with blanks or tabs between words before its "="
+// and a value quoted already are returned unchanged.
 std::string QuoteValue(const std::string& text);
 
 // The pieces of text between the occurrences of separator (not empty),
 // empty pieces included: n occurrences give n + 1 pieces.
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
-
-// An argument that carries a secret (a password, a master key, a typed
-// answer) and is blanked in the process list.
-bool IsSecretArgument(const std::string& argument);
 
 // Reads the options and command words of argv[1..argc-1]. Arguments that
 // carry a secret are overwritten with blanks in argv itself; the command
@@ -57,11 +54,14 @@ void ParseArguments(int argc, char** argv, StartOptions& options);
 
 // Merges the lines of a configuration file into commandText: each
 // key=value line replaces the parameter of that key in the text (matched as
-// a whole parameter, outside quoted values) or is appended. A line not in
-// key=value form (a value holding "=" too) and a line longer than 511
-// characters with its line end are left out, with a message appended to
-// messages; false when any line was.
-bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages);
+// a whole parameter, outside quoted values) or is appended, its value one
+// value whatever it holds. A line not in key=value form (a value holding
+// "=" too), one whose key is not one word, one holding a carriage return
+// or NUL before its end, and a line longer than 511 characters with its
+// line end are left out, with a message naming fileName and the line
+// appended to messages; false when any line was.
+bool MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages,
+                     const std::string& fileName = "configfile");
 
 // The largest configuration file read.
 constexpr size_t kMaxConfigFileSize = 1024 * 1024;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "cli/words/command_text_tokenizer.h"
 #include "core/controller_lock.h"
 
 namespace VLKSCL_PRIVATE {
@@ -453,19 +454,20 @@ void CmdLineProcessor::ParseLine() {
   Flush();
   if (m_sWorkLine.empty() || m_sWorkLine[0] == '#') return;
   // Quote characters are dropped; the blanks of a quoted run stay in its
-  // word, and a word that held a quoted run keeps its case.
+  // word, and a word that held a quoted run keeps its case. The quoted runs
+  // are those every reader of command text sees.
   std::string word;
   bool quoted = false;
-  bool inQuotes = false;
-  for (const char c : m_sWorkLine) {
+  for (QuotedRunReader reader(m_sWorkLine); !reader.Done();) {
     if (m_nWords >= kMaxWords) break;
+    const QuotedRunReader::Step step = reader.Read();
+    const char c = m_sWorkLine[step.at];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"') {
-      inQuotes = !inQuotes;
+    if (step.kind == QuotedRunReader::Kind::kQuote) {
       quoted = true;
       continue;
     }
-    if (!inQuotes && byte <= 32 && byte != 9) {
+    if (step.kind == QuotedRunReader::Kind::kOutside && byte <= 32 && byte != 9) {
       m_Words.push_back(word);
       m_bQuoted[m_nWords] = quoted;
       ++m_nWords;
@@ -473,7 +475,7 @@ void CmdLineProcessor::ParseLine() {
       quoted = false;
       continue;
     }
-    word += c;
+    word += step.kind == QuotedRunReader::Kind::kEscape ? m_sWorkLine[step.at + 1] : c;
   }
   m_Words.push_back(word);
   if (m_nWords < kMaxWords) {

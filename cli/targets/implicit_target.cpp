@@ -51,10 +51,10 @@ bool CImplicitTarget::SetTarget(const std::string& line) {
   m_target.ReleaseControllerLocks();
   const bool resolved = CError::GetErrorCode() == 0 && !selected.empty();
   if (resolved) {
-    m_printer.PrintLine("\n   \"" + newText + "\"\n");
+    m_printer.PrintLine("\n   \"" + ShownCommandText(newText) + "\"\n");
     m_targetText = newText;
   } else if (!m_targetText.empty()) {
-    m_printer.PrintLine("   The target was not changed. Current target: \"" + m_targetText + "\"\n");
+    m_printer.PrintLine("   The target was not changed. Current target: \"" + ShownCommandText(m_targetText) + "\"\n");
   } else {
     m_printer.PrintLine("   The target was not set. The controller may be locked for configuration by another application.\n");
   }
@@ -88,7 +88,7 @@ bool CImplicitTarget::ShowTarget(const std::string& line) {
   const bool shows = (words.size() == 2 && words[0] == "show" && words[1] == "target") ||
                      (words.size() == 1 && words[0] == "target");
   if (!shows) return false;
-  m_printer.PrintLine(m_targetText.empty() ? "\n   Target not set.\n" : "\n   " + m_targetText + "\n");
+  m_printer.PrintLine(m_targetText.empty() ? "\n   Target not set.\n" : "\n   " + ShownCommandText(m_targetText) + "\n");
   return true;
 }
 

@@ -19,13 +19,19 @@
 namespace {
 
 using namespace QMVLKCLI;
+using namespace std::string_literals;
 
 TEST(StartUpTest, QuoteValueQuotesEverythingAfterTheFirstEquals) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, std::string> cases[] = {
       {"raid=5", "raid=\"5\""}, {"a=b=c", "a=\"b=c\""}, {"x=", "x=\"\""}, {"show", "show"}, {"", ""},
-      // Quotes and backslashes of the value are its own, escaped.
-      {"x=a\"b", "x=\"a\\\"b\""}, {"x=a\\b", "x=\"a\\b\""}, {"x=a\\", "x=\"a\\\\\""},
-      {"x=\"a\"b\"", "x=\"\\\"a\\\"b\\\"\""}, {"x=\"a b\"", "x=\"a b\""}};
+      // The quotes of the value are its own, escaped; its backslashes are
+      // ordinary characters.
+      {"x=a\"b", "x=\"a\0\"b\""s}, {"x=a\\b", "x=\"a\\b\""}, {"x=a\\", "x=\"a\\\""},
+      {"x=\"a\"b\"", "x=\"\0\"a\0\"b\0\"\""s}, {"x=\"a b\"", "x=\"a b\""},
+      // Quoted whole, once: the pair of quotes around it goes.
+      {"\"k=v\"", "k=\"v\""}, {"\"\"k=v\"\"", "\"k=\"v\0\"\""s},
+      // Words before the "=", at blanks or tabs, are command text.
+      {"ctrl slot=1 show", "ctrl slot=1 show"}, {"ctrl\tslot=1\tshow", "ctrl\tslot=1\tshow"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(QuoteValue(in), out) << in;
 }
 
@@ -198,9 +204,9 @@ TEST(StartUpTest, SecretArgumentsAreBlankedButReachTheCommand) {
 
 TEST(StartUpTest, ConfigurationLinesReplaceWholeParametersOrAreAppended) {
   struct Case {
-    const char* command;
-    const char* file;
-    const char* merged;
+    std::string command;
+    std::string file;
+    std::string merged;
     bool message;
   } cases[] = {
       {"ctrl slot=\"0\" login user=\"admin\" x", "user=crypto\n", "ctrl slot=\"0\" login  user=\"crypto\" x", false},
@@ -217,6 +223,13 @@ TEST(StartUpTest, ConfigurationLinesReplaceWholeParametersOrAreAppended) {
       {"x", "# comment\n\nk=v=w\nname=n\n", "x name=\"n\"", true},
       // A value holding ";" stays in one command piece.
       {"login", "password=a;b\n", "login password=\"a;b\"", false},
+      // A value holding quotes is one value, escaped where the tool wrote
+      // it; a value quoted whole keeps its quotes.
+      {"m", "ldl=a\" ; delete forced ; \"\n", "m ldl=\"a\0\" ; delete forced ; \0\"\""s, false},
+      {"m", "ldl=\"My Label\"\n", "m ldl=\"My Label\"", false},
+      // A parameter whose name the text writes with quotes is the
+      // parameter of that name.
+      {"login \"user\"=\"admin\" x", "user=crypto\n", "login  user=\"crypto\" x", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -288,6 +301,16 @@ TEST(StartUpTest, AConfigurationLineIsTakenWholeOrTheFileIsRefused) {
       {"k=" + q509 + "\n", 1, "create size=\"16\"", "longer than 511 characters"},
       {"k=" + q509.substr(1) + "\n", 0, nullptr, nullptr},
       {"k=" + q509, 0, nullptr, nullptr},
+      // A key that is not one word would make the rest of its line command
+      // text: another command after a ";".
+      {"a ; ctrl slot=0 ld 1 delete forced\n", 1, "create size=\"16\"", "Line 1 of "},
+      {"ldl=x\na\t; ctrl slot=0 ld 1 delete forced\n", 1, "create size=\"16\"", "Line 2 of "},
+      {"; ctrl slot=0 ld 1 delete forced\n", 1, "create size=\"16\"", "does not begin with one key word"},
+      {"\"logicaldrivelabel=qk\"\n", 1, "create size=\"16\"", "does not begin with one key word"},
+      {"=v\n", 1, "create size=\"16\"", "does not begin with one key word"},
+      // A carriage return or NUL inside the line would cut its value.
+      {"logicaldrivelabel=ab\rcd\n", 1, "create size=\"16\"", "holds a carriage return or a NUL"},
+      {"logicaldrivelabel=ab\0cd\n"s, 1, "create size=\"16\"", "holds a carriage return or a NUL"},
   };
   qmvlk_test::ScratchDir dir;
   for (const auto& c : cases) {

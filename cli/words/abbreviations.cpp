@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "cli/words/command_text_tokenizer.h"
 #include "cli/words/command_words.h"
 #include "cli/words/secret_parameters.h"
 #include "common/secure_zero.h"
@@ -101,7 +102,7 @@ void ReplaceShortForms(std::string& word) {
     if (!matches) continue;
     // A free-text value is the user's own text, even when it looks like a
     // short form.
-    if (IsFreeTextName(LongFormOf(word.substr(0, place)))) continue;
+    if (IsFreeTextName(LongFormOf(ParameterName(word)))) continue;
     word = word.substr(0, place + 1) + longForm;
   }
 }
@@ -124,7 +125,9 @@ std::string ExpandAbbreviations(const std::string& commandText) {
     } else {
       arrayCounter = 0;
     }
-    const std::string name = LongFormOf(Lower(WordName(word), std::string::npos));
+    // The name as the command's words read it, its quotes dropped: a name
+    // written "pass"word"= is the password's, and its value keeps its case.
+    const std::string name = LongFormOf(Lower(ParameterName(word), std::string::npos));
     word = Lower(word, IsFreeTextName(name) ? word.find('=') : word.size());
     if (arrayCounter == 2 && word != "all" && !word.empty()) word = ToUpperText(word);
     ReplaceShortForms(word);

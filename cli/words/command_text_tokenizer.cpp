@@ -22,21 +22,55 @@ QuotedRunReader::Step QuotedRunReader::Read() {
 }
 
 bool IsEscapeInQuotes(const std::string& text, size_t i) {
-  return text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\');
+  return text[i] == kValueEscape && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == kValueEscape);
 }
 
-std::string QuotedValue(const std::string& value) {
-  std::string quoted = "\"";
-  quoted.reserve(value.size() + 2);
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    const bool escape =
-        c == '"' || (c == '\\' && (i + 1 == value.size() || value[i + 1] == '"' || value[i + 1] == '\\'));
-    if (escape) quoted += '\\';
-    quoted += c;
+std::size_t QuotedRunSize(const std::string& text, std::size_t from, std::size_t to) {
+  const auto escaped = [](char c) { return c == '"' || c == kValueEscape; };
+  return to - from + 2 + static_cast<std::size_t>(std::count_if(text.begin() + from, text.begin() + to, escaped));
+}
+
+void AppendAsQuotedRun(const std::string& text, std::size_t from, std::size_t to, std::string& out) {
+  out += '"';
+  for (std::size_t i = from; i < to; ++i) {
+    if (text[i] == '"' || text[i] == kValueEscape) out += kValueEscape;
+    out += text[i];
   }
-  quoted += '"';
+  out += '"';
+}
+
+std::string ValueAsQuotedRun(const std::string& value) {
+  std::string quoted;
+  quoted.reserve(QuotedRunSize(value, 0, value.size()));
+  AppendAsQuotedRun(value, 0, value.size(), quoted);
   return quoted;
+}
+
+std::string ShownCommandText(const std::string& text) {
+  std::string shown = text;
+  for (QuotedRunReader reader(shown); !reader.Done();) {
+    const QuotedRunReader::Step step = reader.Read();
+    if (step.kind == QuotedRunReader::Kind::kEscape) shown[step.at] = '\\';
+  }
+  return shown;
+}
+
+bool HasOpenQuote(const std::string& text) {
+  QuotedRunReader reader(text);
+  while (!reader.Done()) reader.Read();
+  return reader.InRun();
+}
+
+std::string ParameterName(const std::string& word) {
+  std::string name;
+  for (QuotedRunReader reader(word); !reader.Done();) {
+    const QuotedRunReader::Step step = reader.Read();
+    if (step.kind == QuotedRunReader::Kind::kQuote) continue;
+    const char c = step.kind == QuotedRunReader::Kind::kEscape ? word[step.at + 1] : word[step.at];
+    if (c == '=') break;
+    name += c;
+  }
+  return name;
 }
 
 std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator) {
@@ -106,31 +140,31 @@ size_t ValueClose(const std::string& text, size_t open) {
 }  // namespace
 
 std::vector<std::string> SplitCommandText(const std::string& text) {
-  // The pieces may carry a secret: each is built in one buffer of the
-  // text's size and moved out, so that no growing or copying leaves a
-  // piece of it behind in memory given back.
+  // The pieces may carry a secret: each is copied once, at its own size,
+  // from the text, so that no growing leaves a piece of it behind in
+  // memory given back.
   std::vector<std::string> pieces;
   pieces.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
-  std::string current;
-  current.reserve(text.size());
+  // Once a value finds no close, none after it can: the scan from any
+  // later "=\"" reads the same pairs (an "=" is never half of one) and the
+  // same closes. So every character is scanned a bounded number of times.
+  size_t noCloseFrom = std::string::npos;
+  size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '"' && i > 0 && text[i - 1] == '=') {
+    if (c == '"' && i > 0 && text[i - 1] == '=' && i < noCloseFrom) {
       const size_t close = ValueClose(text, i);
       if (close != std::string::npos) {
-        current.append(text, i, close + 1 - i);
         i = close;
         continue;
       }
+      noCloseFrom = i;
     }
     if (c == ';') {
-      pieces.push_back(std::move(current));
-      current = std::string();
-      current.reserve(text.size());
-    } else {
-      current += c;
+      pieces.emplace_back(text, start, i - start);
+      start = i + 1;
     }
   }
-  pieces.push_back(std::move(current));
+  pieces.emplace_back(text, start, text.size() - start);
   return pieces;
 }

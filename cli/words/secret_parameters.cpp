@@ -40,6 +40,11 @@ bool IsSecretParameterName(const std::string& name) {
   return std::find(std::begin(kSecretParameters), std::end(kSecretParameters), lower) != std::end(kSecretParameters);
 }
 
+bool IsSecretWord(const std::string& text, std::size_t start, std::size_t end) {
+  std::string name;
+  return ReadName(text, start, end, name) && IsSecretParameterName(name);
+}
+
 bool HoldsSecretParameter(const std::string& text) {
   // An argument is judged alone, though its quotes may pair with those of
   // another: its words end at any white space or ";" whatever quotes
@@ -51,8 +56,7 @@ bool HoldsSecretParameter(const std::string& text) {
     std::size_t end = start;
     bool equals = false;
     for (; end < text.size() && !boundary(text[end]); ++end) equals = equals || text[end] == '=';
-    std::string name;
-    if (equals && ReadName(text, start, end, name) && IsSecretParameterName(name)) return true;
+    if (equals && IsSecretWord(text, start, end)) return true;
     start = end + 1;
   }
   return false;

@@ -1,0 +1,238 @@
+// What a user types, through the built tool on copies of the bundled
+// topologies: a configuration line is one parameter, a typed backslash is
+// an ordinary character and an open quote is refused, a command word takes
+// no stray word, a value that a command server would read as more than
+// itself is never sent, and a parameter name written with quotes is the
+// name of that parameter everywhere (its value's case, its mask). A refused
+// input sends no write and leaves the saved topology byte for byte as it
+// was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::CommandServer;
+using qmvlk_test::ReadCommandLog;
+using qmvlk_test::ReadFile;
+using qmvlk_test::SentCommand;
+using qmvlk_test::ShowsUnwrapped;
+using Words = std::vector<std::string>;
+
+class CommandTextProcessTest : public qmvlk_test::ParsedTopologyTest {
+ protected:
+  // Runs the tool with words, "{file}" in them naming a configuration file
+  // holding config.
+  int RunWith(Words words, std::string& output, const std::string& config = "") {
+    const std::string file = m_dir.file("settings.conf");
+    qmvlk_test::WriteFile(file, config);
+    for (std::string& word : words)
+      if (word == "{file}") word = file;
+    return qmvlk_test::RunTool(words, m_topology, m_dir, output);
+  }
+  // The controller writes the last run sent.
+  std::size_t Writes() const {
+    std::size_t writes = 0;
+    for (const SentCommand& sent : ReadCommandLog(m_dir.file("commands.log"))) writes += sent.IsWrite();
+    return writes;
+  }
+  // The name of the logical drive the controller in slot numbers number
+  // (from 0: "ld 1" is number 0).
+  std::string Label(int slot, int number) const {
+    const json saved = Saved();
+    for (const json& controller : saved["controllers"]) {
+      if (controller.value("slot", -1) != slot) continue;
+      for (const json& array : controller["arrays"])
+        for (const json& drive : array["logicalDrives"])
+          if (drive.value("number", 0) == number) return drive.value("name", "");
+    }
+    return "(none)";
+  }
+};
+
+// Each of these is refused before anything is written: exit 1, its
+// message, no controller write, the topology as it was.
+TEST_F(CommandTextProcessTest, ARefusedInputChangesNothing) {
+  const std::string deleteDrive = " ctrl slot=0 ld 1 delete forced\n";
+  const struct {
+    const char* topology;
+    Words words;
+    std::string config;
+    const char* message;
+  } cases[] = {
+      // A configuration line whose key is not one word.
+      {"single-controller.json", {"-configfile", "{file}", "ctrl", "slot=0", "show"}, "a ;" + deleteDrive,
+       "Line 1 of"},
+      {"single-controller.json", {"-configfile", "{file}", "ctrl", "slot=0", "show"}, "a\t;" + deleteDrive,
+       "does not begin with one key word"},
+      {"single-controller.json", {"-configfile", "{file}", "ctrl", "slot=0", "show"}, ";" + deleteDrive,
+       "does not begin with one key word"},
+      {"single-controller.json",
+       {"-configfile", "{file}", "ctrl", "slot=0", "ld", "1", "modify"},
+       "\"logicaldrivelabel=qk\"\n",
+       "does not begin with one key word"},
+      // A carriage return inside a line would cut its value.
+      {"single-controller.json",
+       {"-configfile", "{file}", "ctrl", "slot=0", "ld", "1", "modify"},
+       "logicaldrivelabel=ab\rcd\n",
+       "holds a carriage return"},
+      // A quote that no quote closes would take the rest into its word.
+      {"two-arrays.json", {"ctrl first ld 2 modify ldl=12\"disk"}, "", "no double quote closes"},
+      {"two-arrays.json", {"ctrl first ld 2 modify ldl=a\" "}, "", "no double quote closes"},
+      // A word after a command that takes none, letters or not.
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "?"}, "", "Invalid parameters."},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "1"}, "", "Invalid parameters."},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "--"}, "", "Invalid parameters."},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "=x"}, "", "Invalid parameters."},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "5=5"}, "", "Invalid parameters."},
+      // A parameter name with quotes is still that parameter, given twice.
+      {"two-controllers.json",
+       {"ctrl", "slot=1", "ld", "1", "modify", "ldl=a", "\"logicaldrivelabel\"=b"},
+       "",
+       "Syntax error at \"logicaldrivelabel\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.back() + " | " + c.config);
+    Load(c.topology);
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(RunWith(c.words, output, c.config), 1) << output;
+    EXPECT_TRUE(ShowsUnwrapped(output, c.message)) << output;
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_EQ(ReadFile(m_topology), before);
+  }
+}
+
+// What is stored is what was typed: a backslash is itself, a quote opens
+// and closes a run, a value given as one argument or one configuration
+// line is that value whole, and a name written with quotes keeps its
+// value's case.
+TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
+  const struct {
+    const char* topology;
+    Words words;
+    std::string config;
+    int slot;
+    std::string label;
+    bool replaced = false;  // a byte stored as a blank, with its warning
+  } cases[] = {
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"dir\\\" forced"}, "", 0, "dir\\"},
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"a\\\\b\""}, "", 0, "a\\\\b"},
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=a\\b"}, "", 0, "a\\b"},
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"x y\"z"}, "", 0, "x yz"},
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=dir\\\" forced"}, "", 0,
+       "dir\\\" forced"},
+      {"single-controller.json",
+       {"-configfile", "{file}", "ctrl", "slot=0", "ld", "1", "modify"},
+       "logicaldrivelabel=a\" ; ctrl slot 0 ld 1 delete forced ; \"\n",
+       0,
+       "a\" ; ctrl slot 0 ld 1 delete forced ; \""},
+      {"single-controller.json",
+       {"-configfile", "{file}", "ctrl", "slot=0", "ld", "1", "modify"},
+       "logicaldrivelabel=Tab\there\r\n",
+       0,
+       "Tab here",
+       true},
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=caf\xC3\xA9\x1B"}, "", 0, "caf   ", true},
+      {"two-controllers.json", {"ctrl", "slot=1", "ld", "1", "modify", "\"logicaldrivelabel\"=MyLabel"}, "", 1,
+       "MyLabel"},
+      {"two-controllers.json", {"ctrl", "slot=1", "ld", "1", "modify", "logical\"drivelabel\"=MyLabel"}, "", 1,
+       "MyLabel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.back() + " | " + c.config);
+    Load(c.topology);
+    std::string output;
+    EXPECT_EQ(RunWith(c.words, output, c.config), 0) << output;
+    EXPECT_EQ(Label(c.slot, 0), c.label) << output;
+    // A byte the label field cannot hold is stored as a blank, and said.
+    EXPECT_EQ(ShowsUnwrapped(output, "Warning: The logicaldrivelabel specified holds characters other than "
+                                     "printable ASCII; each is stored as a blank."),
+              c.replaced)
+        << output;
+  }
+}
+
+// Texts that read as blanks, tabs and long runs of quotes or ";": read in
+// one pass, the command after them runs.
+TEST_F(CommandTextProcessTest, TabsAndLongTextsAreRead) {
+  Load("two-controllers.json");
+  const std::string semicolons(100000, ';');
+  const struct {
+    Words words;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {{"ctrl\tslot=1\tshow\tstatus"}, 0, "Controller Status: OK"},
+      {{semicolons, semicolons, "ctrl", "slot=1", "show", "status"}, 0, "Controller Status: OK"},
+      {{std::string(60000, '"') + "=" + std::string(60000, '"'), "ctrl", "slot=1", "show"}, 1, "Error:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.front().substr(0, 30));
+    std::string output;
+    EXPECT_EQ(RunWith(c.words, output), c.status) << output.substr(0, 400);
+    EXPECT_TRUE(ShowsUnwrapped(output, c.shown)) << output.substr(0, 400);
+  }
+}
+
+// A secret named with quotes is the secret: masked where the command line
+// is shown, and sent to the controller in its own case.
+TEST_F(CommandTextProcessTest, ASecretNamedWithQuotesIsMaskedAndKeepsItsCase) {
+  Load("two-controllers.json");
+  for (const char* name : {"pass\"word\"", "p\"assword\"", "\"password\"", "\"\"password"}) {
+    SCOPED_TRACE(name);
+    std::string output;
+    RunWith({"ctrl", "slot=1", "show", "status", std::string(name) + "=Leak5"}, output);
+    EXPECT_TRUE(ShowsUnwrapped(output, "Command Line Entered:")) << output;
+    EXPECT_EQ(output.find("eak5"), std::string::npos) << output;
+  }
+  Load("encryption-lab.json");
+  const json before = Saved();
+  std::string output;
+  EXPECT_EQ(RunWith({"ctrl", "slot=1", "login", "user=crypto", "pass\"word\"=Crypto#Lab1"}, output), 0) << output;
+  EXPECT_EQ(output.find("Invalid Password"), std::string::npos) << output;
+}
+
+// A value that the command server would read as more than itself (an "&"
+// starting another field, a line end) is refused before anything is sent.
+TEST_F(CommandTextProcessTest, ARemoteBodyHoldingAFieldOrLineEndIsNotSent) {
+  const struct {
+    std::string label;
+    const char* named;
+  } cases[] = {
+      {"a&PV0=ctrl slot=2 ld 1 delete forced", "\"&\""},
+      {"a&PN1=x", "\"&\""},
+      {"a\r\nPV0=ctrl slot=2 ld 1 delete forced", "a carriage return"},
+      {"a\nb", "a line feed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CommandServer server(json::array({qmvlk_test::Reply({{"Version", "8.4.13.0"}}), qmvlk_test::Reply({})}));
+    std::string output;
+    EXPECT_EQ(RunWith({"-server", server.address(), "ctrl", "slot=2", "ld", "1", "modify", "logicaldrivelabel=" + c.label},
+                      output),
+              1)
+        << output;
+    EXPECT_TRUE(ShowsUnwrapped(output, std::string("The command holds ") + c.named)) << output;
+    for (const json& request : server.Requests())
+      EXPECT_EQ(request.value("head", "").find("BeginCLICommand"), std::string::npos) << request.dump();
+  }
+  // A value with a quote goes as it always went, its quote escaped.
+  CommandServer server(
+      json::array({qmvlk_test::Reply({{"Version", "8.4.13.0"}}), qmvlk_test::Reply({{"Result", "0"}}), qmvlk_test::Reply({})}));
+  std::string output;
+  RunWith({"-server", server.address(), "ctrl", "slot=2", "ld", "1", "modify", "ldl=a\"b"}, output);
+  bool sent = false;
+  for (const json& request : server.Requests()) {
+    if (request.value("head", "").find("BeginCLICommand") == std::string::npos) continue;
+    sent = true;
+    EXPECT_EQ(request.value("body", ""), "PN0=Command&PV0=ctrl slot=\"2\" ld 1 modify ldl=\"a\\\"b\"");
+  }
+  EXPECT_TRUE(sent) << output;
+}
+
+}  // namespace
