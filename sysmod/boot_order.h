@@ -105,7 +105,8 @@ class BootOrder {
 
   // Loads the boot device order and the IPL table unless they are loaded.
   static void ReadIPLOrder();
-  // The names of the devices in boot order.
+  // The names of the devices in boot order, made from the IPL table on each
+  // call (the 16 names of `Core::SysMod::BootOrder::m_bootDevices`).
   static Common::list<std::string> GetBootDeviceOrder();
   static void MoveIPLEntryToFront(std::uint8_t place);
 

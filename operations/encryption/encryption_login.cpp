@@ -65,6 +65,7 @@ struct Encryption::LoginRecord {
 
 namespace {
 
+// The login cache, `Encryption::m_InfoMap`: one record per controller unique id.
 std::map<std::string, Encryption::LoginRecord>& Records() {
   static std::map<std::string, Encryption::LoginRecord> records;
   return records;
