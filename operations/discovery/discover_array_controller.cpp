@@ -95,6 +95,7 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
        it != adapters.m_controllers.end(); ++it) {
     addresses.push_back(*it);
   }
+  // `SortStringList`: the neighbour-exchange sort of the list's texts.
   Common::sort(addresses.begin(), addresses.end(), &slotSortPredicate);
 
   for (auto it = addresses.begin(); it != addresses.end(); ++it) {
