@@ -37,8 +37,10 @@ Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive);
 bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result);
 
 // Removes every logical drive of scope. Callers pass nested false.
-// (`Schema::LogicalDrive::DeleteLogicalDrives`; the controller to write
-// through is found from scope.)
+// (`Schema::LogicalDrive::DeleteLogicalDrives`, which the delete
+// operations also call `Schema::LogicalDrive::UpdateCacheLunAssociation`:
+// one routine, named for what it does; the controller to write through is
+// found from scope.)
 void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested);
 
 }  // namespace Operations
