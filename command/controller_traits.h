@@ -58,6 +58,8 @@ QMVLK_CONTROLLER_TRAIT(SenseLogicalDriveStatusTrait, 0x12, _LOGICAL_DRIVE_STATUS
                        0x3FC, LogicalDriveStatus);
 QMVLK_PLAIN_TRAIT(ReadLogicalDriveTrait, 0x20, BmicBytes<512>, 512, None);
 QMVLK_OUT_TRAIT(WriteLogicalDriveTrait, 0x30);
+// SenseLogicalDriveConfiguration (0x50) and, of a drive being transformed,
+// SenseOriginalLogicalDriveConfiguration (0x55).
 QMVLK_CONTROLLER_TRAIT(SenseLogicalDriveConfigurationTrait, 0x50, _LOGICAL_DRIVE_CONFIG, 1024,
                        SizeProbe::kLargeControllers, 0x100, LogicalDriveConfig);
 QMVLK_PLAIN_TRAIT(SetLogicalDriveConfigurationTrait, 0x51, _LOGICAL_DRIVE_CONFIG, kUnusedDefaultSize,

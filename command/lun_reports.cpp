@@ -18,13 +18,9 @@ constexpr std::uint32_t kShortEntry = 8;
 constexpr std::uint32_t kLongEntry = 24;
 constexpr std::uint8_t kCdbLength = 12;
 
-bool IsAllZero(const std::uint8_t* entry, std::uint32_t size) {
-  return std::all_of(entry, entry + size, [](std::uint8_t b) { return b == 0; });
-}
-
 // The two-command exchange. sendOnce sends the request as filled and is
 // true when the device took it with SCSI status 0; addEntry receives each
-// whole, non-empty entry of the second reply.
+// whole entry of the second reply (an all-zero plain entry is LUN 0).
 template <typename SendOnce, typename AddEntry>
 bool Exchange(Cmd::SCSIRequest& request, std::uint8_t operationCode, std::uint8_t format, std::uint32_t entrySize,
               SendOnce sendOnce, AddEntry addEntry) {
@@ -48,7 +44,7 @@ bool Exchange(Cmd::SCSIRequest& request, std::uint8_t operationCode, std::uint8_
   if (sendOnce()) {
     const std::uint32_t listed = std::min(BigEndian::Get32(reply.data()), size - kHeaderSize);
     for (std::uint32_t at = kHeaderSize; at + entrySize <= kHeaderSize + listed; at += entrySize)
-      if (!IsAllZero(reply.data() + at, entrySize)) addEntry(reply.data() + at);
+      addEntry(reply.data() + at);
   }
   // The CDB and the buffer end with this call.
   FillScsiRequest(request, Cmd::kDirectionIn, nullptr, 0, nullptr, 0);

@@ -10,8 +10,8 @@
 //
 // The device's list length is not trusted: the entries read are bounded by
 // the second reply's own length and by the buffer, a length beyond
-// kMaxLunReportListLength is cut to it, and all-zero entries (which name no
-// unit) are skipped.
+// kMaxLunReportListLength is cut to it. Every whole entry is kept, all-zero
+// ones too: in the plain format that is LUN 0.
 #pragma once
 
 #include <array>

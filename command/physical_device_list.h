@@ -38,7 +38,8 @@ class PhysicalDeviceList {
   // the empty text.
   std::string FindByNumber(std::uint16_t number);
   // As FindByNumber, first adding the controller's own address for number
-  // under code when the controller is a family controller.
+  // under code when the controller is a family controller (what
+  // `PhysicalDeviceList::MakeAddress` builds from the controller's address).
   std::string ResolveDeviceNumber(SCSIDevice& controller, std::uint16_t number, std::uint8_t code);
 
   // The device kind code of field 23; 8 for a kind that has none.

@@ -47,7 +47,8 @@ class SCSIDevice {
   virtual std::uint32_t Reserved() { return 0; }
   virtual bool Rescan() = 0;
   virtual ~SCSIDevice() = default;
-  // An expander reached directly through a host adapter.
+  // An expander reached directly through a host adapter
+  // (`SCSIDevice::IsExpander`).
   virtual bool IsDirectExpander() = 0;
   virtual bool Send(SMPCommand& command) = 0;
 };

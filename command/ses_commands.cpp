@@ -113,8 +113,8 @@ bool ReadEnclosureSubcomponentVersions2::ParseVersions(const std::uint8_t* confi
       if (at + span > received) break;
       at += span;
     }
-    // A position without elements still carries the overall text.
-    if (!kCarriesVersions[k]) continue;
+    // Only a marked position with at least one element carries versions.
+    if (!kCarriesVersions[k] || elements == 0) continue;
     if (overallLength > 0) {
       AppendComponentVersion(m_versions[k], counters[k], overallText, overallLength);
     } else if (elementLength > 0) {

@@ -15,17 +15,27 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 
+// What every SSD-cache logical-unit request shares: the function code in the
+// upper 16 bits of the block number, the logical unit in the lower 16, and
+// the logical-unit form of the drive index.
+class SetSSDCacheConfigBase : public SetControllerCommand<SetSSDCacheLUNTrait> {
+ public:
+  static constexpr std::uint8_t kLogicalUnitForm = 1;
+
+  SetSSDCacheConfigBase(std::uint32_t function, std::uint16_t unit)
+      : SetControllerCommand<SetSSDCacheLUNTrait>((function << 16) | unit) {
+    SetDriveIndexLow(kLogicalUnitForm);
+  }
+};
+
 // Breaks the SSD cache pair that logical unit belongs to.
-class SetSSDCacheDestroy : public SetControllerCommand<SetSSDCacheLUNTrait> {
+class SetSSDCacheDestroy : public SetSSDCacheConfigBase {
  public:
   static constexpr std::uint32_t kForced = 2;  // also when dirty lines are lost
   static constexpr std::uint32_t kSafe = 3;    // only once the cache is clean
-  static constexpr std::uint8_t kLogicalUnitForm = 1;
 
   SetSSDCacheDestroy(std::uint16_t unit, std::uint32_t mode)
-      : SetControllerCommand<SetSSDCacheLUNTrait>((mode << 16) | unit), m_unit(unit), m_mode(mode) {
-    SetDriveIndexLow(kLogicalUnitForm);
-  }
+      : SetSSDCacheConfigBase(mode, unit), m_unit(unit), m_mode(mode) {}
 
   std::uint16_t GetUnit() const { return m_unit; }
   std::uint32_t GetMode() const { return m_mode; }
@@ -37,27 +47,22 @@ class SetSSDCacheDestroy : public SetControllerCommand<SetSSDCacheLUNTrait> {
 
 // Binds logical unit cacheUnit as the SSD cache of the primary unit its
 // 512-byte LU_CACHE_CREATE record names (given with SetBuffer).
-class SetSSDCacheCreate : public SetControllerCommand<SetSSDCacheLUNTrait> {
+class SetSSDCacheConfigCreate : public SetSSDCacheConfigBase {
  public:
   static constexpr std::uint32_t kCreate = 1;
 
-  explicit SetSSDCacheCreate(std::uint16_t cacheUnit)
-      : SetControllerCommand<SetSSDCacheLUNTrait>((kCreate << 16) | cacheUnit) {
-    SetDriveIndexLow(SetSSDCacheDestroy::kLogicalUnitForm);
-  }
+  explicit SetSSDCacheConfigCreate(std::uint16_t cacheUnit) : SetSSDCacheConfigBase(kCreate, cacheUnit) {}
 };
 
 // Changes the write policy and command limits of the SSD cache pair that
 // cache unit cacheUnit belongs to; the 512-byte record (SetBuffer) names
 // the pair's primary unit.
-class SetSSDCacheChangeParameters : public SetControllerCommand<SetSSDCacheLUNTrait> {
+class SetSSDCacheChangeParameters : public SetSSDCacheConfigBase {
  public:
   static constexpr std::uint32_t kChangeParameters = 5;
 
   explicit SetSSDCacheChangeParameters(std::uint16_t cacheUnit)
-      : SetControllerCommand<SetSSDCacheLUNTrait>((kChangeParameters << 16) | cacheUnit) {
-    SetDriveIndexLow(SetSSDCacheDestroy::kLogicalUnitForm);
-  }
+      : SetSSDCacheConfigBase(kChangeParameters, cacheUnit) {}
 };
 
 #endif  // QMVLK_COMMAND_SSD_CACHE_COMMANDS_H_

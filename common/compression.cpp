@@ -646,10 +646,18 @@ uLong ZCALLBACK _ZipInMemoryFile::_ZIMF_write_file(voidpf opaque,
     const size_t stepped = static_cast<size_t>(self->m_capacity) +
                            shortfall / kGrowStep * kGrowStep + kGrowStep;
     if (stepped > kLimit) return 0;
-    // At least doubled, so that an archive written in many pieces is
-    // copied a few times in all, not once per piece.
-    const size_t grown = std::max(stepped, std::min<size_t>(2 * static_cast<size_t>(self->m_capacity), kLimit));
+    // The buffer grows to the stepped size; it is first asked at double its
+    // size, so that an archive written in many pieces is copied a few times
+    // in all, not once per piece, and at the stepped size when that fails.
+    // The capacity is never seen, so every result stays as with the
+    // stepped growth alone: a write fails only when the stepped size
+    // cannot be had.
+    size_t grown = std::max(stepped, std::min<size_t>(2 * static_cast<size_t>(self->m_capacity), kLimit));
     unsigned char* larger = new (std::nothrow) unsigned char[grown];
+    if (larger == nullptr && grown > stepped) {
+      grown = stepped;
+      larger = new (std::nothrow) unsigned char[grown];
+    }
     if (larger == nullptr) {
       self->m_outOfMemory = true;
       return 0;

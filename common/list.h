@@ -203,7 +203,10 @@ class list {
   // The sentinel: links alone (the end iterator is never dereferenced).
   Links* Sentinel() const { return const_cast<Links*>(&m_head); }
 
-  // Links the sentinel to itself both ways: no elements.
+  // Links the sentinel to itself both ways: no elements. This is the list's
+  // `init` (`Common::list::init`); the sentinel lives in the object, so a
+  // list is initialised from its construction on and the `m_initialised`
+  // flag of a lazily made sentinel is always true here.
   void Reset() {
     m_head.next = Sentinel();
     m_head.prev = Sentinel();

@@ -125,7 +125,8 @@ DecimalText ScanDecimal(const std::string& text);
 // The 32-bit signed form.
 int StringToNumber(const std::string& text);
 
-// Any width: StringToNumber<unsigned long long>(text) for 64 bits.
+// Any width: StringToNumber<unsigned long long>(text) for 64 bits;
+// StringToNumber<std::uint32_t> is `Common::ToUInt32`.
 template <std::integral T>
 T StringToNumber(const std::string& text) {
   using U = std::make_unsigned_t<T>;

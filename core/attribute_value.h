@@ -45,7 +45,7 @@ class AttributeValue {
 
   // A value holding text, one of the process's constant texts (a bounded
   // set, such as the values of flags): held shared when it is too long for
-  // a string's own room.
+  // a string's own room. Assigning it is `Core::AttributeValue::SetCString`.
   static AttributeValue OfConstant(std::string_view text);
 
   // A value holding a copy of v in a holder of type T.

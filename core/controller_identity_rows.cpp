@@ -101,6 +101,7 @@ std::span<const ControllerModel> ControllerModels() {
   return kModels;
 }
 
+// `gPciControllerIdentityTable`, made on first use from the name constants.
 const PciControllerIdentity* PciControllerIdentityTable() {
   static const PciControllerIdentity kRows[] = {
       {kCorvexVendor, kCorvexVendor, 0x0910, 0x9001,

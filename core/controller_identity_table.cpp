@@ -13,7 +13,10 @@ using Core::SysMod::PciControllerIdentity;
 typedef Common::map<std::string, std::string> TextMap;
 
 // Board id (unsigned decimal text) to controller name, and controller name
-// to firmware family; filled together on the first lookup.
+// to firmware family; filled together on the first lookup
+// (`gBoardIdToControllerName`, `gControllerNameToFirmwareFamily`). They
+// are filled from the name constants, so a table built before main could
+// meet constants of another unit not yet made.
 TextMap& BoardIdToControllerName() {
   static TextMap* table = new TextMap;
   return *table;

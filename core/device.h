@@ -185,6 +185,11 @@ class Device : public AttributePublisher,
   // operation (core/reenumerator.h). The base answers mean a full
   // re-enumeration of the subtree with the write operations registered at
   // once.
+  // The storage module's re-enumeration knows these questions as
+  // `RunAssociationOperation`, `RunDiscoverOperation`, `RunReadOperation`,
+  // `VisitChildren`, `SkipWriteOperationRegistration`,
+  // `RegisterWriteOperation` and `PruneChildren`, in this order; the device
+  // node's own names below are the ones that hold.
   class ReenumeratePredicate {
    public:
     virtual ~ReenumeratePredicate();

@@ -101,7 +101,8 @@ struct _EVENT_SOURCE_CREATOR {
 
 typedef Common::list<_EVENT_SOURCE_CREATOR> EventSourceCreatorList;
 
-// The registry, in registration order (core/module_globals.cpp).
+// The registry, in registration order (core/module_globals.cpp): the
+// process-wide `gEventSourceCreators`.
 EventSourceCreatorList& EventSourceCreators();
 
 // The registry lock: recursive, one for the process, made on first use.

@@ -20,17 +20,20 @@ struct DeviceType {
 using RegisteredPair = std::pair<std::string, std::string>;
 
 // Function-local statics, built on the first registration.
+// The type table, `gDeviceTypes`.
 std::vector<DeviceType>& DeviceTypes() {
   static std::vector<DeviceType> types;
   return types;
 }
 
+// The pair table, `gDeviceOperationPairs`.
 std::set<RegisteredPair>& RegisteredPairs() {
   static std::set<RegisteredPair> pairs;
   return pairs;
 }
 
-// The pool, by operation name: one creator per name, the first registered.
+// The pool, `gDeviceOperationCreators`, by operation name: one creator per
+// name, the first registered.
 // Kept by name so that a registration or an enable asks one creator for an
 // operation instead of every creator of the pool.
 std::map<std::string, Common::shared_ptr<DeviceOperationCreatorBase> >& CreatorPool() {

@@ -41,7 +41,8 @@ bool InReenumeration();
 class Reenumerator {
  public:
   // The whole re-enumeration of device, which the caller has locked along
-  // with reenumMutex.
+  // with reenumMutex: the device's `ReenumerateImpl`, called only by
+  // Device::Reenumerate.
   static Device::ResultList Run(Device& device,
                                 Device::ReenumeratePredicate& predicate);
 

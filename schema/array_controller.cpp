@@ -76,7 +76,7 @@ void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   m_raid1VozSupported = source->m_raid1VozSupported;
   m_extendedDriveMapSupported = source->m_extendedDriveMapSupported;
   m_largeLogicalDriveSupported = source->m_largeLogicalDriveSupported;
-  m_wwnSupported = source->m_wwnSupported;
+  m_subsystemPortInfo = source->m_subsystemPortInfo;
   m_joinSplitSupported = source->m_joinSplitSupported;
   m_cacheWord = source->m_cacheWord;
   m_cacheBoardPresent = source->m_cacheBoardPresent;
@@ -96,7 +96,7 @@ void ArrayController::KeepIdentifyStateOf(const ArrayController& earlier) {
   m_raid1VozSupported = earlier.m_raid1VozSupported;
   m_extendedDriveMapSupported = earlier.m_extendedDriveMapSupported;
   m_largeLogicalDriveSupported = earlier.m_largeLogicalDriveSupported;
-  m_wwnSupported = earlier.m_wwnSupported;
+  m_subsystemPortInfo = earlier.m_subsystemPortInfo;
   m_joinSplitSupported = earlier.m_joinSplitSupported;
 }
 
@@ -124,7 +124,7 @@ Core::OperationReturn ArrayController::Accept(Core::VisitorDevice* visitor) {
   return Core::TypedAccept<VisitorArrayController>(*this, visitor);
 }
 
-void ArrayController::SetCapabilitiesFromIdentify(
+void ArrayController::UpdateIdentifyFlags(
     const _IDENTIFY_CONTROLLER& identify) {
   const std::uint8_t more = identify.bMoreControllerFlags;
   std::uint32_t yetMore = 0;
@@ -132,7 +132,7 @@ void ArrayController::SetCapabilitiesFromIdentify(
   m_raid5Supported = (yetMore & 0x1u) == 0;
   m_extendedDriveMapSupported = (more & 0x40u) != 0;
   m_largeLogicalDriveSupported = (more & 0x80u) != 0;
-  m_wwnSupported = (more & 0x20u) != 0;
+  m_subsystemPortInfo = (more & 0x20u) != 0;
   m_joinSplitSupported = (more & 0x10u) != 0;
   m_raid1VozSupported =
       (identify.pbFeaturesSupported[kFeaturesSupportedRaid1VozByte] & 0x02u) !=

@@ -88,21 +88,17 @@ class ArrayController
   const std::string& GetControllerKey() const { return m_controllerKey; }
 
   // Sets the six capability flags from the controller's identify data.
-  void SetCapabilitiesFromIdentify(const _IDENTIFY_CONTROLLER& identify);
-  static void SetIdentifyFlags(ArrayController& controller,
-                               const _IDENTIFY_CONTROLLER& identify) {
-    controller.SetCapabilitiesFromIdentify(identify);
-  }
+  void UpdateIdentifyFlags(const _IDENTIFY_CONTROLLER& identify);
 
   // Takes the drive limits and capability flags of earlier: a discovery
   // whose IDENTIFY CONTROLLER failed keeps what the last good one found.
   void KeepIdentifyStateOf(const ArrayController& earlier);
 
   bool IsRAID5Supported() const { return m_raid5Supported; }
-  bool IsRAID1VOZSupported() const { return m_raid1VozSupported; }
+  bool IsVOZSupported() const { return m_raid1VozSupported; }
   bool IsExtendedDriveMapSupported() const { return m_extendedDriveMapSupported; }
   bool IsLargeLogicalDriveSupported() const { return m_largeLogicalDriveSupported; }
-  bool IsWWNSupported() const { return m_wwnSupported; }
+  bool UsesSubsystemPortInfo() const { return m_subsystemPortInfo; }
   bool IsJoinSplitSupported() const { return m_joinSplitSupported; }
 
   // The expansion memory size as last sensed; 0 until then.
@@ -141,7 +137,7 @@ class ArrayController
   bool m_raid1VozSupported = false;
   bool m_extendedDriveMapSupported = false;
   bool m_largeLogicalDriveSupported = false;
-  bool m_wwnSupported = false;
+  bool m_subsystemPortInfo = false;
   bool m_joinSplitSupported = false;
   std::uint32_t m_cacheWord = 0;
   bool m_cacheBoardPresent = false;

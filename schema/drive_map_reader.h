@@ -30,6 +30,8 @@
 
 namespace Schema {
 
+// The places of one structure-bound map, as the `DriveMapTemplateBase`
+// family of maps over a controller structure knows them.
 struct DriveMapLayout {
   std::uint32_t legacyOffset;
   std::uint32_t legacyLength;

@@ -103,7 +103,7 @@ class LogicalDrive
   static bool IsStatusUsable(Core::Device& drive);
   // Appends value to the list held in STATE (a STATE that holds no list
   // starts a new one) and stores the list back.
-  static void AddStateValue(Core::Device& drive, const std::string& value);
+  static void AddState(Core::Device& drive, const std::string& value);
 
   // ---- Data signatures of the volume ---------------------------------------
   //

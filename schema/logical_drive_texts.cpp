@@ -164,7 +164,7 @@ std::uint32_t LogicalDriveTexts::MakeTimeStamp(const std::uint16_t& value) {
   return MakeTimeStamp(LocalNow(), value);
 }
 
-std::uint32_t LogicalDriveTexts::MakeDateStamp(const std::tm& now) {
+std::uint32_t LogicalDriveTexts::MakeBackupDateStamp(const std::tm& now) {
   std::uint32_t stamp = 0;
   stamp += static_cast<std::uint32_t>(now.tm_min) & 0x3F;
   stamp += (static_cast<std::uint32_t>(now.tm_hour) & 0x1F) << 6;
@@ -174,8 +174,8 @@ std::uint32_t LogicalDriveTexts::MakeDateStamp(const std::tm& now) {
   return stamp;
 }
 
-void LogicalDriveTexts::MakeDateStamp(std::uint32_t& stamp) {
-  stamp = MakeDateStamp(LocalNow());
+void LogicalDriveTexts::MakeBackupDateStamp(std::uint32_t& stamp) {
+  stamp = MakeBackupDateStamp(LocalNow());
 }
 
 }  // namespace Schema

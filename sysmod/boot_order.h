@@ -75,10 +75,13 @@ class BootUtils {
   static void ReadRecords();
   // Writes the records and loads them again; false when the write failed.
   static bool WriteRecords();
+  // The index of the record of slot and identifier, or -1
+  // (`FindBootController`).
   static std::int32_t FindRecord(std::uint8_t slot, std::int32_t identifier);
   static bool IsFirstRecord(std::uint8_t slot, std::uint32_t identifier);
   // Appends a record to the loaded table and writes it: its index, or -1
   // when the table is full or the write failed (then nothing changed).
+  // (`Core::SysMod::AddBootController`.)
   static std::int32_t AddRecord(std::int32_t identifier, std::uint8_t slot, std::uint8_t pciBus,
                                 std::uint8_t pciFunction);
   static void MoveRecordToFront(std::uint8_t index);
@@ -105,7 +108,8 @@ class BootOrder {
 
   // Loads the boot device order and the IPL table unless they are loaded.
   static void ReadIPLOrder();
-  // The names of the devices in boot order.
+  // The names of the devices in boot order, made from the IPL table on each
+  // call (the 16 names of `Core::SysMod::BootOrder::m_bootDevices`).
   static Common::list<std::string> GetBootDeviceOrder();
   static void MoveIPLEntryToFront(std::uint8_t place);
 

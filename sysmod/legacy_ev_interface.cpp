@@ -87,6 +87,10 @@ bool LegacyEVInterface::LoadHealthLibrary() {
   int minor = 0;
   bool known = port.ReadLink(kLibraryPath, target) == 0;
   if (known) {
+    // The link's own name is matched, without the folder it points into: a
+    // link written with its full path (/usr/lib/libqmhltintrfc.so.3.0)
+    // would otherwise read as no version and the installed library be
+    // taken for none.
     const std::size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     const int fields = std::sscanf(name.c_str(), "libqmhltintrfc.so.%d.%d", &major, &minor);
@@ -141,7 +145,9 @@ bool LegacyEVInterface::ReadVariable(const char* name, void* buffer, std::uint32
   if (m_library == nullptr || buffer == nullptr) return false;
   const int fd = OpenNode();
   if (fd == -1) return false;
-  std::uint32_t asked = length == 0 || length > kDataSize ? kDataSize : length;
+  // The length asked for is the caller's too, whatever the read gives.
+  if (length == 0 || length > kDataSize) length = kDataSize;
+  const std::uint32_t asked = length;
   Request first{};
   SetName(first, name);
   SetWord(first, kLengthOffset, asked);

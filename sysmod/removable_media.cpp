@@ -26,6 +26,11 @@ constexpr char kFileSystem[] = "vfat";
 constexpr char kFloppyLabel[] = "Floppy Disk Drive";
 constexpr char kPartitionTag[] = "-part";
 
+// A medium is outside input, mounted by root: it is mounted as removable
+// media are by convention, without set-user-id, device nodes or execution
+// (a plain vfat mount leaves every file on it executable by any local
+// user), so that nothing on it runs or gains a right through this mount.
+// The tool only reads and writes files there, which these flags leave.
 constexpr unsigned long kSafeMountFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
 
 // The server's own virtual devices, as they appear in USB identity names.

@@ -12,6 +12,6 @@ bool DiscoverStorageVolumes(const std::string& deviceAddress, Common::list<std::
 
 bool DiscoverDiskExtents(const std::string&, Common::list<DiskExtentRecord>&) { return false; }
 
-bool GetStorageVolumeInfo(const std::string&, StorageVolumeInfo&) { return true; }
+bool GetStorageVolumeGeometry(const std::string&, StorageVolumeGeometry&) { return true; }
 
 }  // namespace Core::SysMod

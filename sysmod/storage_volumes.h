@@ -24,7 +24,7 @@ namespace Core::SysMod {
 
 // Geometry and bus ids of a storage volume; the caller zeroes it and
 // publishes only the values whose validity bit is set.
-struct StorageVolumeInfo {
+struct StorageVolumeGeometry {
   enum Validity : std::uint16_t {
     kUsableBlocks = 1u << 0,
     kBlockSize = 1u << 1,
@@ -54,6 +54,6 @@ bool DiscoverStorageVolumes(const std::string& deviceAddress, Common::list<std::
 // False, with extents unchanged.
 bool DiscoverDiskExtents(const std::string& volumeAddress, Common::list<DiskExtentRecord>& extents);
 // True, with info as the caller set it.
-bool GetStorageVolumeInfo(const std::string& volumeAddress, StorageVolumeInfo& info);
+bool GetStorageVolumeGeometry(const std::string& volumeAddress, StorageVolumeGeometry& info);
 
 }  // namespace Core::SysMod

@@ -155,6 +155,7 @@ struct ExpansionSelection {
     return list;
   }
 
+  // `StorageCLI::SelectExpansionDrives`.
   bool Select(const std::string& typed, const std::string& typedDriveType) {
     const bool whole = typed == "allunassigned" || typed == "all";
     const std::string drives = whole ? AllUnassigned() : typed;

@@ -186,6 +186,7 @@ void ModifyBootVolume(StorageUTILS& utils, CLIPrinter& printer, const DeviceHand
     PerformBootVolume(utils, controller, operation, kClearedId, kSecondary);
 }
 
+// `StorageCLI::ModifyBootController`.
 void ModifyBootController(CLIPrinter& printer, const DeviceHandle& target) {
   if (!IsOfType(target, kController)) {
     CError::PrintError(printer, "The specified target must be a controller.", "", 1);

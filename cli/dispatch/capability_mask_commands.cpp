@@ -38,6 +38,7 @@ const char* const kCreatingSerialNumber = PD::ATTR_NAME_CREATING_CONTROLLER_SERI
 
 // A switch that did not take is reported: a report read without the flag
 // would show the drives as if no controller had created their configuration.
+// `StorageCLI::SetCapabilityMaskFlag`.
 bool SetCapabilityMaskFlag(CLIPrinter& printer, const std::string& flag, const std::string& word) {
   const DeviceHandle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
   if (!root || !root->HasOperation(kSetCapabilityMask)) {

@@ -18,7 +18,8 @@
 // "create" as dispatched: the first parameter must be "type".
 void CreateCommand(StorageUTILS& utils, CLIPrinter& printer);
 void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer);
-// True when the array was made.
+// `StorageUTILS::CreateArrayR0`: true when the array was made (false when
+// it reported a failure).
 bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer);
 // "type=ldcache": a caching logical drive for the data logical drive
 // "datald" names, on the controller's cache array (built from "drives"

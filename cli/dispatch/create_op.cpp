@@ -94,6 +94,9 @@ void PrintHba(CLIPrinter& printer, const Handle& controller) {
   CError::PrintError(printer, encrypting ? kHbaEncryption : kHbaRaid, "", 1);
 }
 
+// The data drives among an array's related physical drives
+// (`GetRelatedDevices`): of an array's relations, only its data and
+// transient data drives can carry the data drive type (a spare is a spare).
 std::size_t CountDataDrivesOf(const Handle& array) {
   std::size_t count = 0;
   for (const char* name : {A::ASSOCIATION_DATA_DRIVE, A::ASSOCIATION_TRANSIENT_DATA_DRIVE}) {

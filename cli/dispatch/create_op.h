@@ -32,6 +32,11 @@ class CCreateOp : public CPerformOp {
   typedef Common::list<Handle> DriveList;
 
   // The parameter texts as typed ("default" or "" when absent).
+  // The command's words, held in m_texts: its `m_raid`, `m_numberParityGroups`,
+  // `m_stripSize`, `m_sectors`, `m_size`, `m_caching`,
+  // `m_parityInitializationMethod`, `m_ssdFlintpath`, `m_plaintextVolume`,
+  // `m_user`, `m_password`, `m_ssdOverprovisioningOptimization`,
+  // `m_volatileEncryptionKeys` and `m_logicalDriveLabel` by field.
   struct Texts {
     std::string raid = "default";
     std::string numberParityGroups = "default";

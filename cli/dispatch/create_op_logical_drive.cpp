@@ -82,7 +82,7 @@ std::string ValueOf(const CMFacade::ParameterList& list, const char* name) {
   return std::string();
 }
 
-bool RapidParityAllowed(const CMFacade::ParameterList& list) {
+bool IsRapidParityAllowed(const CMFacade::ParameterList& list) {
   if (ValueOf(list, LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD) != LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID)
     return true;
   for (const auto& entry : list) {
@@ -214,7 +214,7 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
   if (!ok || CError::GetErrorCode() != 0) return false;
   if (!m_facade.ValidateParameters(array, ConfigArray::OPERATION_WRITE_CREATE_LOGICAL_DRIVE, list)) return false;
   // Rapid parity initialization only where the RAID level offers it.
-  if (!RapidParityAllowed(list)) {
+  if (!IsRapidParityAllowed(list)) {
     CError::PrintError(m_printer, "Rapid Parity Initialization is not supported for the specified RAID value", "", 1);
     return false;
   }

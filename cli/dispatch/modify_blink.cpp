@@ -75,7 +75,7 @@ void ModifyBlink(StorageUTILS& utils, CLIPrinter& printer) {
     if (led == "?") {
       printer.PrintLine("\nAvailable options are:\n   on\n   off");
       failed = true;
-    } else if (led != "on" && led != "off") {
+    } else if (led != "on" && led != "off") {  // `StorageUTILS::RequireOneOfValues`
       CError::PrintError(printer, led, "", 1);
       failed = true;
     }

@@ -58,6 +58,7 @@ void AppendDrivesOfType(const CapabilityHandle& type, std::vector<std::string>& 
 
 }  // namespace
 
+// `StorageCLI::GetMoveLogicalDriveOptions`.
 bool GetMoveLogicalDriveOptions(const Common::shared_ptr<Core::Device>& device, const std::string& moveType,
                                 const std::string& driveType, bool interfacesOnly, std::vector<std::string>& options,
                                 std::int32_t& minimum) {

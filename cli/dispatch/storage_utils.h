@@ -126,7 +126,7 @@ class StorageUTILS {
                        const Common::shared_ptr<Core::DeviceOperation>& operation, bool changes = true);
 
   // Puts the selected devices in display order (SortDevicesForDisplay),
-  // each keeping its re-enumerated flag.
+  // each keeping its re-enumerated flag: `StorageUTILS::SortSelectedDevices`.
   static void SortSelectedTargets(SelectedDevices& selection, bool physicalView);
   void SortSelectedTargets(bool physicalView) { SortSelectedTargets(m_selectedDevices, physicalView); }
   // A second order, by the type texts of each device's controller, array

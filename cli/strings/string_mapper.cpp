@@ -110,6 +110,7 @@ class Table {
 
 // Built on the first look-up, not before main: a run that prints no mapped
 // text does not pay for it.
+// The table is `CLIStringMapper::sm_stringTable`.
 const Table& TheTable() {
   static const Table table;
   return table;

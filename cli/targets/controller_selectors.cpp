@@ -52,6 +52,10 @@ size_t SelectorWordCount(const std::vector<std::string>& words, size_t selector)
   return 1 + LocationWordsAfter(words, selector);
 }
 
+Core::Attribute MakeCriterion(const std::string& name, const std::string& value) {
+  return Core::Attribute(name, Core::AttributeValue(value));
+}
+
 std::pair<std::string, std::string> SplitNameValue(const std::string& word, char separator) {
   const size_t cut = word.find(separator);
   if (cut == std::string::npos) return {word, ""};

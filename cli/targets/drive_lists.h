@@ -21,7 +21,7 @@
 // The drive that parts (port, box, bay where the drives carry a port; box
 // and bay where they do not) name at or below device, or among its data
 // drives when device is an array; empty when none matches, or when the
-// number of parts does not suit the drives.
+// number of parts does not suit the drives. (`CollectPhysicalDrivesByAddress`.)
 DeviceHandle FindPhysicalDriveByAddress(const DeviceHandle& device, const std::vector<std::string>& parts);
 
 // The prefix of the error for an address that names no drive; the item

@@ -39,8 +39,8 @@ DeviceList Find(const Common::shared_ptr<Core::Device>& root, const std::string&
                 const std::vector<std::pair<std::string, std::string>>& criteria = {}) {
   DeviceList found;
   Core::DeviceFinder finder(root);
-  finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(type)));
-  for (const auto& [name, value] : criteria) finder.AddCriterion(Core::Attribute(name, Core::AttributeValue(value)));
+  finder.AddCriterion(MakeCriterion(ATTR_NAME_TYPE, type));
+  for (const auto& [name, value] : criteria) finder.AddCriterion(MakeCriterion(name, value));
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   return found;
 }
@@ -128,7 +128,7 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         }
         DeviceList transient;
         Core::DeviceFinder finder(root);
-        finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
+        finder.AddCriterion(MakeCriterion(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
         finder.AddRequiredAssociation(Array::ASSOCIATION_TRANSIENT_DATA_DRIVE);
         finder.Find(transient, Core::DeviceFinder::kDepthFirst);
         Append(found, transient);
@@ -144,8 +144,7 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         Append(found, Find(root, Interface::StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE));
         DeviceList data;
         Core::DeviceFinder dataFinder(root);
-        dataFinder.AddCriterion(
-            Core::Attribute(ATTR_NAME_TYPE, Core::AttributeValue(Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
+        dataFinder.AddCriterion(MakeCriterion(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
         dataFinder.AddRequiredAssociation(Array::ASSOCIATION_DATA_DRIVE);
         dataFinder.Find(data, Core::DeviceFinder::kDepthFirst);
         Append(found, data);

@@ -118,8 +118,8 @@ DeviceList CTarget::FindBelowSelection(const std::string& type,
     if (seen) continue;
     roots.push_back(entry.first.get());
     Core::DeviceFinder finder(entry.first);
-    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Core::AttributeValue(type)));
-    for (const auto& [name, value] : criteria) finder.AddCriterion(Core::Attribute(name, Core::AttributeValue(value)));
+    finder.AddCriterion(MakeCriterion(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type));
+    for (const auto& [name, value] : criteria) finder.AddCriterion(MakeCriterion(name, value));
     finder.Find(found, Core::DeviceFinder::kDepthFirst);
   }
   return found;

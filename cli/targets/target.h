@@ -183,6 +183,9 @@ bool IsControllerRefreshEnabled();
 // Re-enumerates the top-level devices through the application layer.
 void RescanTopLevel();
 
+// The (attribute name, text value) criterion a device finder matches.
+Core::Attribute MakeCriterion(const std::string& name, const std::string& value);
+
 // (name, value) of word cut at separator: the first two pieces.
 std::pair<std::string, std::string> SplitNameValue(const std::string& word, char separator);
 // The value of the first word of [first, last) whose name is name and

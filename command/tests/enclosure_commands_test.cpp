@@ -122,6 +122,7 @@ TEST_F(EnclosureCommandsTest, ElementDescriptorVersionsFollowTheConfigurationPag
   counts[4] = 2, element[4] = "4.01";                  // one version per element
   counts[12] = 1, element[12] = "A1.2";                // position 12 shares with 6
   counts[7] = 1, overall[7] = "7.77";                  // a position without versions
+  overall[5] = "5.55";                                 // marked, but no element
   EnclosurePages pages(counts, overall, element);
   ReadEnclosureSubcomponentVersions2 command(pages.elements.data());
   ASSERT_TRUE(command.ParseVersions(pages.configuration.data()));
@@ -130,6 +131,7 @@ TEST_F(EnclosureCommandsTest, ElementDescriptorVersionsFollowTheConfigurationPag
   EXPECT_EQ(command.GetVersion(12), "(1) 1.2");
   EXPECT_EQ(command.GetVersion(6), "(1) 1.2");
   EXPECT_EQ(command.GetVersion(7), "");
+  EXPECT_EQ(command.GetVersion(5), "");
 }
 
 TEST_F(EnclosureCommandsTest, ElementDescriptorWalkStopsAtTheReceivedBytes) {

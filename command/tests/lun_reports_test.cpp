@@ -98,25 +98,37 @@ TEST(LunReports, OnlyWholeEntriesTheDeviceListedAreKept) {
   }
 }
 
-TEST(LunReports, PhysicalReportSkipsEmptyEntriesAndCapsTheLength) {
+// In the plain format LUN 0 is eight zero bytes: it is a unit like any other.
+TEST(LunReports, APlainReportKeepsLunZero) {
+  ScriptedDevice device;
+  device.lengths = {16, 16};
+  device.entries.assign(16, 0);
+  device.entries[9] = 1;  // LUN 0, then LUN 1
+  ReportLogicalLuns report;
+  EXPECT_TRUE(report.Send(device));
+  ASSERT_EQ(CountOf(report), 2u);
+  EXPECT_EQ(*report.Begin(), ReportLogicalLuns::Entry{});
+}
+
+TEST(LunReports, PhysicalReportKeepsEveryWholeEntryAndCapsTheLength) {
   ScriptedDevice device;
   device.lengths = {0xFFFFFFFFu, 48};
   device.entries.assign(48, 0);
-  device.entries[6] = 3;  // first entry: target 3; the second stays all zero
+  device.entries[6] = 3;  // first entry: target 3; the second is all zero
   ReportPhysicalLunsType2 report;
   EXPECT_TRUE(report.Send(device));
   ASSERT_EQ(device.cdbs.size(), 2u);
   EXPECT_EQ(device.cdbs[0][0], 0xC3);
   EXPECT_EQ(device.cdbs[0][1], 2);
   EXPECT_EQ(AllocationOf(device.cdbs[1]), kMaxLunReportListLength + 8);
-  ASSERT_EQ(CountOf(report), 1u);
+  ASSERT_EQ(CountOf(report), 2u);
   EXPECT_EQ((*report.Begin())[6], 3);
 
   // A second send appends.
   device.calls = 0;
   device.lengths = {24, 24};
   EXPECT_TRUE(report.Send(device));
-  EXPECT_EQ(CountOf(report), 2u);
+  EXPECT_EQ(CountOf(report), 3u);
 }
 
 }  // namespace

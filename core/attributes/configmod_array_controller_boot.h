@@ -26,6 +26,9 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_TVHRAC_64MB)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TVHRAC_128MB)
 
 }  // namespace ArrayController
+
+// The largest split stands beside the class, not in it.
+QMVLK_NAME_CONSTANT(ATTR_VALUE_TVHRAC_256MB)
 }  // namespace ConfigMod
 }  // namespace Interface
 

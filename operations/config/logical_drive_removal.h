@@ -25,15 +25,22 @@
 namespace Operations {
 
 // Removes one logical drive: its configuration is sensed and set again
-// with no drives assigned.
+// with no drives assigned. The logical drive's
+// `Schema::LogicalDrive::DeleteConfiguration`, kept beside the other
+// configuration writes.
 Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive);
 
 // Breaks drive's cache pair (destroy mode forced or safe) into result.
 // True when drive is a primary whose cache logical drive's pair was
 // broken, so that the cache logical drive is to be removed next.
+// (`Schema::LogicalDrive::DestroyCacheAssociation`.)
 bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result);
 
 // Removes every logical drive of scope. Callers pass nested false.
+// (`Schema::LogicalDrive::DeleteLogicalDrives`, which the delete
+// operations also call `Schema::LogicalDrive::UpdateCacheLunAssociation`:
+// one routine, named for what it does; the controller to write through is
+// found from scope.)
 void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested);
 
 }  // namespace Operations

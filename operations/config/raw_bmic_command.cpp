@@ -50,6 +50,7 @@ class PrivateBMICCommand : public CallerRequestCommand<BmicCommand, const BMICRe
   void ProcessResponse() override { ReturnSense(); }
 };
 
+// Serves as `ReadBMICCommandFilter` and `WriteBMICCommandFilter`.
 class BMICDeviceFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {

@@ -51,6 +51,7 @@ bool IsSendable(const SCSIRequest& request) {
          IsSendableTransfer(request.direction, request.buffer, request.length);
 }
 
+// Serves as `ReadSCSICommandFilter` and `WriteSCSICommandFilter`.
 class SCSIDeviceFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {

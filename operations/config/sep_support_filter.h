@@ -13,6 +13,8 @@
 
 namespace Operations {
 
+// Serves as `ReadSEPConfigurationModeFilter` and
+// `WriteSetSEPConfigurationModeFilter`.
 class SEPSupportFilter : public Core::Filter {
  public:
   using Test = bool (*)(const Schema::SEP&);

@@ -53,6 +53,7 @@ class VirtualArrayFactory {
   };
 
  private:
+  // `VirtualArrayFactory::sm_VirtualArrayPtrMap`, ordered by key text.
   static std::map<std::string, Common::shared_ptr<VirtualArray> >& Registry();
 };
 

@@ -237,7 +237,7 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     set.SetBuffer(enabled);
     ExecuteAndRecordCommand(set, array, result);
   }
-  SetSSDCacheCreate bind(number);
+  SetSSDCacheConfigCreate bind(number);
   bind.SetBuffer(create);
   ExecuteAndRecordCommand(bind, *target, result);
   // The drive cached is paired from here on: an interruption names it.

@@ -55,6 +55,7 @@ namespace PC = ParameterCapabilities;
 using CapabilityPtr = Common::shared_ptr<Core::Capability>;
 using Masks = Interface::StorageMod::GlobalCapabilityMaskClass;
 
+// The role capability bit of `ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_REKEY`.
 constexpr std::uint32_t kRekeyCapability = 0x40;
 
 bool IsGrouped(const std::string& level) { return Common::IsOneOf(level, {LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_60}); }

@@ -268,6 +268,7 @@ Core::OperationReturn WriteEraseDrive::DoErase(Core::Device& drive, BMICDevice& 
   const bool controllerErases =
       controller &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED, AC::ATTR_VALUE_CONTROLLER_VESPRA_SUPPORTED_TRUE);
+  // `Operations::WriteEraseDrive::SanitizeErase`: the drive erases itself.
   if (sanitize && !controllerErases && physical) {
     Sanitize engine(drive.GetSelf());
     Core::OperationReturn started(Ret::ATTR_VALUE_STATUS_SUCCESS);

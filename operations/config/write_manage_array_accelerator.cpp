@@ -52,8 +52,6 @@ using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 using Action = Core::DeviceOperation::EnAction;
 
 const char kRatioPrefix[] = "ATTR_VALUE_CACHE_RATIO_";
-const char kSplitCacheFalse[] = "ATTR_VALUE_HAS_SPLITCACHE_FALSE";
-const char kSplitCacheTrue[] = "ATTR_VALUE_HAS_SPLITCACHE_TRUE";
 constexpr std::uint16_t kDisableCodeStillAvailable = 26;
 constexpr std::uint8_t kNoBatteryWriteCacheBit = 0x02;
 constexpr std::uint8_t kWaitForCacheRoomBit = 0x04;
@@ -280,7 +278,7 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(Schema::ArrayController
     const char* reason = nullptr;
     if (HasCachingLogicalDrive(self)) {
       reason = CAC::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_AVAILABLE_WITH_QMZEPHCACHE;
-    } else if (controller.HasAttributeAndIs(AC::ATTR_NAME_HAS_SPLITCACHE, kSplitCacheTrue)) {
+    } else if (controller.HasAttributeAndIs(AC::ATTR_NAME_HAS_SPLITCACHE, AC::ATTR_VALUE_HAS_SPLITCACHE_TRUE)) {
       reason = CAC::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_SPLIT_CACHE;
     }
     if (reason != nullptr) {
@@ -390,7 +388,7 @@ Common::shared_ptr<Core::Capability> WriteManageArrayAccelerator::pCapabilitiesI
   const Core::Device& c = *device;
 
   double defaultRead = 0, currentRead = 0, unused = 0;
-  const bool ratioOffered = c.HasAttributeAndIs(AC::ATTR_NAME_HAS_SPLITCACHE, kSplitCacheFalse) &&
+  const bool ratioOffered = c.HasAttributeAndIs(AC::ATTR_NAME_HAS_SPLITCACHE, AC::ATTR_VALUE_HAS_SPLITCACHE_FALSE) &&
                             !HasCachingLogicalDrive(device) && BoardPresent(c) &&
                             (HasBatteries(c) || NoBatteryWriteCacheOn(c));
   // A ratio the controller reports that does not read as shares offers

@@ -44,6 +44,7 @@ std::string WriteRemoveArrayGaps::nameImpl() const {
   return Interface::ConfigMod::Array::OPERATION_WRITE_REMOVE_ARRAY_GAPS;
 }
 
+// `WriteRemoveGapsFilter`: an array whose layout has gaps.
 Common::shared_ptr<Core::Filter> WriteRemoveArrayGaps::pFilterImpl() const {
   return Common::shared_ptr<Core::Filter>(new ArrayLayoutFilter(&HasGaps));
 }

@@ -56,6 +56,8 @@ constexpr std::size_t kSlotWidth = 16;
 constexpr std::size_t kPrimaryOffset = 156;
 constexpr std::size_t kSecondaryOffset = 172;
 
+// The controller and its descendants of one type, depth first
+// (`FindDevicesWithAttribute` with the type as its criterion).
 DeviceList DevicesOfType(const DeviceHandle& controller, const char* type) {
   DeviceList found;
   Core::DeviceFinder finder(controller);
@@ -64,7 +66,7 @@ DeviceList DevicesOfType(const DeviceHandle& controller, const char* type) {
   return found;
 }
 
-bool IsVolumeStatusUsable(const Core::Device& volume) {
+bool IsBootVolumeStatusUsable(const Core::Device& volume) {
   return !Common::IsOneOf(volume.GetValueFor(LD::ATTR_NAME_STATUS),
                           {LD::ATTR_VALUE_STATUS_FAILED, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED,
                    LD::ATTR_VALUE_STATUS_WRONG_DRIVE_REPLACED, LD::ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED,
@@ -97,7 +99,7 @@ BootCandidates FindCandidates(const DeviceHandle& controller) {
     if (Common::IsOneOf(drive->GetValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE),
                         {LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP,
                  LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}) ||
-        !IsVolumeStatusUsable(*drive))
+        !IsBootVolumeStatusUsable(*drive))
       continue;
     c.local.push_back(drive->GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
   }
@@ -109,7 +111,7 @@ BootCandidates FindCandidates(const DeviceHandle& controller) {
     }
   }
   for (const DeviceHandle& volume : remote)
-    if (IsVolumeStatusUsable(*volume)) c.remote.push_back(volume->GetValueFor(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
+    if (IsBootVolumeStatusUsable(*volume)) c.remote.push_back(volume->GetValueFor(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
   // A volume without an identifier cannot be named in a slot.
   for (auto* list : {&c.local, &c.remote})
     list->erase(std::remove(list->begin(), list->end(), std::string()), list->end());

@@ -22,16 +22,20 @@ constexpr unsigned kPowerModeLength = 4;
 struct ModeRow {
   const char* value;
   const char* support;
+  const char* supported;
   std::uint8_t code;
   bool isDefault;
 };
 
 const ModeRow* Rows() {
   static const ModeRow kRows[] = {
-      {AC::ATTR_VALUE_POWER_MODE_LOW, AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, 1, false},
-      {AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, 2, true},
-      {AC::ATTR_VALUE_POWER_MODE_PERFORMANT, AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, 4, false},
-      {nullptr, nullptr, 0, false},
+      {AC::ATTR_VALUE_POWER_MODE_LOW, AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED,
+       AC::ATTR_VALUE_POWER_MODE_LOW_SUPPORTED_TRUE, 1, false},
+      {AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
+       AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED_SUPPORTED_TRUE, 2, true},
+      {AC::ATTR_VALUE_POWER_MODE_PERFORMANT, AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
+       AC::ATTR_VALUE_POWER_MODE_PERFORMANT_SUPPORTED_TRUE, 4, false},
+      {nullptr, nullptr, nullptr, 0, false},
   };
   return kRows;
 }
@@ -81,7 +85,7 @@ Common::shared_ptr<Core::Capability> WriteSetPowerMode::pCapabilitiesImpl(Common
   const std::string operational = device->GetValueFor(AC::ATTR_NAME_POWER_MODE_OPERATIONAL);
   Handle mode = ListParameter(kPowerModeArgument);
   for (const ModeRow* row = Rows(); row->value != nullptr; ++row) {
-    if (device->IsTrue(row->support)) AddValue(mode, row->value, row->isDefault, operational == row->value);
+    if (device->HasAttributeAndIs(row->support, row->supported)) AddValue(mode, row->value, row->isDefault, operational == row->value);
   }
   root->AddChild(mode);
   return root;

@@ -30,7 +30,7 @@ const char kDriveMixTrue[] = "ATTR_VALUE_DRIVE_MIX_TRUE";
 const char kDriveMixFalse[] = "ATTR_VALUE_DRIVE_MIX_FALSE";
 constexpr std::size_t kDriveMixFlag = 131;
 
-class VolumeMixFlagFilter : public Core::Filter {
+class VolumeVisibilityFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
@@ -93,7 +93,7 @@ std::string WriteSetVolumeMixFlag::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> WriteSetVolumeMixFlag::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new VolumeMixFlagFilter());
+  return Common::shared_ptr<Core::Filter>(new VolumeVisibilityFilter());
 }
 
 }  // namespace Operations

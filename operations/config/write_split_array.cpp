@@ -106,6 +106,7 @@ void Unavailable(Core::FilterReturn& result, const char* reason, const char* com
   if (comment != nullptr) result.SetComment(comment);
 }
 
+// Also `WriteCreateSplitMirrorBackupFilter`, with backup set.
 class WriteSplitArrayFilter : public Core::Filter {
  public:
   WriteSplitArrayFilter(WriteSplitArray* operation, bool backup) : m_operation(operation), m_backup(backup) {}
@@ -272,6 +273,7 @@ std::string FindPhysicalDriveUniqueId(const Handle& device, std::uint16_t index)
   return found ? found->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : std::string();
 }
 
+// `AddSplitMirrorDriveCapability`.
 bool BuildMirrorPairCapabilities(const PhysicalDriveMap& dataDrives, const SplitDeviceList& logicalDrives,
                                  const Handle& controller, const CapHandle& root) {
   std::map<std::uint16_t, std::uint16_t> pairing;
@@ -307,6 +309,7 @@ bool BuildMirrorPairCapabilities(const PhysicalDriveMap& dataDrives, const Split
   return true;
 }
 
+// `AddVozSplitDriveCapability`.
 bool BuildMirrorGroupCapabilities(const PhysicalDriveMap& dataDrives, const SplitDeviceList& logicalDrives,
                                   const Handle& controller, const CapHandle& root) {
   std::vector<std::vector<std::uint16_t> > groups(kMirrorGroups);
@@ -423,7 +426,7 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   const bool backup = IsBackup();
   const bool hide = backup || HasArgumentAndIs(kHide, kHideTrue);
   std::uint32_t stamp = 0;
-  if (backup) Schema::LogicalDrive::MakeDateStamp(stamp);
+  if (backup) Schema::LogicalDrive::MakeBackupDateStamp(stamp);
   // A split the controller has made is not undone: a refusal says which
   // logical drives were split and which were left. Once one logical drive
   // is split the array holds only the drives that stay, the drives that

@@ -20,7 +20,8 @@ std::string ControllerId(const Core::Device& device) {
   return device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
 }
 
-// Available while the controller's undo (or redo) stack holds a change.
+// Available while the controller's undo (or redo) stack holds a change:
+// `WriteUndoFilter` and `WriteRedoFilter`.
 class HistoryFilter : public Core::Filter {
  public:
   explicit HistoryFilter(bool undo) : m_undo(undo) {}

@@ -188,6 +188,9 @@ void PublishControllerAttributes(Core::AttributeSubscriber& device,
     Publish(device, AC::ATTR_NAME_ROOT_PORT, where.rootPort);
     Publish(device, AC::ATTR_NAME_MEZZ_INFO, where.mezzanineInfo);
   }
+  // The identity attributes (`SUBSYSTEM_ID`, `SUBSYSTEM_ID_HEX`, `DEVICE_ID`,
+  // `DEVICE_ID_HEX`; `DRIVER_NAME`, `DRIVER_VERSION` above and
+  // `FIRMWARE_VERSION` below are the ATTR_NAME_ attributes of those names).
   Publish(device, AC::ATTR_NAME_SUBSYSTEM_ID, HexFieldDecimal(fields[kFieldBoardId]));
   Publish(device, AC::ATTR_NAME_SUBSYSTEM_ID_HEX, fields[kFieldBoardId]);
   Publish(device, AC::ATTR_NAME_DEVICE_ID, HexFieldDecimal(fields[kFieldPciId]));

@@ -41,7 +41,7 @@ class DiscoverArray : public Schema::VisitorArrayController,
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::ArrayController& controller) override;
 
-  // The working record of one array.
+  // The working record of one array (`_ArrayInfo`).
   struct ArrayInfo {
     LogicalDriveMap logicalDrives;
     PhysicalDriveMap dataDrives;

@@ -95,6 +95,7 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
        it != adapters.m_controllers.end(); ++it) {
     addresses.push_back(*it);
   }
+  // `SortStringList`: the neighbour-exchange sort of the list's texts.
   Common::sort(addresses.begin(), addresses.end(), &slotSortPredicate);
 
   for (auto it = addresses.begin(); it != addresses.end(); ++it) {
@@ -147,7 +148,7 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
       Schema::ArrayController* fresh =
           new Schema::ArrayController(address, maxLogical, maxPhysical, key);
       controller = Common::shared_ptr<Core::Device>(fresh);
-      Schema::ArrayController::SetIdentifyFlags(*fresh, data);
+      fresh->UpdateIdentifyFlags(data);
       if (!identified) {
         // Recorded, and the controller's last good identify state kept.
         if (result.IsSuccess()) result = sent;

@@ -13,7 +13,7 @@ namespace {
 
 namespace SV = Interface::StorageMod::StorageVolume;
 using Core::SysMod::AddressFields;
-using Info = Core::SysMod::StorageVolumeInfo;
+using Info = Core::SysMod::StorageVolumeGeometry;
 
 constexpr std::size_t kFieldAccessName = 16;
 constexpr std::size_t kFieldModel = 25;
@@ -85,7 +85,7 @@ Common::shared_ptr<Core::Device> DiscoverStorageVolume::MakeVolume(const std::st
   Set(*volume, SV::ATTR_NAME_VOLUME_IN_USE,
       fields[kFieldInUse] == "YES" ? SV::ATTR_VALUE_VOLUME_IN_USE_TRUE : SV::ATTR_VALUE_VOLUME_IN_USE_FALSE);
   Info info;
-  if (Core::SysMod::GetStorageVolumeInfo(volumeAddress, info)) SetGeometry(*volume, info);
+  if (Core::SysMod::GetStorageVolumeGeometry(volumeAddress, info)) SetGeometry(*volume, info);
   return volume;
 }
 

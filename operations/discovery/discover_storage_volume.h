@@ -37,7 +37,7 @@ class DiscoverStorageVolume : public Schema::VisitorArrayController,
   // One attribute per validity bit of info, in the order block size,
   // cylinders, heads, sectors, usable blocks, native block size, bus,
   // target and LUN id.
-  static void SetGeometry(Core::Device& volume, const Core::SysMod::StorageVolumeInfo& info);
+  static void SetGeometry(Core::Device& volume, const Core::SysMod::StorageVolumeGeometry& info);
 
  protected:
   std::string nameImpl() const override;

@@ -147,12 +147,6 @@ void DiscoverTapeDrive::PublishLocation(Core::Device& tape, const PHYSICAL_DRIVE
     if (records.size() >= 2)
       PublishAttribute(tape, Core::Attribute(TD::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue::Of(records)), true);
   }
-  if (paths != 0) {
-    tape.SetAttribute(Core::Attribute(TD::ATTR_NAME_MULTI_DOMAIN_STATUS,
-                                      Choice(identify.bRedundantPathFailureMap != 0,
-                                             TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE,
-                                             TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK)));
-  }
 }
 
 Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevice& transport) {
@@ -230,6 +224,13 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     Publish(*tape, TD::ATTR_NAME_STATUS,
             ktvm == TD::ATTR_VALUE_KTVM_MODE_SUPPORTED_ENABLED ? TD::ATTR_VALUE_STATUS_OK_KTVM_MODE
                                                                : AC::ATTR_VALUE_STATUS_OK);
+    // The paths' state comes last, set on the drive itself.
+    if ((data.bRedundantPathPresentMap | data.bRedundantPathFailureMap) != 0) {
+      tape->SetAttribute(Core::Attribute(TD::ATTR_NAME_MULTI_DOMAIN_STATUS,
+                                         Choice(data.bRedundantPathFailureMap != 0,
+                                                TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE,
+                                                TD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK)));
+    }
     parent.AddChild(tape);
   }
   return result;

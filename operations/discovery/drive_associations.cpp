@@ -74,6 +74,8 @@ class ArrayMapPredicate : public Predicate {
   MapOf m_map;
 };
 
+// A group's data drives: `DataDriveMirrorGroupPredicate` over mirror groups,
+// `DataDriveParityGroupPredicate` over parity groups.
 template <typename Group>
 class GroupMemberPredicate : public Predicate {
  public:

@@ -221,7 +221,13 @@ class Encryption {
   // this for all of them).
   static void ForgetAllLogins();
 
- // One controller's entry of the login cache (encryption_login.cpp).
+  // A 32-byte key buffer, zero from the start; nothing stores a key in it,
+  // and ClearKey zeroes it again.
+  static unsigned char key[32];
+  static void ClearKey();
+
+ // One controller's entry of the login cache (encryption_login.cpp), an
+ // `Encryption::sInfo` record.
   struct LoginRecord;
 
  private:

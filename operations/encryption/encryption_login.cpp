@@ -65,7 +65,8 @@ struct Encryption::LoginRecord {
 
 namespace {
 
-std::map<std::string, Encryption::LoginRecord>& Records() {
+// The login cache, `Encryption::m_InfoMap`: one record per controller unique id.
+std::map<std::string, Encryption::LoginRecord>& Records() {  // `Encryption::m_InfoMap`
   static std::map<std::string, Encryption::LoginRecord> records;
   return records;
 }
@@ -91,6 +92,10 @@ Encryption::LoginRecord* Encryption::FindRecord() const {
   const auto it = Records().find(UniqueId());
   return it == Records().end() ? nullptr : &it->second;
 }
+
+unsigned char Encryption::key[32] = {};
+
+void Encryption::ClearKey() { Common::SecureZero(key, sizeof key); }
 
 void Encryption::ForgetAllLogins() {
   for (auto& entry : Records()) {

@@ -42,7 +42,9 @@ void AddLoginClasses(Core::Capability& root, const Common::shared_ptr<Core::Devi
 
 // The logical drives below device, in order, whose encryption is
 // ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON (encrypted) or _OFF (otherwise),
-// whose status is OK and, when cached, whose cache volume passes.
+// whose status is OK and, when cached, whose cache volume passes
+// (`FindDisableOnUnitCandidates` with encrypted set, `FindEncodeCandidates`
+// without).
 DeviceList FindUnitCandidates(const Common::shared_ptr<Core::Device>& device, bool encrypted);
 
 // The ATTR_NAME_UNIQUE_ID class of an array: one instance per candidate,

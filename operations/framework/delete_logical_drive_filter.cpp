@@ -168,6 +168,9 @@ Core::FilterReturn FilterDeleteableLogicalDrive::Apply(Common::shared_ptr<Core::
     }
   }
 
+  // Every volume of the drive, not its first alone (IsVolumeInUse): with a
+  // second path whose volume is mounted, asking the first alone would let
+  // the deletion destroy a file system in use.
   if (dynamic_cast<Schema::LogicalDrive*>(drive.get()) != nullptr && Schema::IsAnyVolumeInUse(*drive)) {
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS);
   }

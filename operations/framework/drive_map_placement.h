@@ -25,6 +25,8 @@
 
 namespace Operations {
 
+// What a structure-bound map of the `DriveMapTemplateBase` family adds to
+// a DriveMap: its member offset and indirection width.
 struct DriveMapPlacement {
   std::uint32_t memberOffset = 0;
   std::uint8_t indirectionWidth = 0;
@@ -33,7 +35,9 @@ struct DriveMapPlacement {
 
 // Copies map's bitmap to destination, which must have room for the map's
 // byte count: one value of that width when scalar (nothing for a width
-// other than 1, 2, 4 or 8), else byte by byte.
+// other than 1, 2, 4 or 8), else byte by byte. This is `DriveMap::CopyValue`;
+// the 8-byte value goes as one copy of its bytes (`CopyUnaligned64`), which
+// stores the same bytes at any alignment.
 void CopyDriveMapValue(const DriveMap& map, bool scalar,
                        std::uint8_t* destination);
 

@@ -44,6 +44,9 @@ DriveMapPlacement PlacementFor(const DriveMapLayout& layout, std::uint32_t limit
 // offset member (its own bytes only: the bytes after it hold the drive
 // order list's offset and the record's length, whose loss would re-lay a
 // RAID 50/60 over its data) when the big map is written.
+// Of the `DriveMapTemplateBase` family: Read is its `ReadFromStructure`,
+// Write its `WriteToStructure`, whose clearing of the forms not in use is
+// the family's `ClearOtherPieces` step.
 template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
           std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
 struct PhysicalDriveDriveMapTemplate3 {

@@ -39,6 +39,7 @@
 
 namespace Operations {
 
+// (`ReservedInformationSector`.)
 class RISReader {
  public:
   static constexpr std::uint32_t kBlockSize = 512;

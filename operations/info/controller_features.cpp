@@ -175,7 +175,7 @@ void PublishPcieLink(Entry& e) {
 void PublishPathFlags(Entry& e) {
   e.out.SetFlag(AC::ATTR_NAME_NWAY_MIRRORING_SUPPORTED, e.Feature(5, 0));
   e.out.SetFlag(AC::ATTR_NAME_NWAY_MIRRORING_ENABLED, e.Feature(5, 1));
-  e.out.SetFlag(AC::ATTR_NAME_FIRMWARE_SUPPORTS_REORDER_COMMAND, !(e.controller.IsWWNSupported() && !e.Yet(2)));
+  e.out.SetFlag(AC::ATTR_NAME_FIRMWARE_SUPPORTS_REORDER_COMMAND, !(e.controller.UsesSubsystemPortInfo() && !e.Yet(2)));
   e.out.SetFlag(AC::ATTR_NAME_REDUNDANT_PATHS_TO_SOME_DRIVES, e.Yet(6));
   e.out.SetFlag(AC::ATTR_NAME_REDUNDANT_PATHS_TO_ALL_DRIVES, e.Yet(8));
   e.out.SetFlag(AC::ATTR_NAME_MPG_SUPPORTED, e.Yet(4));
@@ -228,7 +228,7 @@ void PublishLimits(Entry& e) {
             AttributeValue::Of<unsigned short>(volumes != 0 ? volumes : e.controller.GetMaxLogicalDrivesSupported()));
   const std::uint8_t perBus = e.identify.U8(kDrivesPerBus);
   e.out.Publish(AC::ATTR_NAME_DRIVES_PER_PORT,
-                perBus == 0 && e.controller.IsWWNSupported() ? std::string("256") : ByteToString(perBus));
+                perBus == 0 && e.controller.UsesSubsystemPortInfo() ? std::string("256") : ByteToString(perBus));
 }
 
 void PublishRevisions(Entry& e) {
@@ -316,7 +316,7 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   _IDENTIFY_CONTROLLER copy{};
   std::size_t available = 0;
   if (const unsigned char* bytes = identify.Span(0, sizeof copy, available)) std::memcpy(&copy, bytes, available);
-  controller.SetCapabilitiesFromIdentify(copy);
+  controller.UpdateIdentifyFlags(copy);
 
   const std::string family = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
   Entry e{controller,
@@ -350,7 +350,7 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   // A controller with subsystem port information counts its ports there
   // (controller_subsystem_information.cpp): the count of an earlier read
   // must not stand in for it should that read fail.
-  if (!controller.IsWWNSupported()) {
+  if (!controller.UsesSubsystemPortInfo()) {
     e.out.Publish(AC::ATTR_NAME_PORTS, ByteToString(identify.U8(kProtocolChipCount)));
   } else {
     e.out.Remove(AC::ATTR_NAME_PORTS);

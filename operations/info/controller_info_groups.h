@@ -146,6 +146,7 @@ void PublishEncryptionStatus(Schema::ArrayController& controller, const Structur
 void PublishSsdCaching(Schema::ArrayController& controller, const StructureBytes& identify);
 // The bottom-up pass: arrays, logical and physical drives below the
 // controller, counted by kind, and the cache-array and no-battery warnings.
+// (`Operations::ReadArrayControllerInfo::UpdateConfigurationCounts`.)
 void UpdateConfigurationCounts(Schema::ArrayController& controller);
 
 }  // namespace Operations::ControllerInfo

@@ -141,7 +141,7 @@ CapabilityPtr BuildRaidCapabilityTree(Common::shared_ptr<Core::Device> device) {
     const std::vector<AttributeValue> mirror = SizeRun(mirrorLimit, d.stripeCap, 64);
     const std::vector<AttributeValue> parity = SizeRun(parityLimit, UINT32_MAX, 8);
     const std::vector<AttributeValue> parity6 = SizeRun(raid6Limit, UINT32_MAX, 8);
-    const bool voz = controller->IsRAID1VOZSupported();
+    const bool voz = controller->IsVOZSupported();
     AddLevel(*raidClass, LD::ATTR_VALUE_RAID_0, mirror, d.raid0);
     AddLevel(*raidClass, LD::ATTR_VALUE_RAID_1, mirror, d.raid1);
     if (voz) AddLevel(*raidClass, LD::ATTR_VALUE_RAID_1VOZ, mirror, d.raid1);

@@ -35,7 +35,7 @@ constexpr std::size_t kRevisionSize = 16;
 
 void PublishSubsystemInformation(Schema::ArrayController& controller, const StructureBytes& subsystem) {
   AttributeWriter out(controller, ControllerInfoGroup::kSubsystem);
-  const bool subsystemPorts = controller.IsWWNSupported();
+  const bool subsystemPorts = controller.UsesSubsystemPortInfo();
   if (subsystemPorts) {
     std::string wwn;
     for (std::size_t i = 0; i < 8; ++i) {

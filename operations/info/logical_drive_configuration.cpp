@@ -44,7 +44,8 @@ std::uint64_t Number(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
 }
 
-// The array at or above drive; empty when there is none.
+// The array at or above drive; empty when there is none (the one device
+// `FindArraysAbove` finds for a logical drive).
 Handle ArrayAbove(const Handle& drive) {
   for (Handle device = drive; device; device = device->HasParent() ? device->GetParent() : Handle()) {
     if (device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)) return device;
@@ -116,7 +117,7 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(Schema::LogicalDrive& 
   out.Publish(LD::ATTR_NAME_BOOT_SUPPORT, (bios & F::kBiosBootDisabled) != 0 ? LD::ATTR_VALUE_BOOT_SUPPORT_DISABLED
                                                                              : LD::ATTR_VALUE_BOOT_SUPPORT_ENABLED);
   if (bytes.Bit(F::kConfigurationFlags, 0))
-    Schema::LogicalDrive::AddStateValue(drive, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP);
+    Schema::LogicalDrive::AddState(drive, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP);
 
   PublishIdentity(drive, out);
 

@@ -178,6 +178,9 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(Schema::LogicalDrive& drive,
   const std::uint64_t perDrive = Number(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
   const std::uint64_t usable = Number(drive, LD::ATTR_NAME_USEABLE_BLOCKS);
   const std::string leftText = std::to_string(left);
+  // By status: `RECOVERING` and `READY_FOR_RECOVERY` give the rebuild
+  // progress, `EXPANDING` (and the rekeying and migration states) and
+  // `QUEUED_FOR_EXPANSION` the expansion progress.
   if (statusText == LD::ATTR_VALUE_STATUS_RECOVERING) {
     DriveMap replacements(0);
     Schema::ReadDriveMapFromStructure(kReplacementMap, buffer.bytes(), status.Size(), MaxPhysicalDrivesOf(drive),

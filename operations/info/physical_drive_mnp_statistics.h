@@ -14,6 +14,7 @@ namespace Operations {
 // and is left out (service hours and predictive failures are always
 // published). An unstamped drive, or a refused command, removes the
 // counters, so none of an earlier read shows as current.
+// (`ReadPhysicalDriveInfo::PublishMNPStatistics`.)
 void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& identify);
 
 }  // namespace Operations

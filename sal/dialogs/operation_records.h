@@ -51,8 +51,15 @@ struct OperationMessage {
   Common::vector<std::string> m_Texts;
 };
 
-// Actions: "Execute", "ConfirmExecute", "Dismiss", "ExecuteNoParam",
-// "Redirect", "Refresh".
+// The action keywords a button carries in m_Action.
+inline constexpr char kActionExecute[] = "Execute";
+inline constexpr char kActionConfirmExecute[] = "ConfirmExecute";
+inline constexpr char kActionDismiss[] = "Dismiss";
+inline constexpr char kActionExecuteNoParam[] = "ExecuteNoParam";
+inline constexpr char kActionRedirect[] = "Redirect";
+inline constexpr char kActionRefresh[] = "Refresh";
+
+// A button: its action keyword (above), the operation it runs, its label.
 struct OperationButton {
   OperationButton() : m_IsDefault(false) {}
   OperationButton(const std::string& action, const std::string& operation, const std::string& label, bool isDefault)

@@ -97,7 +97,7 @@ TEST(ArrayControllerTest, RediscoveryReplacesAttributesAndStateAndTakesTheFreshA
   std::memset(&identify, 0, sizeof identify);
   identify.bMoreControllerFlags = 0x10;  // join and split
   identify.dwYetMoreControllerFlags = 1;  // no RAID 5
-  AsController(fresh).SetCapabilitiesFromIdentify(identify);
+  AsController(fresh).UpdateIdentifyFlags(identify);
   AsController(fresh).SetCacheWord(2048);
   AsController(fresh).SetCacheBoardPresent(true);
 
@@ -211,13 +211,13 @@ TEST(ArrayControllerTest, CapabilityFlagsComeFromTheIdentifyData) {
     _IDENTIFY_CONTROLLER identify;
     std::memcpy(&identify, raw, sizeof identify);
     Schema::ArrayController controller(ControllerAddress("/dev/sg1"), 32, 128, "K");
-    controller.SetCapabilitiesFromIdentify(identify);
+    controller.UpdateIdentifyFlags(identify);
     EXPECT_EQ(controller.IsRAID5Supported(), c.raid5);
     EXPECT_EQ(controller.IsExtendedDriveMapSupported(), c.extendedMap);
     EXPECT_EQ(controller.IsLargeLogicalDriveSupported(), c.largeLogical);
-    EXPECT_EQ(controller.IsWWNSupported(), c.wwn);
+    EXPECT_EQ(controller.UsesSubsystemPortInfo(), c.wwn);
     EXPECT_EQ(controller.IsJoinSplitSupported(), c.joinSplit);
-    EXPECT_EQ(controller.IsRAID1VOZSupported(), c.raid1Voz);
+    EXPECT_EQ(controller.IsVOZSupported(), c.raid1Voz);
   }
 }
 
@@ -236,7 +236,7 @@ TEST(ArrayControllerTest, CloneIsADetachedCopyOfTheWholeState) {
   _IDENTIFY_CONTROLLER identify;
   std::memset(&identify, 0, sizeof identify);
   identify.bMoreControllerFlags = 0x40;
-  AsController(controller).SetCapabilitiesFromIdentify(identify);
+  AsController(controller).UpdateIdentifyFlags(identify);
 
   Handle copy = controller->Clone();
   ASSERT_TRUE(copy);

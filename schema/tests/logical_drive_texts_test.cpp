@@ -142,13 +142,13 @@ TEST(StampTest, FieldsArePackedIntoTheirBits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LogicalDrive::MakeTimeStamp(c.time, c.value), c.timeStamp);
-    EXPECT_EQ(LogicalDrive::MakeDateStamp(c.time), c.dateStamp);
+    EXPECT_EQ(LogicalDrive::MakeBackupDateStamp(c.time), c.dateStamp);
   }
 }
 
 TEST(StampTest, CurrentTimeStampsCarryTheCurrentDate) {
   std::uint32_t date = 0;
-  LogicalDrive::MakeDateStamp(date);
+  LogicalDrive::MakeBackupDateStamp(date);
   const std::uint32_t stamp = LogicalDrive::MakeTimeStamp(std::uint16_t{5});
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -332,9 +332,10 @@ TEST_F(SystemRomTest, LegacyReadsFindTheVariablesLengthAndRefuseOversizedReplies
   Machine(rom);
   ASSERT_TRUE(IsLegacyEVAvailable());
   std::memset(buffer, 0xEE, sizeof buffer);
-  length = 256;
+  length = 0;  // "as long as it is": the whole data field is asked for
   EXPECT_FALSE(g_legacyEVInterface.ReadVariable("TEN", buffer, length));
   EXPECT_EQ(buffer[0], 0xEE);
+  EXPECT_EQ(length, 256u);
 }
 
 // The ROM refuses what it cannot keep, and keeps what it had: a boot

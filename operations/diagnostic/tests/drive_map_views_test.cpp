@@ -90,7 +90,7 @@ TEST(DriveMapViewsTest, ExtendedDriveMapTestLooksForTheController) {
 
   _IDENTIFY_CONTROLLER identify{};
   identify.bMoreControllerFlags = 0x40;
-  static_cast<Schema::ArrayController*>(controller.get())->SetCapabilitiesFromIdentify(identify);
+  static_cast<Schema::ArrayController*>(controller.get())->UpdateIdentifyFlags(identify);
   const Core::FilterReturn onController = filter.Apply(controller);
   EXPECT_TRUE(onController.IsAvailable());
   EXPECT_FALSE(onController.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"));

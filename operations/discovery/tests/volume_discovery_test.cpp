@@ -69,7 +69,7 @@ TEST(StorageVolumeDiscoveryTest, BusTypeAndUseFromTheAddressTexts) {
 }
 
 TEST(StorageVolumeDiscoveryTest, GeometryOnePerValidBitInItsOrder) {
-  using Info = Core::SysMod::StorageVolumeInfo;
+  using Info = Core::SysMod::StorageVolumeGeometry;
   DevicePtr volume = DiscoverStorageVolume::MakeVolume(VolumeAddress("SCSI", "YES"));
   Info info;
   info.validity = Info::kUsableBlocks | Info::kBlockSize;

@@ -9,6 +9,7 @@
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/device_association.h"
+#include "schema/logical_drive.h"
 #include "operations/framework/tests/filter_test_tree.h"
 
 namespace {
@@ -130,6 +131,22 @@ TEST(DeleteLogicalDriveFilter, InUseByTheOperatingSystemComesLast) {
   Expect(ApplyTo(tree.drive), {C::ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS}, "in use");
   tree.Drop('l', LD::ATTR_NAME_DRIVE_NUMBER);
   Expect(ApplyTo(tree.drive), {N::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN}, "an earlier refusal stays");
+}
+
+// A drive seen through two paths: the first volume idle, the second
+// mounted. The deletion is refused for the second.
+TEST(DeleteLogicalDriveFilter, ASecondVolumeInUseRefusesTheDeletion) {
+  Tree tree;
+  namespace SV = Interface::StorageMod::StorageVolume;
+  Common::shared_ptr<Core::DeviceAssociation> link(new Core::DeviceAssociation(LD::ASSOCIATION_STORAGE_VOLUME_DEVICE));
+  for (const char* inUse : {SV::ATTR_VALUE_VOLUME_IN_USE_FALSE, SV::ATTR_VALUE_VOLUME_IN_USE_TRUE}) {
+    DevicePtr volume = FrameworkTest::MakeNode<FrameworkTest::TestNode>("ATTR_VALUE_TYPE_STORAGE_VOLUME", inUse);
+    volume->SetAttribute(Core::Attribute(SV::ATTR_NAME_VOLUME_IN_USE, inUse));
+    link->AddDevice(volume);
+  }
+  tree.drive->AddAssociation(link);
+  EXPECT_FALSE(Schema::LogicalDrive::IsVolumeInUse(*tree.drive));
+  Expect(ApplyTo(tree.drive), {C::ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS}, "the second volume in use");
 }
 
 // Drive 1, a primary LUN, is cached by drive 5 in a cache array of its own.

@@ -170,7 +170,7 @@ TEST_F(TransformationFilters, JoinAndSplitFromTheIdentifyData) {
   root->AddChild(controller);
   _IDENTIFY_CONTROLLER identify{};
   identify.bMoreControllerFlags = 0x10;
-  controller->SetCapabilitiesFromIdentify(identify);
+  controller->UpdateIdentifyFlags(identify);
   FilterSplitMirrorSupported filter;
   Expect(filter.Apply(controller), {C::ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED}, "live");
   Mask::m_EnableOfflineSupport = true;

@@ -223,7 +223,7 @@ TEST(ControllerSubsystemInformation, PortTotalNeverWraps) {
   Schema::ArrayController controller("address", 64, 128, "key");
   _IDENTIFY_CONTROLLER identify{};
   identify.bMoreControllerFlags = 0x20;  // ports from the subsystem information
-  controller.SetCapabilitiesFromIdentify(identify);
+  controller.UpdateIdentifyFlags(identify);
   Bytes subsystem(2048);
   subsystem.U8(492, 200).U8(493, 100);
   PublishSubsystemInformation(controller, subsystem.View());
