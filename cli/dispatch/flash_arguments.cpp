@@ -197,8 +197,8 @@ const char* FlashDeviceWord(FlashKind kind) {
   return "device";
 }
 
-bool FlashRequestOfOperation(const std::string& operationName, const Core::DeviceOperation& operation,
-                             FlashRequest& request) {
+bool FlashRequestOfOperation(const std::string& operationName, const std::string& deviceType,
+                             const Core::DeviceOperation& operation, FlashRequest& request) {
   namespace FSEP = Interface::FlashMod::SEP;
   namespace FPD = Interface::FlashMod::PhysicalDrive;
   constexpr int kDefaultMode = 0x07;
@@ -217,6 +217,10 @@ bool FlashRequestOfOperation(const std::string& operationName, const Core::Devic
   } else if (operationName == FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE) {
     request.kind = FlashKind::kDrive;
     request.driveMode = mode(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, kDefaultMode);
+  } else if (deviceType != Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP &&
+             (operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||
+              operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE)) {
+    return false;
   } else if (operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE) {
     request.kind = FlashKind::kSep;
     // Without the argument the operation resets the SEP.

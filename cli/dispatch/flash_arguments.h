@@ -39,9 +39,10 @@ bool ReadFlashArguments(StorageUTILS& utils, CLIPrinter& printer, const Common::
 // The request of a flash operation performed by its name with these
 // arguments (the diagnostics tool's): its kind, and the mode and reset as
 // the operation reads them, absent arguments as their defaults. false for
-// an operation that flashes none of the kinds.
-bool FlashRequestOfOperation(const std::string& operationName, const Core::DeviceOperation& operation,
-                             FlashRequest& request);
+// an operation that flashes none of the kinds on a device of deviceType (a
+// SEP flash performed on a controller flashes several SEPs).
+bool FlashRequestOfOperation(const std::string& operationName, const std::string& deviceType,
+                             const Core::DeviceOperation& operation, FlashRequest& request);
 
 // "controller", "physical drive", "SEP" or "tape drive", as the messages
 // name the device.

@@ -105,6 +105,22 @@ Handle RereadSep(const Handle& sep, const Operations::SepIdentity& before) {
   return Handle();
 }
 
+// The tape drive as its controller reports it now: a tape drive's own
+// re-read keeps its revision, so its controller is discovered again and
+// the drive found by its number. Empty when it is not found again.
+Handle RereadTape(const Handle& tape) {
+  namespace TD = Interface::StorageMod::TapeDrive;
+  const Handle controller = GetControllerOfDevice(tape);
+  if (!controller) return tape;
+  const std::string number = tape->GetValueFor(TD::ATTR_NAME_DEVICE_NUMBER);
+  Core::Device::ReenumeratePredicate everything;
+  controller->Reenumerate(everything);
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, TD::ATTR_VALUE_TYPE_TAPE_DRIVE));
+  finder.AddCriterion(Core::Attribute(TD::ATTR_NAME_DEVICE_NUMBER, number));
+  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
 }  // namespace
 
 FlashRevisionCheck::FlashRevisionCheck(const Handle& device, const FlashRequest& request)
@@ -195,7 +211,14 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
     case Form::kAskedNotPerformed:
       break;
   }
-  const Handle now = m_request.kind == FlashKind::kSep ? RereadSep(m_device, m_sep) : m_device;
+  const Handle now = m_request.kind == FlashKind::kSep    ? RereadSep(m_device, m_sep)
+                    : m_request.kind == FlashKind::kTape ? RereadTape(m_device)
+                                                         : m_device;
+  if (!now && m_request.kind == FlashKind::kTape) {
+    effect.problem = "The image was sent, but the tape drive was not found when its controller was read again: the "
+                     "firmware it runs is not known.";
+    return effect;
+  }
   if (!now) {
     effect.notFound = true;
     effect.problem =
