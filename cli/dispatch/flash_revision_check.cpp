@@ -170,6 +170,12 @@ bool FlashRevisionCheck::ActivationReported(std::string& why) const {
   return false;
 }
 
+std::string FlashRevisionCheck::HeldRefusal() const {
+  return std::string("The ") + FlashDeviceWord(m_request.kind) +
+         " refused the image (a cut or foreign image): it holds no new firmware and runs " +
+         (m_before.empty() ? std::string("the firmware it ran before") : m_before) + ".";
+}
+
 FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
   Effect effect;
   const std::string word = FlashDeviceWord(m_request.kind);
@@ -198,8 +204,7 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
       if (!succeeded) return effect;
       if (RefusedAfterwards()) {
         effect.refused = true;
-        effect.problem = "The " + word + " refused the image (a cut or foreign image): it holds no new firmware and "
-                         "runs " + (m_before.empty() ? std::string("the firmware it ran before") : m_before) + ".";
+        effect.problem = HeldRefusal();
         return effect;
       }
       effect.confirmed = true;
@@ -230,6 +235,12 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
   effect.confirmed = !after.empty() && after != m_before;
   if (!succeeded) {
     effect.now = after;
+    return effect;
+  }
+  if (RefusedAfterwards() && m_form == Form::kAskedNotPerformed) {
+    effect.confirmed = false;
+    effect.refused = true;
+    effect.problem = HeldRefusal();
     return effect;
   }
   if (RefusedAfterwards()) {

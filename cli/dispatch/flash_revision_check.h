@@ -93,6 +93,8 @@ class FlashRevisionCheck {
   bool ActivationIsTheDevicesWord() const;
   // Whether the device refused the image on the command after it.
   bool RefusedAfterwards() const;
+  // The device's refusal of an image it was to hold, as said.
+  std::string HeldRefusal() const;
 
   Common::shared_ptr<Core::Device> m_device;
   FlashRequest m_request;
