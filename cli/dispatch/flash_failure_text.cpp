@@ -121,7 +121,7 @@ void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result,
                        const FlashRevisionCheck::Effect& effect) {
   namespace FRet = Interface::FlashMod::OperationReturn;
   const std::string unresumed = UnresumedActivity(result);
-  const std::string notTaken = effect.problem.empty() ? "" : "The image was sent, but " + effect.problem;
+  const std::string notTaken = effect.problem;
   if (result.HasAttributeAndIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
                                FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED)) {
     // The flash itself went through; whether the image took is what the

@@ -188,7 +188,8 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
       // queued it.
       effect.confirmed = succeeded;
       if (succeeded)
-        effect.pending = "The controller holds the new image for the physical drive, which runs " + m_before +
+        effect.pending = "The controller holds the new image for the physical drive, which runs " +
+                         (m_before.empty() ? std::string("its old firmware") : m_before) +
                          " until the image is applied at the controller's next restart.";
       return effect;
     case Form::kHeld:
