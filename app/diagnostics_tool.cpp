@@ -27,9 +27,20 @@
 // itself. "area=N" hands it a writable area of N zero bytes (ByteArea) the
 // same way, for an operation that fills one; the JSON then also holds
 // "area": the area's bytes afterwards in hexadecimal.
+//
+// After a firmware flash of a controller, drive, SEP or tape drive the
+// device is asked and read again as the command line's "flash" does
+// (FlashRevisionCheck): what it runs or holds afterwards is "firmware" in
+// the JSON, and a flash the device did not take (a cut or foreign image
+// refused on the command after it, an activation that did not happen, a
+// SEP not found again) fails: its status is then
+// ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR for a refusal, else
+// ATTR_VALUE_STATUS_FAILURE, and the exit status 1, though every command
+// of the operation went through.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +50,13 @@
 #include "cli/session/application_layer.h"
 #include "cli/targets/target.h"
 #include "cli/dispatch/flash_image_reading.h"
+#include "cli/dispatch/flash_revision_check.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
@@ -232,7 +245,25 @@ int Perform(const Request& request) {
     set("ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
     if (!sizeGiven) set("ATTR_NAME_BUFFER_SIZE", Core::AttributeValue(std::to_string(image.Size())));
   }
-  const Core::OperationReturn result = device->Perform(operation);
+  // What the device runs before a firmware flash, to judge it by.
+  FlashRequest flash;
+  std::optional<FlashRevisionCheck> check;
+  if (FlashRequestOfOperation(request.operation, type, *operation, flash)) check.emplace(device, flash);
+  Core::OperationReturn result = device->Perform(operation);
+  std::string firmware;
+  if (check) {
+    check->AskActivation(result.IsSuccess());
+    // What the device reports now, not what the command cache kept.
+    VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
+    device->Refresh();
+    const FlashRevisionCheck::Effect effect = check->Check(result.IsSuccess());
+    firmware = !effect.problem.empty() ? effect.problem : !effect.pending.empty() ? effect.pending : effect.unchanged;
+    if (result.IsSuccess() && !effect.problem.empty())
+      result.SetAttribute(Core::Attribute(
+          Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
+          Core::AttributeValue(effect.refused ? Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR
+                                              : Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE)));
+  }
   std::string areaText;
   if (areaGiven) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -243,7 +274,9 @@ int Perform(const Request& request) {
     }
     areaText.push_back('"');
   }
-  const std::string json = "{\"result\": " + DiagnosticsTool::JsonAttributes(result) + areaText +
+  const std::string firmwareText =
+      firmware.empty() ? std::string() : ", \"firmware\": " + DiagnosticsTool::JsonText(firmware);
+  const std::string json = "{\"result\": " + DiagnosticsTool::JsonAttributes(result) + areaText + firmwareText +
                            ", \"device\": " + DiagnosticsTool::JsonAttributes(*device) + "}\n";
   std::fputs(json.c_str(), stdout);
   return result.IsSuccess() ? 0 : 1;

@@ -135,9 +135,17 @@ std::string OutputStreamToReplacedFile::FailureText() const {
     case Step::kFollow:
       return "its symbolic links could not be followed" + reason;
     case Step::kOpen:
-      return "it could not be opened" + reason;
-    case Step::kFolder:
+      // Said after "Could not open file ...": the reason alone, once.
+      if (m_failedError == EISDIR) return "it is a directory";
+      return "the system refused it" + reason;
+    case Step::kFolder: {
+      // A folder that is there and takes no new file (one of the system's
+      // own, such as /proc/self) is said to be so, not to be missing.
+      struct stat folder {};
+      if (m_failedError == ENOENT && ::stat(m_directory.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+        return "the folder " + m_directory + " takes no new file";
       return "a new file could not be made in the folder " + m_directory + reason;
+    }
     case Step::kWrite:
       return "writing it failed" + reason;
     case Step::kRename:

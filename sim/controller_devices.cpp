@@ -105,6 +105,20 @@ nlohmann::json PhysicalDriveDescription(const Controller& controller, const Phys
   return PhysicalDriveIdentity(controller, drive).Description();
 }
 
+bool ControllerDevices::ExecuteTapeFlashAt(Controller& controller, ScsiExchange& exchange) {
+  if (exchange.message) return false;
+  // A tape drive takes its firmware download at its own LUN.
+  const auto tapes = controller.extra.find("tapeDrives");
+  if (tapes == controller.extra.end() || !tapes->is_array()) return false;
+  for (nlohmann::json& tape : *tapes) {
+    if (!tape.is_object()) continue;
+    const std::uint16_t number = Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF);
+    if (SameLun(exchange.lun, PhysicalDriveLunBytes(number)))
+      return ExecuteTapeFlash(tape, m_downloads[Key(controller, 'T', number)], exchange);
+  }
+  return false;
+}
+
 bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) {
   SimulatedDrive* drive = nullptr;
   SimulatedVolume* volume = nullptr;
@@ -141,18 +155,7 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
           volume = Volume(controller, logical.number);
           volumeModel = &logical;
         }
-  if (drive == nullptr && volume == nullptr && !exchange.message) {
-    // A tape drive takes its firmware download at its own LUN.
-    const auto tapes = controller.extra.find("tapeDrives");
-    if (tapes != controller.extra.end() && tapes->is_array())
-      for (nlohmann::json& tape : *tapes) {
-        if (!tape.is_object()) continue;
-        const std::uint16_t number = Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF);
-        if (SameLun(exchange.lun, PhysicalDriveLunBytes(number)) &&
-            ExecuteTapeFlash(tape, m_downloads[Key(controller, 'T', number)], exchange))
-          return true;
-      }
-  }
+  if (drive == nullptr && volume == nullptr && ExecuteTapeFlashAt(controller, exchange)) return true;
   if (drive == nullptr && volume == nullptr) return ExecuteAttachedDevice(controller, exchange);
 
   if (exchange.message) {

@@ -59,6 +59,13 @@ class ControllerDevices {
   // description in controller, and the exchange marked for saving.
   bool Execute(Controller& controller, ScsiExchange& exchange);
 
+  // Runs exchange when it is a tape drive's firmware download, or the
+  // first other command after a download the tape drive has not seen end
+  // (sim/drive_flash.h); false otherwise. Asked before the tape drive
+  // answers anything else, so that its refusal of a cut image is reported
+  // on that command.
+  bool ExecuteTapeFlashAt(Controller& controller, ScsiExchange& exchange);
+
   // The volume of logical drive number behind controller, its identity
   // brought up to date; null when the controller has no such drive.
   SimulatedVolume* Volume(const Controller& controller, std::uint16_t number);

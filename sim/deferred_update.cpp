@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/drive_flash.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -169,10 +170,23 @@ void DeferredUpdates::Queue(Controller& controller, std::uint16_t number, ScsiEx
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidParameter, 0);
     return;
   }
+  // The drive's image is checked when the package that carries it is
+  // queued, as the drive checks one it takes at once: a cut or foreign
+  // image is refused and nothing is queued.
+  const std::size_t dataOffset = Bytes::Get32(bytes.data(), 36);
+  const std::size_t dataSize = Bytes::Get32(bytes.data(), 40);
+  const std::vector<std::uint8_t> image(bytes.begin() + static_cast<std::ptrdiff_t>(dataOffset),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(dataOffset + dataSize));
+  const std::string revision = ListedImageRevision(DriveFlashDetails(*drive), image);
+  if (revision.empty()) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscImageRefused, 0);
+    return;
+  }
   nlohmann::json& details = drive->extra["details"];
   if (!details.is_object()) details = nlohmann::json::object();
   details["deferredUpdate"] = {{"size", size},
                                {"crc32", Crc(bytes, 0, size)},
+                               {"revision", revision},
                                {"instructions", instructions},
                                {"status", HexText(bytes.data() + kStatusOffset, kStatusStructureSize)}};
   exchange.transferred = length;

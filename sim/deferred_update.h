@@ -8,9 +8,12 @@
 //   0x37 (data out, 4 bytes: status word 2, little-endian): queues the
 //        package collected for that drive when its magic 0x436C4272, its
 //        record sizes and offsets and its four CRC-32s hold and the serial
-//        number it carries names the drive; else ASC 0x26. A queued
+//        number it carries names the drive; else ASC 0x26. The image it
+//        carries must be one the drive's "details"."flash" lists (as for
+//        a flash at once, sim/drive_flash.h); else ASC 0x2C. A queued
 //        package is saved in the drive's "details"."deferredUpdate":
-//        {"size", "crc32" (of the package), "instructions" (one text per
+//        {"size", "crc32" (of the package), "revision" (the image's),
+//        "instructions" (one text per
 //        step: "REQUEST SENSE", "WRITE BUFFER mode 0x0E offset 0 length
 //        32768", "WAIT 2000", "BUS DEVICE RESET", ...), "status" (the 156
 //        bytes from package offset 48, in hexadecimal)}. Firmware stays as

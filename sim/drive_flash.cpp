@@ -25,6 +25,9 @@ const nlohmann::json& FlashDetails(const PhysicalDrive& drive) {
   return Json::ObjectOr(Json::ObjectOr(drive.extra, "details"), "flash");
 }
 
+constexpr char kDrivePendingKey[] = "pendingFirmwareVersion";
+constexpr char kPendingKey[] = "pendingRevision";
+
 // What a download is checked against and what it changes: the "flash"
 // object of a drive's details or of an enclosure processor, and the
 // revision a listed image makes current.
@@ -34,13 +37,16 @@ struct FlashTarget {
   const nlohmann::json& flash;
   std::string& revision;
   Kind kind = Kind::kDrive;
+  // The good deferred image the device holds for its activation, kept
+  // across runs (saved); null where the caller keeps none.
+  std::string* pending = nullptr;
 };
 
 // The revision of the listed image of exactly these bytes; empty when
 // none is. *larger tells whether a larger image is listed.
-std::string ListedRevision(const FlashTarget& target, const std::vector<std::uint8_t>& bytes, bool* larger) {
+std::string ListedRevision(const nlohmann::json& flash, const std::vector<std::uint8_t>& bytes, bool* larger) {
   const auto crc = static_cast<std::uint64_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-  const nlohmann::json& images = Json::ListOr(target.flash, "images");
+  const nlohmann::json& images = Json::ListOr(flash, "images");
   std::string revision;
   *larger = false;
   if (!images.is_array()) return revision;
@@ -81,6 +87,23 @@ void RefuseImage(const FlashTarget& target, bool ata, ScsiExchange& exchange) {
 
 void MakeCurrent(const FlashTarget& target, const std::string& revision, ScsiExchange& exchange) {
   target.revision = revision;
+  if (target.pending != nullptr) target.pending->clear();
+  exchange.modelChanged = true;
+}
+
+// The image to activate: that of the download just taken, or, when none
+// was sent since, the one the device holds from an earlier download.
+std::string ImageToActivate(const FlashTarget& target, const DriveDownload& download) {
+  if (!download.bytes.empty() || target.pending == nullptr) return download.pendingRevision;
+  return *target.pending;
+}
+
+// A complete deferred image: held for the activation, and kept.
+void HoldPending(const FlashTarget& target, DriveDownload& download, const std::string& revision,
+                 ScsiExchange& exchange) {
+  download.pendingRevision = revision;
+  if (target.pending == nullptr || *target.pending == revision) return;
+  *target.pending = revision;
   exchange.modelChanged = true;
 }
 
@@ -89,7 +112,7 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
               ScsiExchange& exchange) {
   const std::size_t length = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
   if (step == Step::kActivate) {
-    const std::string revision = download.pendingRevision;
+    const std::string revision = ImageToActivate(drive, download);
     download = DriveDownload{};
     if (length != 0 || revision.empty()) return RefuseImage(drive, ata, exchange);
     return MakeCurrent(drive, revision, exchange);
@@ -105,22 +128,19 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
   }
   if (!download.pendingRevision.empty()) download.pendingRevision.clear();  // more bytes after a complete one
   if (download.bytes.empty()) download.firstLength = length;
-  download.activatesAtEnd = step == Step::kChunk;
+  download.checkedAtEnd = step == Step::kChunk || step == Step::kDeferredChunk;
   // A piece shorter than the first is the image's last.
   const bool ended = length < download.firstLength;
   download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
   bool larger = false;
-  const std::string revision = ListedRevision(drive, download.bytes, &larger);
+  const std::string revision = ListedRevision(drive.flash, download.bytes, &larger);
   if (revision.empty() && (!larger || ended || step == Step::kWhole)) {
     download = DriveDownload{};
     return RefuseImage(drive, ata, exchange);
   }
   exchange.transferred = length;
   if (revision.empty()) return;
-  if (step == Step::kDeferredChunk) {
-    download.pendingRevision = revision;
-    return;
-  }
+  if (step == Step::kDeferredChunk) return HoldPending(drive, download, revision, exchange);
   download = DriveDownload{};
   MakeCurrent(drive, revision, exchange);
 }
@@ -130,14 +150,17 @@ bool IsDownloadCommand(const std::vector<std::uint8_t>& cdb) {
          (cdb[0] == kWriteBuffer || (cdb[0] == kAtaPassThrough16 && cdb.size() >= 16 && cdb[14] == kDownloadMicrocode));
 }
 
-// A download in pieces that activates at its end (WRITE BUFFER mode 7 or
-// 1, ATA subcommand 3) and has not become an image the device knows ends
-// when the device gets a command that does not go on with it: the device
-// then tries to activate what it took, refuses it as a bad image and
-// reports that on this command as a deferred error (response code 0x71,
-// ILLEGAL REQUEST, ASC 0x2C); the download is dropped. True when it did.
+// A download in pieces (WRITE BUFFER mode 7, 1 or 0x0E, ATA subcommand 3
+// or 0x0E) that has not become an image the device knows ends when the
+// device gets a command that does not go on with it: the device then
+// checks what it took, whether it was to activate it now or later,
+// refuses it as a bad image and reports that on this command as a
+// deferred error (response code 0x71, ILLEGAL REQUEST, ASC 0x2C); the
+// download is dropped. True when it did.
 bool RefuseUnfinishedDownload(const FlashTarget& target, DriveDownload& download, ScsiExchange& exchange) {
-  if (!download.activatesAtEnd || download.bytes.empty() || IsDownloadCommand(exchange.cdb)) return false;
+  if (!download.checkedAtEnd || download.bytes.empty() || !download.pendingRevision.empty() ||
+      IsDownloadCommand(exchange.cdb))
+    return false;
   download = DriveDownload{};
   RefuseImage(target, false, exchange);
   if (!exchange.sense.empty()) exchange.sense[0] = static_cast<std::uint8_t>((exchange.sense[0] & 0x80) | 0x71);
@@ -207,10 +230,11 @@ bool ExecuteWriteBuffer(const FlashTarget& target, DriveDownload& download, Scsi
 
 }  // namespace
 
-bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange) {
+namespace {
+
+bool ExecuteDriveFlashWith(const FlashTarget& target, PhysicalDrive& drive, DriveDownload& download,
+                           ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
-  if (cdb.empty()) return false;
-  const FlashTarget target{FlashDetails(drive), drive.firmwareVersion};
   if (RefuseUnfinishedDownload(target, download, exchange)) return true;
   if (ExecuteWriteBuffer(target, download, exchange)) return true;
   if (cdb[0] == kAtaPassThrough16 && cdb.size() >= 16 && cdb[14] == kDownloadMicrocode) {
@@ -231,6 +255,32 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
   }
   return false;
 }
+
+}  // namespace
+
+bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange) {
+  if (exchange.cdb.empty()) return false;
+  const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+  std::string pending = Json::TextOr(details, kDrivePendingKey, "");
+  const FlashTarget target{FlashDetails(drive), drive.firmwareVersion, Kind::kDrive, &pending};
+  const bool ran = ExecuteDriveFlashWith(target, drive, download, exchange);
+  if (exchange.modelChanged && pending != Json::TextOr(details, kDrivePendingKey, "")) {
+    nlohmann::json& saved = drive.extra["details"];
+    if (!saved.is_object()) saved = nlohmann::json::object();
+    if (pending.empty())
+      saved.erase(kDrivePendingKey);
+    else
+      saved[kDrivePendingKey] = pending;
+  }
+  return ran;
+}
+
+std::string ListedImageRevision(const nlohmann::json& flash, const std::vector<std::uint8_t>& bytes) {
+  bool larger = false;
+  return ListedRevision(flash, bytes, &larger);
+}
+
+const nlohmann::json& DriveFlashDetails(const PhysicalDrive& drive) { return FlashDetails(drive); }
 
 void AdjustInquiryVersion(const PhysicalDrive& drive, ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
@@ -253,9 +303,16 @@ namespace {
 // "revision" a listed image makes current (saved).
 bool ExecuteObjectFlash(nlohmann::json& device, Kind kind, DriveDownload& download, ScsiExchange& exchange) {
   std::string revision = Json::TextOr(device, "revision", "");
-  const FlashTarget target{Json::ObjectOr(device, "flash"), revision, kind};
-  if (!ExecuteWriteBuffer(target, download, exchange)) return false;
-  if (exchange.modelChanged) device["revision"] = revision;
+  std::string pending = Json::TextOr(device, kPendingKey, "");
+  const FlashTarget target{Json::ObjectOr(device, "flash"), revision, kind, &pending};
+  if (!RefuseUnfinishedDownload(target, download, exchange) && !ExecuteWriteBuffer(target, download, exchange))
+    return false;
+  if (!exchange.modelChanged) return true;
+  device["revision"] = revision;
+  if (pending.empty())
+    device.erase(kPendingKey);
+  else
+    device[kPendingKey] = pending;
   return true;
 }
 
@@ -294,6 +351,7 @@ bool EndsImage(const DriveDownload& download, const std::uint8_t* piece, std::si
 void Restart(Enclosure& enclosure, nlohmann::json& sep, const std::string& revision, ScsiExchange& exchange) {
   nlohmann::json& flash = sep["flash"];
   sep["revision"] = revision;
+  sep.erase(kPendingKey);
   sep["awayUntil"] = VirtualNow() + UnsignedOr(flash, "offlineSeconds", kDefaultOfflineSeconds) * 1000000;
   const auto after = flash.find("afterReset");
   if (after != flash.end() && after->is_object()) {
@@ -334,7 +392,10 @@ bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange
     return true;
   }
   if (step == Step::kActivate) {
-    const std::string revision = download.pendingRevision;
+    // The image just sent, or, when none was sent since, the one the SEP
+    // holds from an earlier download.
+    const std::string revision =
+        download.bytes.empty() ? Json::TextOr(sep, kPendingKey, "") : download.pendingRevision;
     download = DriveDownload{};
     if (revision.empty() || data != 0) {
       RefuseImage(flash, exchange);
@@ -350,13 +411,13 @@ bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange
     return true;
   }
   if (download.bytes.empty()) download.firstLength = length;
-  download.activatesAtEnd = step == Step::kChunk;
+  download.checkedAtEnd = step == Step::kChunk || step == Step::kDeferredChunk;
   download.pendingRevision.clear();
   download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
   std::string current = Json::TextOr(sep, "revision", "");
   const FlashTarget target{flash, current};
   bool larger = false;
-  const std::string revision = ListedRevision(target, download.bytes, &larger);
+  const std::string revision = ListedRevision(target.flash, download.bytes, &larger);
   const bool last = !revision.empty() || !larger || step == Step::kWhole ||
                     EndsImage(download, exchange.data, length);
   if (!last) {
@@ -370,6 +431,10 @@ bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange
   }
   if (step == Step::kDeferredChunk) {
     download.pendingRevision = revision;
+    if (Json::TextOr(sep, kPendingKey, "") != revision) {
+      sep[kPendingKey] = revision;
+      exchange.modelChanged = true;
+    }
     // Some SEPs answer the last piece of a good image with a refusal, yet
     // take it and activate it on the reset.
     if (Json::FlagOr(flash, "errorOnLastChunk", false))
@@ -381,6 +446,7 @@ bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange
   download = DriveDownload{};
   exchange.transferred = length;
   sep["revision"] = revision;
+  sep.erase(kPendingKey);
   exchange.modelChanged = true;
   return true;
 }

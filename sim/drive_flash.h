@@ -24,8 +24,12 @@
 // end (mode 7, ATA 3) and has become no listed image when the drive gets
 // any other command is refused then: that command is answered with a
 // deferred error (sense response code 0x71, ILLEGAL REQUEST, ASC 0x2C), as
-// a drive reports an image it could not activate. The download in progress
-// lives in memory only.
+// a drive reports an image it could not activate. A deferred download (mode
+// 0x0E, ATA 0x0E) is checked the same way when its pieces stop: a listed
+// image is held for the activation and saved as the drive's "details"
+// "pendingFirmwareVersion" until a mode 0x0F (in this run or a later one)
+// makes it current; a cut or foreign one is refused at its last piece or at
+// the next other command. The download in progress lives in memory only.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +46,10 @@ struct DriveDownload {
   std::vector<std::uint8_t> bytes;
   std::string pendingRevision;  // a complete deferred download, to activate
   std::size_t firstLength = 0;  // of the download's first piece (an enclosure processor's)
-  bool activatesAtEnd = false;  // taken in pieces that activate the image at its end
+  // Taken in pieces (mode 7 or 0x0E, ATA 3 or 0x0E), so the device checks
+  // the image when the pieces stop coming, whether it activates it then
+  // or later.
+  bool checkedAtEnd = false;
 };
 
 // Runs exchange when it is one of the commands above, or the page 0x86
@@ -65,16 +72,25 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
 // after a 0x0F the SEP is away ("awayUntil" on the virtual clock,
 // sim/virtual_now.h) for "offlineSeconds" and then back with the image's
 // revision and the "afterReset" identity (saved; "afterReset" is used up).
-// A mode 1 or 7 download it has not seen end is refused at the SEP's next
-// other command as a drive's is; "activateMicrocode" answers its Extended
-// INQUIRY Data page as a drive's does.
+// A mode 1, 7 or 0x0E download it has not seen end is refused at the SEP's
+// next other command as a drive's is; a good 0x0E image is held, saved as
+// the SEP's "pendingRevision" until its activation. "activateMicrocode"
+// answers its Extended INQUIRY Data page as a drive's does.
 // True when exchange was a WRITE BUFFER.
 bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange& exchange);
 
 // The same for a tape drive of the controller's "tapeDrives" list, its
 // "flash" and "revision" beside the drive's other keys: it also takes
-// mode 4 (whole, as 5) and mode 6 (chunks, as 7), and any buffer ID.
+// mode 4 (whole, as 5) and mode 6 (chunks, as 7), and any buffer ID; a
+// good deferred image is saved as its "pendingRevision".
 bool ExecuteTapeFlash(nlohmann::json& tape, DriveDownload& download, ScsiExchange& exchange);
+
+// The revision of the image of exactly bytes among the "images" of a
+// device's flash object; empty when none is.
+std::string ListedImageRevision(const nlohmann::json& flash, const std::vector<std::uint8_t>& bytes);
+
+// A drive's "details"."flash" object (an empty one when it has none).
+const nlohmann::json& DriveFlashDetails(const PhysicalDrive& drive);
 
 // After the drive answered a standard INQUIRY: its VERSION byte as the
 // drive's "details"."flash" gives it.

@@ -687,6 +687,7 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
         exchange.message || !m_faults.NamesDevices() ? std::vector<std::string>() : DeviceNames(exchange);
     if (!names.empty() && ApplyFiredFault(m_faults.TakeDeviceCommand(exchange.node, operation, names), exchange))
       return;
+    if (m_devices != nullptr && m_devices->ExecuteTapeFlashAt(Model(), exchange)) return;
     if (ExecuteTapeDriveAtLun(Model(), exchange) || AnswerTapeDriveInquiry(Model(), exchange)) return;
     if (m_devices == nullptr || !m_devices->Execute(Model(), exchange))
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);

@@ -5,9 +5,11 @@
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "common/string_utils.h"
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/flashmod_sep.h"
+#include "core/attributes/flashmod_tape_drive.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_port.h"
@@ -190,8 +192,52 @@ const char* FlashDeviceWord(FlashKind kind) {
     case FlashKind::kController: return "controller";
     case FlashKind::kDrive: return "physical drive";
     case FlashKind::kSep: return "SEP";
+    case FlashKind::kTape: return "tape drive";
   }
   return "device";
+}
+
+bool FlashRequestOfOperation(const std::string& operationName, const std::string& deviceType,
+                             const Core::DeviceOperation& operation, FlashRequest& request) {
+  namespace FSEP = Interface::FlashMod::SEP;
+  namespace FPD = Interface::FlashMod::PhysicalDrive;
+  constexpr int kDefaultMode = 0x07;
+  // A mode as the operation reads it: the low byte of its number.
+  const auto mode = [&operation](const char* name, int fallback) {
+    return operation.HasArgument(name) ? static_cast<int>(Common::StringToNumber(operation.GetArgument(name)) & 0xFF)
+                                       : fallback;
+  };
+  request.operationName = operationName;
+  if (operationName == FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE) {
+    request.kind = FlashKind::kDrive;
+    // An ATA subcommand stands for the WRITE BUFFER mode of the same form.
+    const int ata = mode(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, -1);
+    request.driveMode = ata == 0x03 ? 0x07 : ata == 0x07 ? 0x05 : ata >= 0 ? ata
+                                                         : mode(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, kDefaultMode);
+  } else if (operationName == FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE) {
+    request.kind = FlashKind::kDrive;
+    request.driveMode = mode(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, kDefaultMode);
+  } else if (deviceType != Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP &&
+             (operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||
+              operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE)) {
+    return false;
+  } else if (operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE) {
+    request.kind = FlashKind::kSep;
+    // Without the argument the operation resets the SEP.
+    request.sepReset = !operation.HasArgument(FSEP::ATTR_NAME_RESET_SEP) ||
+                       operation.GetArgument(FSEP::ATTR_NAME_RESET_SEP) == FSEP::ATTR_VALUE_RESET_SEP_TRUE;
+  } else if (operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE) {
+    request.kind = FlashKind::kSep;
+    request.sesMode = mode(FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, 0);
+  } else if (operationName == Interface::FlashMod::TapeDrive::OPERATION_WRITE_FLASH_TAPE_DRIVE) {
+    request.kind = FlashKind::kTape;
+    request.driveMode = mode(Interface::FlashMod::TapeDrive::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, kDefaultMode);
+  } else if (operationName == Interface::FlashMod::ArrayController::OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE) {
+    request.kind = FlashKind::kController;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 std::uint64_t MaximumFlashImageSize(const FlashRequest& request) {
@@ -203,6 +249,7 @@ std::uint64_t MaximumFlashImageSize(const FlashRequest& request) {
       if (request.operationName == Interface::FlashMod::SEP::OPERATION_WRITE_FLASH_SES_FIRMWARE)
         return Operations::MaximumWriteBufferImageSize(request.sesMode == kWholeImageMode);
       return Operations::kMaximumSEPImageSize;
+    case FlashKind::kTape: return Operations::MaximumWriteBufferImageSize(request.driveMode == kWholeImageMode);
   }
   return 0;
 }

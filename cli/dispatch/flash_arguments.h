@@ -13,13 +13,15 @@
 #include "cli/dispatch/storage_utils.h"
 #include "core/attribute_value.h"
 #include "core/device.h"
+#include "core/device_operation.h"
 
-enum class FlashKind { kController, kDrive, kSep };
+// A tape drive is flashed by the diagnostics tool only.
+enum class FlashKind { kController, kDrive, kSep, kTape };
 
 struct FlashRequest {
   FlashKind kind = FlashKind::kController;
   std::string operationName;
-  int driveMode = 0;         // a drive's WRITE BUFFER mode
+  int driveMode = 0;         // a drive's (or a tape drive's) WRITE BUFFER mode
   int sesMode = 0;           // a SES flash's WRITE BUFFER mode
   bool sepReset = false;     // a SEP flash asked for its activation reset
   std::string transferSize;  // as given; empty when not
@@ -34,7 +36,16 @@ struct FlashRequest {
 bool ReadFlashArguments(StorageUTILS& utils, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device,
                         FlashRequest& request, bool& failed);
 
-// "controller", "physical drive" or "SEP", as the messages name the device.
+// The request of a flash operation performed by its name with these
+// arguments (the diagnostics tool's): its kind, and the mode and reset as
+// the operation reads them, absent arguments as their defaults. false for
+// an operation that flashes none of the kinds on a device of deviceType (a
+// SEP flash performed on a controller flashes several SEPs).
+bool FlashRequestOfOperation(const std::string& operationName, const std::string& deviceType,
+                             const Core::DeviceOperation& operation, FlashRequest& request);
+
+// "controller", "physical drive", "SEP" or "tape drive", as the messages
+// name the device.
 const char* FlashDeviceWord(FlashKind kind);
 
 // The longest image the flash of request takes, as its operation counts

@@ -118,10 +118,13 @@ void StorageCLI::Flash() {
     return;
   }
   if (!effect.problem.empty()) {
-    CError::PrintError(printer, "The image was sent, but " + effect.problem, "", 1);
+    CError::PrintError(printer, effect.problem, "", 1);
     return;
   }
   printer.PrintLine("Done.");
+  // A download that activates later says that the device holds it, and
+  // until when it runs what it ran.
+  if (!effect.pending.empty()) printer.PrintLine(effect.pending);
   // A SES flash by mode E+F restarts the SEP, and the flash does not wait
   // for it: until it is back, its controller does not list it.
   if (request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE && request.sesMode == 0xEF)

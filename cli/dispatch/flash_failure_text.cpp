@@ -1,6 +1,8 @@
 #include "cli/dispatch/flash_failure_text.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "cli/facade/mfacade.h"
@@ -28,13 +30,29 @@ std::string ArgumentWords(const std::string& argument) {
   return "a parameter of the flash";
 }
 
+constexpr std::uint32_t kNotFoundBit = 0x80000000u;
+
+// The additional status of an enclosure processor's result (0 when none).
+std::uint32_t AdditionalStatus(const Core::OperationReturn& result) {
+  return static_cast<std::uint32_t>(
+      std::strtoul(result.GetValueFor(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS).c_str(),
+                   nullptr, 10));
+}
+
+// Whether the result is that of a SEP not found again after its reset:
+// bit 31 of its additional status, whatever the SEP said before.
+bool SepNotFoundAgain(const Core::OperationReturn& result) {
+  return result.HasAttribute(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS) &&
+         (AdditionalStatus(result) & kNotFoundBit) != 0;
+}
+
 // The words of the result's status: its display text, or for a device's
 // refusal of its image that refusal; empty for a status without words.
 std::string StatusWords(const Core::OperationReturn& result) {
   namespace Ret = Interface::NIMBMod::OperationReturn;
   const std::string status = result.GetValueFor(Ret::ATTR_NAME_STATUS);
   if (status == Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)
-    return "Image refused by the device";
+    return SepNotFoundAgain(result) ? std::string() : "Image refused by the device";
   const std::string text = MapString(status);
   return text == status ? std::string() : text;
 }
@@ -69,9 +87,17 @@ std::string FailureDetail(const Core::OperationReturn& result) {
   // An enclosure processor's own reason for refusing its image, and bit 31
   // when it was not found again after its reset.
   const char* additional = Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS;
-  if (result.HasAttribute(additional))
+  if (SepNotFoundAgain(result)) {
+    // Bit 31 is the flash's own "not found"; the bits below it what the SEP
+    // said of its image before its reset.
+    const std::uint32_t said = AdditionalStatus(result) & ~kNotFoundBit;
+    if (said != 0)
+      detail.append(detail.empty() ? "" : "\n")
+          .append("Before its reset the SEP answered the image with additional status " + std::to_string(said) + ".");
+  } else if (result.HasAttribute(additional)) {
     detail.append(detail.empty() ? "Additional status " : ", additional status ")
         .append(result.GetValueFor(additional));
+  }
   return detail;
 }
 
@@ -95,7 +121,7 @@ void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result,
                        const FlashRevisionCheck::Effect& effect) {
   namespace FRet = Interface::FlashMod::OperationReturn;
   const std::string unresumed = UnresumedActivity(result);
-  const std::string notTaken = effect.problem.empty() ? "" : "The image was sent, but " + effect.problem;
+  const std::string notTaken = effect.problem;
   if (result.HasAttributeAndIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
                                FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED)) {
     // The flash itself went through; whether the image took is what the
@@ -123,6 +149,22 @@ void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result,
                        lines, 1);
     return;
   }
-  add(effect.problem.empty() ? "" : std::string("Read again, ") + effect.problem);
+  if (!effect.uncertainRefusal.empty() &&
+      result.HasAttributeAndIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
+                               FRet::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)) {
+    CError::PrintError(printer, effect.uncertainRefusal, lines, 1);
+    return;
+  }
+  if (SepNotFoundAgain(result)) {
+    // Not found is not refused: what the SEP runs is not known.
+    if (!effect.notFound && !effect.now.empty())
+      add("Read again, its controller lists the SEP with firmware " + effect.now + ".");
+    CError::PrintError(printer,
+                       "The image was sent and the SEP was reset, but the SEP was not found again after its reset: "
+                       "the firmware it runs is not known.",
+                       lines, 1);
+    return;
+  }
+  add(effect.problem);
   CError::PrintError(printer, CMFacade::kCommandFailedMessage, lines, 1);
 }

@@ -9,9 +9,11 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_tape_drive.h"
 #include "core/device_finder.h"
 #include "operations/flash/flash_product_table.h"
 #include "operations/flash/microcode_activation.h"
+#include "operations/framework/product_identification.h"
 
 namespace {
 
@@ -21,19 +23,10 @@ namespace FPD = Interface::FlashMod::PhysicalDrive;
 namespace FSEP = Interface::FlashMod::SEP;
 
 typedef Common::shared_ptr<Core::Device> Handle;
+typedef FlashRevisionCheck::Form Form;
 
 constexpr int kDeferredMode = 0x0E;
 constexpr int kDownloadAndActivate = 0xEF;
-
-// Whether a flash that succeeds puts the image's firmware to work at once
-// on a device whose re-read shows its revision: a physical drive flashed
-// immediately, unless by mode E alone, which leaves the activation for
-// later. (A controller runs its new firmware after a restart; a SEP's
-// case is SepTakesEffectNow.)
-bool TakesEffectNow(FlashKind kind, const std::string& operationName, int driveMode) {
-  return kind == FlashKind::kDrive && operationName == FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE &&
-         driveMode != kDeferredMode;
-}
 
 // The download mode of sep's flash product (0 when it has none).
 int ProductMode(Handle sep) {
@@ -42,42 +35,89 @@ int ProductMode(Handle sep) {
   return info.m_Mode;
 }
 
-// Whether a SEP flash that succeeds runs the image's firmware, found
-// again, once the command ends: a product flashed by mode 7, or by mode E
-// then F with its reset asked for (the flash waits for the SEP to come
-// back); a SES flash by mode 5 or 7. A mode E download alone (or an E then
-// F product without the reset) leaves the activation pending; a SES flash
-// by mode E+F restarts the SEP and does not wait for it, so only its
-// answers tell.
-bool SepTakesEffectNow(Handle sep, const FlashRequest& request) {
-  if (request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE)
-    return request.sesMode == 0x05 || request.sesMode == 0x07;
-  const int mode = ProductMode(sep);
-  return mode == 0x07 || (mode == kDownloadAndActivate && request.sepReset);
+// How the flash of request on device meets the image's activation. A
+// drive: a deferred update is queued with its controller; a download by
+// mode E alone waits for a later activation; every other form activates.
+// A SEP: a product flashed by mode 7, or by mode E then F with its reset
+// asked for (the flash waits for the SEP to come back), activates; a mode
+// E product, or an E then F one without the reset, holds the image, and
+// when the reset was asked for its activation did not happen; a SES flash
+// by mode 5 or 7 activates, by mode E holds, by mode E+F restarts the SEP
+// without waiting for it.
+Form FormOf(const Handle& device, const FlashRequest& request) {
+  switch (request.kind) {
+    case FlashKind::kController:
+      return Form::kLater;
+    case FlashKind::kDrive:
+      if (request.operationName == FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE) return Form::kQueued;
+      [[fallthrough]];
+    case FlashKind::kTape:
+      return request.driveMode == kDeferredMode ? Form::kHeld : Form::kNow;
+    case FlashKind::kSep:
+      break;
+  }
+  if (request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE) {
+    if (request.sesMode == kDeferredMode) return Form::kHeld;
+    return request.sesMode == 0x05 || request.sesMode == 0x07 ? Form::kNow : Form::kLater;
+  }
+  switch (ProductMode(device)) {
+    case 0x07: return Form::kNow;
+    case kDownloadAndActivate: return request.sepReset ? Form::kNow : Form::kHeld;
+    case kDeferredMode: return request.sepReset ? Form::kAskedNotPerformed : Form::kHeld;
+    default: return Form::kLater;
+  }
 }
 
-bool IsZeroWwid(const std::string& wwid) { return wwid.find_first_not_of("0 ") == std::string::npos; }
+// The revision a device of kind reports.
+std::string RevisionOf(const Core::Device& device, FlashKind kind) {
+  return Common::Trim(device.GetValueFor(kind == FlashKind::kTape ? Interface::StorageMod::TapeDrive::ATTR_NAME_REVISION_LEVEL
+                                                                  : PD::ATTR_NAME_FIRMWARE_REVISION));
+}
+
+// What identifies a SEP of the tree, as its attributes give it.
+Operations::SepIdentity IdentityOf(const Handle& sep) {
+  Operations::SepIdentity identity;
+  identity.product = GetProductID(sep);
+  identity.wwid = Common::Trim(sep->GetValueFor(SEP::ATTR_NAME_WWID));
+  identity.port = Common::Trim(sep->GetValueFor(SEP::ATTR_NAME_PORT));
+  const int box = Common::StringToNumber(sep->GetValueFor(SEP::ATTR_NAME_BOX));
+  identity.box = box >= 1 && box <= 254 ? static_cast<std::uint8_t>(box) : 0;
+  return identity;
+}
 
 // The SEP as its controller reports it now. A SEP's own re-read keeps its
 // revision; only its controller's discovery reads it, so the controller is
-// discovered again and the SEP looked for by what identifies it: its WWID
-// (a SEP that restarts may come back under another number, as the flash's
-// own search allows), or its number where it has no WWID. Empty when it is
-// not found again.
-Handle RereadSep(const Handle& sep, const std::string& wwid) {
+// discovered again and the SEP looked for by the rule the flash's own
+// search uses: its WWID, or its product at its port and box (a SEP that
+// restarts may come back under another number and, where its WWID follows
+// its number, another WWID). Empty when it is not found again.
+Handle RereadSep(const Handle& sep, const Operations::SepIdentity& before) {
   const Handle controller = GetControllerOfDevice(sep);
   if (!controller) return Handle();
-  const bool byWwid = !IsZeroWwid(wwid);
-  if (!byWwid && !sep->HasAttribute(SEP::ATTR_NAME_DEVICE_NUMBER)) return Handle();
-  const std::string number = sep->GetValueFor(SEP::ATTR_NAME_DEVICE_NUMBER);
   Core::Device::ReenumeratePredicate everything;
   controller->Reenumerate(everything);
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, SEP::ATTR_VALUE_TYPE_SEP));
-  if (byWwid)
-    finder.AddCriterion(Core::Attribute(SEP::ATTR_NAME_WWID, wwid));
-  else
-    finder.AddCriterion(Core::Attribute(SEP::ATTR_NAME_DEVICE_NUMBER, number));
+  Common::list<Handle> seps;
+  finder.Find(seps, Core::DeviceFinder::kDepthFirst);
+  for (const Handle& candidate : seps)
+    if (Operations::IsSameSep(before, IdentityOf(candidate))) return candidate;
+  return Handle();
+}
+
+// The tape drive as its controller reports it now: a tape drive's own
+// re-read keeps its revision, so its controller is discovered again and
+// the drive found by its number. Empty when it is not found again.
+Handle RereadTape(const Handle& tape) {
+  namespace TD = Interface::StorageMod::TapeDrive;
+  const Handle controller = GetControllerOfDevice(tape);
+  if (!controller) return tape;
+  const std::string number = tape->GetValueFor(TD::ATTR_NAME_DEVICE_NUMBER);
+  Core::Device::ReenumeratePredicate everything;
+  controller->Reenumerate(everything);
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, TD::ATTR_VALUE_TYPE_TAPE_DRIVE));
+  finder.AddCriterion(Core::Attribute(TD::ATTR_NAME_DEVICE_NUMBER, number));
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 
@@ -86,25 +126,33 @@ Handle RereadSep(const Handle& sep, const std::string& wwid) {
 FlashRevisionCheck::FlashRevisionCheck(const Handle& device, const FlashRequest& request)
     : m_device(device),
       m_request(request),
-      m_before(Common::Trim(device->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION))),
-      m_wwid(request.kind == FlashKind::kSep ? Common::Trim(device->GetValueFor(SEP::ATTR_NAME_WWID)) : ""),
-      m_takesEffectNow(request.kind == FlashKind::kSep
-                           ? SepTakesEffectNow(device, request)
-                           : TakesEffectNow(request.kind, request.operationName, request.driveMode)) {}
+      m_before(RevisionOf(*device, request.kind)),
+      m_form(FormOf(device, request)) {
+  if (request.kind == FlashKind::kSep) m_sep = IdentityOf(device);
+}
 
 bool FlashRevisionCheck::ActivationIsTheDevicesWord() const {
   // A mode 0x0F activation the device took, or a SEP that restarted with
   // it and was found again, is a report of its own.
-  if (m_request.kind == FlashKind::kDrive) return m_request.driveMode != kDownloadAndActivate;
+  if (m_request.kind == FlashKind::kDrive || m_request.kind == FlashKind::kTape)
+    return m_request.driveMode != kDownloadAndActivate;
   return !(m_request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE &&
            ProductMode(m_device) == kDownloadAndActivate);
 }
 
 void FlashRevisionCheck::AskActivation(bool succeeded) {
-  if (!succeeded || !m_takesEffectNow || !ActivationIsTheDevicesWord()) return;
+  if (!succeeded) return;
+  const bool asked = (m_form == Form::kNow && ActivationIsTheDevicesWord()) || m_form == Form::kHeld ||
+                     m_form == Form::kAskedNotPerformed;
+  if (!asked) return;
   auto* scsi = dynamic_cast<SCSIDevice*>(m_device.get());
   m_activation = static_cast<int>(scsi != nullptr ? Operations::ReadMicrocodeActivation(*scsi)
                                                   : Operations::MicrocodeActivation::kUnreadable);
+}
+
+bool FlashRevisionCheck::RefusedAfterwards() const {
+  return m_activation >= 0 &&
+         static_cast<Operations::MicrocodeActivation>(m_activation) == Operations::MicrocodeActivation::kImageRefused;
 }
 
 bool FlashRevisionCheck::ActivationReported(std::string& why) const {
@@ -113,10 +161,7 @@ bool FlashRevisionCheck::ActivationReported(std::string& why) const {
   const std::string word = FlashDeviceWord(m_request.kind);
   const auto activation = static_cast<MicrocodeActivation>(m_activation);
   if (m_activation >= 0 && activation == MicrocodeActivation::kAtLastWriteBuffer) return true;
-  if (m_activation >= 0 && activation == MicrocodeActivation::kImageRefused)
-    why = "The " + word + " refused the image when it was to activate it (a cut or foreign image): it runs the "
-          "firmware it ran before.";
-  else if (m_activation >= 0 && activation == MicrocodeActivation::kAfterResetOrPowerOn)
+  if (m_activation >= 0 && activation == MicrocodeActivation::kAfterResetOrPowerOn)
     why = "The " + word +
           " puts new firmware to work after a reset or a power-on: until then nothing shows that it took the image.";
   else
@@ -125,20 +170,96 @@ bool FlashRevisionCheck::ActivationReported(std::string& why) const {
   return false;
 }
 
+std::string FlashRevisionCheck::HeldRefusal() const {
+  return std::string("The ") + FlashDeviceWord(m_request.kind) +
+         " refused the image (a cut or foreign image): it holds no new firmware and runs " +
+         (m_before.empty() ? std::string("the firmware it ran before") : m_before) + ".";
+}
+
 FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
   Effect effect;
-  // A flash whose image starts later is what the device's answers said.
-  effect.confirmed = !m_takesEffectNow;
-  if (!m_takesEffectNow) return effect;
-  const Handle now = m_request.kind == FlashKind::kSep ? RereadSep(m_device, m_wwid) : m_device;
-  if (!now) {
-    effect.problem = "the SEP was not found when its controller was read again: the firmware it runs is not known.";
+  const std::string word = FlashDeviceWord(m_request.kind);
+  switch (m_form) {
+    case Form::kLater:
+      effect.confirmed = true;
+      return effect;
+    case Form::kQueued:
+      // The controller checked the package, and the image in it, when it
+      // queued it.
+      effect.confirmed = succeeded;
+      if (succeeded)
+        effect.pending = "The controller holds the new image for the physical drive, which runs " +
+                         (m_before.empty() ? std::string("its old firmware") : m_before) +
+                         " until the image is applied at the controller's next restart.";
+      return effect;
+    case Form::kHeld:
+      // The flash resets such a SEP after a refused download too: its
+      // last piece may be answered with a refusal for an image it takes.
+      if (!succeeded && m_request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE &&
+          ProductMode(m_device) == kDownloadAndActivate)
+        effect.uncertainRefusal =
+            "The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for "
+            "an image it takes: only its reset shows whether it holds the new firmware, and until then it runs " +
+            (m_before.empty() ? std::string("its old firmware") : m_before) +
+            ". Flash it with immediate=enable to have it reset and found again.";
+      if (!succeeded) return effect;
+      if (RefusedAfterwards()) {
+        effect.refused = true;
+        effect.problem = HeldRefusal();
+        return effect;
+      }
+      effect.confirmed = true;
+      effect.pending = "The " + word + " holds the new image and runs " +
+                       (m_before.empty() ? std::string("its old firmware") : m_before) + " until its next reset" +
+                       (m_request.kind == FlashKind::kSep ? "" : " or power-on") + ".";
+      return effect;
+    case Form::kNow:
+    case Form::kAskedNotPerformed:
+      break;
+  }
+  const Handle now = m_request.kind == FlashKind::kSep    ? RereadSep(m_device, m_sep)
+                    : m_request.kind == FlashKind::kTape ? RereadTape(m_device)
+                                                         : m_device;
+  if (!now && m_request.kind == FlashKind::kTape) {
+    effect.problem = "The image was sent, but the tape drive was not found when its controller was read again: the "
+                     "firmware it runs is not known.";
     return effect;
   }
-  const std::string after = Common::Trim(now->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION));
+  if (!now) {
+    effect.notFound = true;
+    effect.problem =
+        "The image was sent, but the SEP was not found when its controller was read again: the firmware it runs is "
+        "not known.";
+    return effect;
+  }
+  const std::string after = RevisionOf(*now, m_request.kind);
   effect.confirmed = !after.empty() && after != m_before;
-  if (effect.confirmed || !succeeded) return effect;
-  effect.unchanged = std::string("The ") + FlashDeviceWord(m_request.kind) + " accepted the image and still reports " +
+  if (!succeeded) {
+    effect.now = after;
+    return effect;
+  }
+  if (RefusedAfterwards() && m_form == Form::kAskedNotPerformed) {
+    effect.confirmed = false;
+    effect.refused = true;
+    effect.problem = HeldRefusal();
+    return effect;
+  }
+  if (RefusedAfterwards()) {
+    effect.confirmed = false;
+    effect.refused = true;
+    effect.problem = "The " + word +
+                     " refused the image when it was to activate it (a cut or foreign image): it runs the firmware "
+                     "it ran before.";
+    return effect;
+  }
+  if (effect.confirmed) return effect;
+  const std::string runs = after.empty() ? std::string("no firmware revision it reports") : after;
+  if (m_form == Form::kAskedNotPerformed) {
+    effect.problem = "The SEP took the image, but immediate=enable could not activate it: a SEP of this product "
+                     "puts new firmware to work only at its next reset, and it still runs " + runs + ".";
+    return effect;
+  }
+  effect.unchanged = "The " + word + " accepted the image and still reports " +
                      (after.empty() ? "no firmware revision" : after) + ".";
   std::string why;
   if (!ActivationReported(why)) effect.problem = why;

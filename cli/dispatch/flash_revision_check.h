@@ -1,15 +1,24 @@
-// Whether a flash put the image's firmware to work on a device whose
-// re-read shows its revision. An image carries no revision the tool could
-// read (a SEP's S-record header is free text), so the device's own answers
-// are all there is: a revision other than before shows the new firmware at
-// work. An unchanged one proves nothing by itself: the device may have been
-// flashed again with the firmware it runs, or may still wait for the rest
-// of a cut image. It is said as it is, and counts as done only where the
-// device reported the activation done: a mode 0x0F activation it took, a
-// SEP that restarted and was found again, or a device whose Extended
-// INQUIRY Data page says it activates new firmware before the last WRITE
-// BUFFER of the download completes. A SEP that is not found again when its
-// controller is read is a failure: what it runs is not known.
+// Whether a flash put the image's firmware to work, or has the device
+// hold it for later, as the device's own answers show. An image carries no
+// revision the tool could read (a SEP's S-record header is free text), so
+// the device's answers are all there is: a revision other than before shows
+// the new firmware at work. An unchanged one proves nothing by itself: the
+// device may have been flashed again with the firmware it runs, or may
+// still wait for the rest of a cut image. It is said as it is, and counts
+// as done only where the device reported the activation done: a mode 0x0F
+// activation it took, a SEP that restarted and was found again, or a
+// device whose Extended INQUIRY Data page says it activates new firmware
+// before the last WRITE BUFFER of the download completes.
+//
+// A download that activates later (mode E, a deferred update queued with
+// the controller, a SEP flashed without its reset) is checked by the device
+// when its last piece arrives, as an immediate one is: the device is asked
+// right after it, and one that refuses the image fails the flash; one that
+// holds it is said to, with when it runs it. An activation the user asked
+// for (immediate=enable) that the device did not perform is a failure that
+// names the revision it still runs. A SEP is found again by the rule the
+// flash itself uses (Operations::IsSameSep); one not found is a failure:
+// what it runs is not known.
 #ifndef QMVLK_CLI_DISPATCH_FLASH_REVISION_CHECK_H_
 #define QMVLK_CLI_DISPATCH_FLASH_REVISION_CHECK_H_
 
@@ -17,38 +26,63 @@
 
 #include "cli/dispatch/flash_arguments.h"
 #include "core/device.h"
+#include "operations/flash/sep_identity.h"
 
 class FlashRevisionCheck {
  public:
-  // What the device was seen to run after the flash.
+  // What the device was seen to run, or hold, after the flash.
   struct Effect {
-    // The device now reports a revision other than before; or the flash
-    // activates the image later, and the device's answers are all there
-    // is to go by.
+    // The device now reports a revision other than before, holds the new
+    // image for later, or activates it where its answers cannot be read
+    // again at once (a controller, a SEP restarting).
     bool confirmed = false;
     // After a flash that succeeded and was to take effect at once, while
     // the device reports the revision it ran before: what it reports, said
     // in place of "Done." ("The physical drive accepted the image and still
     // reports HPD8.").
     std::string unchanged;
-    // Why the flash cannot be said done: a clause after a failure or a SEP
-    // not found ("the SEP was not found ..."), or, with unchanged, the
-    // sentence that says what the device did not report.
+    // Why the flash cannot be said done, one whole sentence: the device
+    // refused the image, did not report it active, did not activate it as
+    // asked, or (a SEP) was not found again.
     std::string problem;
+    // problem is the device's refusal of the image.
+    bool refused = false;
+    // problem is a SEP not found when its controller was read again.
+    bool notFound = false;
+    // After "Done.": that the device holds the new image and when it runs
+    // it.
+    std::string pending;
+    // After a SEP flashed by mode E then F without its reset answered the
+    // image with a refusal: why that refusal does not tell whether the SEP
+    // holds the image (such a SEP's last piece may be answered so for a
+    // good one; only its reset shows), in place of the plain failure.
+    std::string uncertainRefusal;
+    // After a flash that failed: the revision the device reports when read
+    // again (a SEP found again); empty when it was not read.
+    std::string now;
   };
 
   // Notes what device runs before request is performed on it.
   FlashRevisionCheck(const Common::shared_ptr<Core::Device>& device, const FlashRequest& request);
 
   // Asks the device, right after a flash that succeeded and before anything
-  // else reaches it, when it activates what it took by WRITE BUFFER mode 5
-  // or 7 (a device reports an image it could not activate on the command
-  // that follows the download).
+  // else reaches it, whether it took the image: a device reports an image
+  // it could not take, or could not activate, on the command that follows
+  // the download.
   void AskActivation(bool succeeded);
 
   // Reads the device again (a SEP through its controller) after the flash,
   // whatever its result; succeeded tells whether the operation did.
   Effect Check(bool succeeded) const;
+
+  // How the flash of request meets the image's activation.
+  enum class Form {
+    kNow,                  // activated by the flash itself
+    kHeld,                 // downloaded for a later activation (mode E)
+    kQueued,               // a deferred update the controller applies at its next restart
+    kAskedNotPerformed,    // immediate=enable on a SEP whose product has no activation step
+    kLater,                // a controller, or a SEP restarting without a wait: not read again
+  };
 
  private:
   // Whether the device reported the image it took active; why says
@@ -57,12 +91,16 @@ class FlashRevisionCheck {
   // Whether the device's own answer tells when it activates the image
   // (a WRITE BUFFER mode 5 or 7 download).
   bool ActivationIsTheDevicesWord() const;
+  // Whether the device refused the image on the command after it.
+  bool RefusedAfterwards() const;
+  // The device's refusal of an image it was to hold, as said.
+  std::string HeldRefusal() const;
 
   Common::shared_ptr<Core::Device> m_device;
   FlashRequest m_request;
   std::string m_before;
-  std::string m_wwid;  // a SEP's, as its controller reported it before
-  bool m_takesEffectNow;
+  Operations::SepIdentity m_sep;  // a SEP's, as its controller reported it before
+  Form m_form;
   int m_activation = -1;  // an Operations::MicrocodeActivation once asked
 };
 

@@ -46,7 +46,12 @@ TEST_F(DiagReportFileProcessTest, AFileThatCannotBeOpenedIsRefusedWithItsNameAnd
        "or directory)."},
       {"plain/r.zip",
        "Error: Could not open file plain/r.zip: a new file could not be made in the folder plain (Not a directory)."},
+      // Each cause said once, truly: a folder named as the file, and a
+      // folder that is there but takes no new file.
+      {"adir", "Error: Could not open file adir: it is a directory."},
+      {"/proc/self/status", "Error: Could not open file /proc/self/status: the folder /proc/self takes no new file."},
   };
+  std::filesystem::create_directory(m_dir.file("adir"));
   const std::vector<std::string> before = EntryNames(m_dir.path());
   for (const auto& c : cases) {
     std::string output;

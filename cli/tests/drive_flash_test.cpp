@@ -3,9 +3,12 @@
 // with hpd9.bin in the run's directory. What the run sent is read from the
 // simulator's command log, what the drive and its controller kept from the
 // saved topology.
+#include <zlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "cli/tests/diagnostics_tool_fixture.h"
 
@@ -334,6 +337,16 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
 }
 
 TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
+  // The SATA drive lists the image as SAD2: the tool's verdict follows
+  // what the drive runs afterwards.
+  std::ifstream in(m_dir.file("blocks.bin"), std::ios::binary);
+  const std::string blocks((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json lab = Saved();
+  lab["controllers"][0]["physicalDrives"][1]["details"]["flash"]["images"] = json::array(
+      {{{"size", blocks.size()},
+        {"crc32", ::crc32(0L, reinterpret_cast<const Bytef*>(blocks.data()), static_cast<uInt>(blocks.size()))},
+        {"revision", "SAD2"}}});
+  Save(lab);
   ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
                     {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}),
             0)
@@ -342,6 +355,7 @@ TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
       {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
       {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
   EXPECT_EQ(Downloads(), expected);
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][1]["firmwareVersion"], "SAD2");
 }
 
 // The deferred update takes any transfer size its package's 24-bit fields

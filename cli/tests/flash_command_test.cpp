@@ -149,7 +149,7 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
   } kCases[] = {
       {"ctrl slot=0 flash file=missing.bin", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=folder", "", "Invalid parameters.  Regular file does not exist."},
-      {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file cannot be opened."},
+      {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file empty.bin holds no image: its length is 0."},
       {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is too large for the controller"},
       {"ctrl slot=0 flash file=package.bin", "", "package.bin holds a component package"},
       // sysfs gives a page as the length of a few bytes of text.

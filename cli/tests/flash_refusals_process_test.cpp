@@ -187,7 +187,9 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     const char* message;
     bool sent;  // the image reached the controller, which refused it
   } kCases[] = {
-      {"empty", "empty.bin", "Invalid parameters. file cannot be opened.", false},
+      {"empty", "empty.bin", "Invalid parameters. file empty.bin holds no image: its length is 0.", false},
+      {"a file of the system whose length reads 0", "/proc/self/status",
+       "Invalid parameters. file /proc/self/status holds no image: its length is 0.", false},
       {"truncated header", "header.bin", kRefused, true},
       {"truncated body", "body.bin", kRefused, true},
       {"wrong checksum", "checksum.bin", kRefused, true},
@@ -320,7 +322,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular},
       {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular},
       {"drive-flash-lab.json", drive + "directory.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened."},
+      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file empty.bin holds no image: its length is 0."},
       {"drive-flash-lab.json", drive + "hpd9.bin transfersize=16777216", kTransfer},
       {"drive-flash-lab.json", deferredDrive + "zero.bin", kNoFirmware},
       {"drive-flash-lab.json", deferredDrive + "deferred.bin",
@@ -542,16 +544,15 @@ TEST_F(FlashRefusalsTest, NoFlashEndsDoneOnTheOldFirmwareOrFailsOnTheNew) {
     return static_cast<std::uint64_t>(
         ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
   };
-  // The SEP lists the text image as 3.10; it keeps its WWID across the
-  // restart that gives it a new number.
+  // The SEP lists the text image as 3.10. The restart gives SEP 15874 a
+  // new number and, as the lab's WWIDs follow the numbers, a new WWID: it
+  // is found again at its port and box.
   const auto listText = [&](json& lab) {
     lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0] = {
         {"size", text.size()}, {"crc32", crc(text)}, {"revision", "3.10"}};
   };
   const auto renumber = [](json& lab) {
-    json& sep = lab["controllers"][0]["enclosures"][2]["sep"];
-    sep["wwid"] = "5001E5C0000FEE01";
-    sep["flash"]["afterReset"] = {{"number", 16000}};
+    lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["afterReset"] = {{"number", 16000}};
   };
   const std::function<void(json&)> nothing = [](json&) {};
   const char* kRefusedAtActivation = "refused the image when it was to activate it (a cut or foreign image): it runs "
@@ -602,7 +603,7 @@ TEST_F(FlashRefusalsTest, NoFlashEndsDoneOnTheOldFirmwareOrFailsOnTheNew) {
       // A header whose last word is no revision.
       {"sep-flash-lab.json", "ctrl slot=0 sep 15875 flash immediate=enable forced file=build.txt", listText, 0,
        "Done.", "/controllers/0/enclosures/3/sep/revision", "3.10"},
-      // Found again by its WWID under its new number.
+      // Found again at its place under its new number and WWID.
       {"sep-flash-lab.json", "ctrl slot=0 sep 15874 flash immediate=enable forced file=sep-ef.bin", renumber, 0,
        "Done.", "/controllers/0/enclosures/2/sep/revision", "1.50"},
   };
@@ -650,10 +651,11 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 65536));
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_NE(Flat(m_output).find("The physical drive accepted the image and still reports HPD8. Error: The physical "
-                                "drive refused the image when it was to activate it"),
+  // One sentence, the refusal: never "accepted" before it.
+  EXPECT_NE(Flat(m_output).find("Error: The physical drive refused the image when it was to activate it"),
             std::string::npos)
       << m_output;
+  EXPECT_EQ(m_output.find("accepted"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
   // The whole image takes effect, and is reported done.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/tests/command_server.h"
 #include "cli/tests/diagnostics_tool_fixture.h"
 
 namespace {
@@ -323,8 +324,13 @@ TEST_F(SepFlashTest, ASepThatComesBackUnderAnotherIdentityIsReportedNotFoundAndL
       {"number", 15880}, {"wwid", "5001E5C0DEADBE01"}, {"box", 7}};
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("additional status 2147483648"), std::string::npos) << m_output;
+  // Not found is said as not found, once, and never as a refusal.
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output,
+                                         "Error: The image was sent and the SEP was reset, but the SEP was not found "
+                                         "again after its reset: the firmware it runs is not known."))
+      << m_output;
+  EXPECT_EQ(m_output.find("refused"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Read again"), std::string::npos) << m_output;
   // Every SEP the controller lists was asked, once.
   EXPECT_EQ(SearchReads().size(), 6u) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["enclosures"][2]["sep"].value("number", 0), 15880);

@@ -6,9 +6,12 @@
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
+#include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "operations/flash/firmware_file.h"
+#include "operations/framework/controller_status_filters.h"
 #include "operations/framework/operation_helpers.h"
 
 namespace Operations {
@@ -29,6 +32,26 @@ bool FileReadError(int errnoValue, Core::OperationReturn& result) {
 }
 
 }  // namespace
+
+Core::FilterReturn ControllerStatusFlashFilter::Apply(Common::shared_ptr<Core::Device> device) {
+  return FilterControllerStatus().Apply(device);
+}
+
+bool ImageArgumentsGiven(const Core::DeviceOperation& operation, Core::OperationReturn& result) {
+  namespace FPD = Interface::FlashMod::PhysicalDrive;
+  if (!operation.HasArgument(FPD::ATTR_NAME_BUFFER_ADDRESS))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_ADDRESS, result);
+  if (!operation.HasArgument(FPD::ATTR_NAME_BUFFER_SIZE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_SIZE, result);
+  return result.IsSuccess();
+}
+
+void PublishUniqueIdOf(const Core::Device& device, Core::OperationReturn& result) {
+  const std::string uniqueId = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  if (!uniqueId.empty())
+    PublishAttribute(result,
+                     Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
+}
 
 void MarkActivationRefused(Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;

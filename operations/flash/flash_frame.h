@@ -26,6 +26,7 @@
 #include "core/capability.h"
 #include "core/device.h"
 #include "core/device_operation.h"
+#include "core/filter.h"
 #include "core/operation_return.h"
 #include "operations/flash/firmware_image.h"
 
@@ -50,6 +51,35 @@ inline std::uint64_t MaximumWriteBufferImageSize(bool whole) {
 inline bool WriteBufferImageFits(bool whole, std::uint32_t size) {
   return (whole || size >= 1) && size <= MaximumWriteBufferImageSize(whole);
 }
+
+// The WRITE BUFFER modes and the default chunk length of the drive and
+// tape drive flashes: download with offsets and save (the default), the
+// same with the activation deferred, the activation of a deferred
+// download, and 239, the two of them one after the other.
+inline constexpr std::uint8_t kSaveDownloadMode = 7;
+inline constexpr std::uint32_t kDefaultDownloadChunk = 32768;
+inline constexpr std::uint8_t kDeferredDownloadMode = 14;
+inline constexpr std::uint8_t kActivateDeferredMode = 15;
+inline constexpr std::uint8_t kDownloadThenActivateMode = 239;
+
+// The availability of a flash that the device's controller status alone
+// decides (FilterControllerStatus, its verdict unchanged): the physical
+// drive flash's WriteFlashPhysicalDriveFilter and the tape drive flash's
+// WriteFlashTapeDriveFilter.
+class ControllerStatusFlashFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override;
+};
+
+// The first steps of a flash of an image in memory: a missing
+// ATTR_NAME_BUFFER_ADDRESS, then a missing ATTR_NAME_BUFFER_SIZE, is
+// ATTR_VALUE_STATUS_ARGUMENT_MISSING naming it (the size when both are).
+// true when both are given.
+bool ImageArgumentsGiven(const Core::DeviceOperation& operation, Core::OperationReturn& result);
+
+// The last step of a flash: device's ATTR_NAME_UNIQUE_ID on result, unless
+// it has none.
+void PublishUniqueIdOf(const Core::Device& device, Core::OperationReturn& result);
 
 // Marks a failed result as the refusal of an activation that followed a
 // whole download (ATTR_NAME_ACTIVATION_REFUSED): without it a mode 239

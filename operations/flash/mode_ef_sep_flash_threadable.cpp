@@ -23,6 +23,7 @@
 #include "core/device_finder.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/flash_product_table.h"
+#include "operations/flash/sep_identity.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
 #include "schema/physical_drive.h"
@@ -67,6 +68,9 @@ struct Identity {
   std::string pathPort;  // port and box on the active alternate path
   std::uint8_t pathBox = 0;
   bool pathPresent = false;
+
+  // As the rule that finds a SEP again compares it.
+  SepIdentity Seen() const { return SepIdentity{product, wwid, port, box, pathPresent ? pathPort : "", pathBox}; }
 };
 
 bool IsPortName(const char* name) {
@@ -99,8 +103,6 @@ bool ReadIdentity(BMICDevice& bmic, std::uint16_t number, Identity& identity) {
   }
   return read.IsSuccess();
 }
-
-bool IsZeroWwid(const std::string& wwid) { return wwid.find_first_not_of('0') == std::string::npos; }
 
 // The WWID text with 8 added to its last byte.
 std::string ShiftedWwid(const std::string& wwid) {
@@ -231,22 +233,17 @@ void ModeEFSEPFlashThreadable::Rediscover() {
       // An all-zero WWID is an identity that could not be read, not one:
       // two such would otherwise match each other.
       const bool zero = IsZeroWwid(identity.wwid) || IsZeroWwid(m_wwid);
-      if (!zero && identity.wwid == m_wwid) {
-        found = true;
-      } else if (IsSEPIdentityMatchProduct(m_productId)) {
+      // The WWID, or the place (IsSameSep); some products also by their
+      // product id, or by a WWID moved by 8 across a firmware revision.
+      found = IsSameSep(SepIdentity{m_productId, m_wwid, m_port, m_box, m_alternatePort, m_alternateBox},
+                        identity.Seen());
+      if (!found && IsSEPIdentityMatchProduct(m_productId)) {
         found = identity.product == m_productId;
-      } else if (IsSEPAddressShiftProduct(m_productId) && !zero) {
+      } else if (!found && IsSEPAddressShiftProduct(m_productId) && !zero) {
         if (m_firmwareRevision > 0 && m_firmwareRevision <= kShiftRevision)
           found = ShiftedWwid(m_wwid) == identity.wwid;
         else if (m_firmwareRevision > kShiftRevision)
           found = ShiftedWwid(identity.wwid) == m_wwid;
-      }
-      if (!found && identity.product == m_productId && !m_port.empty() && m_box != 0 && identity.box != 0 &&
-          !identity.port.empty()) {
-        if (m_alternatePort.empty() || m_alternateBox == 0)
-          found = identity.port == m_port && identity.box == m_box;
-        else if (identity.pathPresent)
-          found = identity.pathPort == m_alternatePort && identity.pathBox == m_alternateBox;
       }
     }
   }

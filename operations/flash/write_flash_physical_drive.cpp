@@ -9,10 +9,8 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_physical_drive.h"
-#include "core/filter.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/framework/change_record.h"
-#include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record_scsi.h"
 #include "operations/framework/operation_helpers.h"
 
@@ -25,20 +23,8 @@ namespace Cap = Interface::NIMBMod::Capability;
 namespace FPD = Interface::FlashMod::PhysicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
-constexpr std::uint32_t kDefaultMode = 7;
-constexpr std::uint32_t kDefaultChunk = 32768;
-constexpr std::uint32_t kDownloadThenActivate = 239;
-constexpr std::uint32_t kDeferredDownload = 14;
-constexpr std::uint32_t kActivate = 15;
 constexpr std::uint32_t kAtaBlock = 512;
 constexpr std::uint32_t kAtaMaxBlocks = 0xFFFF;
-
-class WriteFlashPhysicalDriveFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    return FilterControllerStatus().Apply(device);
-  }
-};
 
 bool IsSata(const Core::Device& drive) {
   return drive.HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA) ||
@@ -50,7 +36,7 @@ enum class Form { kRefused, kWhole, kChunked, kChunkedThenActivate };
 
 // The form of a mode of the method; false for a mode the method has not.
 bool FormOf(bool ata, std::uint32_t mode, Form& form) {
-  if (mode == kDownloadThenActivate) {
+  if (mode == kDownloadThenActivateMode) {
     form = Form::kChunkedThenActivate;
     return true;
   }
@@ -58,7 +44,7 @@ bool FormOf(bool ata, std::uint32_t mode, Form& form) {
     form = Form::kWhole;
     return true;
   }
-  if (mode == (ata ? 3u : 7u) || mode == kDeferredDownload) {
+  if (mode == (ata ? 3u : 7u) || mode == kDeferredDownloadMode) {
     form = Form::kChunked;
     return true;
   }
@@ -96,7 +82,8 @@ void Send(Schema::PhysicalDrive& drive, bool ata, std::uint32_t mode, const std:
 std::string WriteFlashPhysicalDrive::nameImpl() const { return FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE; }
 
 Common::shared_ptr<Core::Filter> WriteFlashPhysicalDrive::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteFlashPhysicalDriveFilter());
+  // WriteFlashPhysicalDriveFilter
+  return Common::shared_ptr<Core::Filter>(new ControllerStatusFlashFilter());
 }
 
 Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::pCapabilitiesImpl(
@@ -105,9 +92,9 @@ Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::pCapabilitiesImpl(
   root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_BUFFER_ADDRESS, nullptr, "", "", false));
   root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_BUFFER_SIZE, Cap::ATTR_NAME_MINIMUM_VALUE, "1", "", false));
   root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Cap::ATTR_NAME_MAXIMUM_VALUE, "255",
-                                       std::to_string(kDefaultMode), true));
+                                       std::to_string(kSaveDownloadMode), true));
   root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Cap::ATTR_NAME_MAXIMUM_VALUE,
-                                       "4294967295", std::to_string(kDefaultChunk), true));
+                                       "4294967295", std::to_string(kDefaultDownloadChunk), true));
   if (device && IsSata(*device)) {
     Common::shared_ptr<Core::Capability> subcommand =
         FlashParameter(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, Cap::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
@@ -125,16 +112,12 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   const char* modeArgument =
       ata ? FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND : FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
   // A missing image is told first, whatever the mode says.
-  if (!HasArgument(FPD::ATTR_NAME_BUFFER_ADDRESS))
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_ADDRESS, result);
-  if (!HasArgument(FPD::ATTR_NAME_BUFFER_SIZE))
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_SIZE, result);
-  if (!result.IsSuccess()) return result;
+  if (!ImageArgumentsGiven(*this, result)) return result;
   // The mode as given: a value past 8 bits names no mode (its low byte
   // would run another one), and 15 alone has nothing to activate.
-  std::uint8_t mode = kDefaultMode;
+  std::uint8_t mode = kSaveDownloadMode;
   if (HasArgument(modeArgument) && !ReadNumberArgument(*this, modeArgument, mode, result)) return result;
-  if (mode == kActivate) {
+  if (mode == kActivateDeferredMode) {
     SetArgumentInvalid(modeArgument, result);
     return result;
   }
@@ -144,7 +127,7 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   FirmwareImage image;
   if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
   const auto size = static_cast<std::uint32_t>(image.Size());
-  std::uint32_t chunk = kDefaultChunk;
+  std::uint32_t chunk = kDefaultDownloadChunk;
   if (accepted) {
     if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
         !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
@@ -179,20 +162,17 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
       Send(drive, ata, mode, image.Data(), size, chunk, result);
       break;
     case Form::kChunkedThenActivate:
-      Send(drive, ata, kDeferredDownload, image.Data(), size, chunk, result);
+      Send(drive, ata, kDeferredDownloadMode, image.Data(), size, chunk, result);
       if (result.IsSuccess()) {
         Common::DebugLog::PrintfMask(kFlashLogMask, "Activating firmware %s", method);
-        Send(drive, ata, kActivate, nullptr, 0, 0, result);
+        Send(drive, ata, kActivateDeferredMode, nullptr, 0, 0, result);
         if (!result.IsSuccess()) MarkActivationRefused(result);
       }
       break;
   }
   Common::DebugLog::PrintfMask(kFlashLogMask, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
   if (result.IsSuccess()) flash.Changed(flashed);
-  const std::string uniqueId = drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
-  if (!uniqueId.empty())
-    PublishAttribute(result,
-                     Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
+  PublishUniqueIdOf(drive, result);
   return result;
 }
 

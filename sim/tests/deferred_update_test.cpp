@@ -1,6 +1,7 @@
 // The simulated controller's deferred drive updates: a package is queued
-// only when it came in order, whole, with its checksums and the drive's
-// serial number; anything else is refused and nothing is saved.
+// only when it came in order, whole, with its checksums, the drive's
+// serial number and an image the drive lists; anything else is refused and
+// nothing is saved.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -52,7 +53,7 @@ std::vector<std::uint8_t> Package(const std::string& serial) {
 void Seal(std::vector<std::uint8_t>& p) {
   Put32(p, 20, Crc(p, 48, 44));
   Put32(p, 32, Crc(p, 92, 152));
-  Put32(p, 44, Crc(p, 244, 100));
+  Put32(p, 44, Crc(p, 244, p[40] | p[41] << 8));
   Put32(p, 8, Crc(p, 12, 36));
 }
 
@@ -68,6 +69,18 @@ int Chunk(DeferredUpdates& updates, std::uint16_t drive, std::uint8_t count, std
   exchange.dataLength = data.size();
   updates.Collect(drive, count, number, exchange);
   return Asc(exchange);
+}
+
+// The drive of that number and serial number, listing the 100 image bytes
+// of Package as revision NEW1.
+Sim::PhysicalDrive ListingDrive(std::uint16_t number, const std::string& serial) {
+  Sim::PhysicalDrive drive;
+  drive.number = number;
+  drive.serialNumber = serial;
+  const std::vector<std::uint8_t> package = Package(serial);
+  drive.extra["details"]["flash"]["images"] =
+      nlohmann::json::array({{{"size", 100}, {"crc32", Crc(package, 244, 100)}, {"revision", "NEW1"}}});
+  return drive;
 }
 
 int Queue(DeferredUpdates& updates, Sim::Controller& controller, std::uint16_t drive) {
@@ -98,13 +111,21 @@ TEST(DeferredUpdateTest, OnlyAWholeSoundPackageForTheDriveIsQueued) {
          p[172] = 'X';
          Seal(p);
        }, 0x26},
+      // The drive checks the image the package carries as it checks one it
+      // takes at once: a foreign or cut one is refused as a bad image.
+      {"a foreign image, sealed", [](std::vector<std::uint8_t>& p) {
+         p[300] ^= 1;
+         Seal(p);
+       }, 0x2C},
+      {"a cut image, sealed", [](std::vector<std::uint8_t>& p) {
+         p.resize(p.size() - 10);
+         Put32(p, 40, 90);
+         Seal(p);
+       }, 0x2C},
   };
   for (const auto& c : kCases) {
     Sim::Controller controller;
-    Sim::PhysicalDrive drive;
-    drive.number = 261;
-    drive.serialNumber = "SER261";
-    controller.physicalDrives.push_back(drive);
+    controller.physicalDrives.push_back(ListingDrive(261, "SER261"));
     std::vector<std::uint8_t> package = Package("SER261");
     Seal(package);
     c.spoil(package);
@@ -112,9 +133,10 @@ TEST(DeferredUpdateTest, OnlyAWholeSoundPackageForTheDriveIsQueued) {
     ASSERT_EQ(Chunk(updates, 261, 1, 1, package), 0) << c.name;
     EXPECT_EQ(Queue(updates, controller, 261), c.asc) << c.name;
     const nlohmann::json& details = controller.physicalDrives[0].extra;
-    EXPECT_EQ(details.contains("details") && details["details"].contains("deferredUpdate"), c.asc == 0) << c.name;
+    EXPECT_EQ(details["details"].contains("deferredUpdate"), c.asc == 0) << c.name;
     if (c.asc == 0) {
       EXPECT_EQ(details["details"]["deferredUpdate"]["size"], 344);
+      EXPECT_EQ(details["details"]["deferredUpdate"]["revision"], "NEW1");
       EXPECT_EQ(details["details"]["deferredUpdate"]["instructions"], nlohmann::json::array({"TEST UNIT READY"}));
     }
   }
@@ -122,10 +144,7 @@ TEST(DeferredUpdateTest, OnlyAWholeSoundPackageForTheDriveIsQueued) {
 
 TEST(DeferredUpdateTest, ChunksComeInOrderForOneDriveOrAreDropped) {
   Sim::Controller controller;
-  Sim::PhysicalDrive drive;
-  drive.number = 5;
-  drive.serialNumber = "SER5";
-  controller.physicalDrives.push_back(drive);
+  controller.physicalDrives.push_back(ListingDrive(5, "SER5"));
   std::vector<std::uint8_t> package = Package("SER5");
   Seal(package);
   DeferredUpdates updates;
@@ -135,7 +154,7 @@ TEST(DeferredUpdateTest, ChunksComeInOrderForOneDriveOrAreDropped) {
   EXPECT_EQ(Queue(updates, controller, 5), 0x26);     // the collection is gone
   EXPECT_EQ(Chunk(updates, 5, 2, 1, package), 0);
   EXPECT_EQ(Queue(updates, controller, 5), 0x26);  // one chunk of two
-  EXPECT_FALSE(controller.physicalDrives[0].extra.contains("details"));
+  EXPECT_FALSE(controller.physicalDrives[0].extra["details"].contains("deferredUpdate"));
 }
 
 }  // namespace
