@@ -5,9 +5,9 @@
 // unique volume identifier and its array's drives, a physical drive's
 // serial number and location, an array's data drives and volumes, any
 // device's type and serial number. The entry points remember the
-// identities, with the name each device was shown under, when a page is
-// opened and again when a run leaves a page behind; a submission acts on a
-// device only when CheckShownDevice passes it.
+// identities when a page is opened and again when a run leaves a page
+// behind; a submission acts on a device only when CheckShownDevice passes
+// it. They live in the dialog session, which Shutdown ends.
 
 #ifndef QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
 #define QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
@@ -45,10 +45,19 @@ Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std
 // The one check a submission makes before it sends anything to the device
 // under id: now (the device the registry holds under id, read again) is
 // the device the page showed, with the identity it had then. An id the
-// page never showed, or whose device is gone, fails: refusals then get the
-// device's name as shown, followed by "STR_ERROR_DEVICE_NO_LONGER_VALID".
+// page never showed, or whose device is gone, fails: refusals then get
+// "STR_ERROR_DEVICE_NO_LONGER_VALID", the one text a device that changed
+// since its page is refused with.
 bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
                       Common::vector<std::string>& refusals);
+
+// The configuration a page that acts on a whole controller's configuration
+// showed: its arrays and logical drives. The check fails when one was
+// added, deleted or changed since: refusals then get
+// "STR_ERROR_DEVICE_NO_LONGER_VALID" followed by the name of each, as shown
+// (a new one by its name now). Remembering none forgets it.
+void RememberShownConfiguration(const Common::shared_ptr<Core::Device>& controller);
+bool CheckShownConfiguration(const Common::shared_ptr<Core::Device>& controller, Common::vector<std::string>& refusals);
 // Whether a device is remembered under id, as shown or as gone.
 bool IsRemembered(const std::string& id);
 

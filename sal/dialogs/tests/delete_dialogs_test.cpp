@@ -104,20 +104,13 @@ class StaleDialogTest : public DeleteDialogsTest {
     ASSERT_TRUE(page) << operation;
     VLKSAL::AnswerList answers;
     PageAnswers(page->m_Controls, answers);
-    // The name the client shows the device under, which the refusal gives.
-    std::string shown;
-    const VLKSAL::DevicePropertySections details = VLKSAL::GetDeviceDetails(Id(device), 0, false);
-    ASSERT_FALSE(details.empty()) << operation;
-    for (const auto& row : details[0].second) {
-      if (row.first == "LABEL") shown = row.second;
-    }
     ChangeElsewhere(edit);
     ASSERT_EQ(saved, SavedArrays()) << operation;
     m_port->GetCounters().Reset();
     const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
     ASSERT_TRUE(result) << operation;
     EXPECT_EQ("ExecutedWithError", result->m_Result) << operation << MessagesText(result->m_Messages);
-    EXPECT_EQ("ERROR:" + shown + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages)) << operation;
+    EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages)) << operation;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(opcode)) << operation;
     EXPECT_EQ(saved, SavedArrays()) << operation;
   }
