@@ -773,6 +773,130 @@ INSTANTIATE_TEST_SUITE_P(CreateLab, WizardSpareStepTest, ::testing::Bool(),
                            return std::string(info.param ? "AfterTheOtherClientMadeAnotherA" : "Alone");
                          });
 
+// The wizard's step buttons pressed after the other client deleted the
+// new array and made another A on other drives, with and without a list
+// refresh before: the step opens no page on that array, and nothing is
+// sent.
+struct StepCase {
+  const char* button;
+  bool refresh;
+};
+
+class WizardStepAfterOtherClientTest : public DialogTopologyTest, public ::testing::WithParamInterface<StepCase> {
+ protected:
+  WizardStepAfterOtherClientTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(WizardStepAfterOtherClientTest, IsRefused) {
+  const StepCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::AnswerList drives;
+  drives.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+  const VLKSAL::OperationPagePtr logicalDrivePage = VLKSAL::SubmitOperationPage(drives);
+  ASSERT_TRUE(logicalDrivePage);
+  VLKSAL::AnswerList defaults;
+  PageAnswers(logicalDrivePage->m_Controls, defaults);
+  // A part of the array, so that another logical drive fits beside it.
+  for (VLKSAL::Answer& answer : defaults) {
+    if (answer.first == "ATTR_NAME_USEABLE_BLOCKS") answer.second = "2097152";
+  }
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(defaults);
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result) << MessagesText(made->m_Messages);
+  bool offered = false;
+  std::string buttons;
+  for (const VLKSAL::OperationButton& button : made->m_Buttons) {
+    offered = offered || button.m_Operation == c.button;
+    buttons += button.m_Action + "/" + button.m_Operation + " ";
+  }
+  ASSERT_TRUE(offered) << c.button << ": " << buttons;
+
+  for (const char* command : {"controller slot=1 array A delete forced",
+                              "controller slot=1 create type=logicaldrive drives=1I:1:3,1I:1:4 raid=1 size=1000"}) {
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+  if (c.refresh) {
+    ASSERT_TRUE(Select(controller));
+    ListDevices("TypeLogicalArray");
+    ListDevices("TypeLogicalDrive");
+  }
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  VLKSAL::AnswerList button;
+  button.push_back(VLKSAL::Answer("Button", c.button));
+  const VLKSAL::OperationPagePtr step = VLKSAL::SubmitOperationPage(button);
+  ASSERT_TRUE(step);
+  EXPECT_EQ("ExecutedWithError", step->m_Result) << MessagesText(step->m_Messages);
+  EXPECT_EQ(kNoLongerThere, MessagesText(step->m_Messages));
+  // A submission from the refusal acts on nothing either.
+  VLKSAL::AnswerList spare;
+  spare.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:5"})));
+  const VLKSAL::OperationPagePtr after = VLKSAL::SubmitOperationPage(spare);
+  ASSERT_TRUE(after);
+  EXPECT_EQ("ExecutedWithError", after->m_Result) << MessagesText(after->m_Messages);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateLab, WizardStepAfterOtherClientTest,
+                         ::testing::Values(StepCase{"OPERATION_WRITE_MANAGE_SPARE_DRIVE", false},
+                                           StepCase{"OPERATION_WRITE_MANAGE_SPARE_DRIVE", true},
+                                           StepCase{"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", false},
+                                           StepCase{"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", true}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                           return std::string(info.param.button).substr(16) + (info.param.refresh ? "_Refreshed" : "");
+                         });
+
+// Drive answers that name a drive twice, or no spare at all: refused with
+// the text of an answer the page did not offer, nothing sent.
+struct DriveAnswerCase {
+  const char* name;
+  const char* operation;  // opened on the controller; the spare page on the array the first run made
+  std::vector<const char*> drives;
+};
+
+class DriveAnswerTest : public DialogTopologyTest, public ::testing::WithParamInterface<DriveAnswerCase> {
+ protected:
+  DriveAnswerTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(DriveAnswerTest, IsRefusedAndNothingIsSent) {
+  const DriveAnswerCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  if (std::string(c.operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE") {
+    // An array of 1I:1:1 and 1I:1:2 to give a spare to.
+    const std::string printed =
+        qmvlk_test::RunCommandLine("controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000");
+    ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+    ASSERT_TRUE(SelectListedController("1"));
+    ASSERT_TRUE(SelectArrayOf("1I:1:1"));
+  }
+  ASSERT_TRUE(OpenDialog(c.operation));
+  std::string value;
+  for (const char* location : c.drives) value += (value.empty() ? "" : "|") + DriveValue({location});
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", value));
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ResubmitNeeded", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(result->m_ConfirmMessages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreateLab, DriveAnswerTest,
+    ::testing::Values(DriveAnswerCase{"ArrayOfOneDriveTwice", "OPERATION_WRITE_CREATE_ARRAY", {"1I:1:1", "1I:1:1"}},
+                      DriveAnswerCase{"NoSpare", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {}},
+                      DriveAnswerCase{"OneSpareTwice", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {"1I:1:5", "1I:1:5"}}),
+    [](const ::testing::TestParamInfo<DriveAnswerCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
