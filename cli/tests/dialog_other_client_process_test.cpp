@@ -262,6 +262,8 @@ void SwapSpare(nlohmann::json& controller) {
     if (drive["location"] == "1I:1:7") drive["serialNumber"] = "CVXD2000SWAP";
   }
 }
+const char kSpareMadeData[] = "controller slot=2 create type=logicaldrive drives=1I:1:7 raid=0 size=1000";
+
 std::vector<Change> ChangesOfDevice(On on, const char* operation) {
   const char* const growB[] = {"controller slot=2 array A remove spares=1I:1:7", "controller slot=2 array B add drives=1I:1:7"};
   switch (on) {
@@ -271,6 +273,15 @@ std::vector<Change> ChangesOfDevice(On on, const char* operation) {
                             "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}},
               {"Changed", {growB[0], growB[1]}}};
     case On::kArray:
+      // The spare the spare page offers made another array's data drive.
+      if (std::string(operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE")
+        return {{"Deleted", {"controller slot=2 array B delete forced"}},
+                {"Replaced", {"controller slot=2 array B delete forced",
+                              "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
+                {"Changed", {growB[0], growB[1]}, nullptr, nullptr, false, kNoLongerThere,
+                 {growB[0], "controller slot=2 array B remove spares=1I:1:7", growB[1]}, kNoLongerThere},
+                {"SpareUsed", {growB[0], kSpareMadeData}, nullptr, nullptr, false, kNoLongerThere,
+                 {growB[0], "controller slot=2 array B remove spares=1I:1:7", kSpareMadeData}, kNoLongerThere}};
       // A first run of the spare page made 1I:1:7 B's spare as well.
       return {{"Deleted", {"controller slot=2 array B delete forced"}},
               {"Replaced", {"controller slot=2 array B delete forced",
@@ -284,7 +295,7 @@ std::vector<Change> ChangesOfDevice(On on, const char* operation) {
                             "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
               {"Changed", {growB[0], growB[1], "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, nullptr, "A:"}};
     case On::kDrive:
-      return {{"Deleted", {}, PullSpare}, {"Replaced", {}, SwapSpare}};
+      return {{"Deleted", {}, PullSpare}, {"Replaced", {}, SwapSpare}, {"SpareUsed", {growB[0], kSpareMadeData}}};
     case On::kController:
       // Nothing another client does makes it another controller (it is
       // known by its serial number); its settings page meets another
@@ -890,6 +901,27 @@ TEST_P(DriveAnswerTest, IsRefusedAndNothingIsSent) {
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }
 
+// The create page on the controller, its drives made another array's by
+// the other client before the submission: the array is not made of them.
+TEST_F(DriveAnswerTest, TheCreatePageAfterItsDrivesWereUsedIsRefused) {
+  ASSERT_TRUE(Select(controller));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+  const std::string printed =
+      qmvlk_test::RunCommandLine("controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000");
+  ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CreateLab, DriveAnswerTest,
     ::testing::Values(DriveAnswerCase{"ArrayOfOneDriveTwice", "OPERATION_WRITE_CREATE_ARRAY", {"1I:1:1", "1I:1:1"}},
@@ -902,14 +934,16 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // The erase of two free drives of erase-lab (slot 0, 1I:1:9 and 1I:1:10)
-// while another process swaps 1I:1:10 for another drive in its bay: that
-// bay is refused and never erased, the other drive is.
-class EraseOtherClientTest : public DialogTopologyTest {
+// while another process swaps 1I:1:10 for another drive in its bay, or
+// the other client makes it an array's data drive: that drive is refused
+// and never erased, the other drive is.
+class EraseOtherClientTest : public DialogTopologyTest, public ::testing::WithParamInterface<bool> {
  protected:
   EraseOtherClientTest() : DialogTopologyTest("erase-lab.json", "0") {}
 };
 
-TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
+TEST_P(EraseOtherClientTest, TheChangedDriveIsNeverErased) {
+  const bool configured = GetParam();
   const Handle kept = DriveAt("1I:1:9");
   const Handle swapped = DriveAt("1I:1:10");
   ASSERT_TRUE(kept && swapped);
@@ -932,13 +966,19 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
     answers.push_back(VLKSAL::Answer(group.m_Name, pattern));
   }
 
-  nlohmann::json topology = SavedTopology();
-  for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
-    if (drive["location"] == "1I:1:10") drive["serialNumber"] = "CVXE0SWAPPED";
+  if (configured) {
+    const std::string printed =
+        qmvlk_test::RunCommandLine("controller slot=0 create type=logicaldrive drives=1I:1:10 raid=0 size=1000");
+    ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  } else {
+    nlohmann::json topology = SavedTopology();
+    for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+      if (drive["location"] == "1I:1:10") drive["serialNumber"] = "CVXE0SWAPPED";
+    }
+    std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
   }
-  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
-  std::string error;
-  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
 
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
@@ -960,6 +1000,11 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EraseLab, EraseOtherClientTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "MadeADataDrive" : "SwappedInItsBay");
+                         });
 
 }  // namespace
 

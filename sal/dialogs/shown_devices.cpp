@@ -120,7 +120,10 @@ std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device) {
     Append(identity, VolumeIdentifier(device));
     AppendArrayDrives(identity, device->GetParent());
   } else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
-    for (const char* name : {"ATTR_NAME_PORT", "ATTR_NAME_BOX", "ATTR_NAME_BAY"}) Append(identity, device->GetValueFor(name));
+    // Its role too: a drive offered as free or as a spare that another
+    // client has since made an array's data drive is not the drive offered.
+    for (const char* name : {"ATTR_NAME_PORT", "ATTR_NAME_BOX", "ATTR_NAME_BAY", "ATTR_NAME_DRIVE_TYPE"})
+      Append(identity, device->GetValueFor(name));
   } else {
     AppendArrayDrives(identity, device);
     AppendArrayVolumes(identity, device);

@@ -3,7 +3,7 @@
 // letter), so a device that is gone can be followed by another of the same
 // name; what tells them apart is each device's identity: a logical drive's
 // unique volume identifier and its array's drives, a physical drive's
-// serial number and location, an array's data drives and volumes, any
+// serial number, location and role, an array's data drives and volumes, any
 // device's type and serial number. The entry points remember the
 // identities when a page is opened and again when a run leaves a page
 // behind; a submission acts on a device only when CheckShownDevice passes
