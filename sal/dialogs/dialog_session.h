@@ -15,7 +15,7 @@
 namespace VLKSAL_PRIVATE {
 
 // A device as a page showed it: its identity (empty once a run removed
-// it) and the name it was shown under.
+// it) and, for a configuration, the name it was shown under.
 struct ShownDevice {
   std::string identity;
   std::string name;
