@@ -11,6 +11,7 @@
 #ifndef QMVLK_SAL_SAL_GLOBALS_H_
 #define QMVLK_SAL_SAL_GLOBALS_H_
 
+#include <memory>
 #include <string>
 
 #include "common/map.h"
@@ -22,6 +23,8 @@
 #include "sal/operation_hints.h"
 
 namespace VLKSAL_PRIVATE {
+
+struct DialogSession;
 
 class _SALGlobals {
  public:
@@ -40,6 +43,9 @@ class _SALGlobals {
   // the ids of the devices it acts on (the dialogs keep its page).
   std::string m_currentOperationName;
   Common::vector<std::string> m_operationTexts;
+  // The open dialog's page and what it showed (sal/dialogs); made on first
+  // use, ended by Shutdown with the rest.
+  std::shared_ptr<DialogSession> m_dialogSession;
   _SALDeviceManager m_deviceManager;
   // Made by Initialize; empty before it.
   Common::shared_ptr<VLKSAL::SALOperationHandlerFactory> m_operationHandlerFactory;

@@ -7,7 +7,7 @@
 // number, an array made again on its drives or given another drive, a
 // drive swapped in its bay is no longer that device, on the page the
 // dialog opened with and on the result page of a run alike, and the
-// refusal names it as the page showed it. And the several-arrays deletion
+// refusal is the one text for a device that changed since its page. And the several-arrays deletion
 // deletes exactly the arrays selected, whatever page was open before it.
 // Each case is read in the saved topology.
 #include <gtest/gtest.h>
@@ -22,11 +22,13 @@
 #include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
-#include "sal/views/physical_drive_display_name.h"
 
 namespace {
 
 using dialog_test::MessagesText;
+
+// The one refusal of a device that changed since its page showed it.
+const char kNoLongerThere[] = "ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n";
 
 class OtherClientDialogTest : public DialogTopologyTest {
  protected:
@@ -89,7 +91,6 @@ struct StaleCase {
   const char* array;  // the first data drive of the page's array, for an array's page
   std::vector<const char*> otherClient;
   std::uint8_t opcode;  // what the page's operation would send
-  const char* shown;    // the device's name as the page showed it
 };
 
 class StalePageTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleCase> {};
@@ -110,8 +111,7 @@ TEST_P(StalePageTest, SendsNothingAndSaysTheDeviceIsNoLongerThere) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  // Nothing ran: the text alone tells it, without the device's name.
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages)) << c.shown;
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(c.opcode));
   EXPECT_EQ(leftByTheOtherClient, SavedArrays());
 }
@@ -121,20 +121,18 @@ const char kDeleteLd3[] = "controller slot=2 logicaldrive 3 delete forced";
 const char kNewLd3[] = "controller slot=2 array B create type=logicaldrive size=1000 raid=5";
 const char kFreeSpare[] = "controller slot=2 array A remove spares=1I:1:7";
 const char kGrowB[] = "controller slot=2 array B add drives=1I:1:7";
-const char kLd3[] = "STR_LDRIVE_NAME|3";
-const char kArrayB[] = "STR_ARRAY_NAME|B|2";
 
 INSTANTIATE_TEST_SUITE_P(
     TwoArrays, StalePageTest,
     ::testing::Values(
-        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51, kLd3},
-        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51, kLd3},
-        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54, kLd3},
-        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54, kLd3},
-        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51, kArrayB},
+        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51},
+        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51},
+        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54},
+        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54},
+        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51},
         StaleCase{"DeleteArrayMadeAgainOnItsDrives", "OPERATION_WRITE_DELETE_ARRAY", 0, kB,
                   {"controller slot=2 array B delete forced", "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"},
-                  0x51, kArrayB}),
+                  0x51}),
     [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
 
 // The page of the several-arrays deletion, opened over arrays A and B,
@@ -199,7 +197,7 @@ TEST_F(OtherClientDialogTest, TheSeveralArraysDeletionLeavesAnArrayMadeAgainUnde
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result);
-  EXPECT_EQ("ERROR:STR_ARRAY_NAME|B|2:,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
   // A went, as selected; the client reads the controller again.
   EXPECT_EQ(madeAgain, SavedArrays());
   ASSERT_EQ(1u, result->m_Buttons.size());
@@ -208,10 +206,12 @@ TEST_F(OtherClientDialogTest, TheSeveralArraysDeletionLeavesAnArrayMadeAgainUnde
 
 // Every dialog that changes something, on each device the controller's
 // client offers it on, each with the device the page showed deleted,
-// replaced and changed by the other client; each with and without a list
-// refresh before the submission, submitted from its own page and from the
-// result page of a first run. Nothing is sent: the submission names the
-// device as the page showed it.
+// replaced and changed by the other client, and each across a restart of
+// the library (Shutdown and Initialize, the device selected again); each
+// with and without a list refresh before the submission, submitted from
+// its own page and from the result page of a first run. Nothing is sent,
+// and the refusal is the one for a device that changed since its page
+// (for no page at all after a restart).
 
 enum class On { kLogicalDrive, kArray, kArrays, kController, kDrive };
 
@@ -226,6 +226,14 @@ struct Change {
   // A device of the page that the change leaves as shown: the saved line
   // of the array that the submission still deletes, on its own.
   const char* stillShown = nullptr;
+  // The library shut down and started again after the commands.
+  bool restart = false;
+  // The refusal's messages.
+  const char* refusal = "ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n";
+  // Instead of commands after a first run, where those would leave the
+  // device as the run left it (empty for the same), and the refusal then.
+  std::vector<const char*> afterRun = {};
+  const char* afterRunRefusal = nullptr;
 };
 
 // The spare 1I:1:7 pulled, and swapped for another drive in its bay.
@@ -254,7 +262,9 @@ void SwapSpare(nlohmann::json& controller) {
     if (drive["location"] == "1I:1:7") drive["serialNumber"] = "CVXD2000SWAP";
   }
 }
-std::vector<Change> ChangesOf(On on) {
+const char kSpareMadeData[] = "controller slot=2 create type=logicaldrive drives=1I:1:7 raid=0 size=1000";
+
+std::vector<Change> ChangesOfDevice(On on, const char* operation) {
   const char* const growB[] = {"controller slot=2 array A remove spares=1I:1:7", "controller slot=2 array B add drives=1I:1:7"};
   switch (on) {
     case On::kLogicalDrive:
@@ -263,10 +273,21 @@ std::vector<Change> ChangesOf(On on) {
                             "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}},
               {"Changed", {growB[0], growB[1]}}};
     case On::kArray:
+      // The spare the spare page offers made another array's data drive.
+      if (std::string(operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE")
+        return {{"Deleted", {"controller slot=2 array B delete forced"}},
+                {"Replaced", {"controller slot=2 array B delete forced",
+                              "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
+                {"Changed", {growB[0], growB[1]}, nullptr, nullptr, false, kNoLongerThere,
+                 {growB[0], "controller slot=2 array B remove spares=1I:1:7", growB[1]}, kNoLongerThere},
+                {"SpareUsed", {growB[0], kSpareMadeData}, nullptr, nullptr, false, kNoLongerThere,
+                 {growB[0], "controller slot=2 array B remove spares=1I:1:7", kSpareMadeData}, kNoLongerThere}};
+      // A first run of the spare page made 1I:1:7 B's spare as well.
       return {{"Deleted", {"controller slot=2 array B delete forced"}},
               {"Replaced", {"controller slot=2 array B delete forced",
                             "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
-              {"Changed", {growB[0], growB[1]}}};
+              {"Changed", {growB[0], growB[1]}, nullptr, nullptr, false, kNoLongerThere,
+               {growB[0], "controller slot=2 array B remove spares=1I:1:7", growB[1]}, kNoLongerThere}};
     case On::kArrays:
       return {{"Deleted", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced"}},
               {"Replaced", {"controller slot=2 array B delete forced", "controller slot=2 array A delete forced",
@@ -274,12 +295,28 @@ std::vector<Change> ChangesOf(On on) {
                             "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"}},
               {"Changed", {growB[0], growB[1], "controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, nullptr, "A:"}};
     case On::kDrive:
-      return {{"Deleted", {}, PullSpare}, {"Replaced", {}, SwapSpare}};
+      return {{"Deleted", {}, PullSpare}, {"Replaced", {}, SwapSpare}, {"SpareUsed", {growB[0], kSpareMadeData}}};
     case On::kController:
+      // Nothing another client does makes it another controller (it is
+      // known by its serial number); its settings page meets another
+      // client's settings below. Clearing the configuration confirmed the
+      // configuration shown.
+      if (std::string(operation) == "OPERATION_WRITE_CLEAR_CONFIGURATION")
+        return {{"NewLogicalDrive", {"controller slot=2 array B create type=logicaldrive size=1000 raid=5"}, nullptr, nullptr,
+                 false, "ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID,STR_ARRAY_NAME|B|2,STR_LDRIVE_NAME|4\n",
+                 {"controller slot=2 create type=logicaldrive drives=1I:1:7 raid=0 size=1000"},
+                 "ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID,STR_ARRAY_NAME|A|1,STR_LDRIVE_NAME|1\n"}};
       break;
   }
   return {};
 }
+
+std::vector<Change> ChangesOf(On on, const char* operation) {
+  std::vector<Change> changes = ChangesOfDevice(on, operation);
+  changes.push_back({"Restarted", {}, nullptr, nullptr, true, "ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\n"});
+  return changes;
+}
+
 
 // One changing dialog, on the device it is opened on.
 struct DialogRow {
@@ -297,9 +334,6 @@ const DialogRow kDialogRows[] = {
     {"OPERATION_WRITE_DEVICE_BLINK", On::kArray, 0x16},
     {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", On::kArray, 0x16},
     {"STR_DELETE_SELECTED_ARRAYS", On::kArrays, 0x51},
-    // The controller: nothing another client does makes it another
-    // controller (it is known by its serial number); its settings page
-    // meets another client's settings below.
     {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", On::kController, 0x63},
     {"OPERATION_WRITE_CLEAR_CONFIGURATION", On::kController, 0x51},
     {"OPERATION_WRITE_SET_BOOT_VOLUME", On::kController, 0x63},
@@ -330,9 +364,14 @@ std::string CaseName(const StaleDialogCase& c) {
 std::vector<StaleDialogCase> StaleDialogCases() {
   std::vector<StaleDialogCase> cases;
   for (const DialogRow& row : kDialogRows) {
-    for (const Change& change : ChangesOf(row.on)) {
+    for (const Change& change : ChangesOf(row.on, row.operation)) {
       for (bool refresh : {false, true}) {
-        for (From from : {From::kPage, From::kResultPage}) cases.push_back(StaleDialogCase{row, change, refresh, from});
+        for (From from : {From::kPage, From::kResultPage}) {
+          // A restart ends a result page as it ends any other; a first run
+          // would have left nothing of a deleting dialog to select again.
+          if (change.restart && from == From::kResultPage) continue;
+          cases.push_back(StaleDialogCase{row, change, refresh, from});
+        }
       }
     }
   }
@@ -341,43 +380,44 @@ std::vector<StaleDialogCase> StaleDialogCases() {
 
 class StaleDialogTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleDialogCase> {
  protected:
-  // The page of the case's dialog on its device, through the client's
-  // road; the device's name as the page shows it in names.
-  VLKSAL::OperationPagePtr OpenCasePage(const StaleDialogCase& c) {
+  // Selects the case's device through the client's road.
+  void SelectCaseDevice(const StaleDialogCase& c) {
     if (c.row.on == On::kArrays) {
       Common::vector<std::string> both;
       both.push_back(Id(ListedArray("1I:1:1")));
       both.push_back(Id(ListedArray("1I:1:3")));
       EXPECT_TRUE(VLKSAL::SelectDevices(both));
-      m_names = {"STR_ARRAY_NAME|A|1:", "STR_ARRAY_NAME|B|2:"};
-      return OpenDialog(c.row.operation);
-    }
-    if (c.row.on == On::kLogicalDrive) {
+    } else if (c.row.on == On::kLogicalDrive) {
       EXPECT_TRUE(Select(ListedLogicalDrive(3)));
-      m_names = {"STR_LDRIVE_NAME|3:"};
     } else if (c.row.on == On::kDrive) {
-      const Handle spare = Select(DriveAt("1I:1:7"));
-      EXPECT_TRUE(spare);
-      m_names = {VLKSAL_PRIVATE::GetPhysicalDriveDisplayName(spare) + ":"};
-    } else {
+      EXPECT_TRUE(Select(DriveAt("1I:1:7")));
+    } else if (c.row.on == On::kArray) {
       EXPECT_TRUE(Select(ListedArray("1I:1:3")));
-      m_names = {"STR_ARRAY_NAME|B|2:"};
+    } else {
+      EXPECT_TRUE(Select(controller));
     }
+  }
+  // The page of the case's dialog on its device.
+  VLKSAL::OperationPagePtr OpenCasePage(const StaleDialogCase& c) {
+    SelectCaseDevice(c);
     // The controller's LED dialog opened with an array selected lights
     // that array's drives.
-    return Offered(c.row.operation) ? OpenDialog(c.row.operation) : VLKSAL::GetOperationPage(c.row.operation);
+    return c.row.on == On::kArrays || Offered(c.row.operation) ? OpenDialog(c.row.operation)
+                                                                : VLKSAL::GetOperationPage(c.row.operation);
   }
-
-  std::vector<std::string> m_names;
 };
 
-TEST_P(StaleDialogTest, SendsNothingAndSaysTheDeviceIsGone) {
+TEST_P(StaleDialogTest, SendsNothingAndRefuses) {
   const StaleDialogCase& c = GetParam();
   const VLKSAL::OperationPagePtr page = OpenCasePage(c);
   ASSERT_TRUE(page);
   ASSERT_EQ("", page->m_Result) << MessagesText(page->m_Messages);
   VLKSAL::AnswerList answers;
   PageAnswers(page->m_Controls, answers);
+  // The spare page names no spare of its own: the user picks the one it
+  // offers.
+  if (std::string(c.row.operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE")
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:7"})));
   answers = dialog_test::Confirmed(answers);
   if (c.from == From::kResultPage) {
     const VLKSAL::OperationPagePtr first = VLKSAL::SubmitOperationPage(answers);
@@ -392,13 +432,21 @@ TEST_P(StaleDialogTest, SendsNothingAndSaysTheDeviceIsGone) {
     std::string error;
     ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
   }
-  for (const char* command : c.change.commands) {
+  const bool afterRun = c.from == From::kResultPage && !c.change.afterRun.empty();
+  for (const char* command : afterRun ? c.change.afterRun : c.change.commands) {
     // After the first run some of the change may have nothing left to act on.
     if (c.from == From::kPage) {
       OtherClientRuns(command);
     } else {
       qmvlk_test::RunCommandLine(command);
     }
+  }
+  if (c.change.restart) {
+    VLKSAL::Shutdown();
+    VLKSAL::Initialize("qmvlkcli", false, false, false);
+    controller = SelectListedController("2");
+    ASSERT_TRUE(controller);
+    SelectCaseDevice(c);
   }
   if (c.refresh) {
     ASSERT_TRUE(Select(controller));
@@ -413,15 +461,14 @@ TEST_P(StaleDialogTest, SendsNothingAndSaysTheDeviceIsGone) {
   ASSERT_TRUE(result);
   const std::string messages = MessagesText(result->m_Messages);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << messages;
-  EXPECT_NE(std::string::npos, messages.find("STR_ERROR_DEVICE_NO_LONGER_VALID")) << messages;
-  // Nothing ran: the text alone tells it, without a device's name; the
-  // arrays deleted one by one name the one left, as the deletion of the
-  // others goes on.
-  bool named = false;
-  for (const std::string& name : m_names) named = named || messages.find(name) != std::string::npos;
-  EXPECT_EQ(named, std::string(c.row.operation) == "STR_DELETE_SELECTED_ARRAYS") << messages;
+  // The several-arrays deletion refuses each array on its own: both but
+  // the one the change left as shown.
+  std::string refusal = afterRun ? c.change.afterRunRefusal : c.change.refusal;
+  if (c.row.on == On::kArrays && !c.change.restart && (c.change.stillShown == nullptr || c.from == From::kResultPage))
+    refusal = "ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID,STR_ERROR_DEVICE_NO_LONGER_VALID\n";
+  EXPECT_EQ(refusal, messages);
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x16));
-  if (c.change.stillShown == nullptr || c.from == From::kResultPage) {
+  if (c.change.stillShown == nullptr || c.from == From::kResultPage || c.change.restart) {
     EXPECT_EQ(0u, m_port->GetCounters().Commands(c.row.opcode));
     EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
     EXPECT_EQ(leftByTheOtherClient, SavedArrays());
@@ -460,6 +507,14 @@ TEST_F(OtherClientDialogTest, EveryChangingDialogHasARow) {
     }
   }
   EXPECT_EQ("", missing);
+  // And every row runs a case.
+  std::string idle;
+  for (const DialogRow& row : kDialogRows) {
+    bool runs = false;
+    for (const StaleDialogCase& c : StaleDialogCases()) runs = runs || (c.row.operation == row.operation && c.row.on == row.on);
+    if (!runs) idle += " " + std::string(row.operation);
+  }
+  EXPECT_EQ("", idle);
 }
 
 }  // namespace
@@ -484,9 +539,8 @@ nlohmann::json SavedValue(const nlohmann::json& json, const std::string& name) {
 }
 
 // Selecting A and B and deleting both after the other client deleted A (B
-// is A now): each refusal names its array as the page showed it, and
-// nothing is deleted.
-TEST_F(OtherClientDialogTest, EachSelectedArrayThatChangedIsRefusedByTheNameThePageShowed) {
+// is A now): each array is refused on its own, and nothing is deleted.
+TEST_F(OtherClientDialogTest, EachSelectedArrayThatChangedIsRefused) {
   Common::vector<std::string> both;
   both.push_back(Id(ListedArray("1I:1:1")));
   both.push_back(Id(ListedArray("1I:1:3")));
@@ -499,9 +553,7 @@ TEST_F(OtherClientDialogTest, EachSelectedArrayThatChangedIsRefusedByTheNameTheP
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result);
-  EXPECT_EQ("ERROR:STR_ARRAY_NAME_WITH_SPARE|A|1:,STR_ERROR_DEVICE_NO_LONGER_VALID,"
-            "STR_ARRAY_NAME|B|2:,STR_ERROR_DEVICE_NO_LONGER_VALID\n",
-            MessagesText(result->m_Messages));
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID,STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
   EXPECT_EQ(left, SavedArrays());
 }
@@ -524,10 +576,12 @@ TEST_P(SettingsPageTest, KeepsWhatTheOtherClientSet) {
   ASSERT_TRUE(Select(controller));
   const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
   ASSERT_TRUE(page);
-  // The client sends every setting as the page shows it.
+  // The client sends every setting as the page shows it (a suppressed one
+  // it does not show).
   VLKSAL::AnswerList answers;
   for (const VLKSAL::OperationControl& control : page->m_Controls) {
-    if (!control.GetCurrentValue().empty()) answers.push_back(VLKSAL::Answer(control.m_Name, control.GetCurrentValue()));
+    if (!control.m_Suppressed && !control.GetCurrentValue().empty())
+      answers.push_back(VLKSAL::Answer(control.m_Name, control.GetCurrentValue()));
   }
   bool expand = false;
   for (auto& answer : answers) {
@@ -563,6 +617,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"TheRebuildPriorityChangedToAnother", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_MEDIUM",
                                    "ResubmitNeeded", 0x76, -1}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+// The controller-settings page answered, besides the settings as shown,
+// with a setting it did not show or a number past the bounds it showed:
+// refused, nothing written.
+struct UnshownSettingCase {
+  const char* name;
+  const char* setting;
+  const char* value;
+  bool shown;  // the page shows the setting, with a maximum below value
+};
+
+class UnshownSettingTest : public OtherClientDialogTest, public ::testing::WithParamInterface<UnshownSettingCase> {};
+
+TEST_P(UnshownSettingTest, IsRefusedAndNothingIsWritten) {
+  const UnshownSettingCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
+  ASSERT_TRUE(page);
+  VLKSAL::AnswerList answers;
+  bool shown = false;
+  for (const VLKSAL::OperationControl& control : page->m_Controls) {
+    if (control.m_Suppressed) continue;
+    if (control.m_Name == c.setting) {
+      shown = true;
+      EXPECT_LT(std::stoull(control.GetProperty("MAXIMUM_VALUE")), std::stoull(c.value));
+      continue;
+    }
+    if (!control.GetCurrentValue().empty()) answers.push_back(VLKSAL::Answer(control.m_Name, control.GetCurrentValue()));
+  }
+  ASSERT_EQ(c.shown, shown);
+  answers.push_back(VLKSAL::Answer(c.setting, c.value));
+  const std::string before = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ResubmitNeeded", result->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x63));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoArrays, UnshownSettingTest,
+    ::testing::Values(UnshownSettingCase{"SuppressedSpareReplacement", "ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT",
+                                         "ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE", false},
+                      UnshownSettingCase{"SuppressedRightPhys", "ATTR_NAME_RIGHT_PHYS_ENABLED", "ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE", false},
+                      UnshownSettingCase{"SuppressedPostPromptTimeout", "ATTR_NAME_POST_PROMPT_TIMEOUT", "30", false},
+                      UnshownSettingCase{"ExtendedSurfaceDelayPastItsMaximum", "ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED", "99999", true},
+                      UnshownSettingCase{"ParallelScanCountPastItsMaximum", "ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT", "99", true}),
+    [](const ::testing::TestParamInfo<UnshownSettingCase>& info) { return std::string(info.param.name); });
 
 // The create wizard on create-lab (slot 1, eight free drives): the array
 // made of 1I:1:1 and 1I:1:2 leads into its logical drive's page; the other
@@ -606,7 +711,7 @@ TEST_P(WizardOtherClientTest, TheLogicalDriveStepRefusesAnotherClientsArray) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }
@@ -669,7 +774,7 @@ TEST_P(WizardSpareStepTest, TheSpareGoesOnlyToTheArrayThePageShowed) {
     return;
   }
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }
@@ -679,19 +784,166 @@ INSTANTIATE_TEST_SUITE_P(CreateLab, WizardSpareStepTest, ::testing::Bool(),
                            return std::string(info.param ? "AfterTheOtherClientMadeAnotherA" : "Alone");
                          });
 
+// The wizard's step buttons pressed after the other client deleted the
+// new array and made another A on other drives, with and without a list
+// refresh before: the step opens no page on that array, and nothing is
+// sent.
+struct StepCase {
+  const char* button;
+  bool refresh;
+};
+
+class WizardStepAfterOtherClientTest : public DialogTopologyTest, public ::testing::WithParamInterface<StepCase> {
+ protected:
+  WizardStepAfterOtherClientTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(WizardStepAfterOtherClientTest, IsRefused) {
+  const StepCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::AnswerList drives;
+  drives.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+  const VLKSAL::OperationPagePtr logicalDrivePage = VLKSAL::SubmitOperationPage(drives);
+  ASSERT_TRUE(logicalDrivePage);
+  VLKSAL::AnswerList defaults;
+  PageAnswers(logicalDrivePage->m_Controls, defaults);
+  // A part of the array, so that another logical drive fits beside it.
+  for (VLKSAL::Answer& answer : defaults) {
+    if (answer.first == "ATTR_NAME_USEABLE_BLOCKS") answer.second = "2097152";
+  }
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(defaults);
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result) << MessagesText(made->m_Messages);
+  bool offered = false;
+  std::string buttons;
+  for (const VLKSAL::OperationButton& button : made->m_Buttons) {
+    offered = offered || button.m_Operation == c.button;
+    buttons += button.m_Action + "/" + button.m_Operation + " ";
+  }
+  ASSERT_TRUE(offered) << c.button << ": " << buttons;
+
+  for (const char* command : {"controller slot=1 array A delete forced",
+                              "controller slot=1 create type=logicaldrive drives=1I:1:3,1I:1:4 raid=1 size=1000"}) {
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+  if (c.refresh) {
+    ASSERT_TRUE(Select(controller));
+    ListDevices("TypeLogicalArray");
+    ListDevices("TypeLogicalDrive");
+  }
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  VLKSAL::AnswerList button;
+  button.push_back(VLKSAL::Answer("Button", c.button));
+  const VLKSAL::OperationPagePtr step = VLKSAL::SubmitOperationPage(button);
+  ASSERT_TRUE(step);
+  EXPECT_EQ("ExecutedWithError", step->m_Result) << MessagesText(step->m_Messages);
+  EXPECT_EQ(kNoLongerThere, MessagesText(step->m_Messages));
+  // A submission from the refusal acts on nothing either.
+  VLKSAL::AnswerList spare;
+  spare.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:5"})));
+  const VLKSAL::OperationPagePtr after = VLKSAL::SubmitOperationPage(spare);
+  ASSERT_TRUE(after);
+  EXPECT_EQ("ExecutedWithError", after->m_Result) << MessagesText(after->m_Messages);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateLab, WizardStepAfterOtherClientTest,
+                         ::testing::Values(StepCase{"OPERATION_WRITE_MANAGE_SPARE_DRIVE", false},
+                                           StepCase{"OPERATION_WRITE_MANAGE_SPARE_DRIVE", true},
+                                           StepCase{"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", false},
+                                           StepCase{"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", true}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                           return std::string(info.param.button).substr(16) + (info.param.refresh ? "_Refreshed" : "");
+                         });
+
+// Drive answers that name a drive twice, or no spare at all: refused with
+// the text of an answer the page did not offer, nothing sent.
+struct DriveAnswerCase {
+  const char* name;
+  const char* operation;  // opened on the controller; the spare page on the array the first run made
+  std::vector<const char*> drives;
+};
+
+class DriveAnswerTest : public DialogTopologyTest, public ::testing::WithParamInterface<DriveAnswerCase> {
+ protected:
+  DriveAnswerTest() : DialogTopologyTest("create-lab.json", "1") {}
+};
+
+TEST_P(DriveAnswerTest, IsRefusedAndNothingIsSent) {
+  const DriveAnswerCase& c = GetParam();
+  ASSERT_TRUE(Select(controller));
+  if (std::string(c.operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE") {
+    // An array of 1I:1:1 and 1I:1:2 to give a spare to.
+    const std::string printed =
+        qmvlk_test::RunCommandLine("controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000");
+    ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+    ASSERT_TRUE(SelectListedController("1"));
+    ASSERT_TRUE(SelectArrayOf("1I:1:1"));
+  }
+  ASSERT_TRUE(OpenDialog(c.operation));
+  std::string value;
+  for (const char* location : c.drives) value += (value.empty() ? "" : "|") + DriveValue({location});
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", value));
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ResubmitNeeded", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(result->m_ConfirmMessages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+// The create page on the controller, its drives made another array's by
+// the other client before the submission: the array is not made of them.
+TEST_F(DriveAnswerTest, TheCreatePageAfterItsDrivesWereUsedIsRefused) {
+  ASSERT_TRUE(Select(controller));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})));
+  const std::string printed =
+      qmvlk_test::RunCommandLine("controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000");
+  ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  const std::string left = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(left, ReadFile(TopologyPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreateLab, DriveAnswerTest,
+    ::testing::Values(DriveAnswerCase{"ArrayOfOneDriveTwice", "OPERATION_WRITE_CREATE_ARRAY", {"1I:1:1", "1I:1:1"}},
+                      DriveAnswerCase{"NoSpare", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {}},
+                      DriveAnswerCase{"OneSpareTwice", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {"1I:1:5", "1I:1:5"}}),
+    [](const ::testing::TestParamInfo<DriveAnswerCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
 
 // The erase of two free drives of erase-lab (slot 0, 1I:1:9 and 1I:1:10)
-// while another process swaps 1I:1:10 for another drive in its bay: that
-// bay is named and never erased, the other drive is.
-class EraseOtherClientTest : public DialogTopologyTest {
+// while another process swaps 1I:1:10 for another drive in its bay, or
+// the other client makes it an array's data drive: that drive is refused
+// and never erased, the other drive is.
+class EraseOtherClientTest : public DialogTopologyTest, public ::testing::WithParamInterface<bool> {
  protected:
   EraseOtherClientTest() : DialogTopologyTest("erase-lab.json", "0") {}
 };
 
-TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
+TEST_P(EraseOtherClientTest, TheChangedDriveIsNeverErased) {
+  const bool configured = GetParam();
   const Handle kept = DriveAt("1I:1:9");
   const Handle swapped = DriveAt("1I:1:10");
   ASSERT_TRUE(kept && swapped);
@@ -700,7 +952,6 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
   drives.push_back(Id(kept));
   drives.push_back(Id(swapped));
   ASSERT_TRUE(VLKSAL::SelectDevices(drives));
-  const std::string swappedName = VLKSAL_PRIVATE::GetPhysicalDriveDisplayName(swapped);
   const VLKSAL::OperationPagePtr page = OpenDialog("OPERATION_WRITE_ERASE_DRIVES");
   ASSERT_TRUE(page);
   ASSERT_EQ("OPERATION_WRITE_ERASE_DRIVES", page->m_Operation) << MessagesText(page->m_Messages);
@@ -715,18 +966,24 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
     answers.push_back(VLKSAL::Answer(group.m_Name, pattern));
   }
 
-  nlohmann::json topology = SavedTopology();
-  for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
-    if (drive["location"] == "1I:1:10") drive["serialNumber"] = "CVXE0SWAPPED";
+  if (configured) {
+    const std::string printed =
+        qmvlk_test::RunCommandLine("controller slot=0 create type=logicaldrive drives=1I:1:10 raid=0 size=1000");
+    ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  } else {
+    nlohmann::json topology = SavedTopology();
+    for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+      if (drive["location"] == "1I:1:10") drive["serialNumber"] = "CVXE0SWAPPED";
+    }
+    std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
   }
-  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
-  std::string error;
-  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
 
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:" + swappedName + ":,STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
             MessagesText(result->m_Messages));
   const nlohmann::json saved = SavedTopology();
   for (const auto& drive : saved["controllers"][0]["physicalDrives"]) {
@@ -744,6 +1001,11 @@ TEST_F(EraseOtherClientTest, ADriveSwappedInItsBayIsNeverErased) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(EraseLab, EraseOtherClientTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "MadeADataDrive" : "SwappedInItsBay");
+                         });
+
 }  // namespace
 
 namespace {
@@ -751,8 +1013,8 @@ namespace {
 // Every changing dialog of a logical drive on encryption-lab (slot 1;
 // logical drive 4 shares array B with logical drive 2), the encryption
 // dialog among them: the other client deletes the drive, the client's list
-// is refreshed, and the page's own answers are submitted. Each is refused
-// by the drive's name, nothing written.
+// is refreshed, and the page's own answers are submitted. Each is refused,
+// nothing written.
 class EncryptionLabStaleDriveTest : public DialogTopologyTest {
  protected:
   EncryptionLabStaleDriveTest() : DialogTopologyTest("encryption-lab.json", "1") {}
@@ -790,7 +1052,7 @@ TEST_F(EncryptionLabStaleDriveTest, EveryChangingDialogOfTheDriveHasARow) {
 class EncryptionLabStaleDialogTest : public EncryptionLabStaleDriveTest,
                                      public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDriveByName) {
+TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDrive) {
   ASSERT_TRUE(Select(ListedLogicalDrive(4)));
   const VLKSAL::OperationPagePtr page = OpenDialog(GetParam());
   ASSERT_TRUE(page);
@@ -806,7 +1068,7 @@ TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDriveByName) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
   EXPECT_EQ(left, ReadFile(TopologyPath()));
 }

@@ -31,8 +31,26 @@ IdList DrivesFrom(const VLKSAL::AnswerList& answers, unsigned int first) {
   return ids;
 }
 
+// Whether a drive is named twice. The device operation takes each drive
+// once: an array asked of 1I:1:1 twice would be made of that one drive, a
+// layout nobody chose, and reported as made.
+bool NamesADriveTwice(const IdList& drives) {
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    for (auto later = it + 1; later != drives.end(); ++later) {
+      if (!it->empty() && *it == *later) return true;
+    }
+  }
+  return false;
+}
+
+const char kArgumentInvalid[] = "ATTR_VALUE_STATUS_ARGUMENT_INVALID";
+
 void CreateArray(ValidationContext& c) {
   const IdList drives = DrivesFrom(c.answers, 0);
+  if (NamesADriveTwice(drives)) {
+    c.check.Refuse(kArgumentInvalid);
+    return;
+  }
   if (SelectedDriveSizesDiffer(drives)) c.check.Warn("STR_WARNING_MIXED_CAP_CREATE");
   if (AnySelectedDevicePredictiveFailure(drives)) c.check.Warn("STR_WARNING_QUIX_DRIVE_EXPAND_MOVE");
   if (AnyDriveExposedToOS(drives)) c.check.Warn("STR_NOTE_DRIVE_EXPOSED_TO_OS");
@@ -44,6 +62,10 @@ void CreateArray(ValidationContext& c) {
 // Always asks: the array and its RAID 0 logical drive are made at once.
 void CreateArrayAndRaid0(ValidationContext& c) {
   const IdList drives = DrivesFrom(c.answers, 0);
+  if (NamesADriveTwice(drives)) {
+    c.check.Refuse(kArgumentInvalid);
+    return;
+  }
   c.check.Warn("STR_CONFIRM_CREATE_ARRAY_AND_RAID0|" + std::to_string(drives.size()));
   if (AnyDriveExposedToOS(drives)) c.check.Warn("STR_NOTE_DRIVE_EXPOSED_TO_OS");
   if (AnyDriveIsBootTarget(drives)) c.check.Warn("STR_WARNING_BOOT_DRIVE_CREATE_ARRAY_RAID_0");
@@ -53,6 +75,12 @@ void CreateArrayAndRaid0(ValidationContext& c) {
 void ManageSpares(ValidationContext& c) {
   const bool withMode = !c.answers.empty() && c.answers[0].first == kRebuildMode;
   const IdList drives = DrivesFrom(c.answers, withMode ? 1u : 0u);
+  // No spare named (the device operation then assigns nothing and answers
+  // success, told as spares managed), or one named twice: refused.
+  if (drives.empty() || NamesADriveTwice(drives)) {
+    c.check.Refuse(kArgumentInvalid);
+    return;
+  }
   // A failed drive cannot stand in for another: refused, confirmed or not.
   if (AnySelectedDeviceFailed(drives)) {
     c.check.Refuse("STR_WARNING_FAILED_SPARE");

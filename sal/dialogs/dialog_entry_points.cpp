@@ -3,6 +3,7 @@
 #include "common/name_lists.h"
 #include "core/attributes/nimbmod_device.h"
 #include "sal/dialogs/delete_selected_arrays.h"
+#include "sal/dialogs/dialog_session.h"
 #include "sal/dialogs/secret_answers.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/dialogs/shown_devices.h"
@@ -22,6 +23,7 @@ const char* const kWizardSteps[] = {
     "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "OPERATION_WRITE_MANAGE_SPARE_DRIVE",
     "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
 };
+const char kClearConfiguration[] = "OPERATION_WRITE_CLEAR_CONFIGURATION";
 const char* const kHbaModeEnabling[] = {
     "OPERATION_WRITE_ENABLE_CORVEX_CANCEL", "OPERATION_WRITE_ENABLE_HBA", "OPERATION_WRITE_ENABLE_HBA_RAID",
     "OPERATION_WRITE_ENABLE_RAID_CANCEL",
@@ -31,13 +33,18 @@ const char* const kHbaModeDisabling[] = {
     "OPERATION_WRITE_ENABLE_RAID",
 };
 
-VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* text) {
+VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const Common::vector<std::string>& texts) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operation));
-  page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", text));
+  page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", texts));
   page->m_Buttons.push_back(VLKSAL::OperationButton("Dismiss", "", "STR_DISMISS", true));
   page->m_Result = "ExecutedWithError";
   page->FillAllSALTypes();
   return page;
+}
+VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* text) {
+  Common::vector<std::string> texts;
+  texts.push_back(text);
+  return ErrorPage(operation, texts);
 }
 
 // The mode an HBA-mode switch asks for, in the answer the device operation
@@ -66,10 +73,7 @@ bool CurrentPageConfirms(const std::string& operation) {
 
 }  // namespace
 
-VLKSAL::OperationPagePtr& CurrentPage() {
-  static VLKSAL::OperationPagePtr current;
-  return current;
-}
+VLKSAL::OperationPagePtr& CurrentPage() { return CurrentDialogSession().currentPage; }
 
 void ReplaceCurrentPage(const VLKSAL::OperationPagePtr& page) {
   VLKSAL::OperationPagePtr& current = CurrentPage();
@@ -82,6 +86,7 @@ void ClearCurrentPage() {
   ReplaceCurrentPage(VLKSAL::OperationPagePtr());
   ForgetShownDevices();
   RememberShownSettings(std::string(), VLKSAL::OperationPagePtr());
+  RememberShownConfiguration(Common::shared_ptr<Core::Device>());
 }
 
 namespace {
@@ -123,6 +128,9 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   RememberShownDevice(handler->GetTargetDevice());
   if (page) RememberOfferedDevices(page->m_Controls);
   RememberShownSettings(operationName, page);
+  // Clearing the configuration confirms the configuration it shows.
+  RememberShownConfiguration(operationName == kClearConfiguration ? handler->GetTargetDevice()
+                                                                  : Common::shared_ptr<Core::Device>());
   return page;
 }
 
@@ -132,9 +140,11 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   const VLKSAL::Answer first = AnswerAt(answers, 0);
   if (Common::IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
     if (Common::IsOneOf(first.second, kWizardSteps)) {
-      // The step's page shows its device as the run before left it.
+      // The step acts on what the result page showed (the array the run
+      // made), as it showed it, or on nothing.
       const VLKSAL::OperationHandlerPtr step = VLKSAL::SALOperationHandler::Create(first.second);
-      RememberDevicesAfterRun(step->ActedOnIds());
+      Common::vector<std::string> refusals;
+      if (!step->StillShowsItsDevices(refusals)) return ErrorPage(first.second, refusals);
       const VLKSAL::OperationPagePtr page = step->GetInitialPage();
       if (page) RememberOfferedDevices(page->m_Controls);
       return page;
@@ -168,6 +178,7 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
     RememberOfferedDevices(page->m_Controls);
     // The settings as the run left them.
     if (IsSettingsPage(effective)) RememberShownSettings(effective, VLKSAL::SALOperationHandler::Create(effective)->GetInitialPage());
+    if (effective == kClearConfiguration) RememberShownConfiguration(handler->GetTargetDevice());
   }
   return page;
 }

@@ -191,7 +191,7 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
   // The drive is named before "STR_ERROR_DEVICE_NO_LONGER_VALID": the other
   // drives are erased all the same, and the bare text would not say which
   // one of them was left as it was.
-  if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors)) return;
+  if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors, true)) return;
   drive->RefreshWriteOperations();
   // A drive that no longer offers the erase is told, never passed over as
   // though it had been erased.

@@ -101,6 +101,7 @@ OperationPagePtr SALManageArrayAcceleratorHandler::Execute(unsigned int tag) {
     // one the page showed.
     Common::vector<std::string> refusals;
     for (const std::string& id : others) {
+      if (!refusals.empty()) break;
       if (VLKSAL_PRIVATE::CheckShownDevice(id, SALGlobals.m_deviceManager.GetDevice(id), refusals))
         m_secondaryArguments.push_back(Answer(kId, id));
     }
@@ -202,6 +203,14 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {
     VLKSAL_PRIVATE::CollectDevicesByRole(m_targetDevice, devices, RoleMask(set));
+    // The manager lights the whole controller for an empty list: drives
+    // nobody chose would blink, and the page would tell it as done.
+    if (devices.empty()) {
+      Common::vector<std::string> texts;
+      texts.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+      MakeErrorPage(page, texts, "Dismiss");
+      return page;
+    }
   } else {
     option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_OFF;
   }

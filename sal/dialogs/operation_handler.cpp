@@ -62,6 +62,7 @@ const char* const kPagesWithoutCapability[] = {
 const char kLogin[] = "OPERATION_WRITE_SET_ENCRYPTION_LOGIN";
 const char kLogout[] = "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT";
 const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kClearConfiguration[] = "OPERATION_WRITE_CLEAR_CONFIGURATION";
 
 // Whether page tells the end of a run (its result or its failure) rather
 // than asking for answers; a page that leads on to the next step of a
@@ -256,13 +257,27 @@ bool SALOperationHandler::ActsOnShownDevices(const AnswerList& answers, bool rer
     for (auto it = named.begin(); it != named.end(); ++it) ids.push_back(*it);
     RereadTarget();
   }
-  bool shown = true;
-  for (auto it = ids.begin(); it != ids.end(); ++it) {
+  // A page of no device (one the session that showed it ended with) acts
+  // on none.
+  bool shown = !ids.empty();
+  for (auto it = ids.begin(); it != ids.end() && shown; ++it) {
     const Common::shared_ptr<Core::Device> now = *it == m_targetId ? m_targetDevice : SALGlobals.m_deviceManager.GetDevice(*it);
-    // Nothing runs after a refusal here: the text alone tells it.
-    if (!VLKSAL_PRIVATE::CheckShownDevice(*it, now, refusals, false)) shown = false;
+    Common::vector<std::string> refused;
+    shown = VLKSAL_PRIVATE::CheckShownDevice(*it, now, refused);
   }
-  return shown;
+  if (!shown) {
+    refusals.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+    return false;
+  }
+  // Clearing the configuration acts on every array and logical drive: the
+  // confirmation named those the page showed.
+  if (reread && m_operationName == kClearConfiguration)
+    return VLKSAL_PRIVATE::CheckShownConfiguration(m_targetDevice, refusals);
+  return true;
+}
+
+bool SALOperationHandler::StillShowsItsDevices(Common::vector<std::string>& refusals) {
+  return ActsOnShownDevices(AnswerList(), true, refusals);
 }
 
 Operation SALOperationHandler::GetReturnOperation() {

@@ -4,6 +4,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
+#include "sal/dialogs/dialog_session.h"
 #include "sal/dialogs/selection_predicates.h"
 #include "sal/sal_globals.h"
 #include "sal/views/device_details.h"
@@ -16,17 +17,11 @@ namespace {
 namespace DeviceNames = Interface::NIMBMod::Device;
 namespace LogicalDriveNames = Interface::StorageMod::LogicalDrive;
 
-// A device as a page showed it: its identity (empty once a run removed
-// it) and the name it was shown under.
-struct Shown {
-  std::string identity;
-  std::string name;
-};
+typedef ShownDevice Shown;
 
-Common::map<std::string, Shown>& Remembered() {
-  static Common::map<std::string, Shown> devices;
-  return devices;
-}
+const char kNoLongerValid[] = "STR_ERROR_DEVICE_NO_LONGER_VALID";
+
+Common::map<std::string, Shown>& Remembered() { return CurrentDialogSession().shownDevices; }
 
 void Append(std::string& identity, const std::string& part) { identity.append(part).append("|"); }
 
@@ -69,19 +64,13 @@ Common::shared_ptr<Core::Device> OfferedDevice(const std::string& id);
 
 void Remember(const std::string& id, const Common::shared_ptr<Core::Device>& device) {
   if (!device || id.empty()) return;
-  Shown& shown = Remembered()[id];
-  shown.identity = DeviceIdentity(device);
-  shown.name = ShownName(id, device);
+  Remembered()[id].identity = DeviceIdentity(device);
   // An array's page shows its drives as well.
   if (!device->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY")) return;
   const IdList drives = GetArrayDataDriveIds(device);
   for (auto it = drives.begin(); it != drives.end(); ++it) {
     if (Remembered().find(*it) != Remembered().end()) continue;
-    if (const Common::shared_ptr<Core::Device> drive = OfferedDevice(*it)) {
-      Shown& shownDrive = Remembered()[*it];
-      shownDrive.identity = DeviceIdentity(drive);
-      shownDrive.name = ShownName(*it, drive);
-    }
+    if (const Common::shared_ptr<Core::Device> drive = OfferedDevice(*it)) Remembered()[*it].identity = DeviceIdentity(drive);
   }
 }
 
@@ -97,6 +86,28 @@ Common::shared_ptr<Core::Device> OfferedDevice(const std::string& id) {
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 
+// The arrays and logical drives under controller, by id: each identity
+// with what a change of its layout alters (a logical drive's RAID level
+// and size), and its shown name.
+Common::map<std::string, Shown> ConfigurationOf(const Common::shared_ptr<Core::Device>& controller) {
+  Common::map<std::string, Shown> configuration;
+  if (!controller) return configuration;
+  for (const char* type : {"ATTR_VALUE_TYPE_ARRAY", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}) {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute(DeviceNames::ATTR_NAME_TYPE, type));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (auto it = found.begin(); it != found.end(); ++it) {
+      Shown& shown = configuration[DeviceId(*it)];
+      shown.identity = DeviceIdentity(*it);
+      for (const char* name : {LogicalDriveNames::ATTR_NAME_RAID, LogicalDriveNames::ATTR_NAME_USEABLE_BLOCKS})
+        Append(shown.identity, (*it)->GetValueFor(name));
+      shown.name = ShownName(DeviceId(*it), *it);
+    }
+  }
+  return configuration;
+}
+
 }  // namespace
 
 std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device) {
@@ -109,7 +120,10 @@ std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device) {
     Append(identity, VolumeIdentifier(device));
     AppendArrayDrives(identity, device->GetParent());
   } else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
-    for (const char* name : {"ATTR_NAME_PORT", "ATTR_NAME_BOX", "ATTR_NAME_BAY"}) Append(identity, device->GetValueFor(name));
+    // Its role too: a drive offered as free or as a spare that another
+    // client has since made an array's data drive is not the drive offered.
+    for (const char* name : {"ATTR_NAME_PORT", "ATTR_NAME_BOX", "ATTR_NAME_BAY", "ATTR_NAME_DRIVE_TYPE"})
+      Append(identity, device->GetValueFor(name));
   } else {
     AppendArrayDrives(identity, device);
     AppendArrayVolumes(identity, device);
@@ -185,9 +199,30 @@ bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Devi
   const bool shown = entry != Remembered().end() && !entry->second.identity.empty();
   if (shown && now && now->IsValid() && entry->second.identity == DeviceIdentity(now)) return true;
   // Named as the page showed it; an id it never showed by the id itself.
-  const std::string name = entry != Remembered().end() ? entry->second.name : id;
-  if (named) refusals.push_back(name + ":");
-  refusals.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+  if (named) refusals.push_back((entry != Remembered().end() ? entry->second.name : id) + ":");
+  refusals.push_back(kNoLongerValid);
+  return false;
+}
+
+void RememberShownConfiguration(const Common::shared_ptr<Core::Device>& controller) {
+  CurrentDialogSession().shownConfiguration = ConfigurationOf(controller);
+}
+
+bool CheckShownConfiguration(const Common::shared_ptr<Core::Device>& controller, Common::vector<std::string>& refusals) {
+  const Common::map<std::string, Shown>& shown = CurrentDialogSession().shownConfiguration;
+  const Common::map<std::string, Shown> now = ConfigurationOf(controller);
+  Common::vector<std::string> changed;
+  // Gone or changed, by the name the page was opened with; then new.
+  for (auto it = shown.begin(); it != shown.end(); ++it) {
+    const auto read = now.find(it->first);
+    if (read == now.end() || read->second.identity != it->second.identity) changed.push_back(it->second.name);
+  }
+  for (auto it = now.begin(); it != now.end(); ++it) {
+    if (shown.find(it->first) == shown.end()) changed.push_back(it->second.name);
+  }
+  if (changed.empty()) return true;
+  refusals.push_back(kNoLongerValid);
+  for (auto it = changed.begin(); it != changed.end(); ++it) refusals.push_back(*it);
   return false;
 }
 

@@ -3,11 +3,11 @@
 // letter), so a device that is gone can be followed by another of the same
 // name; what tells them apart is each device's identity: a logical drive's
 // unique volume identifier and its array's drives, a physical drive's
-// serial number and location, an array's data drives and volumes, any
+// serial number, location and role, an array's data drives and volumes, any
 // device's type and serial number. The entry points remember the
-// identities, with the name each device was shown under, when a page is
-// opened and again when a run leaves a page behind; a submission acts on a
-// device only when CheckShownDevice passes it.
+// identities when a page is opened and again when a run leaves a page
+// behind; a submission acts on a device only when CheckShownDevice passes
+// it. They live in the dialog session, which Shutdown ends.
 
 #ifndef QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
 #define QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
@@ -46,10 +46,20 @@ Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std
 // under id: now (the device the registry holds under id, read again) is
 // the device the page showed, with the identity it had then. An id the
 // page never showed, or whose device is gone, fails: refusals then get
-// "STR_ERROR_DEVICE_NO_LONGER_VALID", after the device's name as shown
-// when named (a run over several devices that goes on past this one).
+// "STR_ERROR_DEVICE_NO_LONGER_VALID", the one text a device that changed
+// since its page is refused with; after the device's name as shown when
+// named (a run over several devices that goes on past this one, so that
+// the text says which was left as it was).
 bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
-                      Common::vector<std::string>& refusals, bool named = true);
+                      Common::vector<std::string>& refusals, bool named = false);
+
+// The configuration a page that acts on a whole controller's configuration
+// showed: its arrays and logical drives. The check fails when one was
+// added, deleted or changed since: refusals then get
+// "STR_ERROR_DEVICE_NO_LONGER_VALID" followed by the name of each, as shown
+// (a new one by its name now). Remembering none forgets it.
+void RememberShownConfiguration(const Common::shared_ptr<Core::Device>& controller);
+bool CheckShownConfiguration(const Common::shared_ptr<Core::Device>& controller, Common::vector<std::string>& refusals);
 // Whether a device is remembered under id, as shown or as gone.
 bool IsRemembered(const std::string& id);
 

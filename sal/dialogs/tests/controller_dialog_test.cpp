@@ -225,6 +225,8 @@ TEST_F(ControllerDialogTest, TheParametersPageOffersTheCurrentSettings) {
     const unsigned int index = static_cast<unsigned int>(std::stoul(it->GetProperty("CURRENT_VALUE_INDEX")));
     ASSERT_LT(index, it->m_Values.size()) << it->m_Name;
     EXPECT_EQ(current, it->m_Values[index]) << it->m_Name;
+    // A client answers the settings it shows: a suppressed one it does not.
+    if (it->m_Suppressed) continue;
     std::string answer = current;
     if (it->m_Name == "ATTR_NAME_REBUILD_PRIORITY") {
       // The first other priority the page offers.

@@ -569,7 +569,7 @@ TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
   EXPECT_EQ("ExecutedWithError", done->m_Result);
-  EXPECT_EQ("ERROR:PD:not-registered:|STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
             MessagesText(done->m_Messages, "|"));
   EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();

@@ -197,7 +197,6 @@ TEST_F(FamilyStepsTest, OnlyTheOnlyLogicalDriveTakesItsArrayAlong) {
 }
 
 TEST_F(FamilyStepsTest, AShortLedSetReadsAsNoChoiceAndAnUnknownDurationIsRefused) {
-  SALGlobals.m_operationTexts.clear();
   {
     VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
     VLKSAL::AnswerList answers;
@@ -223,6 +222,54 @@ TEST_F(FamilyStepsTest, AShortLedSetReadsAsNoChoiceAndAnUnknownDurationIsRefused
   EXPECT_EQ("ExecutedWithError", page->m_Result);
   ASSERT_EQ(1u, page->m_Messages.size());
   EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", page->m_Messages[0].m_Texts[0]);
+}
+
+// A submission whose operation names no device, or one the page never
+// showed, runs nothing: the page acts on what it showed or on none.
+TEST_F(FamilyStepsTest, ASubmissionOfNoDeviceOrAnUnknownOneRunsNothing) {
+  const DevicePtr array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a");
+  Register(array);
+  for (const char* target : {"", "TN:unknown"}) {
+    SalTest::Journal().clear();
+    SALGlobals.m_operationTexts.clear();
+    if (*target != '\0') SALGlobals.m_operationTexts.push_back(target);
+    VLKSAL_PRIVATE::ReplaceCurrentPage(VLKSAL::OperationPagePtr(new VLKSAL::OperationPage("OPERATION_WRITE_DELETE_ARRAY")));
+    const VLKSAL::OperationPagePtr page =
+        VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_DELETE_ARRAY")->SubmitPage(VLKSAL::AnswerList());
+    ASSERT_TRUE(page) << target;
+    EXPECT_EQ("ExecutedWithError", page->m_Result) << target;
+    ASSERT_EQ(1u, page->m_Messages.size()) << target;
+    EXPECT_EQ("STR_ERROR_DEVICE_NO_LONGER_VALID", page->m_Messages[0].m_Texts[0]) << target;
+    EXPECT_EQ("", SalTest::Runs("OPERATION_WRITE_DELETE")) << target;
+  }
+}
+
+// LEDs on for no drive at all (no operation device, an array without
+// spares asked for its spares) light nothing: the page says the devices
+// are no longer there, where the manager would light the whole controller.
+TEST_F(FamilyStepsTest, LedsOnForNoDriveAreRefused) {
+  const DevicePtr array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "A");
+  Associate(array, "ASSOCIATION_DATA_DRIVE", {Drive(array, "d1", "ATTR_VALUE_DRIVE_TYPE_DATA")});
+  Register(array);
+  struct Case {
+    const char* target;  // the operation device; empty for none
+    const char* set;
+  };
+  const Case cases[] = {{"", "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_ALL"},
+                        {"A", "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_SPARE"}};
+  for (const Case& c : cases) {
+    SALGlobals.m_operationTexts.clear();
+    if (*c.target != '\0') SALGlobals.m_operationTexts.push_back(array->GetUniqueId());
+    VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS");
+    VLKSAL::AnswerList answers;
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", c.set));
+    ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
+    const VLKSAL::OperationPagePtr page = handler.Execute(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ExecutedWithError", page->m_Result) << c.set;
+    ASSERT_EQ(1u, page->m_Messages.size());
+    EXPECT_EQ("STR_ERROR_DEVICE_NO_LONGER_VALID", page->m_Messages[0].m_Texts[0]) << c.set;
+  }
 }
 
 }  // namespace
