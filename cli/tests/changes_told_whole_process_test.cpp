@@ -1,0 +1,100 @@
+// The built tool on copies of the bundled topologies: a change is made
+// whole or its words name what it did; each controller of "ctrl all" says
+// what it made or changed; a refusal says its own reason; a read that
+// failed is never shown as a state. Each row is checked against the saved
+// topology and the simulator's command log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ChangesToldWholeTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  std::string Flat() const { return qmvlk_test::Unwrapped(m_output); }
+  bool Says(const std::string& text) const { return Flat().find(qmvlk_test::Unwrapped(text)) != std::string::npos; }
+  // The controller writes of the last run, by opcode, in the order sent.
+  std::vector<int> Writes() const {
+    std::vector<int> opcodes;
+    for (const qmvlk_test::SentCommand& s : m_sent)
+      if (s.IsWrite()) opcodes.push_back(s.Opcode());
+    return opcodes;
+  }
+};
+
+const char kGenericFailure[] = "This command did not complete properly.";
+
+// delete-lab's slot 1 cut to its cached array D (logical drive 5, shown
+// as array A) and its cache array E holding only logical drive 7, the
+// cache of 5; writePolicy as given (1 write-through, 3 write-back).
+void CutToCachedPair(json& topology, int writePolicy) {
+  json controller = topology["controllers"][0];
+  json kept = json::array();
+  for (json array : controller["arrays"]) {
+    if (array["id"] != "D" && array["id"] != "E") continue;
+    json drives = json::array();
+    for (json drive : array["logicalDrives"]) {
+      if (drive["number"] != 5 && drive["number"] != 7) continue;
+      drive["details"]["ssdCaching"]["writePolicy"] = writePolicy;
+      drive["details"]["ssdCaching"]["requestedWritePolicy"] = writePolicy;
+      drives.push_back(drive);
+    }
+    array["logicalDrives"] = drives;
+    kept.push_back(array);
+  }
+  controller["arrays"] = kept;
+  topology["controllers"] = json::array({controller});
+}
+
+TEST_F(ChangesToldWholeTest, DeletingTheLastDataArrayBesideItsCacheArrayCompletesOrNamesWhatWent) {
+  struct Case {
+    const char* what;
+    int writePolicy;
+    json faults;
+    int exit;
+    std::vector<int> writes;   // the controller writes sent, in order
+    std::size_t arraysLeft;    // as saved afterwards
+    const char* told;          // "" when the words are those of a success
+  } const cases[] = {
+      // The pair is broken once, the cache drive deleted, then the volume.
+      {"whole", 1, json::array(), 0, {0xC0, 0x51, 0x63, 0x60, 0xC0, 0x51}, 0, ""},
+      {"the volume refused after its cache went", 1,
+       json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}}), 1,
+       {0xC0, 0x51, 0x63, 0x60, 0xC0, 0x51}, 1,
+       "logicaldrive 8 was deleted; logicaldrive 6 lost its SSD cache: the cache pair was broken, and the controller "
+       "cannot pair it again."},
+      // Nothing sent, and the cache array's own reason.
+      {"write-back cache", 3, json::array(), 1, {}, 2,
+       "Unable to delete array A. This array cannot be deleted since it contains a logical drive that has write-back "
+       "cache write policy for QMK Zephcache."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseTopology("delete-lab.json", [&c](json& topology) {
+      CutToCachedPair(topology, c.writePolicy);
+      topology["controllers"][0]["faults"] = c.faults;
+    });
+    EXPECT_EQ(c.exit, Run("ctrl slot=1 array A delete forced")) << m_output;
+    EXPECT_EQ(c.writes, Writes()) << m_output;
+    json saved = Saved();
+    EXPECT_EQ(c.arraysLeft, Controller(saved)["arrays"].size());
+    if (*c.told == '\0') {
+      EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+    } else {
+      EXPECT_TRUE(Says(c.told)) << m_output;
+    }
+    if (c.arraysLeft == 1) {
+      // As the words say: the cache array is gone, the volume stays uncached.
+      const json* volume = FindLogicalDrive(Controller(saved), 5);
+      ASSERT_NE(nullptr, volume);
+      EXPECT_FALSE(volume->value("details", json::object()).contains("ssdCaching")) << volume->dump();
+    }
+  }
+}
+
+}  // namespace
