@@ -97,4 +97,46 @@ TEST_F(ChangesToldWholeTest, DeletingTheLastDataArrayBesideItsCacheArrayComplete
   }
 }
 
+TEST_F(ChangesToldWholeTest, UnderEveryControllerEachBlockSaysWhatItsRunMadeOrChanged) {
+  struct Case {
+    const char* topology;
+    const char* command;
+    // Each controller's block, by its slot: the sentence it ends with,
+    // "" for a block that tells an error of its own.
+    std::vector<std::pair<int, const char*>> blocks;
+  } const cases[] = {
+      {"create-lab.json", "ctrl all create type=ld drives=allunassigned raid=0",
+       {{4, "array A and logicaldrive 1 were created."}, {3, ""}, {2, "array A and logicaldrive 1 were created."},
+        {1, ""}}},
+      {"led-lab.json", "ctrl all modify rebuildpriority=low",
+       {{3, ""}, {2, "Corvex C400i in Slot 2 was changed."}, {1, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    const json before = Saved();
+    EXPECT_EQ(1, Run(c.command)) << m_output;
+    json saved = Saved();
+    for (std::size_t i = 0; i < c.blocks.size(); ++i) {
+      const int slot = c.blocks[i].first;
+      const std::string heading = " in Slot " + std::to_string(slot) + " ";
+      const std::size_t start = m_output.find(heading);
+      ASSERT_NE(std::string::npos, start) << heading << m_output;
+      const std::size_t end =
+          i + 1 < c.blocks.size() ? m_output.find(" in Slot " + std::to_string(c.blocks[i + 1].first) + " ") : m_output.size();
+      const std::string block = m_output.substr(start, end - start);
+      std::size_t index = 0;
+      while (saved["controllers"][index]["slot"] != slot) ++index;
+      const bool changed = saved["controllers"][index] != before["controllers"][index];
+      // A block tells a change exactly where the saved controller changed.
+      EXPECT_EQ(changed, *c.blocks[i].second != '\0') << block;
+      if (changed) {
+        EXPECT_NE(std::string::npos, block.find(c.blocks[i].second)) << block;
+      } else {
+        EXPECT_NE(std::string::npos, block.find("Error: ")) << block;
+      }
+    }
+  }
+}
+
 }  // namespace
