@@ -4,6 +4,7 @@
 
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
+#include "cli/session/interaction.h"
 #include "cli/words/cli_error.h"
 #include "common/interruption.h"
 #include "core/device_finder.h"
@@ -28,13 +29,21 @@ std::vector<std::string> MadeOrRemovableNames(const Common::shared_ptr<Core::Dev
 
 }  // namespace
 
+bool ControllerRunOutcome::Changes(const std::string& word) {
+  return word != "login" && word != "logout" && word != "rescankeys";
+}
+
 ControllerRunOutcome::ControllerRunOutcome(const Common::shared_ptr<Core::Device>& controller)
-    : m_controller(controller), m_writes(Common::Interruption::WritesTaken()) {
+    : m_controller(controller),
+      m_writes(Common::Interruption::WritesTaken()),
+      m_refused(VLKSCL_PRIVATE::RefusedInteractions()) {
   for (const std::string& name : MadeOrRemovableNames(controller)) m_before.insert(name);
 }
 
-void ControllerRunOutcome::Tell(CLIPrinter& printer) const {
-  if (!m_controller || CError::GetErrorCode() != 0 || Common::Interruption::WritesTaken() == m_writes) return;
+void ControllerRunOutcome::Tell(CLIPrinter& printer, bool failed) const {
+  if (!m_controller || failed || CError::GetErrorCode() != 0 || VLKSCL_PRIVATE::RefusedInteractions() != m_refused ||
+      Common::Interruption::WritesTaken() == m_writes)
+    return;
   std::vector<std::string> made;
   for (const std::string& name : MadeOrRemovableNames(m_controller))
     if (m_before.count(name) == 0) made.push_back(name);

@@ -7,10 +7,11 @@
 //
 //   ControllerRunOutcome outcome(controller);
 //   RunHandler(word);
-//   outcome.Tell(printer);   // "array B and logicaldrive 2 were created."
+//   outcome.Tell(printer, failed);   // "array B and logicaldrive 2 were created."
 //
 // A run that failed tells its own partial state; one that the controller
-// took no write of changed nothing and is told as nothing.
+// took no write of changed nothing and is told as nothing. Alone, the
+// command's exit status tells its success, and nothing more is said.
 
 #ifndef QMVLK_CLI_DISPATCH_CONTROLLER_RUN_OUTCOME_H_
 #define QMVLK_CLI_DISPATCH_CONTROLLER_RUN_OUTCOME_H_
@@ -24,19 +25,26 @@
 
 class ControllerRunOutcome {
  public:
+  // Whether a run of word that the controller took changed it: not so of
+  // the words that only open, close or refresh an encryption session.
+  static bool Changes(const std::string& word);
+
   // Takes the arrays and logical drives below controller, and the count
   // of the controller writes taken so far.
   explicit ControllerRunOutcome(const Common::shared_ptr<Core::Device>& controller);
 
-  // After a run that succeeded and whose writes the controller took: the
+  // After a run that succeeded (failed: it failed without an error code;
+  // a run that had a question refused failed too) and whose writes the
+  // controller took: the
   // arrays and logical drives it made ("... were created."), else the
   // controller as changed ("... was changed."). Nothing otherwise.
-  void Tell(CLIPrinter& printer) const;
+  void Tell(CLIPrinter& printer, bool failed) const;
 
  private:
   Common::shared_ptr<Core::Device> m_controller;
   std::set<std::string> m_before;
   unsigned m_writes;
+  unsigned m_refused;
 };
 
 #endif  // QMVLK_CLI_DISPATCH_CONTROLLER_RUN_OUTCOME_H_

@@ -146,9 +146,9 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
     }
     m_underControllerHeading = run.underHeading;
     m_encryptionTarget = run.device;
-    const ControllerRunOutcome outcome(run.heading);
+    const ControllerRunOutcome outcome(ControllerRunOutcome::Changes(word) ? run.heading : DeviceHandle());
     RunHandler(word);
-    outcome.Tell(m_printer);
+    outcome.Tell(m_printer, utils.m_errorFlag);
     m_underControllerHeading = false;
     worst = std::max(worst, CError::GetErrorCode());
   }
