@@ -139,4 +139,33 @@ TEST_F(ChangesToldWholeTest, UnderEveryControllerEachBlockSaysWhatItsRunMadeOrCh
   }
 }
 
+// Every question a creation asks is answered by "forced": the boot-target
+// drive 2I:1:1 of reshape-lab joins the new array with it; without it the
+// warning tells the flag, and nothing is made.
+TEST_F(ChangesToldWholeTest, ForcedAnswersTheBootTargetQuestionOfACreation) {
+  struct Case {
+    const char* command;
+    int exit;
+    std::size_t arrays;  // as saved afterwards
+  } const cases[] = {
+      {"ctrl slot=0 create type=ld drives=2I:1:1,1I:1:6 raid=1 forced", 0, 4},
+      {"ctrl slot=0 create type=ld drives=2I:1:1,1I:1:6 raid=1", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("reshape-lab.json");
+    EXPECT_EQ(c.exit, Run(c.command)) << m_output;
+    json saved = Saved();
+    ASSERT_EQ(c.arrays, Controller(saved)["arrays"].size()) << m_output;
+    EXPECT_EQ(c.exit != 0, Says("Warning: The command was not executed. Under this environment you must use the "
+                                "\"forced\" flag to complete the operation."))
+        << m_output;
+    if (c.exit == 0) {
+      EXPECT_EQ(json::array({"1I:1:6", "2I:1:1"}), Controller(saved)["arrays"][3]["dataDrives"]);
+    } else {
+      EXPECT_TRUE(Writes().empty()) << m_output;
+    }
+  }
+}
+
 }  // namespace
