@@ -168,4 +168,49 @@ TEST_F(ChangesToldWholeTest, ForcedAnswersTheBootTargetQuestionOfACreation) {
   }
 }
 
+// Each refusal says its own reason, in the words the user can act on,
+// with the exit status 1; the controller takes no write it did not take
+// before the refusal.
+TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
+  struct Case {
+    const char* topology;
+    int faultController;  // -1: none
+    json faults;
+    const char* command;
+    const char* told;
+    const char* notTold;  // "" for none
+  } const cases[] = {
+      {"move-lab.json", -1, json(), "ctrl slot=0 ld 2 modify drives=1I:1:5,1I:2:1 forced",
+       "The logical drive could not be moved because drives of differing types were specified", kGenericFailure},
+      {"encryption-lab.json", -1, json(),
+       "ctrl slot=1 import masterkey=abcdefghijabcdefghijabcdefghij1234 user=crypto password=Crypto#Lab1",
+       "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: 32",
+       kGenericFailure},
+      {"encryption-lab.json", -1, json(), "ctrl slot=1 recoverpassword answer=wrong password=Newpass#1234",
+       "Invalid parameters. \"answer\" - The value entered contains less than the minimum number of chars: 16",
+       "The controller refused the password recovery request"},
+      // The encryption status read refused before the login: no password
+      // is said to be wrong, and no count is left blank.
+      {"encryption-lab.json", 1, json::array({{{"opcode", 30}, {"commandStatus", 4}, {"after", 1}}}),
+       "ctrl slot=2 ld 1 modify instantsecureerase forced user=crypto password=Crypto#Lab2", kGenericFailure,
+       "Invalid Password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology, [&c](json& topology) {
+      if (c.faultController >= 0) topology["controllers"][c.faultController]["faults"] = c.faults;
+    });
+    const std::string before = Text();
+    EXPECT_EQ(1, Run(c.command)) << m_output;
+    EXPECT_TRUE(Says(c.told)) << m_output;
+    if (*c.notTold != '\0') {
+      EXPECT_FALSE(Says(c.notTold)) << m_output;
+    }
+    EXPECT_EQ(std::string::npos, m_output.find("You have  ")) << m_output;
+    if (c.faultController < 0) {
+      EXPECT_EQ(before, Text()) << "a refusal changes nothing";
+    }
+  }
+}
+
 }  // namespace
