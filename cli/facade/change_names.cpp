@@ -1,6 +1,7 @@
 #include "cli/facade/change_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -633,7 +634,14 @@ void ChangeNames::CheckChangeReturn(CLIPrinter& printer, const Core::OperationRe
                                     const std::string& message) const {
   if (result.IsSuccess()) return;
   std::string text = message.empty() ? std::string(CMFacade::kCommandFailedMessage) : message;
-  const std::string partial = Describe(result, done);
+  std::string partial = Describe(result, done);
+  // After the message's full stop the words stand as a sentence of their
+  // own: one that starts with a setting's words starts with a capital; a
+  // device keeps the keyword it is named by ("logicaldrive 2").
+  if (!text.empty() && text.back() == '.')
+    for (const char* start : {"the ", "encryption "})
+      if (partial.rfind(start, 0) == 0)
+        partial[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(partial[0])));
   if (!partial.empty()) text += " " + partial;
   CError::PrintError(printer, text, "", 1);
 }
