@@ -290,7 +290,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       // The move takes drives of the one interface in effect; another
       // drive's is refused by the operation unsent, and the refusal says so
       // rather than as a failure of the controller.
-      if (drive->GetValueFor(kInterface) != typeInEffect) {
+      if (drive->GetValueFor(kInterface) != CMFacade::TranslateParameterValue(kInterface, typeInEffect)) {
         CError::PrintError(m_printer, kMoveDifferingTypes, "", 1);
         return;
       }

@@ -179,6 +179,8 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
     const char* command;
     const char* told;
     const char* notTold;  // "" for none
+    int errors = -1;      // the "Error: " lines printed; -1: not counted
+    const char* first = "";  // a command run before, on the same copy
   } const cases[] = {
       {"move-lab.json", -1, json(), "ctrl slot=0 ld 2 modify drives=1I:1:5,1I:2:1 forced",
        "The logical drive could not be moved because drives of differing types were specified", kGenericFailure},
@@ -194,14 +196,41 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"encryption-lab.json", 1, json::array({{{"opcode", 30}, {"commandStatus", 4}, {"after", 1}}}),
        "ctrl slot=2 ld 1 modify instantsecureerase forced user=crypto password=Crypto#Lab2", kGenericFailure,
        "Invalid Password"},
+      // Both drives are unassigned: the cache array that exists is why.
+      {"ssd-caching-lab.json", -1, json(), "ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=2 forced",
+       "A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array.",
+       "which suggest an array is being targeted", 1,
+       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"},
+      {"move-lab.json", -1, json(), "ctrl slot=0 ld 2 modify drivetype=sata forced",
+       "Either an existing array must be specified using the 'newarray=' option", "no physical disks specified", 1},
+      {"transform-lab.json", -1, json(), "ctrl slot=0 array A heal drives=9Z:1:1",
+       "Cannot heal array. Cannot add physical drive 9Z:1:1", "Cannot create array", 1},
+      // The refused type is answered with the options, and exits 1.
+      {"reshape-lab.json", -1, json(), "ctrl slot=0 array A modify drivetype=bogus drives=?",
+       "Invalid drive type specified.\nAvailable options are:", "", 0},
+      {"autoconfig-lab.json", -1, json(), "ctrl slot=0 create type=ld drives=allunassigned drivetype=bogus",
+       "Invalid parameters. bogus", "differing types", 1},
+      // One drive named beside the six of RAID 50 array C.
+      {"transform-lab.json", -1, json(), "ctrl slot=0 array C add drives=1I:1:8",
+       "You have selected 1 physical drive(s). In order to expand this array, you must select at least 2 and at most",
+       "You have selected 7", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     UseTopology(c.topology, [&c](json& topology) {
       if (c.faultController >= 0) topology["controllers"][c.faultController]["faults"] = c.faults;
     });
+    if (*c.first != '\0') {
+      ASSERT_EQ(0, Run(c.first)) << m_output;
+    }
     const std::string before = Text();
     EXPECT_EQ(1, Run(c.command)) << m_output;
+    if (c.errors >= 0) {
+      std::size_t errors = 0;
+      for (std::size_t at = m_output.find("Error: "); at != std::string::npos; at = m_output.find("Error: ", at + 1))
+        ++errors;
+      EXPECT_EQ(static_cast<std::size_t>(c.errors), errors) << m_output;
+    }
     EXPECT_TRUE(Says(c.told)) << m_output;
     if (*c.notTold != '\0') {
       EXPECT_FALSE(Says(c.notTold)) << m_output;
