@@ -458,6 +458,22 @@ bool IsPauseHow(const std::string& how) {
   return how == ChangeRecord::kHowPaused || how == ChangeRecord::kHowPausedHoldingHotPlug;
 }
 
+// Whether result tells a failed undo beyond what its words say: not so
+// when every device left changed is a controller still paused, whose
+// refused resume (the undo that failed) its words tell; nothing was
+// written back there.
+bool TellsWriteBackFailed(const Core::OperationReturn& result) {
+  if (!result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") || result.HasAttribute(ChangeRecord::kUnrestoredSettings))
+    return false;
+  std::set<std::string> paused;
+  for (const auto& line : Lines(result, ChangeRecord::kChangedHow))
+    if (IsPauseHow(line.second)) paused.insert(line.first);
+  if (paused.empty() || result.HasAttribute(ChangeRecord::kChangedSettings)) return true;
+  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)))
+    if (paused.count(id) == 0) return true;
+  return false;
+}
+
 // "a was done", "a and b were done".
 std::string WereDone(const std::vector<std::string>& names, const std::string& done) {
   return ListOfNames(names) + (names.size() == 1 ? " was " : " were ") + done;
@@ -595,7 +611,7 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
     const bool named = told.rfind(NameOf(controller) + " ", 0) == 0;
     if (!told.empty()) text += (text.empty() ? "" : " ") + (named ? told : NameOf(controller) + ": " + told);
   }
-  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings))
+  if (TellsWriteBackFailed(result))
     text += (text.empty() ? "" : " ") + std::string("Writing back the earlier settings failed too.");
   return text;
 }
@@ -623,7 +639,7 @@ std::string ChangeNames::Build(const Core::OperationReturn& result, const std::s
     if (!interrupted || std::find(back.begin(), back.end(), name) == back.end()) untouched.push_back(name);
   std::string text = Sentences(parts, untouched);
   // A write-back named above needs no second word.
-  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings)) {
+  if (TellsWriteBackFailed(result)) {
     if (!text.empty()) text += " ";
     text += "Writing back the earlier settings failed too.";
   }

@@ -150,6 +150,8 @@ TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPa
     const bool told = Flat().find("refused to resume: its background activity is still paused and hot-plug events are "
                                   "held") != std::string::npos;
     EXPECT_EQ(c.paused, told) << m_output;
+    // Its refused resume is all that failed: nothing was written back.
+    EXPECT_EQ(std::string::npos, Flat().find("Writing back the earlier settings failed too.")) << m_output;
     const json activity = Saved()["controllers"][0]["information"].value("backgroundActivity", json::object());
     EXPECT_EQ(c.paused, activity.value("paused", false));
     EXPECT_EQ(c.paused, activity.value("hotPlugHeld", false));
