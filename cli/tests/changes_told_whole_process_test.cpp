@@ -214,6 +214,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"transform-lab.json", -1, json(), "ctrl slot=0 array C add drives=1I:1:8",
        "You have selected 1 physical drive(s). In order to expand this array, you must select at least 2 and at most",
        "You have selected 7", 1},
+      {"delete-lab.json", -1, json(), "ctrl slot=1 ld 5 modify writepolicy=writeback maxluwritecmds=65",
+       "\"maxluwritecmds=65\" is not a valid option for logicaldrive 5", "ATTR_NAME_", 1},
+      {"delete-lab.json", -1, json(), "help xyz", "No help content matches the search criteria.", "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -236,6 +239,8 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       EXPECT_FALSE(Says(c.notTold)) << m_output;
     }
     EXPECT_EQ(std::string::npos, m_output.find("You have  ")) << m_output;
+    // No line of the words is cut short to blanks alone.
+    EXPECT_EQ(std::string::npos, m_output.find("\n       \n")) << m_output;
     if (c.faultController < 0) {
       EXPECT_EQ(before, Text()) << "a refusal changes nothing";
     }
