@@ -247,4 +247,43 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
   }
 }
 
+// A read of slot 2 that the controller refuses: the listing shows what
+// was read and leaves out what was not, every line whole, and the error
+// lines after it name what could not be read; the command fails.
+TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
+  struct Case {
+    const char* opcode;
+    const char* error;                 // an error line that stays
+    std::vector<const char*> shown;    // lines as the listing shows them
+    std::vector<const char*> notShown; // states no read gave
+  } const cases[] = {
+      {"0x12", "could not be read.",
+       {"   array A (SAS)\n", "      logicaldrive 1 (1.1 TB, RAID 1)\n"},
+       {"(SAS, \n", ", )"}},
+      {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
+       {"??? GB, Failed)"},
+       {"Parallel SCSI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opcode);
+    UseTopology("two-arrays.json", [&c](json& topology) {
+      topology["controllers"][0]["faults"] = json::array({{{"opcode", c.opcode}, {"commandStatus", 4}}});
+    });
+    EXPECT_EQ(1, Run("ctrl all show config")) << m_output;
+    EXPECT_NE(std::string::npos, m_output.find(c.error)) << m_output;
+    for (const char* line : c.shown) EXPECT_NE(std::string::npos, m_output.find(line)) << line << m_output;
+    for (const char* state : c.notShown) EXPECT_EQ(std::string::npos, m_output.find(state)) << state << m_output;
+    // No line ends in the middle of its parentheses.
+    std::size_t start = 0;
+    for (std::size_t end = m_output.find('\n'); end != std::string::npos; start = end + 1, end = m_output.find('\n', start)) {
+      const std::string line = m_output.substr(start, end - start);
+      if (line.rfind("   array ", 0) != 0 && line.rfind("      logicaldrive ", 0) != 0 &&
+          line.rfind("      physicaldrive ", 0) != 0)
+        continue;
+      if (line.find(" (") == std::string::npos) continue;
+      EXPECT_EQ(')', line.back()) << line;
+    }
+  }
+}
+
 }  // namespace
