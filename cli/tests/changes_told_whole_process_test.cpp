@@ -217,6 +217,8 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"delete-lab.json", -1, json(), "ctrl slot=1 ld 5 modify writepolicy=writeback maxluwritecmds=65",
        "\"maxluwritecmds=65\" is not a valid option for logicaldrive 5", "ATTR_NAME_", 1},
       {"delete-lab.json", -1, json(), "help xyz", "No help content matches the search criteria.", "", 1},
+      {"two-arrays.json", -1, json(), "ctrl slot=2 array A create type=ld size=100 arrayaccelerator=bogus",
+       "Invalid parameters. arrayaccelerator\nAvailable options are:", "Invalid parameters. caching", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
