@@ -274,9 +274,18 @@ void StorageCLI::Add() {
   const std::string typedParityWord = parityWord;
   std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
   std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+  // A refused drive type is answered with the options and then exits 1,
+  // whichever way the command ends: a script would read 0 as done.
+  struct ExitOneAfter {
+    bool on = false;
+    ~ExitOneAfter() {
+      if (on) CError::SetErrorCode(1);
+    }
+  } refusedType;
   if (!driveType.empty() && !IsDriveTypeWord(driveType)) {
     m_printer.PrintLine("Invalid drive type specified.");
     driveType.assign(1, '?');
+    refusedType.on = true;
   }
   bool stop = utils.ReportUnusedParameters();
   drives = ParsePhysicalDriveList(drives, m_printer, true);
@@ -378,7 +387,10 @@ void StorageCLI::Add() {
     return;
   }
   if (total < minimum || total % increment != 0) {
-    const std::string prefix = "You have selected " + std::to_string(total) +
+    // The count told is that of the drives selected: the array's own
+    // drives counted in would tell a number the user never selected (7
+    // where one drive was named beside six).
+    const std::string prefix = "You have selected " + std::to_string(selection.selected) +
                                " physical drive(s). In order to expand this array, you must select ";
     if (minimum == maximum)
       Error(m_printer, prefix + "exactly " + std::to_string(minimum) + " physical drives.");
@@ -467,6 +479,10 @@ void StorageCLI::Heal() {
     // there) would heal with the drives before the refused one: it is
     // refused whole.
     if (!error.empty()) {
+      // A heal says heal: the list's words name the array it was to create.
+      const std::string created(kNoSuchDriveError);
+      if (error.compare(0, created.size(), created) == 0)
+        error = "Cannot heal array. Cannot add physical drive " + error.substr(created.size());
       Error(m_printer, error);
       return;
     }

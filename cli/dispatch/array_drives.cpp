@@ -126,9 +126,18 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const std::string sparesValue = leadingSpares ? utils.m_parameters.front().second : "";
   const std::string typedDrives = TakeParameterValue(utils.m_parameters, "drives", "");
   std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+  // A refused drive type is answered with the options and then exits 1,
+  // whichever way the command ends: a script would read 0 as done.
+  struct ExitOneAfter {
+    bool on = false;
+    ~ExitOneAfter() {
+      if (on) CError::SetErrorCode(1);
+    }
+  } refusedType;
   if (!driveType.empty() && !IsAcceptedDriveType(driveType)) {
     m_printer.PrintLine("Invalid drive type specified.");
     driveType.assign(1, '?');
+    refusedType.on = true;
   }
   const std::string typeArgument = driveType.empty() ? kAnyDriveType : driveType;
   const std::string parityGroups = TakeParameterValue(utils.m_parameters, "modifyparitygroups", "default");

@@ -78,6 +78,16 @@ void RereadTargetController(StorageUTILS& utils) {
   (void)reread;
 }
 
+// A drive-type word that names no interface ("?" and none pass):
+// "Invalid parameters. <word>", code 1; true when so refused.
+bool RefusedDriveType(CLIPrinter& printer, const std::string& driveType) {
+  if (driveType.empty() || driveType == "?" ||
+      CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, driveType) != driveType)
+    return false;
+  CError::PrintError(printer, "Invalid parameters. " + driveType, "", 1);
+  return true;
+}
+
 }  // namespace
 
 void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
@@ -132,6 +142,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   t.sectors = TakeParameterValue(p, "sectors", "default");
   t.size = TakeParameterValue(p, "size", "default");
   t.caching = TakeParameterValue(p, "arrayaccelerator", "");
+  if (!t.caching.empty()) t.cachingWord = "arrayaccelerator";
   if (t.caching.empty()) {
     t.caching = TakeParameterValue(p, "caching", "default");
     if (t.caching.empty()) t.caching = TakeParameterValue(p, "arrayaccelerator", "default");
@@ -174,6 +185,9 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                        "", 1);
     failed = true;
   }
+  // A drive type no drive can have is refused as such, not as drives of
+  // differing types.
+  if (!failed && RefusedDriveType(printer, t.driveType)) failed = true;
   // An array target brings its own drives, so drive parameters are
   // refused with it; an unsupported configuration asks before going on.
   const bool driveParameters = !t.drives.empty() || !t.driveType.empty();
@@ -290,11 +304,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     CError::PrintError(printer, kTargetMessage, "", 1);
     failed = true;
   }
-  if (!driveType.empty() && driveType != "?" &&
-      CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, driveType) == driveType) {
-    CError::PrintError(printer, "Invalid parameters. " + driveType, "", 1);
-    failed = true;
-  }
+  if (RefusedDriveType(printer, driveType)) failed = true;
   if (!target || !target->HasOperation(kArrayR0)) {
     CError::PrintOperationNotSupported(printer, target, kArrayR0);
     return false;

@@ -6,6 +6,7 @@
 // query never builds and deletes an array. A cache array that this command
 // built is taken off again when the command stops before its logical drive
 // exists; an array that was there before is never deleted.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -330,9 +331,18 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   const Handle controller = GetControllerOfDevice(m_target);
   const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
   const CCreateOp::DriveList list = drives;
+  // Drives that belong to no array ask for a new cache array, which the
+  // existing one rules out: that is the refusal, not a target of data
+  // drives the list never named.
+  const bool allUnassigned =
+      !drives.empty() && std::all_of(drives.begin(), drives.end(), [](const Handle& drive) {
+        return drive && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+      });
   std::string message;
-  const Handle array = CheckCreateDriveList(m_printer, list, message);
-  if (!message.empty()) {
+  const Handle array = allUnassigned ? Handle() : CheckCreateDriveList(m_printer, list, message);
+  if (allUnassigned) {
+    Fail(kCacheExists);
+  } else if (!message.empty()) {
     Fail(message);
   } else if (CError::GetErrorCode() != 0) {
     m_failed = true;

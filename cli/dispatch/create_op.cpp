@@ -459,7 +459,11 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
     const bool visible = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
     if (!m_forced && visible) exposed = true;
     if (visible && drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE)) {
-      if (!ConfirmUnlessForced(refused, false,
+      // "forced" answers this question too: asked with it, the question
+      // has no answer on the command line, and its refusal would advise
+      // the very flag the command was given; the drive never joined an
+      // array there.
+      if (!ConfirmUnlessForced(refused, m_forced,
                                GetDeviceTypeText(drive, 0) +
                                    " This drive is visible to the OS and has been set as a boot target. This may "
                                    "result in data might be lost. Continue? (y/n)"))

@@ -164,7 +164,10 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
     if (caching == "?")
       m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
     else
-      CError::PrintError(m_printer, "Invalid parameters. caching\nAvailable options are:\n   enable (default value)\n   disable",
+      // The refusal names the keyword the value was typed with.
+      CError::PrintError(m_printer,
+                         "Invalid parameters. " + m_texts.cachingWord +
+                             "\nAvailable options are:\n   enable (default value)\n   disable",
                          "", 1);
     refused = true;
   }

@@ -17,6 +17,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
@@ -282,19 +283,28 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
                       CMFacade::TranslateParameterValue(Config::ATTR_NAME_ENCRYPTION_MYROLE, account));
   SetExplicitArgument(operation, Config::ATTR_NAME_CURRENT_PASSWORD, password);
   const Core::OperationReturn result = controller->Perform(operation);
-  const bool passwordRefused = !result.IsSuccess() && RefusedForThePassword(result);
+  bool passwordRefused = !result.IsSuccess() && RefusedForThePassword(result);
   if (!result.IsSuccess()) {
     *handled = true;
+    EncryptionFrame::Reread(controller);
+    // The attempts left tell a refused password; where the controller's
+    // encryption status could not be read, a refused verify is not known
+    // to be a wrong password: it is told as the failed command and read.
+    const char* attempts = account == "user" ? AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER
+                                             : AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO;
+    if (passwordRefused && controller->GetValueFor(attempts).empty()) passwordRefused = false;
     // A verify command that failed on its way is not a wrong password.
     if (passwordRefused) {
       CError::PrintError(m_printer, MapString(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD), "", 1);
+      m_printer.PrintLine(AttemptsLine(controller, account));
     } else {
       CMFacade(m_printer).CheckOperationReturn(result);
+      ReportReadFailures(m_printer, controller, false);
     }
+    return false;
   }
   EncryptionFrame::Reread(controller);
-  if (passwordRefused) m_printer.PrintLine(AttemptsLine(controller, account));
-  return result.IsSuccess();
+  return true;
 }
 
 bool StorageCLI::ImplicitLoginFor(const Common::shared_ptr<Core::Device>& target, bool* handled) {

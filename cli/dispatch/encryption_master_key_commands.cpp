@@ -191,6 +191,11 @@ void StorageCLI::Import() {
       unlocked.emplace(id);
     }
   }
-  CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
+  const Core::OperationReturn result = target->Perform(operation);
+  // A name the key field cannot hold is refused unsent: the refusal says
+  // the length the operation takes, not a failure of the controller.
+  if (!EncryptionFrame::ToldArgumentRefusal(m_printer, result, operation->pCapabilities(target),
+                                            Config::ATTR_NAME_KEK_NAME, masterKey, "masterkey"))
+    CMFacade(m_printer).CheckOperationReturn(result);
   EncryptionFrame::Reread(target);
 }

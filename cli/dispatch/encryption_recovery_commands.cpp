@@ -195,6 +195,11 @@ void StorageCLI::RecoverPassword() {
                             "The controller refused the check of the new crypto officer password:");
     return;
   }
+  // An answer outside the lengths the tool sends is refused unsent: the
+  // refusal says those lengths.
+  if (EncryptionFrame::ToldArgumentRefusal(m_printer, result, tree, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER,
+                                           answer, "answer"))
+    return;
   // Only an answer the controller checked costs an attempt: a request it
   // refused before any check is that refusal, not a wrong answer.
   const bool checked = !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||

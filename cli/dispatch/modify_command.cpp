@@ -354,13 +354,15 @@ void StorageCLI::Modify() {
         std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
         const std::string newArray = TakeParameterValue(utils.m_parameters, "newarray", "");
         const std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+        // One error for one mistake: the choice refused is not also told
+        // as a list of no drives.
         if (drives.empty() == newArray.empty() && driveType != "?" && drives != "?") {
           CError::PrintError(m_printer, kMoveChoiceError, "", 1);
         } else if (!drives.empty() || !driveType.empty()) {
           MoveLogicalDrive(first, newArray, drives, driveType, forced);
-          return;
+        } else {
+          CError::PrintError(m_printer, "Cannot create Array - no physical disks specified", "", 1);
         }
-        CError::PrintError(m_printer, "Cannot create Array - no physical disks specified", "", 1);
       } else {
         ModifyArrayDrives(false, forced, false);
       }

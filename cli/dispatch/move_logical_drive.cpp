@@ -50,6 +50,9 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 const char* const kMoveLogicalDrive = CLD::OPERATION_WRITE_MOVE_LOGICAL_DRIVE;
 const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
 const char* const kInterface = PD::ATTR_NAME_INTERFACE;
+const char kMoveDifferingTypes[] =
+    "The logical drive could not be moved because drives of differing types were specified (e.g. you can't mix sas, "
+    "sata, solid state sas (ss_sas), or solid state sata (ss_sata) etc).";
 const char* const kLabel = A::ATTR_NAME_ARRAY_LABEL;
 const char kChoiceError[] =
     "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
@@ -282,6 +285,13 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     for (const DeviceHandle& drive : selected) {
       if (!Contains(driveOptions, drive->GetValueFor(kUniqueId))) {
         CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+        return;
+      }
+      // The move takes drives of the one interface in effect; another
+      // drive's is refused by the operation unsent, and the refusal says so
+      // rather than as a failure of the controller.
+      if (drive->GetValueFor(kInterface) != CMFacade::TranslateParameterValue(kInterface, typeInEffect)) {
+        CError::PrintError(m_printer, kMoveDifferingTypes, "", 1);
         return;
       }
       if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE)) {

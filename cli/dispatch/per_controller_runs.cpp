@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch/controller_run_outcome.h"
 #include "cli/dispatch/parameter_replay.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
@@ -148,7 +149,9 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
     }
     m_underControllerHeading = run.underHeading;
     m_encryptionTarget = run.device;
+    const ControllerRunOutcome outcome(ControllerRunOutcome::Changes(word) ? run.heading : DeviceHandle());
     RunHandler(word);
+    outcome.Tell(m_printer, utils.m_errorFlag);
     m_underControllerHeading = false;
     worst = std::max(worst, CError::GetErrorCode());
   }

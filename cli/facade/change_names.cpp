@@ -1,6 +1,7 @@
 #include "cli/facade/change_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -459,6 +460,22 @@ bool IsPauseHow(const std::string& how) {
   return how == ChangeRecord::kHowPaused || how == ChangeRecord::kHowPausedHoldingHotPlug;
 }
 
+// Whether result tells a failed undo beyond what its words say: not so
+// when every device left changed is a controller still paused, whose
+// refused resume (the undo that failed) its words tell; nothing was
+// written back there.
+bool TellsWriteBackFailed(const Core::OperationReturn& result) {
+  if (!result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") || result.HasAttribute(ChangeRecord::kUnrestoredSettings))
+    return false;
+  std::set<std::string> paused;
+  for (const auto& line : Lines(result, ChangeRecord::kChangedHow))
+    if (IsPauseHow(line.second)) paused.insert(line.first);
+  if (paused.empty() || result.HasAttribute(ChangeRecord::kChangedSettings)) return true;
+  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)))
+    if (paused.count(id) == 0) return true;
+  return false;
+}
+
 // "a was done", "a and b were done".
 std::string WereDone(const std::vector<std::string>& names, const std::string& done) {
   return ListOfNames(names) + (names.size() == 1 ? " was " : " were ") + done;
@@ -596,7 +613,7 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
     const bool named = told.rfind(NameOf(controller) + " ", 0) == 0;
     if (!told.empty()) text += (text.empty() ? "" : " ") + (named ? told : NameOf(controller) + ": " + told);
   }
-  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings))
+  if (TellsWriteBackFailed(result))
     text += (text.empty() ? "" : " ") + std::string("Writing back the earlier settings failed too.");
   return text;
 }
@@ -624,7 +641,7 @@ std::string ChangeNames::Build(const Core::OperationReturn& result, const std::s
     if (!interrupted || std::find(back.begin(), back.end(), name) == back.end()) untouched.push_back(name);
   std::string text = Sentences(parts, untouched);
   // A write-back named above needs no second word.
-  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings)) {
+  if (TellsWriteBackFailed(result)) {
     if (!text.empty()) text += " ";
     text += "Writing back the earlier settings failed too.";
   }
@@ -635,7 +652,14 @@ void ChangeNames::CheckChangeReturn(CLIPrinter& printer, const Core::OperationRe
                                     const std::string& message) const {
   if (result.IsSuccess()) return;
   std::string text = message.empty() ? std::string(CMFacade::kCommandFailedMessage) : message;
-  const std::string partial = Describe(result, done);
+  std::string partial = Describe(result, done);
+  // After the message's full stop the words stand as a sentence of their
+  // own: one that starts with a setting's words starts with a capital; a
+  // device keeps the keyword it is named by ("logicaldrive 2").
+  if (!text.empty() && text.back() == '.')
+    for (const char* start : {"the ", "encryption "})
+      if (partial.rfind(start, 0) == 0)
+        partial[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(partial[0])));
   if (!partial.empty()) text += " " + partial;
   CError::PrintError(printer, text, "", 1);
 }

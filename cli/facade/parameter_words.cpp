@@ -52,6 +52,10 @@ const ParameterWordRow kParameterWords[] = {
     {"ATTR_NAME_INCONSISTENCY_REPAIR_POLICY", "inconsistencyrepairpolicy"},
     {"ATTR_NAME_INTERFACE", "drivetype"},
     {"ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", "replacemissingspares"},
+    // A refused value names the keyword the user typed, never the name
+    // inside ("ATTR_NAME_MAX_LU_WRITE_COMMANDS=65").
+    {"ATTR_NAME_MAX_LU_READ_COMMANDS", "maxlureadcmds"},
+    {"ATTR_NAME_MAX_LU_WRITE_COMMANDS", "maxluwritecmds"},
     {"ATTR_NAME_MNP_DELAY", "mnpdelay"},
     {"ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED", "ssdoverprovisioningoptimization"},
     {"ATTR_NAME_PARITY_GROUP_COUNT", "numberparitygroups"},

@@ -160,18 +160,19 @@ void RunHelpCommand(CLIPrinter& printer, const std::string& commandText,
   if (search.m_found) {
     printer.PrintLine(search.GetDocumentation());
     printer.PrintLine(search.GetExamples(mixedMode));
-  } else if (words.size() == 2) {
-    CError::PrintError(printer,
-                       "No help content matches the search criteria. Please check spelling or try a different "
-                       "keyword.\n",
-                       "", 1);
   } else {
+    // The message's closing line end is printed as an empty line of its
+    // own: inside the wrapped error it became a line of blanks.
     CError::PrintError(printer,
-                       "   No help content matches the search criteria. Results are based on\n"
-                       "   commonality sets and it appears there is no commonality between\n"
-                       "   the specified keywords. Please check spelling, try different\n"
-                       "   KEYwords, or use fewer keywords in order to broaden your search.\n",
+                       words.size() == 2
+                           ? "No help content matches the search criteria. Please check spelling or try a different "
+                             "keyword."
+                           : "   No help content matches the search criteria. Results are based on\n"
+                             "   commonality sets and it appears there is no commonality between\n"
+                             "   the specified keywords. Please check spelling, try different\n"
+                             "   KEYwords, or use fewer keywords in order to broaden your search.",
                        "", 1);
+    printer.PrintLine("");
   }
 }
 

@@ -45,6 +45,9 @@ void SetInteractionHandler(InteractionHandler handler);
 // none is installed.
 bool Interact(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason);
 
+// How many questions were refused so far (Interact answered false).
+unsigned RefusedInteractions();
+
 }  // namespace VLKSCL_PRIVATE
 
 #endif  // QMVLK_CLI_SESSION_INTERACTION_H_

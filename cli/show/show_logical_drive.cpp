@@ -111,7 +111,8 @@ void CShowOp::PrintLogicalDriveSummary(const Common::shared_ptr<Core::Device>& l
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_DRIVE_NUMBER, "      logicaldrive ", "", 0, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_USEABLE_BLOCKS, " (", "", 0, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_RAID, ", RAID ", "", 0, 0);
-  std::string tail = ", " + status;
+  // A status that could not be read is left out, never shown as empty.
+  std::string tail = status.empty() ? std::string() : ", " + status;
   if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN)) {
     tail += ", cached";
   } else if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION,

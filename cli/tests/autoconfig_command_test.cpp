@@ -89,6 +89,38 @@ TEST_F(AutoConfigCommandTest, RefusalsChangeNothing) {
   }
 }
 
+// Three 300 GB drives and one of 320 GB: all four are chosen, RAID 5, and
+// the creation asks nothing about the capacity it leaves unused, which no
+// one could answer here; a "forced" typed after the target changes nothing.
+TEST_F(AutoConfigCommandTest, DrivesOfNearlyOneSizeAreConfiguredWithoutAQuestion) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"autoconfig"}, std::vector<std::string>{"ctrl", "slot=1", "autoconfig", "forced"}}) {
+    SCOPED_TRACE(args.back());
+    UseTopology("offline-boot.json", [](json& t) {
+      json& drives = t["controllers"][1]["physicalDrives"];
+      const json model = drives[0];
+      drives = json::array();
+      const int gigabytes[] = {300, 320, 300, 300};
+      for (int i = 0; i < 4; ++i) {
+        json drive = model;
+        drive["location"] = "1I:1:" + std::to_string(i + 1);
+        drive["number"] = i;
+        drive["serialNumber"] = "NEARLYONE" + std::to_string(i);
+        drive["sizeBlocks"] = static_cast<long long>(gigabytes[i]) * 1000 * 1000 * 1000 / 512;
+        drives.push_back(drive);
+      }
+    });
+    std::string output;
+    EXPECT_EQ(0, Run(args, true, output)) << output;
+    EXPECT_EQ(std::string::npos, output.find("Warning: The command was not executed")) << output;
+    const json arrays = Arrays(1);
+    ASSERT_EQ(1u, arrays.size()) << Text();
+    EXPECT_EQ(json::array({"1I:1:1", "1I:1:2", "1I:1:3", "1I:1:4"}), arrays[0]["dataDrives"]) << Text();
+    ASSERT_EQ(1u, arrays[0]["logicalDrives"].size()) << Text();
+    EXPECT_EQ("5", arrays[0]["logicalDrives"][0]["raidLevel"]) << Text();
+  }
+}
+
 // With no boot controller there is nothing to configure.
 TEST_F(AutoConfigCommandTest, NoBootControllerIsNoTarget) {
   UseTopology("offline-boot.json", [](json& t) { t.erase("systemRom"); });

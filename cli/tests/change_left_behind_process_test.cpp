@@ -44,7 +44,7 @@ TEST_F(ChangeLeftBehindTest, ABootVolumeSettingThatCouldNotBeWrittenBackIsNamedA
   ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
   SetFaults(0, json::array({Refused("0x51"), Refused("0x63", 1)}));
   EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
-  EXPECT_NE(std::string::npos, Flat().find("the boot volume setting of Corvex C400i in Slot 2 could not be written back; "
+  EXPECT_NE(std::string::npos, Flat().find("The boot volume setting of Corvex C400i in Slot 2 could not be written back; "
                                            "logicaldrive 3 was left as it was."))
       << m_output;
   EXPECT_EQ(std::string::npos, Flat().find("was deleted")) << m_output;
@@ -62,7 +62,7 @@ TEST_F(ChangeLeftBehindTest, AClearRefusedOnAPredictiveControllerPutsItsSpareAct
   } const cases[] = {
       {json::array({Refused("0x6E")}), 128, ""},
       {json::array({Refused("0x6E"), Refused("0x63", 1)}), 0,
-       "the spare activation mode of Corvex C400i in Slot 0 (Embedded) could not be written back"},
+       "The spare activation mode of Corvex C400i in Slot 0 (Embedded) could not be written back"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults.dump());
@@ -85,7 +85,7 @@ TEST_F(ChangeLeftBehindTest, ACachePairNotMadeNamesTheCacheRatioItCouldNotPutBac
   const json before = Saved()["controllers"][0]["information"].value("cache", json::object());
   SetFaults(0, json::array({Refused("0xC0", 1)}));
   EXPECT_NE(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"));
-  EXPECT_NE(std::string::npos, Flat().find("the cache ratio of Corvex C400i in Slot 0 (Embedded) could not be written back"))
+  EXPECT_NE(std::string::npos, Flat().find("The cache ratio of Corvex C400i in Slot 0 (Embedded) could not be written back"))
       << m_output;
   const json cache = Saved()["controllers"][0]["information"].value("cache", json::object());
   EXPECT_NE(before.value("readPercent", json()), cache.value("readPercent", json())) << "the ratio the words name";
@@ -150,6 +150,8 @@ TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPa
     const bool told = Flat().find("refused to resume: its background activity is still paused and hot-plug events are "
                                   "held") != std::string::npos;
     EXPECT_EQ(c.paused, told) << m_output;
+    // Its refused resume is all that failed: nothing was written back.
+    EXPECT_EQ(std::string::npos, Flat().find("Writing back the earlier settings failed too.")) << m_output;
     const json activity = Saved()["controllers"][0]["information"].value("backgroundActivity", json::object());
     EXPECT_EQ(c.paused, activity.value("paused", false));
     EXPECT_EQ(c.paused, activity.value("hotPlugHeld", false));
@@ -222,7 +224,7 @@ TEST_F(ChangeLeftBehindTest, ACachingThatCannotBeEnabledAgainNamesEachLogicalDri
   SetFaults(0, json::array({Refused("0x51", 0, 1), Refused("0xC0", 1)}));
   EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
   const std::string text = qmvlk_test::Unwrapped(m_output);
-  EXPECT_NE(std::string::npos, text.find("the caching setting of logicaldrive 1 could not be written back; the caching "
+  EXPECT_NE(std::string::npos, text.find("The caching setting of logicaldrive 1 could not be written back; the caching "
                                          "setting of logicaldrive 2 could not be written back."))
       << m_output;
   EXPECT_EQ(std::string::npos, text.find("left as")) << m_output;

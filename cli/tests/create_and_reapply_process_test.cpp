@@ -45,7 +45,7 @@ TEST_F(CreateAndReapplyProcessTest, ASettingThatIsNoOptionFailsAndCreatesNothing
     int code;
     const char* shown;
   } cases[] = {
-      {"arrayaccelerator=bogus", 1, "Error: Invalid parameters. caching\nAvailable options are:\n   enable (default value)"},
+      {"arrayaccelerator=bogus", 1, "Error: Invalid parameters. arrayaccelerator\nAvailable options are:\n   enable (default value)"},
       {"caching=bogus", 1, "Error: Invalid parameters. caching\nAvailable options are:"},
       {"ssdflintpath=bogus", 1, "Error: Invalid parameters. ssdflintpath\nThere are no options currently available."},
       {"arrayaccelerator=?", 0, "Available options are:\n   enable (default value)\n   disable"},

@@ -151,7 +151,6 @@ class MultiControllerTargets : public ::testing::Test {
       // advisory: the longest run of its first lines found before the
       // first heading) comes before the first heading.
       ASSERT_EQ(blocks.count(slot), 1u) << all.output;
-      const std::string block = Trim(WithoutEchoedTarget(blocks.at(slot)));
       const std::string own = Trim(WithoutEchoedTarget(alone.output));
       std::size_t selectionEnd = 0;
       for (std::size_t end = own.find('\n'); end != std::string::npos; end = own.find('\n', end + 1))
@@ -159,7 +158,21 @@ class MultiControllerTargets : public ::testing::Test {
       if (before.find(own) != std::string::npos) selectionEnd = own.size();
       // Alone, a message may name the controller; under its heading the
       // heading names it (the message's wrapping moves with the name).
+      // There, a run that succeeded ends by saying what it made or
+      // changed, when the controller took its writes: what the exit status
+      // of the whole command no longer tells.
       std::string message = Trim(own.substr(selectionEnd));
+      std::string block = Trim(WithoutEchoedTarget(blocks.at(slot)));
+      const auto toldAt = block.find_last_of('\n');
+      const std::string last = toldAt == std::string::npos ? block : block.substr(toldAt + 1);
+      const bool told = last == names[slot] + " was changed." || last.size() > 13 &&
+                        (last.compare(last.size() - 13, 13, " was created.") == 0 ||
+                         last.compare(last.size() - 14, 14, " were created.") == 0);
+      if (told) {
+        EXPECT_EQ(alone.status, 0) << all.output;
+        EXPECT_EQ(alone.writes.count(slot), 1u) << all.output;
+        block = Trim(toldAt == std::string::npos ? std::string() : block.substr(0, toldAt));
+      }
       const std::string named = "Error: " + names[slot] + ": ";
       if (message.find(named) != std::string::npos) {
         for (auto at = message.find(named); at != std::string::npos; at = message.find(named, at))

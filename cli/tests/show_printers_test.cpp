@@ -87,13 +87,13 @@ TEST_F(ShowPrintersTest, ArrayOneLineFormAndHeaderOnce) {
                                                {"ATTR_NAME_FREE_BLOCKS", "0"},
                                                {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}}));
   // The controller's name heads the first array only, followed by an
-  // empty line; an array without an interface loses " (" and ", " too.
+  // empty line; an array without an interface keeps its " (", and its line closes whole.
   EXPECT_EQ(Show({data, cache}, 0, true),
             "Corvex C400i in Slot 3\n"
             "\n"
             "   array A (SAS, Unused Space: 0  MB)\n"
             "\n"
-            "   Zephcache Array BUnused Space: 0  MB)\n"
+            "   Zephcache Array B (Unused Space: 0  MB)\n"
             "\n");
 }
 

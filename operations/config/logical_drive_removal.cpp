@@ -297,10 +297,15 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
 
 void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested) {
   ChangeRecord change;
+  DeleteLogicalDrives(result, scope, forced, nested, change);
+  if (!result.IsSuccess()) change.Fail(result);
+}
+
+void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested,
+                         ChangeRecord& change) {
   for (const Handle& drive : FindDevices(scope.GetSelf(), {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
     change.Plan(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   DeleteInto(result, scope, forced, nested, change);
-  if (!result.IsSuccess()) change.Fail(result);
 }
 
 }  // namespace Operations

@@ -20,6 +20,7 @@
 
 #include "core/device.h"
 #include "core/operation_return.h"
+#include "operations/framework/change_record.h"
 #include "schema/logical_drive.h"
 
 namespace Operations {
@@ -42,6 +43,10 @@ bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::Ope
 // one routine, named for what it does; the controller to write through is
 // found from scope.)
 void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested);
+// The same as a step of a larger change: what it did goes into change,
+// which the caller fails when result is a failure.
+void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested,
+                         ChangeRecord& change);
 
 }  // namespace Operations
 

@@ -47,6 +47,16 @@ bool IsWriteBack(const Handle& drive) {
   return drive->HasAttributeAndIs(LD::ATTR_NAME_CACHE_WRITE_POLICY, LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK);
 }
 
+// The cache array that deleting array takes first: the controller's only
+// other array, when array is a data array; null otherwise.
+Handle CacheArrayDeletedFirst(const Handle& array, const Handle& controller) {
+  const Handles arrays = ArraysOf(controller);
+  if (arrays.size() != 2 || IsCacheArray(array)) return Handle();
+  for (const Handle& candidate : arrays)
+    if (IsCacheArray(candidate)) return candidate;
+  return Handle();
+}
+
 class DeleteableArrayFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> array) override {
@@ -90,8 +100,16 @@ class DeleteableArrayFilter : public Core::Filter {
       result.SetFixAdvice("Use Clear Configuration");
       return result;
     }
-    if (primaries.empty()) return result;
     const Handle controller = FindParentController(array);
+    const Handle lastCacheArray = CacheArrayDeletedFirst(array, controller);
+    if (lastCacheArray) {
+      // The visit deletes that cache array first: its own refusal (a
+      // write-back cache whose data would be lost) is this array's, told
+      // before anything is sent rather than as a failure of the visit.
+      const Core::FilterReturn cache = Apply(lastCacheArray);
+      if (!cache.IsAvailable()) return cache;
+    }
+    if (primaries.empty()) return result;
     Handle cacheArray;
     for (const Handle& candidate : ArraysOf(controller))
       if (IsCacheArray(candidate)) {
@@ -122,28 +140,42 @@ Core::OperationReturn WriteDeleteArray::visit(Schema::Array& array) {
   const Handle self = array.GetSelf();
   const Handle controller = FindParentController(self);
   const Handles arrays = ArraysOf(controller);
+  // One record for the whole deletion: should the array's own logical
+  // drives not all go after its cache array went, the words name the
+  // cache logical drives deleted and the volumes whose pairs were broken.
+  ChangeRecord change;
   if (arrays.size() == 1) {
     result = ReapplyControllerSettings(controller, true);
-  } else if (arrays.size() == 2 && !IsCacheArray(self)) {
-    Handle cacheArray;
-    for (const Handle& candidate : arrays)
-      if (IsCacheArray(candidate)) {
-        cacheArray = candidate;
-        break;
-      }
-    if (cacheArray) {
-      // The cache array goes through its own availability test: its
-      // write-back cache logical drives must not be lost on the way.
-      DeleteableArrayFilter filter;
-      Schema::Array* typed = dynamic_cast<Schema::Array*>(cacheArray.get());
-      if (typed == nullptr || !filter.Apply(cacheArray).IsAvailable())
-        return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-      result = visit(*typed);
-      if (result.IsSuccess()) result = ReapplyControllerSettings(controller, true);
+  } else if (const Handle cacheArray = CacheArrayDeletedFirst(self, controller)) {
+    Schema::Array* typed = dynamic_cast<Schema::Array*>(cacheArray.get());
+    // The filter refused this array for what the cache array's deletion
+    // would lose; this holds should the tree have changed since.
+    DeleteableArrayFilter filter;
+    if (typed == nullptr || !filter.Apply(cacheArray).IsAvailable())
+      return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    for (const Handle& drive : LogicalDrivesOf(self)) change.Plan(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    // The cache array's own deletion (its visit, where the two-array rule
+    // does not apply).
+    DeleteLogicalDrives(result, *typed, true, false, change);
+    if (result.IsSuccess()) {
+      typed->SetChangedFlag(true);
+      for (const Handle& drive : LogicalDrivesOf(self))
+        if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
+          change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
+      // The tree is read again: the volumes of this array still carried
+      // their broken pairs, and their removal would break each again,
+      // which the controller refuses.
+      Core::Device::ReenumeratePredicate all;
+      controller->Reenumerate(all);
+      result = ReapplyControllerSettings(controller, true);
     }
   }
-  if (result.IsSuccess()) DeleteLogicalDrives(result, array, true, false);
-  if (result.IsSuccess()) array.SetChangedFlag(true);
+  if (result.IsSuccess()) DeleteLogicalDrives(result, array, true, false, change);
+  if (!result.IsSuccess()) {
+    change.Fail(result);
+    return result;
+  }
+  array.SetChangedFlag(true);
   return result;
 }
 

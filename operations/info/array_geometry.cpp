@@ -61,7 +61,9 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
       geometry.alignment = 512;
       geometry.reservedBlocks = 0;
       geometry.allDrivesGood = false;
-      TakeTexts(geometry, buffer);
+      // A drive whose identify was not answered gives no interface: its
+      // unfilled block would read as a parallel SCSI drive.
+      if (answered) TakeTexts(geometry, buffer);
       break;
     }
     if (size < geometry.smallestBlocks) {
@@ -80,8 +82,7 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
   for (std::uint32_t index = 0; index < capacity && index <= 0xFFFFu; ++index) {
     if (!dataDrives.IsSet(index)) continue;
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
-    identify(static_cast<std::uint16_t>(index), buffer);
-    if (StructureBytes(buffer).Bit(kDeviceFlags, kPresentBit)) {
+    if (identify(static_cast<std::uint16_t>(index), buffer) && StructureBytes(buffer).Bit(kDeviceFlags, kPresentBit)) {
       TakeTexts(geometry, buffer);
       break;
     }
