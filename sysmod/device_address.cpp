@@ -182,7 +182,7 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address) {
   std::uint8_t lun[8] = {};
   DecodeHexBytes(protocol.substr(std::strlen(kPrefixKvsi)), lun, sizeof lun);
   if (IsLogicalDeviceKind(fields[kFieldDeviceKind])) {
-    return lun[2];
+    return static_cast<std::uint16_t>(lun[0] | (lun[1] << 8));
   }
   return static_cast<std::uint16_t>(lun[3] & 0x3F);
 }
