@@ -28,7 +28,8 @@ nlohmann::json SingleController() {
 }
 
 // One array over drives 0 to count - 1 with one logical drive.
-nlohmann::json OneArray(int count, const std::string& raid, std::uint64_t sizeBlocks, int maxDrives = 128) {
+nlohmann::json OneArray(int count, const std::string& raid, std::uint64_t sizeBlocks, int maxDrives = 128,
+                        std::uint64_t driveBlocks = 2344225968) {
   nlohmann::json topology = SingleController();
   nlohmann::json& c = topology["controllers"][0];
   c["limits"]["maxPhysicalDrives"] = maxDrives;
@@ -38,7 +39,7 @@ nlohmann::json OneArray(int count, const std::string& raid, std::uint64_t sizeBl
     const std::string location = "1I:1:" + std::to_string(n + 1);
     const int number = maxDrives > 256 ? 300 + n : n;
     c["physicalDrives"].push_back({{"location", location}, {"number", number}, {"serialNumber", "S" + std::to_string(n)},
-                                   {"model", "CORVEX SD1200"}, {"interface", "SAS"}, {"sizeBlocks", 2344225968}});
+                                   {"model", "CORVEX SD1200"}, {"interface", "SAS"}, {"sizeBlocks", driveBlocks}});
     locations.push_back(location);
   }
   c["enclosures"][0]["bays"] = count;
@@ -91,7 +92,8 @@ TEST_F(DiscoveryAnswersTest, SizeBeyondTheGeometryTableAloneFillsTheBigSizeAndBi
                {5000000000ull, 5000000000ull, true, 65535}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocks);
-    Load(OneArray(2, "1", c.blocks));
+    // Drives large enough for the largest mirror.
+    Load(OneArray(2, "1", c.blocks, 128, 6000000000ull));
     const std::vector<std::uint8_t> d = Sense(0x50, 0, 0, 1024);
     EXPECT_EQ(c.bigSize, Le64(&d[16]));
     EXPECT_EQ(c.bigBit ? 1 : 0, d[87] & 1);
