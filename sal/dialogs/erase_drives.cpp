@@ -188,10 +188,9 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
                                        const OperationPagePtr& page, Common::vector<std::string>& errors) {
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   const Common::shared_ptr<Core::Device> drive = manager.GetDevice(id);
-  // The drive is named before "STR_ERROR_DEVICE_NO_LONGER_VALID": the other
-  // drives are erased all the same, and the bare text would not say which
-  // one of them was left as it was.
-  if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors, true)) return;
+  // A drive that is no longer the one the page showed is refused with the
+  // text alone; the other drives are erased all the same.
+  if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors)) return;
   drive->RefreshWriteOperations();
   // A drive that no longer offers the erase is told, never passed over as
   // though it had been erased.

@@ -194,12 +194,10 @@ Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std
 }
 
 bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
-                      Common::vector<std::string>& refusals, bool named) {
+                      Common::vector<std::string>& refusals) {
   const auto entry = Remembered().find(id);
   const bool shown = entry != Remembered().end() && !entry->second.identity.empty();
   if (shown && now && now->IsValid() && entry->second.identity == DeviceIdentity(now)) return true;
-  // Named as the page showed it; an id it never showed by the id itself.
-  if (named) refusals.push_back((entry != Remembered().end() ? entry->second.name : id) + ":");
   refusals.push_back(kNoLongerValid);
   return false;
 }

@@ -47,11 +47,9 @@ Common::vector<std::string> DevicesNamedBy(const Common::vector<Common::pair<std
 // the device the page showed, with the identity it had then. An id the
 // page never showed, or whose device is gone, fails: refusals then get
 // "STR_ERROR_DEVICE_NO_LONGER_VALID", the one text a device that changed
-// since its page is refused with; after the device's name as shown when
-// named (a run over several devices that goes on past this one, so that
-// the text says which was left as it was).
+// since its page is refused with.
 bool CheckShownDevice(const std::string& id, const Common::shared_ptr<Core::Device>& now,
-                      Common::vector<std::string>& refusals, bool named = false);
+                      Common::vector<std::string>& refusals);
 
 // The configuration a page that acts on a whole controller's configuration
 // showed: its arrays and logical drives. The check fails when one was
