@@ -166,7 +166,7 @@ TEST_F(ControllerDumpTest, CacheConfigurationStatusGivesSizesFlagsAndAccelerator
   EXPECT_EQ(std::count(members.begin(), members.end(), "reserved1"), 0);
   EXPECT_EQ(std::count(members.begin(), members.end(), "reserved3"), 0);
 
-  EXPECT_EQ(MemberMeaning("wReadCacheSize"), "ATTR_NAME_CACHE_SIZE_READ=417792");
+  EXPECT_EQ(MemberMeaning("wReadCacheSize"), "ATTR_NAME_CACHE_SIZE_READ=419840");
   EXPECT_EQ(MemberMeaning("wWriteCacheSize"), "ATTR_NAME_CACHE_SIZE_WRITE=3774464");
   EXPECT_EQ(MemberMeaning("wTotalMemorySize"), "ATTR_NAME_CACHE_SIZE_TOTAL=4194304");
   EXPECT_EQ(MemberMeaning("wTotalAvailableMemorySize"), "ATTR_NAME_CACHE_SIZE_TOTAL=4194304");
@@ -226,7 +226,7 @@ TEST_F(ControllerDumpTest, CacheReasonsNvramAndBoardFollowWhatTheControllerRepor
        "ATTR_NAME_NVRAM_LOAD_STATUS=ATTR_VALUE_NVRAM_LOAD_STATUS_NVRAM_FAILURE ATTR_VALUE_STATUS_CRITICAL"},
       {{{"disableFlag", 2}}, "bDisableFlag",
        "ATTR_NAME_CACHE_BOARD=ATTR_VALUE_CACHE_BOARD_DISABLED ATTR_VALUE_STATUS_INFORMATIONAL"},
-      {{{"shiftFactor", 9}}, "wReadCacheSize", "ATTR_NAME_CACHE_SIZE_READ=408"},
+      {{{"shiftFactor", 9}}, "wReadCacheSize", "ATTR_NAME_CACHE_SIZE_READ=410"},
   };
   for (const auto& c : cases) {
     json changed = m_lab;

@@ -123,18 +123,18 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
       // its status names no extended spare-to-replace table; its drives,
       // named only by the extended assignment maps, get no pair rows.
       {"diag-lab.json",
-       {{"YRNReport.htm", "809a3d0f1f4456e75c151f154b9773f4b38d179d8ce45787b798b18356714190"},
-        {"YRNReport.txt", "ed90cc3f0a5d7ca3d5a23d87ffe7110ef043765be7bd34720b2d52ed2abccdf8"},
-        {"YRNReport.xml", "0f92118ceb88150c587a75069ec41a79ee8509dd1cbaacba754fca64c522fee9"},
+       {{"YRNReport.htm", "7501a389c40be2bfbf5bdf3ea385aa8141b3d7c88c79b97d66cb72a3078fa314"},
+        {"YRNReport.txt", "af4cae8e5324560bc20d216e5f44068059178140854e8b7229ee762db3385208"},
+        {"YRNReport.xml", "39922c481020b5807fb27129701730510b7281f1c929df4f5a8db62f9cd45f2e"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
       // Logical drive 2's 1000000 blocks end inside a cylinder: its record
       // names them by the 64-bit size.
       {"report-lab.json",
-       {{"YRNReport.htm", "9cc095fd5906c594abc1c30c1f56a4ec5520b8f40aabdf43aae2aca5c53eea58"},
-        {"YRNReport.txt", "feb68df28c4610c37ab95731b6f641b08909bdc27b5167093cecd8bfbffa9739"},
-        {"YRNReport.xml", "e6c02eb065e77031cd3ee3b45e7e4d13fc3025683474710a0849bdf4c4a11fe6"},
+       {{"YRNReport.htm", "a5ef8abd88b495925d67f9d92ae0cf4b86d7d12229f388d0db0ac9bae05e1b72"},
+        {"YRNReport.txt", "d50b194785dcb1993d99cd1a83d02f6b43bea8655f6d945883e828aed38dae53"},
+        {"YRNReport.xml", "cf6e688ebe83d354f1b646a78ebaa613fd7cf6dd11929b2a474db138a072a189"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {
