@@ -111,7 +111,12 @@ TEST(ChangeRecordTest, AbandoningUndoesEveryRecordAliveTheLatestFirstAndTellsWha
   EXPECT_FALSE(ChangeRecord::AbandonAll(result));
   EXPECT_EQ((std::vector<std::string>{"ld3", "ctrl2", "ld2"}), order);
   EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ((std::vector<std::string>{"ld1", "ld3"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)));
+  // The completed changes are the process's: only this test's devices are
+  // looked at, whatever tests ran before it.
+  std::vector<std::string> changed;
+  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)))
+    if (id.rfind("ld", 0) == 0 || id.rfind("ctrl", 0) == 0) changed.push_back(id);
+  EXPECT_EQ((std::vector<std::string>{"ld1", "ld3"}), changed);
   EXPECT_EQ(std::string("ctrl\t") + ChangeRecord::kWhatBootVolumes, result.GetValueFor(ChangeRecord::kChangedSettings));
   EXPECT_EQ((std::vector<std::string>{"ctrl2", "ld2"}),
             ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices)));
