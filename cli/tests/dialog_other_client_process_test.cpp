@@ -705,15 +705,7 @@ TEST_P(WizardOtherClientTest, TheLogicalDriveStepRefusesAnotherClientsArray) {
     ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
   }
   ListDevices("TypeLogicalArray");
-  const std::string left = ReadFile(TopologyPath());
-  m_port->GetCounters().Reset();
-
-  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
-  ASSERT_TRUE(result);
-  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
-  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
-  EXPECT_EQ(left, ReadFile(TopologyPath()));
+  ExpectRefusedAsChanged(answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(CreateLab, WizardOtherClientTest, ::testing::Bool(),
@@ -911,15 +903,7 @@ TEST_F(DriveAnswerTest, TheCreatePageAfterItsDrivesWereUsedIsRefused) {
   const std::string printed =
       qmvlk_test::RunCommandLine("controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000");
   ASSERT_EQ(0, CError::m_nErrorCode) << printed;
-  const std::string left = ReadFile(TopologyPath());
-  m_port->GetCounters().Reset();
-
-  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
-  ASSERT_TRUE(result);
-  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
-  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
-  EXPECT_EQ(left, ReadFile(TopologyPath()));
+  ExpectRefusedAsChanged(dialog_test::Confirmed(answers));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1062,15 +1046,7 @@ TEST_P(EncryptionLabStaleDialogTest, RefusesTheDeletedDrive) {
   ASSERT_EQ(0, CError::m_nErrorCode) << printed;
   ASSERT_TRUE(SelectListedController("1"));
   ListDevices("TypeLogicalDrive");
-  const std::string left = ReadFile(TopologyPath());
-  m_port->GetCounters().Reset();
-
-  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
-  ASSERT_TRUE(result);
-  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ(kNoLongerThere, MessagesText(result->m_Messages));
-  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
-  EXPECT_EQ(left, ReadFile(TopologyPath()));
+  ExpectRefusedAsChanged(dialog_test::Confirmed(answers));
 }
 
 INSTANTIATE_TEST_SUITE_P(EncryptionLab, EncryptionLabStaleDialogTest, ::testing::ValuesIn(kEncryptionLabDriveDialogs),

@@ -44,6 +44,20 @@ class DialogTopologyTest : public ViewsTopologyTest {
     return device;
   }
 
+  // Submits answers to a page whose devices another client changed since it
+  // showed them: the one refusal of a device no longer valid, no
+  // configuration write, the saved file as it was.
+  void ExpectRefusedAsChanged(const VLKSAL::AnswerList& answers) {
+    const std::string left = ReadFile(TopologyPath());
+    m_port->GetCounters().Reset();
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ("ExecutedWithError", result->m_Result) << dialog_test::MessagesText(result->m_Messages);
+    EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", dialog_test::MessagesText(result->m_Messages));
+    EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+    EXPECT_EQ(left, ReadFile(TopologyPath()));
+  }
+
   // The controller's physical drive at a "port:box:bay" location.
   using ViewsTopologyTest::DriveAt;
   Handle DriveAt(const std::string& location) { return ViewsTopologyTest::DriveAt(location, controller); }
