@@ -16,7 +16,8 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 
 std::string AddToNumberText(const std::string& text, double step) {
   double value = std::strtod(text.c_str(), nullptr) + step;
-  // Out of the range of the result (or no number at all): the nearest end.
+  // Out of the range of the result (or no number at all): the nearest end;
+  // "1e40" converted to int unclamped is undefined and gives any number.
   if (std::isnan(value)) value = 0;
   value = std::trunc(value);
   if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
