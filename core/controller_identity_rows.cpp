@@ -91,6 +91,14 @@ std::span<const ControllerModel> ControllerModels() {
       {AC::ATTR_VALUE_CONTROLLER_NAME_T940, "Corvex T940",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
        {0}},
+      // The series' boards on the storage stacks of other chips: named by
+      // no board or PCI id, they carry a model name all the same.
+      {AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK_LSI, "Corvex T901",
+       AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
+       {0}},
+      {AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK_AHCI, "Corvex T902",
+       AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
+       {0}},
       {AC::ATTR_VALUE_CONTROLLER_NAME_H240, "Corvex H240",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA,
        {Board(0xA241), 0}},

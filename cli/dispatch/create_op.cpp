@@ -198,7 +198,9 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   if (!m_texts.caching.empty()) {
     const int before = CError::GetErrorCode();
     ApplyAccelerator(controller, target, number, bypassChanged);
-    // A choice the administrator did not type is not quoted back.
+    // Said beyond the failure's own block, which alone reads as a create
+    // that failed: caching=disable refused by 0xC0 leaves the new drive in
+    // place, half-done. A choice the administrator did not type is not quoted back.
     if (before == 0 && CError::GetErrorCode() != 0)
       PrintUnappliedSetting(controller, number,
                             m_texts.caching == "default" ? "its caching could not be enabled"
@@ -326,6 +328,32 @@ void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
   (void)Operations::ReenumerateAll(controller);
 }
 
+std::string CCreateOp::GetUnassignedDriveList(const Handle& controller) const {
+  std::vector<Core::Attribute> criteria{Criterion(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                                        Criterion(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)};
+  if (!m_texts.driveType.empty()) criteria.push_back(Criterion(PD::ATTR_NAME_INTERFACE, m_texts.driveType));
+  Handle first = controller;
+  const bool located = ResolveDriveWithLocation(first, false);
+  std::string text;
+  for (const Handle& drive : FindDevices(controller, criteria)) {
+    if (!text.empty()) text += ",";
+    if (drive->HasAttribute(PD::ATTR_NAME_PORT)) text += drive->GetValueFor(PD::ATTR_NAME_PORT) + ":";
+    if (located && drive->HasAttribute(PD::ATTR_NAME_BOX)) text += drive->GetValueFor(PD::ATTR_NAME_BOX);
+    text += ":";
+    if (located && drive->HasAttribute(PD::ATTR_NAME_BAY)) text += drive->GetValueFor(PD::ATTR_NAME_BAY);
+  }
+  return text;
+}
+
+Common::pair<std::string, std::string> SplitAtSeparator(const std::string& text, const std::string& separator) {
+  const std::size_t cut = separator.empty() ? std::string::npos : text.find(separator);
+  if (cut == std::string::npos) return Common::pair<std::string, std::string>(text, std::string());
+  const std::size_t rest = cut + separator.size();
+  const std::size_t next = text.find(separator, rest);
+  return Common::pair<std::string, std::string>(text.substr(0, cut),
+                                                text.substr(rest, next == std::string::npos ? std::string::npos : next - rest));
+}
+
 bool CCreateOp::ProcessDrivesParameter(Handle& target) {
   if (!HasType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) return true;
   if (m_texts.drives.empty()) m_texts.drives = "allunassigned";
@@ -434,12 +462,9 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
     const bool unassignedDrive = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
     const bool usableState = drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
                              drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
-    if (unassignedDrive && usableState) {
-      // A drive whose interface is not known cannot be shown to match the
-      // others: it is refused, never joined unchecked.
+    if (unassignedDrive && usableState && drive->HasAttribute(PD::ATTR_NAME_INTERFACE)) {
       const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
-      if (drive->HasAttribute(PD::ATTR_NAME_INTERFACE) && (reference.empty() || kind == reference) &&
-          (m_texts.driveType.empty() || kind == m_texts.driveType)) {
+      if ((reference.empty() || kind == reference) && (m_texts.driveType.empty() || kind == m_texts.driveType)) {
         reference = kind;
         ++accepted;
       } else {
@@ -447,6 +472,9 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
         refused = true;
       }
       if (drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) predictive = true;
+    } else if (unassignedDrive && usableState) {
+      // Without an interface the drive is neither refused nor counted: it
+      // joins, and the controller judges it.
     } else if (!unassignedDrive) {
       ++skipped;
     } else {

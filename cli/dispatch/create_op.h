@@ -23,6 +23,7 @@
 #include "cli/targets/perform_op.h"
 #include "cli/words/cli_printer.h"
 #include "common/list.h"
+#include "common/pair.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
@@ -73,6 +74,11 @@ class CCreateOp : public CPerformOp {
   // A new array of drives on the controller of target; empty, after its
   // report, when none was made.
   Handle CreateArray(const Handle& target, const DriveList& drives);
+  // The unassigned physical drives below controller (of the drive type,
+  // when one was given), in search order, as a drives value:
+  // "1I:1:1,1I:1:2"; box and bay only when the controller's first drive
+  // has both. Empty when none matches.
+  std::string GetUnassignedDriveList(const Handle& controller) const;
   // The logical drive on array; number receives its drive number. False
   // when nothing was made (a "?" answered, a refusal, a failure).
   bool CreateLogicalDrive(const Handle& array, std::string& number);
@@ -110,6 +116,10 @@ class CCreateOp : public CPerformOp {
   // logical drive was taken ("" when none was named).
   std::string m_lastFailedSetting;
 };
+
+// The first two pieces of text cut at every separator (not empty): "a:b:c"
+// gives ("a", "b"), "a" gives ("a", "").
+Common::pair<std::string, std::string> SplitAtSeparator(const std::string& text, const std::string& separator);
 
 // The array whose data drives drives names exactly. Empty message and the
 // array when they do; otherwise message says why (an HBA refusal is

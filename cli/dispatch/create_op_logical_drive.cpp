@@ -323,7 +323,8 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
     return;
   }
   // Any array not in the bypass hears that its setting is ignored, also one
-  // that reports no acceleration mode at all.
+  // that reports no acceleration mode at all: silent, ssdflintpath=enable
+  // on such an array would read as applied.
   if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && !bypassOn) {
     m_printer.PrintLine("Invalid parameters. ssdflintpath - Ignoring");
     return;

@@ -48,29 +48,6 @@ bool ResolveDrive(DeviceHandle& device, const char* type) {
   return static_cast<bool>(device);
 }
 
-// The rank of a port text among ports of equal length: two-character
-// ports of a letter kind ("1I", "2I", then other letters, "1E" last) by
-// letter, then number; those whose second character is a digit come after
-// them, byte-wise.
-int ComparePorts(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  if (a.size() == 2) {
-    const bool digitA = a[1] >= '0' && a[1] <= '9';
-    const bool digitB = b[1] >= '0' && b[1] <= '9';
-    if (digitA != digitB) return digitA ? 1 : -1;
-    if (!digitA) {
-      const auto letterRank = [](char c) { return c == 'E' ? 256 : static_cast<unsigned char>(c); };
-      if (a[1] != b[1]) return letterRank(a[1]) < letterRank(b[1]) ? -1 : 1;
-      const signed char firstA = static_cast<signed char>(a[0]);
-      const signed char firstB = static_cast<signed char>(b[0]);
-      if (firstA != firstB) return firstA < firstB ? -1 : 1;
-      return 0;
-    }
-  }
-  const int order = a.compare(b);
-  return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
 }  // namespace
 
 namespace {
@@ -221,6 +198,8 @@ std::string GetEnclosureDisplayName(const DeviceHandle& device, bool showForm) {
                 ? ", OK"
                 : ", Not OK: Check device status detail";
   }
+  // The texts come from the device: a control byte in them (an escape
+  // sequence in a marketing name) would reach the terminal as a command.
   return Common::PrintableText(name);
 }
 
@@ -231,6 +210,7 @@ std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
   }
   if (device->HasAttribute(Encl::ATTR_NAME_MARKETING_NAME)) {
     const std::string name = device->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME);
+    // Device texts made printable, as the enclosure's name is.
     if (name != "SEP") return Common::PrintableText(name);
   }
   const DeviceHandle parent = device->HasParent() ? device->GetParent() : DeviceHandle();
@@ -270,38 +250,27 @@ std::string GetDeviceTypeText(const DeviceHandle& device, size_t width) {
 }
 
 bool PhysicalDriveLocationLess(const DeviceHandle& a, const DeviceHandle& b) {
-  // A strict order, so that a sort never runs past its range on answers
-  // of true both ways. Each of port, box and bay: present before absent, then by value; two
-  // absent ones are equal and the next field decides.
-  const auto presence = [&](const char* name, int& order) {
-    const bool hasA = a->HasAttribute(name);
-    const bool hasB = b->HasAttribute(name);
-    order = hasA == hasB ? 0 : (hasA ? -1 : 1);
-    return hasA && hasB;
-  };
-  int order = 0;
-  if (presence(PD::ATTR_NAME_PORT, order)) {
-    order = ComparePorts(a->GetValueFor(PD::ATTR_NAME_PORT), b->GetValueFor(PD::ATTR_NAME_PORT));
-  }
-  if (order != 0) return order < 0;
-  if (presence(PD::ATTR_NAME_BOX, order)) {
-    const std::string boxA = a->GetValueFor(PD::ATTR_NAME_BOX);
-    const std::string boxB = b->GetValueFor(PD::ATTR_NAME_BOX);
-    const long long numberA = NumberOf(boxA);
-    const long long numberB = NumberOf(boxB);
-    // Texts of one number ("01", "1") are told apart by text, so that the
-    // bay decides only between equal boxes.
-    if (numberA != numberB) {
-      order = numberA < numberB ? -1 : 1;
-    } else if (boxA != boxB) {
-      order = boxA < boxB ? -1 : 1;
+  if (!a->HasAttribute(PD::ATTR_NAME_PORT) || !b->HasAttribute(PD::ATTR_NAME_PORT)) return true;
+  const std::string portA = a->GetValueFor(PD::ATTR_NAME_PORT);
+  const std::string portB = b->GetValueFor(PD::ATTR_NAME_PORT);
+  if (portA != portB) {
+    if (portA.size() == 2 && portB.size() == 2) {
+      const bool digitA = portA[1] >= '0' && portA[1] <= '9';
+      const bool digitB = portB[1] >= '0' && portB[1] <= '9';
+      if (digitA && digitB) return portA < portB;
+      if (digitA) return false;
+      if (digitB) return true;
+      // 1I before 1E.
+      if (portA[1] != portB[1]) return portA[1] != 'E';
+      return static_cast<signed char>(portA[0]) < static_cast<signed char>(portB[0]);
     }
+    if (portA.size() == portB.size()) return portA < portB;
+    return portA.size() < portB.size();
   }
-  if (order != 0) return order < 0;
-  if (presence(PD::ATTR_NAME_BAY, order)) {
-    const long long bayA = NumberOf(a->GetValueFor(PD::ATTR_NAME_BAY));
-    const long long bayB = NumberOf(b->GetValueFor(PD::ATTR_NAME_BAY));
-    order = bayA == bayB ? 0 : (bayA < bayB ? -1 : 1);
-  }
-  return order < 0;
+  if (!a->HasAttribute(PD::ATTR_NAME_BOX) || !b->HasAttribute(PD::ATTR_NAME_BOX)) return true;
+  const std::string boxA = a->GetValueFor(PD::ATTR_NAME_BOX);
+  const std::string boxB = b->GetValueFor(PD::ATTR_NAME_BOX);
+  if (boxA != boxB) return NumberOf(boxA) < NumberOf(boxB);
+  if (!a->HasAttribute(PD::ATTR_NAME_BAY) || !b->HasAttribute(PD::ATTR_NAME_BAY)) return true;
+  return NumberOf(a->GetValueFor(PD::ATTR_NAME_BAY)) < NumberOf(b->GetValueFor(PD::ATTR_NAME_BAY));
 }

@@ -80,9 +80,10 @@ bool ResolveDriveWithLocation(DeviceHandle& device, bool tape);
 bool ResolveDriveWithPort(DeviceHandle& device, bool tape);
 
 // Physical drives ordered by location: port (1I, 2I, 1E, 2E), then box,
-// then bay by number. A strict weak order: a drive lacking the port (box,
-// bay at equal ports, boxes) comes after one that has it, and two drives
-// lacking it are equivalent, so std::sort may use it.
+// then bay by number. Not a strict weak order: where either drive lacks
+// the port (the box at equal ports, the bay at equal boxes) the answer is
+// true both ways, and differing boxes of one number ("01", "1") compare
+// equal; a sort using it must cope (a list merge does, std::sort does not).
 bool PhysicalDriveLocationLess(const DeviceHandle& a, const DeviceHandle& b);
 
 #endif  // QMVLK_CLI_FACADE_DEVICE_NAMES_H_

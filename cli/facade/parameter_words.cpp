@@ -67,8 +67,6 @@ const ParameterWordRow kParameterWords[] = {
     {"ATTR_NAME_QUEUE_DEPTH", "queuedepth"},
     {"ATTR_NAME_RAID", "raid"},
     {"ATTR_NAME_REBUILD_PRIORITY", "rebuildpriority"},
-    // A refusal names the keyword the user typed, never the attribute behind it.
-    {"ATTR_NAME_RIGHT_PHYS_ENABLED", "rightphys"},
     {"ATTR_NAME_SECTORS", "sectors"},
     {"ATTR_NAME_SPARE_MODE", "spareactivationmode"},
     {"ATTR_NAME_SPARE_REBUILD_MODE", "sparetype"},

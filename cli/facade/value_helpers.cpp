@@ -16,7 +16,8 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 
 std::string AddToNumberText(const std::string& text, double step) {
   double value = std::strtod(text.c_str(), nullptr) + step;
-  // Out of the range of the result (or no number at all): the nearest end.
+  // Out of the range of the result (or no number at all): the nearest end;
+  // "1e40" converted to int unclamped is undefined and gives any number.
   if (std::isnan(value)) value = 0;
   value = std::trunc(value);
   if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
@@ -26,7 +27,8 @@ std::string AddToNumberText(const std::string& text, double step) {
   return buffer;
 }
 
-// n - k, or 0 when there are fewer than k.
+// n - k, or 0 when there are fewer than k: taken modulo 2^64, RAID 5 over
+// no drive would be (0 - 1) x s, a planned size of some 2^64 blocks.
 std::uint64_t Less(std::uint64_t n, std::uint64_t k) { return n > k ? n - k : 0; }
 
 }  // namespace
@@ -42,10 +44,12 @@ std::string DoubleToString(double value) {
 
 std::string TruncateAtAsterisk(const std::string& text) { return text.substr(0, text.find('*')); }
 
+// CMFacade::IsAllBlanks: the facade's operation uses nothing of the facade.
 bool IsAllBlanks(const std::string& text) {
   return !text.empty() && text.find_first_not_of(' ') == std::string::npos;
 }
 
+// CMFacade::ContainsNonAsciiChar
 bool ContainsNonAsciiChar(const std::string& text) {
   for (unsigned char c : text) {
     if (c >= 0x80) return true;
@@ -53,12 +57,14 @@ bool ContainsNonAsciiChar(const std::string& text) {
   return false;
 }
 
+// CMFacade::CheckSameDriveInterface
 bool CheckSameDriveInterface(const Common::shared_ptr<Core::Device>& a, const Common::shared_ptr<Core::Device>& b) {
   namespace PD = Interface::StorageMod::PhysicalDrive;
   if (!a || !b || !a->HasAttribute(PD::ATTR_NAME_INTERFACE) || !b->HasAttribute(PD::ATTR_NAME_INTERFACE)) return false;
   return a->GetValueFor(PD::ATTR_NAME_INTERFACE) == b->GetValueFor(PD::ATTR_NAME_INTERFACE);
 }
 
+// CMFacade::AnyCapabilityInstanceHasAttribute
 bool AnyCapabilityInstanceHasAttribute(const Common::shared_ptr<Core::Capability>& capability,
                                        const std::string& attribute, const std::string& text) {
   if (!capability) return false;
@@ -90,15 +96,13 @@ std::string ComputeRaidCapacity(const std::string& raidLevel, std::uint64_t& cap
   return std::to_string(capacity / 2);
 }
 
+// CMFacade::MarkCurrentCacheRatio
 void MarkCurrentCacheRatio(std::string& listing, const Common::shared_ptr<Core::Device>& controller) {
   namespace AC = Interface::StorageMod::ArrayController;
   if (!controller || !controller->HasAttribute(AC::ATTR_NAME_CACHE_RATIO)) return;
   const std::string value = controller->GetValueFor(AC::ATTR_NAME_CACHE_RATIO);
   const size_t cut = std::string(AC::ATTR_NAME_CACHE_RATIO).size() + 2;
   std::string ratio = value.size() > cut ? value.substr(cut) : "";
-  // A ratio off the 5% steps is not a value the listing offers: nothing
-  // in it is marked current.
-  if (std::atoi(ratio.c_str()) % 5 != 0) return;
   ReplaceAll(ratio, "_", "% read / ");
   ratio += "% write";
   const std::string mark = " (current value)";

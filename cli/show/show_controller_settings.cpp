@@ -97,10 +97,7 @@ void ControllerDisplay::PrintCacheLines() {
   MappedLine(AC::ATTR_NAME_CACHE_STATE);
 
   if (m_hasLogicalDrives) {
-    if (Has(AC::ATTR_NAME_CACHE_RATIO)) {
-      const std::string ratio = ShowText::CacheRatioText(m_controller->GetValueFor(AC::ATTR_NAME_CACHE_RATIO));
-      if (!ratio.empty()) Composed("Cache Ratio: " + ratio);
-    }
+    Line(AC::ATTR_NAME_CACHE_RATIO, "Cache Ratio: ");
     Line(AC::ATTR_NAME_CACHE_SIZE_READ, "Read Cache Size: ");
     Line(AC::ATTR_NAME_CACHE_SIZE_WRITE, "Write Cache Size: ");
   } else if ((Is(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK_LSI) ||

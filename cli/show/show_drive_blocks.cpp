@@ -1,6 +1,7 @@
 // Blocks that several drive printers share: the multi-domain paths of a
 // drive, its SSD wear-out lines, its operating-system disk names and
 // mount points, and the totals of "ssdinfo summary".
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +114,9 @@ void CShowOp::PrintSSDWearInfo(const Common::shared_ptr<Core::Device>& drive) {
   }
   if (drive->HasAttribute(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION)) {
     const float used = static_cast<float>(std::strtod(drive->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION).c_str(), nullptr));
-    const float remaining = 100.0f - used;
+    // At 0 at the least: a drive past its rated endurance (10500, 105% used)
+    // has none remaining, where 100 - u would show "-5.00%".
+    const float remaining = std::max(0.0f, 100.0f - used);
     char text[64];
     std::snprintf(text, sizeof(text), "%01.2f", static_cast<double>(remaining));
     m_printer.PrintLine(indent + "Usage remaining: " + text + "%");

@@ -35,17 +35,4 @@ std::string DisplayValueOf(const std::string& attributeName, const std::string& 
   return shown;
 }
 
-std::string CacheRatioText(const std::string& value) {
-  const std::string shown = MapString(value);
-  static const std::string kPrefix = "ATTR_VALUE_CACHE_RATIO_";
-  if (shown != value || value.compare(0, kPrefix.size(), kPrefix) != 0) return Printable(shown);
-  const std::string shares = value.substr(kPrefix.size());
-  const std::size_t cut = shares.find('_');
-  const auto digits = [](const std::string& text) {
-    return !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
-  };
-  if (cut == std::string::npos || !digits(shares.substr(0, cut)) || !digits(shares.substr(cut + 1))) return "";
-  return shares.substr(0, cut) + "% Read / " + shares.substr(cut + 1) + "% Write";
-}
-
 }  // namespace ShowText

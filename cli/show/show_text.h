@@ -38,11 +38,6 @@ std::string DisplayValueOf(const std::string& attributeName, const std::string& 
 // read the printer makes for display); true when it ran and succeeded.
 bool PerformIfOffered(const Common::shared_ptr<Core::Device>& device, const char* name);
 
-// The display text of a cache ratio value: its display row, or, for a
-// ratio of shares that has none, "R% Read / W% Write" composed from the
-// value's own numbers, so that no constant name is ever shown.
-std::string CacheRatioText(const std::string& value);
-
 }  // namespace ShowText
 
 #endif  // QMVLK_CLI_SHOW_SHOW_TEXT_H_

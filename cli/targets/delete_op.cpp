@@ -63,10 +63,14 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
     if (!operation) return false;
     if (m_override)
       SetExplicitArgument(operation, ConfigController::ATTR_NAME_CLEAR_CONFIGURATION_FORCED, "true");
+    // Checked with the change's names, not by the facade alone: a clear
+    // refused midway would hide that array A and its logical drives are gone.
     const ChangeNames names(device);
     names.CheckChangeReturn(m_printer, device->Perform(operation), "deleted");
     return false;
   }
+  // The array and logical-drive deletions run here, not in the base: its
+  // failure block alone would hide which of them a refused delete removed.
   if (device->HasOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY)) {
     operation = device->GetOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY);
     if (!operation) return false;
@@ -85,6 +89,7 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
     const Core::OperationReturn result = device->Perform(operation);
     if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
                                  ConfigDrive::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED)) {
+      // The failure block alone would read as nothing deleted, while the drive is gone.
       Refuse(m_printer, GetDeviceTypeText(device, 0) +
                             " was deleted, but the logical drives behind it could not be moved into its place.");
     } else {

@@ -17,8 +17,9 @@ namespace {
 std::vector<std::string> Words(const std::string& line) { return SplitQuoted(line, false, ' '); }
 
 // The line begins with the words first and second. The target words are
-// looked for at the start only: a value elsewhere in a line (a label
-// holding "clear target") never turns the line into another command.
+// looked for at the start only, not anywhere in the line: found anywhere,
+// a value (modify logicaldrivelabel="clear target") would turn the modify
+// into another command and it would never run.
 bool BeginsWith(const std::string& line, const char* first, const char* second) {
   const std::vector<std::string> words = Words(line);
   return words.size() >= 2 && words[0] == first && words[1] == second;
@@ -30,26 +31,25 @@ CImplicitTarget::~CImplicitTarget() { ReleaseLocks(); }
 
 void CImplicitTarget::ReleaseLocks() {
   if (m_targetText.empty()) return;
+  m_target.LockControllers();
   m_target.ReleaseControllerLocks();
 }
 
 bool CImplicitTarget::SetTarget(const std::string& line) {
   const std::vector<std::string> words = Words(line);
+  // At the start only, as BeginsWith: logicaldrivelabel="set target x" is a label.
   if (words.size() < 2 || words[0] != "set" || words[1] != "target") return false;
   ReleaseLocks();
   const std::string prefix = "set target ";
   const std::string newText =
       line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : JoinWords(words.begin() + 2, words.end(), " ");
-  // A wildcard target is refused with its own message.
-  if (m_target.CheckSetTargetWildcards(words, 2, words.size())) return true;
-  // Judged by this resolution alone.
-  CError::SetErrorCode(0);
   TargetSelection none;
-  TargetDeviceList::Resolve(m_target, newText + " show", none.begin(), none.end(), false, true, "show");
+  TargetDeviceList::Resolve(m_target, newText + " show", none.begin(), none.end(), true, true, "show");
   TargetSelection selected;
   TargetDeviceList::AppendDevicesTo(m_target, selected);
-  m_target.ReleaseControllerLocks();
-  const bool resolved = CError::GetErrorCode() == 0 && !selected.empty();
+  // The words' own syntax errors are printed, the resolution's are not.
+  const bool valid = ParseTargetWords(m_target, 0, Words(newText).size());
+  const bool resolved = valid && !selected.empty();
   if (resolved) {
     m_printer.PrintLine("\n   \"" + ShownCommandText(newText) + "\"\n");
     m_targetText = newText;
@@ -84,10 +84,11 @@ bool CImplicitTarget::ClearTarget(const std::string& line) {
 }
 
 bool CImplicitTarget::ShowTarget(const std::string& line) {
-  const std::vector<std::string> words = Words(line);
-  const bool shows = (words.size() == 2 && words[0] == "show" && words[1] == "target") ||
-                     (words.size() == 1 && words[0] == "target");
-  if (!shows) return false;
+  if (line.find("show target") == std::string::npos && line != "target") return false;
+  // The last word at single blanks: a quoted value ending in these words
+  // (logicaldrivelabel="show target") ends in a quotation mark.
+  const size_t blank = line.rfind(' ');
+  if (line.substr(blank == std::string::npos ? 0 : blank + 1) != "target") return false;
   m_printer.PrintLine(m_targetText.empty() ? "\n   Target not set.\n" : "\n   " + ShownCommandText(m_targetText) + "\n");
   return true;
 }

@@ -91,19 +91,17 @@ TEST_F(CreateAndReapplyProcessTest, AFlushDisabledCacheShowsAsTemporarilyDisable
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Status: OK")) << m_output;
 }
 
-// A ratio off the 5% steps has no display row: it is shown from its own
-// numbers, and the "?" listing of the steps marks none of them current.
-TEST_F(CreateAndReapplyProcessTest, ARatioOffTheStepsShowsAsSharesAndIsNotMarkedAmongThem) {
+// A ratio off the 5% steps has no display row: the detail shows the value
+// itself, and the "?" listing of the steps marks it current between them.
+TEST_F(CreateAndReapplyProcessTest, ARatioOffTheStepsShowsItsValueAndIsMarkedCurrent) {
   UseTopology("two-arrays.json", [](json& topology) {
     Slot(topology, 2)["information"]["cache"] = {{"readPercent", 12}, {"writePercent", 88}};
   });
   ASSERT_EQ(0, Run("ctrl slot=2 show detail")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Ratio: 12% Read / 88% Write")) << m_output;
-  EXPECT_EQ(std::string::npos, m_output.find("ATTR_VALUE")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Ratio: ATTR_VALUE_CACHE_RATIO_12_88")) << m_output;
   Run("ctrl slot=2 modify cacheratio=?");
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Values must be in increments of 5%")) << m_output;
-  EXPECT_EQ(std::string::npos, m_output.find("(current value)")) << m_output;
-  EXPECT_EQ(std::string::npos, m_output.find("12%")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("   .\n   12% read / 88% write (current value)\n   .\n")) << m_output;
 }
 
 // Removing the controller's last array, or its whole configuration, sends
@@ -187,6 +185,20 @@ TEST_F(CreateAndReapplyProcessTest, ACreateRefusedAtItsLastStepNamesTheDriveItLe
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: logicaldrive 2 was created, but its caching setting could not be applied."))
       << m_output;
   EXPECT_EQ(2u, LogicalDrives(0).size()) << Text();
+}
+
+// The caching setting typed with a create is refused after the drive was
+// made: besides the failure's own block, the error says the drive exists.
+TEST_F(CreateAndReapplyProcessTest, ACachingSettingRefusedAfterTheCreateSaysTheDriveWasMade) {
+  UseTopology("create-lab.json", [](json& topology) {
+    Slot(topology, 1)["faults"] = json::array({{{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 1}}});
+  });
+  const std::size_t before = LogicalDrives(1).size();
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 caching=disable")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "This command did not complete properly.")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "were created, but its setting caching=disable could not be applied."))
+      << m_output;
+  EXPECT_EQ(before + 1, LogicalDrives(1).size()) << Text();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // "set target", "show target" and "clear target" as a user meets them: the
 // built tool on a copy of a topology, the commands joined by ";" in one
 // run, so that the target one command remembers is the next one's. Each
-// answer is its message between empty lines. The start-up writes every
+// answer is its message ended by an empty line. The start-up writes every
 // key=value word as key="value", and so the target is remembered.
 #include <gtest/gtest.h>
 
@@ -20,8 +20,9 @@ TEST_F(ImplicitTargetProcessTest, TargetAnswersStandBetweenEmptyLines) {
     int status;
     std::string answer;
   } cases[] = {
+      // The resolution's own error is not printed: the answer is the line.
       {"set target controller slot=9", 1,
-       "\n   The target was not set. The controller may be locked for configuration by another application.\n\n"},
+       "   The target was not set. The controller may be locked for configuration by another application.\n\n"},
       {"set target controller slot=0 ; set target controller slot=9", 1,
        "\n   The target was not changed. Current target: \"controller slot=\"0\"\"\n\n"},
       {"set target controller slot=0 ; show target", 0,

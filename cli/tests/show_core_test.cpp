@@ -347,6 +347,14 @@ TEST(ShowSSDWearTest, GaugeLinesAndMessagesInOrder) {
             "         SSD has less than 5% life remaining before wearout.\n"
             "         NVMe SSD - temperature exceeded critical threshold.\n"
             "         NVMe SSD - volatile memory backup device failed.\n");
+  // Past its rated endurance a drive has nothing remaining, not a negative share.
+  for (const char* used : {"105", "120.25", "100"}) {
+    EXPECT_EQ(Wear({{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
+                    {"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_TRUE"},
+                    {"ATTR_NAME_EXINFO_SSD_UTILIZATION", used}}),
+              "         Usage remaining: 0.00%\n")
+        << used;
+  }
 }
 
 TEST(ShowSSDSummaryTest, CountersArePrintedThenCleared) {

@@ -393,23 +393,33 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
   StorageCLI& cli = session.cli;
   const auto run = [&](const std::string& command) { return session.Run(command); };
   EXPECT_EQ(run("show target"), "\n   Target not set.\n\n");
-  EXPECT_NE(run("set target controller all").find("The set target command does not support wildcards."),
-            std::string::npos);
+  // Nothing remembered yet: a target that selects nothing is not set, the
+  // resolution's own error unprinted.
+  EXPECT_EQ(run("set target controller slot=7"),
+            "   The target was not set. The controller may be locked for configuration by another "
+            "application.\n\n");
   EXPECT_EQ(cli.GetTarget(), "");
-  // Nothing remembered yet: a target that selects nothing is not set.
-  EXPECT_NE(run("set target controller slot=7")
-                .find("   The target was not set. The controller may be locked for configuration by another "
-                      "application.\n\n"),
-            std::string::npos);
+  // Words that are no target print their syntax error.
+  EXPECT_EQ(run("set target array A"),
+            "\nError: Expecting \"controller\" in target. Type \"help\" for more information.\n\n"
+            "   The target was not set. The controller may be locked for configuration by another "
+            "application.\n\n");
   EXPECT_EQ(cli.GetTarget(), "");
   EXPECT_EQ(run("set target controller slot=2"), "\n   \"controller slot=2\"\n\n");
   EXPECT_EQ(cli.GetTarget(), "controller slot=2");
   EXPECT_EQ(CError::m_nErrorCode, 0);
   // A second target that selects nothing keeps the first.
-  EXPECT_NE(run("set target controller slot=7").find("   The target was not changed. Current target: \"controller "
-                                                     "slot=2\"\n\n"),
-            std::string::npos);
+  EXPECT_EQ(run("set target controller slot=7"),
+            "   The target was not changed. Current target: \"controller slot=2\"\n\n");
   EXPECT_EQ(cli.GetTarget(), "controller slot=2");
+  // A value holding a target command's words is a value: the command it
+  // belongs to runs (and refuses its missing drive), the target stays.
+  for (const char* label : {"\"set target controller slot=1\"", "\"clear target\"", "\"show target\""}) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(run(std::string("controller slot=2 logicaldrive 9 modify logicaldrivelabel=") + label).find("   "),
+              std::string::npos);
+    EXPECT_EQ(cli.GetTarget(), "controller slot=2");
+  }
   const std::string drives = run("physicaldrive all target");
   ASSERT_EQ(utils.m_selectedDevices.size(), 1u) << drives;
   EXPECT_EQ(utils.m_selectedDevices[0].first->GetUniqueId(), "TC:E1");
@@ -419,6 +429,8 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
   EXPECT_EQ(utils.m_selectedDevices[0].first->GetUniqueId(), "TC:C1");
   EXPECT_EQ(run("show target"), "\n   controller slot=2\n\n");
   EXPECT_EQ(run("target"), "\n   controller slot=2\n\n");
+  // "show target" after a target of the line's own shows the remembered one.
+  EXPECT_EQ(run("controller slot=1 show target"), "\n   controller slot=2\n\n");
   EXPECT_EQ(run("show view"), "\n   view=logical\n\n");
   EXPECT_EQ(run("show exitonerror"), "\n   exitonerror=disabled\n\n");
   EXPECT_EQ(run("show eoe"), "\n   exitonerror=disabled\n\n");
@@ -426,6 +438,9 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
   EXPECT_EQ(cli.GetTarget(), "");
   EXPECT_EQ(run("show target"), "\n   Target not set.\n\n");
   EXPECT_EQ(CError::m_nErrorCode, 0);
+  // A wildcard target is remembered like any other.
+  EXPECT_EQ(run("set target controller all"), "\n   \"controller all\"\n\n");
+  EXPECT_EQ(cli.GetTarget(), "controller all");
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ TEST(ValueHelpersTest, CurrentCacheRatioIsMarkedInTheListing) {
   EXPECT_EQ(marked("ATTR_VALUE_CACHE_RATIO_25_75"),
             "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   25% read / 75% write (current value)\n"
             "   .\n   .\n   100% read / 0% write\n");
+  // A ratio between the listing's steps is the controller's all the same.
+  EXPECT_EQ(marked("ATTR_VALUE_CACHE_RATIO_33_67"),
+            "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   33% read / 67% write (current value)\n"
+            "   .\n   .\n   100% read / 0% write\n");
 }
 
 TEST(ValueHelpersTest, DriveInterfacesAndCapabilityValues) {

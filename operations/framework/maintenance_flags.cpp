@@ -62,4 +62,18 @@ unsigned MaintenanceFlagArray::CountSet() const {
   return static_cast<unsigned>(std::count_if(m_flags.begin(), m_flags.end(), [](std::uint8_t f) { return f != 0; }));
 }
 
+unsigned CountMarkedDrives(const std::uint8_t* structure, std::size_t size, std::uint16_t maxPhysicalDrives) {
+  if (maxPhysicalDrives > kStandardLimit) {
+    // Counted past the bytes received, an extended area the record places
+    // beyond them would read memory that is not the answer's.
+    MaintenanceFlagArray flags(maxPhysicalDrives);
+    return flags.Load(structure, size) ? flags.CountSet() : 0;
+  }
+  if (structure == nullptr) return 0;
+  const std::size_t end = std::min<std::size_t>(kStandardFlags + maxPhysicalDrives, size);
+  unsigned marked = 0;
+  for (std::size_t at = kStandardFlags; at < end; ++at) marked += structure[at] != 0 ? 1 : 0;
+  return marked;
+}
+
 }  // namespace Operations

@@ -80,6 +80,12 @@ class MaintenanceFlagArray {
   std::vector<std::uint8_t> m_flags;
 };
 
+// The drives a sensed record marks (a non-zero entry each), as a reading
+// counts them: up to 128 drives the first maxPhysicalDrives bytes of the
+// standard area, whatever the extended position holds; above, the
+// entries of the extended area, none when the record gives it no place.
+unsigned CountMarkedDrives(const std::uint8_t* structure, std::size_t size, std::uint16_t maxPhysicalDrives);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_FRAMEWORK_MAINTENANCE_FLAGS_H_

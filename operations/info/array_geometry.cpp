@@ -31,15 +31,14 @@ std::uint64_t LeastCommonMultiple(std::uint64_t a, std::uint64_t b) {
   if (a == 0) a = 1;
   if (b == 0) b = 1;
   const std::uint64_t factor = a / std::gcd(a, b);
+  // Not stepped to the common value: with 512 x 2^54 against 520-byte
+  // blocks the steps would number some 10^16 and the read never end.
   if (factor > ~std::uint64_t{0} / b) return a > b ? a : b;
   return factor * b;
 }
 
 std::uint64_t PhysicalBlockSize(std::uint16_t logicalBlockSize, std::uint8_t exponent) {
-  const unsigned shift = exponent % 64u;
-  const std::uint64_t size = logicalBlockSize;
-  if (size != 0 && shift > 0 && size > (~std::uint64_t{0} >> shift)) return size;
-  return size << shift;
+  return std::uint64_t{logicalBlockSize} << (exponent % 64u);
 }
 
 ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigDrives,

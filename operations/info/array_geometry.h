@@ -36,6 +36,7 @@ using DriveIdentifier = std::function<bool(std::uint16_t index, Common::copy_ptr
 // size. A drive that fails or is not present resets the numbers and ends
 // the walk; a second walk then takes the interface from the first present
 // drive.
+// ReadArrayInfo::ReadDriveGeometry
 ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigDrives,
                                    const DriveIdentifier& identify);
 
@@ -44,8 +45,8 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
 std::uint64_t LeastCommonMultiple(std::uint64_t a, std::uint64_t b);
 
 // The physical block size of a drive: its logical block size times 2 to
-// the exponent it reports; the logical size alone when that product does
-// not fit in 64 bits.
+// the exponent it reports (modulo 64), the product kept to 64 bits: 512
+// with exponent 60 gives 0, which the alignment counts as 1.
 std::uint64_t PhysicalBlockSize(std::uint16_t logicalBlockSize, std::uint8_t exponent);
 
 }  // namespace Operations

@@ -1,9 +1,9 @@
 // The logical-drive layout of an array (operations/info/array_layout.h).
 //
 // Sizes that the controller reports can be 0 or out of range: a block
-// size of 0 counts as 512, an alignment below one block counts as one
-// block, and an alignment exponent whose unit does not fit in 64 bits
-// counts as one block, so no step divides by 0 or shifts past 63 bits.
+// size of 0 counts as 512 and an alignment below one block counts as one
+// block, so no step divides by 0; an alignment exponent is taken modulo
+// 64 before it shifts.
 #include "operations/info/array_layout.h"
 
 #include <map>
@@ -35,11 +35,14 @@ std::uint64_t RoundUp(std::uint64_t value, std::uint64_t multiple) {
   return rest == 0 ? value : value + AtLeastOne(multiple) - rest;
 }
 
+// T - R, 0 when the reserved blocks exceed the drive: taken unsigned, a
+// drive of 10032 blocks with 20000 reserved would free some 2^64 blocks.
 std::uint64_t UsableBlocks(const ArrayLayoutInput& input) {
   const std::uint64_t total = input.totalBlocksPerDrive.value_or(0);
   return total > input.reservedBlocksPerDrive ? total - input.reservedBlocksPerDrive : 0;
 }
 
+// _LogicalDriveInfo of the layout map, keyed by the data offset.
 struct Placed {
   std::uint64_t blocks;
   std::uint64_t unitBytes;
@@ -87,8 +90,8 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
     if (extent.faultTolerant) layout.faultTolerant = true;
 
     const std::uint64_t offset = extent.dataOffset;
-    const unsigned shift = extent.alignmentExponent + kAlignmentBase;
-    std::uint64_t unit = shift < 64 ? std::uint64_t{1} << shift : blockSize;
+    const unsigned shift = (extent.alignmentExponent + kAlignmentBase) % 64u;
+    std::uint64_t unit = std::uint64_t{1} << shift;
     if (offset % AtLeastOne(unit / blockSize) != 0) unit = blockSize;
     if (unit < alignment && offset != 0 && offset % alignmentBlocks != 0) layout.unaligned = true;
     if (offset != 0) {

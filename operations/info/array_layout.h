@@ -57,6 +57,7 @@ struct ArrayLayout {
   bool complete = false;  // every logical drive was read
 };
 
+// ReadArrayInfo::ReadLogicalDriveLayout
 ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input);
 
 }  // namespace Operations

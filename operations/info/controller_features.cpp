@@ -97,6 +97,7 @@ struct Entry {
   const StructureBytes& identify;
   AttributeWriter out;
   std::string family;
+  // The three-family flag: the firmware family is CORMIX, TORVIK or KESTO.
   bool threeFamilies;
   bool raidMode;
   bool evenMorePresent;

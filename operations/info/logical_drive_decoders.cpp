@@ -204,6 +204,8 @@ std::optional<double> FaultTolerancePercent(std::uint16_t faultToleranceDrives, 
 
 std::optional<double> FlushFraction(std::uint32_t starting, std::uint32_t dirty) {
   if (starting == 0) return std::nullopt;
+  // At 0 at the least: more dirty lines than when the flush began (4000
+  // of 1000) would give the flush a progress of -3, a plainly wrong share.
   const std::uint32_t flushed = dirty > starting ? 0 : starting - dirty;
   return static_cast<double>(flushed) / static_cast<double>(starting);
 }

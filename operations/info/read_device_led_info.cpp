@@ -26,10 +26,9 @@ Core::OperationReturn ReadDeviceLEDInfo::visit(Schema::ArrayController& controll
   const std::uint32_t duration = answer.U32(MaintenanceLayout::kDuration);
   result.SetAttribute(Core::Attribute(kOriginalDuration, std::to_string(duration)));
   if (duration != 0) result.SetAttribute(Core::Attribute(kElapsedDuration, std::to_string(answer.U32(MaintenanceLayout::kElapsed))));
-  // A record that gives the flags no place counts no drive.
-  MaintenanceFlagArray flags(transport.GetMaxPhysicalDrives());
-  flags.Load(sense.GetBytes(), sense.GetBuffer().size());
-  result.SetAttribute(Core::Attribute(kDevicesIdentifying, std::to_string(flags.CountSet())));
+  const unsigned identifying =
+      CountMarkedDrives(sense.GetBytes(), sense.GetBuffer().size(), transport.GetMaxPhysicalDrives());
+  result.SetAttribute(Core::Attribute(kDevicesIdentifying, std::to_string(identifying)));
   return result;
 }
 

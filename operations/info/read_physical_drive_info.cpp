@@ -124,7 +124,8 @@ void PublishSanitizeCapability(AttributeWriter& out, const Sanitize& sanitize, c
   }
 }
 
-void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureBytes& identify, bool largeDrives) {
+void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureBytes& identify, bool largeDrives,
+                   Schema::PhysicalDrive& drive, const Handle& controller) {
   out.Remove(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING);
   Id::StatusInputs inputs;
   inputs.largeDrives = largeDrives;
@@ -144,10 +145,14 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
   }
   const Id::StatusDecision decision = Id::DecideStatus(identify, inputs);
   if (decision.erasing) {
-    // The controller erases the drive: its status is the erase's own.
+    // The controller erases the drive: its status is the erase's own, read
+    // through an engine of its own, whose construction probes the drive again.
+    Sanitize controllerErase(drive, controller);
     SanitizeDecoders::EraseProgress progress;
-    // An unanswered query is no progress of 0 percent: it is marked failed.
-    if (!sanitize.GetControllerEraseProgress(progress)) {
+    // An unanswered query is marked failed and publishes nothing: published,
+    // its empty report would show "Erase In Progress" at 0% for a drive
+    // whose erase was never read (SENSE DRIVE ERASE PROGRESS refused).
+    if (!controllerErase.GetControllerEraseProgress(progress)) {
       Core::MarkReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
                             "The erase progress (SENSE DRIVE ERASE PROGRESS)");
       return;
@@ -286,14 +291,14 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
     const bool masked = PhysicalDriveConnectors::PublishWriteBufferModes(out, identify);
     PhysicalDriveConnectors::PublishExposure(out, identify, drive, controller, masked);
-    // Built once: its probes run here, and the status step reads the
-    // drive's and the controller's erase progress through it too.
+    // Its probes run here, and the status step reads the drive's own erase
+    // progress through it.
     Sanitize sanitize(drive, controller);
     PublishSanitizeCapability(out, sanitize, identify);
     PublishPlace(out, identify, owningController);
     PhysicalDriveConnectors::PublishPaths(out, identify, owningController);
     PublishMNPStatistics(drive, identify);
-    PublishStatus(out, sanitize, identify, largeDrives);
+    PublishStatus(out, sanitize, identify, largeDrives, drive, controller);
     PublishIdentity(out, identify, largeDrives, owningController);
     PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);

@@ -89,5 +89,34 @@ TEST(MaintenanceFlagArrayTest, ARecordThatGivesTheEntriesNoPlaceIsRefused) {
   }
 }
 
+// A reading counts the marked drives where the layout puts them; up to
+// 128 drives the extended position is not looked at, so a record whose
+// word there is unusable still counts its standard entries.
+TEST(MaintenanceFlagArrayTest, AReadingCountsTheMarkedDrivesOfItsLayout) {
+  const struct {
+    const char* label;
+    std::uint16_t drives;
+    std::size_t size;
+    std::uint16_t extendedAt;
+    unsigned marked;
+  } cases[] = {
+      {"64 drives: entries past the 64th ignored", 64, 512, 0, 2},
+      {"128 drives, extended word inside the fixed part", 128, 512, 300, 3},
+      {"128 drives, extended word past the bytes received", 128, 512, 512, 3},
+      {"no drive reported", 0, 512, 0, 0},
+      {"256 drives at the extended area", 256, 768, 512, 1},
+      {"256 drives, extended area past the bytes received", 256, 600, 512, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::uint8_t> r = Record(c.size, c.extendedAt);
+    r[8] = 0x01;
+    r[8 + 10] = 0x03;     // one drive, whatever bits
+    r[8 + 100] = 0x04;    // past 64
+    if (r.size() > 520) r[512 + 7] = 0x02;
+    EXPECT_EQ(c.marked, CountMarkedDrives(r.data(), r.size(), c.drives));
+  }
+}
+
 }  // namespace
 }  // namespace Operations

@@ -72,8 +72,12 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
       {"a zero block size counts as 1", {{800, 10, 0}}, false, Expect(800, 10, 0, 1, true, false)},
       {"coprime sizes end at once", {{800, 10, 65534}, {900, 20, 65535}}, false,
        Expect(800, 10, 65534, 65534ull * 65535ull, true, false)},
-      {"a shift past 64 bits keeps the logical size", {{800, 10, 512, 63}}, false,
+      {"a product past 64 bits wraps to 0, counted as 1", {{800, 10, 512, 63}}, false,
        Expect(800, 10, 512, 512, true, false)},
+      {"the exponent is taken modulo 64", {{800, 10, 512, 67}}, false, Expect(800, 10, 512, 4096, true, false)},
+      // 2^63 against 520-byte blocks: stepping would take some 10^16 steps.
+      {"a multiple past 64 bits is the larger, not stepped", {{800, 10, 520}, {900, 20, 512, 54}}, false,
+       Expect(800, 10, 520, 1ull << 63, true, false)},
       {"all ones without big-drive support", {{0xFFFFFFFFu, 1, 512, 0, true, true, false, 2, 5000}}, false,
        Expect(0xFFFFFFFFull, 1, 512, 512, true, false)},
       {"all ones with big-drive support", {{0xFFFFFFFFu, 1, 512, 0, true, true, false, 2, 1ull << 40}}, true,
@@ -209,8 +213,12 @@ TEST(ArrayLayoutTest, GapsNextOffsetFreeBlocksAndLastDeletableDrive) {
       {"offset off the array alignment", Layout({Extent(0, 0, 1003), Extent(1, 1003, 100)}, 4096), false, 1104,
        26664, 1, 512, true},
       {"zero block size and alignment divide by nothing", zeroSizes, false, 1500, 25500, 1, 4096, false},
-      {"a shift past 64 bits counts one block", Layout({Extent(0, 0, 1000), Extent(1, 1000, 500, 60)}), false, 1500,
+      // The exponent is taken modulo 64: 60 gives 2^5 bytes, less than one
+      // block; 67 gives 2^12, the 8 blocks that make a hole of 7 none.
+      {"a unit below one block counts one", Layout({Extent(0, 0, 1000), Extent(1, 1000, 500, 60)}), false, 1500,
        25500, 1, 4096, false},
+      {"a shift past 63 bits wraps", Layout({Extent(0, 0, 1001), Extent(1, 1008, 500, 67)}), false, 1508, 25476, 1,
+       8192, false},
       {"reserved beyond total frees nothing", reservedBeyondTotal, false, 1000, 0, 0, 0, false},
   };
   for (const Case& c : cases) {

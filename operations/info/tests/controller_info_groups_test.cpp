@@ -450,6 +450,9 @@ TEST(ControllerMarketingNames, FromTheModelTable) {
   } cases[] = {
       {AC::ATTR_VALUE_CONTROLLER_NAME_C400I, "Corvex C400i"},
       {AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC, "Corvex Generic Controller"},
+      // Named by no board or PCI id, with a model name of their own.
+      {AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK_LSI, "Corvex T901"},
+      {AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK_AHCI, "Corvex T902"},
       {nullptr, "Corvex"},
       {"", "Corvex"},
       {"ATTR_VALUE_CONTROLLER_NAME_NONE", "Corvex"},

@@ -120,6 +120,7 @@ TEST(LogicalDriveDecodersTest, ProgressIsClampedAndNeedsADivisor) {
   EXPECT_FALSE(D::FaultTolerancePercent(1, 2, 75.0));
   EXPECT_FALSE(D::FaultTolerancePercent(0, 0, 75.0));
   EXPECT_EQ(D::PercentText(*D::FlushFraction(1000, 250)), "0.750000");
+  // More dirty lines than at the start: no flush done, never a negative share.
   EXPECT_EQ(D::PercentText(*D::FlushFraction(1000, 4000)), "0.000000");
   EXPECT_FALSE(D::FlushFraction(0, 10));
 }

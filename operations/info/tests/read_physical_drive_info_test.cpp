@@ -717,6 +717,20 @@ class SanitizeReadTest : public ReadPhysicalDriveInfoTest {
   Sim::Counters* m_counters = nullptr;
 };
 
+// The controller's erase progress is read through a second engine, whose
+// construction probes the drive again: a controller-erased drive gets two
+// probes of one INQUIRY and three REPORT SUPPORTED OPERATION CODES each,
+// and the one REQUEST SENSE of the first engine's own progress query.
+TEST_F(SanitizeReadTest, AControllerErasedDriveIsProbedAgainForItsProgress) {
+  LoadSanitizing();
+  const Handle& erased = m_drives[0][kControllerErased];
+  ASSERT_TRUE(Read(erased).IsSuccess());
+  EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+  EXPECT_EQ(m_counters->ScsiCommands(0x12), 2u);
+  EXPECT_EQ(m_counters->ScsiCommands(0xA3), 6u);
+  EXPECT_EQ(m_counters->ScsiCommands(0x03), 1u);
+}
+
 TEST_F(SanitizeReadTest, CapabilityAndProgressOfEachDrive) {
   LoadSanitizing();
   const std::vector<const char*> methods = {PD::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED,

@@ -1,0 +1,121 @@
+// CCreateOp's drive handling on an in-memory tree: which unassigned drives
+// a new array takes (a drive whose interface is not known joins unjudged),
+// the drives value of the unassigned drives, and the text cut at a
+// separator.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "cli/dispatch/create_op.h"
+#include "cli/tests/fake_operations.h"
+#include "cli/words/cli_error.h"
+#include "common/output_stream.h"
+
+namespace {
+
+using namespace DeviceTree;
+using FakeOperations::FakeRead;
+using FakeOperations::Offer;
+
+Handle Drive(const std::string& id, const Attributes& extra) {
+  Attributes attributes{{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"},
+                        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}};
+  attributes.insert(attributes.end(), extra.begin(), extra.end());
+  return Make(id, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", attributes, true);
+}
+
+CCreateOp::DriveList List(std::initializer_list<Handle> drives) {
+  CCreateOp::DriveList list;
+  for (const Handle& drive : drives) list.push_back(drive);
+  return list;
+}
+
+struct Created {
+  std::string printed;
+  int runs = 0;
+};
+
+Created CreateFrom(const CCreateOp::DriveList& drives) {
+  Handle controller = Make("C1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{"ATTR_NAME_CONTROLLER_NAME", "C1"}});
+  FakeRead* create = Offer(controller, new FakeRead("OPERATION_WRITE_CREATE_ARRAY", true, {},
+                                                    Core::DeviceOperation::KIND_WRITE));
+  for (const Handle& drive : drives) controller->AddChild(drive);
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  CError::m_nErrorCode = 0;
+  CCreateOp op(CCreateOp::Texts(), printer);
+  op.CreateArray(controller, drives);
+  return {output.size() ? output.getData() : "", create->runs};
+}
+
+TEST(CreateOpTest, AnUnassignedDriveWithoutAnInterfaceJoinsTheNewArrayUnjudged) {
+  const Handle sas = Drive("D1", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}});
+  const Handle unknown = Drive("D2", {});
+  const Handle sata = Drive("D3", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"}});
+  // Before or after a drive of known kind: nothing refused, the array asked for.
+  for (const CCreateOp::DriveList& drives : {List({unknown, sas}), List({sas, unknown})}) {
+    const Created created = CreateFrom(drives);
+    EXPECT_EQ(1, created.runs) << created.printed;
+    EXPECT_EQ(std::string::npos, created.printed.find("differing types")) << created.printed;
+  }
+  // It sets no kind of its own: the drives of two kinds beside it are refused.
+  const Created mixed = CreateFrom(List({sas, unknown, sata}));
+  EXPECT_EQ(0, mixed.runs);
+  EXPECT_NE(std::string::npos, mixed.printed.find("drives of differing types were")) << mixed.printed;
+  EXPECT_EQ(1, CError::m_nErrorCode);
+}
+
+TEST(CreateOpTest, TheUnassignedDrivesAsADrivesValue) {
+  const struct {
+    std::string driveType;
+    bool located;  // the first drive has box and bay
+    std::string text;
+  } cases[] = {
+      {"", true, "1I:1:1,1I:1:3,2E:4:"},
+      {"ATTR_VALUE_INTERFACE_SATA", true, "1I:1:3"},
+      {"ATTR_VALUE_INTERFACE_NVME", true, ""},
+      {"", false, "1I::,1I::,2E::"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driveType + (c.located ? " located" : ""));
+    Handle controller = Make("C1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+    Attributes first{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}, {"ATTR_NAME_PORT", "1I"},
+                     {"ATTR_NAME_BOX", "1"}};
+    if (c.located) first.emplace_back("ATTR_NAME_BAY", "1");
+    Add(controller, Drive("D1", first));
+    // A data drive is no unassigned drive.
+    Add(controller, Make("D2", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+                         {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"}, {"ATTR_NAME_PORT", "1I"},
+                          {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "2"}}));
+    Add(controller, Drive("D3", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"}, {"ATTR_NAME_PORT", "1I"},
+                                 {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "3"}}));
+    // A drive without a bay keeps its place in the text.
+    Add(controller, Drive("D4", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}, {"ATTR_NAME_PORT", "2E"},
+                                 {"ATTR_NAME_BOX", "4"}}));
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    CCreateOp::Texts texts;
+    texts.driveType = c.driveType;
+    EXPECT_EQ(c.text, CCreateOp(texts, printer).GetUnassignedDriveList(controller));
+  }
+}
+
+TEST(CreateOpTest, SplitAtSeparatorGivesTheFirstTwoPieces) {
+  const struct {
+    const char* text;
+    const char* separator;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"a:b:c", ":", "a", "b"}, {"a", ":", "a", ""},   {"a:", ":", "a", ""},
+      {":b", ":", "", "b"},     {"a--b", "--", "a", "b"}, {"", ":", "", ""},
+  };
+  for (const auto& c : cases) {
+    const Common::pair<std::string, std::string> pieces = SplitAtSeparator(c.text, c.separator);
+    EXPECT_EQ(c.first, pieces.first) << c.text;
+    EXPECT_EQ(c.second, pieces.second) << c.text;
+  }
+}
+
+}  // namespace
