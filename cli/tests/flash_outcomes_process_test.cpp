@@ -181,15 +181,14 @@ TEST_F(FlashOutcomesTest, ASepEndsAsItRunsOrHoldsTheImageForEveryMethod) {
       {kSepLab, Tool::kCli, sep + "15873 flash forced file=one.bin immediate=enable", "", 1, kRefusedHeld, Sep(1),
        "1.10", Sep(1, "pendingRevision"), ""},
       // 15874, mode E then F, raw: reset and found again; without the
-      // reset its answer to the last piece tells nothing either way.
+      // reset it holds a good image until its next reset.
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin immediate=enable", "", 0, "Done.", Sep(2),
        "1.50", Sep(2, "pendingRevision"), ""},
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=one.bin immediate=enable", "", 1, kRefusedActivation,
        Sep(2), "1.40", Sep(2, "pendingRevision"), ""},
-      {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin", "", 1,
-       "Error: The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for "
-       "an image it takes: only its reset shows whether it holds the new firmware, and until then it runs 1.40.",
-       Sep(2), "1.40", Sep(2, "pendingRevision"), "1.50"},
+      {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin", "", 0,
+       "Done. The SEP holds the new image and runs 1.40 until its next reset.", Sep(2), "1.40",
+       Sep(2, "pendingRevision"), "1.50"},
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=one.bin", "", 1, kRefusedHeld, Sep(2), "1.40",
        Sep(2, "pendingRevision"), ""},
       // 15875, mode E then F, S-record text.
@@ -265,7 +264,7 @@ TEST_F(FlashOutcomesTest, AnImageHeldForLaterIsWhatTheActivationRuns) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "sep", "15874", "perform", "OPERATION_WRITE_RESET_SEP"}), 1) << m_output;
   EXPECT_EQ(At(Saved(), Sep(2)), "1.40");  // nothing held: the activation is refused
   // The SEP that holds an image from an earlier run runs it on its reset.
-  ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 flash forced file=sep-ef.bin"), 1) << m_output;
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 flash forced file=sep-ef.bin"), 0) << m_output;
   EXPECT_EQ(At(Saved(), Sep(2, "pendingRevision")), "1.50");
   ASSERT_EQ(Run({"ctrl", "slot=0", "sep", "15874", "perform", "OPERATION_WRITE_RESET_SEP"}), 0) << m_output;
   EXPECT_EQ(At(Saved(), Sep(2)), "1.50");
