@@ -848,8 +848,8 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "default the image of a physical drive is handed to the controller, which applies it at its next "
                "restart; with immediate=enable it is written to the drive at once in mode 7 (mode=5 sends it whole, "
                "mode=e has the drive hold it until its next reset or power-on, mode=e+f puts it to work at once). A "
-               "SEP is flashed the way its product takes firmware; immediate=enable resets it after the download, and "
-               "mode= sends the image in that mode alone. transfersize sets the bytes each piece carries (not with "
+               "SEP is flashed the way its product takes firmware: with immediate=enable a SEP whose product has a reset "
+               "step is reset after the download, and mode= sends the image in that mode alone. transfersize sets the bytes each piece carries (not with "
                "mode 5). Flashing a physical drive or a SEP asks for confirmation unless forced is given.",
                "controller slot=1 flash file=/tmp/controller.bin\n"
                "controller slot=1 physicaldrive 1I:1:1 flash file=/tmp/drive.bin forced\n"
