@@ -92,8 +92,12 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
     PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, "Interface Type: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ",
                        " (" + GetArrayUnusedSpacePercentText(array) + "%)\n", 2, 0);
-    m_printer.PrintLine("      Used Space: " + GetArrayUsedSpaceText(array) + " (" +
-                        GetArrayUsedSpacePercentText(array) + "%)");
+    // Its share needs the free space: where that could not be read (the
+    // drives not identified), a share would be a guess shown as a state.
+    m_printer.PrintLine("      Used Space: " + GetArrayUsedSpaceText(array) +
+                        (array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)
+                             ? " (" + GetArrayUsedSpacePercentText(array) + "%)"
+                             : std::string()));
     PrintAttributeLine(array, Array::ATTR_NAME_STATUS, "Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_MULTI_DOMAIN_STATUS, "MultiDomain Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_TYPE, "Array Type: ", " ", 2, 0);

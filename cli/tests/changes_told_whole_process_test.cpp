@@ -5,6 +5,7 @@
 // topology and the simulator's command log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"delete-lab.json", -1, json(), "ctrl slot=1 ld 5 modify writepolicy=writeback maxluwritecmds=65",
        "\"maxluwritecmds=65\" is not a valid option for logicaldrive 5", "ATTR_NAME_", 1},
       {"delete-lab.json", -1, json(), "help xyz", "No help content matches the search criteria.", "", 1},
+      // The value as typed, never the long form of a command word.
+      {"reshape-lab.json", -1, json(), "ctrl slot=0 ld 4 modify raid=50 numberparitygroups=x forced",
+       "\"numberparitygroups=x\" is not a valid option for logicaldrive 4", "numberparitygroups=exit", 1},
       {"two-arrays.json", -1, json(), "ctrl slot=2 array A create type=ld size=100 arrayaccelerator=bogus",
        "Invalid parameters. arrayaccelerator\nAvailable options are:", "Invalid parameters. caching", 1},
   };
@@ -249,6 +253,28 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
   }
 }
 
+// Every "help" topic the syntax overview lists answers with its text and
+// exit status 0.
+TEST_F(ChangesToldWholeTest, EveryTopicTheHelpListsAnswers) {
+  UseTopology("delete-lab.json", [](json&) {});
+  ASSERT_EQ(0, Run("help")) << m_output;
+  const std::string overview = m_output;
+  std::vector<std::string> topics;
+  const std::string kListed = "\n   help ";
+  for (std::size_t at = overview.find(kListed); at != std::string::npos; at = overview.find(kListed, at + 1)) {
+    const std::size_t start = at + kListed.size();
+    const std::string word = overview.substr(start, overview.find_first_of(" \n", start) - start);
+    if (word != "<keyword>") topics.push_back(word);
+  }
+  ASSERT_GE(topics.size(), 30u) << overview;
+  EXPECT_NE(std::find(topics.begin(), topics.end(), "flash"), topics.end());
+  for (const std::string& topic : topics) {
+    SCOPED_TRACE(topic);
+    EXPECT_EQ(0, Run("help " + topic)) << m_output;
+    EXPECT_EQ(std::string::npos, m_output.find("No help content")) << m_output;
+  }
+}
+
 // A read of slot 2 that the controller refuses: the listing shows what
 // was read and leaves out what was not, every line whole, and the error
 // lines after it name what could not be read; the command fails.
@@ -262,9 +288,10 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
       {"0x12", "could not be read.",
        {"   array A (SAS)\n", "      logicaldrive 1 (1.1 TB, RAID 1)\n"},
        {"(SAS, \n", ", )"}},
+      // The drives' sizes not read, the arrays' free space is not known.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
-       {"??? GB, Failed)"},
-       {"Parallel SCSI"}},
+       {"??? GB, Failed)", "   array A\n", "   array B\n"},
+       {"Parallel SCSI", "Unused Space"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

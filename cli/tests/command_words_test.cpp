@@ -130,6 +130,9 @@ TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
       {"ctrl slot=0 modify dwc=enable", "controller slot=0 modify drivewritecache=enable"},
       {"ctrl sn=p123 show", "controller serialnumber=p123 show"},
       {"x", "exit"},
+      // "exit" is no value: the value typed stays.
+      {"ctrl slot=0 create type=ld drives=au numberparitygroups=x",
+       "controller slot=0 create type=logicaldrive drives=allunassigned numberparitygroups=x"},
       {"eoe", "exitonerror"},
       {"", ""},
       {"    ", ""},

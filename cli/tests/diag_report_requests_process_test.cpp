@@ -37,6 +37,8 @@ class DiagReportRequestsProcessTest : public DiagTopologyTest {
   }
 };
 
+// Were the report's refreshes to empty the command cache inside the run,
+// each request here would go out up to four times.
 TEST_F(DiagReportRequestsProcessTest, EveryRequestGoesOutOnce) {
   const struct {
     const char* topology;

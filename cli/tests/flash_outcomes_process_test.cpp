@@ -181,15 +181,14 @@ TEST_F(FlashOutcomesTest, ASepEndsAsItRunsOrHoldsTheImageForEveryMethod) {
       {kSepLab, Tool::kCli, sep + "15873 flash forced file=one.bin immediate=enable", "", 1, kRefusedHeld, Sep(1),
        "1.10", Sep(1, "pendingRevision"), ""},
       // 15874, mode E then F, raw: reset and found again; without the
-      // reset its answer to the last piece tells nothing either way.
+      // reset it holds a good image until its next reset.
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin immediate=enable", "", 0, "Done.", Sep(2),
        "1.50", Sep(2, "pendingRevision"), ""},
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=one.bin immediate=enable", "", 1, kRefusedActivation,
        Sep(2), "1.40", Sep(2, "pendingRevision"), ""},
-      {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin", "", 1,
-       "Error: The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for "
-       "an image it takes: only its reset shows whether it holds the new firmware, and until then it runs 1.40.",
-       Sep(2), "1.40", Sep(2, "pendingRevision"), "1.50"},
+      {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin", "", 0,
+       "Done. The SEP holds the new image and runs 1.40 until its next reset.", Sep(2), "1.40",
+       Sep(2, "pendingRevision"), "1.50"},
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=one.bin", "", 1, kRefusedHeld, Sep(2), "1.40",
        Sep(2, "pendingRevision"), ""},
       // 15875, mode E then F, S-record text.
@@ -265,11 +264,64 @@ TEST_F(FlashOutcomesTest, AnImageHeldForLaterIsWhatTheActivationRuns) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "sep", "15874", "perform", "OPERATION_WRITE_RESET_SEP"}), 1) << m_output;
   EXPECT_EQ(At(Saved(), Sep(2)), "1.40");  // nothing held: the activation is refused
   // The SEP that holds an image from an earlier run runs it on its reset.
-  ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 flash forced file=sep-ef.bin"), 1) << m_output;
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 flash forced file=sep-ef.bin"), 0) << m_output;
   EXPECT_EQ(At(Saved(), Sep(2, "pendingRevision")), "1.50");
   ASSERT_EQ(Run({"ctrl", "slot=0", "sep", "15874", "perform", "OPERATION_WRITE_RESET_SEP"}), 0) << m_output;
   EXPECT_EQ(At(Saved(), Sep(2)), "1.50");
   EXPECT_EQ(At(Saved(), Sep(2, "pendingRevision")), "");
+}
+
+// A drive listed in detail says what its controller holds for it to apply
+// later, as the controller reports it; a show in any other form asks
+// nothing more, and a status read that fails is told, not shown as
+// nothing held.
+TEST_F(FlashOutcomesTest, ADriveListedInDetailSaysWhatItsControllerHoldsForIt) {
+  const std::string kHeld = "Deferred Firmware Update: held by the controller, applied at its next restart";
+  const auto statusReads = [this]() {
+    std::size_t reads = 0;
+    for (const qmvlk_test::Sent& s : m_sent)
+      if (qmvlk_test::BmicOpcode(s) == 0x27) ++reads;
+    return reads;
+  };
+  Use(kDriveLab);
+  MakeImages();
+  const struct {
+    const char* command;
+    int status;
+    std::size_t reads;  // deferred-update status reads sent
+    bool held;          // the line shows
+    bool before;        // run after the deferred download
+  } kCases[] = {
+      {"ctrl slot=0 pd 1I:1:1 show detail", 0, 1, false, false},
+      {"ctrl slot=0 pd 1I:1:1 show detail", 0, 1, true, true},
+      {"ctrl slot=0 pd 1I:1:1 show", 0, 1, true, true},
+      {"ctrl slot=0 pd all show detail", 0, 4, true, true},  // one per drive of slot 0
+      {"ctrl slot=0 pd all show", 0, 0, false, true},
+      {"ctrl slot=0 show config detail", 0, 0, false, true},
+  };
+  bool flashed = false;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    if (c.before && !flashed) {
+      ASSERT_EQ(RunCli(kPd + "hpd9.bin"), 0) << m_output;
+      flashed = true;
+    }
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    EXPECT_EQ(statusReads(), c.reads);
+    EXPECT_EQ(m_output.find(kHeld) != std::string::npos, c.held) << m_output;
+  }
+  // The status read refused: the listing goes on without the line, and the
+  // read that failed is told.
+  json lab = Saved();
+  lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x27"}, {"commandStatus", 4}}});
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 show detail"), 1) << m_output;
+  EXPECT_EQ(m_output.find(kHeld), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Firmware Revision: HPD8"), std::string::npos) << m_output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
+      m_output, "Error: physicaldrive 1I:1:1: The deferred update status (SENSE DEFERRED UPDATE STATUS) could not be "
+                "read."))
+      << m_output;
 }
 
 }  // namespace

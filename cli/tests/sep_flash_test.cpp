@@ -216,8 +216,12 @@ TEST_F(SepFlashTest, ASepNotFoundWhenItsControllerIsReadAgainFailsWithThatReason
 }
 
 TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRestarts) {
-  // 15874 answers the last chunk of its good image with a refusal; its
-  // product takes the image all the same and goes on to the reset.
+  // Here 15874 answers the last chunk of its good image with a refusal, as
+  // some products do; the flash takes the image all the same and goes on
+  // to the reset.
+  json lab = m_lab;
+  lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["errorOnLastChunk"] = true;
+  Save(lab);
   ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
   const std::vector<std::string> steps = {"pause 1",
@@ -248,7 +252,6 @@ TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRes
 // firmware it ran before: the flash fails, and the SEP is not looked for.
 TEST_F(SepFlashTest, AModeEThenFSepThatRefusesTheActivationFailsOnItsOldFirmware) {
   json lab = m_lab;
-  lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["errorOnLastChunk"] = false;
   const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
   lab["controllers"][0]["faults"] =
       json::array({{{"scsiOpcode", "0x3B"}, {"device", "15874"}, {"checkCondition", kMediumError}, {"after", 3}}});
@@ -263,6 +266,35 @@ TEST_F(SepFlashTest, AModeEThenFSepThatRefusesTheActivationFailsOnItsOldFirmware
   ASSERT_FALSE(FlashSteps().empty());
   EXPECT_EQ(FlashSteps().back(), "resume 0");
   EXPECT_EQ(SavedRevision(0, 2), "1.40");
+}
+
+// Without the reset, the SEP of the bundled lab takes its good image and
+// holds it; one whose product answers the last piece of a good image with
+// a refusal cannot be told from one that refused it, and the flash says
+// only its reset will tell.
+TEST_F(SepFlashTest, ADeferredDownloadOfAGoodImageIsHeldAndSaidSo) {
+  const struct {
+    bool errorOnLastChunk;
+    int exit;
+    const char* told;
+  } cases[] = {
+      {false, 0, "Done. The SEP holds the new image and runs 1.40 until its next reset."},
+      {true, 1,
+       "Error: The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do "
+       "for an image it takes: only its reset shows whether it holds the new firmware, and until then it runs "
+       "1.40."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errorOnLastChunk);
+    json lab = m_lab;
+    if (c.errorOnLastChunk) lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["errorOnLastChunk"] = true;
+    Save(lab);
+    EXPECT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin forced"), c.exit) << m_output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, c.told)) << m_output;
+    EXPECT_TRUE(WriteBuffers(0x0F).empty());
+    EXPECT_EQ(SavedRevision(0, 2), "1.40");
+    EXPECT_EQ(Saved()["controllers"][0]["enclosures"][2]["sep"].value("pendingRevision", ""), "1.50");
+  }
 }
 
 TEST_F(SepFlashTest, AnSRecordImageGoesUnchangedInWholeRecordsAndTheProductsLongerWaitIsKept) {

@@ -100,6 +100,9 @@ void ReplaceShortForms(std::string& word) {
       matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size() && word.back() == '"';
     }
     if (!matches) continue;
+    // "exit" is a command, never a value: expanded, numberparitygroups=x
+    // would be refused as "numberparitygroups=exit", a value nobody typed.
+    if (longForm == "exit") continue;
     // A free-text value is the user's own text, even when it looks like a
     // short form.
     if (IsFreeTextName(LongFormOf(ParameterName(word)))) continue;

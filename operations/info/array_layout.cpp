@@ -60,7 +60,7 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
     layout.complete = true;
     if (input.totalBlocksPerDrive) {
       layout.nextDataOffset = 0;
-      layout.freeBlocks = UsableBlocks(input) * input.dataDriveCount;
+      if (!input.sizesUnread) layout.freeBlocks = UsableBlocks(input) * input.dataDriveCount;
     }
     return layout;
   }
@@ -144,7 +144,12 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
   layout.nextDataOffset = RoundUp(lastOffset + lastBlocks, alignmentBlocks);
   layout.maxAlignedBlockSize = smallestAligned;
   const std::uint64_t usable = UsableBlocks(input);
-  layout.freeBlocks = input.geometryFailed || end >= usable ? 0 : (usable - end) * input.dataDriveCount;
+  // Free space is counted on the drives' sizes: where a drive's identify
+  // was not answered it is not known. Given as "0", an array whose drives
+  // could not be read would be shown as full ("Unused Space: 0 MB"), a
+  // failed read told as a state; it is left out instead.
+  if (!input.sizesUnread)
+    layout.freeBlocks = input.geometryFailed || end >= usable ? 0 : (usable - end) * input.dataDriveCount;
   return layout;
 }
 

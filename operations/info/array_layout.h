@@ -29,6 +29,7 @@ struct ArrayLayoutInput {
   std::uint64_t alignment = 0;  // the array's alignment in bytes
   bool multipath = false;
   bool geometryFailed = false;
+  bool sizesUnread = false;  // a data drive's identify was not answered
   std::optional<std::uint64_t> totalBlocksPerDrive;  // absent when never published
   std::uint32_t reservedBlocksPerDrive = 0;
   std::uint32_t dataDriveCount = 0;

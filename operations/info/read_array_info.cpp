@@ -98,7 +98,8 @@ void PublishGeometry(Schema::Array& array, const Handle& controller, const Array
 }
 
 // The identify data of every data drive; true when all answered present.
-bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
+// sizesUnread: a drive's identify was not answered.
+bool ReadDriveGeometry(Schema::Array& array, bool& erasing, bool& sizesUnread) {
   const Handle self = array.GetSelf();
   const Handle controller = ControllerOf(self);
   const bool bigDrives = ControllerSays(controller, AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
@@ -109,11 +110,13 @@ bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
         return Schema::PhysicalDrive::ReadIdentify(array, index, buffer);
       });
   if (geometry.erasing) erasing = true;
+  sizesUnread = geometry.identifyFailed;
   PublishGeometry(array, controller, geometry);
   return geometry.allDrivesGood;
 }
 
-void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& erasing, bool& initializing,
+void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool sizesUnread, bool& erasing,
+                            bool& initializing,
                             Core::OperationReturn& result) {
   AttributeWriter out(array);
   for (const char* name : {A::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, A::ATTR_NAME_IS_ARRAY_TRANSFORMING,
@@ -128,6 +131,7 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& era
   input.alignment = Number(array, A::ATTR_NAME_ALIGNMENT_SIZE);
   input.multipath = ControllerSays(controller, AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
   input.geometryFailed = geometryFailed;
+  input.sizesUnread = sizesUnread;
   if (array.HasAttribute(A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE))
     input.totalBlocksPerDrive = Number(array, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   input.reservedBlocksPerDrive = static_cast<std::uint32_t>(Number(array, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
@@ -177,7 +181,10 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& era
   if (layout.nextDataOffset) out.Publish(A::ATTR_NAME_NEXT_DATA_OFFSET, std::to_string(*layout.nextDataOffset));
   if (layout.maxAlignedBlockSize)
     out.Publish(A::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, std::to_string(*layout.maxAlignedBlockSize));
-  if (layout.freeBlocks) out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
+  if (layout.freeBlocks)
+    out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
+  else
+    out.Remove(A::ATTR_NAME_FREE_BLOCKS);
 }
 
 bool SparesLargeEnough(Schema::Array& array) {
@@ -327,14 +334,15 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
   }
   bool erasing = false;
   bool initializing = false;
-  const bool geometryGood = ReadDriveGeometry(array, erasing);
+  bool sizesUnread = false;
+  const bool geometryGood = ReadDriveGeometry(array, erasing, sizesUnread);
   if (array.HasAttribute(A::ATTR_NAME_ARRAY_NUMBER)) {
     AttributeWriter(array).Publish(
         A::ATTR_NAME_ARRAY_LABEL,
         ArrayLabel(static_cast<std::uint16_t>(Common::StringToNumber<unsigned long long>(
             array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)))));
   }
-  ReadLogicalDriveLayout(array, !geometryGood, erasing, initializing, result);
+  ReadLogicalDriveLayout(array, !geometryGood, sizesUnread, erasing, initializing, result);
   const bool sparesOk = SparesLargeEnough(array);
   if (result.IsSuccess())
     AttributeWriter(array).Publish(A::ATTR_NAME_STATUS, ArrayStatus(array, geometryGood, erasing, initializing, sparesOk));
