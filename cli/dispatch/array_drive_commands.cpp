@@ -234,10 +234,7 @@ struct ExpansionSelection {
 };
 
 // The RAID 1(+0) question for n added drives; empty when none is asked.
-// refusal: the count is one a RAID 1(+0) (VOZ) drive cannot take, since an
-// expansion keeps its level; the text then says why, and nothing is asked.
-std::string MirrorQuestion(const DeviceHandle& array, unsigned n, bool& refusal) {
-  refusal = false;
+std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
   bool mirror = false;
   bool triple = false;
   Core::DeviceFinder finder(array);
@@ -249,10 +246,11 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n, bool& refusal)
     mirror = mirror || raid == LD::ATTR_VALUE_RAID_1 || raid == LD::ATTR_VALUE_RAID_10;
     triple = triple || raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ;
   }
-  refusal = triple && (n % 3 != 0 || (mirror && n % 2 != 0));
   if (mirror && triple && (n % 3 != 0 || n % 2 != 0))
     return "The number of physical drives must be a multiple of 3 and an even number because this array contains "
-           "both RAID 1(+0) and RAID 1(+0) (VOZ) logical drives.";
+           "both RAID 1(+0) and RAID 1(+0) (VOZ) logical drives. However, you can migrate all RAID 1(+0) (VOZ) "
+           "logical drives on this array to the highest available fault tolerance. Would you like to migrate all "
+           "RAID 1(+0) (VOZ) logical drives to the highest available fault tolerance? (y/n) ";
   if (mirror && !triple && n % 2 != 0)
     return "An even number of physical drives is required for this array because it has one or more logical drives "
            "with a fault tolerance of RAID 1(+0). However, you can migrate all RAID 1(+0) logical drives on this array "
@@ -260,7 +258,9 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n, bool& refusal)
            "highest available fault tolerance? (y/n) ";
   if (triple && !mirror && n % 3 != 0)
     return "The number of physical drives must be a multiple of 3 for this array because it has one or more logical "
-           "drives with a fault tolerance of RAID 1(+0) (VOZ).";
+           "drives with a fault tolerance of RAID 1(+0) (VOZ). However, you can migrate all RAID 1(+0) (VOZ) logical "
+           "drives on this array to the highest available fault tolerance. Would you like to migrate all RAID 1(+0) "
+           "(VOZ) logical drives to the highest available fault tolerance? (y/n) ";
   return "";
 }
 
@@ -347,20 +347,14 @@ void StorageCLI::Add() {
     if (!selection.Select(drives, driveType)) return;
   }
   capacityList += drives;
-  if (!forced && parityWord != "?" &&
+  if (!forced &&
       utils.DrivesDifferInCapacity(GetControllerOfDevice(first), capacityList, driveType) &&
       !Ask(false, "To avoid wasting drive capacity, select physical drives that are the same size for the new array. "
                   "Continue (y/n)?"))
     return;
   const std::string expandType = ExpandTypeOf(parityWord);
-  // A query of the expand types changes nothing: it asks nothing either.
-  bool refusal = false;
-  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected, refusal);
-  if (expandType != "?" && refusal) {
-    Error(m_printer, mirrorQuestion);
-    return;
-  }
-  if (expandType != "?" && !forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
+  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected);
+  if (!forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
 
   types = ChildClass(operation->pCapabilitiesImpl(array), kExpandType);
   const CapabilityHandle instance = CMFacade::FindCapabilityInstanceForValue(types, kExpandType, expandType);

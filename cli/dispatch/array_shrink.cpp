@@ -87,36 +87,41 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
   else if (word == "?") value = "?";
   const CapabilityHandle root = operation->pCapabilitiesImpl(array);
   const CapabilityHandle types = ArrayMembers::ChildClass(root, kShrinkType);
+  // A word the table does not hold, or "?", lists the shrink types; a type
+  // the array does not offer stops the command quietly, as a missing class
+  // does.
+  bool stop = false;
   if (value.empty() || (value == "?" && types)) {
-    m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(array, operation, kShrinkType));
-    // The drives named beside the listing are not removed, and that is
-    // said; a query of the drives as well is answered by the listing alone.
-    if (drives != "?") Error(m_printer, kShrinkRejected);
-    return;
+    m_printer.PrintLine(CMFacade::FormatParameterOptions(types, kShrinkType, DeviceHandle(), "", "", false));
+    stop = true;
+  } else if (!types) {
+    stop = true;
   }
   const CapabilityHandle instance =
-      types ? CMFacade::FindCapabilityInstanceForValue(types, kShrinkType, value) : CapabilityHandle();
+      stop ? CapabilityHandle() : CMFacade::FindCapabilityInstanceForValue(types, kShrinkType, value);
   const CapabilityHandle removable = ArrayMembers::ChildClass(instance, kUniqueId);
-  if (!removable) {
-    Error(m_printer, kShrinkRejected);
-    return;
-  }
+  if (!removable) stop = true;
   // A query lists the removable drives and runs nothing.
-  if (drives == "?") {
+  if (!stop && drives == "?") {
     m_printer.PrintLine("Available options are:\n" + FormatPhysicalDriveList(controller, removable));
     return;
   }
-  // Every piece must name a removable drive: a list with a rejected piece
-  // removes nothing.
+  // The pieces that name a removable drive are taken; the others (an empty
+  // position of a range among them) are told by the warning below.
   std::vector<DeviceHandle> accepted;
-  for (const std::string& piece : SplitQuoted(drives, true, ',')) {
-    const DeviceHandle drive = FindPhysicalDriveByAddress(controller, SplitQuoted(piece, true, ':'));
-    if (!drive || !ArrayMembers::Offers(removable, drive)) {
-      Error(m_printer, kShrinkRejected);
-      return;
+  if (!stop) {
+    for (const std::string& piece : SplitQuoted(drives, true, ',')) {
+      const DeviceHandle drive = FindPhysicalDriveByAddress(controller, SplitQuoted(piece, true, ':'));
+      if (!drive || !ArrayMembers::Offers(removable, drive)) {
+        stop = true;
+        continue;
+      }
+      accepted.push_back(drive);
     }
-    accepted.push_back(drive);
   }
+  if (stop && accepted.empty() && drives != "?") Error(m_printer, kShrinkRejected);
+  if (stop && !accepted.empty()) m_printer.PrintLine(WrapText(kShrinkRejected, "Warning: ", 79));
+  if (!removable) return;
   const long increment = CardinalityOf(removable, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
   const long maximum = CardinalityOf(removable, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM);
   const long minimum = CardinalityOf(removable, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM);

@@ -101,15 +101,16 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (kind == "arrayr0") {
     parameters.pop_front();
-    if (!CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
+    // The controller is read again after the array was made; a failure
+    // reported ends the command as it stands.
+    if (CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
     return;
   }
   if (kind == "ldcache") {
     parameters.pop_front();
-    // A refusal before anything was sent leaves the tree as the controller
-    // holds it: only a change that failed is read again.
+    // Refused or failed, the controller is read again.
     bool performed = false;
-    if (!CreateCachingLogicalDriveCommand(utils, printer, performed) && performed) RereadTargetController(utils);
+    if (!CreateCachingLogicalDriveCommand(utils, printer, performed)) RereadTargetController(utils);
     return;
   }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);

@@ -191,10 +191,8 @@ void StorageCLI::Delete() {
     zephcache = true;
 
   // A controller's logical drives must all be deletable (unless
-  // "override" is given).
-  // After a refusal (every controller at once) nothing more is said of
-  // the first controller: the command has already ended for all of them.
-  if (CError::GetErrorCode() == 0 && kind == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER && !override) {
+  // "override" is given); checked after an earlier refusal too.
+  if (kind == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER && !override) {
     const Handle controller = utils.m_selectedDevices.front().first;
     const bool hba = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA);
     Handle blocking;
@@ -228,7 +226,7 @@ void StorageCLI::Delete() {
 
   // A controller without logical drives has nothing to delete.
   const Handle target = utils.m_selectedDevices.front().first;
-  if (CError::GetErrorCode() == 0 && facade.IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+  if (facade.IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
       target->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT) == "0")
     CError::PrintError(m_printer, "The specified device does not have any logical drives.", "", 1);
 

@@ -45,6 +45,10 @@ bool DeferredAllowed(const Handle& drive) {
   if (type == PD::ATTR_VALUE_DRIVE_TYPE_4KN || type == PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||
       type == PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING)
     return false;
+  // A port whose pending mode is HBA is refused as well: pending HBA on
+  // port 2I, "pd 2I:1:1 flash" would queue an image for the restart that
+  // hands the drive to the host, so that the update told as queued never
+  // runs.
   if (mode == Port::ATTR_VALUE_PORT_MODE_HBA || pending == Port::ATTR_VALUE_PORT_MODE_HBA ||
       pending == Port::ATTR_VALUE_PENDING_PORT_MODE_HBA)
     return false;

@@ -13,7 +13,10 @@
 #include "cli/words/cli_printer.h"
 
 // Reads the file into bytes, at most what the flash of request takes, and
-// unpacks a component package; false after the refusal is printed.
+// unpacks a component package; false after the refusal is printed. The
+// bytes are `StorageCLI::FileImage`: this read is its constructor
+// (`StorageCLI::FileImage::FileImage`), the vector's release its
+// destructor (`StorageCLI::FileImage::~FileImage`).
 bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
                     std::vector<std::uint8_t>& bytes);
 

@@ -312,7 +312,9 @@ void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {
     }
   }
   // A word the command does not take is refused, the listing showing what
-  // it takes; only "?" asks for the listing alone.
+  // it takes; only "?" asks for the listing alone. With the listing alone,
+  // "setcache action=flushdisble" (a typing slip) would end in exit 0 with
+  // the cache left as it was, which a script reads as done.
   if (value != "?") CError::PrintError(printer, CMFacade::FormatInvalidOptionMessage(controller, kCacheFlag, value), "", 1);
   printer.PrintLine(CMFacade::FormatParameterOptions(flags, kCacheFlag, controller, "", "", false));
 }

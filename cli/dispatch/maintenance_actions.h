@@ -26,7 +26,8 @@
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word);
 void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced);
 void ReenableCache(StorageUTILS& utils, CLIPrinter& printer);
-// The selected controllers in display order for the view chosen.
+// StorageCLI::SetCache: "setcache action=flushdisable|flushenable" on the
+// selected controllers, in display order for the view chosen.
 void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView);
 
 #endif  // QMVLK_CLI_DISPATCH_MAINTENANCE_ACTIONS_H_

@@ -92,6 +92,8 @@ void StorageCLI::ShowMbr() {
   if (transport == nullptr) return;
   std::vector<unsigned char> block(kBlockSize, 0);
   if (!ReadBlockZero(*transport, block)) {
+    // Silent, a block that could not be read would end in exit 0 with
+    // nothing shown or repaired, as if all were well.
     CError::PrintError(m_printer, kReadFailed, "", 1);
     return;
   }
@@ -104,6 +106,8 @@ void StorageCLI::FixMbr() {
   if (transport == nullptr) return;
   std::vector<unsigned char> block(kBlockSize, 0);
   if (!ReadBlockZero(*transport, block)) {
+    // Silent, a block that could not be read would end in exit 0 with
+    // nothing shown or repaired, as if all were well.
     CError::PrintError(m_printer, kReadFailed, "", 1);
     return;
   }
@@ -116,12 +120,15 @@ void StorageCLI::FixMbr() {
   // What the repair changed so far, for an interruption: it writes back
   // the block read and shows the drive again, the last change first.
   Operations::ChangeRecord change;
-  // Block 0 is written only while the host cannot see the drive. The
-  // hiding is recorded before it is sent: the drive's re-read after the
-  // controller took it is where an interruption may end the command.
+  // Block 0 is written only while the host cannot see the drive: written
+  // after the controller refused to hide it, the repair would end in exit 0
+  // after a failed step. The hiding is recorded before it is sent: the
+  // drive's re-read after the controller took it is where an interruption
+  // may end the command.
   if (visible)
     change.ChangedSetting(id, Operations::ChangeRecord::kWhatHostAccess, [drive] { return SetHidden(drive, false); });
-  if (visible && !SetHidden(drive, true)) {
+  const bool hidden = visible && SetHidden(drive, true);
+  if (visible && !hidden) {
     change.Settle();
     CError::PrintError(m_printer, name + " could not be hidden from the host for the repair; its MBR was not changed.",
                        "", 1);
@@ -143,9 +150,10 @@ void StorageCLI::FixMbr() {
     PrintBlock(m_printer, block);
   } else {
     m_printer.PrintLine("Sorry, no joy.");
+    // Without an error code a write the drive refused would end in exit 0.
     CError::SetErrorCode(1);
   }
-  const bool shown = !visible || SetHidden(drive, false);
+  const bool shown = !hidden || SetHidden(drive, false);
   // What stays done once the drive is shown again (or failed to be): the
   // repair, and a drive left hidden.
   change.Settle();

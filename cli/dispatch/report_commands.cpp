@@ -4,9 +4,10 @@
 // The parameters are checked here, the runner opens the report file, and
 // the diagnostic report library (VLKSDL) builds the report zip for the
 // target's controllers and writes it into the file. A report that does not
-// reach the file whole fails the command with an error naming the file;
-// every refusal comes before the file is opened, so a refused command
-// leaves nothing behind.
+// reach the file whole fails the command with an error naming the file.
+// The parameters are refused before the file is opened; a target the report
+// cannot take is refused after it, and the runner then leaves the file as
+// it was.
 #include <cstdint>
 
 #include "cli/dispatch/storage_cli.h"
@@ -68,6 +69,20 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
     return;
   }
+  std::string fileText = file;
+  uintptr_t value = 0;
+  VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
+  if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusReportFile, fileText, value, reason) || value == 0) {
+    if (reason == VLKSCL_PRIVATE::kAbortFileOpenFailed) {
+      CError::PrintError(m_printer, "Could not open file ", "", 1);
+      m_printer.PrintLine("");
+    } else if (reason == VLKSCL_PRIVATE::kAbortFileNameNeeded) {
+      CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
+    } else {
+      CError::SetErrorCode(1);
+    }
+    return;
+  }
   // "ssdrpt=on", or "genssdrep", asks for the SSD wear-gauge report;
   // "logs=on" for the controllers' console and base-code logs.
   const bool wearGauge = ssdrpt == "on" || (reportCommand && ssdCommand);
@@ -102,21 +117,6 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     VLKSDL::GetReportDevices(reportClass);
   }
 
-  std::string fileText = file;
-  uintptr_t value = 0;
-  VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
-  if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusReportFile, fileText, value, reason) || value == 0) {
-    if (reason == VLKSCL_PRIVATE::kAbortFileOpenFailed) {
-      // The refusal's text is the system's reason, when the runner knows it.
-      CError::PrintError(m_printer, ReportFileNotOpenedText(file, fileText), "", 1);
-      m_printer.PrintLine("");
-    } else if (reason == VLKSCL_PRIVATE::kAbortFileNameNeeded) {
-      CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
-    } else {
-      CError::SetErrorCode(1);
-    }
-    return;
-  }
   Common::OutputStream& out = *reinterpret_cast<Common::OutputStream*>(value);
 
   if (collectLogs) {

@@ -246,8 +246,10 @@ void StorageCLI::ShowStatus() {
   }
   if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
   if (utils.ReportUnusedParameters()) return;
-  // A controller's status is that of a fresh read, as "show" has it; its
-  // block names its paired controller, which only its own read finds.
+  // A controller's status is that of a fresh read, as "show" has it: left
+  // as the start-up read it, "ctrl all show status" on a controller whose
+  // logical drives could not be read would print its status lines and exit
+  // 0, the failed read unsaid.
   for (TargetEntry& entry : utils.m_selectedDevices) {
     if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
   }
@@ -283,11 +285,11 @@ bool StorageCLI::ShowConfig(bool detail) {
       Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER,
       Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
   };
-  // An error before the listing stops it; a controller whose reads failed
-  // is still listed, with the failures reported after its devices.
-  const bool earlierError = CError::m_nErrorCode != 0;
+  // An error stops the listing before the next controller; a controller
+  // whose reads failed is still listed, with the failures reported after
+  // its devices.
   for (TargetEntry& entry : utils.m_selectedDevices) {
-    if (failed || earlierError) break;
+    if (failed || CError::m_nErrorCode != 0) break;
     RefreshOnce(entry, m_printer);
     const Handle& controller = entry.first;
     CShowOp show(detail, m_printer, true, false, false, true, m_physicalView, false, false, true);

@@ -135,8 +135,9 @@ struct Selection {
   bool larger = false;
 };
 
-// Picks the drives of the "spares" list (already parsed) for one array.
-// Returns false when the list refused the command (an error printed).
+// StorageCLI::SelectSpareDrives: picks the drives of the "spares" list
+// (already parsed) for one array. Returns false when the list refused the
+// command (an error printed, or a token refused with its own error).
 bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const DeviceHandle& controller,
                        const CapabilityHandle& typeInstance, double smallest, const std::string& listing,
                        const std::string& list, Selection& selection) {
@@ -148,6 +149,10 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
       const double size = SizeInMB(drive);
+      // A drive the operation does not offer for this spare type is skipped
+      // too: handed to it, the operation would act on a drive its
+      // capabilities left out (an unassigned drive that is no auto-replace
+      // candidate, "allunassigned" with "sparetype=autoreplace").
       if (!CheckSameDriveInterface(drive, array) || drive->GetValueFor(kStatus) != PD::ATTR_VALUE_STATUS_OK ||
           size < smallest || (typeInstance && !Offers(typeDrives, drive))) {
         skipped = true;
@@ -160,11 +165,6 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
       printer.PrintLine("\n\nWarning: Only those drives which were in an OK state and either\n"
                         "         unassigned or previously designated as a spare were added\n"
                         "         to the array.\n");
-    // None fit: "modify" would otherwise leave the array without spares.
-    if (selection.chosen.empty()) {
-      Error(printer, "Invalid parameters. No valid drives specified.");
-      return false;
-    }
     return true;
   }
   std::size_t counted = 0;
@@ -216,7 +216,7 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     printer.Print(WrapText(std::string("Warning: The following drive(s)") + kTooSmall + "\n" + tooSmall + "\n", "", 79));
   // A list that names no drive is refused, and so is one of which a
   // piece was refused: nothing is half-applied.
-  if (counted == 0 || (selection.chosen.empty() && !tokenError)) {
+  if (counted == 0) {
     Error(printer, "Invalid parameters. No valid drives specified.");
     return false;
   }
@@ -274,13 +274,18 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
   if (!first) return;
 
   // The activation mode is only chosen here: it is changed once the whole
-  // command has been checked, right before the spares are set.
+  // command has been checked, right before the spares are set. Set here,
+  // "add spares=1I:1:10 spareactivationmode=failure forced" with a drive of
+  // another interface would change the controller's mode and then refuse
+  // the spare: a change half-applied behind an error.
   bool changeMode = false;
   if (!activation.empty()) {
     if (activation != "predictive" && activation != "failure") {
       const DeviceHandle controller = GetControllerOfDevice(first);
       // A word the command does not take is refused, the listing showing
-      // what it takes; only "?" asks for the listing alone.
+      // what it takes; only "?" asks for the listing alone. With the
+      // listing alone, "spareactivationmode=bogus" would end in exit 0 with
+      // nothing set, which a script reads as done.
       if (activation != "?")
         CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
       if (!controller->HasOperation(kSetSpareMode)) {
@@ -306,7 +311,8 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
                                                   : "dedicated";
   if (spareType != "dedicated" && spareType != "autoreplace") {
     const DeviceHandle array = GetArrayOfDevice(first);
-    // As for the activation mode: only "?" is answered by the listing alone.
+    // As for the activation mode: only "?" is answered by the listing alone
+    // ("sparetype=bogus" would otherwise end in exit 0, nothing added).
     if (spareType != "?")
       CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(array, kRebuildMode, spareType), "", 1);
     if (!array->HasOperation(kManageSpares)) {
@@ -333,6 +339,10 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     DeviceHandle array = GetArrayOfDevice(selected.first);
     const std::string arrayId = array->GetValueFor(kUniqueId);
     const DeviceHandle controller = GetControllerOfDevice(array);
+    // The controller is read again and the array found anew before its
+    // state is looked at.
+    (void)Operations::ReenumerateAll(controller);
+    array = FindArrayById(controller, arrayId);
     // A transforming array takes no spare: it is given up to five waits of
     // 3 seconds to finish, the controller read again after each.
     bool waited = false;
@@ -402,6 +412,14 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
       const std::string id = drive->GetValueFor(kUniqueId);
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
+    // Nothing fit ("allunassigned" or a wildcard reaching no usable drive):
+    // an "add" of the same type keeps the set as it was, but a set that
+    // replaces the spares would take every spare off the array
+    // ("modify spares=allunassigned" with no drive that fits).
+    if (selection.chosen.empty() && (changed || replace) && !existing.empty()) {
+      Error(m_printer, "Invalid parameters. No valid drives specified.");
+      return;
+    }
     const bool largerAutoReplace = selection.larger && spareType == "autoreplace";
     if ((changed || largerAutoReplace) && !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))
       return;
@@ -425,7 +443,9 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
       array = FindArrayById(controller, arrayId);
       if (!array) return;
     }
-    if (!RunSpareOperation(m_printer, array, ids, modeValue, kAddFailed)) return;
+    // A failed set ends nothing here: the next array is read again, and its
+    // drive list then stops the command on the error code.
+    (void)RunSpareOperation(m_printer, array, ids, modeValue, kAddFailed);
   }
 }
 

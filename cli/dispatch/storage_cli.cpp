@@ -184,11 +184,8 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     }
   }
 
-  // The command part names one command and each parameter once. A
-  // command that takes no parameters refuses every word after it itself,
-  // whatever the word.
-  const bool takesNoParameters = !m_commandWords.empty() && m_commandWords.front() == "reenablecache";
-  const std::string wrong = takesNoParameters ? std::string() : CheckCommandSyntax(m_commandWords);
+  // The command part names one command and each parameter once.
+  const std::string wrong = CheckCommandSyntax(m_commandWords);
   if (!wrong.empty()) {
     CError::PrintError(m_printer, SyntaxError(wrong), "", 1);
     utils.m_errorFlag = true;
@@ -199,10 +196,9 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     CError::PrintError(m_printer, "Invalid command. Type \"help\" for a list of valid commands.", "", 1);
     return;
   }
-  // The parameter list, the command word first. The report commands,
-  // like a command that takes no parameters, judge their own parameters:
-  // an unknown one is "Invalid parameters.", a file name left empty the
-  // missing-file-name error.
+  // The parameter list, the command word first. The report commands judge
+  // their own parameters: an unknown one is "Invalid parameters.", a file
+  // name left empty the missing-file-name error.
   const bool reportWords = m_commandWords.front() == "diag" || m_commandWords.front() == "genyrnrep" ||
                            m_commandWords.front() == "genssdrep";
   for (const std::string& word : m_commandWords) {
@@ -210,7 +206,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
-    const bool judgesItsOwnWords = takesNoParameters || (reportWords && &word != &m_commandWords.front());
+    const bool judgesItsOwnWords = reportWords && &word != &m_commandWords.front();
     // Taken in place, no temporary: a secret value left in this frame
     // would stay through every question the command asks.
     if (judgesItsOwnWords) {
@@ -229,10 +225,9 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
         utils.m_errorFlag = true;
       }
     }
-    // A name without a letter is dropped, but for the commands that judge
-    // their own words: dropped there, "reenablecache ?" (or "1", "=x")
-    // would run as if no word followed, and recover a cache the
-    // controller disabled.
+    // A name without a letter is dropped, but for the report commands,
+    // whose handler refuses every word it does not take ("diag file=r.zip
+    // 1" is "Invalid parameters.").
     if (judgesItsOwnWords ||
         std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
       utils.m_parameters.emplace_back(name, utils.m_errorFlag ? std::string() : value);
@@ -377,7 +372,7 @@ bool StorageCLI::RunHandler(const std::string& word) {
   }
   // "add" names spares by its first parameter word; otherwise it adds
   // drives to an array.
-  if (word == "add" && m_commandWords.size() >= 2 && m_commandWords[1].find("spare") != std::string::npos) {
+  if (word == "add" && m_commandWords.size() >= 2 && m_commandWords[1].find("spares") != std::string::npos) {
     AddSpares(false, TakeFlagParameter(m_pUtils->m_parameters, "forced"));
     return true;
   }

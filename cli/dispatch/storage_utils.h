@@ -86,8 +86,9 @@ class StorageUTILS {
   // (answering "?"), sets the accepted values and performs.
   void PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters,
                         bool changes = true);
-  // The usual keyword: takes its value, checks leftovers and the target
-  // type, then PerformOperation with the one parameter.
+  // StorageUTILS::RunSingleParameterOperation. The usual keyword: takes its
+  // value, checks leftovers and the target type, then PerformOperation with
+  // the one parameter.
   void PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
                                        const std::string& operationName, const std::string& targetType,
                                        const std::string& targetMessage);

@@ -523,7 +523,8 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
   AddHelpTopic(topics,
                "setcache cache disable flush ",
                "Flushes the cache of the controller and disables it, or enables it again.",
-               "controller slot=1 setcache action=flushdisable\ncontroller all setcache action=flushenable",
+               "controller all setcache action=flushdisable\ncontroller slot=5 setcache action=flushdisable\n"
+               "controller slot=5 setcache action=flushenable",
                "can any valid controller or all controllers.",
                "setcache",
                "[action=flushdisable|flushenable]",

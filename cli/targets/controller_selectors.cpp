@@ -133,15 +133,30 @@ bool ParseTargetWords(CTarget& target, size_t first, size_t last) {
   return false;
 }
 
+void CTarget::SelectDirectly(const Common::shared_ptr<Core::Device>& controller) {
+  if (!m_lockMode) {
+    m_selection.emplace_back(controller, false);
+    return;
+  }
+  // A command that changes configuration takes the controller through the
+  // checks and the lock of every other selector: appended as it is, "ctrl
+  // first delete forced" would change a controller no lock guards (another
+  // run may be changing it) and one the checks refuse as unsafe to change.
+  DeviceList one;
+  one.push_back(controller);
+  SelectControllers(one, true);
+}
+
 bool CTarget::ResolveController(size_t position, const std::string& commandWord) {
   const std::string s = position < m_targetWords.size() ? m_targetWords[position] : std::string();
   const auto [name, value] = SplitNameValue(s, '=');
 
   if (s == "all" || s == "noncx") {
     // A command that changes configuration reads every controller afresh,
-    // as it reads the one controller a slot names: its checks then see the
-    // same devices and states on each controller as they would see on it
-    // alone.
+    // as it reads the one controller a slot names: the start-up's tree
+    // offers no write operation, so that without the read "ctrl all modify
+    // rebuildpriority=high" is refused on every controller as "Controller
+    // not configured".
     SelectControllers(FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {}), m_lockMode);
     if (s == "all") {
       DeviceList failed = FindInTree(Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER, {});
@@ -160,14 +175,11 @@ bool CTarget::ResolveController(size_t position, const std::string& commandWord)
         FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {{Controller::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, wanted}}),
         true);
     if (found == 0) {
-      // A serial number stored with trailing blanks; the controller found
-      // this way passes the same checks and locks as any other.
+      // A serial number stored with trailing blanks.
       DeviceList all = FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {});
       for (auto it = all.begin(); it != all.end(); ++it) {
         if (Common::TrimRight((*it)->GetValueFor(Controller::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) != wanted) continue;
-        DeviceList one;
-        one.push_back(*it);
-        SelectControllers(one, true);
+        SelectDirectly(*it);
         break;
       }
     }
@@ -193,10 +205,7 @@ bool CTarget::ResolveController(size_t position, const std::string& commandWord)
     long long counter = 0;
     for (auto it = all.begin(); it != all.end() && wanted >= 0; ++it, ++counter) {
       if (counter != wanted) continue;
-      // The same checks, fresh read and lock as every other selector.
-      DeviceList one;
-      one.push_back(*it);
-      SelectControllers(one, true);
+      SelectDirectly(*it);
       break;
     }
   }

@@ -51,7 +51,7 @@ void Refuse(CLIPrinter& printer, const std::string& message) { CError::PrintErro
 }  // namespace
 
 // Every volume of the drive is asked, not only the first: a mounted second
-// volume must stop the deletion as well.
+// volume must stop the deletion as well, or its data goes while in use.
 bool HasVolumeInUse(const Handle& drive) { return drive && Schema::IsAnyVolumeInUse(*drive); }
 
 CDeleteOp::~CDeleteOp() = default;

@@ -65,7 +65,7 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
   std::vector<std::string> first = Cut(start, ':');
   std::vector<std::string> last = Cut(end, ':');
   std::vector<std::string> limits;
-  const bool named = first.size() == 3 && start.find_first_of("EI") != std::string::npos;
+  const bool named = start.find_first_of("EI") != std::string::npos;
   if (first.size() == 2) {
     limits = {"8", "70"};
   } else if (named) {
@@ -79,13 +79,18 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
     limits = {"9", "8", "70"};
   }
   // A start beyond a limit is refused rather than lowered: lowered, it
-  // would name a drive before the range, one the user did not name. A port
-  // name outside 1I-8I and 1E-4E has no place in the counting order.
+  // would name a drive before the range, one the user did not name. A range
+  // from one port to another counts through 1I-8I and 1E-4E: a port name
+  // outside them (9I:1:1-1E:1:1) would be counted on as a number, "10".
+  const bool acrossPorts = first.size() == 3 && last.size() == 3 && first[0] != last[0];
   if (first.size() != last.size() || BeyondLimit(first, limits) || !ClampDriveAddress(first, limits) ||
-      !ClampDriveAddress(last, limits) || (named && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
+      !ClampDriveAddress(last, limits) ||
+      (named && acrossPorts && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
     return Refuse(printer, "Invalid physical drive syntax: " + item);
   }
   // Whole port names are compared, as they are counted: 1E comes after 8I.
+  // Cut to their first character, 2I:1:1-1E:1:1 would be refused as
+  // descending, though 1E counts after 2I.
   for (size_t i = 0; i < first.size(); ++i) {
     const long a = PortNumberOf(first[i]);
     const long b = PortNumberOf(last[i]);

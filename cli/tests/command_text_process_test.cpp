@@ -83,12 +83,15 @@ TEST_F(CommandTextProcessTest, ARefusedInputChangesNothing) {
       // A quote that no quote closes would take the rest into its word.
       {"two-arrays.json", {"ctrl first ld 2 modify ldl=12\"disk"}, "", "no double quote closes"},
       {"two-arrays.json", {"ctrl first ld 2 modify ldl=a\" "}, "", "no double quote closes"},
-      // A word after a command that takes none, letters or not.
-      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "?"}, "", "Invalid parameters."},
-      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "1"}, "", "Invalid parameters."},
-      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "--"}, "", "Invalid parameters."},
-      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "=x"}, "", "Invalid parameters."},
-      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "5=5"}, "", "Invalid parameters."},
+      // A word that names no parameter, after a command that takes none,
+      // letters or not; a parameter word there is the command's own refusal.
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "?"}, "", "Error: Syntax error at \"?\""},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "1"}, "", "Error: Syntax error at \"1\""},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "--"}, "", "Error: Syntax error at \"--\""},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "=x"}, "", "Error: Syntax error at \"\""},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "5=5"}, "", "Error: Syntax error at \"5\""},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "bogusword"}, "", "Error: Syntax error at \"bogusword\""},
+      {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "forced"}, "", "Invalid parameters."},
       // A parameter name with quotes is still that parameter, given twice.
       {"two-controllers.json",
        {"ctrl", "slot=1", "ld", "1", "modify", "ldl=a", "\"logicaldrivelabel\"=b"},

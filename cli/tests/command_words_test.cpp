@@ -313,6 +313,12 @@ TEST(DriveListTest, RangesExpandWithinLimitsAndRefuseTheRest) {
       {"1I:1:99-1I:2:1", false, "", "Invalid physical drive syntax: 1I:1:99-1I:2:1"},
       // Whole ports are compared and counted: 1E comes after 8I.
       {"8I:8:70-1E:0:2", false, "8I:8:70,1E:0:0,1E:0:1,1E:0:2", ""},
+      // A port of another name counts within itself; from one port to
+      // another only through 1I-8I and 1E-4E.
+      {"9I:1:1-9I:1:2", false, "9I:1:1,9I:1:2", ""},
+      {"9I:1:1-1E:1:1", false, "", "Invalid physical drive syntax: 9I:1:1-1E:1:1"},
+      // Ports alone are no address.
+      {"1I-2I", false, "", "Invalid physical drive syntax: 1I-2I"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);

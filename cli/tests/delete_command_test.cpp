@@ -122,6 +122,21 @@ TEST_F(DeleteCommandTest, RefusedDeletionsChangeNothing) {
   }
 }
 
+// Every controller at once is refused, and the checks after that refusal
+// still say what they find on the first controller.
+TEST_F(DeleteCommandTest, EveryControllerAtOnceIsRefusedWithWhatTheLaterChecksFind) {
+  UseTopology("empty-controller.json");
+  const std::string before = Text();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl all delete forced", output)) << output;
+  const std::size_t all = output.find("Error: Deleting all controllers is currently not supported.");
+  const std::size_t empty = output.find("Error: The specified device does not have any logical drives.");
+  EXPECT_NE(std::string::npos, all) << output;
+  EXPECT_NE(std::string::npos, empty) << output;
+  EXPECT_LT(all, empty) << output;
+  EXPECT_EQ(before, Text());
+}
+
 TEST_F(DeleteCommandTest, ACachedPrimaryGoesWithItsCacheDrive) {
   UseTopology("delete-lab.json");
   std::string output;

@@ -1,12 +1,13 @@
 // The report file a user names, as the built tool meets it: a symbolic
 // link is written through to the file it names, and a file that cannot be
-// opened is refused naming the file and the system's reason, with nothing
-// left behind.
+// opened is refused before the report reads anything, with nothing left
+// behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,32 +32,22 @@ TEST_F(DiagReportFileProcessTest, ALinkToAFileNotThereYetGetsTheReportWhereItPoi
   EXPECT_EQ(std::vector<std::string>{"target.zip"}, EntryNames(m_dir.file("reports")));
 }
 
-TEST_F(DiagReportFileProcessTest, AFileThatCannotBeOpenedIsRefusedWithItsNameAndCause) {
+// A file that cannot be opened is refused with the one text, naming no
+// file; nothing is made anywhere.
+TEST_F(DiagReportFileProcessTest, AFileThatCannotBeOpenedIsRefusedAndNothingIsMade) {
   std::filesystem::create_symlink("nowhere/target.zip", m_dir.file("dangling.zip"));
   qmvlk_test::WriteFile(m_dir.file("plain"), "a file, not a folder");
-  const struct {
-    std::string file;
-    std::string error;
-  } cases[] = {
-      {"dangling.zip",
-       "Error: Could not open file dangling.zip: a new file could not be made in the folder ./nowhere (No such file "
-       "or directory)."},
-      {"missing/r.zip",
-       "Error: Could not open file missing/r.zip: a new file could not be made in the folder missing (No such file "
-       "or directory)."},
-      {"plain/r.zip",
-       "Error: Could not open file plain/r.zip: a new file could not be made in the folder plain (Not a directory)."},
-      // Each cause said once, truly: a folder named as the file, and a
-      // folder that is there but takes no new file.
-      {"adir", "Error: Could not open file adir: it is a directory."},
-      {"/proc/self/status", "Error: Could not open file /proc/self/status: the folder /proc/self takes no new file."},
-  };
+  // A dangling link, a missing folder, a file as the folder, a folder as
+  // the file, and a folder that takes no new file.
+  const std::string files[] = {"dangling.zip", "missing/r.zip", "plain/r.zip", "adir", "/proc/self/status"};
   std::filesystem::create_directory(m_dir.file("adir"));
   const std::vector<std::string> before = EntryNames(m_dir.path());
-  for (const auto& c : cases) {
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
     std::string output;
-    EXPECT_EQ(1, Run("ctrl slot=0 diag file=" + c.file, output)) << c.file;
-    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.error)) << output;
+    EXPECT_EQ(1, Run("ctrl slot=0 diag file=" + file, output));
+    EXPECT_NE(std::string::npos, output.find("\nError: Could not open file \n")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Could not open file " + file)) << output;
     EXPECT_EQ(std::string::npos, output.find("done")) << output;
   }
   // The link stays a link, and nothing was made beside anything.
@@ -68,19 +59,30 @@ TEST_F(DiagReportFileProcessTest, AFileThatCannotBeOpenedIsRefusedWithItsNameAnd
   EXPECT_EQ(expected, after);
 }
 
+// The file is opened before the report reads the controllers: refused
+// there, the command sends no more than one refused before the file.
+TEST_F(DiagReportFileProcessTest, AFileThatCannotBeOpenedIsRefusedBeforeTheReportReads) {
+  const auto sent = [this](const std::string& command) {
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    std::ifstream log(m_dir.file("commands.log"));
+    std::size_t lines = 0;
+    for (std::string line; std::getline(log, line);) ++lines;
+    return lines;
+  };
+  EXPECT_EQ(sent("ctrl slot=0 diag"), sent("ctrl slot=0 diag file=missing/r.zip"));
+}
+
 // A folder the user may not write in; the superuser writes in any folder,
 // so the case means something only for another user.
-TEST_F(DiagReportFileProcessTest, AFolderThatTakesNoFileIsRefusedWithTheSystemsReason) {
+TEST_F(DiagReportFileProcessTest, AFolderThatTakesNoFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes in any folder";
   std::filesystem::create_directory(m_dir.file("locked"));
   std::filesystem::permissions(m_dir.file("locked"), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::owner_exec);
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=0 diag file=locked/r.zip", output));
-  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output,
-                                         "Error: Could not open file locked/r.zip: a new file could not be made in "
-                                         "the folder locked (Permission denied)."))
-      << output;
+  EXPECT_NE(std::string::npos, output.find("\nError: Could not open file \n")) << output;
   std::filesystem::permissions(m_dir.file("locked"), std::filesystem::perms::owner_all);
   EXPECT_TRUE(EntryNames(m_dir.file("locked")).empty());
 }

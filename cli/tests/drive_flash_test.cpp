@@ -221,6 +221,18 @@ TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
   }
 }
 
+// A port that goes to HBA mode at the next restart takes no deferred
+// update: the restart that would run it hands the drive to the host.
+TEST_F(DriveFlashTest, APortPendingHbaModeTakesNoDeferredUpdate) {
+  json lab = Saved();
+  lab["controllers"][0]["information"]["ports"][0]["pendingMode"] = 1;
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Deferred flashing is not available"), std::string::npos) << m_output;
+  EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty());
+  EXPECT_TRUE(Queued(0, "1I:1:1").is_null());
+}
+
 TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnchanged) {
   {
     std::fstream image(m_image, std::ios::in | std::ios::out | std::ios::binary);

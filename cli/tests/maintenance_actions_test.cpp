@@ -180,7 +180,7 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
-      {"ctrl slot=0 reenablecache foo", "Invalid parameters.", nullptr},
+      {"ctrl slot=0 reenablecache foo", "Error: Syntax error at \"foo\"", nullptr},
       {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
   };
   for (const Case& c : cases) {

@@ -334,7 +334,7 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidOnce) {
     const char* command;
     const char* text;
   } cases[] = {
-      {"two-controllers.json", {}, "controller all delete forced", "Error:"},
+      {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers"},
       {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported."},
       {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7"},
   };

@@ -38,6 +38,28 @@ TEST_F(RemoveDrivesTest, AnOfferedDriveLeavesTheArray) {
   EXPECT_TRUE(ShowsUnwrapped(m_output, "unassigned")) << m_output;
 }
 
+// A piece the shrink does not offer is told by the warning, and the array
+// shrinks by the drives that were offered.
+TEST_F(RemoveDrivesTest, APieceNotOfferedIsToldAndTheOfferedDrivesLeave) {
+  ASSERT_EQ(0, Run("ctrl slot=0 array B remove drives=1I:1:7,1I:1:1 forced")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("Warning: One or more drives you explicitly indicated or which may have"))
+      << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Error:")) << m_output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:4", "1I:1:5", "1I:1:6"}), DataDrives("B")) << m_output;
+  EXPECT_EQ(3u, DataDrives("A").size());
+}
+
+// A query of the drives for a shrink type the array does not offer answers
+// nothing and changes nothing.
+TEST_F(RemoveDrivesTest, AQueryForAShrinkTypeNotOfferedSaysNothing) {
+  const json before = Saved();
+  ASSERT_EQ(0, Run("ctrl slot=0 array B remove drives=? modifyparitygroups=yes")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Available options are:")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("One or more drives")) << m_output;
+  EXPECT_EQ(0u, Writes());
+  EXPECT_EQ(before, Saved());
+}
+
 TEST_F(RemoveDrivesTest, AQueryListsTheRemovableDrivesAndChangesNothing) {
   const json before = Saved();
   ASSERT_EQ(0, Run("ctrl slot=0 array B remove drives=?")) << m_output;
@@ -88,9 +110,8 @@ TEST_F(RemoveDrivesTest, RefusedListsSendNothing) {
     const char* command;
     const char* message;
   } cases[] = {
-      // 1I:1:1 belongs to array A: the whole list is refused, not shrunk
-      // by the drive that was offered.
-      {"ctrl slot=0 array B remove drives=1I:1:7,1I:1:1 forced", "could not be removed because they were either invalid"},
+      // 1I:1:1 belongs to array A, and no drive of the list is offered.
+      {"ctrl slot=0 array B remove drives=1I:1:1 forced", "could not be removed because they were either invalid"},
       // A mirror pair goes whole.
       {"ctrl slot=0 array D remove drives=2I:1:10 forced",
        "To shrink this array the number of physical drives must be a multiple of 2."},

@@ -89,9 +89,9 @@ TEST_F(ReshapeCommandsTest, QueriesListOptionsAndChangeNothing) {
   } cases[] = {
       {"ctrl slot=0 array a modify drivetype=?", "Available options are:\n   sas\n   sata\n"},
       {"ctrl slot=0 ld 4 modify numberparitygroups=?", "Available options are:\n   2 (current value) (default value)\n"},
-      // Three drives of a mirror would ask about its layout; a query asks
-      // nothing and lists the expand types.
-      {"ctrl slot=0 array a add drives=1I:1:8 modifyparitygroups=?",
+      // One drive more for a mirror asks about its layout, a query too;
+      // with "forced" nothing is asked and the expand types are listed.
+      {"ctrl slot=0 array a add drives=1I:1:8 modifyparitygroups=? forced",
        "Available options are:\n   no (increase number of drives in each parity group) (default value)\n"},
   };
   const std::string before = Text();
@@ -160,8 +160,9 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
   }
 }
 
-// An expansion keeps a RAID 1(+0) (VOZ) drive's level: a count it cannot
-// take is refused, asked about or not.
+// A RAID 1(+0) (VOZ) drive takes drives in threes: one drive more asks
+// whether to migrate it (which this environment declines), and with
+// "forced" the expansion's own count refuses it. Nothing changes.
 TEST_F(ReshapeCommandsTest, ATripleMirrorTakesDrivesOnlyInThrees) {
   Restore([](json& lab) {
     json& a = lab["controllers"][0]["arrays"][0];
@@ -169,12 +170,20 @@ TEST_F(ReshapeCommandsTest, ATripleMirrorTakesDrivesOnlyInThrees) {
     a["logicalDrives"][0]["raidLevel"] = "1voz";
   });
   const std::string before = Text();
-  for (const char* command : {"ctrl slot=0 array a add drives=1I:1:8", "ctrl slot=0 array a add drives=1I:1:8 forced"}) {
-    SCOPED_TRACE(command);
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"ctrl slot=0 array a add drives=1I:1:8", "Under this environment you must use the \"forced\" flag"},
+      {"ctrl slot=0 array a add drives=1I:1:8 forced",
+       "Error: You have selected 1 physical drive(s). In order to expand this array, you must select exactly 3 "
+       "physical drives."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
     std::string output;
-    EXPECT_EQ(1, Run(command, output)) << output;
-    EXPECT_NE(std::string::npos, output.find("Error: The number of physical drives must be a multiple of 3")) << output;
-    EXPECT_EQ(std::string::npos, output.find("Under this environment")) << output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.message)) << output;
     EXPECT_EQ(before, Text());
   }
 }

@@ -215,6 +215,36 @@ TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalD
   EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:7 (", first + 1)) << output;
 }
 
+// "allunassigned" with no unassigned drive that fits: "add" tells which
+// drives it takes and keeps the spares as they are; a command that would
+// replace the spares is refused, since it would take every spare away.
+TEST_F(SpareCommandsProcessTest, AllUnassignedWithNothingThatFitsKeepsTheSpares) {
+  const struct {
+    const char* command;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"ctrl slot=0 array B add spares=allunassigned",
+       0, "Warning: Only those drives which were in an OK state and either unassigned or previously designated as a "
+          "spare were added to the array."},
+      {"ctrl slot=0 array B modify spares=allunassigned forced", 1,
+       "Error: Invalid parameters. No valid drives specified."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load("spares-lab.json");
+    // 1I:1:6, the one unassigned drive that would fit, made too small.
+    for (auto& drive : m_parsed["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "1I:1:6") drive["sizeBlocks"] = 1000000;
+    Save();
+    std::string output;
+    EXPECT_EQ(c.status, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    EXPECT_EQ((std::vector<std::string>{"1I:1:7"}), Spares("B"));
+    EXPECT_EQ((std::vector<std::string>{"1I:1:7", "1I:1:8"}), Spares("A"));
+  }
+}
+
 TEST_F(SpareCommandsProcessTest, ASpareSmallerThanTheDataDrivesIsRefused) {
   Load("single-controller.json");
   for (auto& drive : m_parsed["controllers"][0]["physicalDrives"])

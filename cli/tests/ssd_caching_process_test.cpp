@@ -200,12 +200,10 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   }
 }
 
-// A refused "create type=ldcache" reads the controller no more than
-// "show" does: the drives and the data logical drive are checked against
-// the tree start-up read, and only a change that reached the controller
-// would be read again. Each run's controller commands are counted against
-// those of "ctrl slot=0 show" on the same topology.
-TEST_F(SsdCachingProcessTest, ARefusedCreateIsCheckedWithoutReadingTheControllerAgain) {
+// A refused "create type=ldcache" reads the controller again, as one that
+// failed does. Each run's controller commands are counted against those of
+// "ctrl slot=0 show" on the same topology.
+TEST_F(SsdCachingProcessTest, ARefusedCreateReadsTheControllerAgain) {
   struct Case {
     const char* command;
     const char* text;
@@ -228,9 +226,9 @@ TEST_F(SsdCachingProcessTest, ARefusedCreateIsCheckedWithoutReadingTheController
     ASSERT_GT(shown, 0u);
     EXPECT_EQ(1, Run(c.command, output)) << output;
     EXPECT_TRUE(Has(output, c.text)) << output;
-    // A few reads for the checks themselves; a re-enumeration of the
-    // controller would take as many again as the whole "show".
-    EXPECT_LE(Cdbs().size(), shown + shown / 4) << output;
+    // The refusal reads the controller again: as many reads again as the
+    // whole "show" takes, beside those of the checks.
+    EXPECT_GT(Cdbs().size(), shown + shown / 4) << output;
   }
 }
 

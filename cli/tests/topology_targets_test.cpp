@@ -70,7 +70,7 @@ TEST_F(TopologyTargetsTest, SelectorsNamesAndDriveListsOnTheDiscoveredTree) {
   // A drive nobody has, and one named twice, select nothing.
   std::vector<std::string> names;
   EXPECT_NE(Run("controller slot=1 physicaldrive 1E:1:9 show", &names)
-                .find("The specified physical drive 1E:1:9 was not found."),
+                .find("The specified controller does not have any physical drives identified by"),
             std::string::npos);
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);

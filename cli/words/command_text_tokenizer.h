@@ -13,6 +13,9 @@
 // the one byte no typed text holds (an argument cannot, and the readers of
 // lines refuse it): such a pair is one character of its run, so no text a
 // person types means anything but what the words above say.
+// Read with the plain rule, the argument 'ldl=a" forced' would close its
+// run at its own '"' and give the word forced: a value the user gave would
+// change what the command does.
 //
 // Commands read fewer quotes: only a value that opens with '"' right
 // after a key's "=" and closes where a word ends is protected from ";"

@@ -9,7 +9,3 @@ std::string ReportNotWrittenText(const std::string& file, const std::string& fai
   return "The diagnostic report could not be written to " + file + (failure.empty() ? "" : ": " + failure) + ".";
 }
 
-std::string ReportFileNotOpenedText(const std::string& file, const std::string& failure) {
-  return "Could not open file " + file + (failure.empty() ? "" : ": " + failure) + ".";
-}
-

@@ -15,8 +15,4 @@ std::string ReportNotBuiltText(const std::string& file, bool outOfMemory);
 // step and the system's reason ("writing it failed (File too large)").
 std::string ReportNotWrittenText(const std::string& file, const std::string& failure);
 
-// The file could not be opened at all; failure as above, or the system's
-// reason alone.
-std::string ReportFileNotOpenedText(const std::string& file, const std::string& failure);
-
 #endif  // QMVLK_CLI_WORDS_REPORT_FILE_WORDS_H_

@@ -14,7 +14,7 @@
 namespace Operations {
 
 // Whether bytes carry a package header whose announced length is theirs
-// and whose record table lies inside them.
+// and whose record table lies inside them (`StorageCLI::FileImage::HasPackageHeader`).
 bool HasComponentPackageHeader(const std::vector<std::uint8_t>& bytes);
 
 enum class PackageUnpack {
@@ -25,7 +25,8 @@ enum class PackageUnpack {
 };
 
 // Replaces bytes with the components joined in record order when every
-// check passes; otherwise bytes stay as they were.
+// check passes; otherwise bytes stay as they were
+// (`StorageCLI::FileImage::ExtractComponents`).
 PackageUnpack UnpackComponentPackage(std::vector<std::uint8_t>& bytes, std::uint64_t maximumSize);
 
 }  // namespace Operations

@@ -1,0 +1,29 @@
+// What the read-only commands check, as a user meets them: the built
+// qmvlkcli on a copy of a bundled topology.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+class ShowReadsProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+// "first" and "index=" take the controller as it is found for a command
+// that only reads: none of the selection's checks or warnings, which the
+// same controller named by its slot gets.
+TEST_F(ShowReadsProcessTest, FirstAndIndexShowTheControllerWithoutTheSelectionChecks) {
+  UseTopology("single-controller.json");
+  const char kWarning[] = "FIRMWARE UPGRADE REQUIRED: A firmware update is recommended";
+  ASSERT_EQ(0, Run("ctrl slot=0 show")) << m_output;
+  ASSERT_NE(std::string::npos, m_output.find(kWarning)) << m_output;
+  for (const char* command : {"ctrl first show", "ctrl index=1 show"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(0, Run(command)) << m_output;
+    EXPECT_NE(std::string::npos, m_output.find("in Slot 0")) << m_output;
+    EXPECT_EQ(std::string::npos, m_output.find(kWarning)) << m_output;
+  }
+}
+
+}  // namespace
