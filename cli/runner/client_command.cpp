@@ -194,13 +194,6 @@ int AbortCLICommand(SCLAbortReason reason, const std::string& cause) {
   return result;
 }
 
-int DeclineCLIQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStatus& status,
-                       std::string& parameterText) {
-  if (!IsRemote()) return VLKSCL_PRIVATE::DeclineQuestion(reason, output, status, parameterText);
-  status = VLKSCL_PRIVATE::kStatusDone;
-  return AbortCLICommand(reason);
-}
-
 void NotifyServerExit() {
   if (!IsRemote()) return;
   std::string ignored;

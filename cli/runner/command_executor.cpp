@@ -241,10 +241,9 @@ void StartExecutor(const std::string& applicationName, bool logToConsole, bool e
     BuildCommandTree();
     _gEnableCommandLineHistory = true;
   }
-  // "-exitonerror" is the exit-on-error setting of every command and arms
-  // the stop it names: the first failing command ends the run.
+  // The setting each command starts with; only "set exitonerror=enable"
+  // arms the stop after a failing command.
   _enableExitOnError = exitOnError;
-  if (exitOnError) CError::m_shouldExitOnError = true;
   if (gExecutorRunning && !gCommandExecutor.WaitForCompletion()) gExecutorRunning = false;
 }
 
@@ -318,16 +317,6 @@ int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCL
   area.value = reinterpret_cast<uintptr_t>(&output);
   parameterText.clear();
   area.abortReason = kAbortNone;
-  return HandOver(output, status, parameterText);
-}
-
-int DeclineQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStatus& status,
-                    std::string& parameterText) {
-  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
-  area.commandText.clear();
-  area.value = reinterpret_cast<uintptr_t>(&output);
-  parameterText.clear();
-  area.abortReason = reason;
   return HandOver(output, status, parameterText);
 }
 

@@ -149,8 +149,9 @@ bool ReadPassword(const std::string& prompt, std::string& password) {
 
 bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }
 
-// A refused delivery: the abort's result, which is never 0 since the
-// command did not do what it was asked.
+// A refused question or delivery: the abort's result, but never 0: a
+// "ctrl slot=0 delete" refused for want of "forced" would otherwise end in
+// exit 0, which a script takes for done.
 int Refuse(SCLAbortReason reason, const std::string& cause = "") {
   const int result = AbortCLICommand(reason, cause);
   return result != 0 ? result : 1;
@@ -192,21 +193,13 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
   // is asked for a report's file by the piece's own "file=".
   if (!IsRemote()) Common::SecureClear(piece);
   int failedDeliveries = 0;
-  // A refused question refuses that one change: a command on several
-  // devices goes on to the next, which asks (and is refused) in turn, each
-  // refusal said under its own device. The command never ends with 0.
-  bool declined = false;
 
   for (;;) {
     switch (status) {
       case kStatusDone:
       case kStatusDoneReport:
-        return declined && result == 0 ? 1 : result;
       case kStatusError:
-        // A command server does not know this tool's "-exitonerror": the
-        // option stops the run here.
-        if (!(IsRemote() && QMVLKCLI::isExitOnError)) return result;
-        [[fallthrough]];
+        return result;
       case kStatusErrorExit:
         stop = true;
         Say("The \"exitonerror\" feature has been enabled and therefore the\n"
@@ -218,16 +211,13 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
       case kStatusConfirmation:
         Say("\nWarning: The command was not executed. Under this environment you must use the \"forced\" flag to "
             "complete the operation.\n\n\n");
-        declined = true;
-        result = DeclineCLIQuestion(kAbortPromptingNotAllowed, console, status, parameterText);
-        break;
+        // The abort also refuses every later question of the command.
+        return Refuse(kAbortPromptingNotAllowed);
       case kStatusPrompt: {
         Say("\n" + parameterText);
+        // At the end of the input the answer is the empty line.
         std::string line;
-        if (!ReadLine(line, 1024)) {
-          Say("\n");
-          return Refuse(kAbortPromptingNotAllowed);
-        }
+        ReadLine(line, 1024);
         Say("\n");
         result = ContinueCLICommand(line, console, status, parameterText);
         break;
