@@ -194,6 +194,13 @@ int AbortCLICommand(SCLAbortReason reason, const std::string& cause) {
   return result;
 }
 
+int DeclineCLIQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStatus& status,
+                       std::string& parameterText) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::DeclineQuestion(reason, output, status, parameterText);
+  status = VLKSCL_PRIVATE::kStatusDone;
+  return AbortCLICommand(reason);
+}
+
 void NotifyServerExit() {
   if (!IsRemote()) return;
   std::string ignored;

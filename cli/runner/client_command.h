@@ -40,6 +40,12 @@ int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, 
 // cause: why the refused question could not be answered (a report file's
 // open error, in the system's words); only a local command hears it.
 int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason, const std::string& cause = "");
+// Refuses the command's present question only; a local command goes on
+// and may ask again (status says), a remote one is ended (its server takes
+// a refusal as the command's end).
+int DeclineCLIQuestion(VLKSCL_PRIVATE::SCLAbortReason reason, Common::OutputStream& output,
+                       VLKSCL_PRIVATE::SCLStatus& status, std::string& parameterText);
+
 // Tells a remote server that the client ends, then stops the executor.
 void ExitCLIApplication();
 void NotifyServerExit();

@@ -320,6 +320,16 @@ int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCL
   return HandOver(output, status, parameterText);
 }
 
+int DeclineQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStatus& status,
+                    std::string& parameterText) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.commandText.clear();
+  area.value = reinterpret_cast<uintptr_t>(&output);
+  parameterText.clear();
+  area.abortReason = reason;
+  return HandOver(output, status, parameterText);
+}
+
 int AbortCommand(SCLAbortReason reason, const std::string& cause) {
   SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
   Common::OutputStreamToConsole console;

@@ -138,6 +138,11 @@ int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCL
 // the system's words): the command's question returns it as its text. The
 // command's later questions are refused alike: it has ended on return.
 int AbortCommand(SCLAbortReason reason, const std::string& cause = "");
+// Refuses only the question the command asks now: the command goes on,
+// and status and parameterText tell what comes next (its next question,
+// or its end).
+int DeclineQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStatus& status,
+                    std::string& parameterText);
 
 }  // namespace VLKSCL_PRIVATE
 

@@ -149,9 +149,8 @@ bool ReadPassword(const std::string& prompt, std::string& password) {
 
 bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }
 
-// A refused question or delivery: the abort's result, but never 0: a
-// "ctrl slot=0 delete" refused for want of "forced" would otherwise end in
-// exit 0, which a script takes for done.
+// A refused delivery: the abort's result, which is never 0 since the
+// command did not do what it was asked.
 int Refuse(SCLAbortReason reason, const std::string& cause = "") {
   const int result = AbortCLICommand(reason, cause);
   return result != 0 ? result : 1;
@@ -193,11 +192,19 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
   // is asked for a report's file by the piece's own "file=".
   if (!IsRemote()) Common::SecureClear(piece);
   int failedDeliveries = 0;
+  // A refused question refuses that one change: a command on several
+  // devices goes on to the next, which asks (and is refused) in turn, each
+  // refusal said under its own device. Aborted at the first, every later
+  // controller of "ctrl all modify dwc=enable" would show its heading
+  // alone, its refusal unsaid. The command never ends with 0, which a
+  // script would take for done.
+  bool declined = false;
 
   for (;;) {
     switch (status) {
       case kStatusDone:
       case kStatusDoneReport:
+        return declined && result == 0 ? 1 : result;
       case kStatusError:
         return result;
       case kStatusErrorExit:
@@ -211,8 +218,9 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
       case kStatusConfirmation:
         Say("\nWarning: The command was not executed. Under this environment you must use the \"forced\" flag to "
             "complete the operation.\n\n\n");
-        // The abort also refuses every later question of the command.
-        return Refuse(kAbortPromptingNotAllowed);
+        declined = true;
+        result = DeclineCLIQuestion(kAbortPromptingNotAllowed, console, status, parameterText);
+        break;
       case kStatusPrompt: {
         Say("\n" + parameterText);
         // At the end of the input the answer is the empty line.

@@ -541,9 +541,9 @@ TEST_F(QmvlkcliTest, RemotePromptsAreAnsweredAndConfirmationsRefused) {
   EXPECT_EQ(requests[4]["body"], "PN0=Reason&PV0=ARUserPromptingNotAllowed,");
 }
 
-// The first confirmation refused ends the command: the warning once, no
-// later controller asked or changed, and a failed run.
-TEST_F(QmvlkcliTest, ARefusedConfirmationEndsACommandOnEveryController) {
+// Each controller's confirmation is refused under its own heading: the
+// warning once for each, no controller changed, and a failed run.
+TEST_F(QmvlkcliTest, ARefusedConfirmationIsSaidUnderEachController) {
   std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-controllers.json", m_topology,
                              std::filesystem::copy_options::overwrite_existing);
   const std::string before = qmvlk_test::ReadFile(m_topology);
@@ -551,7 +551,7 @@ TEST_F(QmvlkcliTest, ARefusedConfirmationEndsACommandOnEveryController) {
   EXPECT_EQ(Run({"ctrl", "all", "modify", "dwc=enable"}, output), 1);
   EXPECT_EQ(CountOf(output, "Warning: The command was not executed. Under this environment you must use the "
                             "\"forced\" flag to complete the operation.\n\n\n"),
-            1u)
+            2u)
       << output;
   EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
 }
