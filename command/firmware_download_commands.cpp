@@ -155,6 +155,10 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
         textEnded = true;
         break;
       }
+      // A damaged record (a bad checksum, a type that is no digit: a file
+      // cut or garbled in transfer) would go into the enclosure
+      // processor's flash as it is, and a half-written firmware can leave
+      // the SEP unable to start: nothing of such a text is sent.
       if (!IsSoundRecord(image + at, recordLength)) {
         chunks.clear();
         return false;

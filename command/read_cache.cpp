@@ -238,6 +238,9 @@ _BMIC_KEY MakeBmicCacheKey(const std::string& address, const Cmd::BMICRequest& r
   _BMIC_KEY key;
   key.command = question.command;
   key.transferLength = question.transferLength;
+  // The target's protocol address is part of the key: without it the same
+  // question to a logical drive or an external controller behind the
+  // controller (Identify 0x11 to each) is answered with the controller's own.
   CacheLock lock;
   key.protocolAddress = RouteOf(address).protocolAddress;
   return key;
@@ -252,6 +255,9 @@ bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& reques
   key.bytes[0] = kScsiKeyKind;
   Core::SysMod::LunAddressOfField(protocolAddress, key.bytes + kLunOffset);
   std::memcpy(key.bytes + kCdbOffset, question.cdb, sizeof question.cdb);
+  // Also keyed by the protocol address: addresses whose form gives no LUN
+  // bytes ("BMIC:1" and "BMIC:2", two logical drives; "SCSI:0:1:0" and
+  // "SCSI:0:2:0", two aacraid disks) would share one answer.
   key.protocolAddress = protocolAddress;
   return true;
 }
@@ -396,6 +402,9 @@ bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypas
   cacheable = false;
   CacheLock lock;
   generation = g_generation;
+  // Encryption reads are never kept: their answers hold keys and the
+  // recovery question (SenseEncryptionGetKey, the recovery parameters),
+  // which a kept copy would hold in the clear, never wiped, for the run.
   if (!g_commandCacheEnabled || bypass || request.opcode == kEncryptionOpcode) return false;
   const AddressRoute& route = RouteOf(address);
   if (!IsActive(route)) return false;

@@ -34,7 +34,9 @@ class ProcessEvent : private Common::NonCopyable {
   // taken or released.
   bool wait();
   // As wait(), but gives up once the absolute deadline (whole seconds since
-  // the epoch) has passed: true when signalled, false on time-out.
+  // the epoch) has passed: true when signalled, false on time-out. The
+  // deadline takes 64 bits: in 32, one past January 2038 reads as 1901 and
+  // every wait would time out at once.
   bool timedWait(std::int64_t deadlineSeconds);
 
   void setOwner(bool owner) { m_owner = owner; }

@@ -18,8 +18,9 @@ double Timer::elapsedSeconds() const {
 
 void SleepMilliseconds(unsigned int milliseconds) {
   if (milliseconds == 0) return;
-  // Split into seconds and nanoseconds in 64 bits, so long sleeps cannot
-  // overflow a microsecond or nanosecond count.
+  // Split into seconds and nanoseconds in 64 bits: a count of microseconds
+  // in 32 bits would overflow past 71 minutes, and SleepMilliseconds(5000000)
+  // would sleep 705 seconds.
   const std::uint64_t ms = milliseconds;
   timespec remaining;
   remaining.tv_sec = static_cast<time_t>(ms / 1000);

@@ -18,7 +18,10 @@ class Timer {
   // Starts the timer.
   Timer();
 
-  // Starts again from now; returns the processor clock reading.
+  // Starts again from now; returns the processor clock reading. Readings
+  // and their difference take the clock's full width: in 32 bits of
+  // microsecond ticks, a run past 2147 processor seconds (a report over
+  // many controllers) would read a negative time.
   std::clock_t restart();
 
   // Processor seconds since the last start.
@@ -30,6 +33,8 @@ class Timer {
 
 // Suspends the calling thread for the given number of milliseconds; a sleep
 // cut short by a signal goes on for the rest of the time. 0 returns at once.
+// It also serves the form that takes the count by reference (one
+// SleepMilliseconds; a second overload would make every call ambiguous).
 void SleepMilliseconds(unsigned int milliseconds);
 
 }  // namespace Common

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -21,7 +23,7 @@ namespace TreeDelta = Interface::NIMBMod::EventSourceTreeDelta;
 typedef Common::Synchronization::RecursiveProcessMutex ClassMutex;
 
 // The longest nap between two looks at the running flag.
-constexpr std::uint32_t kWakeMilliseconds = 100;
+constexpr std::uint32_t kWakeMilliseconds = 500;
 
 class ClassLock {
  public:
@@ -48,8 +50,9 @@ class EventRefreshPredicate : public Device::ReenumeratePredicate {
 };
 
 // The leading decimal number of text (blanks first, an optional sign); 0
-// without digits. Values beyond 32 bits are held at the largest.
-long long LeadingNumber(const std::string& text) {
+// without digits. As a C library reading would, digits beyond 32 bits
+// wrap rather than stop the reading.
+std::int32_t LeadingNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
     ++i;
@@ -58,18 +61,10 @@ long long LeadingNumber(const std::string& text) {
     negative = text[i] == '-';
     ++i;
   }
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<long long>(value * 10 + (text[i] - '0'), 0xFFFFFFFFll);
-  }
-  return negative ? -value : value;
-}
-
-std::uint64_t NowMilliseconds() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  std::uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
 Common::shared_ptr<Device> FindByUniqueId(const Common::shared_ptr<Device>& tree,
@@ -100,16 +95,14 @@ bool EventPollerThread::StillObserved() {
 }
 
 bool EventPollerThread::Wait() {
-  const std::uint64_t start = NowMilliseconds();
+  const std::time_t start = std::time(nullptr);
   const std::uint64_t interval = m_pollInterval->load();
-  for (;;) {
+  if (!m_running->load()) return false;
+  while (interval > static_cast<std::uint64_t>(std::time(nullptr) - start) * 1000u) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWakeMilliseconds));
     if (!m_running->load()) return false;
-    const std::uint64_t elapsed = NowMilliseconds() - start;
-    if (elapsed >= interval) return true;
-    const std::uint64_t nap =
-        std::min<std::uint64_t>(interval - elapsed, kWakeMilliseconds);
-    std::this_thread::sleep_for(std::chrono::milliseconds(nap));
   }
+  return true;
 }
 
 void EventPollerThread::run() {
@@ -169,16 +162,12 @@ void EventSourceNIMBModTreeDelta::Subscribe(
     Common::shared_ptr<EventSubscriber> subscriber,
     Common::shared_ptr<EventSubscriberTag> tag) {
   ClassLock lock;
-  const long long asked =
-      LeadingNumber(parameters[TreeDelta::ATTR_NAME_POLL_INTERVAL_DELAY].GetText());
+  // A negative value compares as a very large one.
+  const std::uint32_t asked = static_cast<std::uint32_t>(
+      LeadingNumber(parameters[TreeDelta::ATTR_NAME_POLL_INTERVAL_DELAY].GetText()));
   const std::uint32_t current = m_pollInterval.load();
-  if (asked > 0) {
-    const std::uint32_t interval = static_cast<std::uint32_t>(asked);
-    if (current > interval || current == kUnsetPollInterval)
-      m_pollInterval.store(interval);
-  } else if (current == kUnsetPollInterval) {
-    m_pollInterval.store(kDefaultPollInterval);
-  }
+  if ((asked != 0 && current > asked) || current == kUnsetPollInterval)
+    m_pollInterval.store(asked);
 
   for (PollerList::iterator it = m_pollers.begin(); it != m_pollers.end();
        ++it) {

@@ -7,11 +7,9 @@
 // that copy and hands the differences to the device's subscribers
 // (core/event_delta.h). The interval is the parameter
 // ATTR_NAME_POLL_INTERVAL_DELAY, milliseconds as decimal text: the first
-// subscription sets it, later ones can only lower it. A missing, zero,
-// negative or non-numeric value means the default, kDefaultPollInterval,
-// never a loop without pause: that would send the controllers one full
-// discovery after another and hold the re-enumeration lock nearly always,
-// so the live tree could hardly be re-enumerated at all.
+// subscription sets it (0, refreshes back to back, when it gives none),
+// later ones can only lower it, and only with a value other than 0. The
+// wait counts whole seconds of the clock and naps half a second.
 //
 // Refreshes and deliveries run on the poller threads under the class lock
 // (GetMutex), so they never overlap each other or a change of
@@ -71,8 +69,6 @@ class EventSourceNIMBModTreeDelta : public DeviceEventSource {
  public:
   // The interval before any subscription has set one.
   static constexpr std::uint32_t kUnsetPollInterval = 300001;
-  // The interval of a subscription that gives none (or 0, or no number).
-  static constexpr std::uint32_t kDefaultPollInterval = 300000;
 
   // The class lock, one for every instance, made on first use.
   static Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex>

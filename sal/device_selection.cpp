@@ -82,6 +82,9 @@ void _SALDeviceManager::DeleteEmptyCreatedArrays(const DevicePtr& controller) {
   for (auto it = arrays.begin(); it != arrays.end(); ++it) {
     const DevicePtr& array = *it;
     auto created = m_createdArrays.find(DeviceId(array));
+    // Only arrays this process made: an empty array another tool made (to
+    // put a logical drive on it next) would be deleted just because a
+    // client selected a drive of another controller, a change no command named.
     if (created == m_createdArrays.end()) continue;
     if (HasChildren(array)) continue;
     Common::shared_ptr<Core::DeviceOperation> remove =

@@ -41,10 +41,6 @@ bool TopLevelReenumeratePredicate::ShouldDiscover(Common::shared_ptr<Core::Devic
 
 bool TopLevelReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
 
-bool TopLevelReenumeratePredicate::ShouldMarkChildrenStale(Common::shared_ptr<Core::Device> device) {
-  return !device || ShouldDiscover(device, std::string());
-}
-
 TopLevelReenumeratePredicateWithCallback::TopLevelReenumeratePredicateWithCallback(
     const Common::shared_ptr<Core::Device>& start, ReenumerateCallback callback)
     : TopLevelReenumeratePredicate(start), m_callback(callback) {}

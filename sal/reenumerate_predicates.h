@@ -60,9 +60,6 @@ class TopLevelReenumeratePredicate : public Interface::StorageMod::DefaultReenum
   bool ShouldDiscover(Common::shared_ptr<Core::Device> device, const std::string& operationName) override;
   // Yes.
   bool ShouldDeferWriteOperations() override;
-  // No for a device whose discoveries it does not run: nothing would find
-  // its children again, so they stay as they were.
-  bool ShouldMarkChildrenStale(Common::shared_ptr<Core::Device> device) override;
 };
 
 class TopLevelReenumeratePredicateWithCallback : public TopLevelReenumeratePredicate {

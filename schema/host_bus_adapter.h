@@ -44,7 +44,10 @@ class HostBusAdapter
 
   // Another adapter with a byte-equal unique id.
   bool IsEqual(Core::Device* other) override;
-  // Takes the fresh device address.
+  // Takes the fresh device address: an adapter found again by its PCI
+  // location under another node (a driver reloaded: /dev/sg1 is now
+  // /dev/sg5) would otherwise go on sending to /dev/sg1, which may by then
+  // be another device.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;
   // "HBA:" followed by the first of: the WWN; the first SAS address; the
   // PCI location (domain_bus_device_function, each part only when

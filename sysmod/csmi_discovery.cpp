@@ -145,6 +145,10 @@ void AddCSMIEndDevice(CSMIContext& context, DeviceNode& node, const CSMIPhyEntit
   if (!CSMISSPPassThrough(context, node, Cmd::kDirectionIn, target, cdb, sizeof cdb, inquiry, length, sense,
                           sizeof sense, scsiStatus))
     return;
+  // An INQUIRY that went through without data (a drive that answers only
+  // CHECK CONDITION, NOT READY) leaves byte 0 as the zeroed buffer had it,
+  // which would list a drive that is not there as a direct-access device.
+  if (length == 0) return;
   std::uint8_t kind = 0;
   const std::string product = ProductId(inquiry);
   switch (inquiry[0]) {

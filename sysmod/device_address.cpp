@@ -181,9 +181,10 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address) {
   if (!StartsWith(protocol, kPrefixKvsi)) return 0;
   std::uint8_t lun[8] = {};
   DecodeHexBytes(protocol.substr(std::strlen(kPrefixKvsi)), lun, sizeof lun);
-  if (IsLogicalDeviceKind(fields[kFieldDeviceKind])) {
-    return static_cast<std::uint16_t>(lun[0] | (lun[1] << 8));
-  }
+  // A logical device's unit within the controller is LUN byte 2 (the box
+  // index of an external array's volume); its drive number, bytes 0-1, is
+  // field 19.
+  if (IsLogicalDeviceKind(fields[kFieldDeviceKind])) return lun[2];
   return static_cast<std::uint16_t>(lun[3] & 0x3F);
 }
 

@@ -241,10 +241,9 @@ void StartExecutor(const std::string& applicationName, bool logToConsole, bool e
     BuildCommandTree();
     _gEnableCommandLineHistory = true;
   }
-  // "-exitonerror" is the exit-on-error setting of every command and arms
-  // the stop it names: the first failing command ends the run.
+  // The setting each command starts with; only "set exitonerror=enable"
+  // arms the stop after a failing command.
   _enableExitOnError = exitOnError;
-  if (exitOnError) CError::m_shouldExitOnError = true;
   if (gExecutorRunning && !gCommandExecutor.WaitForCompletion()) gExecutorRunning = false;
 }
 

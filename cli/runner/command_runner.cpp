@@ -194,7 +194,10 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
   int failedDeliveries = 0;
   // A refused question refuses that one change: a command on several
   // devices goes on to the next, which asks (and is refused) in turn, each
-  // refusal said under its own device. The command never ends with 0.
+  // refusal said under its own device. Aborted at the first, every later
+  // controller of "ctrl all modify dwc=enable" would show its heading
+  // alone, its refusal unsaid. The command never ends with 0, which a
+  // script would take for done.
   bool declined = false;
 
   for (;;) {
@@ -203,10 +206,7 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
       case kStatusDoneReport:
         return declined && result == 0 ? 1 : result;
       case kStatusError:
-        // A command server does not know this tool's "-exitonerror": the
-        // option stops the run here.
-        if (!(IsRemote() && QMVLKCLI::isExitOnError)) return result;
-        [[fallthrough]];
+        return result;
       case kStatusErrorExit:
         stop = true;
         Say("The \"exitonerror\" feature has been enabled and therefore the\n"
@@ -223,11 +223,9 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
         break;
       case kStatusPrompt: {
         Say("\n" + parameterText);
+        // At the end of the input the answer is the empty line.
         std::string line;
-        if (!ReadLine(line, 1024)) {
-          Say("\n");
-          return Refuse(kAbortPromptingNotAllowed);
-        }
+        ReadLine(line, 1024);
         Say("\n");
         result = ContinueCLICommand(line, console, status, parameterText);
         break;

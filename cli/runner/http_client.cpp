@@ -22,6 +22,9 @@ constexpr size_t kBlockSize = 8192;
 constexpr long kReplyWaitSeconds = 1800;
 
 // Waits until descriptor is readable; false on an error or the time-out.
+// A signal held while a command runs interrupts the wait (select is never
+// restarted): the wait goes on, where a failure would report a server that
+// is running the command as one that could not be reached.
 bool WaitReadable(int descriptor) {
   for (;;) {
     fd_set readable;
@@ -158,8 +161,10 @@ void IPClientSocket::Connect() {
     }
     address.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
     ::freeaddrinfo(found);
-  } else if (::inet_pton(AF_INET, m_host.c_str(), &address.sin_addr) != 1) {
-    return;
+  } else {
+    // As the C library reads a dotted address: "127.1" is 127.0.0.1; text
+    // that is none gives INADDR_NONE, which no connect reaches.
+    address.sin_addr.s_addr = ::inet_addr(m_host.c_str());
   }
   address.sin_port = htons(static_cast<uint16_t>(m_port));
   m_descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -175,7 +180,9 @@ void IPClientSocket::Connect() {
 
 namespace {
 
-// Sends all of data; false when a send fails.
+// Sends all of data; false when a send fails. A short send is sent on
+// from where it stopped: left as it is, the server would read the body
+// after a cut request line, and run what it makes of the two.
 bool SendAll(int descriptor, const char* data, size_t size, bool logFailure) {
   size_t sent = 0;
   while (sent < size) {
@@ -201,6 +208,8 @@ bool SendServerRequest(const std::string& address, const std::string& method, co
   const std::string host = colon == std::string::npos ? address : address.substr(0, colon);
   const std::string portText = colon == std::string::npos ? address : address.substr(colon + 1);
   const long port = std::strtol(portText.c_str(), nullptr, 10);
+  // A port outside 1-65535 is refused: cut to 16 bits, "host:70000" would
+  // send the command, password and all, to port 4464, which no one named.
   if (port <= 0 || port > 65535) return false;
   VLKCOMMON::IPClientSocket socket(host, static_cast<int>(port));
   socket.Connect();

@@ -100,6 +100,8 @@ class CmdLineProcessor {
  private:
   void CreateRoot();
   void Bell();
+  // PrintTree below node, path holding the nodes printed around it.
+  void PrintTreeBelow(const CommandNode* node, int depth, std::vector<const CommandNode*>& path);
   // Writes the stretch of line that insert and delete echo, from pos; returns
   // the number of characters written.
   size_t EchoFrom(size_t pos, const std::string& line);

@@ -54,11 +54,29 @@ void PutHelpText(const CommandNode* node) {
 
 }  // namespace
 
-void CmdLineProcessor::ResolveLinks(CommandNode* node) {
+namespace {
+
+// Whether node is one of the nodes being walked through (path). A node
+// linked to one of its own ancestors shares a list that holds itself: a
+// walk into it again would recurse until the stack runs out.
+bool IsOnPath(const CommandNode* node, const std::vector<const CommandNode*>& path) {
+  return std::find(path.begin(), path.end(), node) != path.end();
+}
+
+void ResolveLinksBelow(CommandNode* node, std::vector<const CommandNode*>& path) {
+  path.push_back(node);
   for (CommandNode* child = node->m_firstChild; child != nullptr; child = child->m_nextSibling) {
     if (child->m_link != nullptr) child->m_firstChild = child->m_link->m_firstChild;
-    if (child->m_firstChild != nullptr && child->m_link == nullptr) ResolveLinks(child);
+    if (child->m_firstChild != nullptr && !IsOnPath(child, path)) ResolveLinksBelow(child, path);
   }
+  path.pop_back();
+}
+
+}  // namespace
+
+void CmdLineProcessor::ResolveLinks(CommandNode* node) {
+  std::vector<const CommandNode*> path;
+  ResolveLinksBelow(node, path);
 }
 
 CommandNode* CmdLineProcessor::FindTopLevelCommand(const std::string& word) const {
@@ -221,6 +239,12 @@ int CmdLineProcessor::ShowWordHelp() {
 }
 
 void CmdLineProcessor::PrintTree(const CommandNode* node, int depth) {
+  std::vector<const CommandNode*> path;
+  PrintTreeBelow(node, depth, path);
+}
+
+void CmdLineProcessor::PrintTreeBelow(const CommandNode* node, int depth, std::vector<const CommandNode*>& path) {
+  path.push_back(node);
   std::string group;
   for (const CommandNode* c = node->m_firstChild; c != nullptr; c = c->m_nextSibling) {
     if (IsHidden(c)) continue;
@@ -233,8 +257,11 @@ void CmdLineProcessor::PrintTree(const CommandNode* node, int depth) {
     Put(group);
     Put("\n");
     group.clear();
-    if (c->m_firstChild != nullptr && c->m_link == nullptr) PrintTree(c, depth + 1);
+    // A linked node's shared subtree is printed too, unless the link leads
+    // back to a node being printed.
+    if (c->m_firstChild != nullptr && !IsOnPath(c, path)) PrintTreeBelow(c, depth + 1, path);
   }
+  path.pop_back();
 }
 
 bool CmdLineProcessor::ProcessLine() {

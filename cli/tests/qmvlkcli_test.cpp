@@ -73,10 +73,10 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       // "exit" ends the run.
       {{"exit", ";", "set", "view=p"}, 0, {}, {"view="}},
       {{"   quit", ";", "set", "view=p"}, 0, {}, {"view="}},
-      // The stop on error: armed by "set exitonerror=enable" or by the
-      // option, and only then.
+      // The stop on error: armed by "set exitonerror=enable" only; the
+      // option alone leaves it off.
       {{"set", "eoe=enable", ";", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
-      {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
+      {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
       {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
       // Report commands check their parameters before any file is opened
       // (r.zip never appears); a report that passes them is written.
@@ -541,6 +541,31 @@ TEST_F(QmvlkcliTest, RemotePromptsAreAnsweredAndConfirmationsRefused) {
   EXPECT_EQ(requests[4]["body"], "PN0=Reason&PV0=ARUserPromptingNotAllowed,");
 }
 
+// Each controller's confirmation is refused under its own heading: the
+// warning once for each, no controller changed, and a failed run.
+TEST_F(QmvlkcliTest, ARefusedConfirmationIsSaidUnderEachController) {
+  std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-controllers.json", m_topology,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string before = qmvlk_test::ReadFile(m_topology);
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "dwc=enable"}, output), 1);
+  EXPECT_EQ(CountOf(output, "Warning: The command was not executed. Under this environment you must use the "
+                            "\"forced\" flag to complete the operation.\n\n\n"),
+            2u)
+      << output;
+  EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
+}
+
+TEST_F(QmvlkcliTest, APromptAtTheEndOfTheInputIsAnsweredWithTheEmptyLine) {
+  CommandServer server(json::array({kVersion, Reply({{"Result", "7"}, {"ParamOut", "Name: "}}), kDone, Reply({})}));
+  std::string output;
+  EXPECT_EQ(Run({"-server", server.address(), "ctrl", "slot=0", "rename"}, output, {}, ""), 0);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2]["path"], "/ContinueCLICommand.json");
+  EXPECT_EQ(requests[2]["body"], "PN0=ParamIn&PV0=");
+}
+
 TEST_F(QmvlkcliTest, RemoteReportGoesOnlyToTheFileTheUserNamed) {
   const std::string planted = m_dir.file("planted.txt");
   CommandServer server(json::array({
@@ -622,14 +647,15 @@ TEST_F(QmvlkcliTest, ServerTextReachesTheTerminalWithoutControlSequences) {
   EXPECT_EQ(qmvlk_test::ReadFile(m_dir.file("r.zip")), "PK\x1b\x03");
 }
 
-TEST_F(QmvlkcliTest, RemoteExitOnErrorStopsTheRun) {
+TEST_F(QmvlkcliTest, RemoteRunGoesOnAfterAFailureUnderTheExitOnErrorOption) {
   CommandServer server(json::array({kVersion, Reply({{"Result", "3"}, {"ReturnCode", "1"}}), kDone, Reply({})}));
   std::string output;
   EXPECT_EQ(Run({"-eoe", "-server", server.address(), "a", ";", "b"}, output), 1);
-  EXPECT_NE(output.find(kStopNotice), std::string::npos);
+  EXPECT_EQ(output.find(kStopNotice), std::string::npos);
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[2]["path"], "/ExitApplication.json");
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2]["path"], "/BeginCLICommand.json");
+  EXPECT_EQ(requests[3]["path"], "/ExitApplication.json");
 }
 
 TEST_F(QmvlkcliTest, SecretsLeaveTheProcessListAndASignalEndsTheRun) {

@@ -85,10 +85,16 @@ TEST(HttpExchangeTest, AddressesThatCannotConnectFail) {
   }
 }
 
-TEST(HttpExchangeTest, HostNamesAreLookedUp) {
-  CommandServer server(json::array({Reply({{"Version", "1"}})}));
+TEST(HttpExchangeTest, HostNamesAreLookedUpAndDottedAddressesReadAsTheCLibraryReadsThem) {
+  CommandServer server(json::array({Reply({{"Version", "1"}}), Reply({{"Version", "1"}})}));
+  const std::string port = std::to_string(server.port());
   std::string body;
-  EXPECT_TRUE(SendServerRequest("localhost:" + std::to_string(server.port()), "GET", "/GetVariables.json", "", body));
+  EXPECT_TRUE(SendServerRequest("localhost:" + port, "GET", "/GetVariables.json", "", body));
+  EXPECT_TRUE(SendServerRequest("127.1:" + port, "GET", "/GetVariables.json", "", body));
+  // A port past 16 bits is not the server's port cut short.
+  EXPECT_FALSE(SendServerRequest("127.0.0.1:" + std::to_string(server.port() + 65536), "GET", "/GetVariables.json",
+                                 "", body));
+  EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 // The client operations in remote mode.

@@ -277,6 +277,32 @@ TEST_F(ShellTreeTest, TheHelpCommandListsWordsPrintsTheTreeOrExplainsAWord) {
   }
 }
 
+// A linked node shares the children of the node it links to, and the tree
+// printed shows them below it; a link back to an ancestor ends both walks.
+TEST(ShellLinkTest, ALinkedNodeSharesAndPrintsTheChildrenOfItsTarget) {
+  const struct {
+    bool linkBack;  // "array" also holds "again", linked to "array"
+    std::string printed;
+  } cases[] = {
+      {false, "array | ld\n\tdelete | show\n"},
+      {true, "array | ld\n\tagain | delete | show\n"},
+  };
+  for (const auto& c : cases) {
+    CmdLineProcessor& editor = FreshEditor();
+    CommandNode* array = editor.AddCommand(nullptr, "array", 1, nullptr, nullptr, nullptr);
+    editor.AddCommand(array, "show", 1, nullptr, nullptr, nullptr);
+    editor.AddCommand(array, "delete", 1, nullptr, nullptr, nullptr);
+    if (c.linkBack) editor.AddCommand(array, "again", 1, array, nullptr, nullptr);
+    CommandNode* ld = editor.AddCommand(nullptr, "ld", 1, array, nullptr, nullptr);
+    editor.ResolveLinks(editor.Root());
+    EXPECT_EQ(Children(ld), Children(array));
+    testing::internal::CaptureStdout();
+    editor.PrintTree(editor.Root(), 0);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+  }
+}
+
 TEST(ShellHistoryTest, AcceptedLinesGoBeforeTheBlankEntryAndUpWalksBack) {
   CmdLineProcessor& editor = FreshEditor();
   ReadScripted(editor, "\r");  // an empty line leaves the history alone

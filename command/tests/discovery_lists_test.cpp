@@ -95,7 +95,7 @@ TEST_P(DiscoveryListsTest, AdaptersAndTheirUnitsMatchTheTopology) {
       EXPECT_EQ(ld[kFieldDeviceKind], kKindLocalLogicalDevice);
       EXPECT_EQ(ld[kFieldAdapterKey], c.name);
       EXPECT_EQ(ld[kFieldDeviceNumber], std::to_string(entry.first));
-      EXPECT_EQ(GetLogicalUnitNumber(entry.second), entry.first);
+      EXPECT_EQ(GetAddressNumber(entry.second), entry.first);
     }
     EXPECT_EQ(found, expectedDrives);
     EXPECT_TRUE(logical.m_addresses.empty());  // no external arrays

@@ -408,6 +408,13 @@ TEST_F(ReadCacheTest, ScsiKeyTellsPagesAndLunsApart) {
   ASSERT_TRUE(again.Send());
   EXPECT_EQ(Sent(), 3u);
   EXPECT_EQ(again.data, inquiry.data);
+  // Two logical drives in the "BMIC:" form, whose addresses give no LUN
+  // bytes, are asked each.
+  for (const char* drive : {"BMIC:1", "BMIC:2"}) {
+    ScsiRead byNumber({0x12, 0, 0, 0, 96, 0});
+    ASSERT_TRUE(byNumber.Send(qmvlk_test::FakeAddress(drive, "corvex-0", "LOGICAL_DRIVE"))) << drive;
+  }
+  EXPECT_EQ(Sent(), 5u);
 }
 
 TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {

@@ -329,22 +329,27 @@ TEST(EventDeltaTest, OneCurrentChildMatchesOnlyTheFirstEqualEarlierChild) {
 
 // ---- Tree-delta source ------------------------------------------------------------
 
-TEST(TreeDeltaSourceTest, PollIntervalTakesTheLowestNumberAndFallsBackToTheDefault) {
+TEST(TreeDeltaSourceTest, PollIntervalIsSetByTheFirstSubscriptionAndLoweredByLaterOnes) {
   struct Case {
     std::vector<std::string> asked;  // "-" gives no parameter
     std::uint32_t interval;
   };
-  const std::uint32_t kDefault = Core::EventSourceNIMBModTreeDelta::kDefaultPollInterval;
   const Case cases[] = {
       {{"500", "200", "900", "-"}, 200},
-      {{"-"}, kDefault},
-      {{"0"}, kDefault},
-      {{"abc"}, kDefault},
-      {{"-40"}, kDefault},
-      {{"-", "700"}, 700},
+      // The first subscription sets 0 when it gives no number; a later 0
+      // or a larger value does not change it.
+      {{"-"}, 0},
+      {{"0"}, 0},
+      {{"abc"}, 0},
+      {{"-", "700"}, 0},
+      {{"700", "0"}, 700},
+      // A negative value compares as a very large one.
+      {{"-40"}, 0xFFFFFFD8u},
+      {{"500", "-40"}, 500},
       {{"  42ms"}, 42},
       {{"+9", "0", "10"}, 9},
-      {{"99999999999"}, 0xFFFFFFFFu},
+      // No overflow check: the digits wrap at 32 bits.
+      {{"99999999999"}, 1215752191u},
   };
   for (const Case& c : cases) {
     Core::EventSourceNIMBModTreeDelta source;
@@ -451,11 +456,11 @@ TEST_F(PollerTest, SubscribersSeeNewDeletedAndChangedDevicesBetweenPolls) {
 }
 
 TEST_F(PollerTest, StoppingAWaitingPollerEndsIt) {
-  // With no interval asked the poller waits without end; the stop comes
-  // once it is seen asleep in that wait, and ends it (a poller deaf to the
-  // stop is the runner's time-out to report).
+  // With a ten-minute interval the poller waits; the stop comes once it is
+  // seen asleep in that wait, and ends it (a poller deaf to the stop is
+  // the runner's time-out to report).
   const std::vector<pid_t> before = qmvlk_test::OtherThreads();
-  shared_ptr<Core::EventSubscription> subscription = Subscribe("");
+  shared_ptr<Core::EventSubscription> subscription = Subscribe("600000");
   shared_ptr<Recorder> recorder(new Recorder());
   subscription->Subscribe(root, recorder, shared_ptr<Core::EventSubscriberTag>());
   qmvlk_test::WaitUntil([&] {

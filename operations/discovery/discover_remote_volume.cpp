@@ -47,15 +47,7 @@ Common::shared_ptr<Core::Filter> DiscoverRemoteVolumes::pFilterImpl() const {
 }
 
 std::uint16_t DiscoverRemoteVolumes::RemoteEnclosureBoxIndex(const std::string& address) {
-  AddressFields fields;
-  Core::SysMod::ParseDeviceAddress(address, fields);
-  const std::string& protocol = fields[Core::SysMod::kFieldProtocolAddress];
-  if (!Core::SysMod::StartsWith(protocol, Core::SysMod::kPrefixKvsi)) return 0;
-  std::uint8_t lun[8] = {};
-  Core::SysMod::DecodeHexBytes(protocol.substr(std::strlen(Core::SysMod::kPrefixKvsi)), lun, sizeof lun);
-  const std::string& kind = fields[Core::SysMod::kFieldDeviceKind];
-  if (kind == Core::SysMod::kKindExternalLogicalDevice || kind == Core::SysMod::kKindLocalLogicalDevice) return lun[2];
-  return static_cast<std::uint16_t>(lun[3] & 0x3F);
+  return Core::SysMod::GetLogicalUnitNumber(address);
 }
 
 Common::shared_ptr<Core::Device> DiscoverRemoteVolumes::MakeVolume(const std::string& address) {

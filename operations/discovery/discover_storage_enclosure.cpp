@@ -244,6 +244,9 @@ bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, 
   const BoxStatus status = ReadBoxStatus(data);
   std::string key = Common::Trim(serial);
   if (key.empty()) key = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  // Separated by ':': run together, chassis "AB1" at box 12 and "AB11" at
+  // box 2 both give "AB1120", and the second enclosure is merged into the
+  // first, its drives and state shown under the other.
   key += ':' + ByteToString(box) + ':' + ByteToString(upper);
 
   bool known = false;

@@ -116,8 +116,8 @@ class ActiveSparePredicate : public Predicate {
   }
 };
 
-// Available on a spare drive (of either type) of a controller with
-// logical drives.
+// Available on a plain spare drive of a controller with logical drives; a
+// 4K-native drive is not visited.
 class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
@@ -131,7 +131,7 @@ class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
           Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED);
       return result;
     }
-    if (!Schema::IsPhysicalDrive(*device)) {
+    if (device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
       result.SetComment("Device is not a physical drive - ATTR_NAME_TYPE == ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
       return result;
@@ -287,7 +287,11 @@ Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterI
 Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   ActiveSparePredicate predicate;
-  RunOne(*this, self, predicate, FindParentController(self));
+  // Plain drives only: a 4K-native drive is no candidate.
+  DeviceList scratch;
+  const DeviceList& drives = DeviceAssociationOperation::Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+                                                                   FindParentController(self), scratch);
+  AssociateAmong(self, predicate, drives);
   return Success();
 }
 

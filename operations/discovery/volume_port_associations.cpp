@@ -104,7 +104,7 @@ class StorageVolumeLogicalDrivePredicate : public Predicate {
     if (type == Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
       return candidate->HasAttributeAndIs(Interface::StorageMod::LogicalDrive::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, id);
     }
-    if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN ||
+    if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
         type == Interface::StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE) {
       const std::string model = volume->GetValueFor(SV::ATTR_NAME_VOLUME_MODEL);
       const std::string serial = volume->GetValueFor(SV::ATTR_NAME_VOLUME_SERIAL_NUMBER);
@@ -173,8 +173,7 @@ Core::OperationReturn AssociationStorageVolumeDevice::visit(Core::Device& device
   }
   unsigned int links = 0;
   if (hba || mixed) {
-    links = Associate(self, predicate, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, controller) +
-            Associate(self, predicate, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, controller);
+    links = Associate(self, predicate, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, controller);
   }
   if (!hba || mixed) {
     links = Associate(self, predicate, Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, controller);

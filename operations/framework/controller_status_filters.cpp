@@ -25,17 +25,11 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace SReason = Interface::StorageMod::UnavailableOperationReason;
 namespace CReason = Interface::ConfigMod::UnavailableOperationReason;
 
-// Encryption is on but the boot-password status was not read: whether the
-// controller is locked is unknown, and unknown never counts as unlocked.
-bool LockStateUnknown(const DevicePtr& controller) {
-  return Is(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE) && controller &&
-         !controller->HasAttribute(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
-}
-
-const char* const kLockStateUnknown = "The controller's encryption lock state could not be read";
-
 // A physical drive (either type) at or below controller for which test
-// holds.
+// holds. 4K-native drives count too: counting PHYSICAL_DRIVE alone, a
+// controller whose logical drives all lie on 4K-native drives reads as
+// "There are no logical drives on this controller", and a 4K-native drive
+// of mismatched port mode lets a RAID operation through.
 template <typename Test>
 bool HasPhysicalDrive(const DevicePtr& controller, const Test& test) {
   if (!controller) return false;
@@ -66,8 +60,6 @@ Core::FilterReturn FilterControllerStatus::Apply(
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
            "The controller is locked due to a missing Encryption boot password "
            "- (pBootPasswordStatus->wStatus & BIT1)");
-  } else if (LockStateUnknown(controller)) {
-    Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED, kLockStateUnknown);
   }
   return result;
 }
@@ -81,8 +73,6 @@ Core::FilterReturn FilterEncryptionCheckControllerLockout::Apply(
            "The controller is locked (boot password missing) - "
            "ENCRYPTION_BOOT_PASSWORD_STATUS (pBootPasswordStatus->wStatus & BIT1)",
            "Enter or remove the boot-time controller password");
-  } else if (LockStateUnknown(device)) {
-    Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED, kLockStateUnknown);
   }
   return result;
 }

@@ -37,6 +37,8 @@ struct DialogSession {
   // The answers kept on the current page are overwritten.
   ~DialogSession();
 
+  // The page the client shows now (the globals' m_currentPage, kept here
+  // with what the page showed).
   VLKSAL::OperationPagePtr currentPage;
   Common::map<std::string, ShownDevice> shownDevices;
   Common::map<std::string, ShownSetting> shownSettings;

@@ -399,9 +399,10 @@ TEST(ReenumeratePredicatesTest, TopLevelSkipsDiscoveryOnlyBelowTheRoot) {
         << (c.device ? c.device->GetValueFor("ATTR_NAME_TYPE") : "none");
     EXPECT_FALSE(topLevel.ShouldAssociate(c.device, "OPERATION_ASSOCIATION_TEST"));
     EXPECT_TRUE(topLevel.ShouldDeferWriteOperations());
-    // The children of a device it does not discover stay as they were.
+    // Every device's children are marked: below a device it does not
+    // discover, none is found again, and they are dropped.
     if (c.device) {
-      EXPECT_EQ(c.discover, topLevel.ShouldMarkChildrenStale(c.device));
+      EXPECT_TRUE(topLevel.ShouldMarkChildrenStale(c.device));
     }
   }
   Interface::StorageMod::DefaultReenumeratePredicate fromRoot(root);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "sim_topology_fixture.h"
 #include "sysmod/device_address.h"
@@ -95,6 +98,23 @@ TEST_F(CsmiDiscoveryTest, AnAdapterThatDoesNotAnswerGivesNothing) {
     EXPECT_EQ(DiscoverCSMIPhysicalDevices(JoinDeviceAddress(fields), lists), 0u);
     EXPECT_TRUE(lists.empty());
   }
+}
+
+// A drive that answers its INQUIRY without data (CHECK CONDITION, NOT
+// READY from the start) is not listed; the others stay.
+TEST_F(CsmiDiscoveryTest, AnEndDeviceWhoseInquiryGaveNoDataIsNotListed) {
+  const std::string copy = m_directory + "/dead-drive.json";
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(BundledTopology("hba-and-aacraid.json")));
+  for (nlohmann::json& device : topology["hostBusAdapters"][0]["devices"])
+    if (device["name"] == "d2") device["answerCount"] = 0;
+  std::ofstream(copy) << topology.dump();
+  std::string error;
+  ASSERT_NE(InstallTopology(copy, error), nullptr) << error;
+  DeviceAddressLists lists;
+  EXPECT_EQ(DiscoverCSMIPhysicalDevices(AdapterAddress(), lists), 7u);
+  const std::vector<Found> drives = List(lists, kKindCodePhysicalDrive);
+  ASSERT_EQ(drives.size(), 4u);
+  for (const Found& drive : drives) EXPECT_NE(drive.protocol, "CSMI:0:5000C50000000102");
 }
 
 TEST(CsmiDeviceKeyTest, KeyReadsTheAddressLittleEndian) {

@@ -111,19 +111,19 @@ TEST(DeviceAddressTest, DecimalFieldsAreReadLeniently) {
   EXPECT_EQ(GetAddressField3(Address({{3, "key"}})), "key");
 }
 
-// Logical devices carry their unit number in LUN bytes 0-1 (low byte
-// first), as the logical LUN report and the "BMIC:" form have it; other
-// kinds in the low six bits of byte 3.
-TEST(DeviceAddressTest, LogicalUnitNumberFollowsTheLunReportLayout) {
+// Logical devices carry their unit number in LUN byte 2 (a drive's own
+// number, bytes 0-1, is not it); other kinds in the low six bits of byte 3.
+TEST(DeviceAddressTest, LogicalUnitNumberIsByteTwoOfALogicalDevicesLun) {
   const struct {
     const char* protocol;
     const char* kind;
     std::uint16_t unit;
   } cases[] = {
       {"KVSI:0000000000000000", "PHYSICAL_DRIVE", 0},
-      {"KVSI:0A00004000000000", "LOCAL_LOGICAL_DEVICE", 10},
-      {"KVSI:0A00004000000000", "PHYSICAL_DRIVE", 0},  // 0x40 masked with 0x3F
-      {"KVSI:0201004001000000", "EXTERNAL_LOGICAL_DEVICE", 0x0102},
+      {"KVSI:00000A40", "LOCAL_LOGICAL_DEVICE", 10},
+      {"KVSI:00000A40", "PHYSICAL_DRIVE", 0},  // 0x40 masked with 0x3F
+      {"KVSI:0A00004000000000", "LOCAL_LOGICAL_DEVICE", 0},
+      {"KVSI:0201034001000000", "EXTERNAL_LOGICAL_DEVICE", 3},
       {"KVSI:0000004500000000", "PHYSICAL_DRIVE", 5},
       {"KVSI:000000C5", "SEP", 5},  // short text: remaining bytes 0
       {"BMIC:3", "LOCAL_LOGICAL_DEVICE", 0},

@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_storage_volume.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
 #include "operations/discovery/discover_array.h"
@@ -23,6 +24,7 @@
 #include "schema/mirror_group.h"
 #include "schema/physical_drive.h"
 #include "schema/port.h"
+#include "schema/storage_volume.h"
 
 namespace {
 
@@ -150,14 +152,29 @@ TEST_F(AssociationsTest, MirrorGroupListsItsMembersOnlyOnItsOwnSide) {
   EXPECT_EQ("-", Linked(d4, "ASSOCIATION_DATA_DRIVE"));
 }
 
-TEST_F(AssociationsTest, ActiveSpareNeedsALogicalDriveCountAndASpareOfEitherType) {
-  DevicePtr spare = AddDrive(2, true, Schema::PhysicalDrive::kKindSpare);
+TEST_F(AssociationsTest, ActiveSpareNeedsALogicalDriveCountAndAPlainSpare) {
+  DevicePtr spare = AddDrive(2, false, Schema::PhysicalDrive::kKindSpare);
+  DevicePtr nativeSpare = AddDrive(3, true, Schema::PhysicalDrive::kKindSpare);
   DevicePtr data = AddDrive(0, false, Schema::PhysicalDrive::kKindData);
   Operations::AssociationPhysicalDrivePhysicalDrive operation;
   EXPECT_FALSE(operation.pFilter()->Apply(spare).IsAvailable());  // no logical-drive count
   m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "1"));
   EXPECT_TRUE(operation.pFilter()->Apply(spare).IsAvailable());
+  EXPECT_FALSE(operation.pFilter()->Apply(nativeSpare).IsAvailable());
   EXPECT_FALSE(operation.pFilter()->Apply(data).IsAvailable());
+}
+
+// In HBA mode a disk of the host is linked to the plain drive with its
+// WWID; a 4K-native drive with the same WWID is no candidate.
+TEST_F(AssociationsTest, AStorageVolumeInHbaModeIsLinkedToAPlainDriveOnly) {
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA));
+  DevicePtr plain = AddDrive(1, false, Schema::PhysicalDrive::kKindUnassigned);
+  DevicePtr native = AddDrive(2, true, Schema::PhysicalDrive::kKindUnassigned);
+  for (const DevicePtr& drive : {plain, native}) drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_WWID, "5000C500AB"));
+  DevicePtr volume(new Schema::StorageVolume("", "5000C500AB", "", ""));
+  m_controller->AddChild(volume);
+  Run(new Operations::AssociationStorageVolumeDevice(), volume);
+  EXPECT_EQ("1", Linked(volume, Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE));
 }
 
 TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOne) {

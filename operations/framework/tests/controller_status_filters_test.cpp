@@ -83,18 +83,16 @@ TEST(ControllerStatusFilters, ReasonsCommentsAndAdvice) {
         "The controller is locked (boot password missing) - ENCRYPTION_BOOT_PASSWORD_STATUS "
         "(pBootPasswordStatus->wStatus & BIT1)",
         "Enter or remove the boot-time controller password"}},
+      // Only a lock the controller reports refuses; encryption on without
+      // a lock state passes.
       {"encryption on, lock state not read", With<FilterControllerStatus>(), 'l',
-       {{'c', AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}},
-       {C::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
-        "The controller's encryption lock state could not be read"}},
+       {{'c', AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}}, available},
       {"encryption on, read as unlocked", With<FilterControllerStatus>(), 'l',
        {{'c', AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
         {'c', AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE}},
        available},
       {"lockout check, lock state not read", With<FilterEncryptionCheckControllerLockout>(), 'c',
-       {{'c', AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}},
-       {C::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
-        "The controller's encryption lock state could not be read"}},
+       {{'c', AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE}}, available},
       {"HBA mode enabled", With<FilterControllerStatusHBAMode>(), 'a',
        {{'c', AC::ATTR_NAME_HBA_MODE_ENABLED, AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE}}, inHBAMode},
       {"HBA controller mode alone", With<FilterControllerStatusHBAMode>(), 'c',
