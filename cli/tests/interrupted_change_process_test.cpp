@@ -461,6 +461,68 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
   EXPECT_LT(heading, m_output.find("Error: The command was interrupted")) << m_output;
 }
 
+// A signal that comes again while the first one's undo runs lets the undo
+// end and then ends the run; one that comes once the undo is done, while
+// the controllers are read again, ends it at once. Either way the words
+// name what the undo left, in the names the devices had when the command
+// began, as the saved topology shows it.
+TEST_F(InterruptedChangeTest, ASignalThatComesAgainEndsTheRunNamingWhatTheUndoLeft) {
+  struct Case {
+    const char* topology;
+    const char* setup;
+    const char* command;
+    json faults;  // the second signal's fault first: a fault that fires stops the count of those after it
+    const char* told;
+    // What the saved topology shows against the one before the command.
+    bool (*saved)(const json& before, const json& after);
+  } const cases[] = {
+      // The first at the move's first re-layout write, again as the
+      // controllers are read after it: the logical drive moved stays so.
+      {"transform-lab.json", nullptr, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
+       json::array({SignalAt("0x50", 11, "SIGTERM"), SignalAt("0x54", 0, "SIGINT")}),
+       "Error: The command was interrupted by SIGINT, and by SIGTERM again before what it left was read again; in "
+       "the names the devices had when it began: array B and logicaldrive 2 were changed; logicaldrive 3 was left "
+       "as it was.",
+       [](const json& before, const json& after) {
+         // Logical drive 2 lies on the part of array B moved onto the new
+         // drives, logical drive 3 on array B's drives as before (its
+         // offset behind logical drive 2's 100,000,000 blocks a drive is
+         // written out now).
+         const json& was = before["controllers"][0]["arrays"][1];
+         json third = was["logicalDrives"][1];
+         third["dataOffset"] = 100000000;
+         bool moved = false;
+         bool left = false;
+         for (const json& array : after["controllers"][0]["arrays"]) {
+           moved = moved || (array.value("movedFrom", "") == "B" && array["dataDrives"][0] == "2I:1:11" &&
+                             array["logicalDrives"].size() == 1 && array["logicalDrives"][0]["number"] == 1);
+           left = left || (array.value("id", "") == "B" && array["dataDrives"] == was["dataDrives"] &&
+                           array["logicalDrives"].size() == 1 && array["logicalDrives"][0] == third);
+         }
+         return moved && left;
+       }},
+      // The first at the deletion's boot volume write, again at its
+      // write-back: the undo ends, all is as it was.
+      {"two-arrays.json", "ctrl slot=2 ld 3 modify bootvolume=primary", "ctrl slot=2 ld 3 delete forced",
+       json::array({SignalAt("0x63", 1, "SIGTERM"), SignalAt("0x63", 0, "SIGINT")}),
+       "Error: The command was interrupted by SIGINT, and by SIGTERM again before what it left was read again; in "
+       "the names the devices had when it began: logicaldrive 3 and Corvex C400i in Slot 2 were put back as they "
+       "were.",
+       [](const json& before, const json& after) { return before == after; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    if (c.setup != nullptr) ASSERT_EQ(0, Run(c.setup)) << m_output;
+    const json before = SavedState();
+    SetFaults(0, c.faults);
+    EXPECT_EQ(SIGINT, Run(c.command)) << m_output;
+    EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    EXPECT_TRUE(c.saved(before, SavedState())) << json::diff(before, SavedState()).dump();
+    EXPECT_TRUE(HiddenFiles().empty());
+  }
+}
+
 // The old crypto officer password cannot be written back: a new one the
 // controller took is named, whether the signal came with the request, with
 // the check of the new password or while the controller is read again
