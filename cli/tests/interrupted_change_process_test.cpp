@@ -291,6 +291,14 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
          }
          return true;
        }},
+      // The first volume of the array deleted, the signal before the
+      // second's removal: the second, whose blocks hold no signature, had
+      // nothing written and is told as left, not as put back.
+      {"two-arrays.json", 0, "ctrl slot=2 array B delete forced", "0x64", 2,
+       ": logicaldrive 3 was deleted; logicaldrive 2 was left as it was.",
+       [](const json& c) {
+         return c["arrays"][1]["logicalDrives"].size() == 1 && c["arrays"][1]["logicalDrives"][0]["number"] == 1;
+       }},
       // The volume's cache pair broken: its cache logical drive stays,
       // unpaired.
       {"delete-lab.json", 0, "ctrl slot=1 ld 6 delete forced", "0xC0", 0,

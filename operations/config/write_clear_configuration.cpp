@@ -86,8 +86,9 @@ void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives
     if (!Schema::LogicalDrive::IsStatusUsable(*drive)) continue;
     const Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(*drive);
     // Blocks that could not be kept are not changed: the controller may
-    // still refuse the clear.
-    if (!saved.complete) continue;
+    // still refuse the clear. A volume without signatures has nothing
+    // written.
+    if (!saved.complete || !Schema::HoldsSignatures(saved)) continue;
     Schema::LogicalDrive::InvalidateBootSignature(*drive);
     Schema::LogicalDrive::InvalidateGptHeaders(*drive);
     change.ChangedSetting(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
