@@ -419,11 +419,19 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
       {"logical-drive-states.json", 0, "ctrl slot=0 ld 4 modify writepolicy=writethrough", "0x50", 18,
        " as it ended: logicaldrive 4 and logicaldrive 5 were changed.",
        [](const json& t) { return t.dump() != Bundled("logical-drive-states.json").dump(); }},
-      // The renumber swaps two logical drives with one write: both are
-      // named, and so are their arrays, lettered by those numbers.
+      // The renumber swaps two logical drives with one write: it is told
+      // as done, each drive by the name it has now, and their arrays,
+      // lettered by those numbers, by their letters now.
       {"logical-drive-states.json", 0, "ctrl slot=0 ld 3 modify number=1", "0x50", 18,
-       " as it ended: logicaldrive 3, logicaldrive 1, array C and array A were changed.",
-       [](const json& t) { return t["controllers"][0]["arrays"][0]["logicalDrives"][0].value("number", -1) != 0; },
+       " as it ended: logicaldrive 3 was renumbered: it is now logicaldrive 1; logicaldrive 1 was renumbered: it is "
+       "now logicaldrive 3; array C was lettered anew: it is now array A; array A was lettered anew: it is now array "
+       "C.",
+       // The volume that was logical drive 3 (on the third array) is
+       // logical drive 1 now, the one that was 1 is 3.
+       [](const json& t) {
+         const json& arrays = t["controllers"][0]["arrays"];
+         return arrays[2]["logicalDrives"][0].value("number", -1) == 0 && arrays[0]["logicalDrives"][0].value("number", -1) == 2;
+       },
        [](json& t) {
          json& c = t["controllers"][0];
          c["information"]["identify"]["yetMoreFlags"] = "0x18520214";
