@@ -7,6 +7,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/debug_log.h"
+#include "common/interruption.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_device.h"
@@ -194,6 +195,8 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     // they send leaves out the cache logical drives of SSD caching pairs:
     // the cache configuration sensed first goes back should the clear
     // fail, so that those drives keep their caching.
+    // A signal meanwhile is taken once the write-back is recorded.
+    const Common::Interruption::Hold hold;
     Common::copy_ptr<_CACHE_CONFIG_STATUS> cache;
     const bool cacheSensed = controller.HasOperation(Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR) &&
                              SenseCacheConfiguration(controller, cache);
