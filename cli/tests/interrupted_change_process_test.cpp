@@ -147,8 +147,9 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
     bool removed;
     const char* told;
   } const cases[] = {
-      // The boot volume entry was cleared: it is written back.
-      {"0x63", false, ": logicaldrive 3 and Corvex C400i in Slot 2 were put back as they were."},
+      // The boot volume entry was cleared: it is written back. The drive,
+      // whose blocks hold no signature, had nothing written.
+      {"0x63", false, ": Corvex C400i in Slot 2 was put back as it was."},
       // The removal was taken: nothing puts it back.
       {"0x51", true,
        ": logicaldrive 3 was deleted; the boot volume setting of Corvex C400i in Slot 2 was changed."},
@@ -522,8 +523,7 @@ TEST_F(InterruptedChangeTest, ASignalThatComesAgainEndsTheRunNamingWhatTheUndoLe
       {"two-arrays.json", "ctrl slot=2 ld 3 modify bootvolume=primary", "ctrl slot=2 ld 3 delete forced",
        json::array({SignalAt("0x63", 1, "SIGTERM"), SignalAt("0x63", 0, "SIGINT")}),
        "Error: The command was interrupted by SIGINT, and by SIGTERM again before what it left was read again; in "
-       "the names the devices had when it began: logicaldrive 3 and Corvex C400i in Slot 2 were put back as they "
-       "were.",
+       "the names the devices had when it began: Corvex C400i in Slot 2 was put back as it was.",
        [](const json& before, const json& after) { return before == after; }},
   };
   for (const Case& c : cases) {
