@@ -11,6 +11,7 @@ static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::i
               "read in signal handlers");
 
 std::atomic<int> gPending(0);
+std::atomic<int> gAgain(0);
 std::atomic<int> gChanges(0);
 std::atomic<unsigned> gWritesTaken(0);
 std::atomic<bool> gChangeCompleted(false);
@@ -30,6 +31,13 @@ void Interruption::Raise(int signalNumber) {
 }
 
 int Interruption::Pending() { return gPending.load(); }
+
+bool Interruption::RaiseAgain(int signalNumber) {
+  int none = 0;
+  return gAgain.compare_exchange_strong(none, signalNumber);
+}
+
+int Interruption::Again() { return gAgain.load(); }
 
 void Interruption::CheckPoint() {
   const int signalNumber = gPending.load();

@@ -38,6 +38,12 @@ class Interruption {
   static void Raise(int signalNumber);
   // The pending signal's number, 0 when none.
   static int Pending();
+  // Async-signal-safe: records signalNumber as the signal that came again
+  // once one was pending; true when it is the first such. The clean-up
+  // then ends the run as soon as its undo is done.
+  static bool RaiseAgain(int signalNumber);
+  // The signal that came again, 0 when none.
+  static int Again();
   // Runs the clean-up when a signal is pending, no Hold is in force and
   // the clean-up is not already running.
   static void CheckPoint();

@@ -258,6 +258,15 @@ SignatureBlocks SaveSignatureBlocks(LogicalDrive& drive) {
   return saved;
 }
 
+bool HoldsSignatures(const SignatureBlocks& saved) {
+  for (const auto& [address, bytes] : saved.blocks) {
+    if (address == 0 && bytes.size() >= kBootSignatureOffset + 2 && BootSignatureIs(bytes.data(), kBootSignatureValid))
+      return true;
+    if (address != 0 && bytes.size() >= sizeof kGptSignature && HasGptSignature(bytes.data())) return true;
+  }
+  return false;
+}
+
 bool RestoreSignatureBlocks(LogicalDrive& drive, const SignatureBlocks& saved) {
   bool done = true;
   for (const auto& [address, bytes] : saved.blocks) {

@@ -26,6 +26,9 @@ struct SignatureBlocks {
   bool complete = false;
 };
 SignatureBlocks SaveSignatureBlocks(LogicalDrive& drive);
+// Whether saved holds a signature the invalidation changes (a valid boot
+// signature, a GPT header): without one it writes nothing.
+bool HoldsSignatures(const SignatureBlocks& saved);
 // Writes the saved blocks back as they were; true when each was written.
 bool RestoreSignatureBlocks(LogicalDrive& drive, const SignatureBlocks& saved);
 

@@ -5,9 +5,9 @@
 // it may encrypt the plaintext logical drives in the same run, the only
 // moment that choice is offered. Every refusal comes before the operation
 // runs, so a refused command leaves the controller untouched; a failure of
-// the operation says what it left: the controller back in factory state,
-// or the set-up kept with the drives being encrypted and those that stay
-// plaintext.
+// the operation says what it left: the controller back in factory state
+// (or as it was, when it took none of the set-up), or the set-up kept
+// with the drives being encrypted and those that stay plaintext.
 #include <string>
 
 #include "cli/dispatch/encryption_frame.h"
@@ -42,6 +42,7 @@ constexpr char kSetupKeptStart[] = "Encrypting the plaintext logical drives fail
 constexpr char kSetupKeptEnd[] = "The set-up was kept so that the drives being encrypted keep their keys.";
 constexpr char kReturnedToFactory[] =
     "The controller was returned to its factory encryption state; no logical drive was encrypted.";
+constexpr char kLeftAsItWas[] = "The controller was left as it was; no logical drive was encrypted.";
 
 using Capability = Common::shared_ptr<Core::Capability>;
 
@@ -115,8 +116,12 @@ void StorageCLI::ExpressLocalEncryption() {
     CMFacade(m_printer).CheckOperationReturn(result);
     CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);
   } else {
+    // A controller that took none of the set-up was sent no return.
     CMFacade(m_printer).CheckOperationReturn(result);
-    CError::PrintError(m_printer, kReturnedToFactory, "", 1);
+    CError::PrintError(m_printer,
+                       result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY) ? kReturnedToFactory
+                                                                                             : kLeftAsItWas,
+                       "", 1);
   }
   if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
 }

@@ -359,18 +359,26 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
   if (!operation) return;
   SetExplicitArgument(operation, LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(number - 1));
   // The drive that holds the number now takes the other's: both change
-  // with the one write, and a signal once the controller took it names
-  // both (the same command again would swap them back).
-  Operations::OwnWrite renumber(first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  for (const DeviceHandle& other : Operations::FindLogicalDrives(controller))
-    if (other != first && other->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number - 1)) {
-      renumber.Also(other->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-      // Arrays are lettered by the numbers of their logical drives: the
-      // arrays of two drives of two arrays change places too.
-      const DeviceHandle arrays[] = {GetArrayOfDevice(first), GetArrayOfDevice(other)};
-      if (arrays[0] && arrays[1] && arrays[0] != arrays[1])
-        for (const DeviceHandle& array : arrays) renumber.Also(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-    }
+  // with the one write, and a signal once the controller took it tells
+  // each by the name it has now (the same command again would swap them
+  // back).
+  const DeviceHandle* holder = nullptr;
+  const Operations::DeviceList drives = Operations::FindLogicalDrives(controller);
+  for (const DeviceHandle& other : drives)
+    if (other != first && other->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number - 1)) holder = &other;
+  const std::string renamed = Operations::ChangeRecord::kHowRenamedTo;
+  Operations::OwnWrite renumber(first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID),
+                                holder != nullptr ? renamed + GetDeviceTypeText(*holder, 0) : std::string());
+  if (holder != nullptr) {
+    const DeviceHandle& other = *holder;
+    renumber.Also(other->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), renamed + GetDeviceTypeText(first, 0));
+    // Arrays are lettered by the numbers of their logical drives: the
+    // arrays of two drives of two arrays change places too (told by their
+    // letters now once the controller was read again).
+    const DeviceHandle arrays[] = {GetArrayOfDevice(first), GetArrayOfDevice(other)};
+    if (arrays[0] && arrays[1] && arrays[0] != arrays[1])
+      for (const DeviceHandle& array : arrays) renumber.Also(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  }
   utils.PerformAndCheck(first, operation);
 }
 

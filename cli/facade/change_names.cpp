@@ -129,6 +129,10 @@ std::vector<std::pair<std::string, std::string> > Lines(const Core::OperationRet
   return lines;
 }
 
+// A how that gives the name a device has now (a logical drive renumbered),
+// and that name.
+bool IsRenamedHow(const std::string& how) { return how.rfind(ChangeRecord::kHowRenamedTo, 0) == 0; }
+std::string NameNow(const std::string& how) { return how.substr(std::string(ChangeRecord::kHowRenamedTo).size()); }
 
 }  // namespace
 
@@ -319,6 +323,24 @@ void ChangeNames::AddMadeAndGone(const Common::shared_ptr<Core::Device>& root, C
     lettersNow.insert(name->second);
     const auto was = kept.names.find(start);
     if (was != kept.names.end() && was->second != name->second) relettered.push_back(start + "\t" + name->second);
+  }
+  // The array of a logical drive renumbered is lettered by the drive's
+  // number: it is the array that holds the drive of the name it has now.
+  for (const auto& [id, kind] : how) {
+    if (!IsRenamedHow(kind)) continue;
+    const auto startArray = kept.arrayOf.find(id);
+    if (startArray == kept.arrayOf.end() || kept.names.count(startArray->second) == 0) continue;
+    for (const auto& [nowId, name] : now.m_names) {
+      if (name != NameNow(kind) || ControllerOfId(nowId) != ControllerOfId(id)) continue;
+      const auto nowArray = now.m_arrayOf.find(nowId);
+      if (nowArray == now.m_arrayOf.end()) continue;
+      const auto nowName = now.m_names.find(nowArray->second);
+      if (nowName == now.m_names.end() || nowName->second == kept.names.at(startArray->second)) continue;
+      const std::string line = startArray->second + "\t" + nowName->second;
+      if (std::find(relettered.begin(), relettered.end(), line) == relettered.end()) relettered.push_back(line);
+      // Told by its letter now, not as changed.
+      changed.erase(std::remove(changed.begin(), changed.end(), startArray->second), changed.end());
+    }
   }
   for (const std::string& id : MadeSinceStart(root)) mark(id, ChangeRecord::kHowCreated);
   for (const std::string& id : GoneSinceStart(root)) {
@@ -511,6 +533,7 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
   for (const auto& [id, paused] : stillPaused) how.emplace(id, paused);
   std::vector<std::string> changed;
   std::vector<std::string> sepsFlashed;
+  std::vector<std::string> renamed;
   std::vector<std::vector<std::string> > special(sizeof kHowTexts / sizeof kHowTexts[0]);
   for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices))) {
     const auto paused = stillPaused.find(id);
@@ -520,6 +543,10 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
     const auto kind = how.find(id);
     if (kind != how.end() && kind->second == ChangeRecord::kHowSepFirmwareTaken) {
       sepsFlashed.push_back(id);
+      continue;
+    }
+    if (kind != how.end() && IsRenamedHow(kind->second)) {
+      renamed.push_back(NameOf(id) + " was renumbered: it is now " + NameNow(kind->second));
       continue;
     }
     std::size_t row = 0;
@@ -542,6 +569,7 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
     }
     parts.push_back(ListOfNames(names) + (names.size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
   }
+  parts.insert(parts.end(), renamed.begin(), renamed.end());
   for (const std::string& id : sepsFlashed) parts.push_back(SepFlashed(id));
   for (const auto& line : Lines(result, ChangeRecord::kUnrestoredSettings))
     parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + " could not be written back");

@@ -1,6 +1,7 @@
 #include "cli/runner/start_up.h"
 
 #include <algorithm>
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -93,6 +94,59 @@ void WriteOut(const char* text) {
   }
 }
 
+// The words of what an interruption leaves without reading the
+// controllers again: the changes recorded, in the names the devices had
+// when the command began.
+std::string ToldWithoutReading(Core::OperationReturn& left) {
+  // Taken inside a re-read, the tree is half built: the names come from
+  // the start alone.
+  const Common::shared_ptr<Core::Device> root = Core::InReenumeration() ? Common::shared_ptr<Core::Device>() : GetTargetRoot();
+  return ChangeNames::AtInterruption(root).DescribeAbandoned(left);
+}
+
+// The error of a run interrupted by first whose undo was done when again
+// came: it ends without reading what it left.
+std::string InterruptedAgainText(int first, int again, const std::string& told) {
+  return WrapText(std::string("The command was interrupted by ") + SignalName(first) + ", and by " + SignalName(again) +
+                      " again before what it left was read again" +
+                      (told.empty() ? "." : "; in the names the devices had when it began: " + told),
+                  "Error: ", 79);
+}
+
+// The signals that ask the tool to end, in the order of the words kept
+// for each below.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr std::size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+// Once an interruption's undo is done, the words a signal that comes again
+// ends the run with, one per signal: made before the controllers are read
+// again, so that the handler only writes them.
+std::string gAgainWords[kEndingSignalCount];
+std::atomic<bool> gAgainWordsReady(false);
+
+void KeepAgainWords(int first, const std::string& told) {
+  for (std::size_t i = 0; i < kEndingSignalCount; ++i)
+    gAgainWords[i] = "\n" + InterruptedAgainText(first, kEndingSignals[i], told) + "\n";
+  gAgainWordsReady.store(true);
+}
+
+// The words kept for signalNumber, null when none are kept.
+const char* AgainWords(int signalNumber) {
+  if (!gAgainWordsReady.load()) return nullptr;
+  for (std::size_t i = 0; i < kEndingSignalCount; ++i)
+    if (kEndingSignals[i] == signalNumber) return gAgainWords[i].c_str();
+  return nullptr;
+}
+
+// The end of an interruption whose undo was done when a signal came again:
+// the words of the changes recorded, without reading the controllers.
+[[noreturn]] void EndInterruptedAgain(int signalNumber, Core::OperationReturn& left) {
+  const std::string told = ToldWithoutReading(left);
+  Common::FlushConsole();
+  WriteOut(("\n" + InterruptedAgainText(signalNumber, Common::Interruption::Again(), told) + "\n").c_str());
+  VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
+}
+
 // The words of what an interruption leaves, as left tells it, in the
 // names the devices had when the command started. When a change began the
 // controllers are read again: what they hold now tells the arrays and
@@ -101,7 +155,7 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
   const Common::shared_ptr<Core::Device> root = GetTargetRoot();
   // Taken inside a re-read, the tree is half built: the words come from
   // the changes recorded alone.
-  if (Core::InReenumeration()) return ChangeNames::AtInterruption(Common::shared_ptr<Core::Device>()).DescribeAbandoned(left);
+  if (Core::InReenumeration()) return ToldWithoutReading(left);
   if (root && ChangeNames::HasStartNames()) {
     for (const Common::shared_ptr<Core::Device>& controller : ChangeNames::StartControllers(root))
       (void)Operations::ReenumerateAll(controller);
@@ -118,6 +172,10 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
   Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   Operations::ChangeRecord::AbandonAll(left);
   Common::TemporaryFiles::RemoveAll();
+  // A signal that came again during the undo, or before the words below
+  // were kept, ends the run here.
+  KeepAgainWords(signalNumber, ToldWithoutReading(left));
+  if (Common::Interruption::Again() != 0) EndInterruptedAgain(signalNumber, left);
   const std::string told = ToldAtInterruption(left);
   const std::string text =
       std::string("The command was interrupted by ") + SignalName(signalNumber) + (told.empty() ? "." : ": " + told);
@@ -135,6 +193,10 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
   Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   Operations::ChangeRecord::AbandonAll(left);
   Common::TemporaryFiles::RemoveAll();
+  // A signal that came again during the undo, or before the words below
+  // were kept, ends the run here.
+  KeepAgainWords(signalNumber, ToldWithoutReading(left));
+  if (Common::Interruption::Again() != 0) EndInterruptedAgain(signalNumber, left);
   const std::string told = ToldAtInterruption(left);
   Common::FlushConsole();
   const std::string text = std::string("The command was interrupted by ") + SignalName(signalNumber) +
@@ -153,7 +215,11 @@ void KeepStartNames() { ChangeNames::KeepStartNames(GetTargetRoot()); }
 // the command ends), so that the words tell what was done; any other
 // signal, a second one, or one before anything changed removes the
 // temporary and lock files this process holds and ends it at once,
-// without exit handlers.
+// without exit handlers. A signal that comes again while the change
+// under way is undone (or before its undo began) ends the run as soon as
+// the undo is done, without reading the controllers again; once the undo
+// is done, at once with the words of what it left; a third ends it at
+// once.
 void cleanup(int signalNumber) {
   // A signal that arrives while the shell reads a line must not leave the
   // terminal raw.
@@ -172,6 +238,16 @@ void cleanup(int signalNumber) {
       }
     }
     return;
+  }
+  if (AsksToEnd(signalNumber) && Common::Interruption::Pending() != 0) {
+    const char* words = AgainWords(signalNumber);
+    if (words != nullptr) {
+      Common::TemporaryFiles::RemoveAll();
+      WriteOut(words);
+      // The run ends on the signal that interrupted it.
+      VLKCOMMON::ReleaseAllControllerLocksAndExit(Common::Interruption::Pending());
+    }
+    if (Common::Interruption::RaiseAgain(signalNumber)) return;
   }
   Common::TemporaryFiles::RemoveAll();
   if (AsksToEnd(signalNumber)) {

@@ -80,6 +80,45 @@ TEST_F(ChangeLeftBehindTest, AClearRefusedOnAPredictiveControllerPutsItsSpareAct
   }
 }
 
+// The settings a clear sends again before its clear command turn off the
+// caching of the cache logical drives of SSD caching pairs (7 and 8 on
+// slot 1): a clear the controller refuses writes the cache configuration
+// back, or names the drives whose caching it could not put back.
+TEST_F(ChangeLeftBehindTest, AClearRefusedPutsTheCachingOfTheCacheLogicalDrivesBackOrNamesIt) {
+  struct Case {
+    json faults;
+    bool cachingBack;
+    const char* told;  // "" when everything was put back
+  } const cases[] = {
+      {json::array({Refused("0x6E", 0, 1)}), true, ""},
+      {json::array({Refused("0x6E", 0, 1), Refused("0xC0", 1)}), false,
+       "The caching setting of logicaldrive 7 could not be written back; the caching setting of logicaldrive 8 could "
+       "not be written back;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults.dump());
+    UseTopology("delete-lab.json");
+    const json before = Saved()["controllers"][0];
+    SetFaults(0, c.faults);
+    EXPECT_EQ(1, Run("ctrl slot=1 delete forced override"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    if (*c.told != '\0') {
+      EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    } else {
+      EXPECT_EQ(std::string::npos, Flat().find("caching")) << m_output;
+    }
+    json saved = Saved()["controllers"][0];
+    saved.erase("faults");
+    // Nothing else changed; the two cache logical drives' caching as told.
+    for (int drive : {0, 1}) {
+      json& details = saved["arrays"][4]["logicalDrives"][drive]["details"];
+      EXPECT_EQ(!c.cachingBack, details.value("cacheDisabled", false)) << details.dump();
+      details.erase("cacheDisabled");
+    }
+    EXPECT_EQ(before, saved) << json::diff(before, saved).dump();
+  }
+}
+
 TEST_F(ChangeLeftBehindTest, ACachePairNotMadeNamesTheCacheRatioItCouldNotPutBack) {
   UseTopology("ssd-caching-lab.json");
   const json before = Saved()["controllers"][0]["information"].value("cache", json::object());

@@ -145,22 +145,34 @@ TEST_F(ExpressLocalEncryptionProcessTest, RefusalsAndUnansweredQuestionsSendNoth
   }
 }
 
-TEST_F(ExpressLocalEncryptionProcessTest, AFailedRecoveryCommandReturnsTheControllerToFactoryState) {
-  Engine(m_parsed, 3)["abortedFunctions"] = json::array({21});
-  Save();
-  std::string output;
-  EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
-  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
-  EXPECT_TRUE(Has(output, "The controller was returned to its factory encryption state; no logical drive was "
-                          "encrypted."))
-      << output;
-  EXPECT_FALSE(Has(output, "not supported")) << output;
-  EXPECT_EQ((std::vector<int>{12, 20, 21, 18}), Writes());
-  const json engine = Engine(Saved(), 3);
-  EXPECT_FALSE(engine["cryptoPassword"].is_object()) << engine.dump();
-  EXPECT_FALSE(engine.value("enabled", false));
-  EXPECT_EQ("", engine.value("recoveryQuestion", ""));
-  EXPECT_EQ((std::vector<int>{0, 0}), SavedEncryptionFlags());
+// A set-up the controller refused once it took part of it is returned to
+// factory state; one whose first write it refused took nothing, is sent
+// no return and is told as left as it was.
+TEST_F(ExpressLocalEncryptionProcessTest, AFailedSetUpSaysWhetherItReturnedTheControllerToFactoryState) {
+  const struct Case {
+    int aborted;  // the encryption function the controller refuses
+    std::vector<int> writes;
+    const char* told;
+  } cases[] = {
+      {21, {12, 20, 21, 18}, "The controller was returned to its factory encryption state; no logical drive was encrypted."},
+      {12, {12}, "The controller was left as it was; no logical drive was encrypted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aborted);
+    Engine(m_parsed, 3)["abortedFunctions"] = json::array({c.aborted});
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
+    EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+    EXPECT_TRUE(Has(output, c.told)) << output;
+    EXPECT_FALSE(Has(output, "not supported")) << output;
+    EXPECT_EQ(c.writes, Writes());
+    const json engine = Engine(Saved(), 3);
+    EXPECT_FALSE(engine.value("cryptoPassword", json()).is_object()) << engine.dump();
+    EXPECT_FALSE(engine.value("enabled", false));
+    EXPECT_EQ("", engine.value("recoveryQuestion", ""));
+    EXPECT_EQ((std::vector<int>{0, 0}), SavedEncryptionFlags());
+  }
 }
 
 // A controller that refuses the return to factory state (it holds an

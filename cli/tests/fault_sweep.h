@@ -6,9 +6,11 @@
 // the command's own steps keep a partial state, with an error that names
 // each device left changed, and leaves as it was only what is so. A
 // refusal of a step the command is meant to ignore ends as the fault-free
-// run does. Each program (fault_sweep_*process_test) holds a table of
-// commands, each a test of its own, so that the runner runs them side by
-// side.
+// run does. A command is swept on each controller of its topology that
+// takes it (alone in the topology, the command naming that controller's
+// slot), its own controller first, the others with the signals alone. Each program (fault_sweep_*process_test)
+// holds a table of commands, each a test of its own, so that the runner
+// runs them side by side.
 #pragma once
 
 #include <signal.h>
@@ -47,7 +49,7 @@ using qmvlk_test::Resolved;
 struct SweepCase {
   const char* name;      // the test's name
   const char* topology;  // a bundled topology
-  int controller;        // the index of the command's controller; the others are dropped
+  int controller;        // the index of the command's own controller, whose slot the commands name
   const char* setup;     // a command run first without a fault, or null
   const char* command;
   // Opcodes whose refusal the command's steps ignore: such a run ends as
@@ -173,7 +175,7 @@ inline json Without(json value, const std::string& key) {
 inline json Compared(const json& topology) { return Normalized(Resolved(topology)); }
 
 class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
- protected:
+ public:
   // The firmware images the flash commands name lie beside the topology.
   FaultSweepTest() {
     const std::string images = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images";
@@ -205,28 +207,55 @@ class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
     return outcome;
   }
 
-  // The bundled topology with only the case's controller, as the
-  // simulator saves it (so that keys it writes out compare alike).
-  json Start(const SweepCase& c) {
-    json topology = Unsaved(c);
+  // The bundled topology with only its index-th controller, as the
+  // simulator saves it (so that keys it writes out compare alike), after
+  // the case's set-up for that controller; null when the set-up fails on a
+  // controller not the case's own.
+  json Start(const SweepCase& c, int index) {
+    json topology = Unsaved(c, index);
+    if (topology.is_null()) return topology;
     qmvlk_test::WriteFile(m_topology, topology.dump(2));
     std::string error;
     EXPECT_TRUE(Sim::RebootTopologyFile(m_topology, error)) << error;
     return json::parse(qmvlk_test::ReadFile(m_topology));
   }
-  json Unsaved(const SweepCase& c) {
+  json Unsaved(const SweepCase& c, int index) {
+    const json topology = Bundled(c);
+    json only = topology;
+    json controller = topology["controllers"][index];
+    // The edit is of the case's own controller's layout.
+    if (c.edit != nullptr && index == c.controller) c.edit(controller);
+    only["controllers"] = json::array({controller});
+    if (c.setup != nullptr) {
+      const std::string setup = OnController(c, c.setup, index);
+      const Outcome outcome = Run(only, setup, c.offline);
+      if (index != c.controller && outcome.status != 0) return json();
+      EXPECT_EQ(0, outcome.status) << setup << "\n" << outcome.output;
+      return outcome.saved;
+    }
+    return only;
+  }
+  static json Bundled(const SweepCase& c) {
     std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology);
     json topology = json::parse(in);
     qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    json controller = topology["controllers"][c.controller];
-    if (c.edit != nullptr) c.edit(controller);
-    topology["controllers"] = json::array({controller});
-    if (c.setup != nullptr) {
-      const Outcome setup = Run(topology, c.setup, c.offline);
-      EXPECT_EQ(0, setup.status) << c.setup << "\n" << setup.output;
-      return setup.saved;
-    }
     return topology;
+  }
+  // line with the case's own controller's "slot=N" naming the index-th
+  // controller of the case's topology instead.
+  static std::string OnController(const SweepCase& c, const std::string& line, int index) {
+    const json topology = Bundled(c);
+    const std::string own = "slot=" + std::to_string(topology["controllers"][c.controller].value("slot", 0));
+    const std::string other = "slot=" + std::to_string(topology["controllers"][index].value("slot", 0));
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t at = line.find(own); at != std::string::npos; at = line.find(own, at + 1)) {
+      const std::size_t end = at + own.size();
+      if ((at > 0 && line[at - 1] != ' ') || (end < line.size() && line[end] != ' ')) continue;
+      text += line.substr(from, at - from) + other;
+      from = end;
+    }
+    return text + line.substr(from);
   }
 
   ScratchDir m_dir;
@@ -516,19 +545,36 @@ inline std::vector<std::pair<std::pair<int, int>, const char*> > AfterWrites(con
   return points;
 }
 
-TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
-  const SweepCase& c = GetParam();
-  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
-  EXPECT_TRUE(c.sweepsFailedUndo || c.noFailedUndo != nullptr) << "a row without the failed-undo runs says why";
-  const json start = Start(c);
-  if (HasFailure()) return;
-  const Outcome clean = Run(start, c.command, c.offline);
-  ASSERT_EQ(0, clean.status) << clean.output;
+// What the signal runs leave: nothing changed, a change named, a change
+// the words name no device of, and words that do not tell the state.
+struct SignalFigures {
+  int points = 0;
+  int clean = 0;
+  int named = 0;
+  int namedByNothing = 0;
+  int wrong = 0;
+};
+
+// Sweeps c on the index-th controller of its topology, alone in it, the
+// command naming that controller's slot (on a controller other than the
+// case's own, with the signals alone). A controller other than the case's
+// own where the command (or its set-up) fails or changes nothing does not
+// take it: swept stays false.
+inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int index, SignalFigures& figures,
+                              bool& swept) {
+  const bool own = index == c.controller;
+  const json start = test.Start(c, index);
+  if (start.is_null() || ::testing::Test::HasFailure()) return;
+  const std::string command = FaultSweepTest::OnController(c, c.command, index);
+  const FaultSweepTest::Outcome clean = test.Run(start, command, c.offline);
   const json before = Compared(start);
   const json after = Compared(clean.saved);
+  if (!own && (clean.status != 0 || (!c.savesNothing && before == after))) return;
+  ASSERT_EQ(0, clean.status) << clean.output;
   if (!c.savesNothing) {
     ASSERT_NE(before, after) << "the command changes nothing to sweep";
   }
+  swept = true;
 
   // Each controller write, as the k-th send of its opcode: a fault with
   // "after": k and "count": 1 refuses exactly that send.
@@ -563,8 +609,9 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     const json once = {{"opcode", hexOf(opcode)}, {"commandStatus", 4}, {"after", k}, {"count", 1}};
     refusals.push_back({json::array({once}), opcode, k});
     for (const char* signal : kSignals)
-      refusals.push_back(
-          {json::array({{{"opcode", hexOf(opcode)}, {"after", k}, {"count", 1}, {"signal", signal}}}), -1, k, signal});
+      if (own || signal == kSignals[i % 3])
+        refusals.push_back(
+            {json::array({{{"opcode", hexOf(opcode)}, {"after", k}, {"count", 1}, {"signal", signal}}}), -1, k, signal});
     // A single send the command may lose (it sends it again) still has
     // its lasting refusal swept.
     const bool ignored = std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end();
@@ -596,31 +643,31 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
                           -1, k});
       // The device command answered, and the tool gets a signal.
       for (const char* signal : kSignals)
-        refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
-                                          {"device", device},
-                                          {"after", k},
-                                          {"count", 1},
-                                          {"signal", signal}}}),
-                            -1, k, signal});
+        if (own || signal == kSignals[k % 3])
+          refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
+                                            {"device", device},
+                                            {"after", k},
+                                            {"count", 1},
+                                            {"signal", signal}}}),
+                              -1, k, signal});
       ++k;
     }
     EXPECT_GT(k, 0) << "no device command to refuse";
   }
 
-  // What the signal runs leave: nothing changed, a change named, a change
-  // the words name no device of, and words that do not tell the state.
-  struct Figures {
-    int points = 0;
-    int clean = 0;
-    int named = 0;
-    int namedByNothing = 0;
-    int wrong = 0;
-  } figures;
+  // On the other controllers the signal runs alone, which the figures
+  // count, each write answered with one signal of the three in turn (as
+  // after each write): the refusals there repeat the own controller's
+  // steps and would take the sweep past its time.
+  if (!own)
+    refusals.erase(std::remove_if(refusals.begin(), refusals.end(),
+                                  [](const Refusal& refusal) { return refusal.signal == nullptr; }),
+                   refusals.end());
   for (const auto& [faults, opcode, send, signal, undoRefused] : refusals) {
-    SCOPED_TRACE(std::string(c.command) + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
+    SCOPED_TRACE(command + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
     json faulty = start;
     faulty["controllers"][0]["faults"] = faults;
-    const Outcome run = Run(faulty, c.command, c.offline);
+    const FaultSweepTest::Outcome run = test.Run(faulty, command, c.offline);
     const json saved = Compared(run.saved);
     if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), std::pair<int, int>(opcode, send)) !=
@@ -658,8 +705,30 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
                                 << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }
-  std::printf("signal sweep of %s: %d points, %d clean, %d named, %d named by nothing, %d told wrong\n", c.name,
-              figures.points, figures.clean, figures.named, figures.namedByNothing, figures.wrong);
+}
+
+TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
+  const SweepCase& c = GetParam();
+  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
+  EXPECT_TRUE(c.sweepsFailedUndo || c.noFailedUndo != nullptr) << "a row without the failed-undo runs says why";
+  // The case's own controller first: it must take the command.
+  const int controllers = static_cast<int>(Bundled(c)["controllers"].size());
+  std::vector<int> order{c.controller};
+  for (int index = 0; index < controllers; ++index)
+    if (index != c.controller) order.push_back(index);
+  SignalFigures figures;
+  int swept = 0;
+  for (int index : order) {
+    SCOPED_TRACE("controller " + std::to_string(index));
+    bool taken = false;
+    SweepOnController(*this, c, index, figures, taken);
+    if (HasFailure()) break;
+    swept += taken ? 1 : 0;
+  }
+  std::printf("signal sweep of %s on %d of %d controllers: %d points, %d clean, %d named, %d named by nothing, %d "
+              "told wrong\n",
+              c.name, swept, controllers, figures.points, figures.clean, figures.named, figures.namedByNothing,
+              figures.wrong);
 }
 
 }  // namespace fault_sweep

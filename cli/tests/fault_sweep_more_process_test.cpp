@@ -56,6 +56,16 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=0 delete forced override",
      .keepsPartialState = true,
      .sweepsFailedUndo = true},
+    // a clear of a controller with SSD caching pairs: the settings sent
+    // before the clear turn the caching of the cache logical drives off,
+    // and a refusal writes the cache configuration back
+    {.name = "ClearConfigurationCachePairs",
+     .topology = "delete-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=1 delete forced override",
+     .keepsPartialState = true,
+     .sweepsFailedUndo = true},
     {.name = "CreateLogicalDriveFailedUndo",
      .topology = "create-lab.json",
      .controller = 0,

@@ -147,8 +147,9 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
     bool removed;
     const char* told;
   } const cases[] = {
-      // The boot volume entry was cleared: it is written back.
-      {"0x63", false, ": logicaldrive 3 and Corvex C400i in Slot 2 were put back as they were."},
+      // The boot volume entry was cleared: it is written back. The drive,
+      // whose blocks hold no signature, had nothing written.
+      {"0x63", false, ": Corvex C400i in Slot 2 was put back as it was."},
       // The removal was taken: nothing puts it back.
       {"0x51", true,
        ": logicaldrive 3 was deleted; the boot volume setting of Corvex C400i in Slot 2 was changed."},
@@ -291,6 +292,14 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
          }
          return true;
        }},
+      // The first volume of the array deleted, the signal before the
+      // second's removal: the second, whose blocks hold no signature, had
+      // nothing written and is told as left, not as put back.
+      {"two-arrays.json", 0, "ctrl slot=2 array B delete forced", "0x64", 2,
+       ": logicaldrive 3 was deleted; logicaldrive 2 was left as it was.",
+       [](const json& c) {
+         return c["arrays"][1]["logicalDrives"].size() == 1 && c["arrays"][1]["logicalDrives"][0]["number"] == 1;
+       }},
       // The volume's cache pair broken: its cache logical drive stays,
       // unpaired.
       {"delete-lab.json", 0, "ctrl slot=1 ld 6 delete forced", "0xC0", 0,
@@ -411,11 +420,19 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
       {"logical-drive-states.json", 0, "ctrl slot=0 ld 4 modify writepolicy=writethrough", "0x50", 18,
        " as it ended: logicaldrive 4 and logicaldrive 5 were changed.",
        [](const json& t) { return t.dump() != Bundled("logical-drive-states.json").dump(); }},
-      // The renumber swaps two logical drives with one write: both are
-      // named, and so are their arrays, lettered by those numbers.
+      // The renumber swaps two logical drives with one write: it is told
+      // as done, each drive by the name it has now, and their arrays,
+      // lettered by those numbers, by their letters now.
       {"logical-drive-states.json", 0, "ctrl slot=0 ld 3 modify number=1", "0x50", 18,
-       " as it ended: logicaldrive 3, logicaldrive 1, array C and array A were changed.",
-       [](const json& t) { return t["controllers"][0]["arrays"][0]["logicalDrives"][0].value("number", -1) != 0; },
+       " as it ended: logicaldrive 3 was renumbered: it is now logicaldrive 1; logicaldrive 1 was renumbered: it is "
+       "now logicaldrive 3; array C was lettered anew: it is now array A; array A was lettered anew: it is now array "
+       "C.",
+       // The volume that was logical drive 3 (on the third array) is
+       // logical drive 1 now, the one that was 1 is 3.
+       [](const json& t) {
+         const json& arrays = t["controllers"][0]["arrays"];
+         return arrays[2]["logicalDrives"][0].value("number", -1) == 0 && arrays[0]["logicalDrives"][0].value("number", -1) == 2;
+       },
        [](json& t) {
          json& c = t["controllers"][0];
          c["information"]["identify"]["yetMoreFlags"] = "0x18520214";
@@ -459,6 +476,67 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
   // words of the interruption.
   const std::size_t heading = m_output.find("Corvex C400i in Slot 3");
   EXPECT_LT(heading, m_output.find("Error: The command was interrupted")) << m_output;
+}
+
+// A signal that comes again while the first one's undo runs lets the undo
+// end and then ends the run; one that comes once the undo is done, while
+// the controllers are read again, ends it at once. Either way the words
+// name what the undo left, in the names the devices had when the command
+// began, as the saved topology shows it.
+TEST_F(InterruptedChangeTest, ASignalThatComesAgainEndsTheRunNamingWhatTheUndoLeft) {
+  struct Case {
+    const char* topology;
+    const char* setup;
+    const char* command;
+    json faults;  // the second signal's fault first: a fault that fires stops the count of those after it
+    const char* told;
+    // What the saved topology shows against the one before the command.
+    bool (*saved)(const json& before, const json& after);
+  } const cases[] = {
+      // The first at the move's first re-layout write, again as the
+      // controllers are read after it: the logical drive moved stays so.
+      {"transform-lab.json", nullptr, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
+       json::array({SignalAt("0x50", 11, "SIGTERM"), SignalAt("0x54", 0, "SIGINT")}),
+       "Error: The command was interrupted by SIGINT, and by SIGTERM again before what it left was read again; in "
+       "the names the devices had when it began: array B and logicaldrive 2 were changed; logicaldrive 3 was left "
+       "as it was.",
+       [](const json& before, const json& after) {
+         // Logical drive 2 lies on the part of array B moved onto the new
+         // drives, logical drive 3 on array B's drives as before (its
+         // offset behind logical drive 2's 100,000,000 blocks a drive is
+         // written out now).
+         const json& was = before["controllers"][0]["arrays"][1];
+         json third = was["logicalDrives"][1];
+         third["dataOffset"] = 100000000;
+         bool moved = false;
+         bool left = false;
+         for (const json& array : after["controllers"][0]["arrays"]) {
+           moved = moved || (array.value("movedFrom", "") == "B" && array["dataDrives"][0] == "2I:1:11" &&
+                             array["logicalDrives"].size() == 1 && array["logicalDrives"][0]["number"] == 1);
+           left = left || (array.value("id", "") == "B" && array["dataDrives"] == was["dataDrives"] &&
+                           array["logicalDrives"].size() == 1 && array["logicalDrives"][0] == third);
+         }
+         return moved && left;
+       }},
+      // The first at the deletion's boot volume write, again at its
+      // write-back: the undo ends, all is as it was.
+      {"two-arrays.json", "ctrl slot=2 ld 3 modify bootvolume=primary", "ctrl slot=2 ld 3 delete forced",
+       json::array({SignalAt("0x63", 1, "SIGTERM"), SignalAt("0x63", 0, "SIGINT")}),
+       "Error: The command was interrupted by SIGINT, and by SIGTERM again before what it left was read again; in "
+       "the names the devices had when it began: Corvex C400i in Slot 2 was put back as it was.",
+       [](const json& before, const json& after) { return before == after; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    if (c.setup != nullptr) ASSERT_EQ(0, Run(c.setup)) << m_output;
+    const json before = SavedState();
+    SetFaults(0, c.faults);
+    EXPECT_EQ(SIGINT, Run(c.command)) << m_output;
+    EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    EXPECT_TRUE(c.saved(before, SavedState())) << json::diff(before, SavedState()).dump();
+    EXPECT_TRUE(HiddenFiles().empty());
+  }
 }
 
 // The old crypto officer password cannot be written back: a new one the

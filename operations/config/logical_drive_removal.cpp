@@ -129,8 +129,9 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
   if (invalidate) {
     Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(drive);
     // A volume whose blocks could not be kept is not changed before its
-    // removal: the controller may still refuse it.
-    if (saved.complete) {
+    // removal: the controller may still refuse it. One without signatures
+    // has nothing written, and nothing to put back.
+    if (saved.complete && Schema::HoldsSignatures(saved)) {
       Schema::LogicalDrive::InvalidateBootSignature(drive);
       Schema::LogicalDrive::InvalidateGptHeaders(drive);
       Schema::LogicalDrive* target = &drive;

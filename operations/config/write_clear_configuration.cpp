@@ -1,12 +1,15 @@
 #include "operations/config/write_clear_configuration.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/debug_log.h"
+#include "common/interruption.h"
 #include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
@@ -16,6 +19,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
+#include "common/string_utils.h"
 #include "core/filter.h"
 #include "operations/config/controller_parameter_block.h"
 #include "operations/config/logical_drive_removal.h"
@@ -25,6 +29,7 @@
 #include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
 #include "schema/array.h"
 #include "schema/logical_drive.h"
@@ -86,8 +91,9 @@ void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives
     if (!Schema::LogicalDrive::IsStatusUsable(*drive)) continue;
     const Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(*drive);
     // Blocks that could not be kept are not changed: the controller may
-    // still refuse the clear.
-    if (!saved.complete) continue;
+    // still refuse the clear. A volume without signatures has nothing
+    // written.
+    if (!saved.complete || !Schema::HoldsSignatures(saved)) continue;
     Schema::LogicalDrive::InvalidateBootSignature(*drive);
     Schema::LogicalDrive::InvalidateGptHeaders(*drive);
     change.ChangedSetting(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
@@ -99,6 +105,56 @@ void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives
   std::memset(clear.GetBytes(), 0, sizeof(CLEAR_CONTROLLER_CONFIG));
   clear.GetBytes()[0] = kClearWholeConfiguration;  // dwActionBits, little-endian
   ExecuteAndRecordCommand(clear, controller, result);
+}
+
+// The controller's cache configuration; false when it could not be read.
+bool SenseCacheConfiguration(Schema::ArrayController& controller, Common::copy_ptr<_CACHE_CONFIG_STATUS>& record) {
+  SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
+  Core::OperationReturn sensed(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!ExecuteAndRecordCommand(sense, controller, sensed) || !sensed.IsSuccess() || sense.GetBytes() == nullptr) return false;
+  record = sense.GetBuffer();
+  return true;
+}
+
+// Whether the logical drive of number has its caching off in record
+// (byte 8 turns it off for every drive); false when the map is unread.
+bool CachingOff(const Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t slots, std::uint16_t number) {
+  DriveMap map(0);
+  if (!CacheDisabledMapView::Read(record.bytes(), record.size(), slots, map)) return false;
+  return record->bDisableFlag != 0 || (number < map.GetCapacity() && map.IsSet(number));
+}
+
+// Each logical drive whose caching the settings sent again changed
+// against before (read again now) gets the write-back of before in
+// change, the one write shared by all of them; where the cache cannot be
+// read again, the write-back is the controller's.
+void KeepCaching(Schema::ArrayController& controller, const Handles& drives,
+                 const Common::copy_ptr<_CACHE_CONFIG_STATUS>& before, ChangeRecord& change) {
+  Schema::ArrayController* transport = &controller;
+  auto written = std::make_shared<int>(-1);  // the write-back's outcome once sent
+  const ChangeRecord::Undo undo = [transport, before, written] {
+    if (*written < 0) {
+      SetControllerCommand<SetControllerCacheConfigStatusTrait> restore;
+      restore.SetBuffer(before);
+      Core::OperationReturn restored(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      *written = ExecuteAndRecordCommand(restore, *transport, restored) && restored.IsSuccess() ? 1 : 0;
+    }
+    return *written == 1;
+  };
+  Common::copy_ptr<_CACHE_CONFIG_STATUS> now;
+  if (!SenseCacheConfiguration(controller, now)) {
+    change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                          ChangeRecord::kWhatCaching, undo);
+    return;
+  }
+  const std::uint32_t slots = controller.GetMaxLogicalDrivesSupported();
+  for (const Handle& drive : drives) {
+    if (!drive || !drive->HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) continue;
+    const auto number = Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+    if (CachingOff(before, slots, number) != CachingOff(now, slots, number))
+      change.ChangedSetting(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                            ChangeRecord::kWhatCaching, undo);
+  }
 }
 
 void ResetParameters(Schema::ArrayController& controller, Core::OperationReturn& result) {
@@ -134,7 +190,19 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
   // a deletion drive by drive tells what it removed.
   ChangeRecord change;
   const bool spareModeReset = ResetSpareMode(controller, result, change);
-  if (result.IsSuccess()) result = ReapplyControllerSettings(controller.GetSelf(), true);
+  if (result.IsSuccess()) {
+    // The settings sent again keep what the tree shows, but the cache map
+    // they send leaves out the cache logical drives of SSD caching pairs:
+    // the cache configuration sensed first goes back should the clear
+    // fail, so that those drives keep their caching.
+    // A signal meanwhile is taken once the write-back is recorded.
+    const Common::Interruption::Hold hold;
+    Common::copy_ptr<_CACHE_CONFIG_STATUS> cache;
+    const bool cacheSensed = controller.HasOperation(Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR) &&
+                             SenseCacheConfiguration(controller, cache);
+    result = ReapplyControllerSettings(controller.GetSelf(), true);
+    if (cacheSensed) KeepCaching(controller, drives, cache, change);
+  }
   if (!result.IsSuccess()) {
     change.Fail(result);
     return result;

@@ -219,6 +219,9 @@ Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, boo
       if (!rollback.IsSuccess())
         result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
                                             Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
+      else
+        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY,
+                                            Config::ATTR_VALUE_ENCRYPTION_RETURNED_TO_FACTORY_TRUE));
     }
   }
   encryption.Logout();

@@ -80,6 +80,7 @@ const char ChangeRecord::kHowEncrypting[] = "Encrypting";
 const char ChangeRecord::kHowFoundByRescan[] = "FoundByRescan";
 const char ChangeRecord::kHowConsoleTextTaken[] = "ConsoleTextTaken";
 const char ChangeRecord::kHowSepFirmwareTaken[] = "SepFirmwareTaken";
+const char ChangeRecord::kHowRenamedTo[] = "RenamedTo ";
 const char ChangeRecord::kUnrestoredSettings[] = "UnrestoredSettings";
 const char ChangeRecord::kChangedSettings[] = "ChangedSettings";
 const char ChangeRecord::kRestoredDevices[] = "RestoredDevices";
@@ -204,9 +205,9 @@ void ChangeRecord::ChangedSetting(const std::string& deviceId, const char* what,
   AddStep(deviceId, what, std::move(undo));
 }
 
-void ChangeRecord::ChangedByWrites(const std::string& deviceId) {
+void ChangeRecord::ChangedByWrites(const std::string& deviceId, const std::string& how) {
   AddOnce(m_planned, deviceId);
-  m_byWrites.push_back(ByWrites{deviceId, Common::Interruption::WritesTaken(), CompletedCount()});
+  m_byWrites.push_back(ByWrites{deviceId, how, Common::Interruption::WritesTaken(), CompletedCount()});
 }
 
 bool ChangeRecord::SettleByWrites() {
@@ -218,6 +219,7 @@ bool ChangeRecord::SettleByWrites() {
       m_planned.erase(std::remove(m_planned.begin(), m_planned.end(), device.deviceId), m_planned.end());
     } else if (Common::Interruption::WritesTaken() != device.writesBefore) {
       AddOnce(m_changed, device.deviceId);
+      if (!device.how.empty()) m_how.emplace_back(device.deviceId, device.how);
     } else {
       unchanged = true;
     }
@@ -382,14 +384,14 @@ void ChangeRecord::CarryPartialState(const Core::OperationReturn& from, Core::Op
     if (from.HasAttribute(attribute)) to.SetAttribute(attribute, Core::AttributeValue(from.GetValueFor(attribute)));
 }
 
-OwnWrite::OwnWrite(const std::string& deviceId) {
+OwnWrite::OwnWrite(const std::string& deviceId, const std::string& how) {
   if (Common::Interruption::ChangesUnderWay() != 0) return;
   m_record.emplace();
-  m_record->ChangedByWrites(deviceId);
+  m_record->ChangedByWrites(deviceId, how);
 }
 
-void OwnWrite::Also(const std::string& deviceId) {
-  if (m_record) m_record->ChangedByWrites(deviceId);
+void OwnWrite::Also(const std::string& deviceId, const std::string& how) {
+  if (m_record) m_record->ChangedByWrites(deviceId, how);
 }
 
 std::vector<std::string> ChangeRecord::Ids(const std::string& text) {

@@ -96,6 +96,9 @@ class ChangeRecord {
   static const char kHowConsoleTextTaken[];
   // The how of a SEP that took every piece of a firmware image.
   static const char kHowSepFirmwareTaken[];
+  // The start of the how of a device that now has another name (a logical
+  // drive renumbered): the name it has now follows.
+  static const char kHowRenamedTo[];
   // What a step changed (the words are the command line's).
   static const char kWhatBootVolumes[];       // the controller's boot volumes
   static const char kWhatSignatureBlocks[];   // a volume's boot and partition signatures
@@ -129,7 +132,8 @@ class ChangeRecord {
   // told as left as it was while it took none. Where a record made after
   // this call holds a change, or completed one, that record tells it and
   // this one tells nothing of deviceId.
-  void ChangedByWrites(const std::string& deviceId);
+  // A how, when given, tells the change once it counts.
+  void ChangedByWrites(const std::string& deviceId, const std::string& how = std::string());
 
   // The change is complete (or its owner undid it): forgets every step,
   // undoing nothing.
@@ -178,6 +182,7 @@ class ChangeRecord {
   // completed before the call.
   struct ByWrites {
     std::string deviceId;
+    std::string how;
     unsigned writesBefore;
     std::size_t completedBefore;  // the changes completed records told
   };
@@ -201,11 +206,12 @@ class ChangeRecord {
 // nothing: that change tells it.
 class OwnWrite {
  public:
-  explicit OwnWrite(const std::string& deviceId);
+  // how, when given, tells the change (ChangeRecord::ChangedByWrites).
+  explicit OwnWrite(const std::string& deviceId, const std::string& how = std::string());
   OwnWrite(const OwnWrite&) = delete;
   OwnWrite& operator=(const OwnWrite&) = delete;
   // Another device the same write changes.
-  void Also(const std::string& deviceId);
+  void Also(const std::string& deviceId, const std::string& how = std::string());
 
  private:
   std::optional<ChangeRecord> m_record;
