@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
 #include "operations/encryption/encryption.h"
@@ -59,8 +60,10 @@ Common::shared_ptr<Core::Capability> KeyNameClass() {
   return key;
 }
 
-// The request, and the bad-key reason only when the controller itself
-// refused it while a key was given.
+// The request of one controller, and the bad-key reason only when the
+// controller itself refused it while a key was given: on any failure, a
+// command that aborted (fault "abortedFunctions":[18]) would call the right
+// key bad.
 void ReturnToFactory(Encryption& encryption, const std::string& key, Core::OperationReturn& result) {
   Core::OperationReturn command(Ret::ATTR_VALUE_STATUS_SUCCESS);
   encryption.ReturnToFactory(key, command);
@@ -83,10 +86,16 @@ class WriteSetEncryptionReturnToFactoryFilter : public Core::Filter {
     bool encrypted = false, transforming = false;
     for (const Common::shared_ptr<Core::Device>& drive : FindLogicalDrives(device)) {
       encrypted = encrypted || IsEncrypted(drive);
-      transforming = transforming || drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING) ||
-                     drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT) ||
-                     drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING) ||
-                     drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING);
+      transforming =
+          transforming ||
+          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
+                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
+          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
+                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
+          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
+                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
+          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
+                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE);
     }
     if (encrypted && !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport) {
       return result.SetUnavailableReason(
@@ -162,8 +171,9 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
     if (it->first == ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
       ids.push_back(it->second.second.GetText());
   }
-  // Every id names an offered controller before the first request goes
-  // out, so that a mistyped id never leaves the set half returned.
+  // Every id names an offered controller (one with a crypto-officer
+  // password) before the first request goes out: skipped, a mistyped id
+  // would leave its controller unreturned under a success.
   const Core::DeviceFinder::DeviceList controllers = FindControllers(root.GetSelf());
   std::vector<Common::shared_ptr<Core::Device>> chosen;
   for (const std::string& id : ids) {
@@ -181,9 +191,10 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
     }
     chosen.push_back(match);
   }
+  // Each request's own outcome, without a bad-key reason of its own.
   for (const Common::shared_ptr<Core::Device>& controller : chosen) {
     Encryption encryption(controller);
-    ReturnToFactory(encryption, key, result);
+    encryption.ReturnToFactory(key, result);
     if (!result.IsSuccess()) break;
   }
   Common::SecureClear(key);

@@ -168,24 +168,31 @@ TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOther
   }
 }
 
-TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreRefusedUnsent) {
-  // Slot 2 takes 1 to 10 retries and intervals of 1 to 60.
-  const Arguments cases[] = {
-      {{kCacheEnable, kCacheOn}, {kAttempts, "5abc"}},
-      {{kCacheEnable, kCacheOn}, {kAttempts, ""}},
-      {{kCacheEnable, kCacheOn}, {kAttempts, "11"}},
-      {{kCacheEnable, kCacheOn}, {kAttempts, "-1"}},
-      {{kCacheEnable, kCacheOn}, {kInterval, "0"}},
-      {{kCacheEnable, kCacheOn}, {kInterval, "65597"}},
-      {{kCacheEnable, "on"}},
+TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreTheControllersToRefuse) {
+  // Slot 2 takes 1 to 10 retries and intervals of 1 to 60: a number out of
+  // them is sent and refused; mistyped text, or a number no 16-bit field
+  // holds, is refused unsent.
+  const struct {
+    Arguments arguments;
+    const char* status;
+    std::vector<int> writes;
+  } cases[] = {
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "5abc"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "11"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "-1"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kInterval, "0"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
+      {{{kCacheEnable, kCacheOn}, {kInterval, "65597"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, "on"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
   };
   LogIn(2, kCrypto2);
   const std::string before = SavedText();
-  for (const Arguments& arguments : cases) {
-    SCOPED_TRACE(arguments.back().first + "=" + arguments.back().second);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back().first + "=" + c.arguments.back().second);
+    LogIn(2, "");
     Operations::WriteSetEncryptionLocalKEKCache operation;
-    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", StatusOf(Visit(operation, 2, arguments)));
-    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(c.status, StatusOf(Visit(operation, 2, c.arguments)));
+    EXPECT_EQ(c.writes, EncryptionWrites());
     EXPECT_EQ(before, SavedText());
   }
 }
