@@ -188,8 +188,12 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
        "ctrl slot=1 import masterkey=abcdefghijabcdefghijabcdefghij1234 user=crypto password=Crypto#Lab1",
        "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: 32",
        kGenericFailure},
-      {"encryption-lab.json", -1, json(), "ctrl slot=1 recoverpassword answer=wrong password=Newpass#1234",
-       "Invalid parameters. \"answer\" - The value entered contains less than the minimum number of chars: 16",
+      // An answer over its 64-byte field (a short one is the controller's
+      // to judge, and costs an attempt).
+      {"encryption-lab.json", -1, json(),
+       "ctrl slot=1 recoverpassword answer=wrong-answer-wrong-answer-wrong-answer-wrong-answer-wrong-answer-x "
+       "password=Newpass#1234",
+       "Invalid parameters. \"answer\" - The value entered contains more than the maximum number of chars: 64",
        "The controller refused the password recovery request"},
       // The encryption status read refused before the login: no password
       // is said to be wrong, and no count is left blank.
