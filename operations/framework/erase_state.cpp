@@ -37,6 +37,9 @@ bool ChangeDriveEraseWord(BMICDevice& device, EraseTarget target, std::uint16_t 
     Fail(result, Ret::ATTR_VALUE_STATUS_FAILURE);
     return false;
   }
+  // Both arrays go as 0 but for the target: sent back as sensed, the word
+  // of another drive under erase (state 2, erasing) would read as a request
+  // to stop that drive's erase.
   physical.Clear();
   logical.Clear();
   if (target.logicalDrive)
