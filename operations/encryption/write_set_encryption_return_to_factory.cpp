@@ -16,7 +16,6 @@
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
-#include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
 #include "operations/encryption/encryption.h"
@@ -83,20 +82,8 @@ class WriteSetEncryptionReturnToFactoryFilter : public Core::Filter {
                                   AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE)) {
       return result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
     }
-    bool encrypted = false, transforming = false;
-    for (const Common::shared_ptr<Core::Device>& drive : FindLogicalDrives(device)) {
-      encrypted = encrypted || IsEncrypted(drive);
-      transforming =
-          transforming ||
-          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
-                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
-          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
-                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
-          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
-                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
-          drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
-                                   LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE);
-    }
+    const EncryptionDetail::DriveFacts facts = EncryptionDetail::ReadDriveFacts(device);
+    const bool encrypted = facts.encrypted, transforming = facts.transforming;
     if (encrypted && !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport) {
       return result.SetUnavailableReason(
           Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE);
