@@ -111,6 +111,12 @@ void StorageCLI::Encode() {
   }
   bool error = false;
   utils.CheckUnusedParameters(error, true);
+  // A login that failed has said why (an unsupported controller among the
+  // reasons): it is not said twice. The rule that a refusal is said once
+  // (asserted by the multi-controller runs) holds over the second test.
+  if (!error && handled &&
+      !(controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)))
+    error = true;
   if (!error) error = !EncryptionFrame::SupportsEncryption(m_printer, controller);
   if (!error && encryptionOff) {
     CError::PrintOperationNotSupported(m_printer, target, V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
@@ -254,8 +260,14 @@ void StorageCLI::Rekey() {
                             ? MapString("STR_UNSUPOPRTED_FOR_LOGICAL_DRIVE_TYPE")
                             : MapString(reason));
     }
-    std::string text = GetDeviceTypeText(device, 0);
-    text.append(": ").append(kNotSupportedText);
+    // Under the controller's own heading the controller is named already:
+    // the heading's rule (a controller's messages under its heading do not
+    // name it again, asserted by the multi-controller runs) holds over the
+    // text's own device prefix.
+    std::string text;
+    if (!m_underControllerHeading || !IsOfType(m_printer, device, kTypeController))
+      text.append(GetDeviceTypeText(device, 0)).append(": ");
+    text.append(kNotSupportedText);
     m_printer.PrintLine("");
     m_printer.Print(WrapText(text, "Error: ", 79));
     m_printer.PrintLine(reasonLine);

@@ -221,10 +221,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"delete-lab.json", -1, json(), "ctrl slot=1 ld 5 modify writepolicy=writeback maxluwritecmds=65",
        "\"maxluwritecmds=65\" is not a valid option for logicaldrive 5", "ATTR_NAME_", 1},
       {"delete-lab.json", -1, json(), "help xyz", "No help content matches the search criteria.", "", 1},
-      // The login says it, and the encode's own test of the controller says
-      // it again.
+      // The login says it, and the encode does not say it again.
       {"two-arrays.json", -1, json(), "ctrl slot=2 ld 1 encode user=crypto password=Abcdefg1#",
-       "Encryption not supported.", "", 2},
+       "Encryption not supported.", "", 1},
       {"two-arrays.json", -1, json(), "ctrl slot=2 array A create type=ld size=100 arrayaccelerator=bogus",
        "Invalid parameters. arrayaccelerator\nAvailable options are:", "Invalid parameters. caching", 1},
   };

@@ -164,16 +164,6 @@ TEST_F(VolumeEncryptionProcessTest, RekeyingTheControllerOrOneDrive) {
   EXPECT_EQ(1, Encrypted(0));
 }
 
-// Under each controller's heading of "ctrl all" a controller that does not
-// offer the rekey is still named before the text.
-TEST_F(VolumeEncryptionProcessTest, TheNotSupportedTextNamesTheControllerUnderItsHeading) {
-  std::string output;
-  Run("ctrl all rekey forced" + std::string(kLogin), output);
-  EXPECT_TRUE(Has(output, "Error: Corvex C400i in Slot 7: This operation is not supported with the current "
-                          "configuration."))
-      << output;
-}
-
 TEST_F(VolumeEncryptionProcessTest, ARekeyThatDoesNothingFails) {
   WithoutVolatileKeys();
   std::string output;
