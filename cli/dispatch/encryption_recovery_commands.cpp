@@ -201,7 +201,9 @@ void StorageCLI::RecoverPassword() {
                                            answer, "answer"))
     return;
   // Only an answer the controller checked costs an attempt: a request it
-  // refused before any check is that refusal, not a wrong answer.
+  // refused before any check is that refusal, not a wrong answer. Told as
+  // "Invalid crypto recovery answer.", the right answer refused unchecked
+  // (fault "abortedFunctions":[22]) would be called wrong.
   const bool checked = !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||
                        attemptsBefore.empty() ||
                        target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) != attemptsBefore;

@@ -77,35 +77,12 @@ std::vector<std::string> OfferedDrives(const DevicePtr& array, const Common::sha
   return ids;
 }
 
-// The question before data is discarded: an array names every logical
-// drive of it that would lose its data.
-std::string DataLossQuestion(CLIPrinter& printer, const StorageUTILS::SelectedDevices& selected) {
-  std::string names;
-  for (const auto& entry : selected) {
-    const DevicePtr& array = entry.first;
-    if (!IsOfType(printer, array, kTypeArray) || !array->HasOperation(V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE))
-      continue;
-    const auto operation = array->GetOperation(V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
-    if (!operation) continue;
-    for (const std::string& id : OfferedDrives(array, operation)) {
-      Core::DeviceFinder finder(array);
-      finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, id));
-      const DevicePtr drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-      if (!drive) continue;
-      if (!names.empty()) names.append(", ");
-      names.append(GetLogicalDriveDisplayName(drive, 0));
-    }
-  }
-  if (names.empty()) return kDataLossQuestion;
-  std::string question("All data on these logical drives will be lost: ");
-  question.append(names).append(". Continue? (y/n)");
-  return question;
-}
-
 // A controller whose encryption is off has no volume keys to make or
 // renew: the account given is not tried on it, so that no login attempt of
 // it is spent, and the command's operation then says why it is not
-// offered. True, with the account taken out of the parameters (its
+// offered (told "Not logged in" instead, after a login never tried, the
+// password given would seem refused and the reason, encryption off, go
+// unsaid). True, with the account taken out of the parameters (its
 // password wiped), when that is so.
 bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller) {
   if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE))
@@ -135,7 +112,8 @@ void StorageCLI::Encode() {
   bool error = false;
   utils.CheckUnusedParameters(error, true);
   // A login that failed has said why (an unsupported controller among the
-  // reasons): it is not said twice.
+  // reasons): it is not said twice. The rule that a refusal is said once
+  // (asserted by the multi-controller runs) holds over the second test.
   if (!error && handled &&
       !(controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)))
     error = true;
@@ -164,7 +142,7 @@ void StorageCLI::Encode() {
     if (!handled) CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
   }
   if (!error && preserve == "no" && !forced)
-    ConfirmUnlessForced(error, false, DataLossQuestion(m_printer, utils.m_selectedDevices));
+    ConfirmUnlessForced(error, false, kDataLossQuestion);
   if (!error && !IsOfType(m_printer, target, kTypeLogicalDrive) && !IsOfType(m_printer, target, kTypeArray)) {
     CError::PrintError(m_printer, kNotALogicalDrive, "", 1);
     error = true;
@@ -263,7 +241,10 @@ void StorageCLI::Rekey() {
           names.CheckChangeReturn(m_printer, result, "rekeyed");
         } else {
           // The controller is read again before its failure is told; the
-          // failure is the command's own, whatever the device.
+          // failure is the command's own, whatever the device: told "No
+          // encrypted volumes" for any but an encrypted logical drive, a
+          // controller with encrypted volumes whose rekey command failed
+          // (fault "abortedFunctions" on the rekey) would be said to have none.
           EncryptionFrame::Reread(owner);
           CMFacade(m_printer).CheckOperationReturnWithReason(result);
         }
@@ -279,7 +260,10 @@ void StorageCLI::Rekey() {
                             ? MapString("STR_UNSUPOPRTED_FOR_LOGICAL_DRIVE_TYPE")
                             : MapString(reason));
     }
-    // Under the controller's own heading the controller is named already.
+    // Under the controller's own heading the controller is named already:
+    // the heading's rule (a controller's messages under its heading do not
+    // name it again, asserted by the multi-controller runs) holds over the
+    // text's own device prefix.
     std::string text;
     if (!m_underControllerHeading || !IsOfType(m_printer, device, kTypeController))
       text.append(GetDeviceTypeText(device, 0)).append(": ");
@@ -290,7 +274,8 @@ void StorageCLI::Rekey() {
     if (failed) break;
   }
   // A command that rekeyed nothing has failed, even when each device only
-  // lacked the operation.
+  // lacked the operation: with the block alone, "ctrl slot=3 rekey forced"
+  // on a controller without encrypted volumes would exit 0, nothing done.
   if (!rekeyed && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
   WipeCommandSecrets();
 }

@@ -189,8 +189,12 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
        "ctrl slot=1 import masterkey=abcdefghijabcdefghijabcdefghij1234 user=crypto password=Crypto#Lab1",
        "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: 32",
        kGenericFailure},
-      {"encryption-lab.json", -1, json(), "ctrl slot=1 recoverpassword answer=wrong password=Newpass#1234",
-       "Invalid parameters. \"answer\" - The value entered contains less than the minimum number of chars: 16",
+      // An answer over its 64-byte field (a short one is the controller's
+      // to judge, and costs an attempt).
+      {"encryption-lab.json", -1, json(),
+       "ctrl slot=1 recoverpassword answer=wrong-answer-wrong-answer-wrong-answer-wrong-answer-wrong-answer-x "
+       "password=Newpass#1234",
+       "Invalid parameters. \"answer\" - The value entered contains more than the maximum number of chars: 64",
        "The controller refused the password recovery request"},
       // The encryption status read refused before the login: no password
       // is said to be wrong, and no count is left blank.
@@ -221,6 +225,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       // The value as typed, never the long form of a command word.
       {"reshape-lab.json", -1, json(), "ctrl slot=0 ld 4 modify raid=50 numberparitygroups=x forced",
        "\"numberparitygroups=x\" is not a valid option for logicaldrive 4", "numberparitygroups=exit", 1},
+      // The login says it, and the encode does not say it again.
+      {"two-arrays.json", -1, json(), "ctrl slot=2 ld 1 encode user=crypto password=Abcdefg1#",
+       "Encryption not supported.", "", 1},
       {"two-arrays.json", -1, json(), "ctrl slot=2 array A create type=ld size=100 arrayaccelerator=bogus",
        "Invalid parameters. arrayaccelerator\nAvailable options are:", "Invalid parameters. caching", 1},
   };

@@ -174,15 +174,15 @@ class CryptoEraseOfAHiddenDriveTest : public CryptoEraseOperationTest {
       : CryptoEraseOperationTest([](json& topology) { Drive(topology)["details"]["hidden"] = true; }) {}
 };
 
-TEST_F(CryptoEraseOfAHiddenDriveTest, ADriveHiddenBeforeStaysHidden) {
+TEST_F(CryptoEraseOfAHiddenDriveTest, ADriveHiddenBeforeIsShownOnceErased) {
   ASSERT_TRUE(Erase().IsSuccess());
   EXPECT_EQ(kWholeErase, Steps());
   const auto writes = DataOf(0x51);
   ASSERT_EQ(2u, writes.size());
   EXPECT_EQ(0x02, writes[0][kBiosDisableFlag] & 0x02);
-  EXPECT_EQ(0x02, writes[1][kBiosDisableFlag] & 0x02);
+  EXPECT_EQ(0x00, writes[1][kBiosDisableFlag] & 0x02);
   json saved = Saved();
-  EXPECT_TRUE(Drive(saved)["details"].value("hidden", false));
+  EXPECT_FALSE(Drive(saved)["details"].value("hidden", false));
   EXPECT_FALSE(Drive(saved).contains("blocks"));
 }
 

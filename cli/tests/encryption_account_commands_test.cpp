@@ -86,14 +86,22 @@ TEST_F(EncryptionAccountCommandsTest, AWrongPasswordCostsOneAttemptAndSaysSo) {
   EXPECT_EQ(4, Engine(1)["cryptoAttempts"]);
 }
 
-TEST_F(EncryptionAccountCommandsTest, PasswordsOutsideTheLimitsAreNeverSent) {
-  for (const char* password : {"Short1!", "Crypto#Lab1-and-more"}) {
+// A short password is the controller's to refuse, and costs an attempt;
+// one longer than the 16-byte field is never sent (cut, the right
+// password followed by anything would log in).
+TEST_F(EncryptionAccountCommandsTest, OnlyPasswordsOverTheFieldAreNeverSent) {
+  const struct {
+    const char* password;
+    int attempts;
+  } cases[] = {{"Short1!", 4}, {"Crypto#Lab1-and-more", 5}};
+  for (const auto& c : cases) {
+    SetUp();
     std::string output;
-    EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=crypto", std::string("password=") + password}, output))
-        << password;
+    EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=crypto", std::string("password=") + c.password}, output))
+        << c.password;
     EXPECT_NE(std::string::npos, output.find(kInvalidPassword)) << output;
-    EXPECT_EQ(std::string::npos, output.find(password)) << output;
-    EXPECT_EQ(5, Engine(1)["cryptoAttempts"]) << password;
+    EXPECT_EQ(std::string::npos, output.find(c.password)) << output;
+    EXPECT_EQ(c.attempts, Engine(1)["cryptoAttempts"]) << c.password;
   }
 }
 

@@ -104,6 +104,11 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
       slot2, Config::ATTR_NAME_NEW_PASSWORD, std::string(33, 'B') + "#1b");
   EXPECT_TRUE(tooLong.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
   EXPECT_EQ(0u, counters.EncryptionCommands(25, true));
+  // A short one is the controller's to judge: it is sent, as typed.
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionBootPassword>(slot2, Config::ATTR_NAME_NEW_PASSWORD, "Ab1#")
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(25, true));
   counters.Reset();
   Core::OperationReturn refused = Perform<Operations::WriteSetEncryptionEnableBootPassword>(
       slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE");
@@ -116,16 +121,17 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
   EXPECT_EQ(4u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
   slot2->Refresh();
-  // Suspended now: only the resume is offered, and taken.
+  // Suspended now: the state offers only the resume, yet a suspend asked is
+  // sent as asked, and the controller refuses it; the resume is taken.
   EXPECT_FALSE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
                    slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
                    Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND)
                    .IsSuccess());
+  EXPECT_EQ(2u, counters.EncryptionCommands(28, true));
   EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
                   slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
                   Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME)
                   .IsSuccess());
-  EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
   EXPECT_EQ(1u, counters.EncryptionCommands(29, true));
   EXPECT_EQ(0u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
 

@@ -116,6 +116,13 @@ TEST_F(EncryptionFactoryOperationsTest, ChosenControllersInOrderAndOnlyARefusedK
                                          Config::ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK));
   EXPECT_EQ(1u, counters.EncryptionCommands(18, true));
   EXPECT_EQ(slot1, Engine(1));
+  // From the root the refusal keeps the request's own attributes alone.
+  const Core::OperationReturn wrongKeyFromRoot = Perform<Operations::WriteClearEncryptionModeServer>(
+      Root(), {{Dev::ATTR_NAME_UNIQUE_ID, Id(1)}, {Config::ATTR_NAME_KEK_NAME, "Wrong#Key#Lab01"}});
+  EXPECT_FALSE(wrongKeyFromRoot.IsSuccess());
+  EXPECT_FALSE(wrongKeyFromRoot.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(2u, counters.EncryptionCommands(18, true));
+  EXPECT_EQ(slot1, Engine(1));
   const Core::OperationReturn aborted = Perform<Operations::WriteSetEncryptionReturnToFactory>(
       Slot(4), {{Config::ATTR_NAME_KEK_NAME, "Remote#Key#Lab04"}});
   EXPECT_FALSE(aborted.IsSuccess());

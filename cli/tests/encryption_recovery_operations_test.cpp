@@ -112,17 +112,15 @@ TEST_F(EncryptionRecoveryOperationsTest, RecoveryTextsAreCheckedBeforeTheControl
   EXPECT_TRUE(Engine()["recoveryAnswer"].is_object());
   EXPECT_EQ("", RunCommand("controller slot=1 logout"));
 
-  // Recovering: an answer outside 16 to 64 bytes or a new password outside
-  // the rule (a 20-byte one included) is refused unsent and costs nothing.
+  // Recovering: an answer over its 64 bytes or a new password over its 16
+  // is refused unsent and costs nothing (cut, the answer's first 64 bytes
+  // would open the account, the password set would not be the one given).
   const struct {
     std::string answer, password;
     const char* argument;
   } refusedRecovery[] = {
-      {std::string(15, 'a'), "New#Crypto1", Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER},
       {std::string(65, 'a'), "New#Crypto1", Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER},
       {kAnswer, "New#Crypto1New#Cryp", Config::ATTR_NAME_NEW_PASSWORD},
-      {kAnswer, "newcrypto#1", Config::ATTR_NAME_NEW_PASSWORD},
-      {kAnswer, "N#c1", Config::ATTR_NAME_NEW_PASSWORD},
   };
   for (const auto& c : refusedRecovery) {
     counters.Reset();
@@ -133,21 +131,26 @@ TEST_F(EncryptionRecoveryOperationsTest, RecoveryTextsAreCheckedBeforeTheControl
     EXPECT_EQ(0u, counters.EncryptionCommands(22, true)) << c.password;
     EXPECT_EQ(5, Engine()["cryptoAttempts"]) << c.password;
   }
-  // A wrong answer is one request and one attempt; nobody is logged in.
-  counters.Reset();
-  EXPECT_FALSE(Perform<Operations::WriteSetEncryptionRecoverPassword>(
-                   slot1, {{Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, "Red-Harbour-1977"},
-                           {Config::ATTR_NAME_NEW_PASSWORD, "New#Crypto1"}})
-                   .IsSuccess());
-  EXPECT_EQ(1u, counters.EncryptionCommands(22, true));
-  EXPECT_EQ(0u, counters.EncryptionCommands(20, true));
-  EXPECT_EQ(4, Engine()["cryptoAttempts"]);
-  EXPECT_FALSE(Encryption(slot1).IsLoggedIn());
-  // The right one: the check, then the login with the new password.
+  // A wrong answer, a short one too (the controller judges it), is one
+  // request and one attempt; nobody is logged in.
+  int attempts = 5;
+  for (const std::string& wrong : {std::string("Red-Harbour-1977"), std::string(15, 'a')}) {
+    counters.Reset();
+    EXPECT_FALSE(Perform<Operations::WriteSetEncryptionRecoverPassword>(
+                     slot1, {{Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, wrong},
+                             {Config::ATTR_NAME_NEW_PASSWORD, "New#Crypto1"}})
+                     .IsSuccess());
+    EXPECT_EQ(1u, counters.EncryptionCommands(22, true)) << wrong;
+    EXPECT_EQ(0u, counters.EncryptionCommands(20, true)) << wrong;
+    EXPECT_EQ(--attempts, Engine()["cryptoAttempts"]) << wrong;
+    EXPECT_FALSE(Encryption(slot1).IsLoggedIn()) << wrong;
+  }
+  // The right one: the check, then the login with the new password. The
+  // new password is not held to the rule here: the controller judges it.
   counters.Reset();
   EXPECT_TRUE(Perform<Operations::WriteSetEncryptionRecoverPassword>(
                   slot1, {{Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, kAnswer},
-                          {Config::ATTR_NAME_NEW_PASSWORD, "New#Crypto1"}})
+                          {Config::ATTR_NAME_NEW_PASSWORD, "newcrypto#1"}})
                   .IsSuccess());
   EXPECT_EQ(1u, counters.EncryptionCommands(22, true));
   EXPECT_EQ(1u, counters.EncryptionCommands(20, true));

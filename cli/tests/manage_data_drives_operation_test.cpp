@@ -362,6 +362,35 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   EXPECT_EQ("ATTR_NAME_UNIQUE_ID", missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
 }
 
+// A replacement's drives are walked to the last named one, and the last
+// refusal met is the result; nothing is made or marked.
+TEST_F(ManageDataDrivesTest, AReplacementTellsTheLastRefusalOfItsDrives) {
+  const struct {
+    std::vector<std::string> drives;
+    const char* status;
+    const char* reason;
+  } cases[] = {
+      {{"1I:1:13", "9I:9:9", "1I:1:16", "1I:1:8"}, Ret::ATTR_VALUE_STATUS_FAILURE,
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE"},
+      {{"1I:1:13", "1I:1:8", "9I:9:9"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drives.size());
+    const Core::OperationReturn result =
+        Perform("B", OperationHandle(new Operations::WriteReplaceArray()),
+                {{"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}}, c.drives);
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON")) << Describe(result);
+    EXPECT_TRUE(SentWrites().empty());
+    EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED",
+              Change::FindDrive(Controller(), IdAt("1I:1:13"))->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+  }
+}
+
 // 1I:1:12 holds half of what each drive of B holds: growing B by it asks
 // for B's whole size per drive, and the drives are size-tested before the
 // type is looked at.

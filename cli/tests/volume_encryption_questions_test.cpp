@@ -68,9 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"NoKeepsTheDrive", "controller slot=1 logicaldrive 2 encode preservedata=no", false, kDataLoss, 0, "", ""},
         Case{"YesDiscardsItsData", "controller slot=1 logicaldrive 2 encode preservedata=no", true, kDataLoss, 0, "", "8"},
-        Case{"AnArrayNamesEachDrive", "controller slot=1 array B encode preservedata=no", false,
-             "All data on these logical drives will be lost: logicaldrive 2, logicaldrive 4. Continue? (y/n)", 0, "",
-             ""},
+        Case{"AnArrayIsAskedTheSameQuestion", "controller slot=1 array B encode preservedata=no", false, kDataLoss, 0,
+             "", ""},
         Case{"TheQuestionComesBeforeTheTarget", "controller slot=1 encode preservedata=no", true, kDataLoss, 1,
              "The specified target must be a logicaldrive.", ""},
         Case{"NoRekeysNothing", "controller slot=1 rekey", false, kRekey, 0, "", ""}),

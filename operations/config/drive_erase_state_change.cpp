@@ -76,8 +76,8 @@ bool IsLogicalDrive(const Core::Device& device) {
   return device.HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
 }
 
-// The request to leave the erase state in the drive's word, then for a
-// logical drive its erase mark cleared.
+// UpdateDriveEraseState: the request to leave the erase state in the
+// drive's word, then for a logical drive its erase mark cleared.
 Core::OperationReturn LeaveEraseState(Core::Device& drive, BMICDevice& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const bool logical = IsLogicalDrive(drive);

@@ -37,7 +37,8 @@ void SendKtvmMode(Schema::TapeDrive& drive, bool on, Core::OperationReturn& resu
 }
 
 // Offers the write only in the KTVM state it changes (wanted); a drive
-// without KTVM offers neither write.
+// without KTVM offers neither write. One class serves
+// WriteEnableKTVMModeFilter and WriteDisableKTVMModeFilter.
 class KtvmModeFilter : public Core::Filter {
  public:
   KtvmModeFilter(const char* wanted, const char* otherwise) : m_wanted(wanted), m_otherwise(otherwise) {}
@@ -78,8 +79,10 @@ Core::OperationReturn WriteEnableKTVMMode::visit(Schema::TapeDrive& drive) {
   const Common::shared_ptr<Core::Device> root = Core::FindModRootAbove(drive.GetParent());
   if (root) {
     // The tool's operation sets record the KTVM writes without attaching
-    // them to the tape drives, so the drives to switch off are the tape
-    // drives that the disable's own filter offers it to.
+    // them to the tape drives (the operation set, which registers them,
+    // holds over a route through a tape drive's listed operations), so the
+    // drives to switch off are the tape drives that the disable's own
+    // filter offers it to.
     Core::DeviceFinder finder(root);
     finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                         Core::AttributeValue(TD::ATTR_VALUE_TYPE_TAPE_DRIVE)));

@@ -464,8 +464,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   m_volumeVisible = (r.bBIOSDisableFlag & kHiddenBit) != 0 ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
                                                            : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
   m_raid = raid;
-  m_stripeSize = GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
-  m_sectors = GetArgument(LD::ATTR_NAME_SECTORS);
+  // A caching drive's strip is not its argument's: its record holds the
+  // fixed strip and sectors it is made with (a redo of it is refused below).
+  m_stripeSize = m_isCaching ? std::string("ATTR_VALUE_STRIPE_SIZE_128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
+  m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
   m_useableBlocks = std::to_string(volumeBlocks);
   m_arrayAccelerator = HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) ? GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR)
                                                                      : std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);

@@ -148,7 +148,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
                                         std::uint16_t sensed);
 
  protected:
-  bool m_isCaching = false;
+  bool m_isCaching = false;  // m_isCachingLogicalDrive
   bool m_exactSize = false;
   // The drive a caching drive caches: named by ATTR_NAME_PRIMARY_LUN_TO_CACHE
   // when started on the cache array, else the logical drive started on.

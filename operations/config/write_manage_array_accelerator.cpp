@@ -234,6 +234,9 @@ bool ReadRequest(Core::DeviceOperation& operation, const Handle& controller, Req
       const bool takes = wait ? c.HasAttribute(AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM) : FirmwareTakesNoBatteryWriteCache(c);
       const char* on = wait ? AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE : LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED;
       const char* off = wait ? AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_FALSE : LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED;
+      // Refused, not ignored: ignored, "wait for cache room" asked of a
+      // controller without it (or a mistyped value) would end in success
+      // with nothing set.
       if (!takes || action != Core::DeviceOperation::ACTION_EXPLICIT || (value != on && value != off)) {
         refused = name;
         return false;

@@ -131,6 +131,9 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
   } else if (target == A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT) {
     acceleratorOn = HasArgumentAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
   } else {
+    // A refused mode changes nothing: marked before the refusal,
+    // "ATTR_VALUE_ACCELERATION_MODE_SOMETIMES" would leave an accelerated
+    // array marked independent.
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, A::ATTR_NAME_ACCELERATION_MODE, result);
     return result;
   }
@@ -156,7 +159,9 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
 
   if (ioPath) {
     // A cached primary volume would keep its SSD cache beside the bypass;
-    // its pair is not taken apart here: refused, nothing sent.
+    // its pair is not taken apart here: refused, nothing sent (taken apart,
+    // the cache drives of the caching array, which nobody named, would be
+    // destroyed by a performer that skipped the filter).
     if (HasCachedPrimary(self)) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       return result;
@@ -175,7 +180,10 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
       });
   }
   Schema::Array* transport = &array;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
+  // From independent to independent only the accelerator choice is sent:
+  // no drive's record changes.
+  const std::size_t records = !current && !ioPath ? 0 : numbers.size();
+  for (std::size_t i = 0; i < records; ++i) {
     const std::uint16_t number = numbers[i];
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
     // A drive whose record cannot be read is not left behind in the old

@@ -295,7 +295,12 @@ CapHandle OfferedBelow(const CapHandle& root, const char* moveType, const char* 
 // of one interface and as many as the source array has data drives. A
 // drive the tree does not offer (a data drive of an array, a spare, a
 // drive of unknown size) and a device number that is not a number the
-// drive map holds refuse the whole list: nothing is created.
+// drive map holds refuse the whole list: nothing is created. Skipped, a
+// named drive without a number would leave the array made of fewer drives
+// than named; read as 8 bits, drive 300 would be taken for drive 44; and
+// the drive goes with its blocks as they lie, so a RAID 5 of four drives
+// put on three ("drives=1I:1:8,1I:1:9,1I:1:10" for ld 2 on move-lab) would
+// no longer match its stripes.
 Core::OperationReturn ChooseNewArrayDrives(const std::vector<std::string>& ids, const CapHandle& tree,
                                            const Places& at, PhysicalDriveMap& map, std::string& interface,
                                            std::vector<Handle>& chosen) {
@@ -330,7 +335,10 @@ Core::OperationReturn ChooseNewArrayDrives(const std::vector<std::string>& ids, 
 // array's plan closes the gap it left, unless it was the source's last
 // logical drive. Only a target the move's own tree offers is taken; a new
 // array made for the move leaves the tree again when the move fails, and
-// its drives become data drives only once the move is committed.
+// its drives become data drives only once the move is committed: the new
+// array is the tool's own model until the commit, and kept after a failed
+// one the tree would show an array, and data drives, the controller never
+// made.
 Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))
@@ -388,7 +396,7 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
   Common::TryStringToNumberStrict(at.owner->GetValueFor(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT), controllerDrives);
   {
     VirtualLogicalDrive record(self);
-    record.AddDrives(source->GetDataDriveMap(), controllerDrives);
+    record.AddDrives(source->GetDataDriveMap(), controllerDrives);  // VirtualLogicalDrive::SetMoveSource
     VirtualArrayFactory::ScopedModel plan(target);
     if (!plan->IsValid()) return undo(Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE));
     plan->AddLogicalDrive(record, true);

@@ -50,30 +50,44 @@ CapHandle OfferedBelow(const CapHandle& tree, const char* type, const char* para
 
 // The new array's drives: each one the tree offers in its group, all of
 // one group, each with a device number the drive map holds, as many as
-// the array has data drives. Any other drive refuses the whole list.
+// the array has data drives. Any other drive refuses the whole list; the
+// walk goes on to the last named drive, and the last refusal met is the
+// result. Drives are marked as data drives only once the new array holds
+// them: marked as walked, "drives=" of a SAS and a SATA drive would leave
+// the SAS drive shown as a data drive of no array. A named drive without a
+// device number is refused, not skipped: skipped, the array would be made
+// of fewer drives than named.
 Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHandle& tree, const Handle& owner,
                                    std::uint16_t wanted, PhysicalDriveMap& map, std::string& interface,
                                    std::vector<Handle>& chosen) {
   const CapHandle groups = OfferedBelow(tree, Config::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY, A::ATTR_NAME_INTERFACE);
   const auto invalid = [] { return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID); };
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   std::string group;
   for (const std::string& id : Change::NamedDriveIds(operation)) {
     const Handle drive = Change::FindDrive(owner, id);
-    if (!drive || !IsPhysicalDrive(*drive)) return invalid();
+    if (!drive || !IsPhysicalDrive(*drive)) {
+      result = invalid();
+      continue;
+    }
     const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::string driveGroup = WriteReplaceArray::DriveGroupOf(*drive);
-    // Drives are marked as data drives only once the new array holds them.
-    if (!chosen.empty() && (kind != interface || driveGroup != group))
-      return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    if (!chosen.empty() && (kind != interface || driveGroup != group)) {
+      result = Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+      continue;
+    }
+    if (!Change::Offers(Change::ChildClass(Change::InstanceFor(groups, driveGroup), Dev::ATTR_NAME_UNIQUE_ID), id) ||
+        !Move::AddDriveNumber(*drive, map)) {
+      result = invalid();
+      continue;
+    }
     interface = kind;
     group = driveGroup;
-    if (!Change::Offers(Change::ChildClass(Change::InstanceFor(groups, group), Dev::ATTR_NAME_UNIQUE_ID), id) ||
-        !Move::AddDriveNumber(*drive, map))
-      return invalid();
     chosen.push_back(drive);
   }
+  if (!result.IsSuccess()) return result;
   if (chosen.empty() || chosen.size() != wanted) return invalid();
-  return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  return result;
 }
 
 }  // namespace
@@ -83,7 +97,8 @@ Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHa
 // target's plan, aligned as the target aligns when that still fits each
 // drive and packed otherwise, and commits it. Both plans are released on
 // every path; a new array leaves the tree again when the replacement
-// fails.
+// fails: until the commit it is the tool's own model, and kept the tree
+// would show an array, and data drives, the controller never made.
 Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))

@@ -52,11 +52,12 @@ void Encryption::ResetRoleServices(Core::OperationReturn& result) {
 
 void Encryption::SetRecoveryParams(const std::string& question, const std::string& answer,
                                    Core::OperationReturn& result) {
-  if (HasController(m_controller, result) && FitsField(question, kQuestionWidth, result) &&
-      FitsField(answer, kAnswerWidth, result)) {
+  // The question is a plain text and is cut to its field; the answer is a
+  // secret and must fit (FitsField).
+  if (HasController(m_controller, result) && FitsField(answer, kAnswerWidth, result)) {
     RequestBuffer<SetControllerEncryptionRecoveryParams> request;
     FillCredential(request.Bytes(), 0, 16);
-    request.PutText(20, question);
+    request.PutFirst(20, question, kQuestionWidth);
     request.PutText(276, answer);
     SendRequest(*m_controller, request, result);
   }

@@ -279,9 +279,9 @@ void Encryption::CheckKeyManagerStatus(Core::OperationReturn& result) const {
 }
 
 void Encryption::SetServerName(const std::string& serverName, Core::OperationReturn& result) {
-  if (HasController(m_controller, result) && FitsField(serverName, kServerNameWidth, result)) {
+  if (HasController(m_controller, result)) {
     RequestBuffer<SetControllerEncryptionServerName> request;
-    request.PutText(0, serverName);
+    request.PutFirst(0, serverName, kServerNameWidth);
     SendRequest(*m_controller, request, result);
   }
   TouchLogin();

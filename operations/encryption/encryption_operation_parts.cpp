@@ -65,7 +65,7 @@ Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool e
 // A name longer than the controller keeps is refused rather than sent cut short under a name nobody gave.
 bool KeyNameFits(const std::string& keyName, bool local) {
   const std::size_t maximum = local ? Encryption::kLocalKeyWidth : static_cast<std::size_t>(kRemoteKeyNameMaximum);
-  return !keyName.empty() && keyName.size() <= maximum;
+  return keyName.size() <= maximum;
 }
 
 Core::OperationReturn FailureWithReason(const char* reason) {

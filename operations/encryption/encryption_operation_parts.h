@@ -33,8 +33,9 @@ inline constexpr int kRemoteKeyNameMaximum = 64;
 // as the controller keeps it whole, never cut short). emptyNameIsDefault
 // marks the empty name the default of each.
 Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool emptyNameIsDefault);
-// True when keyName is not empty and fits the key field of its mode:
-// anything else is refused before it is sent, never cut short.
+// True when keyName fits the key field of its mode (an empty name fits:
+// the controller judges it); a longer one is refused before it is sent,
+// never cut short.
 bool KeyNameFits(const std::string& keyName, bool local);
 
 // A fresh failed result carrying only the failure reason.

@@ -1,7 +1,8 @@
 // What the request methods of Encryption share: the request buffer of one
 // encryption command, zero-filled when made and overwritten with zeros on
-// every way out, its little-endian field writers, the text fields that
-// refuse a text longer than the field, and the send of one command.
+// every way out, its little-endian field writers, the text fields (a
+// secret longer than its field is refused, a plain text is cut to it), and
+// the send of one command.
 // Internal to operations/encryption.
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_REQUEST_H_
@@ -43,6 +44,12 @@ class RequestBuffer {
   void PutText(std::size_t offset, const std::string& text) {
     if (!text.empty()) std::memcpy(Bytes() + offset, text.data(), text.size());
   }
+  // The first min(text length, width) bytes of a plain text (a question, a
+  // server name) at offset, without terminator: a longer text is cut.
+  void PutFirst(std::size_t offset, const std::string& text, std::size_t width) {
+    const std::size_t length = text.size() < width ? text.size() : width;
+    if (length != 0) std::memcpy(Bytes() + offset, text.data(), length);
+  }
 
  private:
   typename Command::Request m_buffer;
@@ -59,7 +66,9 @@ bool SendRequest(Schema::ArrayController& controller, RequestBuffer<Command>& re
   return ExecuteAndRecordCommand(command, controller, result) && result.IsSuccess();
 }
 
-// True when every text fits its field. Otherwise result becomes a bare
+// For secrets (passwords, answers, keys): true when the text fits its
+// field. Cut, a longer wrong secret would pass on its first bytes, so a
+// longer one is refused. Otherwise result becomes a bare
 // failure with ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT (when
 // it had not failed already) and nothing may be sent.
 bool FitsField(const std::string& text, std::size_t width, Core::OperationReturn& result);

@@ -65,13 +65,6 @@ class WriteSetEncryptionBootPasswordFilter : public Core::Filter {
   }
 };
 
-// The one action the state operation offers for the controller's state.
-const char* OfferedAction(const Core::Device& controller) {
-  return controller.IsTrue(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD)
-             ? Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME
-             : Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND;
-}
-
 }  // namespace
 
 // ---- Set --------------------------------------------------------------------
@@ -83,9 +76,11 @@ Core::OperationReturn WriteSetEncryptionBootPassword::visit(Schema::ArrayControl
     return result;
   }
   std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
-  // The controller would keep a cut text as the password: refused whole.
-  if (password.size() < static_cast<std::size_t>(kMinimumLength) ||
-      password.size() > static_cast<std::size_t>(kMaximumLength)) {
+  // Only a password longer than its 32-byte field is refused: the
+  // controller would keep its first 32 bytes as the boot password, and the
+  // whole text typed at boot would not unlock it. A short one is the
+  // controller's to refuse.
+  if (password.size() > static_cast<std::size_t>(kMaximumLength)) {
     Common::SecureClear(password);
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
     return result;
@@ -126,10 +121,12 @@ Core::OperationReturn WriteSetEncryptionEnableBootPassword::visit(Schema::ArrayC
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, result);
     return result;
   }
-  // Only the value offered for the present state is taken: any other
-  // text (a removal among them) is refused, unsent.
+  // Suspend and resume are sent whatever the present state. Any other text
+  // is refused, unsent: read as a resume, ATTR_VALUE_..._ACTION_REMOVE would
+  // resume a password that the caller asked to remove.
   const std::string action = GetArgument(Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION);
-  if (action != OfferedAction(controller)) {
+  if (action != Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND &&
+      action != Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, result);
     return result;
   }

@@ -4,12 +4,12 @@
 //
 //   WriteSetEncryptionBootPassword        sets or changes it
 //                                         (ATTR_NAME_NEW_PASSWORD, 8 to 32
-//                                         bytes; a text outside the limits
+//                                         bytes published; a text over 32
 //                                         is refused, unsent)
 //   WriteSetEncryptionEnableBootPassword  suspends or resumes it
 //                                         (ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION:
-//                                         only the one value the controller's
-//                                         state offers is taken)
+//                                         the state offers one value; suspend
+//                                         and resume are sent as asked)
 //   WriteSetEncryptionRemoveBootPassword  removes it; the one of the three
 //                                         a locked controller still offers
 //

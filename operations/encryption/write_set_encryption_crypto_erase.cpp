@@ -146,12 +146,14 @@ Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive&
   encryption.EncodeLogicalDriveDiscardingData(Schema::LogicalDrive::GetDriveNumber(drive), result);
   if (offline) return result;
 
-  // Shown again as it was sensed before the erase, also when the erase was
-  // refused: then its data are still there, and the refusal is reported.
+  // Erased, the drive is shown to the host (its hidden bit cleared, also
+  // where it was hidden before). A refused erase is a change that failed
+  // midway: the bit goes back as sensed, for left set, a drive whose data
+  // are all still there (fault "abortedFunctions":[16]) would stay hidden.
   const bool wasHidden = (sensedFlag & kHiddenBit) != 0;
   std::uint8_t ignored = 0;
   if (result.IsSuccess()) {
-    WriteHiddenBit(drive, controller, wasHidden, ignored, result);
+    WriteHiddenBit(drive, controller, false, ignored, result);
   } else {
     Core::OperationReturn restore(Ret::ATTR_VALUE_STATUS_SUCCESS);
     WriteHiddenBit(drive, controller, wasHidden, ignored, restore);

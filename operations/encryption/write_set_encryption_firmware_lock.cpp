@@ -137,9 +137,10 @@ Core::OperationReturn WriteSetEncryptionUnlockVolumes::visit(Schema::ArrayContro
     return result;
   }
   std::string password = GetArgument(kBootPassword);
-  // A password the field cannot hold whole is refused unsent: cut short it would only spend an unlock attempt.
-  if (password.size() < static_cast<std::size_t>(kBootPasswordMinimum) ||
-      password.size() > Encryption::kBootPasswordWidth) {
+  // A password longer than its 32-byte field is refused unsent: cut, a
+  // longer wrong password would unlock on its first 32 bytes. A short one is
+  // the controller's to refuse.
+  if (password.size() > Encryption::kBootPasswordWidth) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kBootPassword, result);
   } else {
     Encryption(&controller).UnlockVolumes(password, result);

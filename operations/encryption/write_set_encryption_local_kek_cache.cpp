@@ -76,17 +76,16 @@ Common::shared_ptr<Core::Capability> RetryClass(const char* name, std::uint16_t 
   return retry;
 }
 
-// The text as a retry setting: decimal digits only, within the limits the
-// controller reported (present false: any 16-bit number).
-// Empty or mistyped text is refused, never sent as a count of 0 that would leave the key unfetched after a failure.
-bool ReadRetrySetting(const std::string& text, bool present, std::uint16_t minimum, std::uint16_t maximum,
-                      std::uint16_t& value) {
+// The text as a retry setting: decimal digits only, at most a 16-bit
+// number; whether it lies within its limits is the controller's to judge.
+// Empty or mistyped text is refused, never sent as a count of 0 that would leave the key unfetched after a failure;
+// so is a number over 65535, which read as a 16-bit number ("65597") would be sent as another (61).
+bool ReadRetrySetting(const std::string& text, std::uint16_t& value) {
   if (text.empty() || text.size() > 5 ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const unsigned long number = std::stoul(text);
   if (number > 0xFFFF) return false;
-  if (present && (number < minimum || number > maximum)) return false;
   value = static_cast<std::uint16_t>(number);
   return true;
 }
@@ -115,15 +114,11 @@ Core::OperationReturn WriteSetEncryptionLocalKEKCache::visit(Schema::ArrayContro
   }
   const struct {
     const char* name;
-    bool present;
-    std::uint16_t minimum, maximum;
     std::uint16_t* value;
-  } settings[] = {{kAttempts, cache.attemptsPresent, cache.minimumAttempts, cache.maximumAttempts, &attempts},
-                  {kInterval, cache.intervalPresent, cache.minimumInterval, cache.maximumInterval, &interval}};
+  } settings[] = {{kAttempts, &attempts}, {kInterval, &interval}};
   for (const auto& setting : settings) {
     if (!HasArgument(setting.name)) continue;
-    if (!ReadRetrySetting(GetArgument(setting.name), setting.present, setting.minimum, setting.maximum,
-                          *setting.value)) {
+    if (!ReadRetrySetting(GetArgument(setting.name), *setting.value)) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, setting.name, result);
       return result;
     }

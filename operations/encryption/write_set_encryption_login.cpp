@@ -82,10 +82,10 @@ Core::OperationReturn WriteSetEncryptionLogin::visit(Schema::ArrayController& co
   const int role = HasArgumentAndIs(Config::ATTR_NAME_ENCRYPTION_MYROLE, Config::ATTR_VALUE_ENCRYPTION_MYROLE_USER)
                        ? Encryption::kRoleUser
                        : Encryption::kRoleCrypto;
-  // Every verify costs an unlock attempt when it fails: a text the
-  // controller cannot take whole is refused here, unsent.
-  if (password.size() < static_cast<std::size_t>(kMinimumPasswordLength) ||
-      password.size() > static_cast<std::size_t>(kMaximumPasswordLength)) {
+  // Only a password longer than its 16-byte field is refused, unsent: cut,
+  // "Crypto#Lab1xxxxxZ" would log in on its first 16 bytes. A short one is
+  // the controller's to refuse.
+  if (password.size() > static_cast<std::size_t>(kMaximumPasswordLength)) {
     Common::SecureClear(password);
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_CURRENT_PASSWORD, result);
     return result;
@@ -96,6 +96,8 @@ Core::OperationReturn WriteSetEncryptionLogin::visit(Schema::ArrayController& co
   } else {
     Core::OperationReturn command(Ret::ATTR_VALUE_STATUS_SUCCESS);
     if (!encryption.VerifyPassword(role, password, command)) {
+      // Only a refusal is INVALID_PASSWORD: a verify that aborted (fault
+      // "abortedFunctions":[20]) would tell the right password as wrong.
       result = EncryptionDetail::ControllerRefused(command)
                    ? FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD)
                    : command;

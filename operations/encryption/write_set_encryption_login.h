@@ -5,9 +5,9 @@
 // login cache of Encryption then holds the credential. Arguments: the role
 // (ATTR_NAME_ENCRYPTION_MYROLE; any text but the user value means the
 // crypto officer) and the password (ATTR_NAME_CURRENT_PASSWORD). A password
-// outside the published 8 to 16 bytes is refused as an invalid argument
-// before anything is sent, so that no unlock attempt is spent on a text
-// the controller could only see cut or empty. A role whose attempts are
+// longer than the published 16 bytes is refused as an invalid argument
+// before anything is sent: cut, a longer wrong password would log in on its
+// first 16 bytes. A shorter one goes to the controller. A role whose attempts are
 // used up is refused without a request. A refused password fails with
 // ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD; a verify command
 // that failed otherwise keeps that command's own status.

@@ -110,12 +110,18 @@ Common::shared_ptr<Core::Capability> KeyNameTree(const Common::shared_ptr<Core::
   return root;
 }
 
-// The name handed to the controller's key of the mode read now. keyManager
+// The mode the name goes to. A failed read stops the operation: counted as
+// local, a remote controller's key name would be written over its local
+// master key, unasked.
+bool ReadMode(Encryption& encryption, bool& local, Core::OperationReturn& result) {
+  local = true;
+  return encryption.ReadStandaloneMode(result, local);
+}
+
+// The name handed to the controller's key of the mode read. checkKeyManager
 // asks the key manager's readiness first in remote mode.
-void SendKeyName(const std::string& argument, Encryption& encryption, bool checkKeyManager,
+void SendKeyName(const std::string& argument, Encryption& encryption, bool local, bool checkKeyManager,
                  Core::OperationReturn& result) {
-  bool local = true;
-  if (!encryption.ReadStandaloneMode(result, local)) return;
   std::string keyName = argument;
   if (!KeyNameFits(keyName, local)) {
     Common::SecureClear(keyName);
@@ -131,12 +137,14 @@ void SendKeyName(const std::string& argument, Encryption& encryption, bool check
 
 Core::OperationReturn WriteSetEncryptionModeKeyName::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Encryption encryption(&controller);
+  bool local = true;
+  if (!ReadMode(encryption, local, result)) return result;
   if (!HasArgument(Config::ATTR_NAME_KEK_NAME)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_KEK_NAME, result);
     return result;
   }
-  Encryption encryption(&controller);
-  SendKeyName(GetArgument(Config::ATTR_NAME_KEK_NAME), encryption, true, result);
+  SendKeyName(GetArgument(Config::ATTR_NAME_KEK_NAME), encryption, local, true, result);
   return result;
 }
 
@@ -158,9 +166,11 @@ Core::OperationReturn WriteSetEncryptionKEK::visit(Schema::ArrayController& cont
     return result;
   }
   Encryption encryption(&controller);
+  bool local = true;
+  if (!ReadMode(encryption, local, result)) return result;
   if (!encryption.IsLoginValid())
     return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  SendKeyName(GetArgument(Config::ATTR_NAME_KEK_NAME), encryption, false, result);
+  SendKeyName(GetArgument(Config::ATTR_NAME_KEK_NAME), encryption, local, false, result);
   return result;
 }
 

@@ -129,14 +129,16 @@ Common::shared_ptr<Core::Capability> KeyNameClass(int minimum, int maximum) {
 
 Core::OperationReturn WriteSetEncryptionModeEnable::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Encryption encryption(&controller);
+  bool standalone = true, mixed = false;
+  // A failed read stops here: a mode built from guessed settings (local,
+  // not mixed) would switch a remote or mixed controller to local and
+  // unmixed, unasked.
+  if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadMixedVolumesEnabled(result, mixed))
+    return result;
   bool enable = false;
   if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
                   AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, enable, result))
-    return result;
-  Encryption encryption(&controller);
-  bool standalone = true, mixed = false;
-  // A failed read stops here: a mode built from guessed settings could change what was not asked.
-  if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadMixedVolumesEnabled(result, mixed))
     return result;
   std::string keyName = enable && HasArgument(Config::ATTR_NAME_KEK_NAME) ? GetArgument(Config::ATTR_NAME_KEK_NAME)
                                                                           : std::string();
@@ -187,15 +189,15 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionModeEnable::pFilterImpl() con
 
 Core::OperationReturn WriteSetEncryptionModeMixedVols::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  bool mixed = false;
-  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
-                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
-                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, mixed, result))
-    return result;
   Encryption encryption(&controller);
   bool standalone = true, enabled = false;
   // A failed read stops here: a mode built from guessed settings could switch encryption off.
   if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadEncryptionEnabled(result, enabled))
+    return result;
+  bool mixed = false;
+  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
+                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, mixed, result))
     return result;
   encryption.SetMode(false, mixed, standalone, enabled, result);
   return result;
@@ -222,21 +224,23 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionModeMixedVols::pFilterImpl() 
 
 Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Encryption encryption(&controller);
+  bool enabled = false, mixed = false;
+  // A failed read stops here: counted as off and not mixed, the mode
+  // command would switch encryption off on an enabled controller.
+  if (!encryption.ReadEncryptionEnabled(result, enabled) || !encryption.ReadMixedVolumesEnabled(result, mixed))
+    return result;
   bool local = false;
   if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
                   AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
                   AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, local, result))
     return result;
-  Encryption encryption(&controller);
-  bool enabled = false, mixed = false;
-  if (!encryption.ReadEncryptionEnabled(result, enabled) || !encryption.ReadMixedVolumesEnabled(result, mixed))
-    return result;
   const bool keySet = local ? controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
                                                            AC::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE)
                             : controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
                                                            AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE);
-  // An empty name counts as none: it would name no key.
-  const bool keyNameGiven = HasArgument(Config::ATTR_NAME_KEK_NAME) && !GetArgument(Config::ATTR_NAME_KEK_NAME).empty();
+  // A name given, even empty, is sent: the controller judges it.
+  const bool keyNameGiven = HasArgument(Config::ATTR_NAME_KEK_NAME);
   if (!keySet && !keyNameGiven) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_KEK_NAME, result);
     return result;
@@ -249,12 +253,16 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
     }
     encryption.SetKEK(keyName, local, result);
     Common::SecureClear(keyName);
-    if (!result.IsSuccess()) return result;
   }
-  // The mode is read again after the key name; a failed read stops here
-  // rather than guess the mode the controller is in.
+  // The mode is read again after the key name, whatever its outcome; after
+  // a failure nothing more is sent. A failed read stops here: counted as
+  // local, a request for local mode on a remote controller would send no
+  // mode command and still end in success.
   bool standaloneNow = true;
-  if (!encryption.ReadStandaloneMode(result, standaloneNow)) return result;
+  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const bool modeRead = encryption.ReadStandaloneMode(read, standaloneNow);
+  if (!result.IsSuccess()) return result;
+  if (!modeRead) return read;
   if (standaloneNow != local) encryption.SetMode(false, mixed, local, enabled, result);
   return result;
 }

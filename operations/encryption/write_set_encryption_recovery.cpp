@@ -128,12 +128,14 @@ Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayCont
 
   std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
   std::string answer = GetArgument(Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
-  // A wrong answer costs an attempt: nothing the controller could only see
-  // cut short, or refuse, is sent.
-  if (!Within(answer, WriteSetEncryptionRecoveryParams::kMinimumAnswerLength,
-              WriteSetEncryptionRecoveryParams::kMaximumAnswerLength)) {
+  // The texts go as given, short or breaking the rule: the controller
+  // judges them. Only one longer than its field is refused, unsent: cut,
+  // the first 64 bytes of a longer wrong answer would open the account, and
+  // a 20-byte "New#Crypto1-more" would set its first 16 bytes, a password
+  // nobody gave.
+  if (answer.size() > WriteSetEncryptionRecoveryParams::kMaximumAnswerLength) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, result);
-  } else if (!Encryption::IsValidPassword(password)) {
+  } else if (password.size() > kMaximumPasswordLength) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
   } else {
     Encryption encryption(&controller);
@@ -148,7 +150,9 @@ Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayCont
       change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
                             ChangeRecord::kWhatCryptoPassword);
     // A refused check of the new password is a failure that leaves the
-    // new password in force: the result names it.
+    // new password in force: the result names it. Told as plain success
+    // (fault "abortedFunctions":[20]), the crypto officer would stand
+    // logged out with no word that the login failed.
     if (result.IsSuccess() && !checked) change.Fail(result);
   }
   Common::SecureClear(password);

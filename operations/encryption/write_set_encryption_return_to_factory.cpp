@@ -59,8 +59,10 @@ Common::shared_ptr<Core::Capability> KeyNameClass() {
   return key;
 }
 
-// The request, and the bad-key reason only when the controller itself
-// refused it while a key was given.
+// The request of one controller, and the bad-key reason only when the
+// controller itself refused it while a key was given: on any failure, a
+// command that aborted (fault "abortedFunctions":[18]) would call the right
+// key bad.
 void ReturnToFactory(Encryption& encryption, const std::string& key, Core::OperationReturn& result) {
   Core::OperationReturn command(Ret::ATTR_VALUE_STATUS_SUCCESS);
   encryption.ReturnToFactory(key, command);
@@ -80,14 +82,8 @@ class WriteSetEncryptionReturnToFactoryFilter : public Core::Filter {
                                   AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE)) {
       return result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
     }
-    bool encrypted = false, transforming = false;
-    for (const Common::shared_ptr<Core::Device>& drive : FindLogicalDrives(device)) {
-      encrypted = encrypted || IsEncrypted(drive);
-      transforming = transforming || drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING) ||
-                     drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT) ||
-                     drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING) ||
-                     drive->IsTrue(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING);
-    }
+    const EncryptionDetail::DriveFacts facts = EncryptionDetail::ReadDriveFacts(device);
+    const bool encrypted = facts.encrypted, transforming = facts.transforming;
     if (encrypted && !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport) {
       return result.SetUnavailableReason(
           Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE);
@@ -162,8 +158,9 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
     if (it->first == ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
       ids.push_back(it->second.second.GetText());
   }
-  // Every id names an offered controller before the first request goes
-  // out, so that a mistyped id never leaves the set half returned.
+  // Every id names an offered controller (one with a crypto-officer
+  // password) before the first request goes out: skipped, a mistyped id
+  // would leave its controller unreturned under a success.
   const Core::DeviceFinder::DeviceList controllers = FindControllers(root.GetSelf());
   std::vector<Common::shared_ptr<Core::Device>> chosen;
   for (const std::string& id : ids) {
@@ -181,9 +178,10 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
     }
     chosen.push_back(match);
   }
+  // Each request's own outcome, without a bad-key reason of its own.
   for (const Common::shared_ptr<Core::Device>& controller : chosen) {
     Encryption encryption(controller);
-    ReturnToFactory(encryption, key, result);
+    encryption.ReturnToFactory(key, result);
     if (!result.IsSuccess()) break;
   }
   Common::SecureClear(key);

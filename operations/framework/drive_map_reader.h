@@ -215,7 +215,10 @@ typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 31u, 4u, 86u, 16u, 
 typedef PhysicalDriveDriveMapTemplate1<_IDENTIFY_CONTROLLER, 238u, 2u>
     ZonedInDriveMapView;
 // The logical drives the array accelerator is off for: 4 bytes at 0, or
-// where the offset at byte 9 says beyond 32 logical drives.
+// where the offset at byte 9 says beyond 32 logical drives. Beyond 32 the
+// 4 bytes at 0 go as 0, not as sensed: the drive map's own write rule,
+// which specifies the template, holds over the accelerator's wish to keep
+// dwCacheDisabledMap.
 typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;
 
 }  // namespace Operations

@@ -22,7 +22,9 @@ bool ChangeDriveEraseWord(BMICDevice& device, EraseTarget target, std::uint16_t 
   PhysicalDriveEraseWords physical(device.GetMaxPhysicalDrivesSupported());
   LogicalDriveEraseWords logical(device.GetMaxLogicalDrivesSupported());
   // A drive the controller keeps no word for: nothing to sense or send; the
-  // record sent back unchanged would report a change that never happened.
+  // record sent back unchanged would report a change that never happened
+  // (on a controller of 32 logical drives, logical drive 1's erase would go
+  // on under a success).
   if (!(target.logicalDrive ? logical.Has(target.number) : physical.Has(target.number))) {
     Fail(result, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
     return false;
@@ -35,6 +37,9 @@ bool ChangeDriveEraseWord(BMICDevice& device, EraseTarget target, std::uint16_t 
     Fail(result, Ret::ATTR_VALUE_STATUS_FAILURE);
     return false;
   }
+  // Both arrays go as 0 but for the target: sent back as sensed, the word
+  // of another drive under erase (state 2, erasing) would read as a request
+  // to stop that drive's erase.
   physical.Clear();
   logical.Clear();
   if (target.logicalDrive)

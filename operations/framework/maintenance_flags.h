@@ -42,6 +42,9 @@ inline constexpr std::size_t kExtendedFlagsOffset = 264;  // u16
 inline constexpr std::size_t kFixedLength = 512;
 }  // namespace MaintenanceLayout
 
+// PhysicalDriveByteArrayTemplate2<_MAINTENANCE_OPERATION, 8, 256, 264, 2>:
+// the byte-per-drive form of the drive map, with the standard area at 8
+// and the offset word of the extended area at 264.
 class MaintenanceFlagArray {
  public:
   // Flag bits.

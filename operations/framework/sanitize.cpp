@@ -48,8 +48,6 @@ constexpr const char* kVendorPrefix = "QM ";
 // The erase code: kind in bits 5-7, the sanitize method in bits 3-4.
 constexpr std::uint16_t kRestrictedSanitizeKind = 4;
 constexpr std::uint16_t kUnrestrictedSanitizeKind = 5;
-constexpr std::uint16_t kRequestMask = 0x0007;
-constexpr std::uint16_t kStartErase = 0x0001;
 
 // The controller's identify-physical-drive data: the sanitize fields.
 constexpr std::size_t kControllerSanitizeFlags = 1866;
@@ -258,7 +256,11 @@ void Sanitize::GetSanitizeProgress(Decode::EraseProgress& progress) {
 }
 
 // The progress reads send no clear or exit-failure-mode command: a read
-// that did would wipe the record of a failed sanitize from the drive.
+// that did would wipe the record of a failed sanitize from the drive ("show"
+// of 1I:1:12 on physical-drive-states would take it out of its failure
+// mode, and the next show would no longer tell the sanitize failed); so
+// whether the failure was restricted is learnt only where it is left, by
+// the start of a new sanitize.
 void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return;
   ATAGetSanitizeStatus status;
@@ -351,7 +353,8 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
 
   // A drive still in the failure mode of an earlier sanitize refuses a new
   // one until it leaves it; a restricted failure it cannot leave is left
-  // by the new sanitize itself.
+  // by the new sanitize itself. The progress read does not leave it (see
+  // above), so the start asks the drive first, and leaves it here.
   Decode::EraseProgress progress;
   GetSanitizeProgress(progress);
   if (progress.status == PD::ATTR_VALUE_STATUS_ERASE_FAILED) {
@@ -417,8 +420,8 @@ void Sanitize::StartControllerErase(Core::OperationReturn& result, std::uint16_t
     SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
     return;
   }
-  const std::uint16_t word = (eraseCode & kRequestMask) != 0 ? eraseCode : eraseCode | kStartErase;
-  ChangeDriveEraseWord(*mPhysicalDrive, EraseTarget::Physical(mDriveNumber), word, result);
+  // The erase code goes as given; one that asks nothing the controller refuses.
+  ChangeDriveEraseWord(*mPhysicalDrive, EraseTarget::Physical(mDriveNumber), eraseCode, result);
 }
 
 }  // namespace Operations

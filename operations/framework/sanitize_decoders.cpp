@@ -199,6 +199,7 @@ void ApplyEraseWord(std::optional<std::uint16_t> word, EraseProgress& progress) 
   progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   if (!word) return;
   progress.eraseStatus = PD::ATTR_VALUE_ERASE_STATUS_ERASING;
+  // Bits 8-14, at most 100: a word holding 0x7F there would show 127% done.
   progress.percent = std::min<std::uint16_t>((*word >> 8) & 0x7F, kMostPercent);
   const std::uint16_t state = *word & 0x7;
   if (state >= 1 && state <= 5) {

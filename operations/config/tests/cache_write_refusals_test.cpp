@@ -160,6 +160,22 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
   }
 }
 
+// From independent to independent the drives' records are neither read
+// nor written: only the accelerator choice goes out.
+TEST_F(CacheWriteRefusalsTest, IndependentToIndependentSendsNoDriveRecord) {
+  Operation o(new Operations::WriteManageLogicalDriveAcceleration());
+  Set(o, A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+  scope.controller->exchanges.clear();
+  array->Perform(o);
+  std::size_t records = 0, caches = 0;
+  for (const qmvlk_test::Exchange& e : scope.controller->exchanges) {
+    if (e.cdb[6] == 0x50 || e.cdb[6] == 0x51) ++records;
+    else ++caches;
+  }
+  EXPECT_EQ(0u, records);
+  EXPECT_LT(0u, caches);
+}
+
 // A refused mode leaves the array's own mode as it was.
 TEST_F(CacheWriteRefusalsTest, ARefusedModeKeepsTheArraysMode) {
   auto* schemaArray = dynamic_cast<Schema::Array*>(array.get());

@@ -72,24 +72,30 @@ TEST_F(EncryptionMasterKeyTest, ALocalKeyNameBecomesTheControllersKey) {
   EXPECT_TRUE(SealHolds(1, "localKey", "LabKey-0002"));
 }
 
+// The mode is read first, whatever the argument; a name longer than the
+// key field is refused unsent, an empty one goes to the controller, which
+// refuses it.
 TEST_F(EncryptionMasterKeyTest, KeyNamesThatCannotReachTheControllerWholeAreRefusedUnsent) {
   struct Case {
     const char* what;
     Arguments arguments;
     const char* status;
+    std::vector<int> writes;
   } cases[] = {
       // The local key field holds 32 bytes: a longer name is never cut.
-      {"a 40-byte local name", {{kKekName, std::string(40, 'K')}}, "ATTR_VALUE_STATUS_FAILURE"},
-      {"an empty name", {{kKekName, ""}}, "ATTR_VALUE_STATUS_FAILURE"},
-      {"no name", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
+      {"a 40-byte local name", {{kKekName, std::string(40, 'K')}}, "ATTR_VALUE_STATUS_FAILURE", {}},
+      {"an empty name", {{kKekName, ""}}, "ATTR_VALUE_STATUS_FAILURE", {19}},
+      {"no name", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", {}},
   };
   LogIn(1, kCrypto1);
   const std::string before = SavedText();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    LogIn(1, "");
     Operations::WriteSetEncryptionModeKeyName operation;
     EXPECT_EQ(c.status, StatusOf(Visit(operation, 1, c.arguments)));
-    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(1, IdentifyReads());
+    EXPECT_EQ(c.writes, EncryptionWrites());
     EXPECT_EQ(before, SavedText());
   }
 }
@@ -162,24 +168,31 @@ TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOther
   }
 }
 
-TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreRefusedUnsent) {
-  // Slot 2 takes 1 to 10 retries and intervals of 1 to 60.
-  const Arguments cases[] = {
-      {{kCacheEnable, kCacheOn}, {kAttempts, "5abc"}},
-      {{kCacheEnable, kCacheOn}, {kAttempts, ""}},
-      {{kCacheEnable, kCacheOn}, {kAttempts, "11"}},
-      {{kCacheEnable, kCacheOn}, {kAttempts, "-1"}},
-      {{kCacheEnable, kCacheOn}, {kInterval, "0"}},
-      {{kCacheEnable, kCacheOn}, {kInterval, "65597"}},
-      {{kCacheEnable, "on"}},
+TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreTheControllersToRefuse) {
+  // Slot 2 takes 1 to 10 retries and intervals of 1 to 60: a number out of
+  // them is sent and refused; mistyped text, or a number no 16-bit field
+  // holds, is refused unsent.
+  const struct {
+    Arguments arguments;
+    const char* status;
+    std::vector<int> writes;
+  } cases[] = {
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "5abc"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "11"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "-1"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kInterval, "0"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
+      {{{kCacheEnable, kCacheOn}, {kInterval, "65597"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, "on"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
   };
   LogIn(2, kCrypto2);
   const std::string before = SavedText();
-  for (const Arguments& arguments : cases) {
-    SCOPED_TRACE(arguments.back().first + "=" + arguments.back().second);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back().first + "=" + c.arguments.back().second);
+    LogIn(2, "");
     Operations::WriteSetEncryptionLocalKEKCache operation;
-    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", StatusOf(Visit(operation, 2, arguments)));
-    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(c.status, StatusOf(Visit(operation, 2, c.arguments)));
+    EXPECT_EQ(c.writes, EncryptionWrites());
     EXPECT_EQ(before, SavedText());
   }
 }
@@ -254,7 +267,10 @@ TEST_F(EncryptionMasterKeyTest, TheRightBootPasswordUnlocksTheVolumes) {
   EXPECT_EQ(0u, static_cast<std::uint32_t>(SavedWord(slot4["identify"]["encryptionStatus"])) & (1u << 18));
 }
 
-TEST_F(EncryptionMasterKeyTest, BootPasswordsThatCannotBeRightCostNoAttempt) {
+// A wrong boot password costs an attempt, a short or empty one too (the
+// controller judges it); one longer than the 32-byte field is refused
+// unsent, for cut it would unlock on its first 32 bytes.
+TEST_F(EncryptionMasterKeyTest, OnlyABootPasswordOverItsFieldIsRefusedUnsent) {
   struct Case {
     const char* what;
     std::string password;
@@ -263,10 +279,10 @@ TEST_F(EncryptionMasterKeyTest, BootPasswordsThatCannotBeRightCostNoAttempt) {
     std::uint32_t attempts;
   } cases[] = {
       {"a wrong one", "Wrong#Lab4Pass", "ATTR_VALUE_STATUS_FAILURE", {26}, 2},
-      {"7 bytes", "Boot#La", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 3},
+      {"7 bytes", "Boot#La", "ATTR_VALUE_STATUS_FAILURE", {26}, 2},
       {"33 bytes, the right one first", std::string(kBootPassword4) + std::string(20, 'x'),
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 3},
-      {"empty", "", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 3},
+      {"empty", "", "ATTR_VALUE_STATUS_FAILURE", {26}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -81,40 +81,52 @@ TEST_F(EncryptionModeSwitchesTest, EnableReadsTheModeTwiceBeforeItsOneWrite) {
   EXPECT_EQ(std::vector<int>{13}, EncryptionWrites());
 }
 
+// Each switch reads the two settings it keeps before it looks at its
+// argument; a refused argument then sends no write. An empty key name is
+// no refusal: it goes to the controller, which refuses it, and the mode is
+// read once more after it.
 TEST_F(EncryptionModeSwitchesTest, RefusalsSendNoWrite) {
   struct Case {
     const char* what;
     std::unique_ptr<Core::DeviceOperation> operation;
     Arguments arguments;
     const char* status;
+    std::vector<int> writes;
+    int reads;
   };
   Case cases[] = {
       {"empty mixed text", std::make_unique<Operations::WriteSetEncryptionModeMixedVols>(),
-       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 2},
       {"enable text \"on\"", std::make_unique<Operations::WriteSetEncryptionModeEnable>(),
-       {{"ATTR_NAME_ENCRYPTION_ENABLED", "on"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+       {{"ATTR_NAME_ENCRYPTION_ENABLED", "on"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 2},
       {"key manager text \"remote\"", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "remote"}, {"ATTR_NAME_KEK_NAME", "rk-1"}},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 2},
       {"no enable argument", std::make_unique<Operations::WriteSetEncryptionModeEnable>(), {},
-       "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
+       "ATTR_VALUE_STATUS_ARGUMENT_MISSING", {}, 2},
       {"remote mode without a key name on a controller without one",
        std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"}},
-       "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
+       "ATTR_VALUE_STATUS_ARGUMENT_MISSING", {}, 2},
       {"a 33-byte local key name", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
         {"ATTR_NAME_KEK_NAME", std::string(33, 'K')}},
-       "ATTR_VALUE_STATUS_FAILURE"},
+       "ATTR_VALUE_STATUS_FAILURE", {}, 2},
+      {"an empty local key name", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+        {"ATTR_NAME_KEK_NAME", ""}},
+       "ATTR_VALUE_STATUS_FAILURE", {19}, 3},
   };
   LogIn(1, kCrypto1);
   const std::string before = SavedText();
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
+    LogIn(1, "");
     const Core::OperationReturn result = Visit(*c.operation, 1, c.arguments);
     EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
     EXPECT_EQ(before, SavedText());
-    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(c.reads, IdentifyReads());
+    EXPECT_EQ(c.writes, EncryptionWrites());
   }
 }
 

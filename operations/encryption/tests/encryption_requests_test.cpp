@@ -1,6 +1,6 @@
 // The requests of Encryption as a recording fake controller receives them:
-// CDB, function code, length and fields at their offsets; texts longer
-// than their field refused with nothing sent; the login cache on the
+// CDB, function code, length and fields at their offsets; secrets longer
+// than their field refused with nothing sent, plain texts cut to it; the login cache on the
 // port's steady clock; the password rule; the role checks; and the master
 // key's wait for the controller.
 #include <gtest/gtest.h>
@@ -193,7 +193,7 @@ TEST_F(EncryptionRequestsTest, CredentialHeaderCarriesTheLoggedInRoleAndPassword
   EXPECT_EQ(Word(5), Bytes(written[1].begin() + 20, written[1].begin() + 24));
 }
 
-TEST_F(EncryptionRequestsTest, TextsLongerThanTheirFieldAreRefusedAndNothingIsSent) {
+TEST_F(EncryptionRequestsTest, SecretsLongerThanTheirFieldAreRefusedAndNothingIsSent) {
   using Call = std::function<void(Encryption&, Core::OperationReturn&)>;
   const std::string p17 = "Crypto#Password17";
   const struct {
@@ -214,7 +214,6 @@ TEST_F(EncryptionRequestsTest, TextsLongerThanTheirFieldAreRefusedAndNothingIsSe
          e.RecoverPassword(p, std::string(65, 'a'), r);
        }},
       {"import 33", [](Encryption& e, Core::OperationReturn& r) { e.ImportForeignLocalKey(std::string(33, 'i'), r); }},
-      {"server name 65", [](Encryption& e, Core::OperationReturn& r) { e.SetServerName(std::string(65, 's'), r); }},
       {"unlock 33", [](Encryption& e, Core::OperationReturn& r) { e.UnlockVolumes(std::string(33, 'u'), r); }},
   };
   for (const auto& c : cases) {
@@ -231,6 +230,38 @@ TEST_F(EncryptionRequestsTest, TextsLongerThanTheirFieldAreRefusedAndNothingIsSe
   EXPECT_TRUE(result.IsSuccess());
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ(Bytes(32, 'k'), Bytes(written[0].begin() + 20, written[0].begin() + 52));
+}
+
+TEST_F(EncryptionRequestsTest, PlainTextsLongerThanTheirFieldAreCutToIt) {
+  // The server name at 0 (64 wide) and the question at 20 (256 wide, the
+  // answer following at 276): the first bytes of the text, no terminator,
+  // the bytes after the field untouched.
+  const std::string question = std::string(250, 'q') + "0123456789";
+  const struct {
+    const char* name;
+    std::function<void(Encryption&, Core::OperationReturn&)> call;
+    std::size_t offset;
+    Bytes field;
+    std::size_t after;
+    Bytes next;
+  } cases[] = {
+      {"server name 65", [](Encryption& e, Core::OperationReturn& r) { e.SetServerName(std::string(64, 's') + "x", r); },
+       0, Bytes(64, 's'), 64, Bytes(4, 0)},
+      {"server name 64", [](Encryption& e, Core::OperationReturn& r) { e.SetServerName(std::string(64, 's'), r); },
+       0, Bytes(64, 's'), 64, Bytes(4, 0)},
+      {"question 260", [&](Encryption& e, Core::OperationReturn& r) { e.SetRecoveryParams(question, "Answer", r); },
+       20, Text(question.substr(0, 256)), 276, Text("Answer")},
+  };
+  for (const auto& c : cases) {
+    written.clear();
+    Encryption encryption(controller.get());
+    Core::OperationReturn result;
+    c.call(encryption, result);
+    EXPECT_TRUE(result.IsSuccess()) << c.name;
+    ASSERT_EQ(1u, written.size()) << c.name;
+    EXPECT_EQ(c.field, Bytes(written[0].begin() + c.offset, written[0].begin() + c.offset + c.field.size())) << c.name;
+    EXPECT_EQ(c.next, Bytes(written[0].begin() + c.after, written[0].begin() + c.after + c.next.size())) << c.name;
+  }
 }
 
 TEST_F(EncryptionRequestsTest, LoginLastsTwelveHundredSecondsOnTheSteadyClock) {

@@ -307,17 +307,26 @@ TEST_F(DriveEraseStartTest, AControllerThatErasesItselfGetsTheRequestWordAndItsI
   EXPECT_TRUE(sanitize.UnrestrictedSupported());
   EXPECT_EQ(sanitize.CryptoScrambleEstimatedTime(), 3u);
 
-  Counters().Reset();
-  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  sanitize.StartErase(result, 0x80);
-  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
-  const auto erase = Sent(kEraseDrive, true);
-  ASSERT_EQ(erase.size(), 1u);
-  const Bytes& record = erase[0].dataOut;
-  ASSERT_GE(record.size(), 512u + 4u);
-  EXPECT_EQ(Le16(record, Le32(record, 0) + 2), 0x0081);
-  // No logical-drive word goes back as a request.
-  for (std::size_t at = Le32(record, 4); at != 0 && at < record.size(); at += 2) EXPECT_EQ(Le16(record, at), 0) << at;
+  // The erase code goes as given: one that asks nothing (state bits 0) is
+  // the controller's to refuse; one that asks the start starts it.
+  const struct {
+    std::uint16_t code;
+    bool started;
+  } cases[] = {{0x80, false}, {0x81, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Counters().Reset();
+    Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    sanitize.StartErase(result, c.code);
+    EXPECT_EQ(c.started, result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+    const auto erase = Sent(kEraseDrive, true);
+    ASSERT_EQ(erase.size(), 1u);
+    const Bytes& record = erase[0].dataOut;
+    ASSERT_GE(record.size(), 512u + 4u);
+    EXPECT_EQ(Le16(record, Le32(record, 0) + 2), c.code);
+    // No logical-drive word goes back as a request.
+    for (std::size_t at = Le32(record, 4); at != 0 && at < record.size(); at += 2) EXPECT_EQ(Le16(record, at), 0) << at;
+  }
   EXPECT_EQ(SavedDrive(1, 2)["details"]["erase"]["kind"], 4);
 }
 
