@@ -285,6 +285,9 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
   utils.PerformOperation(kExtend, parameters);
 }
 
+// "logicaldrivelabel" with no value never reaches here: the command's
+// parser, which owns how words are read, refuses a parameter word without a
+// value with a syntax error.
 void ModifyLogicalDriveLabel(StorageUTILS& utils) {
   const std::string label = TakeParameterValue(utils.m_parameters, "logicaldrivelabel", "");
   bool failed = false;
@@ -338,10 +341,11 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     AnswerFreeTextQuery(utils.m_printer, "number=<N> (N from 1 to " + limitText + ")", current);
     return;
   }
-  // Digits only: "5abc" is no number, not 5.
+  // The leading number counts ("+1", " 1" and "1abc" are 1). One too
+  // large for 32 bits is refused, not wrapped: "4294967297" would be 1.
   std::int32_t number = 0;
   const std::int32_t limit = Common::StringToNumber(limitText);
-  if (!Common::TryStringToNumberStrict(text, number) || number < 1 || number > limit) {
+  if (!Common::TryStringToNumber(text, number) || number < 1 || number > limit) {
     Error(utils, "Value must be between 1 and " + limitText);
     return;
   }

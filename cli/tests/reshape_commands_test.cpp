@@ -109,8 +109,11 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
     const char* command;
     const char* message;
   } cases[] = {
-      // Digits only: "5abc" is not the number 5.
-      {"ctrl slot=0 ld 1 modify number=5abc", "Error: Value must be between 1 and "},
+      // The leading number counts: "99abc" is 99; no digits read as 0.
+      {"ctrl slot=0 ld 1 modify number=99abc", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=abc", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=-1", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=4294967297", "Error: Value must be between 1 and "},
       {"ctrl slot=0 ld 1 modify number=0", "Error: Value must be between 1 and "},
       {"ctrl slot=0 ld 1 modify number=3 forced extra=1", "Error: Syntax error at \"extra\""},
       {"ctrl slot=0 ld all modify number=3", "Error: Must specify only one device for this operation."},
