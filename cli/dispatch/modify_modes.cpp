@@ -420,48 +420,33 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 // ---- powermode
 
 void ModifyPowerMode(StorageUTILS& utils, bool forced) {
-  const std::string value = TakeParameterValue(utils.m_parameters, "powermode", "");
-  bool failed = false;
-  utils.CheckUnusedParameters(failed);
-  utils.RequireTargetType(failed, kController, kControllerMessage);
-  if (failed) return;
-  CMFacade facade(utils.m_printer);
-  // Every controller's value is checked (and "?" answered) before anything
-  // is asked.
-  std::vector<std::pair<DeviceHandle, CMFacade::ParameterList>> accepted;
-  for (const auto& selected : utils.m_selectedDevices) {
-    CMFacade::ParameterList parameters;
-    parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
-    if (!facade.ValidateParameters(selected.first, kSetPowerMode, parameters)) return;
-    if (value == "?") return;
-    accepted.emplace_back(selected.first, parameters);
+  // The question comes first, on the first device's configured mode: a
+  // wrong target or a word that is no mode is asked about, then told.
+  if (!forced && !utils.m_parameters.empty()) {
+    const std::string value = utils.m_parameters.front().second;
+    if (value != "?") {
+      const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
+      const DeviceHandle first = First(utils);
+      const bool configured =
+          mode && first &&
+          first->HasAttributeAndIs(kPowerModeConfigured,
+                                   CMFacade::TranslateParameterValue(kPowerModeArgument, value).c_str());
+      if (!configured) {
+        bool declined = false;
+        ConfirmUnlessForced(declined, false, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
+        if (declined) return;
+      }
+    }
   }
-  // The warning is left out only where one of the three modes is asked for
-  // and the controller is configured for it already.
-  const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
-  bool changes = false;
-  for (const auto& [device, parameters] : accepted) {
-    for (const auto& parameter : parameters)
-      changes = changes || !mode || !device->HasAttributeAndIs(kPowerModeConfigured, parameter.second.c_str());
-  }
-  if (changes) {
-    bool declined = false;
-    ConfirmUnlessForced(declined, forced, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
-    if (declined) return;
-  }
-  for (const auto& [device, parameters] : accepted) {
-    const OperationHandle operation = device->GetOperation(kSetPowerMode);
-    if (!operation) continue;
-    for (const auto& parameter : parameters) SetExplicitArgument(operation, parameter.first, Core::AttributeValue(parameter.second));
-    if (PerformFailed(utils, device, operation)) return;
-    device->Refresh();
-  }
+  utils.PerformSingleParameterOperation("powermode", kPowerModeArgument, kSetPowerMode, kController,
+                                        kControllerMessage);
 }
 
 // ---- lockup and clearconfigdata
 
 // The keyword takes no value, but "?" is a query all the same: answered
-// with no options, and nothing is done.
+// with no options, and nothing is done ("lockup=?" read as the keyword
+// would lock the controller up).
 bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
   if (TakeParameterValue(utils.m_parameters, keyword, "") != "?") return false;
   utils.m_printer.PrintLine("There are no options currently available.");
@@ -471,6 +456,8 @@ bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
 void ModifyLockup(StorageUTILS& utils) {
   bool failed = false;
   utils.RequireTargetType(failed, kController, kControllerMessage);
+  // Only the first device is acted on: "ctrl all modify lockup" would end
+  // as if every controller had taken it, so several are refused.
   RequireSingleTarget(utils, failed);
   if (failed) return;
   const DeviceHandle c = First(utils);
@@ -485,6 +472,7 @@ void ModifyLockup(StorageUTILS& utils) {
   }
   if (AnsweredAsQuery(utils, "lockup")) return;
   // The test firmware's lockup is what the keyword asks for: no question.
+  // A refused injection is told: unheard, it would end in exit 0.
   const OperationHandle operation = c->GetOperation(kInjectFault);
   if (operation) PerformFailed(utils, c, operation);
 }
@@ -497,6 +485,8 @@ void ModifyClearConfigData(StorageUTILS& utils) {
     return;
   }
   bool failed = false;
+  // Only the first device is acted on: a list of drives would end as if
+  // each was cleared, so several are refused.
   RequireSingleTarget(utils, failed);
   if (failed) return;
   if (!device->HasOperation(kClearRis)) {
