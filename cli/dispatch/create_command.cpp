@@ -313,9 +313,9 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   if (!operation) return false;
   std::string options = "\n\"drives\" Available options are:\n";
   driveType = CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, driveType);
-  bool hasMaximum = false;
+  // With no class stating a maximum, the maximum is 0.
   long long maximum = 0;
-  std::string maximumText;
+  std::string maximumText = "0";
   const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(target);
   const Common::shared_ptr<Core::Capability> first = root ? Core::CapabilityFinder(root).FindFirst() : Common::shared_ptr<Core::Capability>();
   if (first) {
@@ -327,8 +327,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
         options.append(FormatPhysicalDriveList(target, *cls));
         if ((*cls)->HasAttribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) {
           maximumText = (*cls)->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM);
-          maximum = Common::StringToNumber<long long>(maximumText);
-          hasMaximum = true;
+          maximum = Common::StringToNumber(maximumText);
         }
       }
     }
@@ -343,7 +342,9 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   }
   // Every drive is resolved before anything is set: an address that names
   // no drive, a drive named twice or a drive the operation does not offer
-  // refuses the whole list.
+  // refuses the whole list. Passed over, "drives=1I:1:1,1I:1:99" (or a data
+  // drive second) would make an array of other drives than named, told
+  // as done.
   std::vector<std::string> ids;
   bool exposed = false;
   if (!failed) {
@@ -386,8 +387,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     printer.PrintLine(options);
     return false;
   }
-  // A controller that states no maximum is held to none.
-  if (hasMaximum && static_cast<long long>(ids.size()) > maximum) {
+  if (static_cast<long long>(ids.size()) > maximum) {
     CError::PrintError(printer,
                        "The number of drives specified exceeds the maximum number of drives per array for this "
                        "controller which is " +
@@ -400,6 +400,8 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   const Core::OperationReturn result = target->Perform(operation);
   operation->ClearArguments();
+  // A refused create is told: silent, the command would end in exit 0
+  // with no array made.
   facade.CheckOperationReturn(result);
   if (!result.IsSuccess()) RemoveArraysOnDrives(facade, printer, GetControllerOfDevice(target), ids);
   return result.IsSuccess();
