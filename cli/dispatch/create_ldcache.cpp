@@ -410,6 +410,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   const Operation operation = m_dataDrive->GetOperation(kCreateLun);
   const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
   const Node raids = ChildFor(root, LD::ATTR_NAME_RAID);
+  // A tree without RAID levels is told as not supported: ended in silence,
+  // the command would exit 0 with nothing created.
   if (!raids) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
@@ -436,6 +438,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     RemoveNewCacheArray();
     return;
   }
+  // A level not offered is an error with the options, code 1: with the
+  // options alone, "raid=6" would exit 0 with nothing created.
   if (!chosen) {
     Fail(m_raid == "default" ? "Invalid parameters. \"raid\" must be given." + raidOptions
                              : "Invalid parameters. \"raid=" + m_raid + "\"" + raidOptions);
@@ -462,6 +466,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     }
   }
   // Whole MB inside the range: the minimum rounds up, the maximum down.
+  // Truncated, a minimum of 2049 blocks would make "size=min", and the
+  // minimum the range error names, both refused.
   const std::uint64_t minimumMB = minimum / 2048 + (minimum % 2048 != 0 ? 1 : 0);
   const std::uint64_t maximumMB = maximum / 2048;
   const std::string range = "\n   Max: " + std::to_string(maximumMB) + " (Units in MB)\n   Min: " +
