@@ -313,7 +313,6 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   CMFacade facade(printer);
   const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
   std::vector<PortTarget> targets;
-  std::vector<std::string> changing;
 
   // Every target is checked before anything is asked or changed: a wrong
   // target or value refuses the whole command, so none is left half done.
@@ -348,22 +347,20 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
       }
     }
     PortTarget target{device, operation, port, nullptr};
-    const std::string name = device->GetValueFor(kPortName);
-    if (port) {
-      const char* remain = nullptr;
-      if (value == "hba" && Is(device, kPortMode, kPortModeHba))
-        remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
-      else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
-        remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
-      else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
-        remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
-      // A port already in the mode is still sent the change.
-      if (remain != nullptr) {
-        printer.PrintLine("Port " + name + ": " + remain);
-      } else {
-        target.question = PortQuestion(device, value);
-      }
-      changing.push_back(name);
+    // The device's own port mode is tested first, for a controller
+    // target too.
+    const char* remain = nullptr;
+    if (value == "hba" && Is(device, kPortMode, kPortModeHba))
+      remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
+    else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
+      remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
+    else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
+      remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
+    // A port already in the mode is still sent the change.
+    if (remain != nullptr) {
+      printer.PrintLine("Port " + device->GetValueFor(kPortName) + ": " + remain);
+    } else if (port) {
+      target.question = PortQuestion(device, value);
     } else {
       bool allMixed = true;
       if (value == "mixed") {
@@ -379,24 +376,19 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
         printer.PrintLine("No reboot is required for changes to take effect.");
       else
         target.question = kRebootQuestion;
-      changing.push_back("all ports");
     }
     targets.push_back(target);
   }
   if (targets.empty()) return;
 
-  // One question for the whole command, naming what changes: the first
-  // that any target needs, so a port already in the mode never lets a
-  // change that needs the reboot warning go unasked.
+  // One question for the whole command: the first that any target needs.
+  // Asked only for the first target, "portmode=hba" on port 1I (in HBA
+  // mode already) and port 2I (in RAID mode) would turn 2I to HBA mode
+  // unwarned, its drives' data out of reach of RAID mode.
   const char* question = nullptr;
   for (const PortTarget& target : targets)
     if (question == nullptr) question = target.question;
   if (question != nullptr && !forced) {
-    if (changing.size() > 1) {
-      std::string list;
-      for (const std::string& name : changing) list += (list.empty() ? "" : ", ") + name;
-      printer.PrintLine("Ports to change: " + list);
-    }
     bool declined = false;
     ConfirmUnlessForced(declined, forced, question);
     if (declined) return;

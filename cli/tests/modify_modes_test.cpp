@@ -227,11 +227,11 @@ TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
 
 TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
   std::string output;
-  // One question names every port that changes; not confirmed, no port
+  // One question for every port that changes; not confirmed, no port
   // changes.
   const std::string before = FileText();
   EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed"}, output, "n\n"), 0) << output;
-  EXPECT_NE(output.find("Ports to change: 1I, 2I, 3I, 4I"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Ports to change"), std::string::npos) << output;
   const std::string warning = "The command was not executed.";
   EXPECT_EQ(output.find(warning), output.rfind(warning)) << output;
   EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
