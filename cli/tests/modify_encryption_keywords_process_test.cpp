@@ -210,6 +210,14 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
        {"Error: Performing volatile encryption keys actions require that the crypto user be logged in."},
        false},
 
+      // Turning encryption off over encrypted drives asks first; the key
+      // manager change slot 2 does not offer is told after the answer.
+      {std::string("ctrl slot=2 modify encryption=off localkeymanagermode=on masterkey=abc") + kLogin2, {kUnasked},
+       true},
+      {std::string("ctrl slot=2 modify encryption=off localkeymanagermode=on masterkey=abc forced") + kLogin2,
+       {"Reason: Encryption keys missing."},
+       true},
+
       // "instantsecureerase": a value is refused before the question; a
       // leftover word is told and the question still asked; nothing is
       // erased whatever the answer, "forced" or not.
