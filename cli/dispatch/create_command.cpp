@@ -115,6 +115,7 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);
 }
 
+// StorageUTILS::CreateLogicalDrive: the parser of "create type=logicaldrive".
 void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   ParameterList& p = utils.m_parameters;
   CCreateOp::Texts t;
@@ -166,7 +167,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     failed = true;
   }
   // "?" is a query whatever the keyword: a label, an account or a password
-  // of "?" answers with the keyword's form and creates nothing.
+  // of "?" answers with the keyword's form and creates nothing (handed on,
+  // "logicaldrivelabel=?" would make a drive labelled "?" for a query).
   if (!failed && (t.logicalDriveLabel == "?" || t.user == "?" || t.password == "?")) {
     if (t.logicalDriveLabel == "?")
       AnswerFreeTextQuery(printer, "logicaldrivelabel=<STRING>", {});
@@ -177,7 +179,10 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     return;
   }
   // A size is whole megabytes or a size word: what follows a "." is
-  // dropped, and an empty size is no number.
+  // dropped, and an empty size is no number. A typed "size=" never comes
+  // here (the parser refuses a name with "=" and nothing after it); cut
+  // to nothing, "size=.5" handed on would create a drive of a size never
+  // typed.
   if (t.size.find('.') != std::string::npos) t.size.erase(t.size.find('.'));
   if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
       (t.size.empty() || !IsDigits(t.size))) {

@@ -580,6 +580,7 @@ void CachingLogicalDriveCreator::RemoveNewCacheArray() {
 
 }  // namespace
 
+// StorageUTILS::CreateCachingLogicalDrive: the handler of "create type=ldcache".
 bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer, bool& performed) {
   CachingLogicalDriveCreator creator(utils, printer);
   const bool done = creator.Run();
