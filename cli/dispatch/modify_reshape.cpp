@@ -117,27 +117,30 @@ std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
   return stripe;
 }
 
-// The spare question of a migration: due when the array has spares, the
-// controller's predictive spare rebuild is disabled, the level typed is
-// exactly "0" and the drive is not RAID 0 now. The count is the array's
-// logical drives that are not RAID 0 (the drive among them), or 0 when the
-// question is not due; the question is asked when it is 1.
-int CountDrivesKeepingSpares(const DeviceHandle& logicalDrive, const std::string& raid) {
+// The spare question is due when a re-layout of a logical drive (a
+// migration of its level or strip size, an extension) would leave no
+// logical drive of the array that needs its spares: the controller lays
+// the array out anew and keeps spares only for such drives. A RAID 0
+// logical drive keeps spares only under predictive spare rebuild, so a
+// controller that has no such mode releases them as one that has it off
+// does. levelAfter is the drive's RAID level once changed. Asked only when
+// "0" is typed for a drive that is not RAID 0, spare-mode-sep's
+// "ld 1 modify stripsize=8" or "size=980" would release array A's spare
+// 1I:1:3 without a word.
+bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
   if (!array || !array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) || !controller ||
-      !controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
-                                     AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED))
-    return 0;
-  if (raid != "0" || logicalDrive->HasAttributeAndIs(kRaid, kRaid0)) return 0;
+      controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
+    return false;
+  if (levelAfter != kRaid0) return false;
   Core::DeviceFinder finder(array);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, kLogicalDriveType));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  int count = 0;
   for (const DeviceHandle& drive : found)
-    if (!drive->HasAttributeAndIs(kRaid, kRaid0)) ++count;
-  return count;
+    if (drive != logicalDrive && !drive->HasAttributeAndIs(kRaid, kRaid0)) return false;
+  return true;
 }
 
 // A logical drive grows in whole cylinders: a size that rounds down to
@@ -219,8 +222,9 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
   if (failed) return;
   const DeviceHandle drive = FirstSelected(utils);
-  const int keepingSpares = CountDrivesKeepingSpares(drive, raid);
-  if (keepingSpares == 1 && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
+  const bool query = raid == "?" || groups == "?" || strip == "?";
+  if (!query && SparesWouldBeReleased(drive, level) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
   // A drive that is not OK is refused with code 1, also after the spare
   // question: ended in silence, the command would exit 0 with nothing
   // migrated.
@@ -251,7 +255,6 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   // Only RAID 50 and 60 have parity groups: a level without them offers no
   // group count, so an untyped one is not handed on (its "default" would
   // have nothing to resolve to and refuse the migration).
-  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   if (groups != "default" || raid == "?" || level == kRaid50 || level == kRaid60)
@@ -276,7 +279,14 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
   }
   for (const auto& selected : utils.m_selectedDevices)
     if (selected.first && RefuseSizeThatKeepsTheDrive(utils, selected.first, size)) return;
-  if (size != "?" && !ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
+  if (size != "?") {
+    for (const auto& selected : utils.m_selectedDevices)
+      if (selected.first && SparesWouldBeReleased(selected.first, selected.first->GetValueFor(kRaid))) {
+        if (!ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+        break;
+      }
+    if (!ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
+  }
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_USEABLE_BLOCKS, size));
   utils.PerformOperation(kExtend, parameters);
