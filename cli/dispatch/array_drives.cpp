@@ -383,14 +383,9 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     Reenumerate(array);
     return;
   }
-  // A move that failed midway is told with what it changed, and not tried
-  // again as a replacement: that would lay a new array over drives the
-  // move had already re-laid. A move that changed nothing is retried as a
-  // replacement, without a word.
-  if (!names.Describe(result, "re-laid").empty()) {
-    names.CheckChangeReturn(m_printer, result, "re-laid");
-    Reenumerate(array);
-    return;
-  }
-  reenter(typedDrives, exposureQuestionAsked);
+  // A failed move is told, with what it changed, and not tried again as a
+  // replacement: the controller refused a move it offered, and a new array
+  // built over the refusal would end in exit 0 after a failed step.
+  names.CheckChangeReturn(m_printer, result, "re-laid");
+  Reenumerate(array);
 }

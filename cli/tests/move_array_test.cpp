@@ -134,22 +134,6 @@ TEST_F(MoveArrayTest, TheArrayMovesOntoDrivesOfItsInterfaceWithOneChangePerLogic
   EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:4 ", unassigned)) << output;
 }
 
-// A move the controller refuses before it changed anything is tried again
-// as a new array on the same drives, without a word about the refusal.
-TEST_F(MoveArrayTest, ARefusedMoveIsTriedAgainAsANewArray) {
-  {
-    json topology = json::parse(Text());
-    topology["controllers"][0]["faults"] = json::parse(R"([{"opcode": "0x54", "commandStatus": 4, "count": 1}])");
-    std::ofstream(m_topology) << topology.dump(2);
-  }
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 array B modify drives=1I:1:8,1I:1:9,1I:1:10,1I:1:11 forced", output)) << output;
-  EXPECT_EQ(std::string::npos, output.find("did not complete")) << output;
-  const json b = ArrayOf(1);
-  EXPECT_EQ(json::parse(R"(["1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"])"), b["dataDrives"]) << b.dump(1);
-  ExpectBlocksKept();
-}
-
 TEST_F(MoveArrayTest, DrivesOfAnotherInterfaceGetANewArrayHoldingTheLogicalDrives) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 array B modify drives=1I:1:13,1I:1:16,2I:1:15,2I:1:16 forced", output)) << output;
