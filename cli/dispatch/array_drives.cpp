@@ -266,10 +266,23 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     return;
   }
 
-  // Every check comes before the first question: a refused command has
-  // asked nothing.
+  // The move's questions about spares and capacity come first, then the
+  // leftover and target checks; the drives' own questions follow the
+  // checks of the drives.
   bool stop = false;
-  if (!leadingSpares) utils.CheckUnusedParameters(stop);
+  if (!leadingSpares) {
+    if (!replace && array && array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) &&
+        !ConfirmUnlessForced(stop, forced,
+                             "The \"spares=\" keyword may be used to designate drives you wish to be added or "
+                             "preserved as spares, otherwise any spare(s) assigned to this array will become "
+                             "unassigned drive(s) after the array replacement.\n\nContinue? (y/n) "))
+      return;
+    utils.CheckUnusedParameters(stop);
+  }
+  if (!replace && !stop && utils.DrivesDifferInCapacity(GetControllerOfDevice(first), drives, driveType))
+    ConfirmUnlessForced(stop, forced,
+                        "To avoid wasting drive capacity, select physical drives that are the same size for the new "
+                        "array. Continue (y/n)?");
   utils.RequireTargetType(stop, A::ATTR_VALUE_TYPE_ARRAY, "The specified target must be an array.");
   if (stop || CError::GetErrorCode() != 0) return;
 
@@ -329,17 +342,6 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     return;
   }
 
-  if (!leadingSpares && array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) &&
-      !ConfirmUnlessForced(stop, forced,
-                                 "The \"spares=\" keyword may be used to designate drives you wish to be added or "
-                                 "preserved as spares, otherwise any spare(s) assigned to this array will become "
-                                 "unassigned drive(s) after the array replacement.\n\nContinue? (y/n) "))
-    return;
-  if (utils.DrivesDifferInCapacity(GetControllerOfDevice(first), drives, driveType) &&
-      !ConfirmUnlessForced(stop, forced,
-                                 "To avoid wasting drive capacity, select physical drives that are the same size for "
-                                 "the new array. Continue (y/n)?"))
-    return;
   bool exposureQuestionAsked = exposureAsked;
   for (const DeviceHandle& drive : named) {
     if (forced || !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE))
@@ -378,8 +380,12 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   if (replace) {
     CError::PrintError(m_printer, "Invalid drive(s) specified: " + ParsePhysicalDriveList(typedDrives, m_printer, false),
                        "", 1);
-  } else {
-    names.CheckChangeReturn(m_printer, result, "re-laid");
+    Reenumerate(array);
+    return;
   }
+  // A failed move is told, with what it changed, and not tried again as a
+  // replacement: the controller refused a move it offered, and a new array
+  // built over the refusal would end in exit 0 after a failed step.
+  names.CheckChangeReturn(m_printer, result, "re-laid");
   Reenumerate(array);
 }

@@ -116,6 +116,7 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);
 }
 
+// StorageUTILS::CreateLogicalDrive: the parser of "create type=logicaldrive".
 void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   ParameterList& p = utils.m_parameters;
   CCreateOp::Texts t;
@@ -167,7 +168,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     failed = true;
   }
   // "?" is a query whatever the keyword: a label, an account or a password
-  // of "?" answers with the keyword's form and creates nothing.
+  // of "?" answers with the keyword's form and creates nothing (handed on,
+  // "logicaldrivelabel=?" would make a drive labelled "?" for a query).
   if (!failed && (t.logicalDriveLabel == "?" || t.user == "?" || t.password == "?")) {
     if (t.logicalDriveLabel == "?")
       AnswerFreeTextQuery(printer, "logicaldrivelabel=<STRING>", {});
@@ -178,7 +180,10 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     return;
   }
   // A size is whole megabytes or a size word: what follows a "." is
-  // dropped, and an empty size is no number.
+  // dropped, and an empty size is no number. A typed "size=" never comes
+  // here (the parser refuses a name with "=" and nothing after it); cut
+  // to nothing, "size=.5" handed on would create a drive of a size never
+  // typed.
   if (t.size.find('.') != std::string::npos) t.size.erase(t.size.find('.'));
   if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
       (t.size.empty() || !IsDigits(t.size))) {
@@ -314,9 +319,9 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   if (!operation) return false;
   std::string options = "\n\"drives\" Available options are:\n";
   driveType = CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, driveType);
-  bool hasMaximum = false;
+  // With no class stating a maximum, the maximum is 0.
   long long maximum = 0;
-  std::string maximumText;
+  std::string maximumText = "0";
   const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(target);
   const Common::shared_ptr<Core::Capability> first = root ? Core::CapabilityFinder(root).FindFirst() : Common::shared_ptr<Core::Capability>();
   if (first) {
@@ -328,8 +333,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
         options.append(FormatPhysicalDriveList(target, *cls));
         if ((*cls)->HasAttribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) {
           maximumText = (*cls)->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM);
-          maximum = Common::StringToNumber<long long>(maximumText);
-          hasMaximum = true;
+          maximum = Common::StringToNumber(maximumText);
         }
       }
     }
@@ -344,7 +348,9 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   }
   // Every drive is resolved before anything is set: an address that names
   // no drive, a drive named twice or a drive the operation does not offer
-  // refuses the whole list.
+  // refuses the whole list. Passed over, "drives=1I:1:1,1I:1:99" (or a data
+  // drive second) would make an array of other drives than named, told
+  // as done.
   std::vector<std::string> ids;
   bool exposed = false;
   if (!failed) {
@@ -387,8 +393,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     printer.PrintLine(options);
     return false;
   }
-  // A controller that states no maximum is held to none.
-  if (hasMaximum && static_cast<long long>(ids.size()) > maximum) {
+  if (static_cast<long long>(ids.size()) > maximum) {
     CError::PrintError(printer,
                        "The number of drives specified exceeds the maximum number of drives per array for this "
                        "controller which is " +
@@ -401,6 +406,8 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   const Core::OperationReturn result = target->Perform(operation);
   operation->ClearArguments();
+  // A refused create is told: silent, the command would end in exit 0
+  // with no array made.
   facade.CheckOperationReturn(result);
   if (!result.IsSuccess()) RemoveArraysOnDrives(facade, printer, GetControllerOfDevice(target), ids);
   return result.IsSuccess();

@@ -176,11 +176,11 @@ bool CachingLogicalDriveCreator::Run() {
     } else if (!m_driveType.empty() && isArray) {
       Fail("If you target an array when creating a logical drive, you cannot specify the drive type parameters. This "
            "is because the logical drive will be created using the physical drives contained in the array.");
-    } else if (ReportUnsupportedConfiguration(m_printer, m_target, true) &&
-               !ConfirmUnlessForced(m_failed, m_forced,
-                                    "Any previously existing data on the logical drive may not be valid or "
-                                    "recoverable. Continue? (y/n) ")) {
-      return false;
+    } else if (ReportUnsupportedConfiguration(m_printer, m_target, true)) {
+      // Declined, the target is still looked at below, and nothing made.
+      ConfirmUnlessForced(m_failed, m_forced,
+                          "Any previously existing data on the logical drive may not be valid or recoverable. "
+                          "Continue? (y/n) ");
     }
   }
   if (isArray)
@@ -225,12 +225,12 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     return;
   }
   if (!canBuild) {
-    if (m_existingCacheArray) {
+    // Told as not supported; no cache array is chosen, so the command
+    // ends there.
+    if (m_existingCacheArray)
       CheckExistingCacheArray();
-    } else {
+    else
       CError::PrintOperationNotSupported(m_printer, controller, kCreateArray);
-      m_failed = true;
-    }
     return;
   }
   // A new cache array: its drive options first.
@@ -265,7 +265,8 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   if (m_failed) return;
   // The settings of the logical drive are read from the cache array, which
-  // does not exist yet: a query about them would have to build it first.
+  // does not exist yet: a query about them would have to build it first,
+  // and a "?" changes nothing on the controller.
   if (AsksAboutTheLogicalDrive()) {
     Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
          "nothing was created.");
@@ -307,6 +308,8 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   m_performed = true;
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
+  // A refused cache array is told as the caching logical drive's failure
+  // is.
   if (!result.IsSuccess()) {
     m_facade.CheckOperationReturn(result);
     m_failed = true;
@@ -314,6 +317,8 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   m_builtCacheArray = !m_existingCacheArray;
   m_cacheArray = FindCacheArray(controller);
+  // Choosing none, the command would end in exit 0 with no caching logical
+  // drive made.
   if (!m_cacheArray) {
     Fail("The cache array was created but cannot be found on the controller.");
     return;
@@ -410,6 +415,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   const Operation operation = m_dataDrive->GetOperation(kCreateLun);
   const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
   const Node raids = ChildFor(root, LD::ATTR_NAME_RAID);
+  // A tree without RAID levels is told as not supported: ended in silence,
+  // the command would exit 0 with nothing created.
   if (!raids) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
@@ -436,6 +443,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     RemoveNewCacheArray();
     return;
   }
+  // A level not offered is an error with the options, code 1: with the
+  // options alone, "raid=6" would exit 0 with nothing created.
   if (!chosen) {
     Fail(m_raid == "default" ? "Invalid parameters. \"raid\" must be given." + raidOptions
                              : "Invalid parameters. \"raid=" + m_raid + "\"" + raidOptions);
@@ -462,6 +471,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     }
   }
   // Whole MB inside the range: the minimum rounds up, the maximum down.
+  // Truncated, a minimum of 2049 blocks would make "size=min", and the
+  // minimum the range error names, both refused.
   const std::uint64_t minimumMB = minimum / 2048 + (minimum % 2048 != 0 ? 1 : 0);
   const std::uint64_t maximumMB = maximum / 2048;
   const std::string range = "\n   Max: " + std::to_string(maximumMB) + " (Units in MB)\n   Min: " +
@@ -569,6 +580,7 @@ void CachingLogicalDriveCreator::RemoveNewCacheArray() {
 
 }  // namespace
 
+// StorageUTILS::CreateCachingLogicalDrive: the handler of "create type=ldcache".
 bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer, bool& performed) {
   CachingLogicalDriveCreator creator(utils, printer);
   const bool done = creator.Run();

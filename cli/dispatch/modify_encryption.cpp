@@ -185,6 +185,9 @@ void EncryptionKeywords::ShowMasterKeyWarning(const Common::shared_ptr<Core::Dev
   GetEncryptionLoginPort().PrintMasterKeyInfo(m_cli, controller, masterKey);
 }
 
+// A step that fails after an earlier one took says what stays in force:
+// the failure alone would hide a half-done change (a master key set,
+// encryption not turned on).
 std::string EncryptionKeywords::FailureAfter(const std::vector<std::string>& applied, const std::string& notMade) {
   if (applied.empty()) return "";
   std::string text = std::string(CMFacade::kCommandFailedMessage) +
@@ -248,8 +251,14 @@ void EncryptionKeywords::Setup() {
       Report("Invalid parameters. masterkey  must only contain ASCII characters.");
   }
 
-  // Every limit the operations publish is checked before anything is asked
-  // or sent.
+  if (!m_error && !m_forced && encryption == "off" &&
+      Common::StringToNumber<unsigned long long>(controller->GetValueFor(kDriveCount)) != 0) {
+    ConfirmUnlessForced(m_error, false,
+                        "Turning off encryption will cause all physical drives that are currently encrypted to be "
+                        "inaccessible to the operating system. Continue? (y/n) ");
+  }
+
+  // Every limit the operations publish is checked before anything is sent.
   const bool setKeyName = encryption == "on" && !masterKey.empty() && keyManagerMode.empty();
   if (!m_error && setKeyName) {
     if (!controller->HasOperation(kKeyNameOperation)) {
@@ -283,12 +292,6 @@ void EncryptionKeywords::Setup() {
     }
   }
 
-  if (!m_error && !m_forced && encryption == "off" &&
-      Common::StringToNumber<unsigned long long>(controller->GetValueFor(kDriveCount)) != 0) {
-    ConfirmUnlessForced(m_error, false,
-                                "Turning off encryption will cause all physical drives that are currently encrypted "
-                                "to be inaccessible to the operating system. Continue? (y/n) ");
-  }
   if (!m_error && !keyManagerMode.empty() && HasBackedUpVolatileKeys(controller)) {
     ConfirmUnlessForced(
         m_error, false,

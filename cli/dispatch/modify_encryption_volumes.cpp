@@ -85,9 +85,15 @@ void EncryptionKeywords::VolatileKeys() {
   }
   if (!m_error && value == "off" && drive->HasAttributeAndIs(kVolatile, kVolatileFalse))
     Report("Volatile encryption keys are already disabled.");
-  if (m_error || value.empty()) return;
-
-  // What would refuse the change is tested before the power-loss question.
+  if (m_error) return;
+  if (value == "on" && !m_forced) {
+    ConfirmUnlessForced(m_error, false,
+                        "Enable volatile key to the logical drive will prevent the key from being stored in "
+                        "the disk. When losing the power, the key will be destroyed and the data in the "
+                        "logical drive will become inaccessible. Continue? (y/n)");
+    if (m_error) return;
+  }
+  if (value.empty()) return;
   if (!IsCryptoLoginInForce(controller)) {
     if (IsExpressLocalEncryption(controller))
       Report("Turning on/off volatile encryption keys is not supported in express local encryption mode.");
@@ -101,13 +107,6 @@ void EncryptionKeywords::VolatileKeys() {
     CError::PrintOperationNotSupported(m_printer, drive, kDriveOptionsOperation);
     m_error = true;
     return;
-  }
-  if (value == "on" && !m_forced) {
-    ConfirmUnlessForced(m_error, false,
-                                "Enable volatile key to the logical drive will prevent the key from being stored in "
-                                "the disk. When losing the power, the key will be destroyed and the data in the "
-                                "logical drive will become inaccessible. Continue? (y/n)");
-    if (m_error) return;
   }
   Arguments arguments = {{kVolatileKey, CMFacade::TranslateParameterValue(kVolatileKey, value)}};
   if (value == "on") {
@@ -191,19 +190,20 @@ void EncryptionKeywords::InstantSecureErase() {
     }
   }
   if (m_loginFailed || m_error) return;
-  // A left-over parameter ends the command before the question.
+  // A left-over parameter is told, and the question still asked: nothing
+  // is erased whatever the answer.
   m_utils.CheckUnusedParameters(m_error, true);
-  if (m_error) return;
   std::string drives;
   for (const auto& selected : m_utils.m_selectedDevices)
     drives.append(drives.empty() ? "" : ", ").append(GetLogicalDriveDisplayName(selected.first, 0));
-  // Several logical drives are named, so that the answer covers each.
+  // Several logical drives are named: the one-drive question would let a
+  // yes to "the logical drive" erase every drive of "ld all".
   const std::string question =
       m_utils.m_selectedDevices.size() == 1
           ? "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"
           : "Instant Secure Erase will cause each of these logical drives to lose all its data: " + drives +
                 ". Continue? (y/n)";
-  ConfirmUnlessForced(m_error, m_forced, question);
+  if (!m_forced && !ConfirmOne(question)) return;
   if (m_error) return;
   m_utils.PerformOperation(kCryptoEraseOperation, CMFacade::ParameterList());
 }

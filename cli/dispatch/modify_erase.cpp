@@ -70,16 +70,6 @@ void PrintRefusalBlock(CLIPrinter& printer, const DeviceHandle& drive, const std
   printer.PrintLine("");
 }
 
-// A per-drive confirmation; true when the user went on.
-// What the examination found for one drive that stays selected: the
-// questions it still needs.
-struct ExaminedDrive {
-  DeviceHandle drive;
-  bool askUnsupportedMember = false;
-  bool askNotQualified = false;
-  bool askMixedMode = false;
-};
-
 }  // namespace
 
 void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
@@ -99,125 +89,114 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
     printer.PrintLine("Error: Invalid parameters. unrestricted");
     invalidUnrestricted = true;
   }
-  bool failed = false;
-  utils.CheckUnusedParameters(failed);
-  if (failed) return;
+  if (utils.ReportUnusedParameters()) return;
 
-  // The pattern decides the kind of erase, for every drive alike: a
-  // sanitize pattern sanitizes each drive it is sent to.
-  const bool sanitize = IsSanitizePattern(pattern);
-  if (sanitize && unrestricted.empty()) {
-    CError::PrintError(printer, "The sanitize method must be provided using the \"unrestricted=\" parameter.", "", 1);
-    return;
-  }
-  if (!sanitize && !unrestricted.empty()) {
-    CError::PrintError(printer, "The specified erase pattern does not support the \"unrestricted=\" parameter.", "",
-                       1);
-    return;
-  }
-
-  // Every check of every drive comes before the first question.
+  // Each drive in turn: its checks and its questions. The sanitize flag is
+  // set by the first unassigned drive taken for a sanitize pattern and
+  // holds for every drive after it.
+  bool sanitize = false;
+  bool lastFailed = false;
+  // A drive left out by a refusal (the blocks and "Error: " lines) is an
+  // erase not done: told by the exit code too, since a script would read
+  // exit 0 after "pd 1I:1:1 modify erase" on a data drive as erased.
   bool refused = false;
-  std::vector<ExaminedDrive> retained;
-  for (const auto& selected : utils.m_selectedDevices) {
+  const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
+  StorageUTILS::SelectedDevices left = selection;  // the selection less the drives dropped so far
+  StorageUTILS::SelectedDevices kept;
+  const auto drop = [&left](const DeviceHandle& drive) {
+    for (auto it = left.begin(); it != left.end(); ++it)
+      if (it->first == drive) {
+        left.erase(it);
+        break;
+      }
+  };
+  for (const auto& selected : selection) {
     const DeviceHandle& drive = selected.first;
     if (!drive) continue;
+    bool failed = false;
+    bool dropped = false;
     if (!drive->HasOperation(kErase)) {
       PrintRefusalBlock(printer, drive, CError::GetUnavailableReason(drive, kErase));
       refused = true;
+      drop(drive);
       continue;
     }
-    if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kPhysicalDriveType)) {
-      CError::PrintError(printer, kPhysicalDriveMessage, "", 1);
-      return;
+    utils.m_selectedDevices = left;
+    utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
+    const std::string text = GetDeviceTypeText(drive, 0);
+    if (!failed) {
+      const bool unassigned = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+      const bool spare = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE);
+      const bool inUse = (drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kPhysicalDriveType) && !unassigned && !spare) ||
+                         drive->HasAttributeAndIs(PD::ATTR_NAME_IS_ACTIVE_SPARE, PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE);
+      const bool unsupportedMember = drive->HasAttributeAndIs(PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER,
+                                                              PD::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE);
+      if (inUse && !unsupportedMember) {
+        PrintRefusalBlock(printer, drive, NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+        refused = true;
+        dropped = true;
+      } else if (inUse) {
+        if (!forced && !invalidPattern && !ConfirmOne(kUnsupportedMemberQuestion)) dropped = true;
+      } else if (unassigned && IsSanitizePattern(pattern)) {
+        const bool notQualified = drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE,
+                                                           PD::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE);
+        if (notQualified && !forced && !ConfirmOne(text + kNotQualifiedQuestion))
+          dropped = true;
+        else
+          sanitize = true;
+      }
+      if (!dropped && !forced &&
+          drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE) &&
+          !ConfirmOne(text + kMixedModeQuestion))
+        dropped = true;
+      if (pattern != "?" && pattern != "default" &&
+          !CMFacade::IsParameterValueOffered(drive, drive->GetOperation(kErase), kPatternName,
+                                             CMFacade::TranslateParameterValue(kPatternName, pattern))) {
+        printer.PrintLine("Error: " + text + " The specified erasepattern is not supported on this physical drive.");
+        refused = true;
+        dropped = true;
+      }
     }
-    const bool unassigned = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
-    const bool spare = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE);
-    const bool inUse = (!unassigned && !spare) ||
-                       drive->HasAttributeAndIs(PD::ATTR_NAME_IS_ACTIVE_SPARE, PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE);
-    const bool unsupportedMember =
-        drive->HasAttributeAndIs(PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER, PD::ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE);
-    if (inUse && !unsupportedMember) {
-      PrintRefusalBlock(printer, drive, NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
-      refused = true;
-      continue;
+    if (sanitize) {
+      if (unrestricted.empty()) {
+        CError::PrintError(printer, "The sanitize method must be provided using the \"unrestricted=\" parameter.", "",
+                           1);
+        failed = true;
+      } else if (unrestricted == "on" && !drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED,
+                                                                     PD::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE)) {
+        printer.PrintLine("Error: " + text + " Unrestricted sanitize is not supported on this physical drive.");
+        refused = true;
+        drop(drive);
+        lastFailed = failed;
+        continue;
+      }
+    } else if (!unrestricted.empty()) {
+      CError::PrintError(printer, "The specified erase pattern does not support the \"unrestricted=\" parameter.", "",
+                         1);
+      failed = true;
     }
-    if (pattern != "?" && pattern != "default" &&
-        !CMFacade::IsParameterValueOffered(drive, drive->GetOperation(kErase), kPatternName,
-                                           CMFacade::TranslateParameterValue(kPatternName, pattern))) {
-      printer.PrintLine("Error: " + GetDeviceTypeText(drive, 0) +
-                        " The specified erasepattern is not supported on this physical drive.");
-      refused = true;
-      continue;
-    }
-    if (sanitize && unrestricted == "on" &&
-        !drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED,
-                                  PD::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE)) {
-      printer.PrintLine("Error: " + GetDeviceTypeText(drive, 0) +
-                        " Unrestricted sanitize is not supported on this physical drive.");
-      refused = true;
-      continue;
-    }
-    ExaminedDrive examined;
-    examined.drive = drive;
-    examined.askUnsupportedMember = inUse && !forced && !invalidPattern;
-    examined.askNotQualified =
-        sanitize && !forced &&
-        drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE, PD::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE);
-    examined.askMixedMode =
-        !forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
-    retained.push_back(examined);
-  }
-  // A drive left out is an erase not done: the command fails, whatever
-  // the other drives get.
-  if (refused) CError::SetErrorCode(1);
-  if (retained.empty()) return;
-
-  // The questions of each drive; a drive the user declines is left out.
-  StorageUTILS::SelectedDevices kept;
-  for (const ExaminedDrive& examined : retained) {
-    const std::string text = GetDeviceTypeText(examined.drive, 0);
-    if (examined.askUnsupportedMember && !ConfirmOne(kUnsupportedMemberQuestion)) continue;
-    if (examined.askNotQualified && !ConfirmOne(text + kNotQualifiedQuestion)) continue;
-    if (examined.askMixedMode && !ConfirmOne(text + kMixedModeQuestion)) continue;
-    for (const auto& selected : utils.m_selectedDevices)
-      if (selected.first == examined.drive) kept.push_back(selected);
+    lastFailed = failed;
+    if (dropped)
+      drop(drive);
+    else if (!failed)
+      kept.push_back(selected);
   }
   utils.m_selectedDevices = kept;
-  if (kept.empty()) {
-    // Nothing is erased: the command must not end as a success.
-    CError::SetErrorCode(1);
+  if (lastFailed || kept.empty()) {
+    if (refused) CError::SetErrorCode(1);
     return;
   }
 
+  if (!forced) {
+    if (sanitize && unrestricted == "off" && pattern != "?" && !ConfirmOne(kRestrictedQuestion)) return;
+    if (sanitize && unrestricted == "on" && pattern != "?" && !ConfirmOne(kUnrestrictedQuestion)) return;
+    if (pattern != "?" && unrestricted != "?" && !ConfirmOne(kEraseQuestion)) return;
+  }
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kPatternName, pattern));
   if (sanitize) parameters.push_back(Common::pair<std::string, std::string>(kCompletionModeName, unrestricted));
-
-  if (pattern == "?" || unrestricted == "?") {
-    // A query: the options of every drive left are listed, each under its
-    // name, and nothing is erased.
-    CMFacade facade(printer);
-    for (const auto& selected : kept) {
-      CMFacade::ParameterList copy = parameters;
-      facade.ValidateParameters(selected.first, kErase, copy);
-    }
-    if (invalidPattern || invalidUnrestricted) CError::SetErrorCode(1);
-    return;
-  }
-
-  failed = false;
-  if (sanitize && unrestricted == "off") ConfirmUnlessForced(failed, forced, kRestrictedQuestion);
-  if (sanitize && unrestricted == "on") ConfirmUnlessForced(failed, forced, kUnrestrictedQuestion);
-  ConfirmUnlessForced(failed, forced, kEraseQuestion);
-  if (failed) return;
-
-  // A refusal above already set the code; the drives that passed are still
-  // erased.
-  const int refusedCode = CError::GetErrorCode();
-  CError::SetErrorCode(0);
   utils.PerformOperation(kErase, parameters);
-  if (refusedCode != 0) CError::SetErrorCode(refusedCode);
+  if (invalidPattern || invalidUnrestricted || refused) CError::SetErrorCode(1);
 }
 
 void ModifyEraseControl(StorageUTILS& utils, CLIPrinter& printer, const std::string& word) {

@@ -313,7 +313,6 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   CMFacade facade(printer);
   const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
   std::vector<PortTarget> targets;
-  std::vector<std::string> changing;
 
   // Every target is checked before anything is asked or changed: a wrong
   // target or value refuses the whole command, so none is left half done.
@@ -348,22 +347,20 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
       }
     }
     PortTarget target{device, operation, port, nullptr};
-    const std::string name = device->GetValueFor(kPortName);
-    if (port) {
-      const char* remain = nullptr;
-      if (value == "hba" && Is(device, kPortMode, kPortModeHba))
-        remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
-      else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
-        remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
-      else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
-        remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
-      // A port already in the mode is still sent the change.
-      if (remain != nullptr) {
-        printer.PrintLine("Port " + name + ": " + remain);
-      } else {
-        target.question = PortQuestion(device, value);
-      }
-      changing.push_back(name);
+    // The device's own port mode is tested first, for a controller
+    // target too.
+    const char* remain = nullptr;
+    if (value == "hba" && Is(device, kPortMode, kPortModeHba))
+      remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
+    else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
+      remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
+    else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
+      remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
+    // A port already in the mode is still sent the change.
+    if (remain != nullptr) {
+      printer.PrintLine("Port " + device->GetValueFor(kPortName) + ": " + remain);
+    } else if (port) {
+      target.question = PortQuestion(device, value);
     } else {
       bool allMixed = true;
       if (value == "mixed") {
@@ -379,24 +376,19 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
         printer.PrintLine("No reboot is required for changes to take effect.");
       else
         target.question = kRebootQuestion;
-      changing.push_back("all ports");
     }
     targets.push_back(target);
   }
   if (targets.empty()) return;
 
-  // One question for the whole command, naming what changes: the first
-  // that any target needs, so a port already in the mode never lets a
-  // change that needs the reboot warning go unasked.
+  // One question for the whole command: the first that any target needs.
+  // Asked only for the first target, "portmode=hba" on port 1I (in HBA
+  // mode already) and port 2I (in RAID mode) would turn 2I to HBA mode
+  // unwarned, its drives' data out of reach of RAID mode.
   const char* question = nullptr;
   for (const PortTarget& target : targets)
     if (question == nullptr) question = target.question;
   if (question != nullptr && !forced) {
-    if (changing.size() > 1) {
-      std::string list;
-      for (const std::string& name : changing) list += (list.empty() ? "" : ", ") + name;
-      printer.PrintLine("Ports to change: " + list);
-    }
     bool declined = false;
     ConfirmUnlessForced(declined, forced, question);
     if (declined) return;
@@ -420,48 +412,33 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 // ---- powermode
 
 void ModifyPowerMode(StorageUTILS& utils, bool forced) {
-  const std::string value = TakeParameterValue(utils.m_parameters, "powermode", "");
-  bool failed = false;
-  utils.CheckUnusedParameters(failed);
-  utils.RequireTargetType(failed, kController, kControllerMessage);
-  if (failed) return;
-  CMFacade facade(utils.m_printer);
-  // Every controller's value is checked (and "?" answered) before anything
-  // is asked.
-  std::vector<std::pair<DeviceHandle, CMFacade::ParameterList>> accepted;
-  for (const auto& selected : utils.m_selectedDevices) {
-    CMFacade::ParameterList parameters;
-    parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
-    if (!facade.ValidateParameters(selected.first, kSetPowerMode, parameters)) return;
-    if (value == "?") return;
-    accepted.emplace_back(selected.first, parameters);
+  // The question comes first, on the first device's configured mode: a
+  // wrong target or a word that is no mode is asked about, then told.
+  if (!forced && !utils.m_parameters.empty()) {
+    const std::string value = utils.m_parameters.front().second;
+    if (value != "?") {
+      const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
+      const DeviceHandle first = First(utils);
+      const bool configured =
+          mode && first &&
+          first->HasAttributeAndIs(kPowerModeConfigured,
+                                   CMFacade::TranslateParameterValue(kPowerModeArgument, value).c_str());
+      if (!configured) {
+        bool declined = false;
+        ConfirmUnlessForced(declined, false, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
+        if (declined) return;
+      }
+    }
   }
-  // The warning is left out only where one of the three modes is asked for
-  // and the controller is configured for it already.
-  const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
-  bool changes = false;
-  for (const auto& [device, parameters] : accepted) {
-    for (const auto& parameter : parameters)
-      changes = changes || !mode || !device->HasAttributeAndIs(kPowerModeConfigured, parameter.second.c_str());
-  }
-  if (changes) {
-    bool declined = false;
-    ConfirmUnlessForced(declined, forced, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
-    if (declined) return;
-  }
-  for (const auto& [device, parameters] : accepted) {
-    const OperationHandle operation = device->GetOperation(kSetPowerMode);
-    if (!operation) continue;
-    for (const auto& parameter : parameters) SetExplicitArgument(operation, parameter.first, Core::AttributeValue(parameter.second));
-    if (PerformFailed(utils, device, operation)) return;
-    device->Refresh();
-  }
+  utils.PerformSingleParameterOperation("powermode", kPowerModeArgument, kSetPowerMode, kController,
+                                        kControllerMessage);
 }
 
 // ---- lockup and clearconfigdata
 
 // The keyword takes no value, but "?" is a query all the same: answered
-// with no options, and nothing is done.
+// with no options, and nothing is done ("lockup=?" read as the keyword
+// would lock the controller up).
 bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
   if (TakeParameterValue(utils.m_parameters, keyword, "") != "?") return false;
   utils.m_printer.PrintLine("There are no options currently available.");
@@ -471,6 +448,8 @@ bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
 void ModifyLockup(StorageUTILS& utils) {
   bool failed = false;
   utils.RequireTargetType(failed, kController, kControllerMessage);
+  // Only the first device is acted on: "ctrl all modify lockup" would end
+  // as if every controller had taken it, so several are refused.
   RequireSingleTarget(utils, failed);
   if (failed) return;
   const DeviceHandle c = First(utils);
@@ -485,6 +464,7 @@ void ModifyLockup(StorageUTILS& utils) {
   }
   if (AnsweredAsQuery(utils, "lockup")) return;
   // The test firmware's lockup is what the keyword asks for: no question.
+  // A refused injection is told: unheard, it would end in exit 0.
   const OperationHandle operation = c->GetOperation(kInjectFault);
   if (operation) PerformFailed(utils, c, operation);
 }
@@ -497,6 +477,8 @@ void ModifyClearConfigData(StorageUTILS& utils) {
     return;
   }
   bool failed = false;
+  // Only the first device is acted on: a list of drives would end as if
+  // each was cleared, so several are refused.
   RequireSingleTarget(utils, failed);
   if (failed) return;
   if (!device->HasOperation(kClearRis)) {

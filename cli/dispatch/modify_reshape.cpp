@@ -123,7 +123,10 @@ std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
 // the array out anew and keeps spares only for such drives. A RAID 0
 // logical drive keeps spares only under predictive spare rebuild, so a
 // controller that has no such mode releases them as one that has it off
-// does. levelAfter is the drive's RAID level once changed.
+// does. levelAfter is the drive's RAID level once changed. Asked only when
+// "0" is typed for a drive that is not RAID 0, spare-mode-sep's
+// "ld 1 modify stripsize=8" or "size=980" would release array A's spare
+// 1I:1:3 without a word.
 bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
@@ -219,13 +222,20 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
   if (failed) return;
   const DeviceHandle drive = FirstSelected(utils);
-  // Every check comes before the question: a drive that cannot migrate
-  // is refused with code 1, whatever was asked about its spares.
+  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
+  const bool query = raid == "?" || groups == "?" || strip == "?";
+  if (!query && SparesWouldBeReleased(drive, level) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+  // A drive that is not OK is refused with code 1, also after the spare
+  // question: ended in silence, the command would exit 0 with nothing
+  // migrated.
   if (!drive->HasAttributeAndIs(kStatus, kStatusOk)) {
     Error(utils, kStateError);
     return;
   }
   if (drive->HasAttribute(kStripeSize) && drive->HasAttribute(kRaid)) {
+    // A geometry that cannot be (RAID 50 or 60 without a group count,
+    // which would divide by zero; an array without data drives) is told
+    // as the drive's state.
     const std::uint64_t stripe = CurrentDataStripe(drive);
     if (stripe == 0) {
       Error(utils, kStateError);
@@ -245,9 +255,6 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   // Only RAID 50 and 60 have parity groups: a level without them offers no
   // group count, so an untyped one is not handed on (its "default" would
   // have nothing to resolve to and refuse the migration).
-  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
-  const bool query = raid == "?" || groups == "?" || strip == "?";
-  if (!query && SparesWouldBeReleased(drive, level) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   if (groups != "default" || raid == "?" || level == kRaid50 || level == kRaid60)
@@ -285,6 +292,9 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
   utils.PerformOperation(kExtend, parameters);
 }
 
+// "logicaldrivelabel" with no value never reaches here: the command's
+// parser, which owns how words are read, refuses a parameter word without a
+// value with a syntax error.
 void ModifyLogicalDriveLabel(StorageUTILS& utils) {
   const std::string label = TakeParameterValue(utils.m_parameters, "logicaldrivelabel", "");
   bool failed = false;
@@ -338,10 +348,11 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     AnswerFreeTextQuery(utils.m_printer, "number=<N> (N from 1 to " + limitText + ")", current);
     return;
   }
-  // Digits only: "5abc" is no number, not 5.
+  // The leading number counts ("+1", " 1" and "1abc" are 1). One too
+  // large for 32 bits is refused, not wrapped: "4294967297" would be 1.
   std::int32_t number = 0;
   const std::int32_t limit = Common::StringToNumber(limitText);
-  if (!Common::TryStringToNumberStrict(text, number) || number < 1 || number > limit) {
+  if (!Common::TryStringToNumber(text, number) || number < 1 || number > limit) {
     Error(utils, "Value must be between 1 and " + limitText);
     return;
   }

@@ -73,12 +73,10 @@ void ModifySpareActivationMode(StorageUTILS& utils, bool forced) {
       CError::PrintError(utils.m_printer, "The specified device does not have any logical drives.", "", 1);
     return;
   }
-  // A command the checks refuse is refused before anything is asked: the
-  // perform below reports the leftover parameter or the wrong target.
-  CMFacade facade(utils.m_printer);
-  const bool checked = utils.m_parameters.size() == 1 && facade.IsDeviceOfType(target, kController);
+  // The question comes first; the perform below then reports a leftover
+  // parameter or a wrong target.
   const bool known = value == "predictive" || value == "failure" || value == "default";
-  if (checked && known && !forced) {
+  if (known && !forced) {
     bool declined = false;
     ConfirmUnlessForced(declined, forced, value == "predictive" ? kEnablingQuestion : kDisablingQuestion);
     if (declined) return;

@@ -5,10 +5,11 @@
 // settings whose numbers the handlers check themselves (the POST prompt
 // timeout, the MNP delay and the surface scan settings).
 //
-// Numbers typed by the user are digits only, read once; a value that does
-// not fit is refused like any other. An operation's arguments are set only
-// once every check of the device passed, and cleared whatever happens, so
-// nothing a refused command set is left on the operation.
+// Numbers typed by the user are digits only, read once (the POST prompt
+// timeout by its leading number); a value that does not fit is refused like
+// any other. An operation's arguments are set only once every check of the
+// device passed, and cleared whatever happens, so nothing a refused command
+// set is left on the operation.
 
 #include <cstdio>
 #include <optional>
@@ -19,9 +20,9 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/strings/tenths_of_seconds.h"
 #include "cli/show/read_failure_report.h"
 #include "cli/strings/attribute_value_format.h"
-#include "cli/strings/tenths_of_seconds.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "common/interruption.h"
@@ -267,11 +268,18 @@ void StorageUTILS::ModifyPostPromptTimeout(const DeviceHandle& device, const std
                                                          kPostPromptTimeout, device, "", "", false));
     return;
   }
-  unsigned seconds = 0;
-  if (!ReadTypedNumber(value, kPostPromptTimeoutMax, seconds)) {
+  // The leading number of the text counts ("+5", " 5" and "12abc" set 5
+  // and 12); "0" itself sets none, another text reading 0 ("00", "abc")
+  // or a negative number is refused. A number too large for 32 bits is
+  // refused, not wrapped: "4294967301" would set 5.
+  int seconds = 0;
+  const bool read = Common::TryStringToNumber(value, seconds);
+  if (value != "0" && (!read || seconds <= 0 || seconds > static_cast<int>(kPostPromptTimeoutMax))) {
     CError::PrintError(m_printer, "Expecting \"postprompttimeout=0|1..255|?\"", "", 1);
     return;
   }
+  // The operation reads only digits: the number of the text as typed is
+  // what it is given, so the byte the controller gets is the typed one's.
   SetExplicitArgument(operation, kPostPromptTimeout, std::to_string(seconds));
   PerformAndCheck(device, operation);
 }
@@ -286,10 +294,8 @@ void StorageUTILS::ModifyMnpDelay(const DeviceHandle& device, const std::string&
     maximum = Common::StringToNumber<unsigned>(delay->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE));
   }
   if (value == "?") {
-    std::string text = delay ? CMFacade::FormatParameterOptions(delay, kMnpDelay, device, "", "", false)
-                             : std::string("Available options are:");
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    m_printer.PrintLine(text);
+    m_printer.PrintLine(delay ? CMFacade::FormatParameterOptions(delay, kMnpDelay, device, "", "", false)
+                              : std::string("Available options are:"));
     m_printer.PrintLine("   Range: " + std::to_string(minimum) + "-" + std::to_string(maximum));
     m_printer.PrintLine("");
     return;
@@ -345,9 +351,12 @@ void StorageUTILS::ModifySurfaceScan(const DeviceHandle& device, const std::stri
   if (delay.empty() && mode == "disable") seconds = "0";
   if (delay.empty() && mode == "high") seconds = "1";
   if (!seconds.empty()) {
-    // Tenths of a second: the controller keeps a delay of half a second,
-    // and the listing shows it so. One tenth is how the controller says
-    // "high": no delay takes it.
+    // Seconds ("05" is 5), sent in tenths of a second. One decimal is
+    // taken too: the controller keeps a delay of half a second and the
+    // mode's listing offers it so ("idle (current, with
+    // surfacescandelay=0.5)"); in whole seconds it would read 0, which
+    // typed back disables the scan. One tenth is how the controller says
+    // "high": no delay takes it ("0.1" would set high).
     std::uint32_t tenths = 0;
     if (!ReadSecondsAsTenths(seconds, kSurfaceDelayMax * 10, tenths) || tenths == 1) {
       CError::PrintError(m_printer, "Expecting \"surfacescandelay=0|1..30|?\"", "", 1);

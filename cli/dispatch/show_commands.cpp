@@ -47,7 +47,6 @@ namespace {
 namespace Device = Interface::NIMBMod::Device;
 namespace Controller = Interface::StorageMod::ArrayController;
 namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
 using Handle = Common::shared_ptr<Core::Device>;
 
 // The read of a controller's own information.
@@ -119,19 +118,8 @@ CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
   return copy;
 }
 
-struct ErasePattern {
-  const char* word;
-  const char* value;
-};
-
-const ErasePattern kErasePatterns[] = {
-    {"overwrite", PD::ATTR_VALUE_ERASE_PATTERN_OVERWRITE},
-    {"block", PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE},
-    {"crypto", PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE},
-    {"random_random_zero", PD::ATTR_VALUE_ERASE_PATTERN_4},
-    {"random_zero", PD::ATTR_VALUE_ERASE_PATTERN_3},
-    {"zero", PD::ATTR_VALUE_ERASE_PATTERN_2},
-};
+// The erase pattern words a drive listing takes.
+const char* const kErasePatterns[] = {"overwrite", "block", "crypto", "random_random_zero", "random_zero", "zero"};
 
 constexpr char kHeldFirmwareLine[] =
     "Deferred Firmware Update: held by the controller, applied at its next restart";
@@ -352,9 +340,9 @@ void StorageCLI::ShowErasePattern(bool detail) {
     m_printer.PrintLine(kErasePatternOptions);
     return;
   }
-  const ErasePattern* pattern = nullptr;
-  for (const ErasePattern& p : kErasePatterns) {
-    if (word == p.word) pattern = &p;
+  const char* pattern = nullptr;
+  for (const char* p : kErasePatterns) {
+    if (word == p) pattern = p;
   }
   if (pattern == nullptr) {
     m_printer.PrintLine("Error:  Invalid parameters. erasepattern ");
@@ -365,8 +353,8 @@ void StorageCLI::ShowErasePattern(bool detail) {
     return;
   }
   if (utils.ReportUnusedParameters()) return;
-  utils.KeepDevicesSupportingValue(Interface::StorageMod::PhysicalDrive::ATTR_NAME_ERASE_PATTERN,
-                                   ConfigPD::OPERATION_WRITE_ERASE_DRIVE, pattern->value);
+  utils.SelectDrivesOfferingValue(Interface::StorageMod::PhysicalDrive::ATTR_NAME_ERASE_PATTERN,
+                                  ConfigPD::OPERATION_WRITE_ERASE_DRIVE, pattern);
   if (utils.m_selectedDevices.empty()) {
     CError::PrintError(m_printer, "The specified device does not have any supported physical drives.", "", 1);
     return;

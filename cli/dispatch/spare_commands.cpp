@@ -232,6 +232,8 @@ bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std
     CError::PrintOperationNotSupported(printer, array, kManageSpares);
     return false;
   }
+  // The operation reads its arguments by name: the ids set before the
+  // mode give the controller the same spare set and type.
   for (const std::string& id : ids)
     SetExplicitArgument(operation, kUniqueId, id);
   if (!mode.empty()) SetExplicitArgument(operation, kRebuildMode, mode);
@@ -603,9 +605,7 @@ void StorageCLI::ModifySpareType(bool forced) {
     // set that replaces the array's.
     utils.m_parameters.push_back(ParameterList::value_type("sparetype", type));
     utils.m_parameters.push_back(ParameterList::value_type("spares", spares));
-    // The questions of the change were asked here; they are not asked
-    // again.
-    AddSpares(true, true);
+    AddSpares(true, forced);
     return;
   }
   // The shared spares leave this array with the change itself: the set

@@ -143,8 +143,9 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
   return true;
 }
 
-void StorageUTILS::KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
-                                              const std::string& value) {
+void StorageUTILS::SelectDrivesOfferingValue(const std::string& attributeName, const std::string& operationName,
+                                             const std::string& word) {
+  const std::string value = CMFacade::TranslateParameterValue(attributeName, word);
   SelectedDevices kept;
   for (const TargetEntry& entry : m_selectedDevices) {
     const Common::shared_ptr<Core::Device>& device = entry.first;
@@ -158,10 +159,8 @@ void StorageUTILS::KeepDevicesSupportingValue(const std::string& attributeName, 
     Core::CapabilityFinder classes(operation->GetCapabilities(device));
     classes.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
     const Common::shared_ptr<Core::Capability> parameter = classes.FindFirst();
-    if (!parameter) continue;
-    Core::CapabilityFinder instances(parameter);
-    instances.AddCriterion(Core::Attribute(attributeName, value));
-    if (instances.FindFirst()) kept.push_back(entry);
+    if (parameter && CMFacade::FindCapabilityInstanceForValue(parameter, attributeName, value))
+      kept.push_back(TargetEntry(device, false));
   }
   m_selectedDevices.swap(kept);
 }

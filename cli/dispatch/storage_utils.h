@@ -59,10 +59,11 @@ class StorageUTILS {
   // physical drive) or the "?" list.
   bool FilterByDriveType(const std::string& word);
   // Keeps the selected unassigned physical drives on which operationName
-  // is available and accepts value for the parameter attributeName, in
-  // their order; the selection may end up empty.
-  void KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
-                                  const std::string& value);
+  // is available and accepts the value word stands for (as typed) for the
+  // parameter attributeName, in their order, each flagged false; the
+  // selection may end up empty.
+  void SelectDrivesOfferingValue(const std::string& attributeName, const std::string& operationName,
+                                 const std::string& word);
   // The instance of the first parameter class of attributeName in tree
   // that is marked as the default value; empty when the tree has no such
   // class or the class no default.

@@ -10,9 +10,9 @@
 
 std::string TenthsAsSeconds(std::uint32_t tenths);
 
-// Reads text typed as seconds ("0", "12", "0.5", "2.5") into tenths. False
-// for anything else: more than one decimal, leading zeros ("00", "05"), a
-// zero written otherwise than "0", or more than maximumTenths.
+// Reads text typed as seconds ("0", "12", "05", "0.5", "2.5") into tenths.
+// False for anything else: more than one decimal, a zero written otherwise
+// than "0" ("00", "0.0"), or more than maximumTenths.
 bool ReadSecondsAsTenths(const std::string& text, std::uint32_t maximumTenths, std::uint32_t& tenths);
 
 #endif  // QMVLK_CLI_STRINGS_TENTHS_OF_SECONDS_H_

@@ -119,12 +119,13 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
         });
     // The cache array offers the data logical drives 1 and 2; a data
     // logical drive offers RAID 1 (default) and RAID 0.
-    const auto lunTree = [](const Handle&) {
+    const auto lunTree = [this](const Handle&) {
       Node luns = Trees::Class("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
       for (int number : {1, 2}) {
         const std::string id = LogicalDriveId(number);
         luns->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_PRIMARY_LUN_TO_CACHE", id));
       }
+      if (m_noRaidLevels) return Trees::Root({luns});
       return Trees::Root({luns, Trees::With(Trees::Class("ATTR_NAME_RAID"),
                                             {Level("ATTR_VALUE_RAID_1", true), Level("ATTR_VALUE_RAID_0", false)})});
     };
@@ -173,6 +174,7 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   }
 
   std::vector<OperationRun> m_runs;
+  bool m_noRaidLevels = false;
   bool m_failCacheArray = false;
 
  private:
@@ -241,6 +243,16 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
       EXPECT_EQ("8 ATTR_NAME_USEABLE_BLOCKS=" + c.blocks, m_runs[1].arguments.at(1));
     }
   }
+}
+
+// A data logical drive whose tree holds no RAID level cannot be cached:
+// told, and the new cache array taken off again.
+TEST_F(CreateLdCacheTest, NoRaidLevelIsToldAsNotSupported) {
+  m_noRaidLevels = true;
+  const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "This operation is not supported")) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateArray, kDeleteArray}), Operations()) << output;
 }
 
 TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {

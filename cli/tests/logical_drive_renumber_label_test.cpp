@@ -68,15 +68,17 @@ TEST_F(LogicalDriveRenumberLabelTest, ReenableSendsTheCommandOfTheDrivesStateWit
 }
 
 TEST_F(LogicalDriveRenumberLabelTest, RenumberSwapsTheTwoNumbersOnBothTableForms) {
+  // The number's leading digits count, sign and blanks before them taken.
   struct Case {
     unsigned slots;
-  } const kCases[] = {{64}, {32}};
+    const char* number;
+  } const kCases[] = {{64, "1"}, {32, "1"}, {64, "+1"}, {64, "1abc"}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.slots);
+    SCOPED_TRACE(std::to_string(c.slots) + " " + c.number);
     json lab = Saved();
     Controller(lab)["limits"]["maxLogicalDrives"] = c.slots;
     Save(lab);
-    ASSERT_EQ(Run("ctrl slot=0 ld 3 modify number=1"), 0) << m_output;
+    ASSERT_EQ(Run(std::string("ctrl slot=0 ld 3 modify number=") + c.number), 0) << m_output;
     ASSERT_EQ(WithOpcode(0x56).size(), 1u);
     EXPECT_EQ(WithOpcode(0x56)[0].length, 512u);
     EXPECT_EQ(Writes(), 1u);

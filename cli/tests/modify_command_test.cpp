@@ -93,6 +93,11 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
       {{"surfacescanmode=idle", "surfacescandelay=3"}, {{"surfaceDelay", "30"}}, "Surface Scan Mode: Idle"},
       {{"surfacescanmode=high"}, {{"surfaceDelay", "1"}}, "Surface Scan Mode: High"},
       {{"surfacescanmode=idle", "surfacescandelay=2.5"}, {{"surfaceDelay", "25"}}, "Surface Scan Delay: 2.5 secs"},
+      {{"surfacescanmode=idle", "surfacescandelay=05"}, {{"surfaceDelay", "50"}}, "Surface Scan Delay: 5 secs"},
+      // The timeout's leading number counts.
+      {{"postprompttimeout=+5"}, {{"postPromptTimeout", "5"}}, "Post Prompt Timeout: 5 secs"},
+      {{"postprompttimeout=12abc"}, {{"postPromptTimeout", "12"}}, "Post Prompt Timeout: 12 secs"},
+      {{"postprompttimeout= 255"}, {{"postPromptTimeout", "255"}}, "Post Prompt Timeout: 255 secs"},
       {{"parallelsurfacescancount=2"}, {{"parallelScanCount", "2"}}, "Current Parallel Surface Scan Count: 2"},
   };
   // The keys that the first write of the block brings in unchanged.
@@ -140,9 +145,9 @@ TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndTakenAsItIs) {
 
   const json before = Parameters();
   // One tenth is the controller's code for a high priority scan; a second
-  // decimal or a zero of two digits is no delay.
+  // decimal, a letter or a zero of two digits is no delay.
   for (const char* delay : {"surfacescandelay=0.1", "surfacescandelay=0.05", "surfacescandelay=00",
-                            "surfacescandelay=30.5"}) {
+                            "surfacescandelay=3a", "surfacescandelay=30.5"}) {
     EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescanmode=idle", delay}, output), 1) << delay << output;
     EXPECT_NE(output.find("Error: Expecting \"surfacescandelay=0|1..30|?\""), std::string::npos) << delay << output;
     EXPECT_EQ(before, Parameters()) << delay;
@@ -177,7 +182,14 @@ TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "foo=1"}, "Error: Syntax error at \"foo\""},
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=256"},
        "Error: Expecting \"postprompttimeout=0|1..255|?\""},
-      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=5abc"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=00"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=-1"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=abc"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      // Read in 32 bits this would wrap to 5.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=4294967301"},
        "Error: Expecting \"postprompttimeout=0|1..255|?\""},
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "mnpdelay=1441"},
        "Error: Expecting \"mnpdelay=#\" where # is between 0 and 1440 minutes"},
@@ -237,12 +249,13 @@ TEST_F(ModifyCommandTest, QueriesListTheOptionsAndChangeNothing) {
             std::string::npos)
       << output;
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "mnpdelay=?"}, output), 0);
-  EXPECT_NE(output.find("Available options are:\n   60  min (current value) (default value)\n   Range: 0-1440\n\n"),
+  // The options as listed, their line end kept, then the range.
+  EXPECT_NE(output.find("Available options are:\n   60  min (current value) (default value)\n\n   Range: 0-1440\n\n"),
             std::string::npos)
       << output;
   // A query after a change in the same run shows the new value.
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "mnpdelay=30", ";", "ctrl", "slot=0", "modify", "mnpdelay=?"}, output), 0);
-  EXPECT_NE(output.find("   30  min (current value)\n   60  min (default value)\n   Range: 0-1440\n"),
+  EXPECT_NE(output.find("   30  min (current value)\n   60  min (default value)\n\n   Range: 0-1440\n"),
             std::string::npos)
       << output;
   EXPECT_EQ(30, Parameters()["mnpDelay"]);

@@ -12,6 +12,7 @@
 // logged or saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,10 +180,9 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
        {"Error: Invalid parameters. volatileencryptionkeys\n\nAvailable options are:\n   on\n   off"},
        true},
       // Logical drive 5 shares array C with a volume waiting for its key:
-      // not offered, so nothing is asked.
-      {std::string("ctrl slot=2 ld 5 modify volatileencryptionkeys=on") + kLogin2,
-       {"Error: This operation is not supported with the current configuration.", "Reason: Not Applicable"},
-       true},
+      // not offered, which is told once the power-loss question is
+      // answered (volume_encryption_questions_test.cpp).
+      {std::string("ctrl slot=2 ld 5 modify volatileencryptionkeys=on") + kLogin2, {kUnasked}, true},
 
       // "volatileencryptionkeyaction": removing a backup asks first; a
       // word that is no action lists the ones the drive offers; a drive
@@ -210,9 +210,21 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
        {"Error: Performing volatile encryption keys actions require that the crypto user be logged in."},
        false},
 
-      // "instantsecureerase": a leftover word or a value is refused before
-      // the question, which is asked before anything is erased.
+      // Turning encryption off over encrypted drives asks first; the key
+      // manager change slot 2 does not offer is told after the answer.
+      {std::string("ctrl slot=2 modify encryption=off localkeymanagermode=on masterkey=abc") + kLogin2, {kUnasked},
+       true},
+      {std::string("ctrl slot=2 modify encryption=off localkeymanagermode=on masterkey=abc forced") + kLogin2,
+       {"Reason: Encryption keys missing."},
+       true},
+
+      // "instantsecureerase": a value is refused before the question; a
+      // leftover word is told and the question still asked; nothing is
+      // erased whatever the answer, "forced" or not.
       {std::string("ctrl slot=1 ld 1 modify instantsecureerase size=1") + kLogin1,
+       {"Error: \"size\"  See help for usage.", kUnasked},
+       true},
+      {std::string("ctrl slot=1 ld 1 modify instantsecureerase size=1 forced") + kLogin1,
        {"Error: \"size\"  See help for usage."},
        true},
       {std::string("ctrl slot=1 ld 1 modify instantsecureerase=yes") + kLogin1,
@@ -232,8 +244,8 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
     std::string output;
     EXPECT_EQ(1, Run(c.command, output)) << output;
     for (const std::string& text : c.shown) EXPECT_TRUE(Has(output, text)) << text << "\n" << output;
-    // Only the rows that end in the question meet it.
-    if (c.shown.front() != kUnasked) {
+    // Only the rows that meet the question say so.
+    if (std::find(c.shown.begin(), c.shown.end(), kUnasked) == c.shown.end()) {
       EXPECT_FALSE(Has(output, kUnasked)) << output;
     }
     EXPECT_FALSE(Has(output, "unlock attempt(s) remaining")) << output;

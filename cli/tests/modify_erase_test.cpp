@@ -138,24 +138,28 @@ TEST_F(ModifyEraseTest, CommandsHandOverTheirArgumentsAfterEveryCheck) {
       {"physicaldrive 1I:1:9 modify erase", true, {{"1I:1:9", {{kPattern, kZero}}}}, 1, 0, ""},
       {"physicaldrive 1I:1:9 modify erase erasepattern=crypto unrestricted=off", true,
        {{"1I:1:9", {{kPattern, kCrypto}, {kMode, kRestricted}}}}, 2, 0, ""},
-      // The idle spare first: a sanitize pattern sanitizes both drives.
-      {"physicaldrive 1I:1:4,1I:1:9 modify erase erasepattern=crypto unrestricted=on forced", true,
-       {{"1I:1:4", {{kPattern, kCrypto}, {kMode, kUnrestricted}}},
-        {"1I:1:9", {{kPattern, kCrypto}, {kMode, kUnrestricted}}}},
+      // An idle spare never makes the erase a sanitize: examined before
+      // an unassigned drive took the sanitize pattern, "unrestricted=" is
+      // refused for it, and nothing is erased.
+      {"physicaldrive 1I:1:4,1I:1:9 modify erase erasepattern=crypto unrestricted=on forced", true, {}, 0, 1,
+       "The specified erase pattern does not support the \"unrestricted=\" parameter."},
+      {"physicaldrive 1I:1:4 modify erase erasepattern=crypto unrestricted=off", true, {}, 0, 1,
+       "The specified erase pattern does not support the \"unrestricted=\" parameter."},
+      // Taken after the unassigned drive, the spare is sanitized with it.
+      {"physicaldrive 1I:1:9,1I:1:4 modify erase erasepattern=crypto unrestricted=on forced", true,
+       {{"1I:1:9", {{kPattern, kCrypto}, {kMode, kUnrestricted}}},
+        {"1I:1:4", {{kPattern, kCrypto}, {kMode, kUnrestricted}}}},
        0, 0, ""},
-      // The spare without "forced": it is not qualified, so it is warned.
-      {"physicaldrive 1I:1:4 modify erase erasepattern=crypto unrestricted=off", true,
-       {{"1I:1:4", {{kPattern, kCrypto}, {kMode, kRestricted}}}}, 3, 0, ""},
       // Not qualified, on a mixed-mode port: both warnings, then the two
       // confirmations of an unrestricted sanitize.
       {"physicaldrive 1I:1:10 modify erase erasepattern=overwrite unrestricted=on", true,
        {{"1I:1:10", {{kPattern, kOverwrite}, {kMode, kUnrestricted}}}}, 4, 0, ""},
-      // A pattern the drive does not offer: refused before any of its
+      // A pattern the drive does not offer: refused after the drive's own
       // questions.
-      {"physicaldrive 1I:1:10 modify erase erasepattern=crypto unrestricted=on", true, {}, 0, 1,
+      {"physicaldrive 1I:1:10 modify erase erasepattern=crypto unrestricted=on", true, {}, 2, 1,
        "Error: physicaldrive 1I:1:10 The specified erasepattern is not supported on this physical drive."},
       {"physicaldrive 1I:1:10,1I:1:9 modify erase erasepattern=block unrestricted=on", true,
-       {{"1I:1:9", {{kPattern, kBlock}, {kMode, kUnrestricted}}}}, 2, 1,
+       {{"1I:1:9", {{kPattern, kBlock}, {kMode, kUnrestricted}}}}, 4, 1,
        "The specified erasepattern is not supported on this physical drive."},
       // A member of an unsupported logical drive: the frame's question, then
       // the erase's own.

@@ -227,11 +227,11 @@ TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
 
 TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
   std::string output;
-  // One question names every port that changes; not confirmed, no port
+  // One question for every port that changes; not confirmed, no port
   // changes.
   const std::string before = FileText();
   EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed"}, output, "n\n"), 0) << output;
-  EXPECT_NE(output.find("Ports to change: 1I, 2I, 3I, 4I"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Ports to change"), std::string::npos) << output;
   const std::string warning = "The command was not executed.";
   EXPECT_EQ(output.find(warning), output.rfind(warning)) << output;
   EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
@@ -343,8 +343,19 @@ TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {
 
   const std::string before = FileText();
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=invalid", "forced"}, output), 1) << output;
-  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=fast"}, output), 1) << output;
-  EXPECT_EQ(output.find("Continue?"), std::string::npos) << "checked before anything is asked: " << output;
+  // The question comes before the word and the target are checked.
+  const std::vector<std::vector<std::string>> asked = {{"ctrl", "slot=0", "modify", "powermode=fast"},
+                                                       {"ctrl", "slot=0", "ld", "1", "modify", "powermode=minpower"}};
+  for (const std::vector<std::string>& args : asked) {
+    EXPECT_NE(Run(args, output), 0) << output;
+    EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is not a valid option"), std::string::npos) << output;
+    EXPECT_EQ(output.find("The specified target"), std::string::npos) << output;
+  }
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=fast", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("\"powermode=fast\" is not a valid option"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "ld", "1", "modify", "powermode=minpower", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("The specified target must be a controller."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
 
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=?"}, output), 0) << output;

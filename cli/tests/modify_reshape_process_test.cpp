@@ -48,12 +48,14 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
     const char* text;
   } cases[] = {
       {"ctrl slot=0 ld all modify newarray=a", 1, "Must specify only one device for this operation."},
-      // Other drives, fewer of them: neither "remove" nor a move.
-      {"ctrl slot=0 array A modify drives=1I:1:8", 1,
+      // Array A has a spare: the spares question comes first, so these
+      // are forced. Other drives, fewer of them: neither "remove" nor a
+      // move.
+      {"ctrl slot=0 array A modify drives=1I:1:8 forced", 1,
        "Invalid number of drives specified. There must be 2 drives specified."},
-      {"ctrl slot=0 array A modify drives=1I:1:1,1I:1:2", 1,
+      {"ctrl slot=0 array A modify drives=1I:1:1,1I:1:2 forced", 1,
        "No changes to the current array configuration have been made."},
-      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9 raid=5", 1, "\"raid\"  See help for usage."},
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9 raid=5 forced", 1, "\"raid\"  See help for usage."},
       // A move onto other drives asks first; from a script it is refused.
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:16", 1, "you must use the \"forced\" flag"},
       {"ctrl slot=0 array A modify drivetype=?", 0, "Available options are:\n   sas\n   sata\n"},

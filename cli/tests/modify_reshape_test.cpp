@@ -220,17 +220,19 @@ class BrokenReshapeLabTest : public ModifyReshapeTest {
 };
 
 // A drive that is not OK, or whose geometry has no data drive, is refused
-// with the state error before any question and without a division.
-TEST_F(BrokenReshapeLabTest, DrivesThatCannotChangeAreRefusedBeforeAnyQuestion) {
+// with the state error without a division; only the spare question of a
+// migration to RAID 0 comes before it.
+TEST_F(BrokenReshapeLabTest, DrivesThatCannotChangeAreRefused) {
   const struct {
     const char* command;
     const char* message;
+    std::size_t questions;
   } cases[] = {
       {"controller slot=0 logicaldrive 4 modify raid=50 numberparitygroups=2",
-       "The logical drive is in a state which prevents this operation from completing."},
+       "The logical drive is in a state which prevents this operation from completing.", 0},
       {"controller slot=0 logicaldrive 1 modify raid=0",
-       "The logical drive is in a state which prevents this operation from completing."},
-      {"controller slot=0 logicaldrive 1 modify size=4096", "Error: "},
+       "The logical drive is in a state which prevents this operation from completing.", 1},
+      {"controller slot=0 logicaldrive 1 modify size=4096", "Error: ", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -238,7 +240,7 @@ TEST_F(BrokenReshapeLabTest, DrivesThatCannotChangeAreRefusedBeforeAnyQuestion) 
     EXPECT_EQ(1, CError::GetErrorCode()) << output;
     EXPECT_TRUE(Has(output, c.message)) << output;
     EXPECT_TRUE(m_runs.empty()) << output;
-    EXPECT_TRUE(Questions::asked.empty()) << output;
+    EXPECT_EQ(c.questions, Questions::asked.size()) << output;
   }
 }
 

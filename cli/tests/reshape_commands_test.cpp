@@ -31,6 +31,38 @@ class ReshapeCommandsTest : public qmvlk_test::TopologyCopyTest {
   }
 };
 
+// On spares-lab, logical drive 1 is the one drive of array A, which has
+// spares: made RAID 0 under a disabled predictive spare rebuild, it would
+// leave the spares nothing to serve, and that is asked first.
+TEST_F(ReshapeCommandsTest, TheSpareQuestionOfAMigrationToRaidZero) {
+  const struct {
+    int driveFlags;  // bit 7: predictive spare rebuild
+    const char* command;
+    bool asked;
+  } cases[] = {
+      {0, "ctrl slot=0 ld 1 modify raid=0", true},
+      {0, "ctrl slot=0 ld 1 modify raid=0 forced", false},
+      {128, "ctrl slot=0 ld 1 modify raid=0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.driveFlags));
+    UseTopology("spares-lab.json", [&c](json& lab) {
+      lab["controllers"][0]["information"]["parameters"]["driveFlags"] = c.driveFlags;
+    });
+    const std::string before = Text();
+    std::string output;
+    const int status = Run(c.command, output);
+    EXPECT_EQ(c.asked, output.find("you must use the \"forced\" flag") != std::string::npos) << output;
+    if (c.asked) {
+      EXPECT_NE(0, status) << output;
+      EXPECT_EQ(before, Text());
+    } else {
+      EXPECT_EQ(0, status) << output;
+      EXPECT_NE(before, Text());
+    }
+  }
+}
+
 TEST_F(ReshapeCommandsTest, ExtendingALogicalDriveIsSaved) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=2048 forced", output)) << output;
@@ -109,8 +141,11 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
     const char* command;
     const char* message;
   } cases[] = {
-      // Digits only: "5abc" is not the number 5.
-      {"ctrl slot=0 ld 1 modify number=5abc", "Error: Value must be between 1 and "},
+      // The leading number counts: "99abc" is 99; no digits read as 0.
+      {"ctrl slot=0 ld 1 modify number=99abc", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=abc", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=-1", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=4294967297", "Error: Value must be between 1 and "},
       {"ctrl slot=0 ld 1 modify number=0", "Error: Value must be between 1 and "},
       {"ctrl slot=0 ld 1 modify number=3 forced extra=1", "Error: Syntax error at \"extra\""},
       {"ctrl slot=0 ld all modify number=3", "Error: Must specify only one device for this operation."},

@@ -141,9 +141,9 @@ TEST_F(SpareModeTest, TurningOffTakesTheSparesBeforeTheModeIsLeft) {
   EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");
 }
 
-// Refused commands ask nothing and change nothing; a declined question
-// changes nothing either.
-TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {
+// The question comes before the leftover and target checks; refused
+// commands change nothing, and a declined question changes nothing either.
+TEST_F(SpareModeTest, TheQuestionComesBeforeTheChecks) {
   struct Case {
     const char* command;
     const char* input;
@@ -151,10 +151,12 @@ TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {
     bool reachesQuestion;
   };
   const Case cases[] = {
-      {"ctrl slot=0 modify spareactivationmode=predictive extra=1", "y\n", "Error:", false},
-      {"ctrl slot=0 array A modify spareactivationmode=predictive", "y\n",
-       "The specified target must be a controller.", false},
       // Without a terminal a question is never asked: nothing is done.
+      {"ctrl slot=0 modify spareactivationmode=predictive raid=5", "y\n", "must use the \"forced\" flag", true},
+      {"ctrl slot=0 modify spareactivationmode=predictive raid=5 forced", "", "Error: \"raid\"", false},
+      {"ctrl slot=0 array A modify spareactivationmode=predictive", "y\n", "must use the \"forced\" flag", true},
+      {"ctrl slot=0 array A modify spareactivationmode=predictive forced", "",
+       "The specified target must be a controller.", false},
       {"ctrl slot=0 modify spareactivationmode=predictive", "y\n", "must use the \"forced\" flag", true},
   };
   for (const Case& c : cases) {
@@ -162,7 +164,7 @@ TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {
     std::string output;
     EXPECT_EQ(Run(c.command, output, c.input), 1) << c.command << output;
     EXPECT_NE(output.find(c.message), std::string::npos) << c.command << output;
-    EXPECT_EQ(output.find("forced"), c.reachesQuestion ? output.find("forced") : std::string::npos)
+    EXPECT_EQ(c.reachesQuestion, output.find("must use the \"forced\" flag") != std::string::npos)
         << c.command << output;
     EXPECT_EQ(DriveFlags() & kPredictiveBit, 0) << c.command;
     EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])") << c.command;
