@@ -118,6 +118,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // The drives' worth of data of a raid drive on the array's data drives.
   unsigned short DataDriveCount(Schema::Array& array, const std::string& raid);
   std::uint64_t ComputeLargestSize(Schema::Array& array, Core::Device& controller, const std::string& raid);
+  // Serves as `AreSparesAllowed`.
   static bool CanAssignSpares(Core::Device& controller, const _LOGICAL_DRIVE_CONFIG& config);
 
   // ---- Settings of a new drive (write_create_logical_drive_settings.cpp)
@@ -179,6 +180,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   std::string m_useableBlocks;
   std::string m_arrayAccelerator;
   std::string m_name;
+  // Serves as `m_logicalDriveNumber`: its last volume's number.
   std::vector<Volume> m_volumes;
 };
 
