@@ -343,6 +343,9 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
       transformation != nullptr && self
           ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type)
           : CapHandle();
+  // A type that names no transformation (or one the tree does not offer)
+  // is refused: answered with success, a type "FOO" would report a change
+  // of the array that never happened.
   if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
 
   const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);

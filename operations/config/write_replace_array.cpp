@@ -83,7 +83,8 @@ Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHa
 // target's plan, aligned as the target aligns when that still fits each
 // drive and packed otherwise, and commits it. Both plans are released on
 // every path; a new array leaves the tree again when the replacement
-// fails.
+// fails: kept, an array the controller never took would show in the tree
+// with its drives no longer unassigned.
 Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))
