@@ -125,6 +125,9 @@ bool HasParityGroups(const Handle& array) {
 
 // Whether way may run on array now: the controller's ACE support for the
 // ways that carry data onto other drives, then the way's own filter.
+// Serves as `ACERequirementFilter`, `AllowExpandArrayFilter`,
+// `AllowMoveArrayFilter`, `AllowShrinkArrayFilter`,
+// `AllowReplaceArrayFilter` and `AllowMirrorArrayFilter`.
 Core::FilterReturn WayFilter(Way way, Core::DeviceOperation& operation, const Handle& array) {
   Core::FilterReturn result;
   if (way == Way::kMove || way == Way::kShrink || way == Way::kReplace) {
