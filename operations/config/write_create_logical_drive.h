@@ -111,7 +111,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // whose total overflows or exceeds largest, or below the minimum. A size
   // the table holds is rounded down to its whole cylinders (volumeBlocks
   // is the size made), unless KeepExactSize asked for every block or the
-  // drive is a caching drive.
+  // drive is a caching drive. Serves as `SetSize`.
   bool DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& config, Core::Device& controller, std::uint16_t& volumes,
                              std::uint16_t existing, std::uint64_t largest, std::string& reason,
                              std::uint64_t& volumeBlocks);
