@@ -45,7 +45,6 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
-#include "operations/framework/logical_reenumerate_predicate.h"
 #include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 #include "schema/logical_drive.h"
@@ -425,9 +424,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     const char* failedSetting = nullptr;
     if (plaintext) encryption.DisableOnLogicalDrive(number, result);
     if (!result.IsSuccess()) failedSetting = LD::ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME;
-    // A caching drive's controller cache goes off here too, before the
-    // pairing turns it on for the drive it caches.
-    if (result.IsSuccess()) SetArrayAccelerator(array, number, result);
+    // A caching drive's controller cache goes off with the pairing's one
+    // cache configuration change (ConfigureSSDCaching).
+    if (result.IsSuccess() && !m_isCaching) SetArrayAccelerator(array, number, result);
     if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_ARRAY_ACCELERATOR;
     if (result.IsSuccess()) LabelNewLogicalDrive(array, number, result);
     if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
@@ -488,28 +487,13 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                                      : std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
   m_name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
   result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
-  if (firstDrive) {
-    // The controller's first logical drive: its settings are sent again,
-    // after a fresh read under predictive spare rebuild, and the logical
-    // side of the tree is read again.
-    LogicalReenumeratePredicate logical;
-    if (parentController->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
-                                            AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)) {
-      parentController->Refresh();
-      ReapplyControllerSettings(parentController, false);
-      parentController->Reenumerate(logical);
-    } else {
-      parentController->Reenumerate(logical);
-      ReapplyControllerSettings(parentController, false);
-    }
-  } else {
-    // Serves as `AddNewLogicalDrives`, whatever ATTR_NAME_AUTO_REENUMERATE
-    // says: any later drive is read into the tree as well; left out, the
-    // drive just made would be missing from the tree the command goes on
-    // with (its undo record, a client page), as if it had not been made.
-    Core::Device::ReenumeratePredicate all;
-    parentController->Reenumerate(all);
-  }
+  if (firstDrive) ReapplyControllerSettings(parentController, false);
+  // Serves as `AddNewLogicalDrives`, whatever ATTR_NAME_AUTO_REENUMERATE
+  // says: the drives made are read into the tree; left out, a drive just
+  // made would be missing from the tree the command goes on with (its undo
+  // record, a client page), as if it had not been made.
+  Core::Device::ReenumeratePredicate all;
+  parentController->Reenumerate(all);
   // That re-enumeration rescans the host's bus when discovery rescans are
   // on; with bus rescans alone the host learns the new drives here.
   if (WriteBusRescanType::IsBusRescanEnabled() && !WriteBusRescanType::IsDiscoveryRescanEnabled())
