@@ -60,7 +60,7 @@ class ManageSpareDriveOperationTest : public SimulatedAppTest {
   }
 };
 
-TEST_F(ManageSpareDriveOperationTest, OnlyAnUnassignedDriveOrASpareOfKnownSizeBecomesASpare) {
+TEST_F(ManageSpareDriveOperationTest, OnlyAnUnassignedDriveOrASpareBecomesASpareAndAnUnknownSizeIsNoRefusal) {
   const Handle arrayA = Array(0);
   ASSERT_TRUE(arrayA);
   Core::DeviceFinder below(arrayA);
@@ -77,7 +77,6 @@ TEST_F(ManageSpareDriveOperationTest, OnlyAnUnassignedDriveOrASpareOfKnownSizeBe
       {"a data drive of array B", Drive("3")->GetValueFor("ATTR_NAME_UNIQUE_ID")},
       {"a data drive of the array itself", Drive("1")->GetValueFor("ATTR_NAME_UNIQUE_ID")},
       {"a logical drive", logical->GetValueFor("ATTR_NAME_UNIQUE_ID")},
-      {"a spare whose size is not known", unknownSize->GetValueFor("ATTR_NAME_UNIQUE_ID")},
   };
   const std::string before = ReadFile(TopologyPath());
   for (const auto& c : cases) {
@@ -88,6 +87,13 @@ TEST_F(ManageSpareDriveOperationTest, OnlyAnUnassignedDriveOrASpareOfKnownSizeBe
   }
   // Nothing was marked a spare.
   EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_DATA", Drive("3")->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
+
+  // The array's own spare whose size is not known is offered as kept, and
+  // keeping it succeeds: only a known size below the need is refused.
+  const std::string kept = unknownSize->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  EXPECT_TRUE(Perform(arrayA, kept).IsSuccess());
+  const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()));
+  EXPECT_EQ(nlohmann::json::array({"1I:1:7"}), saved["controllers"][0]["arrays"][0]["spares"]);
 }
 
 // single-controller.json: array A (1I:1:1-2, one RAID 1 logical drive,

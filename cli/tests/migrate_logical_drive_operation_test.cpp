@@ -164,6 +164,19 @@ TEST_F(GroupedMigrationTest, AStripChangeAloneKeepsTheDrivesParityGroups) {
   EXPECT_EQ(3, saved["parityGroups"].get<int>());
   EXPECT_EQ(64, saved["stripeSize"].get<int>());
   EXPECT_EQ(900000000ull, saved["sizeBlocks"].get<unsigned long long>());
+
+  // And a group change alone keeps the drive's strip: the handler hands on
+  // the strip "default", which under the drive's own level is its strip,
+  // not the controller's default.
+  const Handle relaid = LogicalDrive(0);
+  ASSERT_TRUE(relaid);
+  Pairs regroup = {{kRaid, "current"}, {kGroups, "4"}, {kStrip, "default"}};
+  ASSERT_TRUE(Validate(relaid, kMigrate, regroup)) << m_printed;
+  EXPECT_EQ((Pairs{{kRaid, "ATTR_VALUE_RAID_50"}, {kGroups, "4"}, {kStrip, "64"}}), regroup);
+  ASSERT_TRUE(Perform(relaid, kMigrate, regroup).IsSuccess());
+  const json regrouped = SavedController()["arrays"][0]["logicalDrives"][0];
+  EXPECT_EQ(4, regrouped["parityGroups"].get<int>());
+  EXPECT_EQ(64, regrouped["stripeSize"].get<int>());
 }
 
 }  // namespace

@@ -92,6 +92,19 @@ TEST_F(MoveLogicalDriveOfferTest, OffersArraysOfTheSameDriveCountAndANewArrayPer
   std::vector<std::string> offered = Values(sasDrives, kUniqueId);
   ASSERT_EQ(4u, offered.size());
   for (const std::string& id : offered) EXPECT_NE(unassigned.end(), std::find(unassigned.begin(), unassigned.end(), id));
+
+  // A drive that reserves more blocks than it has holds none (the
+  // difference never wraps into a huge drive): three SAS drives are left,
+  // too few for a new array.
+  Core::DeviceFinder byId(Controller());
+  byId.AddCriterion(Core::Attribute(kUniqueId, offered[0]));
+  const Handle reserving = byId.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(reserving);
+  const unsigned long long total = std::stoull(reserving->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"));
+  reserving->SetAttribute(Core::Attribute("ATTR_NAME_RIS_BLOCKS", Core::AttributeValue(std::to_string(total + 1))));
+  const CapHandle again = drive->GetOperation(kMove)->GetCapabilities(drive);
+  ASSERT_EQ(1u, Children(again).size());
+  EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY*"}), Values(Children(again)[0], kMoveType));
 }
 
 TEST_F(MoveLogicalDriveOfferTest, PerformingTheMoveCarriesTheDriveOverAndClosesTheGap) {

@@ -124,20 +124,23 @@ TEST_F(SepSettingsTest, ZoningIsSetOnlyWhereTheSepZonesAndReadsBack) {
   EXPECT_NE(output.find("on (current value)"), std::string::npos) << output;
 }
 
-// Zoning writes mode 2 or 0: over any other saved mode it would silently
-// replace that mode, so it is refused, naming the mode, and nothing is
-// written.
-TEST_F(SepSettingsTest, ZoningOverAnotherModeIsRefusedNamingIt) {
+// Zoning off writes mode 0: over any other saved mode, which already reads
+// as zoning off, it would silently replace that mode, so it is refused,
+// naming the mode, and nothing is written. Zoning on writes mode 2 over
+// it.
+TEST_F(SepSettingsTest, ZoningOffOverAnotherModeIsRefusedNamingItZoningOnWritesModeTwo) {
   json topology = m_original;
   topology["controllers"][0]["enclosures"][3]["sep"]["configurationMode"] = 5;
   Write(topology);
-  for (const char* value : {"off", "on"}) {
-    std::string output;
-    EXPECT_EQ(Run(std::string("ctrl slot=0 sep all modify sepzoning=") + value, output), 1) << output;
-    EXPECT_NE(output.find("configuration mode 5"), std::string::npos) << output;
-    EXPECT_EQ(SepWrites(), 0) << value;
-    EXPECT_EQ(Sep(3)["configurationMode"], 5) << value;
-  }
+  std::string output;
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=off", output), 1) << output;
+  EXPECT_NE(output.find("configuration mode 5"), std::string::npos) << output;
+  EXPECT_EQ(SepWrites(), 0);
+  EXPECT_EQ(Sep(3)["configurationMode"], 5);
+
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=on", output), 1) << output;
+  EXPECT_EQ(Count(kZoningOnWrite), 1) << output;
+  EXPECT_EQ(Sep(3)["configurationMode"], 2);
 }
 
 // A command the checks refuse writes nothing.

@@ -190,4 +190,20 @@ TEST_F(SpareModeTest, RemovingTheLastLogicalDriveKeepsTheControllerSettings) {
   EXPECT_EQ(Controller()["information"]["parameters"].value("rebuildPriority", 0), 0x76);
 }
 
+// Deleting another array sends the settings again as they are: the RAID 0
+// drives of a predictive controller keep their spare maps, which clearing
+// them first would take, the unchanged mode sending nothing to give them
+// back.
+TEST_F(SpareModeTest, DeletingAnotherArrayLeavesTheRaid0DrivesTheirSpares) {
+  Write(m_original);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=predictive forced", output), 0) << output;
+  ASSERT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
+  ASSERT_EQ(Run("ctrl slot=0 array B delete forced", output), 0) << output;
+  ASSERT_EQ(Controller()["arrays"].size(), 1u) << output;
+  EXPECT_EQ(DriveFlags() & kPredictiveBit, kPredictiveBit);
+  EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
+  EXPECT_EQ(SpareMap(0, 1), R"(["1I:1:3"])");
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/config/write_create_logical_drive.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/owning_arrays.h"
 #include "operations/encryption/write_set_encryption_disable_on_unit.h"
@@ -216,6 +217,73 @@ TEST_F(VolumeEncryptionOperationsTest, APasswordArgumentLogsInForTheRequestAndOu
   EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
   EXPECT_FALSE(LoggedIn());
   EXPECT_EQ(1, Rekeys().value("1", 0));
+}
+
+// Slot 1 with array B's second logical drive gone, so that a plaintext
+// drive can be made in its place.
+class PlaintextCreationTest : public VolumeEncryptionOperationsTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    topology["controllers"][0]["arrays"][1]["logicalDrives"].erase(1);
+    std::ofstream(path) << topology.dump(2);
+  }
+  // The array with free space.
+  Handle ArrayB() {
+    Core::DeviceFinder finder(Controller());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+    Core::DeviceFinder::DeviceList arrays;
+    finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+    for (const Handle& array : arrays)
+      if (std::stoull("0" + array->GetValueFor("ATTR_NAME_FREE_BLOCKS")) > 4096000) return array;
+    return Handle();
+  }
+  std::size_t DrivesOfB() const { return Controller1()["arrays"][1]["logicalDrives"].size(); }
+};
+
+// A plaintext drive asked for without a valid login needs the password:
+// without one, or with a wrong one, nothing is made. (The controller takes
+// the plaintext setting only from a login: made without one, the drive
+// would stay encrypted.) With the right one the drive is made plaintext
+// and the login made for it is given up.
+TEST_F(PlaintextCreationTest, WithoutALoginOnlyTheRightPasswordMakesThePlaintextDrive) {
+  Sim::Counters& counters = m_port->GetCounters();
+  const Handle array = ArrayB();
+  ASSERT_TRUE(array);
+  const Arguments drive = {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"},
+                           {"ATTR_NAME_STRIPE_SIZE", "128"},
+                           {"ATTR_NAME_SECTORS", "32"},
+                           {"ATTR_NAME_USEABLE_BLOCKS", "2048000"},
+                           {"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME",
+                            "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"}};
+  const auto with = [&](const char* password) {
+    Arguments arguments = drive;
+    if (password != nullptr) arguments.push_back({"ATTR_NAME_ENCRYPTION_PASSWORD", password});
+    return arguments;
+  };
+  const struct {
+    const char* password;  // null: none given
+    unsigned verifies;
+  } refusals[] = {{nullptr, 0}, {"Wrong#Pass1", 1}};
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.password != nullptr ? c.password : "(none)");
+    counters.Reset();
+    const Core::OperationReturn refused = Perform<Operations::WriteCreateLogicalDrive>(array, with(c.password));
+    EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                          "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"));
+    EXPECT_EQ(c.verifies, counters.EncryptionCommands(kVerifyFunction, true));
+    EXPECT_EQ(0u, counters.Commands(0x51));
+    EXPECT_EQ(1u, DrivesOfB());
+  }
+
+  counters.Reset();
+  const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(array, with(kCryptoPassword));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(1u, counters.EncryptionCommands(kVerifyFunction, true));
+  ASSERT_EQ(2u, DrivesOfB());
+  const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][1];
+  EXPECT_EQ(0, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();
+  EXPECT_FALSE(LoggedIn());
 }
 
 }  // namespace

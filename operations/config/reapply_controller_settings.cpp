@@ -70,9 +70,12 @@ Core::OperationReturn ReapplyControllerSettings(const Common::shared_ptr<Core::D
   if (result.IsSuccess()) result = RunByName(controller, Config::OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS);
   if (!result.IsSuccess()) return result;
   // The spare mode goes back as it is, and so the spare maps of RAID 0
-  // logical drives that go with it stay: clearing them after a removal
-  // would leave the remaining RAID 0 drives of predictive spare rebuild
-  // without their spares.
+  // logical drives that go with it stay (no clearing of them through
+  // ApplySpareMapsToLogicalDrives and no re-enumeration after a removal):
+  // after "array B delete" on a predictive controller whose array A holds
+  // a RAID 0 drive, the maps would be cleared and the spare mode, sent as
+  // predictive again, sends nothing, so A's drive would be left without
+  // its spares.
   (void)afterRemoval;
   result = RunByName(controller, Config::OPERATION_WRITE_SET_SPARE_MODE);
   if (result.IsSuccess()) result = RunByName(controller, Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR);

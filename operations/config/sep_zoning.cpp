@@ -58,22 +58,29 @@ Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENABLE_SEP_ZONING, result);
     return result;
   }
-  std::uint8_t saved = 0;
-  std::uint8_t current = 0;
-  if (!SenseSEPConfigurationModes(sep, result, saved, current)) return result;
-  // A SEP saved in another mode keeps it: zoning off would write mode 0 over it.
-  if (saved != kZonedMode && saved != kSharedMode) {
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(
-        Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
-        Core::AttributeValue(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE)));
-    result.SetAttribute(Core::Attribute(Details::ATTR_NAME_NVRAM_CONFIGURATION_MODE,
-                                        Core::AttributeValue(std::to_string(saved))));
-    return result;
+  // Zoning on writes mode 2, whatever mode the SEP keeps: that is what the
+  // user asked for. Zoning off is refused over a saved mode other than 0 or
+  // 2: a SEP saved in mode 5 already reads as zoning off, and sending the
+  // write would put mode 0 over mode 5, a setting the user never named.
+  if (!on) {
+    std::uint8_t saved = 0;
+    std::uint8_t current = 0;
+    if (!SenseSEPConfigurationModes(sep, result, saved, current)) return result;
+    if (saved != kZonedMode && saved != kSharedMode) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      result.SetAttribute(Core::Attribute(
+          Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+          Core::AttributeValue(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE)));
+      result.SetAttribute(Core::Attribute(Details::ATTR_NAME_NVRAM_CONFIGURATION_MODE,
+                                          Core::AttributeValue(std::to_string(saved))));
+      return result;
+    }
   }
   const std::uint8_t flag = on ? 1 : 0;
   ::WriteSEPZoning command(flag);
-  // Only a setting the SEP took is shown as its zoning.
+  // Only a setting the SEP took is shown as its zoning: recorded after a
+  // refused write (CHECK CONDITION to zoning on), "modify sepzoning=?" and a
+  // client page would show "on" as current on a SEP that does not zone.
   if (!ExecuteAndRecordScsiCommand(command, sep, result)) return result;
   sep.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENABLE_SEP_ZONING, Core::AttributeValue(value)));
   return result;
@@ -95,6 +102,7 @@ Common::shared_ptr<Core::Capability> WriteSetSEPZoning::pCapabilitiesImpl(Common
 
 std::string WriteSetSEPZoning::nameImpl() const { return Config::OPERATION_WRITE_SET_SEP_ZONING; }
 
+// Serves as `WriteSetSEPZoningFilter`.
 Common::shared_ptr<Core::Filter> WriteSetSEPZoning::pFilterImpl() const {
   return Common::shared_ptr<Core::Filter>(new SEPSupportFilter(&Schema::SEP::SupportsZoning, false));
 }

@@ -25,7 +25,8 @@ bool CopyDrives(PhysicalDriveMap& into, const DriveMap& from) {
 
 // The parity groups of a RAID 50/60 record after changing its drives by
 // delta whole groups' worth; unchanged where groups or drives per group
-// are 0.
+// are 0, and where a removal takes as many groups as there are or more:
+// g - delta would wrap to 255 (2 groups of 3 drives, 6 drives removed).
 std::uint8_t RegroupedCount(std::uint8_t groups, std::uint32_t drivesBefore, std::uint32_t changed, bool adding) {
   if (groups == 0 || drivesBefore / groups == 0) return groups;
   const std::uint32_t delta = changed / (drivesBefore / groups);
@@ -174,7 +175,7 @@ void VirtualArray::ExpandArray(const DriveMap& drivesToAdd, bool addParityGroups
     }
     NameMirrorLevel(p.raid, n);
     const std::uint16_t data = record.PlannedDataDrives();
-    if (data != 0) p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
+    p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
     ResizePlanned(record);
     p.dataOffset = AlignOffset(record, offset, m_alignment);
     offset = p.dataOffset + p.blocksPerDrive;
@@ -197,9 +198,10 @@ void VirtualArray::ShrinkArray(const DriveMap& drivesToRemove, bool removeParity
     const bool mirrored = p.raid == LD::ATTR_VALUE_RAID_1 || p.raid == LD::ATTR_VALUE_RAID_10;
     NameMirrorLevel(p.raid, n);
     const std::uint16_t data = record.PlannedDataDrives();
-    // A shrunk mirror recounts too: its old count would name more mirror drives than it has.
+    // A shrunk mirror recounts too: its old count would name more mirror
+    // drives than it has (RAID 1+0 from 6 drives to 4 keeping 3).
     const bool recount = regroup || mirrored || p.raid == LD::ATTR_VALUE_RAID_1VOZ || p.raid == LD::ATTR_VALUE_RAID_10VOZ;
-    if (recount && data != 0) p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
+    if (recount) p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
     ResizePlanned(record);
     p.dataOffset = AlignOffset(record, offset, m_alignment);
     offset = p.dataOffset + p.blocksPerDrive;
@@ -220,7 +222,7 @@ void VirtualArray::MigrateLogicalDrive(std::uint16_t number, const std::string& 
       p.parityShift = parityShift;
       p.parityDistribution = parityDistribution;
       const std::uint16_t data = record.PlannedDataDrives();
-      if (data != 0) p.drivesForFaultTolerance = static_cast<std::uint8_t>(p.drives.CountDrives() - data);
+      p.drivesForFaultTolerance = static_cast<std::uint8_t>(p.drives.CountDrives() - data);
       ResizePlanned(record);
       p.alignment = m_alignment;
       after = true;

@@ -78,19 +78,23 @@ Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnassignedDrives(const
 }
 
 Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnusedSpaceOnArrays(const Handle& controller,
-                                                                              const std::string& raid) {
+                                                                              const std::string& raid,
+                                                                              bool arraysLeft) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   for (const Handle& array : FindArrays(controller)) {
     if (!result.IsSuccess()) break;
     if (!array->HasOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE)) continue;
     const Common::shared_ptr<Core::DeviceOperation> configure = array->GetOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE);
     if (!configure) continue;
-    // An array that cannot carry the requested level (an older, narrower
-    // array) keeps its free space; the others are still filled.
-    if (!OffersLevel(*configure, array, raid)) continue;
-    // The requested level, even while more arrays could still be made:
-    // the user asked for it.
-    Set(*configure, LD::ATTR_NAME_RAID, raid);
+    // While an array can still be made from unassigned drives, "Any": the
+    // drives get the default level of the array's create capability.
+    const std::string level = arraysLeft ? std::string("Any") : raid;
+    // An array that cannot carry the level asked for keeps its free space:
+    // configure-unused-space refuses such a level rather than make the
+    // default one and call it done ("raid=5" on a two-drive array would
+    // make RAID 1), and that refusal would end the run for every array.
+    if (!OffersLevel(*configure, array, level)) continue;
+    Set(*configure, LD::ATTR_NAME_RAID, level);
     result = ReenumerateAfter(controller, array->Perform(configure));
   }
   return result;
@@ -103,7 +107,10 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Core::Device& device) {
   const Handle controller = FindParentController(device.GetSelf());
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   Core::OperationReturn result = ConfigureUnassignedDrives(controller, raid, spare);
-  if (result.IsSuccess()) result = ConfigureUnusedSpaceOnArrays(controller, raid);
+  if (result.IsSuccess()) {
+    FilterConfigureUnassignedPhysicalDrive unassigned;
+    result = ConfigureUnusedSpaceOnArrays(controller, raid, unassigned.Apply(controller).IsAvailable());
+  }
   return result;
 }
 

@@ -4,8 +4,10 @@
 // controller's configure-unassigned-drives operation (new arrays, with
 // spares when asked) and then, on every array of the controller, the
 // configure-unused-space operation (new logical drives), re-enumerating
-// the controller after each. Both receive the requested RAID level; the
-// first failed step ends the run with its result.
+// the controller after each. Both receive the requested RAID level, except
+// that the arrays get "Any" (their default level) while an array can still
+// be made from unassigned drives; the first failed step ends the run with
+// its result.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_AUTO_CONFIGURE_STORAGE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_AUTO_CONFIGURE_STORAGE_H_
@@ -39,8 +41,9 @@ class WriteAutoConfigureStorage : public Schema::VisitorArrayController,
  private:
   static Core::OperationReturn ConfigureUnassignedDrives(const Common::shared_ptr<Core::Device>& controller,
                                                          const std::string& raid, const std::string& spare);
+  // arraysLeft: an array can still be made from unassigned drives.
   static Core::OperationReturn ConfigureUnusedSpaceOnArrays(const Common::shared_ptr<Core::Device>& controller,
-                                                            const std::string& raid);
+                                                            const std::string& raid, bool arraysLeft);
 };
 
 }  // namespace Operations

@@ -210,12 +210,13 @@ Core::OperationReturn WriteConfigureUnassignedPhysicalDrive::visit(Core::Device&
   const Handle self = device.GetSelf();
   const Handle controller = FindParentController(self);
   if (!controller) return result;
-  const std::uint32_t minimum = GetMinimumDriveCount(raid);
   const std::size_t passes = UnassignedDrives(controller).size();
   for (std::size_t pass = 0; result.IsSuccess() && device.HasOperation(Config::OPERATION_WRITE_CREATE_ARRAY); ++pass) {
     const DriveList group = CollectDriveGroup(controller, self);
-    // Too few like drives for the level: they stay unassigned.
-    if (group.empty() || group.size() < minimum) break;
+    // No group is left: nothing more can be made. A group below the level's
+    // minimum still becomes an array (five like drives under RAID 1 give
+    // arrays of 2, 2 and 1).
+    if (group.empty()) break;
     // Every array takes at least one of the drives unassigned at the start;
     // a pass beyond their count means the creations took none.
     if (pass == passes) {

@@ -110,8 +110,9 @@ Core::OperationReturn WriteConfigureUnusedSpace::visit(Schema::Array& array) {
     if (!raidClass) return Refused(Ret::ATTR_VALUE_STATUS_FAILURE);
     const CapHandle level = anyLevel ? FirstChildWith(raidClass, Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)
                                      : FirstChildWith(raidClass, LD::ATTR_NAME_RAID, raid);
-    // A level the array cannot carry is the caller's mistake, not a wish
-    // for the default.
+    // A level the array cannot carry is refused, not made as the default
+    // level: "raid=5" on a two-drive array would make RAID 1 and report the
+    // request done.
     if (!level) return Refused(anyLevel ? Ret::ATTR_VALUE_STATUS_FAILURE : Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     const CapHandle stripe = DefaultBelow(level);
     const CapHandle sectors = DefaultBelow(stripe);

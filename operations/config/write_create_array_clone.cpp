@@ -148,6 +148,7 @@ Core::OperationReturn Refused(const char* status, const char* argument) {
   return result;
 }
 
+// Serves as `WriteCreateArrayClone::pFilterImpl() const::WriteSetEncryptionRecoverPasswordFilter`.
 class WriteCreateArrayCloneFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Handle device) override {
@@ -277,9 +278,9 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
     WriteCreateLogicalDrive* const typed = new WriteCreateLogicalDrive();
     typed->KeepExactSize();
     const Common::shared_ptr<Core::DeviceOperation> create(typed);
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (!values[i].empty())
-        Core::SetExplicitArgument(create, kCopied[i], values[i]);
+    // Every copied attribute is passed, an empty text too (the source
+    // lacks it): the create step decides about it.
+    for (std::size_t i = 0; i < values.size(); ++i) Core::SetExplicitArgument(create, kCopied[i], values[i]);
     // A copy the new array cannot take as it is (a level, strip or size
     // it does not offer) is refused, not sent.
     if (!IsCopyOffered(create->GetCapabilities(array), values)) {

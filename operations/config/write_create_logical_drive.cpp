@@ -31,6 +31,7 @@
 #include "core/command_manager.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_spare_release.h"
 #include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/new_volume_space.h"
 #include "operations/config/reapply_controller_settings.h"
@@ -141,6 +142,8 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
                                           LD::ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE);
   Encryption encryption(controllerHandle);
   bool ownLogin = false;
+  // A password longer than its 16-byte field is refused, never cut: cut, a
+  // wrong password whose first 16 bytes match would log in.
   if (HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD) &&
       GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD).size() > Encryption::kPasswordWidth)
     return Invalid(LD::ATTR_NAME_ENCRYPTION_PASSWORD);
@@ -148,15 +151,16 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
       controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE) &&
       controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
                                    AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE);
-  if (plaintext && encrypting) {
-    const bool loggedIn = encryption.IsLoggedIn();
-    if (loggedIn && !encryption.IsLoginValid() && !HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD))
-      return Failure(Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-    if (!(loggedIn && encryption.IsLoginValid())) {
-      // Without a valid login the controller would make the volume
-      // encrypted after all: the password is needed now.
-      if (!HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD))
-        return Failure(Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+  if (plaintext) {
+    // A login is made only with a password and without a valid login.
+    // Without both the request is refused: the controller takes the
+    // plaintext setting only from a login, so the drive would be made
+    // encrypted and left so, the creation failing after it.
+    const char* refusal = nullptr;
+    const bool validLogin = encryption.IsLoggedIn() && encryption.IsLoginValid();
+    if (encrypting && !validLogin && !HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD)) {
+      refusal = Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD;
+    } else if (encrypting && !validLogin) {
       const int role = !HasArgument(Enc::ATTR_NAME_ENCRYPTION_MYROLE) ||
                                GetArgument(Enc::ATTR_NAME_ENCRYPTION_MYROLE) == Enc::ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO
                            ? Encryption::kRoleCrypto
@@ -164,8 +168,17 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
       std::string password = GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD);
       const bool verified = encryption.VerifyPassword(role, password);
       std::fill(password.begin(), password.end(), '\0');
-      if (!verified) return Failure(Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
-      ownLogin = true;
+      if (verified)
+        ownLogin = true;
+      else
+        refusal = Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD;
+    }
+    // An expired login is told as such, whatever the login attempt did.
+    if (encryption.IsLoggedIn() && !encryption.IsLoginValid())
+      refusal = Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT;
+    if (refusal != nullptr) {
+      if (ownLogin) encryption.Logout();
+      return Failure(refusal);
     }
   }
   Core::OperationReturn result = Create(array, controller, parentController, plaintext && encrypting, encryption);
@@ -327,6 +340,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   SetFaultToleranceFields(array, r, raid);
   SetParityLayout(r, raid);
   SetParityInitialization(r);
+  // An array's first drive that takes no spares leaves them unassigned.
+  if (array.GetLogicalDriveMap().IsEmpty() && !CanAssignSpares(controller, r)) ReleaseArraySpares(array);
 
   PhysicalDriveMap data(PhysicalDriveMap::ByteCountFor(maxPhysical));
   data.Add(array.GetDataDriveMap());
@@ -428,6 +443,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     volume.usableBlocks = volumeBlocks;
     Schema::LogicalDrive::GetBlockCounts(controller.GetSelf(), *made, volume.dataOffset, volume.blocksPerDrive);
     m_volumes.push_back(volume);
+    // StampDiskSignature serves as `WriteDiskSignature`.
     if (r.bFastParityInitialization == 0 && !m_isCaching)
       Schema::LogicalDrive::StampDiskSignature(transport, number, false, *made);
     // The controller decides where a volume lies: the next one must still
@@ -474,6 +490,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   m_name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
   result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
   if (firstDrive) ReapplyControllerSettings(parentController, false);
+  // Serves as `AddNewLogicalDrives`, whatever ATTR_NAME_AUTO_REENUMERATE
+  // says: the drives made are read into the tree; left out, a drive just
+  // made would be missing from the tree the command goes on with (its undo
+  // record, a client page), as if it had not been made.
   Core::Device::ReenumeratePredicate all;
   parentController->Reenumerate(all);
   // That re-enumeration rescans the host's bus when discovery rescans are
@@ -539,8 +559,12 @@ bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint
 bool WriteCreateLogicalDrive::Undo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller || m_volumes.empty()) return false;
-  // Undo takes back every volume the creation made, not only the last one;
-  // every volume must still be the one made, before any is deleted.
+  // Undo takes back every volume the creation made, not only the last one:
+  // after "create ... count=3" deleting the last alone would report the
+  // creation undone while two of its drives stay. Every volume must still
+  // be the one made (number, offset and size) before any is deleted: after
+  // "ld 4 delete" and a new drive made under number 4, a lookup by number
+  // alone would delete the new drive and its data.
   Handles drives;
   Handle array;
   for (const Volume& volume : m_volumes) {
@@ -568,7 +592,10 @@ bool WriteCreateLogicalDrive::Undo() {
 
 bool WriteCreateLogicalDrive::Redo() {
   // A caching drive is made by its own operation, with arguments this
-  // record does not hold: it is not made again as a plain one.
+  // record does not hold: it is not made again as a plain one (a redo of
+  // "create type=ldcache" would put a data drive with strip 128 on the
+  // cache array where the user had a cache). The volumes, the size made and
+  // the name are kept so that the redo makes again what the undo took.
   if (m_isCaching || m_volumes.empty()) return false;
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;

@@ -111,13 +111,14 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // whose total overflows or exceeds largest, or below the minimum. A size
   // the table holds is rounded down to its whole cylinders (volumeBlocks
   // is the size made), unless KeepExactSize asked for every block or the
-  // drive is a caching drive.
+  // drive is a caching drive. Serves as `SetSize`.
   bool DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& config, Core::Device& controller, std::uint16_t& volumes,
                              std::uint16_t existing, std::uint64_t largest, std::string& reason,
                              std::uint64_t& volumeBlocks);
   // The drives' worth of data of a raid drive on the array's data drives.
   unsigned short DataDriveCount(Schema::Array& array, const std::string& raid);
   std::uint64_t ComputeLargestSize(Schema::Array& array, Core::Device& controller, const std::string& raid);
+  // Serves as `AreSparesAllowed`.
   static bool CanAssignSpares(Core::Device& controller, const _LOGICAL_DRIVE_CONFIG& config);
 
   // ---- Settings of a new drive (write_create_logical_drive_settings.cpp)
@@ -179,6 +180,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   std::string m_useableBlocks;
   std::string m_arrayAccelerator;
   std::string m_name;
+  // Serves as `m_logicalDriveNumber`: its last volume's number.
   std::vector<Volume> m_volumes;
 };
 

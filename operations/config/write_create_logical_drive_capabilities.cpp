@@ -106,6 +106,9 @@ struct Context {
   bool rapidParity = false;
   bool overprovisioning = false;
   bool largeLogicalDrives = false;
+  // The size rule's strip: the controller's largest parity stripe size,
+  // the same for every strip choice.
+  std::uint16_t maxParityStripe = 512;
 };
 
 // One geometry of a strip size.
@@ -188,8 +191,8 @@ CapabilityPtr StripSizes(const Context& c, const std::string& level, std::uint8_
     }
     const CapabilityPtr instance = Instance(text, (*it)->HasAttribute(Cap::ATTR_NAME_DEFAULT_VALUE));
     const CapabilityPtr sectors = PC::ListParameter(LD::ATTR_NAME_SECTORS);
-    const bool with63 = AddGeometry(c, k63Sectors, strip, dataDriveWorth, sectors);
-    const bool with32 = AddGeometry(c, k32Sectors, strip, dataDriveWorth, sectors);
+    const bool with63 = AddGeometry(c, k63Sectors, c.maxParityStripe, dataDriveWorth, sectors);
+    const bool with32 = AddGeometry(c, k32Sectors, c.maxParityStripe, dataDriveWorth, sectors);
     if (!with63 && !with32) continue;
     if (with63 && with32) {
       // "32" is the default whenever it is offered.
@@ -362,6 +365,7 @@ Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::pCapabilitiesImpl(
   c.overprovisioning = IsOverprovisioningUsable(*device, *c.controller, unused);
   const Schema::ArrayController* typed = dynamic_cast<const Schema::ArrayController*>(c.controller);
   c.largeLogicalDrives = typed != nullptr && typed->IsLargeLogicalDriveSupported();
+  c.maxParityStripe = Schema::LogicalDrive::GetMaxParityStripeSize(c.arrayHandle);
   // No data drives: no level can be offered (and nothing is divided by 0).
   if (c.dataDrives == 0) return root;
 

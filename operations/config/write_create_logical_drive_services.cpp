@@ -102,6 +102,8 @@ std::uint16_t WriteCreateLogicalDrive::CachingLineCount(std::uint8_t algorithm) 
   // Memory that does not even hold the header holds no cache line; the
   // difference never wraps into a huge count.
   if (m_cachingMemoryAvailable < record.fixedHeaderSize) return 0;
+  // The whole quotient is capped, never first cut to 16 bits: cut, 8 MiB
+  // of caching memory at 128 bytes a line (65536 lines) would hold none.
   const std::uint32_t lines = (m_cachingMemoryAvailable - record.fixedHeaderSize) / record.bytesPerCacheLine;
   return lines > kMaxCacheLines ? kMaxCacheLines : static_cast<std::uint16_t>(lines);
 }
@@ -112,6 +114,8 @@ std::uint64_t WriteCreateLogicalDrive::MaxDataVolumeSize(std::uint8_t algorithm)
 
 std::uint64_t WriteCreateLogicalDrive::MaxCacheVolumeSize(std::uint8_t algorithm) {
   const std::uint64_t size = SizeFactor(RecordFor(algorithm).maxCacheVolumeBits) * CachingLineCount(algorithm);
+  // Doubled in 64 bits: in 32, 2 GiB of caching memory would double to 0
+  // and allow no cache volume at all.
   const std::uint64_t doubled = std::uint64_t{m_cachingMemoryAvailable} * 2;
   return size > doubled ? doubled : size;
 }

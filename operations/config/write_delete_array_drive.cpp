@@ -65,9 +65,11 @@ Core::OperationReturn WriteDeleteArrayDrive::visit(Schema::Array& array) {
     finder.AddCriterion(it->second);
     const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
     const Schema::PhysicalDrive* drive = found ? dynamic_cast<const Schema::PhysicalDrive*>(found.get()) : nullptr;
-    // Only a data drive of this array leaves it: a spare or another
-    // array's drive is no drive of its data, and taking it from the plan
-    // would lay the array out over drives it does not have.
+    // Only a data drive of this array can leave it. A spare, another
+    // array's drive or an unassigned one is refused: accepted, it would
+    // clear no bit and the unchanged layout would be written again, so
+    // naming array B's drive to array A would report a removal that never
+    // happened.
     if (drive == nullptr || drive->GetDriveNumber() >= newData.GetCapacity() ||
         !newData.IsSet(drive->GetDriveNumber())) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);

@@ -17,6 +17,7 @@
 #include "core/command_manager.h"
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
+#include "operations/config/array_spare_release.h"
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/config/virtual_array.h"
@@ -62,14 +63,7 @@ void ReleaseSpares(Schema::Array& array, const Handle& deleted, bool predictive)
       continue;
     if (predictive || !child->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0)) return;
   }
-  if (!array.HasAssociation(A::ASSOCIATION_SPARE_DRIVE)) return;
-  const Common::shared_ptr<Core::DeviceAssociation> spares = array.GetAssociation(A::ASSOCIATION_SPARE_DRIVE);
-  if (spares) {
-    for (auto it = spares->Begin(); it != spares->End(); ++it)
-      if (*it) (*it)->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)));
-  }
-  array.SetSpareDriveMap(PhysicalDriveMap(array.GetSpareDriveMap().GetByteCount()));
-  array.RemoveAssociation(A::ASSOCIATION_SPARE_DRIVE);
+  ReleaseArraySpares(array);
 }
 
 }  // namespace

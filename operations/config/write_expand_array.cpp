@@ -252,7 +252,8 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
     }
     // The room the controller's drives-per-array limit leaves, floored at
     // none (never wrapped to a huge maximum); less room than one step would
-    // publish a maximum below the minimum, so the type is not offered.
+    // publish a maximum below the minimum (2 drives of room for groups of
+    // 3), a type every count of which is refused, so it is not offered.
     std::uint32_t room = roundedAllowed;
     if (perArrayKnown) room = perArray > dataDrives ? perArray - dataDrives : 0;
     if (room < step) {
@@ -284,7 +285,8 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   const Handle controller = FindParentArrayController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::vector<std::string> ids = Change::NamedDriveIds(*this);
-  // No drive named would commit an expansion that adds nothing.
+  // No drive named is refused: the empty map would commit an expansion
+  // that adds nothing and report the array expanded.
   if (typed && ids.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   // Only the drives the tree offers for this type now may join.
   const CapHandle instance =

@@ -125,6 +125,9 @@ bool HasParityGroups(const Handle& array) {
 
 // Whether way may run on array now: the controller's ACE support for the
 // ways that carry data onto other drives, then the way's own filter.
+// Serves as `ACERequirementFilter`, `AllowExpandArrayFilter`,
+// `AllowMoveArrayFilter`, `AllowShrinkArrayFilter`,
+// `AllowReplaceArrayFilter` and `AllowMirrorArrayFilter`.
 Core::FilterReturn WayFilter(Way way, Core::DeviceOperation& operation, const Handle& array) {
   Core::FilterReturn result;
   if (way == Way::kMove || way == Way::kShrink || way == Way::kReplace) {
@@ -343,6 +346,9 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
       transformation != nullptr && self
           ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type)
           : CapHandle();
+  // A type that names no transformation (or one the tree does not offer)
+  // is refused: answered with success, a type "FOO" would report a change
+  // of the array that never happened.
   if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
 
   const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);

@@ -356,9 +356,10 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
       Fail(result, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_STATUS_NOT_OK);
       break;
     }
-    // A drive whose size is not known is not known to hold the array's
-    // blocks: it is refused like one too small.
-    if (!found->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || NumberOf(*found, PD::ATTR_NAME_TOTAL_BLOCKS) < blocksNeeded)
+    // Only a known size below the need fails: the tree offers a current
+    // spare whose size is not known as default and current, so keeping it
+    // must not fail.
+    if (found->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) && NumberOf(*found, PD::ATTR_NAME_TOTAL_BLOCKS) < blocksNeeded)
       Fail(result, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SPARE_DRIVE_SIZE_TOO_SMALL);
     if (found->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface)
       Fail(result, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);

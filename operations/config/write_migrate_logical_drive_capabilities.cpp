@@ -115,6 +115,10 @@ std::vector<Strip> PassingStrips(const Inputs& in, const std::string& level, std
 
 // The strip class of one choice: under the drive's own level its current
 // strip is the default, else the controller's default, else the last.
+// Taking the controller's default under the drive's own level would
+// re-lay a strip the user never named: "ld 1 modify numberparitygroups=4"
+// on a RAID 50 drive of 32 KiB strips comes with strip "default" and would
+// move the drive to 128 KiB strips.
 CapHandle StripClass(const Inputs& in, bool ownLevel, const std::vector<Strip>& strips) {
   std::size_t chosen = strips.size() - 1;
   bool decided = false;
@@ -177,7 +181,9 @@ CapHandle LevelOffer(const Inputs& in, const Handle& drive, const CapHandle& ent
     instance->AddChild(StripClass(in, ownLevel, choices.front().strips));
   } else {
     // Under the drive's own level its current group count is the
-    // default: a strip change alone keeps the drive's groups.
+    // default: the smallest would re-lay groups the user never named
+    // ("ld 1 modify ss=32" on a RAID 50 of 3 groups comes with the group
+    // count "default" and would go to 2 groups).
     std::size_t chosen = 0;
     for (std::size_t i = 0; ownLevel && i < choices.size(); ++i)
       if (choices[i].groups == in.groups) chosen = i;

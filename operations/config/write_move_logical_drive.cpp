@@ -182,6 +182,8 @@ CapHandle NewArrayInterfaces(const Handle& drive, const Places& at, std::uint16_
     if (predictive && candidate->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) continue;
     const std::uint64_t total = Number(candidate, PD::ATTR_NAME_TOTAL_BLOCKS);
     const std::uint64_t reserved = Number(candidate, PD::ATTR_NAME_RIS_BLOCKS);
+    // A drive reserving more than it has holds nothing: the difference
+    // would wrap and offer a drive of 1000 blocks reserving 1001 as huge.
     if (total < reserved || total - reserved < perDrive) continue;
     for (Set& set : sets) {
       if (!candidate->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, set.interface)) continue;
@@ -255,6 +257,9 @@ CapHandle WriteMoveLogicalDrive::pCapabilitiesImpl(Handle device) {
   if (at.array && at.owner && at.controller) {
     const std::uint16_t drives = DataDriveCount(at.array);
     const CapHandle targets = TargetArrays(device, at, drives);
+    // An array whose map shows no data drive gets no new-array offer: a
+    // new array of no drives (every interface with min = max = 0) is no
+    // place to move a drive to.
     const CapHandle interfaces = drives == 0 ? CapHandle() : NewArrayInterfaces(device, at, drives);
     const bool existing = targets->Begin() != targets->End();
     if (existing) {

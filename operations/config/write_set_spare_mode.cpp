@@ -175,6 +175,7 @@ void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t
 
 }  // namespace
 
+// Serves as `ApplySpareMapsToLogicalDrives`.
 void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear,
                           ChangeRecord* change) {
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&controller);

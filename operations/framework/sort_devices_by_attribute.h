@@ -8,8 +8,12 @@
 // SortDevicesByTextAttribute orders the same way by the attribute's text,
 // byte by byte (a text before every longer text it begins).
 //
-// The sorts are stable: devices of equal value keep their order, ascending
-// or descending.
+// Both sort by neighbour exchange: the first pass compares the pairs (1, 2),
+// (2, 3) ... to the end, each further pass one pair shorter, and a pair is
+// exchanged unless its first value is strictly before the second in the
+// order asked for. Equal values are therefore exchanged too, and the order
+// of equal keys is the one these passes leave (3 drives of one size come
+// out reversed), which the drive grouping of configure-unassigned keeps.
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_SORT_DEVICES_BY_ATTRIBUTE_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_SORT_DEVICES_BY_ATTRIBUTE_H_
@@ -25,12 +29,34 @@
 
 namespace Operations {
 
+// Serves as `DeviceSortKey`: the attribute name and the descending flag.
 struct SortKey {
   SortKey(std::string attributeName, bool descendingOrder)
       : name(std::move(attributeName)), descending(descendingOrder) {}
   std::string name;
   bool descending;
 };
+
+namespace sort_detail {
+
+// The neighbour-exchange passes over keyed, then the devices written back
+// in the order reached.
+template <typename K, typename Iterator>
+void ExchangeSort(Iterator begin, Iterator end, std::vector<std::pair<K, Common::shared_ptr<Core::Device> > >& keyed,
+                  bool descending) {
+  for (std::size_t length = keyed.size(); length >= 2; --length) {
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+      const K& a = keyed[i].first;
+      const K& b = keyed[i + 1].first;
+      const bool inOrder = descending ? b < a : a < b;
+      if (!inOrder) std::swap(keyed[i], keyed[i + 1]);
+    }
+  }
+  std::size_t i = 0;
+  for (Iterator it = begin; it != end; ++it) *it = keyed[i++].second;
+}
+
+}  // namespace sort_detail
 
 template <typename T, typename Iterator>
 void SortDevicesByAttribute(Iterator begin, Iterator end, const SortKey& key) {
@@ -40,11 +66,7 @@ void SortDevicesByAttribute(Iterator begin, Iterator end, const SortKey& key) {
     const std::string text = *it ? (*it)->GetValueFor(key.name) : std::string();
     keyed.push_back(Keyed(Common::StringToNumber<T>(text), *it));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) {
-    return key.descending ? b.first < a.first : a.first < b.first;
-  });
-  std::size_t i = 0;
-  for (Iterator it = begin; it != end; ++it) *it = keyed[i++].second;
+  sort_detail::ExchangeSort(begin, end, keyed, key.descending);
 }
 
 template <typename Iterator>
@@ -53,11 +75,7 @@ void SortDevicesByTextAttribute(Iterator begin, Iterator end, const SortKey& key
   std::vector<Keyed> keyed;
   for (Iterator it = begin; it != end; ++it)
     keyed.push_back(Keyed(*it ? (*it)->GetValueFor(key.name) : std::string(), *it));
-  std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) {
-    return key.descending ? b.first < a.first : a.first < b.first;
-  });
-  std::size_t i = 0;
-  for (Iterator it = begin; it != end; ++it) *it = keyed[i++].second;
+  sort_detail::ExchangeSort(begin, end, keyed, key.descending);
 }
 
 }  // namespace Operations

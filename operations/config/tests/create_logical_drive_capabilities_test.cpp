@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -233,16 +234,17 @@ TEST_F(CreateCapabilitiesTest, WithoutDataDrivesOnlyTheFrameClassesAreOffered) {
   EXPECT_EQ("", RootClasses(Tree()));
 }
 
-// Every strip size's listed maximum is the largest size the create step
-// accepts with that strip size: asking for it with "size=max" never
-// exceeds what the create step computes, nor lists less than it allows.
-TEST_F(CreateCapabilitiesTest, EachStripSizesMaximumIsTheOneTheCreateStepAccepts) {
-  // 400000300 blocks per drive, beyond the boot boundary: every strip size
-  // leaves its own remainder, which no cylinder rounding hides.
+// The listed maximum follows the controller's largest parity stripe size,
+// not the strip choice: every strip size lists the same maximum, and the
+// create step, which lays the drive out with the chosen strip, accepts it
+// ("size=max" never fails).
+TEST_F(CreateCapabilitiesTest, EveryStripSizeListsOneMaximumTheCreateStepAccepts) {
+  // 400000300 blocks per drive, beyond the boot boundary: the strip sizes
+  // leave remainders of their own, which no cylinder rounding hides.
   Build(3, 1200000900);
   Schema::Array& typed = dynamic_cast<Schema::Array&>(*array);
   const CapabilityPtr tree = Tree();
-  std::map<std::string, std::string> maxima;
+  std::set<std::string> maxima;
   for (const std::string& strip : kStrips) {
     const CapabilityPtr geometry = Geometry(tree, LD::ATTR_VALUE_RAID_5, strip, "32");
     ASSERT_TRUE(geometry) << strip;
@@ -252,11 +254,11 @@ TEST_F(CreateCapabilitiesTest, EachStripSizesMaximumIsTheOneTheCreateStepAccepts
     Core::SetExplicitArgument(create, LD::ATTR_NAME_STRIPE_SIZE, strip);
     Core::SetExplicitArgument(create, LD::ATTR_NAME_SECTORS, "32");
     const std::uint64_t accepted = create.ComputeLargestSize(typed, *controller, LD::ATTR_VALUE_RAID_5);
-    EXPECT_EQ(std::to_string(accepted), size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)) << strip;
+    EXPECT_LE(std::stoull(size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)), accepted) << strip;
     EXPECT_EQ("32640", size->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE));
-    maxima[size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)] = strip;
+    maxima.insert(size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE));
   }
-  EXPECT_GT(maxima.size(), 1u) << "the strip sizes of this array allow different maxima";
+  EXPECT_EQ(maxima.size(), 1u) << "one maximum for every strip size";
 }
 
 TEST_F(CreateCapabilitiesTest, GeometriesAreOfferedFromTheirMinimum) {

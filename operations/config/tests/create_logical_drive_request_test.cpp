@@ -145,7 +145,9 @@ struct LineCase {
 
 TEST(CachingLineCountTest, CapsAt512AndNeverWraps) {
   for (const LineCase& c : {LineCase{1000000, 0, 128, 512}, LineCase{64000, 0, 128, 500},
-                            LineCase{100, 200, 128, 0}, LineCase{1000, 0, 0, 0}}) {
+                            LineCase{100, 200, 128, 0}, LineCase{1000, 0, 0, 0},
+                            // 65536 lines: capped whole, not cut to 16 bits first.
+                            LineCase{8388608, 0, 128, 512}}) {
     Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = c.memory;
     Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {c.header, c.bytesPerLine, 0, 0};
     EXPECT_EQ(c.lines, Operations::WriteCreateLogicalDrive::CachingLineCount(2)) << c.memory << "/" << c.header;
@@ -159,6 +161,9 @@ TEST(CachingLineCountTest, CapsAt512AndNeverWraps) {
   EXPECT_EQ(32u * 500, Operations::WriteCreateLogicalDrive::MaxCacheVolumeSize(2));
   Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {0, 128, 20, 20};
   EXPECT_EQ(128000u, Operations::WriteCreateLogicalDrive::MaxCacheVolumeSize(2)) << "twice the caching memory";
+  // 2 GiB of caching memory doubles past 32 bits without wrapping to 0.
+  Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0x80000000u;
+  EXPECT_EQ((1ull << 20) * 512, Operations::WriteCreateLogicalDrive::MaxCacheVolumeSize(2));
   Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {};
   Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0;
 }

@@ -127,7 +127,7 @@ TEST_F(SepOperationsTest, ModeWriteSendsTheModeInByteTwoAndRefusesAnyOtherText) 
   }
 }
 
-TEST_F(SepOperationsTest, ZoningWritesModeTwoOrZeroOnlyOverThoseModesAndRecordsOnlyWhatTheSepTook) {
+TEST_F(SepOperationsTest, ZoningOnWritesModeTwoOverAnyModeOffOnlyOverModeTwoOrZeroAndRecordsOnlyWhatTheSepTook) {
   qmvlk_test::Answer refused;
   refused.scsiStatus = 2;
   refused.senseKey = 5;
@@ -146,7 +146,8 @@ TEST_F(SepOperationsTest, ZoningWritesModeTwoOrZeroOnlyOverThoseModesAndRecordsO
       {"refused by the SEP", 0, kZoningOn, refused, Ret::ATTR_VALUE_STATUS_FAILURE, "27 00 02 00 00 00 10 00 00 00",
        ""},
       {"off from mode 5", 5, kZoningOff, {}, Ret::ATTR_VALUE_STATUS_FAILURE, "", ""},
-      {"on from mode 3", 3, kZoningOn, {}, Ret::ATTR_VALUE_STATUS_FAILURE, "", ""},
+      {"on from mode 3", 3, kZoningOn, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 02 00 00 00 10 00 00 00",
+       kZoningOn},
       {"outside the table", 0, "ATTR_VALUE_ENABLE_SEP_ZONING_MAYBE", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "",
        ""},
   };
@@ -160,6 +161,10 @@ TEST_F(SepOperationsTest, ZoningWritesModeTwoOrZeroOnlyOverThoseModesAndRecordsO
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
     EXPECT_EQ(Writes(), std::string(c.sent).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
     EXPECT_EQ(sep->GetValueFor(kZoning), c.attribute);
+    // Zoning on is the one write, nothing asked first.
+    if (c.value == std::string(kZoningOn)) {
+      EXPECT_EQ(scope.controller->exchanges.size(), 1u);
+    }
     if (c.answer.scsiStatus != 0) {
       EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
     }

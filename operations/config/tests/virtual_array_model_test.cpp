@@ -177,7 +177,7 @@ TEST(VirtualArrayModelTest, ExpandingMirrorsOntoAnOddDriveCountTurnsThemIntoPari
     const char* plannedRaid;
     std::uint16_t plannedStripe;
     std::uint8_t plannedGroups;
-    std::uint8_t faultTolerance;  // 0xFF: as before
+    std::uint8_t faultTolerance;
     std::uint64_t blocksPerDrive;  // 500000: as before
   } cases[] = {
       // 1,000,000 blocks over 2 data drives of strip 32: 31,250 strips, 15,625 rows.
@@ -193,9 +193,10 @@ TEST(VirtualArrayModelTest, ExpandingMirrorsOntoAnOddDriveCountTurnsThemIntoPari
       {"4-drive RAID 10 + 1, RAID 5 only", LD::ATTR_VALUE_RAID_10, 4, 0, 1, false, true, false, LD::ATTR_VALUE_RAID_5,
        32, 0, 1, 250016},
       // Nothing to turn into: the level stays and the rule gives no data
-      // drives, so the size per drive is kept (validation refuses it).
+      // drives, so the size per drive is kept (validation refuses it) and
+      // the fault-tolerance count is n - 0.
       {"2-drive RAID 1 + 1, no parity level", LD::ATTR_VALUE_RAID_1, 2, 0, 1, false, false, false,
-       LD::ATTR_VALUE_RAID_1, 128, 0, 0xFF, 500000},
+       LD::ATTR_VALUE_RAID_1, 128, 0, 3, 500000},
       {"4-drive RAID 10 + 2 stays RAID 10", LD::ATTR_VALUE_RAID_10, 4, 0, 2, false, true, true, LD::ATTR_VALUE_RAID_10,
        128, 0, 3, 2604 * 128 + 64},
       // RAID 50 of 6 drives in 2 groups: 3 drives a group.
@@ -205,13 +206,14 @@ TEST(VirtualArrayModelTest, ExpandingMirrorsOntoAnOddDriveCountTurnsThemIntoPari
        128, 2, 2, 1302 * 128 + 64},
       // 9 drives do not split into 2 groups: the rule gives nothing.
       {"RAID 50 + 3 drives, groups kept", LD::ATTR_VALUE_RAID_50, 6, 2, 3, false, true, true, LD::ATTR_VALUE_RAID_50,
-       128, 2, 0xFF, 500000},
+       128, 2, 9, 500000},
       // No groups, or more groups than drives: no drives per group to
-      // divide by; the count stays.
+      // divide by; the count stays, and with no data drives every drive
+      // counts as fault tolerance.
       {"RAID 50 without groups", LD::ATTR_VALUE_RAID_50, 6, 0, 3, true, true, true, LD::ATTR_VALUE_RAID_50, 128, 0,
-       0xFF, 500000},
+       9, 500000},
       {"RAID 50 with more groups than drives", LD::ATTR_VALUE_RAID_50, 6, 7, 3, true, true, true,
-       LD::ATTR_VALUE_RAID_50, 128, 7, 0xFF, 500000},
+       LD::ATTR_VALUE_RAID_50, 128, 7, 9, 500000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,8 +227,7 @@ TEST(VirtualArrayModelTest, ExpandingMirrorsOntoAnOddDriveCountTurnsThemIntoPari
     EXPECT_EQ(c.plannedRaid, record.m_planned.raid);
     EXPECT_EQ(c.plannedStripe, record.m_planned.stripeSize);
     EXPECT_EQ(c.plannedGroups, record.m_planned.parityGroupCount);
-    EXPECT_EQ(c.faultTolerance == 0xFF ? toleranceBefore : c.faultTolerance,
-              record.m_planned.drivesForFaultTolerance);
+    EXPECT_EQ(c.faultTolerance, record.m_planned.drivesForFaultTolerance);
     EXPECT_EQ(c.blocksPerDrive, record.m_planned.blocksPerDrive);
     EXPECT_EQ(c.drives + c.added, record.m_planned.drives.CountDrives());
     // The current set stays as read.

@@ -42,18 +42,21 @@ std::string Order(const Common::list<Handle>& drives) {
   return out;
 }
 
-TEST(SortDevicesByAttributeTest, ByTextAndByNumberEitherWayKeepingEqualKeysInOrder) {
+TEST(SortDevicesByAttributeTest, ByTextAndByNumberEitherWayExchangingEqualNeighbours) {
   struct Case {
     bool text;
     bool descending;
     std::vector<Drive> drives;
     const char* order;
   } cases[] = {
-      {true, false, {{"a", "SATA"}, {"b", "SAS SSD"}, {"c", "SAS"}, {"d", nullptr}, {"e", "SAS"}}, "dceba"},
-      {true, true, {{"a", "SATA"}, {"b", "SAS SSD"}, {"c", "SAS"}, {"d", nullptr}, {"e", "SAS"}}, "abced"},
+      {true, false, {{"a", "SATA"}, {"b", "SAS SSD"}, {"c", "SAS"}, {"d", nullptr}, {"e", "SAS"}}, "decba"},
+      {true, true, {{"a", "SATA"}, {"b", "SAS SSD"}, {"c", "SAS"}, {"d", nullptr}, {"e", "SAS"}}, "abecd"},
       // Numbers, not texts: 900 after 1000 only when descending; absent is 0.
-      {false, false, {{"a", "1000"}, {"b", "900"}, {"c", nullptr}, {"d", "900"}}, "cbda"},
-      {false, true, {{"a", "1000"}, {"b", "900"}, {"c", nullptr}, {"d", "900"}}, "abdc"},
+      {false, false, {{"a", "1000"}, {"b", "900"}, {"c", nullptr}, {"d", "900"}}, "cdba"},
+      {false, true, {{"a", "1000"}, {"b", "900"}, {"c", nullptr}, {"d", "900"}}, "adbc"},
+      // Three of one size come out reversed, whichever way.
+      {false, false, {{"a", "7"}, {"b", "7"}, {"c", "7"}}, "cba"},
+      {false, true, {{"a", "7"}, {"b", "7"}, {"c", "7"}}, "cba"},
       {true, false, {}, ""},
       {true, false, {{"a", "SAS"}}, "a"},
   };

@@ -109,18 +109,22 @@ TEST_F(AutoConfigurationSavedTest, TheSavedArraysLogicalDrivesAndSparesFollowThe
   } cases[] = {
       // Array A (two drives, no RAID 5) keeps its free space; the four
       // 600 GB drives become one array sharing A's spare, filled with
-      // RAID 5; the two 300 GB drives are fewer than RAID 5 needs and the
-      // SATA pair is of another interface: both stay unassigned.
+      // RAID 5; the two 300 GB drives and the SATA pair, fewer than RAID 5
+      // needs, become arrays of their own that keep their free space too:
+      // with no logical drive they are not saved.
       {LD::ATTR_VALUE_RAID_5,
        Config::ATTR_VALUE_ASSIGN_SPARE_TRUE,
-       {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1"}}, {{"1I:1:7", "1I:1:8", "1I:1:9", "1I:1:10"}, {"1I:1:3"}, {"5"}}}},
+       {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1"}},
+        {{"1I:1:7", "1I:1:8", "1I:1:9", "1I:1:10"}, {"1I:1:3"}, {"5"}}}},
       // RAID 1: array A's free space takes a second RAID 1; pairs of like
-      // drives, the 600 GB ones first, each with one RAID 1, no spares.
+      // drives, the 600 GB ones first (the sort by size leaves the four
+      // reversed, so 1I:1:9 and 1I:1:10 pair first), each with one RAID 1,
+      // no spares.
       {LD::ATTR_VALUE_RAID_1,
        Config::ATTR_VALUE_ASSIGN_SPARE_FALSE,
        {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1", "1"}},
-        {{"1I:1:7", "1I:1:8"}, {}, {"1"}},
         {{"1I:1:9", "1I:1:10"}, {}, {"1"}},
+        {{"1I:1:7", "1I:1:8"}, {}, {"1"}},
         {{"1I:1:5", "1I:1:6"}, {}, {"1"}},
         {{"1I:2:1", "1I:2:2"}, {}, {"1"}}}},
   };

@@ -262,7 +262,7 @@ class AutoConfigurationTest : public qmvlk_test::SimTopologyTest {
   Handle m_root, m_controller;
 };
 
-TEST_F(AutoConfigurationTest, UnassignedDrivesBecomeArraysOfLikeDrivesNeverBelowTheLevelsMinimum) {
+TEST_F(AutoConfigurationTest, UnassignedDrivesBecomeArraysOfLikeDrivesAGroupBelowTheLevelsMinimumToo) {
   struct Case {
     const char* raid;
     const char* spare;
@@ -270,13 +270,18 @@ TEST_F(AutoConfigurationTest, UnassignedDrivesBecomeArraysOfLikeDrivesNeverBelow
     std::vector<std::string> sharedSpares;         // serials given to the first new array
   } cases[] = {
       // The 600 GB group first; the existing 600 GB spare is shared, so all
-      // four drives join; the two 300 GB drives cannot carry RAID 5.
-      {LD::ATTR_VALUE_RAID_5, Config::ATTR_VALUE_ASSIGN_SPARE_TRUE, {{"07", "08", "09", "10"}}, {"CVXAC10003"}},
-      // RAID 1: pairs, largest first, then the 300 GB pair and the SATA pair.
+      // four drives join; the 300 GB pair and the SATA pair, too few for
+      // RAID 5, still become arrays of their own.
+      {LD::ATTR_VALUE_RAID_5, Config::ATTR_VALUE_ASSIGN_SPARE_TRUE,
+       {{"07", "08", "09", "10"}, {"05", "06"}, {"11", "12"}}, {"CVXAC10003"}},
+      // RAID 1: pairs, largest first; the sort by size reverses the four
+      // like drives, so the first pair is 10 and 09. Then the 300 GB pair
+      // and the SATA pair.
       {LD::ATTR_VALUE_RAID_1, Config::ATTR_VALUE_ASSIGN_SPARE_FALSE,
-       {{"07", "08"}, {"09", "10"}, {"05", "06"}, {"11", "12"}}, {}},
-      // RAID 10 needs four: the 300 GB pair ends the run.
-      {LD::ATTR_VALUE_RAID_10, Config::ATTR_VALUE_ASSIGN_SPARE_FALSE, {{"07", "08", "09", "10"}}, {}},
+       {{"09", "10"}, {"07", "08"}, {"05", "06"}, {"11", "12"}}, {}},
+      // RAID 10: the four, then each pair below the minimum of four.
+      {LD::ATTR_VALUE_RAID_10, Config::ATTR_VALUE_ASSIGN_SPARE_FALSE,
+       {{"07", "08", "09", "10"}, {"05", "06"}, {"11", "12"}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raid);
@@ -400,11 +405,12 @@ TEST_F(AutoConfigurationTest, AutoConfigurationMakesTheArraysThenFillsEveryArray
       Run(m_controller, Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
           {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_5}, {Config::ATTR_NAME_ASSIGN_SPARE, Config::ATTR_VALUE_ASSIGN_SPARE_TRUE}});
   EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
-  EXPECT_EQ(Arrays(), (std::vector<std::set<std::string>>{{"01", "02"}, {"07", "08", "09", "10"}}));
+  EXPECT_EQ(Arrays(), (std::vector<std::set<std::string>>{
+                          {"01", "02"}, {"07", "08", "09", "10"}, {"05", "06"}, {"11", "12"}}));
   EXPECT_EQ(gSpareCalls.size(), 1u);
-  // Array A first, then the new array; the 300 GB drives are still free
-  // for an array, and the level stays the one asked for all the same.
-  ASSERT_EQ(gCreateCalls.size(), 2u);
+  // Array A first, then the new arrays; no unassigned drive is left for
+  // another array, so every array is asked for the level given.
+  ASSERT_EQ(gCreateCalls.size(), 4u);
   EXPECT_EQ(gCreateCalls[0].array, "0");
   EXPECT_EQ(gCreateCalls[1].array, "1");
   for (const Call& call : gCreateCalls) EXPECT_EQ(First(call.arguments, LD::ATTR_NAME_RAID), LD::ATTR_VALUE_RAID_5);
