@@ -47,6 +47,7 @@ namespace {
 namespace Device = Interface::NIMBMod::Device;
 namespace Controller = Interface::StorageMod::ArrayController;
 namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 using Handle = Common::shared_ptr<Core::Device>;
 
 // The read of a controller's own information.
