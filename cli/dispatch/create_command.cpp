@@ -109,8 +109,7 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   if (kind == "ldcache") {
     parameters.pop_front();
     // Refused or failed, the controller is read again.
-    bool performed = false;
-    if (!CreateCachingLogicalDriveCommand(utils, printer, performed)) RereadTargetController(utils);
+    if (!CreateCachingLogicalDriveCommand(utils, printer)) RereadTargetController(utils);
     return;
   }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);

@@ -24,7 +24,6 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer);
 // "type=ldcache": a caching logical drive for the data logical drive
 // "datald" names, on the controller's cache array (built from "drives"
 // when there is none). True when the command ended without a refusal.
-// performed is set when an operation was handed to the controller.
-bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer, bool& performed);
+bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer);
 
 #endif  // QMVLK_CLI_DISPATCH_CREATE_COMMAND_H_

@@ -106,8 +106,6 @@ class CachingLogicalDriveCreator {
       : m_utils(utils), m_printer(printer), m_facade(printer) {}
 
   bool Run();
-  // True once an operation was handed to the controller.
-  bool Performed() const { return m_performed; }
 
  private:
   void Fail(const std::string& text) {
@@ -142,9 +140,6 @@ class CachingLogicalDriveCreator {
   Handle m_existingCacheArray;
   Handle m_dataDrive;
   bool m_builtCacheArray = false;
-  // Set once an operation was handed to the controller: only then can the
-  // tree differ from the controller.
-  bool m_performed = false;
 };
 
 bool CachingLogicalDriveCreator::Run() {
@@ -305,7 +300,6 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     SetExplicitArgument(operation, PD::ATTR_NAME_INTERFACE, interfaceText);
   for (const std::string& id : ids)
     SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
-  m_performed = true;
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   // A refused cache array is told as the caching logical drive's failure
@@ -529,7 +523,6 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(blocks));
   if (policy != "default")
     SetExplicitArgument(operation, LD::ATTR_NAME_CACHE_WRITE_POLICY, policy);
-  m_performed = true;
   const ChangeNames names(m_dataDrive);
   const Core::OperationReturn result = m_dataDrive->Perform(operation);
   operation->ClearArguments();
@@ -569,9 +562,6 @@ void CachingLogicalDriveCreator::RemoveNewCacheArray() {
   const int before = CError::GetErrorCode();
   CError::m_nErrorCode = 0;
   const bool deleted = m_facade.DeleteArray(m_cacheArray);
-  // Taken off again, the array leaves the controller as the tree shows it
-  // (nothing else was handed on before it).
-  m_performed = !deleted;
   if (!deleted)
     CError::PrintError(m_printer, "The cache array this command created could not be deleted again.", "", 1);
   else if (before != 0)
@@ -581,9 +571,7 @@ void CachingLogicalDriveCreator::RemoveNewCacheArray() {
 }  // namespace
 
 // StorageUTILS::CreateCachingLogicalDrive: the handler of "create type=ldcache".
-bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer, bool& performed) {
+bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   CachingLogicalDriveCreator creator(utils, printer);
-  const bool done = creator.Run();
-  performed = creator.Performed();
-  return done;
+  return creator.Run();
 }

@@ -164,11 +164,10 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
   return ChangeNames::AtInterruption(root).DescribeAbandoned(left);
 }
 
-// The end of an interrupted run on the thread that runs commands, between
-// two of its controller commands: the change under way is undone as a
-// failure midway would undo it, the temporary files go, and the words say
-// what is left.
-[[noreturn]] void EndInterrupted(int signalNumber) {
+// Undoes the changes under way as a failure midway would and removes the
+// temporary files; a signal that came again meanwhile ends the run there.
+// The words of what is left, as ToldAtInterruption gives them.
+std::string UndoAndTell(int signalNumber) {
   Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   Operations::ChangeRecord::AbandonAll(left);
   Common::TemporaryFiles::RemoveAll();
@@ -176,7 +175,15 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
   // were kept, ends the run here.
   KeepAgainWords(signalNumber, ToldWithoutReading(left));
   if (Common::Interruption::Again() != 0) EndInterruptedAgain(signalNumber, left);
-  const std::string told = ToldAtInterruption(left);
+  return ToldAtInterruption(left);
+}
+
+// The end of an interrupted run on the thread that runs commands, between
+// two of its controller commands: the change under way is undone as a
+// failure midway would undo it, the temporary files go, and the words say
+// what is left.
+[[noreturn]] void EndInterrupted(int signalNumber) {
+  const std::string told = UndoAndTell(signalNumber);
   const std::string text =
       std::string("The command was interrupted by ") + SignalName(signalNumber) + (told.empty() ? "." : ": " + told);
   Common::FlushConsole();
@@ -190,14 +197,7 @@ std::string ToldAtInterruption(Core::OperationReturn& left) {
 [[noreturn]] void EndAfterCommand(int signalNumber) {
   // The undo and the reads below run whole, as the clean-up's do.
   const Common::Interruption::Hold hold;
-  Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
-  Operations::ChangeRecord::AbandonAll(left);
-  Common::TemporaryFiles::RemoveAll();
-  // A signal that came again during the undo, or before the words below
-  // were kept, ends the run here.
-  KeepAgainWords(signalNumber, ToldWithoutReading(left));
-  if (Common::Interruption::Again() != 0) EndInterruptedAgain(signalNumber, left);
-  const std::string told = ToldAtInterruption(left);
+  const std::string told = UndoAndTell(signalNumber);
   Common::FlushConsole();
   const std::string text = std::string("The command was interrupted by ") + SignalName(signalNumber) +
                            (told.empty() ? " as it ended; the words above say what it did." : " as it ended: " + told);

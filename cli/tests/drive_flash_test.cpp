@@ -386,8 +386,9 @@ TEST_F(DriveFlashOperationTest, TheDeferredUpdateTakesEveryTransferSizeItsFields
     std::size_t chunks = 0;
     for (const Sent& s : m_sent) chunks += qmvlk_test::BmicOpcode(s) == 0x36;
     EXPECT_EQ(chunks != 0, c.status == 0) << m_output;
-    if (c.status != 0)
+    if (c.status != 0) {
       EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE");
+    }
   }
 }
 

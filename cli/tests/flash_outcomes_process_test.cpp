@@ -89,9 +89,13 @@ class FlashOutcomesTest : public qmvlk_test::DiagnosticsToolTest {
     EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(said, row.words)) << said;
     const json saved = Saved();
     EXPECT_EQ(At(saved, row.runs), row.revision);
-    if (!row.held.empty()) EXPECT_EQ(At(saved, row.held), row.heldRevision);
+    if (!row.held.empty()) {
+      EXPECT_EQ(At(saved, row.held), row.heldRevision);
+    }
     // A refused image leaves nothing behind.
-    if (row.status != 0 && row.heldRevision.empty()) EXPECT_EQ(saved, before);
+    if (row.status != 0 && row.heldRevision.empty()) {
+      EXPECT_EQ(saved, before);
+    }
   }
 };
 

@@ -529,7 +529,9 @@ TEST_F(InterruptedChangeTest, ASignalThatComesAgainEndsTheRunNamingWhatTheUndoLe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     UseTopology(c.topology);
-    if (c.setup != nullptr) ASSERT_EQ(0, Run(c.setup)) << m_output;
+    if (c.setup != nullptr) {
+      ASSERT_EQ(0, Run(c.setup)) << m_output;
+    }
     const json before = SavedState();
     SetFaults(0, c.faults);
     EXPECT_EQ(SIGINT, Run(c.command)) << m_output;

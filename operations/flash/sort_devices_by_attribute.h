@@ -1,9 +1,8 @@
 // SortDevicesByAttribute: puts a range of a device list in the order of a
 // numeric attribute (the order in which a controller-wide SEP flash takes
-// its SEPs). The attribute's text is read as a number of T afresh at every
-// comparison; a device without it counts as 0. Neighbours that are out of
-// order, or equal, change places, so equal values do not keep their
-// order.
+// its SEPs). The attribute's text is read as a number of T; a device
+// without it counts as 0. Neighbours that are out of order, or equal,
+// change places, so equal values do not keep their order.
 //
 //   Core::DeviceFinder::DeviceList seps = ...;
 //   SortDevicesByAttribute<unsigned short>(seps.begin(), seps.end(),
@@ -13,14 +12,12 @@
 #define QMVLK_OPERATIONS_FLASH_SORT_DEVICES_BY_ATTRIBUTE_H_
 
 #include <cstdint>
-#include <iterator>
 #include <string>
-#include <utility>
 
 #include "common/list.h"
 #include "common/shared_ptr.h"
-#include "common/string_utils.h"
 #include "core/device.h"
+#include "operations/framework/sort_devices_by_attribute.h"
 
 namespace Operations {
 
@@ -29,25 +26,13 @@ struct DeviceSortKey {
   std::uint32_t descending;  // non-zero: largest first
 };
 
+// The order of the configuration's own sorts, by the same neighbour
+// exchange.
 template <typename T>
 void SortDevicesByAttribute(typename Common::list<Common::shared_ptr<Core::Device> >::iterator first,
                             typename Common::list<Common::shared_ptr<Core::Device> >::iterator last,
                             const DeviceSortKey& key) {
-  std::size_t n = static_cast<std::size_t>(std::distance(first, last));
-  if (n < 2) return;
-  const auto value = [&key](const Common::shared_ptr<Core::Device>& device) {
-    return device ? Common::StringToNumber<T>(device->GetValueFor(key.attribute)) : T();
-  };
-  for (; n > 1; --n) {
-    auto a = first;
-    auto b = std::next(a);
-    for (std::size_t k = 1; k < n; ++k, ++a, ++b) {
-      const T x = value(*a);
-      const T y = value(*b);
-      const bool inOrder = key.descending != 0 ? y < x : x < y;
-      if (!inOrder) std::swap(*a, *b);
-    }
-  }
+  SortDevicesByAttribute<T>(first, last, SortKey(key.attribute, key.descending != 0));
 }
 
 }  // namespace Operations

@@ -56,7 +56,8 @@ TEST(SepFlashHelpersTest, SortByAttributeTakesTheNumberNotTheText) {
   };
   for (const auto& c : kCases) {
     Devices devices = Make(c.boxes);
-    Operations::SortDevicesByAttribute<unsigned short>(devices.begin(), devices.end(), {"ATTR_NAME_BOX", c.descending});
+    Operations::SortDevicesByAttribute<unsigned short>(devices.begin(), devices.end(),
+                                                       Operations::DeviceSortKey{"ATTR_NAME_BOX", c.descending});
     EXPECT_EQ(Keys(devices), c.sorted);
   }
 }
@@ -64,11 +65,13 @@ TEST(SepFlashHelpersTest, SortByAttributeTakesTheNumberNotTheText) {
 TEST(SepFlashHelpersTest, EqualValuesChangePlaces) {
   Devices devices = Make({{"first", "4"}, {"second", "4"}});
   Core::Device* first = devices.begin()->get();
-  Operations::SortDevicesByAttribute<unsigned short>(devices.begin(), devices.end(), {"ATTR_NAME_BOX", 0});
+  Operations::SortDevicesByAttribute<unsigned short>(devices.begin(), devices.end(),
+                                                     Operations::DeviceSortKey{"ATTR_NAME_BOX", 0});
   EXPECT_EQ(std::next(devices.begin())->get(), first);
   // Only the range given is sorted.
   Devices three = Make({{"a", "3"}, {"b", "2"}, {"c", "1"}});
-  Operations::SortDevicesByAttribute<unsigned short>(three.begin(), std::next(three.begin(), 2), {"ATTR_NAME_BOX", 0});
+  Operations::SortDevicesByAttribute<unsigned short>(three.begin(), std::next(three.begin(), 2),
+                                                     Operations::DeviceSortKey{"ATTR_NAME_BOX", 0});
   EXPECT_EQ(Keys(three), "2 3 1 ");
 }
 

@@ -193,7 +193,9 @@ TEST(ChangeRecordTest, AnOwnWriteOnceDoneIsToldByWhetherTheControllerTookIt) {
     const std::vector<std::string> left = ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices));
     EXPECT_EQ(c.told, std::find(changed.begin(), changed.end(), c.id) != changed.end());
     EXPECT_EQ(left.end(), std::find(left.begin(), left.end(), c.id));
-    if (c.told) EXPECT_TRUE(Common::Interruption::ChangesMade());
+    if (c.told) {
+      EXPECT_TRUE(Common::Interruption::ChangesMade());
+    }
   }
 }
 
