@@ -88,6 +88,8 @@ class ArrayController
   const std::string& GetControllerKey() const { return m_controllerKey; }
 
   // Sets the six capability flags from the controller's identify data.
+  // Controller discovery calls it `Schema::ArrayController::SetIdentifyFlags`;
+  // the feature publication, which specifies the six flags, names it so.
   void UpdateIdentifyFlags(const _IDENTIFY_CONTROLLER& identify);
 
   // Takes the drive limits and capability flags of earlier: a discovery

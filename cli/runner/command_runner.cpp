@@ -105,8 +105,10 @@ bool ReadLine(std::string& line, size_t size) {
 }
 
 // Reads a password from the terminal without echo (the standard input when
-// there is no terminal); false at the end of the input. Not inlined: its
-// frame must be laid down over a stack just wiped.
+// there is no terminal); false at the end of the input. It does the work of
+// `getpass`, which would leave the password in its own static buffer,
+// never wiped. Not inlined: its frame must be laid down over a stack just
+// wiped.
 __attribute__((noinline)) bool ReadPasswordLine(const std::string& prompt, std::string& password) {
   FILE* tty = std::fopen("/dev/tty", "r+");
   FILE* in = tty != nullptr ? tty : stdin;

@@ -25,7 +25,9 @@ class RemovableMedia {
   // error.
   virtual bool Mount(const std::string& device, std::string& mountPoint, std::string& error);
   virtual bool Unmount(const std::string& mountPoint);
-  // The name new mount points are made from: "/tmp/mnt1".
+  // The name new mount points are made from: "/tmp/mnt1". Each mount gets
+  // a fresh directory of that name and six unique characters, never the
+  // shared "/tmp/mnt1/" itself, which anyone could plant as a link.
   virtual std::string MountPoint();
 };
 
