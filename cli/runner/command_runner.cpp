@@ -300,6 +300,8 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
           Say("Enter the number corresponding to the device to save the file\n");
           std::string answer;
           while (chosen == 0) {
+            // At the end of the input no answer can come: asking again would
+            // loop for ever, so no device is chosen.
             if (!ReadLine(answer, 32)) break;
             for (size_t i = 0; i < numbered.size(); ++i) {
               if (answer == std::to_string(i + 1)) chosen = i + 1;
@@ -324,7 +326,8 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
           continue;
         }
         Say("Saving file: " + fileName + " to " + device.second + "\n");
-        // Only the file's own name goes below the mount point.
+        // Only the file's own name goes below the mount point: a name such
+        // as "../../etc/x" would otherwise be written off the medium.
         const std::string baseName = fileName.substr(fileName.find_last_of('/') + 1);
         if (baseName.empty()) {
           const int refused = Refuse(kAbortFileOpenFailed);

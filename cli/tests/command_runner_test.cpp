@@ -1,6 +1,11 @@
 // The runner's report delivery to a removable device in offline mode,
 // driven by a scripted command server and a stand-in for the devices.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "cli/runner/client_command.h"
 #include "cli/runner/command_runner.h"
@@ -89,6 +94,56 @@ TEST_F(OfflineDeliveryTest, RepeatedFailuresEndTheCommandInsteadOfLeavingItWaiti
   }
   EXPECT_EQ(m_media.mounted.size(), 10u);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("r.zip")));
+}
+
+// The standard input holds text for the length of a test; then it is
+// what it was again.
+class StandardInputFrom {
+ public:
+  StandardInputFrom(const std::string& path, const std::string& text) : m_saved(::dup(0)) {
+    qmvlk_test::WriteFile(path, text);
+    std::fflush(stdin);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::dup2(fd, 0);
+    ::close(fd);
+    std::clearerr(stdin);
+  }
+  ~StandardInputFrom() {
+    ::dup2(m_saved, 0);
+    ::close(m_saved);
+    std::clearerr(stdin);
+  }
+
+ private:
+  int m_saved;
+};
+
+TEST_F(OfflineDeliveryTest, WithTwoDevicesOnlyAListedNumberAsTypedChoosesOne) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> mounted;
+    int result;
+  } cases[] = {
+      // "01" is no listed number; "2" is.
+      {"a zero-padded answer is asked again", "01\n2\n", {"/dev/b"}, 0},
+      // No answer can come: the delivery gives up, it never loops.
+      {"the end of the input chooses none", "", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_media.devices = {{"/dev/a", "Disk A"}, {"/dev/b", "Disk B"}};
+    m_media.mounted.clear();
+    std::filesystem::remove(m_dir.file("r.zip"));
+    CommandServer server(json::array({Reply({{"Result", "5"}, {"ParamOut", "x"}}),
+                                      Reply({{"Result", "1"}, {"ReturnCode", "0"}, {"OutputBuffer", "DATA"}})}));
+    QMVLKCLI::sRemoteServerAddress = server.address();
+    StandardInputFrom input(m_dir.file("typed"), c.typed);
+    bool stop = false;
+    EXPECT_EQ(RunCommand("controller all diag file=\"r.zip\"", true, stop), c.result);
+    EXPECT_EQ(m_media.mounted, c.mounted);
+    EXPECT_EQ(std::filesystem::exists(m_dir.file("r.zip")), c.result == 0);
+  }
 }
 
 TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMedia) {
