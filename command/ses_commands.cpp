@@ -90,12 +90,18 @@ bool ReadEnclosureSubcomponentVersions2::ParseVersions(const std::uint8_t* confi
   std::uint16_t pageLength = 0;
   std::memcpy(&pageLength, page + 2, sizeof pageLength);
   const std::size_t received = std::min<std::size_t>(kLength, static_cast<std::size_t>(pageLength) + 4);
+  // So does the configuration page: a type descriptor header past its
+  // page length ends the walk, whatever the buffer holds there.
+  std::uint16_t configurationLength = 0;
+  std::memcpy(&configurationLength, configurationPage + 2, sizeof configurationLength);
+  const std::size_t configurationReceived =
+      std::min<std::size_t>(kLength, static_cast<std::size_t>(configurationLength) + 4);
 
   const std::size_t enclosureLength = configurationPage[11];
   std::size_t at = 8;
   for (std::size_t k = 0; k < kPositions; ++k) {
     const std::size_t header = 12 + enclosureLength + 4 * k;
-    if (header + 4 > kLength) break;
+    if (header + 4 > configurationReceived) break;
     const std::size_t elements = configurationPage[header + 1];
     // The overall descriptor.
     if (at + 4 > received) break;

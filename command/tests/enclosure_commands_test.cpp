@@ -100,6 +100,7 @@ struct EnclosurePages {
                  const std::vector<std::string>& element) {
     configuration[11] = 4;  // enclosure descriptor length
     for (std::size_t k = 0; k < counts.size(); ++k) configuration[12 + 4 + 4 * k + 1] = counts[k];
+    SetConfigurationHeaders(counts.size());
     for (std::size_t k = 0; k < counts.size(); ++k) {
       Add(overall[k]);
       for (int e = 0; e < counts[k]; ++e) Add(element[k]);
@@ -107,6 +108,12 @@ struct EnclosurePages {
     const std::uint16_t length = static_cast<std::uint16_t>(elements.size() - 4);
     std::memcpy(elements.data() + 2, &length, 2);  // host order, as after Issue
     elements.resize(1032, 0);
+  }
+  // The configuration page's length covers the first headers type
+  // descriptor headers (host order, as after Issue).
+  void SetConfigurationHeaders(std::size_t headers) {
+    const std::uint16_t length = static_cast<std::uint16_t>(12 + 4 + 4 * headers - 4);
+    std::memcpy(configuration.data() + 2, &length, 2);
   }
   void Add(const std::string& text) {
     const std::uint8_t header[4] = {0, 0, 0, static_cast<std::uint8_t>(text.size())};
@@ -147,6 +154,20 @@ TEST_F(EnclosureCommandsTest, ElementDescriptorWalkStopsAtTheReceivedBytes) {
   ReadEnclosureSubcomponentVersions2 command(pages.elements.data());
   ASSERT_TRUE(command.ParseVersions(pages.configuration.data()));
   EXPECT_EQ(command.GetVersion(3), "");
+  EXPECT_EQ(command.GetVersion(4), "");
+}
+
+TEST_F(EnclosureCommandsTest, TypeHeadersPastTheConfigurationPageEndTheWalk) {
+  std::vector<int> counts(22, 0);
+  std::vector<std::string> overall(22), element(22);
+  counts[3] = 1, overall[3] = "3.10";
+  counts[4] = 1, overall[4] = "4.44";
+  EnclosurePages pages(counts, overall, element);
+  // The page names four types; what follows in the buffer is no header.
+  pages.SetConfigurationHeaders(4);
+  ReadEnclosureSubcomponentVersions2 command(pages.elements.data());
+  ASSERT_TRUE(command.ParseVersions(pages.configuration.data()));
+  EXPECT_EQ(command.GetVersion(3), "(1) 3.10");
   EXPECT_EQ(command.GetVersion(4), "");
 }
 
