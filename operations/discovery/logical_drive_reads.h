@@ -10,6 +10,9 @@
 // failure is recorded (the first one) and the other drives are read all the
 // same. A drive whose configuration was read and whose status was not is
 // kept, without active spares or failed drives; the failure is recorded.
+// Stopping at the first failure would publish no array at all: with one
+// logical drive of two-arrays unreadable, the re-enumeration would take both
+// arrays off the tree and call the drives of the readable one unassigned.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
 #define QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
