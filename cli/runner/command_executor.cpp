@@ -74,7 +74,9 @@ int SCLCommandExecutor::ExecuteCommand() {
   const size_t first = text.find_first_not_of(' ');
   if (first != std::string::npos) text.erase(0, first);
   CError::m_nErrorCode = 0;
-  // A piece of a ";"-joined line keeps the blank before the ";".
+  // A piece of a ";"-joined line keeps the blank before the ";": taken
+  // as it stands, "exit ; ctrl slot=0 delete forced" would refuse "exit "
+  // as an unknown command and go on to run the delete.
   std::string word = text.substr(0, text.find_last_not_of(' ') + 1);
   const bool isExit = word == "exit" || word == "quit";
   Common::SecureClear(word);

@@ -74,6 +74,8 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
       {"", 0, kStatusDone},
       {"exit", 0, kStatusExit},
       {"  quit", 0, kStatusExit},
+      // The piece before a ";" ends in a blank: still the word alone.
+      {"exit ", 0, kStatusExit},
       // Words are folded to lower case before they are read.
       {"EXIT", 0, kStatusExit},
       {"exit now", 1, kStatusError},
