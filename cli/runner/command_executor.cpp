@@ -78,6 +78,7 @@ int SCLCommandExecutor::ExecuteCommand() {
   // as it stands, "exit ; ctrl slot=0 delete forced" would refuse "exit "
   // as an unknown command and go on to run the delete.
   std::string word = text.substr(0, text.find_last_not_of(' ') + 1);
+  // "EXIT" is "exit" too: the expansion folded the words to lower case.
   const bool isExit = word == "exit" || word == "quit";
   Common::SecureClear(word);
 
