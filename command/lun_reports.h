@@ -12,8 +12,8 @@
 // the second reply's own length and by the buffer, a length beyond
 // kMaxLunReportListLength is cut to it (taken whole, a length near 4 GiB
 // would ask for a buffer that large and end the process, or wrap past 32
-// bits to a buffer shorter than the header). Every whole entry is kept, all-zero
-// ones too: in the plain format that is LUN 0.
+// bits to a buffer shorter than the header). Every whole entry is kept,
+// all-zero ones too: in the plain format that is LUN 0.
 #pragma once
 
 #include <array>
