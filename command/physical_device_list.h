@@ -30,12 +30,13 @@ class PhysicalDeviceList {
   // Both create an empty entry for an absent code.
   Interface::CommandMod::AddressList::iterator Begin(std::uint8_t code);
   Interface::CommandMod::AddressList::iterator End(std::uint8_t code);
-  // Call AllBegin first: it builds the flat list, AllEnd does not.
+  // Call AllBegin first: it builds the flat list, AllEnd does not
+  // (`PhysicalDeviceList::BeginAll`, `PhysicalDeviceList::EndAll`).
   Interface::CommandMod::AddressList::iterator AllBegin();
   Interface::CommandMod::AddressList::iterator AllEnd();
 
   // The address whose field 19 reads as number (a later address wins), or
-  // the empty text.
+  // the empty text (`PhysicalDeviceList::GetAddress`).
   std::string FindByNumber(std::uint16_t number);
   // As FindByNumber, first adding the controller's own address for number
   // under code when the controller is a family controller (what

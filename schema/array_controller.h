@@ -88,8 +88,9 @@ class ArrayController
   const std::string& GetControllerKey() const { return m_controllerKey; }
 
   // Sets the six capability flags from the controller's identify data.
-  // Controller discovery calls it `Schema::ArrayController::SetIdentifyFlags`;
-  // the feature publication, which specifies the six flags, names it so.
+  // The device class names it `SetCapabilitiesFromIdentify`, controller
+  // discovery `Schema::ArrayController::SetIdentifyFlags`; the feature
+  // publication, which gives each flag its bit, names it so.
   void UpdateIdentifyFlags(const _IDENTIFY_CONTROLLER& identify);
 
   // Takes the drive limits and capability flags of earlier: a discovery
@@ -97,9 +98,11 @@ class ArrayController
   void KeepIdentifyStateOf(const ArrayController& earlier);
 
   bool IsRAID5Supported() const { return m_raid5Supported; }
+  // `IsRAID1VOZSupported` to the device class.
   bool IsVOZSupported() const { return m_raid1VozSupported; }
   bool IsExtendedDriveMapSupported() const { return m_extendedDriveMapSupported; }
   bool IsLargeLogicalDriveSupported() const { return m_largeLogicalDriveSupported; }
+  // `IsWWNSupported` to the device class: the same bit of the identify data.
   bool UsesSubsystemPortInfo() const { return m_subsystemPortInfo; }
   bool IsJoinSplitSupported() const { return m_joinSplitSupported; }
 

@@ -43,6 +43,7 @@ class LogicalDriveTexts {
   static std::uint32_t MakeTimeStamp(const std::uint16_t& value);
   // The current local date and time: minutes in bits 0-5, hours 6-10, day
   // of the month 11-15, month (1 for January) 16-19, full year 20-31.
+  // The device class names it `Schema::LogicalDrive::MakeDateStamp`.
   static void MakeBackupDateStamp(std::uint32_t& stamp);
 
   // The same packings for a given broken-down local time.

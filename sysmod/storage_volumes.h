@@ -23,7 +23,9 @@ struct DiskExtentRecord {
 namespace Core::SysMod {
 
 // Geometry and bus ids of a storage volume; the caller zeroes it and
-// publishes only the values whose validity bit is set.
+// publishes only the values whose validity bit is set. Adapter discovery
+// calls it `Core::SysMod::StorageVolumeInfo`; storage-volume discovery, which
+// lays out its fields, gives this name.
 struct StorageVolumeGeometry {
   enum Validity : std::uint16_t {
     kUsableBlocks = 1u << 0,
@@ -53,7 +55,7 @@ struct StorageVolumeGeometry {
 bool DiscoverStorageVolumes(const std::string& deviceAddress, Common::list<std::string>& volumes);
 // False, with extents unchanged.
 bool DiscoverDiskExtents(const std::string& volumeAddress, Common::list<DiskExtentRecord>& extents);
-// True, with info as the caller set it.
+// True, with info as the caller set it (`Core::SysMod::GetStorageVolumeInfo`).
 bool GetStorageVolumeGeometry(const std::string& volumeAddress, StorageVolumeGeometry& info);
 
 }  // namespace Core::SysMod

@@ -45,6 +45,8 @@ std::uint16_t DeviceNumberOf(const Core::Device& device) {
   return static_cast<std::uint16_t>(Common::StringToNumber(device.GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)));
 }
 
+// `ArrayControllerUnassignedDrivePredicate`: the controller lists its
+// unassigned drives.
 class UnassignedDrivePredicate : public Predicate {
  public:
   UnassignedDrivePredicate()
@@ -55,7 +57,9 @@ class UnassignedDrivePredicate : public Predicate {
   }
 };
 
-// Whether the candidate's drive number is in one of the array's maps.
+// Whether the candidate's drive number is in one of the array's maps:
+// `DataDrivePredicate`, `SpareDrivePredicate` and
+// `TransientDataDrivePredicate`, by the map each is given.
 class ArrayMapPredicate : public Predicate {
  public:
   typedef PhysicalDriveMap& (Schema::Array::*MapOf)();

@@ -44,6 +44,7 @@ MirrorDrivePairs ReadMirrorDrivePairs(Schema::LogicalDrive& drive) {
                                       Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY));
   Schema::Array* array = dynamic_cast<Schema::Array*>(finder.FindFirst(Core::DeviceFinder::kUpward).get());
   if (controller == nullptr || array == nullptr || !controller->IsJoinSplitSupported()) return info;
+  // The `MirrorDrivePairInfo` command (0x5D) for the logical drive.
   SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairs(Schema::LogicalDrive::GetDriveNumber(drive));
   if (!pairs.Execute(&drive)) return info;
   if (pairs.GetBufferSize() < sizeof(_MIRROR_DRIVE_PAIR_INFO)) return info;

@@ -28,7 +28,8 @@ namespace Operations {
 void CreateFlashOperationCreators();
 // The same descriptions and the controller's firmware flash alone; nothing
 // once CreateFlashOperationCreators has run (one flag guards both, the
-// one RegisterFlashStatusDescriptions sets).
+// one RegisterFlashStatusDescriptions sets). This is
+// `Operations::RegisterControllerFlashOperation`.
 void CreateControllerFlashOperationCreators();
 
 }  // namespace Operations
