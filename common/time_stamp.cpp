@@ -7,8 +7,8 @@ namespace Common {
 
 time::time() : m_time(::time(nullptr)) {
   std::memset(&m_tm, 0, sizeof(m_tm));
-  // The reentrant form: the result lands in this object, not in a buffer
-  // shared with other threads.
+  // The reentrant form of `localtime`: the result lands in this object, not
+  // in a buffer shared with other threads.
   localtime_r(&m_time, &m_tm);
 }
 

@@ -50,6 +50,7 @@ FilePath::FilePath(const std::string& path) : m_path(path) { std::memset(&m_stat
 
 bool FilePath::Stat(bool refresh) {
   if (m_statusValid && !refresh) return true;
+  // `lstat64`, through the port.
   const int rc = Interface::SysMod::Platform::Get().Lstat(m_path, m_status);
   if (rc < 0) {
     m_statusValid = false;
@@ -135,6 +136,9 @@ std::uint32_t FilePath::ListDirectory(Common::list<FilePath>& entries) {
   }
   const std::string real = RealPath();
   std::vector<std::string> names;
+  // The port reads the entries in the order the directory yields them with
+  // readdir, which needs none of the entry buffer (sized by `pathconf`,
+  // _PC_NAME_MAX) that the deprecated `readdir64_r` takes.
   const int rc = Interface::SysMod::Platform::Get().ListDirectory(m_path, names);
   if (rc < 0) {
     m_lastError = -rc;

@@ -111,8 +111,10 @@ bool ReadBlockCount(SCSIDevice& drive, std::uint64_t& count) {
   return true;
 }
 
-// A drive that reported no identifier is named by its address, so that it
-// neither merges with another such drive nor changes its name between runs.
+// A drive that reported no identifier is named by its address, not by the
+// next value of a counter that `rand` seeded, so that it neither merges
+// with another such drive nor changes its name between runs (with a counter
+// every re-enumeration would take it for a new drive).
 void NameByAddressWhenUnnamed(Schema::NonCorvexPhysicalDrive& drive) {
   if (drive.GetWWID().empty())
     drive.SetWWID(DiscoverNonCorvexPhysicalDrive::AddressIdentity(drive.ConcreteSCSIDevice::GetAddress()));
