@@ -143,7 +143,9 @@ Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& dri
   // A drive outside every array is its own "array": never the target.
   if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && CountDataDrivesOf(result) == drives.size()) return result;
   const Handle controller = GetControllerOfDevice(result);
-  if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && InOrNearHbaMode(controller, result)) {
+  // A data drive outside every array (one the host is handed in HBA mode)
+  // is told about HBA mode as an array's drives are.
+  if (InOrNearHbaMode(controller, result)) {
     PrintHba(printer, controller);
     return result;
   }
