@@ -384,6 +384,9 @@ bool CCreateOp::ProcessDrivesParameter(Handle& target) {
       return false;
     }
     // An HBA refusal printed by the check ends the command: nothing is made.
+    // Going on with the array, the logical drive would be made right after
+    // the error said the operation is not supported, and exit 1 would hide
+    // a change.
     if (CError::GetErrorCode() != 0) return false;
     target = array;
     return true;
