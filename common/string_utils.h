@@ -122,12 +122,11 @@ DecimalText ScanDecimal(const std::string& text);
 
 }  // namespace string_utils_internal
 
-// The 32-bit signed form (`Common::ToInt32`).
+// The 32-bit signed form.
 int StringToNumber(const std::string& text);
 
-// Any width: StringToNumber<unsigned long long>(text) for 64 bits, which
-// serves `Common::ToUInt64` on the unsigned texts it is given (a
-// capability's limit); StringToNumber<std::uint32_t> is `Common::ToUInt32`.
+// Any width: StringToNumber<unsigned long long>(text) for 64 bits;
+// StringToNumber<std::uint32_t> is `Common::ToUInt32`.
 template <std::integral T>
 T StringToNumber(const std::string& text) {
   using U = std::make_unsigned_t<T>;
