@@ -161,6 +161,9 @@ DecimalText ScanDecimal(const std::string& text) {
 
 }  // namespace string_utils_internal
 
+// `Common::ToInt32`. The 64-bit form, StringToNumber<unsigned long long>,
+// serves `Common::ToUInt64` on the unsigned texts it is given (a
+// capability's limit).
 int StringToNumber(const std::string& text) {
   return StringToNumber<int>(text);
 }

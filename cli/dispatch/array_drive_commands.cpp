@@ -139,7 +139,11 @@ struct ExpansionSelection {
   // The unassigned drives of the array's interface that are not smaller
   // than its smallest drive and that the operation offers, as a list of
   // addresses. Each then goes through the checks and questions a named
-  // drive gets: a drive the OS sees, or boots from, never joins unasked.
+  // drive gets: a drive the OS sees, or boots from, never joins unasked
+  // (taken as found, "array B add drives=allunassigned" beside an
+  // unassigned boot drive the host uses would overwrite it, its data lost,
+  // with no question). A drive the operation does not offer is left out
+  // as it is for a named one.
   std::string AllUnassigned() const {
     const bool predictiveRebuild = PredictiveRebuild();
     std::string list;

@@ -15,7 +15,7 @@
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_printer.h"
 
-// "create" as dispatched: the first parameter must be "type".
+// "create" as dispatched (`StorageCLI::Create`): the first parameter must be "type".
 void CreateCommand(StorageUTILS& utils, CLIPrinter& printer);
 void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer);
 // `StorageUTILS::CreateArrayR0`: true when the array was made (false when

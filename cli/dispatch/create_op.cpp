@@ -143,7 +143,9 @@ Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& dri
   // A drive outside every array is its own "array": never the target.
   if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && CountDataDrivesOf(result) == drives.size()) return result;
   const Handle controller = GetControllerOfDevice(result);
-  if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && InOrNearHbaMode(controller, result)) {
+  // A data drive outside every array (one the host is handed in HBA mode)
+  // is told about HBA mode as an array's drives are.
+  if (InOrNearHbaMode(controller, result)) {
     PrintHba(printer, controller);
     return result;
   }
@@ -382,6 +384,9 @@ bool CCreateOp::ProcessDrivesParameter(Handle& target) {
       return false;
     }
     // An HBA refusal printed by the check ends the command: nothing is made.
+    // Going on with the array, the logical drive would be made right after
+    // the error said the operation is not supported, and exit 1 would hide
+    // a change.
     if (CError::GetErrorCode() != 0) return false;
     target = array;
     return true;
@@ -503,12 +508,12 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
                            " You have selected at least one physical drive which is in a predictive failure state. "
                            "Using a drive that is in this state is not recommended as it may increase the chance of "
                            "array failure and lead to potential data loss. Continue? (y/n)"))
-    CError::PrintError(m_printer, kNotCreated, "", 1);
+    m_printer.PrintLine(kNotCreated);
   if (!refused && exposed &&
       !ConfirmUnlessForced(refused, m_forced,
                            "One or more selected drive are currently exposed to the OS. This action will cause the "
                            "physical drive(s) to be removed from the operating system. Continue? (y/n)"))
-    CError::PrintError(m_printer, kNotCreated, "", 1);
+    m_printer.PrintLine(kNotCreated);
   if (accepted > 0 && skipped > 0)
     m_printer.PrintLine(
         "\nWarning: The specified range included drives that were previously\n         assigned and will be omitted "

@@ -263,7 +263,8 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   CError::SetErrorCode(anyFailed ? 1 : 0);
 }
 
-void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {
+void ReenableCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {
+  utils.SortSelectedTargets(physicalView);
   if (!utils.m_parameters.empty()) {
     utils.ReportUnusedParameters();
     CError::PrintError(printer, "Invalid parameters.", "", 1);

@@ -25,7 +25,9 @@
 // "pdrescan" and "ldrefresh": the keyword word is the first parameter.
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word);
 void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced);
-void ReenableCache(StorageUTILS& utils, CLIPrinter& printer);
+// `StorageCLI::ReenableCache`: "reenablecache" on the first selected
+// controller in display order for the view chosen.
+void ReenableCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView);
 // StorageCLI::SetCache: "setcache action=flushdisable|flushenable" on the
 // selected controllers, in display order for the view chosen.
 void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView);

@@ -179,7 +179,8 @@ void StorageCLI::Show() {
       ShowErasePattern(detail);
     } else {
       // A word no form takes ("show detail status", for one): reported as
-      // a leftover rather than ending without a word.
+      // a leftover, where ending without a word would exit 0 having shown
+      // nothing, as if the show were done.
       utils.ReportUnusedParameters();
     }
     return;

@@ -341,7 +341,7 @@ bool StorageCLI::RunHandler(const std::string& word) {
     return true;
   }
   if (word == "reenablecache") {
-    ReenableCache(*m_pUtils, m_printer);
+    ReenableCache(*m_pUtils, m_printer, m_physicalView);
     return true;
   }
   if (word == "setcache") {

@@ -131,6 +131,8 @@ class StorageCLI {
   // "show erasepattern=...": the unassigned drives that support a pattern.
   void ShowErasePattern(bool detail);
   // "show ssdinfo": the solid-state drives of the selected controllers.
+  // The show dispatch calls it `StorageCLI::ShowSsdInfo`; the handler's own
+  // name holds.
   void ShowSSDInfo();
   // "show pdctrlinfo".
   void ShowPhysicalDriveControllerInfo();

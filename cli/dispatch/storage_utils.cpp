@@ -120,7 +120,9 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
   const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
   if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");
-    // The command cannot do what was asked.
+    // The command cannot do what was asked: left at 0, "pd all show status
+    // drivetype=xyz" would end in exit 0 having shown nothing, which a
+    // script reads as done.
     CError::SetErrorCode(1);
     return false;
   }

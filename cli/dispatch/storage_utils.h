@@ -61,7 +61,8 @@ class StorageUTILS {
   // Keeps the selected unassigned physical drives on which operationName
   // is available and accepts the value word stands for (as typed) for the
   // parameter attributeName, in their order, each flagged false; the
-  // selection may end up empty.
+  // selection may end up empty. The erase-pattern show calls it as
+  // `StorageUTILS::KeepDevicesSupportingValue`; the drive listing's name holds.
   void SelectDrivesOfferingValue(const std::string& attributeName, const std::string& operationName,
                                  const std::string& word);
   // The instance of the first parameter class of attributeName in tree

@@ -43,7 +43,7 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
   AddHelpTopic(topics,
                " controller controllers \"array controller\" ctrl  logical drive logicaldrive logicaldrives ld volume disk ldcache kill delete remove array take off disconnect clear configuration ",
                "Deletes the target controller's configuration, array or logical drive. All data on the deleted logical drives is lost.",
-               "controller slot=1 logicaldrive 1 delete\ncontroller slot=1 array A delete forced\ncontroller slot=1 delete forced",
+               "controller slot=5 array A delete forced\ncontroller slot=1 logicaldrive 2 delete\ncontroller slot=5 delete forced override",
                "can be any valid individual controller, array or logical drive target. If the forced parameter is not present, the user will be prompted before deletion. If the forced parameter is present there will be no prompt. \nNOTE: Deleting the last logical drive in an array will cause the array to be deleted as well. \nWARNING: Deleting an array can cause other array letters to become renamed. E.g. Deleting array A from arrays A,B,C will result in two remaining arrays A,B not B,C.",
                "delete",
                "[forced] [override]",

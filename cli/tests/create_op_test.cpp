@@ -1,7 +1,7 @@
 // CCreateOp's drive handling on an in-memory tree: which unassigned drives
 // a new array takes (a drive whose interface is not known joins unjudged),
-// the drives value of the unassigned drives, and the text cut at a
-// separator.
+// the drives value of the unassigned drives, the text cut at a separator,
+// and the drive-list check of a drive outside every array.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -116,6 +116,47 @@ TEST(CreateOpTest, SplitAtSeparatorGivesTheFirstTwoPieces) {
     EXPECT_EQ(c.first, pieces.first) << c.text;
     EXPECT_EQ(c.second, pieces.second) << c.text;
   }
+}
+
+// A drive named for a create that is no array's data drive: one the
+// controller hands to the host through a port in HBA mode gets the HBA
+// refusal, one behind a port in RAID mode the exact-match message.
+TEST(CreateOpTest, ADriveOutsideEveryArrayIsToldAboutHbaMode) {
+  const struct {
+    const char* portMode;
+    const char* message;
+    const char* printed;
+  } cases[] = {
+      {"ATTR_VALUE_PORT_MODE_HBA", "", "This operation is not supported in HBA mode, or while HBA mode is pending."},
+      {"ATTR_VALUE_PORT_MODE_CORVEX", "The drives specified must match the drives in the targeted array exactly.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.portMode);
+    const Handle drive = Drive("D1", {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE"},
+                                      {"ATTR_NAME_DEVICE_NUMBER", "1"}});
+    Associate(drive, "ASSOCIATION_PORT_DEVICE", Make("P1", "ATTR_VALUE_TYPE_PORT", {{"ATTR_NAME_PORT_MODE", c.portMode}}));
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    CError::m_nErrorCode = 0;
+    std::string message;
+    CheckCreateDriveList(printer, List({drive}), message);
+    std::string printed = output.size() ? output.getData() : "";
+    // The error is wrapped at 79 columns: read as one line.
+    for (std::size_t at = printed.find('\n'); at != std::string::npos; at = printed.find('\n', at)) {
+      std::size_t end = at + 1;
+      while (end < printed.size() && printed[end] == ' ') ++end;
+      printed.replace(at, end - at, " ");
+    }
+    EXPECT_EQ(c.message, message);
+    if (*c.printed == 0) {
+      EXPECT_EQ("", printed);
+      EXPECT_EQ(0, CError::m_nErrorCode);
+    } else {
+      EXPECT_NE(std::string::npos, printed.find(c.printed)) << printed;
+      EXPECT_EQ(1, CError::m_nErrorCode);
+    }
+  }
+  CError::m_nErrorCode = 0;
 }
 
 }  // namespace

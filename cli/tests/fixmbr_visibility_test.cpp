@@ -21,13 +21,14 @@ constexpr std::uint8_t kHiddenBit = 0x02;
 
 class FixmbrVisibilityTest : public qmvlk_test::TopologyCopyTest {
  protected:
-  void UseDrive(bool hidden) {
-    UseTopology("two-arrays.json", [hidden](json& topology) {
+  void UseDrive(bool hidden, bool hideRefused = false) {
+    UseTopology("two-arrays.json", [hidden, hideRefused](json& topology) {
       std::string invalidated(1020, '0');
       invalidated += "DEAD";
       json& drive = topology["controllers"][0]["arrays"][0]["logicalDrives"][0];
       drive["blocks"] = {{"0", invalidated}};
       if (hidden) drive["details"]["hidden"] = true;
+      if (hideRefused) topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
     });
   }
 
@@ -74,6 +75,24 @@ TEST_F(FixmbrVisibilityTest, AVisibleDriveIsHiddenForTheWriteAndShownAgain) {
     const json& drive = Controller(saved)["arrays"][0]["logicalDrives"][0];
     EXPECT_EQ(c.hidden, drive.value("details", json::object()).value("hidden", false)) << drive.dump();
   }
+}
+
+// The controller refuses to hide the drive: block 0 is not written while
+// the host can see it, and the command fails saying so, where going on
+// would end in exit 0 after a failed step.
+TEST_F(FixmbrVisibilityTest, ARefusedHideLeavesTheBlockAsItWasAndFails) {
+  UseDrive(false, true);
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 1 fixmbr")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("Fixing MBR ...")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("could not be hidden from the host for the repair; its MBR")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Fixed!")) << m_output;
+  const std::vector<std::string> steps = Steps();
+  ASSERT_FALSE(steps.empty()) << m_output;
+  EXPECT_EQ("hide", steps.front());
+  for (const std::string& step : steps) EXPECT_EQ(std::string::npos, step.find("write")) << step;
+  json saved = Saved();
+  const json& drive = Controller(saved)["arrays"][0]["logicalDrives"][0];
+  EXPECT_EQ(std::string(1020, '0') + "DEAD", drive["blocks"].value("0", std::string())) << drive.dump();
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ TEST(HelpTopicTableTest, HoldsTheTopicsInOrderWithTheirTrickyTexts) {
       {5, &HelpTopic::m_keywords,
        " controller controllers \"array controller\" ctrl  logical drive logicaldrive logicaldrives ld volume disk "
        "ldcache kill delete remove array take off disconnect clear configuration "},
+      {5, &HelpTopic::m_examples,
+       "controller slot=5 array A delete forced\ncontroller slot=1 logicaldrive 2 delete\n"
+       "controller slot=5 delete forced override"},
       {13, &HelpTopic::m_syntax,
        "[drives=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...]          [spares=[#:]#:#,[#:]#:#,[#:]#:#-[#:]#:#],...|none]"},
       {21, &HelpTopic::m_syntax, ""},

@@ -14,7 +14,8 @@
 namespace Operations {
 
 // Whether bytes carry a package header whose announced length is theirs
-// and whose record table lies inside them (`StorageCLI::FileImage::HasPackageHeader`).
+// and whose record table lies inside them (`StorageCLI::FileImage::HasPackageHeader`;
+// the flash command calls it `StorageCLI::FileImage::IsComposite`, the reader's name holds).
 bool HasComponentPackageHeader(const std::vector<std::uint8_t>& bytes);
 
 enum class PackageUnpack {
@@ -26,7 +27,8 @@ enum class PackageUnpack {
 
 // Replaces bytes with the components joined in record order when every
 // check passes; otherwise bytes stay as they were
-// (`StorageCLI::FileImage::ExtractComponents`).
+// (`StorageCLI::FileImage::ExtractComponents`; the flash command calls it
+// `StorageCLI::FileImage::ExtractParts`, the reader's name holds).
 PackageUnpack UnpackComponentPackage(std::vector<std::uint8_t>& bytes, std::uint64_t maximumSize);
 
 }  // namespace Operations

@@ -59,6 +59,7 @@ inline constexpr std::uint16_t kExtraFlagUnsupportedConfigMember = 0x0040;
 inline constexpr std::uint16_t kExtraFlagWearOutTripped = 0x0200;
 inline constexpr std::uint16_t kExtraFlagWearSupported = 0x0400;
 inline constexpr std::uint16_t kExtraFlagRapidParityInit = 0x4000;
+// Failure reason 55, `SMART_ERROR_REPORTED` of the failure-reason table.
 inline constexpr std::uint8_t kFailureReasonSmartError = 55;
 inline constexpr std::uint8_t kUnknownPlace = 255;
 
