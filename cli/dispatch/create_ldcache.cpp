@@ -189,7 +189,8 @@ bool CachingLogicalDriveCreator::Run() {
     BuildCacheArray(controller);
     if (m_failed) return false;
   }
-  if (!m_cacheArray) return CError::GetErrorCode() == 0;
+  // Told as not supported, with the error flag clear.
+  if (!m_cacheArray) return !m_failed;
   if (m_existingCacheArray && !SameDevice(m_existingCacheArray, m_cacheArray)) {
     Fail(kCacheExists);
     return false;
@@ -199,9 +200,15 @@ bool CachingLogicalDriveCreator::Run() {
   return !m_failed;
 }
 
-// The tree is as start-up read it: nothing has been sent yet, so the
-// drives are checked against it without reading the controller again.
+// The drives are checked against the controller as it is now: read again
+// whole, then refreshed.
 void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
+  if (controller) {
+    Core::Device::ReenumeratePredicate everything;
+    (void)controller->Reenumerate(everything);
+    (void)controller->Refresh();
+    m_existingCacheArray = FindCacheArray(controller);
+  }
   if (controller && !m_forced &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
                                     AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) &&
@@ -267,7 +274,9 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
          "nothing was created.");
     return;
   }
-  // Every named drive is used, or the command is refused.
+  // Every named drive is used, or the command is refused: a drive left out
+  // without a word ("drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1I:1:1 a
+  // hard disk) would build a smaller cache array than asked, exit 0.
   std::string wantedType = driveType;
   std::vector<std::string> ids;
   std::vector<std::string> interfacesUsed;
@@ -311,16 +320,19 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   m_builtCacheArray = !m_existingCacheArray;
   m_cacheArray = FindCacheArray(controller);
+  // The drives as the controller has them now, in the new array.
+  std::string again;
+  (void)ParseDriveList(controller, again, m_drives, "", unassigned, wildcard);
+  if (!again.empty()) {
+    Fail(again);
+    return;
+  }
   // Choosing none, the command would end in exit 0 with no caching logical
   // drive made.
   if (!m_cacheArray) {
     Fail("The cache array was created but cannot be found on the controller.");
     return;
   }
-  // The new array's free space and drives, which its logical drive's
-  // sizes are worked out from.
-  const Core::Device::ResultList reread = m_cacheArray->Refresh();
-  (void)reread;
 }
 
 void CachingLogicalDriveCreator::CheckExistingCacheArray() {
@@ -354,10 +366,20 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   }
 }
 
-// The cache array's offers are read from the tree: a cache array this
-// command built was read again after it was made, an existing one is as
-// start-up read it.
+// The cache array's offers are read from its controller read again whole:
+// a cache array this command built is there with its free space, and each
+// data logical drive's operations are judged with it.
 bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
+  const Handle controller = GetControllerOfDevice(m_cacheArray);
+  if (controller) {
+    const std::string id = m_cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    Core::Device::ReenumeratePredicate everything;
+    (void)controller->Reenumerate(everything);
+    const Handle again = Operations::FindFirstDevice(
+        controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                     Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
+    if (again) m_cacheArray = again;
+  }
   if (!m_cacheArray->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
     RemoveNewCacheArray();
@@ -393,9 +415,6 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     RemoveNewCacheArray();
     return false;
   }
-  // Whether the drive can be cached depends on the cache array, which this
-  // command may have built since the drive's operations were judged.
-  if (m_builtCacheArray) m_dataDrive->RefreshWriteOperations();
   if (!m_dataDrive->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
