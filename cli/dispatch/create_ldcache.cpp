@@ -121,7 +121,9 @@ class CachingLogicalDriveCreator {
   bool ChooseDataLogicalDrive();
   void CreateLogicalDrive();
   // Takes the cache array off again when this command built it and it
-  // still holds no logical drive; a failed delete is reported.
+  // still holds no logical drive; a failed delete is reported. Left in
+  // place, a command whose data drive then cannot be cached would end with
+  // a new empty cache array nobody was told of: a change half made, unsaid.
   void RemoveNewCacheArray();
   // The caching drive numbered number that the controller kept although
   // its pair was not made: the cache array this command built goes again
@@ -429,7 +431,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
   const Node raids = ChildFor(root, LD::ATTR_NAME_RAID);
   // A tree without RAID levels is told as not supported: ended in silence,
-  // the command would exit 0 with nothing created.
+  // "drives=2E:1:1,2E:1:2 datald=1" on such a drive would exit 0 with nothing
+  // created and the new cache array left empty.
   if (!raids) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
@@ -456,11 +459,13 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     RemoveNewCacheArray();
     return;
   }
-  // A level not offered is an error with the options, code 1: with the
-  // options alone, "raid=6" would exit 0 with nothing created.
+  // A level not offered (or none given where no level is the default) is
+  // answered with the options, and exits 1: a refused value exits 1, as
+  // with exit 0 "raid=6" would read as done with nothing created.
   if (!chosen) {
-    Fail(m_raid == "default" ? "Invalid parameters. \"raid\" must be given." + raidOptions
-                             : "Invalid parameters. \"raid=" + m_raid + "\"" + raidOptions);
+    m_printer.PrintLine(raidOptions);
+    m_failed = true;
+    CError::SetErrorCode(1);
     RemoveNewCacheArray();
     return;
   }
@@ -495,6 +500,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     m_printer.PrintLine("\n\"size\" Available options are:" + range);
     m_failed = true;
   } else if (!haveRange) {
+    // Without a range every bound reads 0: "size=max" would ask for a
+    // logical drive of 0 blocks.
     Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   } else if (m_size == "default") {
     blocks = defaultBlocks / 2048 * 2048;

@@ -181,6 +181,9 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
        false},
       {"ctrl slot=1 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=0 size=max writepolicy=writeback forced",
        "Invalid parameters.", false},
+      // A level not offered: the options alone.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=6 forced",
+       "\n\"raid\" Available options are:\n\n\t0\n\t1", false},
       {"ctrl slot=0 ld 1 modify writepolicy=writeback maxlureadcmds=65", "=65\" is not a valid option", true},
       // A second cache array (the controller's filter: CACHE_ARRAY_EXISTS).
       {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
