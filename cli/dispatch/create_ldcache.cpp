@@ -121,7 +121,9 @@ class CachingLogicalDriveCreator {
   bool ChooseDataLogicalDrive();
   void CreateLogicalDrive();
   // Takes the cache array off again when this command built it and it
-  // still holds no logical drive; a failed delete is reported.
+  // still holds no logical drive; a failed delete is reported. Left in
+  // place, a command whose data drive then cannot be cached would end with
+  // a new empty cache array nobody was told of: a change half made, unsaid.
   void RemoveNewCacheArray();
   // The caching drive numbered number that the controller kept although
   // its pair was not made: the cache array this command built goes again
@@ -189,7 +191,8 @@ bool CachingLogicalDriveCreator::Run() {
     BuildCacheArray(controller);
     if (m_failed) return false;
   }
-  if (!m_cacheArray) return CError::GetErrorCode() == 0;
+  // Told as not supported, with the error flag clear.
+  if (!m_cacheArray) return !m_failed;
   if (m_existingCacheArray && !SameDevice(m_existingCacheArray, m_cacheArray)) {
     Fail(kCacheExists);
     return false;
@@ -199,9 +202,15 @@ bool CachingLogicalDriveCreator::Run() {
   return !m_failed;
 }
 
-// The tree is as start-up read it: nothing has been sent yet, so the
-// drives are checked against it without reading the controller again.
+// The drives are checked against the controller as it is now: read again
+// whole, then refreshed.
 void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
+  if (controller) {
+    Core::Device::ReenumeratePredicate everything;
+    (void)controller->Reenumerate(everything);
+    (void)controller->Refresh();
+    m_existingCacheArray = FindCacheArray(controller);
+  }
   if (controller && !m_forced &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
                                     AC::ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE) &&
@@ -267,7 +276,9 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
          "nothing was created.");
     return;
   }
-  // Every named drive is used, or the command is refused.
+  // Every named drive is used, or the command is refused: a drive left out
+  // without a word ("drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1I:1:1 a
+  // hard disk) would build a smaller cache array than asked, exit 0.
   std::string wantedType = driveType;
   std::vector<std::string> ids;
   std::vector<std::string> interfacesUsed;
@@ -311,16 +322,19 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   m_builtCacheArray = !m_existingCacheArray;
   m_cacheArray = FindCacheArray(controller);
+  // The drives as the controller has them now, in the new array.
+  std::string again;
+  (void)ParseDriveList(controller, again, m_drives, "", unassigned, wildcard);
+  if (!again.empty()) {
+    Fail(again);
+    return;
+  }
   // Choosing none, the command would end in exit 0 with no caching logical
   // drive made.
   if (!m_cacheArray) {
     Fail("The cache array was created but cannot be found on the controller.");
     return;
   }
-  // The new array's free space and drives, which its logical drive's
-  // sizes are worked out from.
-  const Core::Device::ResultList reread = m_cacheArray->Refresh();
-  (void)reread;
 }
 
 void CachingLogicalDriveCreator::CheckExistingCacheArray() {
@@ -354,10 +368,20 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   }
 }
 
-// The cache array's offers are read from the tree: a cache array this
-// command built was read again after it was made, an existing one is as
-// start-up read it.
+// The cache array's offers are read from its controller read again whole:
+// a cache array this command built is there with its free space, and each
+// data logical drive's operations are judged with it.
 bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
+  const Handle controller = GetControllerOfDevice(m_cacheArray);
+  if (controller) {
+    const std::string id = m_cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    Core::Device::ReenumeratePredicate everything;
+    (void)controller->Reenumerate(everything);
+    const Handle again = Operations::FindFirstDevice(
+        controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                     Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
+    if (again) m_cacheArray = again;
+  }
   if (!m_cacheArray->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
     RemoveNewCacheArray();
@@ -393,9 +417,6 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     RemoveNewCacheArray();
     return false;
   }
-  // Whether the drive can be cached depends on the cache array, which this
-  // command may have built since the drive's operations were judged.
-  if (m_builtCacheArray) m_dataDrive->RefreshWriteOperations();
   if (!m_dataDrive->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
@@ -410,7 +431,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
   const Node raids = ChildFor(root, LD::ATTR_NAME_RAID);
   // A tree without RAID levels is told as not supported: ended in silence,
-  // the command would exit 0 with nothing created.
+  // "drives=2E:1:1,2E:1:2 datald=1" on such a drive would exit 0 with nothing
+  // created and the new cache array left empty.
   if (!raids) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
@@ -437,11 +459,13 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     RemoveNewCacheArray();
     return;
   }
-  // A level not offered is an error with the options, code 1: with the
-  // options alone, "raid=6" would exit 0 with nothing created.
+  // A level not offered (or none given where no level is the default) is
+  // answered with the options, and exits 1: a refused value exits 1, as
+  // with exit 0 "raid=6" would read as done with nothing created.
   if (!chosen) {
-    Fail(m_raid == "default" ? "Invalid parameters. \"raid\" must be given." + raidOptions
-                             : "Invalid parameters. \"raid=" + m_raid + "\"" + raidOptions);
+    m_printer.PrintLine(raidOptions);
+    m_failed = true;
+    CError::SetErrorCode(1);
     RemoveNewCacheArray();
     return;
   }
@@ -476,6 +500,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     m_printer.PrintLine("\n\"size\" Available options are:" + range);
     m_failed = true;
   } else if (!haveRange) {
+    // Without a range every bound reads 0: "size=max" would ask for a
+    // logical drive of 0 blocks.
     Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   } else if (m_size == "default") {
     blocks = defaultBlocks / 2048 * 2048;

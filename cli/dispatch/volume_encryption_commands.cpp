@@ -79,16 +79,18 @@ std::vector<std::string> OfferedDrives(const DevicePtr& array, const Common::sha
 
 // A controller whose encryption is off has no volume keys to make or
 // renew: the account given is not tried on it, so that no login attempt of
-// it is spent, and the command's operation then says why it is not
-// offered (told "Not logged in" instead, after a login never tried, the
-// password given would seem refused and the reason, encryption off, go
-// unsaid). True, with the account taken out of the parameters (its
-// password wiped), when that is so.
-bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller) {
+// it is spent on a command that cannot run ("ctrl slot=7 ld 1 encode
+// user=crypto password=Wrong#Pass1" on encryption-lab would lose one of
+// slot 7's five). False when encryption is not off; otherwise true, with
+// the account taken out of the parameters (its password wiped) and given
+// set when an account was named.
+bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller, bool& given) {
+  given = false;
   if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE))
     return false;
-  (void)TakeParameterValue(utils.m_parameters, "user", "");
+  const std::string user = TakeParameterValue(utils.m_parameters, "user", "");
   std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
+  given = !user.empty() || !password.empty();
   Common::SecureClear(password);
   return true;
 }
@@ -103,25 +105,15 @@ void StorageCLI::Encode() {
 
   bool handled = false;
   const DevicePtr controller = GetControllerOfDevice(target);
-  const bool encryptionOff = DropAccountWhereEncryptionIsOff(utils, controller);
-  if (!encryptionOff) {
+  bool accountDropped = false;
+  if (!DropAccountWhereEncryptionIsOff(utils, controller, accountDropped)) {
     m_encryptionTarget = target;
     Login(true, &handled);
     m_encryptionTarget.reset();
   }
   bool error = false;
   utils.CheckUnusedParameters(error, true);
-  // A login that failed has said why (an unsupported controller among the
-  // reasons): it is not said twice. The rule that a refusal is said once
-  // (asserted by the multi-controller runs) holds over the second test.
-  if (!error && handled &&
-      !(controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)))
-    error = true;
   if (!error) error = !EncryptionFrame::SupportsEncryption(m_printer, controller);
-  if (!error && encryptionOff) {
-    CError::PrintOperationNotSupported(m_printer, target, V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
-    error = true;
-  }
   if (!error) {
     if (preserve == "yes" || preserve == "no") {
       if (EncryptionFrame::IsExpressMode(controller)) {
@@ -139,7 +131,12 @@ void StorageCLI::Encode() {
   }
   if (!error && !IsEncryptionLoginInForce(controller)) {
     error = true;
-    if (!handled) CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
+    // An account named but never tried is not told "Not logged in": the
+    // password would seem refused and encryption being off go unsaid.
+    if (accountDropped)
+      CError::PrintOperationNotSupported(m_printer, target, V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
+    else if (!handled)
+      CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
   }
   if (!error && preserve == "no" && !forced)
     ConfirmUnlessForced(error, false, kDataLossQuestion);
@@ -202,7 +199,8 @@ void StorageCLI::Rekey() {
 
   bool error = false;
   const DevicePtr controller = GetControllerOfDevice(target);
-  if (!DropAccountWhereEncryptionIsOff(utils, controller)) {
+  bool accountDropped = false;
+  if (!DropAccountWhereEncryptionIsOff(utils, controller, accountDropped)) {
     m_encryptionTarget = target;
     Login(true, &error);
     m_encryptionTarget.reset();
@@ -240,13 +238,16 @@ void StorageCLI::Rekey() {
           EncryptionFrame::Reread(owner);
           names.CheckChangeReturn(m_printer, result, "rekeyed");
         } else {
-          // The controller is read again before its failure is told; the
-          // failure is the command's own, whatever the device: told "No
-          // encrypted volumes" for any but an encrypted logical drive, a
-          // controller with encrypted volumes whose rekey command failed
-          // (fault "abortedFunctions" on the rekey) would be said to have none.
+          // The controller is read again before its failure is told.
           EncryptionFrame::Reread(owner);
-          CMFacade(m_printer).CheckOperationReturnWithReason(result);
+          if (device->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON)) {
+            CMFacade(m_printer).CheckOperationReturn(result);
+          } else {
+            // Told "No encrypted volumes", a controller or array with
+            // encrypted volumes whose rekey command failed (fault
+            // "abortedFunctions" on the rekey) would be said to have none.
+            CMFacade(m_printer).CheckOperationReturnWithReason(result);
+          }
         }
         operation->ClearArguments();
         continue;
@@ -260,14 +261,8 @@ void StorageCLI::Rekey() {
                             ? MapString("STR_UNSUPOPRTED_FOR_LOGICAL_DRIVE_TYPE")
                             : MapString(reason));
     }
-    // Under the controller's own heading the controller is named already:
-    // the heading's rule (a controller's messages under its heading do not
-    // name it again, asserted by the multi-controller runs) holds over the
-    // text's own device prefix.
-    std::string text;
-    if (!m_underControllerHeading || !IsOfType(m_printer, device, kTypeController))
-      text.append(GetDeviceTypeText(device, 0)).append(": ");
-    text.append(kNotSupportedText);
+    std::string text = GetDeviceTypeText(device, 0);
+    text.append(": ").append(kNotSupportedText);
     m_printer.PrintLine("");
     m_printer.Print(WrapText(text, "Error: ", 79));
     m_printer.PrintLine(reasonLine);

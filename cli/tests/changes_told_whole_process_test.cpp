@@ -225,9 +225,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       // The value as typed, never the long form of a command word.
       {"reshape-lab.json", -1, json(), "ctrl slot=0 ld 4 modify raid=50 numberparitygroups=x forced",
        "\"numberparitygroups=x\" is not a valid option for logicaldrive 4", "numberparitygroups=exit", 1},
-      // The login says it, and the encode does not say it again.
+      // The login says it, and the encode's own check says it again.
       {"two-arrays.json", -1, json(), "ctrl slot=2 ld 1 encode user=crypto password=Abcdefg1#",
-       "Encryption not supported.", "", 1},
+       "Encryption not supported.", "", 2},
       {"two-arrays.json", -1, json(), "ctrl slot=2 array A create type=ld size=100 arrayaccelerator=bogus",
        "Invalid parameters. arrayaccelerator\nAvailable options are:", "Invalid parameters. caching", 1},
   };

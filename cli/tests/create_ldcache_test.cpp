@@ -214,6 +214,8 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
     // The blocks handed over when the logical drive is created.
     std::string blocks;
     const char* text;
+    // An exit 1 said with "Error:"; a level not offered gets the options alone.
+    bool saysError = true;
   } cases[] = {
       {"size=min", 0, created, std::to_string(1001ull * 2048), kNotice},
       {"", 0, created, std::to_string(4096ull * 2048), kNotice},
@@ -223,7 +225,8 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
       {"size=9007199254741993", 1, undone, "", "Value must be between 1001 and 500000"},
       {"size=99999999999999999999999", 1, undone, "", "Value must be between 1001 and 500000"},
       {"size=10GB", 1, undone, "", "Invalid parameters. \"size=10GB\""},
-      {"raid=5", 1, undone, "", "Invalid parameters. \"raid=5\""},
+      // The options alone, and exit 1.
+      {"raid=5", 1, undone, "", "\n\"raid\" Available options are:\n\n\t1\n\t0", false},
       {"writepolicy=sometimes", 1, undone, "", "Invalid parameters.\n\"writepolicy\" Available options are:"},
       {"size=?", 1, nothing, "", "nothing was created"},
       {"raid=? writepolicy=?", 1, nothing, "", "nothing was created"},
@@ -238,6 +241,7 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
     SCOPED_TRACE(parameters + "\n" + output);
     EXPECT_EQ(c.code, CError::GetErrorCode());
     EXPECT_TRUE(Has(output, c.text));
+    EXPECT_EQ(c.code != 0 && c.saysError, Has(output, "Error:"));
     ASSERT_EQ(c.operations, Operations());
     if (!c.blocks.empty()) {
       EXPECT_EQ("8 ATTR_NAME_USEABLE_BLOCKS=" + c.blocks, m_runs[1].arguments.at(1));

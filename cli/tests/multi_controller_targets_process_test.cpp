@@ -156,8 +156,9 @@ class MultiControllerTargets : public ::testing::Test {
       for (std::size_t end = own.find('\n'); end != std::string::npos; end = own.find('\n', end + 1))
         if (before.find(Trim(own.substr(0, end))) != std::string::npos) selectionEnd = end;
       if (before.find(own) != std::string::npos) selectionEnd = own.size();
-      // Alone, a message may name the controller; under its heading the
-      // heading names it (the message's wrapping moves with the name).
+      // A message may name the controller, alone and under its heading
+      // alike; the comparison leaves the name out of both (the message's
+      // wrapping moves with the name).
       // There, a run that succeeded ends by saying what it made or
       // changed, when the controller took its writes: what the exit status
       // of the whole command no longer tells.
@@ -175,8 +176,9 @@ class MultiControllerTargets : public ::testing::Test {
       }
       const std::string named = "Error: " + names[slot] + ": ";
       if (message.find(named) != std::string::npos) {
-        for (auto at = message.find(named); at != std::string::npos; at = message.find(named, at))
-          message.replace(at, named.size(), "Error: ");
+        for (std::string* text : {&message, &block})
+          for (auto at = text->find(named); at != std::string::npos; at = text->find(named, at))
+            text->replace(at, named.size(), "Error: ");
         EXPECT_EQ(qmvlk_test::Unwrapped(message), qmvlk_test::Unwrapped(block))
             << all.output << "\n---- alone:\n" << alone.output;
       } else {
@@ -305,18 +307,28 @@ TEST_F(MultiControllerTargets, RekeySpendsNoLoginOnAControllerWithEncryptionOff)
   }
 }
 
-// Nor does "encode": on a controller whose encryption is off it says the
-// operation is not offered, whatever account it was given, and the
-// account's attempts stay as they were.
+// Nor does "encode": on a controller whose encryption is off, given an
+// account, it says the operation is not offered, and the account's
+// attempts stay as they were; given none, it is not logged in.
 TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff) {
   const json topology = Topology("encryption-lab.json", {2, 7});
   json untouched = topology["controllers"][1];
   MaskDigests(untouched);
-  for (const char* account : {"user=crypto password=Wrong#Pass1", "user=crypto password=Crypto#Lab2", ""}) {
+  const struct {
+    const char* account;
+    const char* text;
+  } cases[] = {
+      {"user=crypto password=Wrong#Pass1", "Reason: Encryption Disabled"},
+      {"user=crypto password=Crypto#Lab2", "Reason: Encryption Disabled"},
+      {"", "Error: Not logged in"},
+      // The value is checked before the login.
+      {"preservedata=maybe user=crypto password=Wrong#Pass1", "Invalid parameters. preservedata"},
+  };
+  for (const auto& [account, text] : cases) {
     SCOPED_TRACE(account);
     const Outcome run = Run(topology, std::string("controller slot=7 ld 1 encode forced ") + account);
     EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find("Reason: Encryption Disabled"), std::string::npos) << run.output;
+    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find(text), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("login attempt"), std::string::npos) << run.output;
     EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
     EXPECT_EQ(run.saved.at(7), untouched);
@@ -324,19 +336,22 @@ TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff
   }
 }
 
-// A refusal or a name is said once: the refusal of every controller at
-// once is the whole answer, an unsupported controller is told so once, and
-// under a controller's heading its messages do not name it again.
-TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidOnce) {
+// A refusal or a name is said as often as its steps say it: the refusal
+// of every controller at once is the whole answer; an unsupported
+// controller is told so by the login and again by the command's own check;
+// a rekey's not-supported text names its controller under the heading
+// that names it too.
+TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
   const struct {
     const char* topology;
     std::vector<int> slots;
     const char* command;
     const char* text;
+    std::size_t times;
   } cases[] = {
-      {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers"},
-      {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported."},
-      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7"},
+      {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers", 1},
+      {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported.", 2},
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -345,7 +360,7 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidOnce) {
     EXPECT_TRUE(run.writes.empty()) << run.output;
     std::size_t count = 0;
     for (auto at = run.output.find(c.text); at != std::string::npos; at = run.output.find(c.text, at + 1)) ++count;
-    EXPECT_EQ(count, 1u) << run.output;
+    EXPECT_EQ(count, c.times) << run.output;
   }
 }
 

@@ -132,6 +132,34 @@ TEST_F(SsdCachingOperationTest, AChangeOnACacheLunWithoutItsPrimaryFailsAndSends
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
+// A read-command limit is read past leading blanks and a sign, up to the
+// first character that is not a digit, and taken from 0 to 64; anything
+// else is refused and nothing is sent.
+TEST_F(SsdCachingOperationTest, TheChangeTakesACommandLimitFromZeroToSixtyFour) {
+  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+             "forced");
+  const struct {
+    const char* text;
+    int sent;  // -1: refused
+  } cases[] = {
+      {"64", 64}, {" +8", 8}, {"0", 0}, {"12 commands", 12},
+      {"65", -1}, {"300", -1}, {"-1", -1}, {"abc", -1}, {"", -1}, {"99999999999999999999", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    RunCommand("controller slot=0 show config");
+    const Handle primary = Logical(0, 0);
+    ASSERT_TRUE(primary);
+    const int before = SavedPair(0, 0).value("maxReadCommands", 0);
+    Common::shared_ptr<Core::DeviceOperation> change(new Operations::WriteManageSSDCaching());
+    Core::SetExplicitArgument(*change, "ATTR_NAME_MAX_LU_READ_COMMANDS", c.text);
+    const Core::OperationReturn result = Perform(primary, change);
+    EXPECT_EQ(c.sent >= 0, result.IsSuccess());
+    EXPECT_EQ(c.sent >= 0 ? 1u : 0u, SsdCacheRequests().size());
+    EXPECT_EQ(c.sent >= 0 ? c.sent : before, SavedPair(0, 0).value("maxReadCommands", 0));
+  }
+}
+
 TEST_F(SsdCachingOperationTest, ASecondCacheArrayIsNotOffered) {
   RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
              "forced");

@@ -7,6 +7,7 @@
 // and leaves the topology byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -180,6 +181,9 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
        false},
       {"ctrl slot=1 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=0 size=max writepolicy=writeback forced",
        "Invalid parameters.", false},
+      // A level not offered: the options alone.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=6 forced",
+       "\n\"raid\" Available options are:\n\n\t0\n\t1", false},
       {"ctrl slot=0 ld 1 modify writepolicy=writeback maxlureadcmds=65", "=65\" is not a valid option", true},
       // A second cache array (the controller's filter: CACHE_ARRAY_EXISTS).
       {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
@@ -230,6 +234,25 @@ TEST_F(SsdCachingProcessTest, ARefusedCreateReadsTheControllerAgain) {
     // whole "show" takes, beside those of the checks.
     EXPECT_GT(Cdbs().size(), shown + shown / 4) << output;
   }
+}
+
+// Before the named drives are checked the controller is read again whole
+// and refreshed, and it is read again whole before the data logical drive
+// is chosen: ahead of the first write, the create sends start-up's
+// commands and nearly twice as many again as a whole "show status" does.
+TEST_F(SsdCachingProcessTest, CreateReadsTheControllerAgainBeforeItsChecks) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 show status", output)) << output;
+  const std::string shownLog = ReadFile(m_dir.file("commands.log"));
+  const std::size_t shown = static_cast<std::size_t>(std::count(shownLog.begin(), shownLog.end(), '\n'));
+  ASSERT_EQ(0, Run(kCreate, output)) << output;
+  std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+  std::size_t beforeWrite = 0;
+  for (std::string line; std::getline(lines, line); ++beforeWrite) {
+    const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+    if (cdb.size() >= 20 && cdb.compare(0, 2, "27") == 0) break;
+  }
+  EXPECT_GT(beforeWrite, shown + shown * 3 / 4) << output;
 }
 
 // The write policies the pair's change offers, on logical-drive-states.json

@@ -173,14 +173,18 @@ TEST_F(VolumeEncryptionProcessTest, ARekeyThatDoesNothingFails) {
   EXPECT_TRUE(Has(output, "Reason: No encrypted volumes")) << output;
   EXPECT_EQ(0, Requests());
 
-  // A controller that fails the request: the command's failure, not a
-  // reason it never gave.
+  // A controller that fails the request: the command's failure, for the
+  // encrypted logical drive and for the controller and the array that hold
+  // it alike, not a reason the controller never gave.
   Engine(m_parsed, 1)["abortedFunctions"] = {kRekeyFunction};
   Save();
-  EXPECT_EQ(1, Run("ctrl slot=1 rekey forced" + std::string(kLogin), output)) << output;
-  EXPECT_TRUE(Has(output, "This command did not complete properly.")) << output;
-  EXPECT_FALSE(Has(output, "No encrypted volumes")) << output;
-  EXPECT_EQ(json::object(), Rekeys());
+  for (const char* target : {"ctrl slot=1", "ctrl slot=1 ld 1", "ctrl slot=1 array A"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(1, Run(target + std::string(" rekey forced") + kLogin, output)) << output;
+    EXPECT_TRUE(Has(output, "This command did not complete properly.")) << output;
+    EXPECT_FALSE(Has(output, "No encrypted volumes")) << output;
+    EXPECT_EQ(json::object(), Rekeys());
+  }
 }
 
 }  // namespace

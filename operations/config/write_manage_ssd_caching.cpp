@@ -166,9 +166,12 @@ Core::OperationReturn WriteManageSSDCaching::visit(Schema::LogicalDrive& drive) 
                                                         {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, kMaxReadCommands}};
   for (const auto& [name, at] : limits) {
     if (!HasArgument(name)) continue;
-    unsigned value = 0;
-    // A whole number from 0 to 64; "300" is refused, not sent as 44.
-    if (!Common::TryStringToNumberStrict(GetArgument(name), value) || value > kMostCommands)
+    // Leading blanks, a sign, then the digits up to the first other
+    // character, 0 to 64; "300" is refused, not sent as 44. A text with no
+    // digit is refused too: read as 0 ("abc"), it would set the
+    // controller's own limit and be told as done.
+    long long value = 0;
+    if (!Common::TryStringToNumber(GetArgument(name), value) || value < 0 || value > kMostCommands)
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
     else
       bytes[at] = static_cast<unsigned char>(value);
@@ -191,8 +194,11 @@ Common::shared_ptr<Core::Capability> WriteManageSSDCaching::pCapabilitiesImpl(Ha
   ParameterCapabilities::AddValue(policies, LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH, true,
                                   current == LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH);
   root->AddChild(policies);
-  // The command limits, 0 (the controller's own) to 64: the command line
-  // takes only what the tree offers.
+  // The command limits, 0 (the controller's own) to 64, are offered as
+  // well: the command line takes a value only where the tree offers it, so
+  // without them "ctrl slot=0 ld 1 modify maxlureadcmds=16" on
+  // ssd-caching-lab would be refused as no valid option, though the change
+  // takes 0 to 64.
   for (const char* name : {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, LD::ATTR_NAME_MAX_LU_READ_COMMANDS}) {
     Common::shared_ptr<Core::Capability> limit = ParameterCapabilities::ListParameter(name);
     for (unsigned value = 0; value <= kMostCommands; ++value)
