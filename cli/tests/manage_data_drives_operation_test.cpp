@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/array_transformation_filters.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_expand_array.h"
@@ -537,6 +539,172 @@ TEST_F(ManageDataDrivesTest, AnArrayWithoutLogicalDrivesIsNotSaved) {
   EXPECT_FALSE(result.IsAvailable());
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED", result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
   EXPECT_TRUE(operation.pFilter()->Apply(ArrayOf("B")).IsAvailable());
+}
+
+// Each change's own filter, on the lab as it is or after one change to the
+// stored attributes: what keeps the change from the array is told by the
+// first test that fails.
+using FilterMaker = std::function<std::unique_ptr<Core::Filter>()>;
+template <class Filter>
+FilterMaker Make() {
+  return [] { return std::unique_ptr<Core::Filter>(new Filter()); };
+}
+
+struct FilterCase {
+  const char* what;
+  const char* label;
+  FilterMaker filter;
+  std::function<void(const Handle& controller, const Handle& array)> change;
+  const char* reason;  // empty when available
+};
+
+void SetValue(const Handle& device, const char* name, const char* value) {
+  device->SetAttribute(Core::Attribute(name, Core::AttributeValue(value)));
+}
+
+// Every unassigned drive of interface becomes one of interface other.
+void Reinterface(const Handle& controller, const char* interface, const char* other) {
+  for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+    if (drive->HasAttributeAndIs("ATTR_NAME_INTERFACE", interface)) SetValue(drive, "ATTR_NAME_INTERFACE", other);
+}
+
+const auto kNoChange = [](const Handle&, const Handle&) {};
+const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
+const char kAce[] = "ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED";
+const char kMaximum[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_REACHED_MAXIMUM_PHYSICAL_DRIVES";
+
+template <class Test>
+void RunFilterCases(Test& test, const std::vector<FilterCase>& cases) {
+  for (const FilterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test.Restart();
+    const Handle controller = test.Controller();
+    const Handle array = test.ArrayOf(c.label);
+    ASSERT_TRUE(controller && array);
+    c.change(controller, array);
+    const Core::FilterReturn result = c.filter()->Apply(array);
+    EXPECT_EQ(*c.reason == '\0', result.IsAvailable());
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  }
+}
+
+class TransformationFiltersTest : public ManageDataDrivesTest {
+ public:
+  using ManageDataDrivesTest::ArrayOf;
+  using ManageDataDrivesTest::Controller;
+  using ManageDataDrivesTest::Restart;
+};
+
+TEST_F(TransformationFiltersTest, EachChangeIsToldWhatKeepsItFromTheArray) {
+  using namespace Operations;
+  const auto noUnassignedSas = [](const Handle& controller, const Handle&) {
+    for (const Handle& drive : FindPhysicalDrives(controller))
+      if (drive->HasAttributeAndIs("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS") &&
+          drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))
+        SetValue(drive, "ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA");
+  };
+  const auto maximum = [](const char* count) {
+    return [count](const Handle& controller, const Handle&) { SetValue(controller, "ATTR_NAME_MAX_DRIVES_PER_ARRAY", count); };
+  };
+  RunFilterCases(*this, {
+      {"B may grow", "B", Make<AllowExpandArrayFilter>(), kNoChange, ""},
+      {"B with a too-small spare may not grow", "B", Make<AllowExpandArrayFilter>(),
+       [](const Handle&, const Handle& b) { SetValue(b, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"); },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+      {"B at the controller's maximum", "B", Make<AllowExpandArrayFilter>(), maximum("4"), kMaximum},
+      {"B above the controller's maximum", "B", Make<AllowExpandArrayFilter>(), maximum("3"), kMaximum},
+      {"B with no unassigned drive of its interface", "B", Make<AllowExpandArrayFilter>(), noUnassignedSas, kNoDrives},
+      {"B may move", "B", Make<AllowMoveArrayFilter>(), kNoChange, ""},
+      {"B with nowhere to move", "B", Make<AllowMoveArrayFilter>(), noUnassignedSas, kNoDrives},
+      {"B may shrink", "B", Make<AllowShrinkArrayFilter>(), kNoChange, ""},
+      {"B with unaligned logical drives", "B", Make<AllowShrinkArrayFilter>(),
+       [](const Handle&, const Handle& b) {
+         SetValue(b, "ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES", "ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE");
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES"},
+      {"B may be replaced by its four SATA drives", "B", Make<AllowReplaceArrayFilter>(), kNoChange, ""},
+      {"C's six drives find four SATA drives", "C", Make<AllowReplaceArrayFilter>(), kNoChange, kNoDrives},
+      {"B's RAID 5 is not mirrored", "B", Make<AllowMirrorArrayFilter>(), kNoChange,
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0"},
+      {"E may be mirrored", "E", Make<AllowMirrorArrayFilter>(), kNoChange, ""},
+      {"E with a failed logical drive", "E", Make<AllowMirrorArrayFilter>(),
+       [](const Handle&, const Handle& e) {
+         for (const Handle& drive : FindLogicalDrives(e)) SetValue(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED");
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK"},
+      {"E without a new drive for each of its own", "E", Make<AllowMirrorArrayFilter>(), noUnassignedSas, kNoDrives},
+  });
+}
+
+class AcelessFiltersTest : public TransformationFiltersTest {
+ protected:
+  AcelessFiltersTest() : TransformationFiltersTest() { m_options.ace = false; }
+};
+
+// Without ACE, move and shrink stop there; a replacement still looks for
+// its drives, and an array without a whole set is told that they are
+// missing.
+TEST_F(AcelessFiltersTest, ReplacingWithoutAceIsToldTheMissingDrivesFirst) {
+  using namespace Operations;
+  RunFilterCases(*this, {
+      {"B has a SATA set", "B", Make<AllowReplaceArrayFilter>(), kNoChange, kAce},
+      {"C has none", "C", Make<AllowReplaceArrayFilter>(), kNoChange, kNoDrives},
+      {"B moves", "B", Make<AllowMoveArrayFilter>(), kNoChange, kAce},
+      {"B shrinks", "B", Make<AllowShrinkArrayFilter>(), kNoChange, kAce},
+      {"the controller itself", "B", Make<ACERequirementFilter>(), kNoChange, kAce},
+      {"B grows", "B", Make<AllowExpandArrayFilter>(), kNoChange, ""},
+  });
+}
+
+// What the tree offers when a change's filter lets it run but its drives
+// are fewer: a member the candidate search rules out (predictive failure
+// under predictive spare rebuild) is offered by no type; a replacement
+// whose other-interface drives are of none of the four target interfaces
+// is still offered, with no interface to choose.
+TEST_F(ManageDataDrivesTest, ATypeItsFilterAllowsKeepsItsPlaceWithTheDrivesThatQualify) {
+  {
+    const Handle controller = Controller();
+    const Handle b = ArrayOf("B");
+    ASSERT_TRUE(controller && b);
+    SetValue(controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
+    SetValue(Change::FindDrive(controller, IdAt("1I:1:7")), "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE");
+    Operations::WriteManageDataDrives operation;
+    const std::string listing = Listing(operation.pCapabilities(b));
+    EXPECT_EQ(std::string::npos, listing.find("1I:1:7")) << listing;
+    EXPECT_NE(std::string::npos,
+              listing.find("  ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY\n"
+                           "    ATTR_NAME_UNIQUE_ID MINIMUM=3 MAXIMUM=3 INCREMENT=1\n"
+                           "      1I:1:4 default current\n      1I:1:5 default current\n      1I:1:6 default current\n"
+                           "  ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY\n"))
+        << listing;
+  }
+  Restart();
+  const Handle controller = Controller();
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(controller && b);
+  Reinterface(controller, "ATTR_VALUE_INTERFACE_SATA", "ATTR_VALUE_INTERFACE_NVME");
+  Operations::WriteManageDataDrives operation;
+  const std::string listing = Listing(operation.pCapabilities(b));
+  const std::string replace = "  ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY\n    ATTR_NAME_INTERFACE\n";
+  ASSERT_GE(listing.size(), replace.size());
+  EXPECT_EQ(replace, listing.substr(listing.size() - replace.size())) << listing;
+  EXPECT_TRUE(operation.pFilter()->Apply(b).IsAvailable());
+}
+
+// With E at the controller's drives per array and no ACE, mirroring is all
+// that is left, and it is the default.
+TEST_F(AcelessLabTest, TheOnlyTypeLeftIsTheDefault) {
+  const Handle controller = Controller();
+  const Handle e = ArrayOf("E");
+  ASSERT_TRUE(controller && e);
+  SetValue(controller, "ATTR_NAME_MAX_DRIVES_PER_ARRAY", "2");
+  Operations::WriteManageDataDrives operation;
+  const std::string listing = Listing(operation.pCapabilities(e));
+  const std::string head =
+      "ATTR_NAME_TRANSFORMATION_TYPE\n  ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY default\n"
+      "    ATTR_NAME_UNIQUE_ID MINIMUM=2 MAXIMUM=2\n";
+  EXPECT_EQ(0u, listing.find(head)) << listing;
+  EXPECT_EQ(1u, Occurrences(listing, "ATTR_VALUE_TRANSFORMATION_TYPE_")) << listing;
 }
 
 }  // namespace

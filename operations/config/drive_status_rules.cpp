@@ -12,16 +12,16 @@ namespace {
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
 const DriveStatusRule kRules[] = {
-    // status                                 new array  array place
-    {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, true, true},
-    {PD::ATTR_VALUE_STATUS_FAILED, true, true},
-    {PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, false, true},
-    {PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, true, true},
-    {PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, true, true},
-    {PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, true, true},
-    {PD::ATTR_VALUE_STATUS_ERASE_FAILED, true, true},
-    {PD::ATTR_VALUE_STATUS_ERASE_ABORTED, true, true},
-    {PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, true, false},
+    // status                                 new array  array place  candidate
+    {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, true, true, true},
+    {PD::ATTR_VALUE_STATUS_FAILED, true, true, false},
+    {PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, false, true, false},
+    {PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, true, true, true},
+    {PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, true, true, true},
+    {PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, true, true, true},
+    {PD::ATTR_VALUE_STATUS_ERASE_FAILED, true, true, true},
+    {PD::ATTR_VALUE_STATUS_ERASE_ABORTED, true, true, true},
+    {PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, true, false, false},
 };
 
 }  // namespace
@@ -31,7 +31,15 @@ std::span<const DriveStatusRule> DriveStatusRules() { return kRules; }
 bool IsDriveStatusRuledOut(const std::string& status, DriveUse use) {
   for (const DriveStatusRule& rule : kRules) {
     if (status != rule.status) continue;
-    return use == DriveUse::kNewArray ? rule.rulesOutOfNewArray : rule.rulesOutOfArrayPlace;
+    switch (use) {
+      case DriveUse::kNewArray:
+        return rule.rulesOutOfNewArray;
+      case DriveUse::kArrayPlace:
+        return rule.rulesOutOfArrayPlace;
+      case DriveUse::kTransformationCandidate:
+        break;
+    }
+    return rule.rulesOutOfCandidate;
   }
   return false;
 }

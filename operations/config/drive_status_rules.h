@@ -3,8 +3,11 @@
 // takes only drives that hold no data it could not use; a place in an
 // existing array (a clone's target, a heal's replacement) also refuses a
 // drive that failed through predictive spare activation, but takes one of
-// no valid size, whose size test comes later. Predictive failure is in
-// neither list: the callers weigh it against predictive spare rebuild.
+// no valid size, whose size test comes later. A candidate for an array's
+// transformation is ruled out only while not supported or in an erase: a
+// failed drive, like a member or a spare, is still weighed by its caller.
+// Predictive failure is in no list: the callers weigh it against
+// predictive spare rebuild.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_DRIVE_STATUS_RULES_H_
 #define QMVLK_OPERATIONS_CONFIG_DRIVE_STATUS_RULES_H_
@@ -18,12 +21,13 @@ struct DriveStatusRule {
   const char* status;
   bool rulesOutOfNewArray;
   bool rulesOutOfArrayPlace;
+  bool rulesOutOfCandidate;
 };
 
 // Every state that rules a drive out of at least one use.
 std::span<const DriveStatusRule> DriveStatusRules();
 
-enum class DriveUse { kNewArray, kArrayPlace };
+enum class DriveUse { kNewArray, kArrayPlace, kTransformationCandidate };
 
 // True when status, compared byte for byte, rules the drive out of use.
 bool IsDriveStatusRuledOut(const std::string& status, DriveUse use);

@@ -1,6 +1,7 @@
 #include "operations/config/write_manage_data_drives.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,8 +27,10 @@
 #include "operations/config/array_change_frame.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
+#include "operations/config/array_transformation_filters.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/config/parameter_capabilities.h"
+#include "operations/config/transformation_candidates.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_mirror_array.h"
 #include "operations/config/write_move_array.h"
@@ -49,14 +52,9 @@ using OperationPtr = std::unique_ptr<Core::DeviceOperation>;
 
 const char* const kName = CA::OPERATION_WRITE_MANAGE_DATA_DRIVES;
 const char kType[] = "ATTR_NAME_TRANSFORMATION_TYPE";
-char const* const kAceNotSupported = Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED;
 
 // The single-purpose operation that carries out each way.
 enum class Way { kExpand, kMove, kShrink, kReplace, kMirror };
-
-// Which arrays a type text serves: the plain expand and shrink texts those
-// without parity groups, the _NDPG texts those with, the others any.
-enum class Groups { kWithout, kWith, kAny };
 
 struct Transformation {
   const char* type;
@@ -65,28 +63,27 @@ struct Transformation {
   // move, which has a single form.
   const char* choice;
   const char* form;
-  Groups groups;
 };
 
 // In the order the tree lists them.
 const Transformation kTransformations[] = {
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
-     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL, Groups::kWithout},
+     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
-     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL, Groups::kWith},
+     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
-     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS, Groups::kAny},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", Way::kMove, nullptr, nullptr, Groups::kAny},
+     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", Way::kMove, nullptr, nullptr},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
-     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL, Groups::kWithout},
+     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
-     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL, Groups::kWith},
+     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
-     CA::ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS, Groups::kAny},
+     CA::ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", Way::kReplace, CA::ATTR_NAME_REPLACE_TYPE,
-     CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY, Groups::kAny},
+     CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", Way::kMirror, "ATTR_NAME_MIRROR_TYPE",
-     "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING", Groups::kAny},
+     "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING"},
 };
 
 // The target interfaces a replacement offers, in order.
@@ -115,58 +112,22 @@ OperationPtr MakeOperation(Way way) {
   return OperationPtr(new WriteMirrorArray());
 }
 
-bool HasParityGroups(const Handle& array) {
-  for (const Handle& drive : FindLogicalDrives(array))
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_50) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_60))
-      return true;
-  return false;
+// The drive classes below are published as the tree hands them to a
+// client: move, replace and mirror name a count, expand and shrink a count
+// in steps.
+CapHandle CountedDrives(unsigned count) {
+  const CapHandle drives = Change::DriveClass(count, count, 0);
+  drives->RemoveAttribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
+  return drives;
 }
 
-// Whether way may run on array now: the controller's ACE support for the
-// ways that carry data onto other drives, then the way's own filter.
-// Serves as `ACERequirementFilter`, `AllowExpandArrayFilter`,
-// `AllowMoveArrayFilter`, `AllowShrinkArrayFilter`,
-// `AllowReplaceArrayFilter` and `AllowMirrorArrayFilter`.
-Core::FilterReturn WayFilter(Way way, Core::DeviceOperation& operation, const Handle& array) {
-  Core::FilterReturn result;
-  if (way == Way::kMove || way == Way::kShrink || way == Way::kReplace) {
-    const Handle controller = FindParentArrayController(array);
-    if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_TRUE)) {
-      result.SetUnavailableReason(kAceNotSupported);
-      return result;
-    }
-  }
-  const Common::shared_ptr<Core::Filter> filter = operation.pFilter();
-  if (filter) result = ApplyFilter(*filter, array);
-  return result;
+void OfferType(const CapHandle& types, const char* type, bool byDefault, const CapHandle& child) {
+  const CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(type), byDefault, false));
+  instance->AddChild(child);
+  types->AddChild(instance);
 }
 
-// A replacement's interface class: the interfaces of tree's new-array
-// choice other than the array's own, the first one the default.
-CapHandle ReplacementInterfaces(const CapHandle& groups, const std::string& own) {
-  if (!groups) return CapHandle();
-  const CapHandle interfaces(new Core::CapabilityClass(
-      Core::AttributeValue(A::ATTR_NAME_INTERFACE), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
-      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_NONE),
-      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
-  bool first = true;
-  for (const char* interface : kReplaceInterfaces) {
-    if (own == interface) continue;
-    const CapHandle drives = Change::ChildClass(Change::InstanceFor(groups, interface), Dev::ATTR_NAME_UNIQUE_ID);
-    if (!drives) continue;
-    const CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(interface), first, false));
-    instance->AddChild(drives);
-    interfaces->AddChild(instance);
-    first = false;
-  }
-  if (interfaces->Begin() == interfaces->End()) return CapHandle();
-  return interfaces;
-}
-
-unsigned CountOf(const CapHandle& drives, const char* name) {
-  return Common::StringToNumber<std::uint32_t>(drives->GetValueFor(name));
-}
+std::string IdOf(const Handle& drive) { return drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
 
 // The unique ids a drive class offers, in its order.
 std::vector<std::string> OfferedIds(const CapHandle& drives) {
@@ -175,53 +136,6 @@ std::vector<std::string> OfferedIds(const CapHandle& drives) {
   for (auto it = drives->Begin(); it != drives->End(); ++it)
     if (*it) ids.push_back((*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   return ids;
-}
-
-// A shrink names the drives that stay, where the shrink operation names
-// those that leave: the same members, all chosen at first (the array as it
-// is), in counts of what may stay.
-CapHandle StayingDrives(const CapHandle& leaving, const Handle& array) {
-  if (!leaving) return CapHandle();
-  const unsigned members = ArrayMove::DataDriveCount(array);
-  const unsigned step = CountOf(leaving, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
-  const unsigned most = CountOf(leaving, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM);
-  if (step == 0 || most > members || step > most) return CapHandle();
-  const CapHandle staying = Change::DriveClass(members - most, members - step, step);
-  for (const std::string& id : OfferedIds(leaving)) Change::OfferDrive(staying, id, true);
-  return staying;
-}
-
-// What the way's own tree offers for transformation: its drive class (for
-// a replacement, the interface class above the drive classes); null when
-// it offers nothing for that form.
-CapHandle OfferedFor(const Transformation& transformation, const CapHandle& tree, const Handle& array) {
-  switch (transformation.way) {
-    case Way::kMove:
-      return Change::ChildClass(tree, Dev::ATTR_NAME_UNIQUE_ID);
-    case Way::kReplace:
-      return ReplacementInterfaces(
-          Change::ChildClass(Change::InstanceFor(Change::ChildClass(tree, transformation.choice), transformation.form),
-                             A::ATTR_NAME_INTERFACE),
-          array->GetValueFor(A::ATTR_NAME_INTERFACE));
-    case Way::kMirror:
-      // The mirror tree lists its ways beside one drive class.
-      if (!Change::InstanceFor(Change::ChildClass(tree, transformation.choice), transformation.form)) return CapHandle();
-      if (const CapHandle drives = Change::ChildClass(tree, Dev::ATTR_NAME_UNIQUE_ID)) {
-        // One new drive per data drive: a count, not a step.
-        drives->RemoveAttribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT);
-        return drives;
-      }
-      return CapHandle();
-    case Way::kShrink:
-      return StayingDrives(Change::ChildClass(Change::InstanceFor(Change::ChildClass(tree, transformation.choice),
-                                                                  transformation.form),
-                                              Dev::ATTR_NAME_UNIQUE_ID),
-                           array);
-    case Way::kExpand:
-      break;
-  }
-  return Change::ChildClass(Change::InstanceFor(Change::ChildClass(tree, transformation.choice), transformation.form),
-                            Dev::ATTR_NAME_UNIQUE_ID);
 }
 
 // The drive classes a type instance of the tree holds: its own, or one per
@@ -242,10 +156,8 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
   using TreeFilter::TreeFilter;
 
   // The array's own state first (saved, controller, transformation
-  // support, cache, status, logical drives); then available when the tree
-  // offers a type, otherwise the mirror way's reason tells why (an array
-  // without a type to offer is told what keeps it from the last way
-  // tried); last the controller's encryption lockout.
+  // support, cache, status, logical drives); then the changes of its
+  // drives in the tree's order; last the controller's encryption lockout.
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     FilterIsDataLogicalDevice data;
@@ -274,14 +186,20 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
     if (!TakeFilterResult(result, logicalDrives, device)) return result;
     FilterArrayLDTransformStatus transforms;
     if (!TakeFilterResult(result, transforms, device)) return result;
-    const CapHandle root = operation().pCapabilitiesImpl(device);
-    if (!Change::ChildClass(root, kType)) {
-      const OperationPtr mirror = MakeOperation(Way::kMirror);
-      result = WayFilter(Way::kMirror, *mirror, device);
-      if (result.IsAvailable())
-        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE);
-      return result;
+    // The first change of the drives that can run decides; when none can,
+    // the mirror's reason is told.
+    AllowExpandArrayFilter expand;
+    AllowMoveArrayFilter move;
+    AllowShrinkArrayFilter shrink;
+    AllowReplaceArrayFilter replace;
+    AllowMirrorArrayFilter mirror;
+    Core::Filter* const ways[] = {&expand, &move, &shrink, &replace, &mirror};
+    bool any = false;
+    for (Core::Filter* way : ways) {
+      result = ApplyFilter(*way, device);
+      if ((any = result.IsAvailable())) break;
     }
+    if (!any) return result;
     TakeControllerLockout(result, device);
     return result;
   }
@@ -289,26 +207,118 @@ class WriteManageDataDrivesFilter : public TreeFilter<WriteManageDataDrives> {
 
 }  // namespace
 
-// Each type is offered when its way's filter lets it run and its way's
-// own tree offers drives for that form; the drive classes are those of the
-// way's tree, so the counts and drives are the ones that operation takes.
+// Each change is offered when its filter lets it run, with the drives the
+// candidate search finds and the counts the options allow; at most one type
+// is the default, by the filters' answers (so an expansion its filter
+// allows but whose forms offer nothing still keeps the default from the
+// types after it).
 CapHandle WriteManageDataDrives::pCapabilitiesImpl(Handle device) {
   CapHandle root(new Core::Capability());
   if (!device || dynamic_cast<Schema::Array*>(device.get()) == nullptr) return root;
-  const bool grouped = HasParityGroups(device);
+  const Handle controller = FindParentArrayController(device);
   const CapHandle types = PC::ListParameter(kType);
-  for (const Transformation& transformation : kTransformations) {
-    if ((transformation.groups == Groups::kWith && !grouped) || (transformation.groups == Groups::kWithout && grouped))
-      continue;
-    const OperationPtr operation = MakeOperation(transformation.way);
-    if (!WayFilter(transformation.way, *operation, device).IsAvailable()) continue;
-    const CapHandle offered = OfferedFor(transformation, operation->pCapabilities(device), device);
-    if (!offered) continue;
-    const bool first = types->Begin() == types->End();
-    const CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(transformation.type), first, false));
-    instance->AddChild(offered);
-    types->AddChild(instance);
+  const unsigned n = static_cast<Schema::Array&>(*device).GetDataDriveMap().CountDrives();
+
+  AllowExpandArrayFilter expandFilter;
+  const bool expand = ApplyFilter(expandFilter, device).IsAvailable();
+  if (expand) {
+    const std::uint16_t maximum = controller ? static_cast<std::uint16_t>(Change::NumberOf(*controller, AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)) : 0;
+    const ExpandOptions options = ComputeExpandOptions(device, controller, maximum);
+    CandidateList drives;
+    FindUnassignedCandidateDrives(device, drives, false, true);
+    const auto offer = [&](const char* type, bool byDefault, unsigned step, unsigned most) {
+      const CapHandle driveClass = Change::DriveClass(step, most, step);
+      for (const Handle& drive : drives) Change::OfferDrive(driveClass, IdOf(drive), false);
+      OfferType(types, type, byDefault, driveClass);
+    };
+    if (options.firstFormAllowed)
+      offer(options.hasParityGroups ? "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG" : "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY",
+            true, options.firstFormStep, options.firstFormMaximum);
+    if (options.secondFormAllowed)
+      offer("ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", !options.firstFormAllowed, options.secondFormStep,
+            options.secondFormMaximum);
   }
+
+  AllowMoveArrayFilter moveFilter;
+  const bool move = ApplyFilter(moveFilter, device).IsAvailable();
+  if (move) {
+    // The whole new set: the members chosen as they are, or unassigned
+    // drives; a drive of another array or a spare is not offered.
+    const CapHandle driveClass = CountedDrives(n);
+    CandidateList drives;
+    FindCandidateDrives(device, drives, true, true);
+    unsigned unassigned = 0;
+    for (const Handle& drive : drives) {
+      if (ArrayMove::IsDataDriveOf(*drive, device)) {
+        Change::OfferDrive(driveClass, IdOf(drive), true);
+      } else if (drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
+        Change::OfferDrive(driveClass, IdOf(drive), false);
+        ++unassigned;
+      }
+    }
+    if (unassigned != 0) OfferType(types, "ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", !expand, driveClass);
+  }
+
+  AllowShrinkArrayFilter shrinkFilter;
+  const bool shrink = ApplyFilter(shrinkFilter, device).IsAvailable();
+  if (shrink) {
+    // The drives that stay, all chosen at first (the array as it is).
+    std::uint16_t count = 0;
+    const ShrinkOptions options = ComputeShrinkOptions(device, count);
+    CandidateList drives;
+    FindCandidateDrives(device, drives, true, true);
+    const auto offer = [&](const char* type, bool byDefault, unsigned fewest, unsigned step) {
+      const CapHandle driveClass = Change::DriveClass(fewest, count - step, step);
+      for (const Handle& drive : drives)
+        if (ArrayMove::IsDataDriveOf(*drive, device)) Change::OfferDrive(driveClass, IdOf(drive), true);
+      OfferType(types, type, byDefault, driveClass);
+    };
+    if (options.firstFormAllowed)
+      offer(options.hasParityGroups ? "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG" : "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY",
+            !expand && !move, options.firstFormCount, options.firstFormStep);
+    if (options.secondFormAllowed)
+      offer("ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", !expand && !move && !options.firstFormAllowed,
+            options.secondFormCount, options.secondFormStep);
+  }
+
+  AllowReplaceArrayFilter replaceFilter;
+  const bool replace = ApplyFilter(replaceFilter, device).IsAvailable();
+  if (replace) {
+    // One drive class per target interface that has a whole new set.
+    CandidateList drives;
+    FindUnassignedCandidateDrives(device, drives, true, false);
+    std::map<std::string, CapHandle> byInterface;
+    std::map<std::string, unsigned> counts;
+    for (const char* interface : kReplaceInterfaces) byInterface[interface] = CountedDrives(n);
+    for (const Handle& drive : drives) {
+      const auto it = byInterface.find(drive->GetValueFor(PD::ATTR_NAME_INTERFACE));
+      if (it == byInterface.end()) continue;
+      Change::OfferDrive(it->second, IdOf(drive), false);
+      ++counts[it->first];
+    }
+    const CapHandle interfaces(new Core::CapabilityClass(
+        Core::AttributeValue(A::ATTR_NAME_INTERFACE), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+        Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_NONE),
+        Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+    bool first = true;
+    for (const char* interface : kReplaceInterfaces) {
+      if (counts[interface] < n) continue;
+      OfferType(interfaces, interface, first, byInterface[interface]);
+      first = false;
+    }
+    OfferType(types, "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", !expand && !move && !shrink, interfaces);
+  }
+
+  AllowMirrorArrayFilter mirrorFilter;
+  if (ApplyFilter(mirrorFilter, device).IsAvailable()) {
+    // One new drive for each data drive.
+    const CapHandle driveClass = CountedDrives(n);
+    CandidateList drives;
+    FindUnassignedCandidateDrives(device, drives, false, true);
+    for (const Handle& drive : drives) Change::OfferDrive(driveClass, IdOf(drive), false);
+    OfferType(types, "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", !expand && !move && !shrink && !replace, driveClass);
+  }
+
   if (types->Begin() != types->End()) root->AddChild(types);
   return root;
 }

@@ -7,12 +7,16 @@
 // replace, mirror), so the controller ends with the same layout as that
 // operation gives and is sent the same commands.
 //
-// Its parameter tree lists the ways possible now, in that order, the first
-// one the default, each with the drives it takes and their count (replace
-// groups its drives by target interface). The visit takes only a type and
-// drives this tree offers, all of one drive class (a replacement never
-// mixes interfaces); anything else is refused with nothing sent. Move,
-// shrink and replace need the controller's ACE support.
+// Its parameter tree lists the ways its filters (array_transformation_filters.h)
+// allow now, in that order, with the drives the candidate search finds and
+// the counts the options allow (transformation_candidates.h); replace
+// groups its drives by target interface. At most one type is the default:
+// expand when allowed, then move, shrink, replace and mirror each only when
+// the filters of every way before it said no. The visit takes only a type
+// and drives this tree offers, all of one drive class (a replacement never
+// mixes interfaces); anything else is refused with nothing sent; the
+// single-purpose operation's own checks then hold too. Move, shrink and
+// replace need the controller's ACE support.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_

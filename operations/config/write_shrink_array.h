@@ -56,7 +56,8 @@ bool AreSparesLargeEnough(const Common::shared_ptr<Core::Device>& array,
 // The blocks the array's logical drives occupy in all, laid over newCount
 // data drives (now currentCount); with keepGroupSize the parity groups
 // keep their drives per group. All ones when a level cannot be laid over
-// newCount drives (a divisor would be 0).
+// newCount drives (a divisor would be 0). Serves as
+// GetLayoutBlocksForDriveCount for the shrink options too.
 std::uint64_t GetRequiredRawBlocks(const Common::shared_ptr<Core::Device>& array, std::uint16_t currentCount,
                                    std::uint16_t newCount, bool keepGroupSize);
 

@@ -3,7 +3,9 @@
 // queued for, under or through an erase (and, with predictive spare
 // rebuild, one predicted to fail); a place in an existing array refuses the
 // same states less the one of no valid size, plus a failure through
-// predictive spare activation. Every other state passes both.
+// predictive spare activation. A candidate for an array's transformation is
+// refused only while not supported or in an erase: a failed drive stays a
+// candidate for its caller to weigh. Every other state passes all three.
 
 #include <set>
 #include <string>
@@ -39,7 +41,13 @@ const std::set<std::string> kArrayPlaceRuledOut = {
     PD::ATTR_VALUE_STATUS_ERASE_FAILED,      PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
 };
 
-// States in neither list, which both tests pass.
+const std::set<std::string> kCandidateRuledOut = {
+    PD::ATTR_VALUE_STATUS_NOT_SUPPORTED,     PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+    PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
+    PD::ATTR_VALUE_STATUS_ERASE_FAILED,      PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
+};
+
+// States in no list, which both tests pass.
 const std::vector<std::string> kPassing = {
     "", PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, PD::ATTR_VALUE_STATUS_REBUILDING,
     "ATTR_VALUE_STATUS_FAILED ",
@@ -48,12 +56,15 @@ const std::vector<std::string> kPassing = {
 TEST(DriveStatusRulesTest, EachColumnOfTheTableIsItsUsesList) {
   std::set<std::string> newArray;
   std::set<std::string> arrayPlace;
+  std::set<std::string> candidate;
   for (const Operations::DriveStatusRule& rule : Operations::DriveStatusRules()) {
     if (rule.rulesOutOfNewArray) newArray.insert(rule.status);
     if (rule.rulesOutOfArrayPlace) arrayPlace.insert(rule.status);
+    if (rule.rulesOutOfCandidate) candidate.insert(rule.status);
   }
   EXPECT_EQ(kNewArrayRuledOut, newArray);
   EXPECT_EQ(kArrayPlaceRuledOut, arrayPlace);
+  EXPECT_EQ(kCandidateRuledOut, candidate);
 }
 
 TEST(DriveStatusRulesTest, BothDriveTestsFollowTheTable) {
@@ -65,6 +76,9 @@ TEST(DriveStatusRulesTest, BothDriveTestsFollowTheTable) {
     const bool offPlace = kArrayPlaceRuledOut.count(status) != 0;
     EXPECT_EQ(offNew, Operations::IsDriveStatusRuledOut(status, DriveUse::kNewArray)) << status;
     EXPECT_EQ(offPlace, Operations::IsDriveStatusRuledOut(status, DriveUse::kArrayPlace)) << status;
+    EXPECT_EQ(kCandidateRuledOut.count(status) != 0,
+              Operations::IsDriveStatusRuledOut(status, DriveUse::kTransformationCandidate))
+        << status;
     EXPECT_EQ(offNew, Operations::IsUnofferedDriveStatus(status, false)) << status;
     EXPECT_EQ(offNew || status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE,
               Operations::IsUnofferedDriveStatus(status, true))
