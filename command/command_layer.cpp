@@ -68,17 +68,13 @@ bool SendSCSIRequest(const std::string& address, Cmd::SCSIRequest* request, bool
   return sent;
 }
 
+// An ATA answer is never kept: every read reaches the drive, inside a
+// read-only run too.
 bool SendATARequest(const std::string& address, Cmd::ATARequest* request) {
   if (request == nullptr) return false;
   if (request->direction != Cmd::kDirectionIn && !IsAtaStatusQuery(*request))
     return SendChanging(address, [&] { return Core::SysMod::SendATARequest(address, request); });
-  bool cacheable = false;
-  AtaQuestion question;
-  std::uint64_t generation = 0;
-  if (ReadCache::ServeATA(address, *request, cacheable, question, generation)) return true;
-  const bool sent = Core::SysMod::SendATARequest(address, request);
-  if (sent && cacheable) ReadCache::StoreATA(address, question, *request, generation);
-  return sent;
+  return Core::SysMod::SendATARequest(address, request);
 }
 
 bool SendNVMERequest(const std::string& address, Cmd::NVMERequest* request) {

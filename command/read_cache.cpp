@@ -336,7 +336,7 @@ bool GetControllerCacheState(const std::string& address) {
   const _CACHE_STATE* state = FindControllerCacheState(address);
   if (state == nullptr) return false;
   for (const auto& device : state->answers) {
-    if (!device.second.bmic.empty() || !device.second.scsi.empty() || !device.second.ata.empty()) return true;
+    if (!device.second.bmic.empty() || !device.second.scsi.empty()) return true;
   }
   return false;
 }
@@ -454,73 +454,6 @@ void StoreSCSI(const std::string& address, const ScsiQuestion& question, const C
   _KEPT_ANSWER record;
   Keep(request, record);
   AnswersOf(route).scsi.insert_or_assign(question, std::move(record));
-}
-
-namespace {
-
-// The output registers of an ATA answer, in the order of the request.
-template <typename Registers, typename Request>
-void ForEachOutputRegister(Request& request, Registers apply) {
-  decltype(&request.outError) const fields[] = {&request.outError,   &request.outCountHigh, &request.outCountLow,
-                                  &request.outLba31_24, &request.outLba7_0,    &request.outLba39_32,
-                                  &request.outLba15_8,  &request.outLba47_40,  &request.outLba23_16,
-                                  &request.outDevice,   &request.outStatus,    &request.outResponseCode};
-  for (std::size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) apply(i, *fields[i]);
-}
-
-bool AtaQuestionOf(const Cmd::ATARequest& request, AtaQuestion& question) {
-  if (request.length > 0xFFFFFFu || (request.length != 0 && request.buffer == nullptr)) return false;
-  const std::uint8_t bytes[16] = {static_cast<std::uint8_t>(request.direction),
-                                  request.featuresHigh,
-                                  request.countHigh,
-                                  request.lba31_24,
-                                  request.lba39_32,
-                                  request.lba47_40,
-                                  request.featuresLow,
-                                  request.countLow,
-                                  request.lba7_0,
-                                  request.lba15_8,
-                                  request.lba23_16,
-                                  request.device,
-                                  request.command,
-                                  static_cast<std::uint8_t>(request.length),
-                                  static_cast<std::uint8_t>(request.length >> 8),
-                                  static_cast<std::uint8_t>(request.length >> 16)};
-  std::memcpy(question.cdb, bytes, sizeof bytes);
-  return true;
-}
-
-}  // namespace
-
-bool ServeATA(const std::string& address, Cmd::ATARequest& request, bool& cacheable, AtaQuestion& question,
-              std::uint64_t& generation) {
-  cacheable = false;
-  CacheLock lock;
-  generation = g_generation;
-  if (!g_commandCacheEnabled || g_readOnlyRuns == 0) return false;
-  const AddressRoute& route = RouteOf(address);
-  if (!IsActive(route) || !AtaQuestionOf(request, question)) return false;
-  cacheable = true;
-  if (route.answers == nullptr) return false;
-  auto found = route.answers->ata.find(question);
-  if (found == route.answers->ata.end() || !Answer(request, found->second.answer)) return false;
-  ForEachOutputRegister(request, [&](std::size_t i, std::uint8_t& field) { field = found->second.registers[i]; });
-  request.lowLevelStatus = 0;
-  return true;
-}
-
-void StoreATA(const std::string& address, const AtaQuestion& question, const Cmd::ATARequest& request,
-              std::uint64_t generation) {
-  // An aborted command answers with its registers all the same: any answer
-  // the drive gave is its answer for the run.
-  if (request.lowLevelStatus != 0) return;
-  CacheLock lock;
-  AddressRoute& route = RouteOf(address);
-  if (g_readOnlyRuns == 0 || !IsActive(route) || generation != g_generation) return;
-  _KEPT_ATA_ANSWER record;
-  Keep(request, record.answer);
-  ForEachOutputRegister(request, [&](std::size_t i, const std::uint8_t& field) { record.registers[i] = field; });
-  AnswersOf(route).ata.insert_or_assign(question, std::move(record));
 }
 
 std::uint64_t Generation() {

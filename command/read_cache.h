@@ -10,9 +10,8 @@
 // Only successful answers are kept, so the retry of a failed command always
 // reaches the device. Encryption reads (opcode 0x1E) are never kept. Inside
 // a read-only run (below), where nothing changes, a SCSI command the
-// device refuses as an ILLEGAL REQUEST keeps that refusal, and the ATA
-// reads of a drive (data-in commands and the sanitize status) keep their
-// answers, registers included, for the run.
+// device refuses as an ILLEGAL REQUEST keeps that refusal. A drive's ATA
+// commands are never answered from here: each one reaches the drive.
 //
 // Every piece of this state is guarded by one process-wide lock (CacheLock).
 // Functions of this header take it themselves; code that reads or fills a
@@ -80,18 +79,6 @@ struct ScsiQuestion {
   bool operator==(const ScsiQuestion&) const = default;
 };
 
-// An ATA read's question: its direction, its twelve input registers and
-// its data length, in the 16 bytes of a ScsiQuestion (kept in a table of
-// its own).
-using AtaQuestion = ScsiQuestion;
-
-// A kept ATA answer: the answer's buffers and statuses, and the twelve
-// output registers with the response code that carried them.
-struct _KEPT_ATA_ANSWER {
-  _KEPT_ANSWER answer;
-  std::uint8_t registers[13] = {};
-};
-
 // Cheap to compute, so the tables below compute them again rather than
 // keep them beside each answer.
 struct BmicQuestionHash {
@@ -106,7 +93,6 @@ struct ScsiQuestionHash {
 struct _DEVICE_ANSWERS {
   std::unordered_map<BmicQuestion, _KEPT_ANSWER, BmicQuestionHash> bmic;
   std::unordered_map<ScsiQuestion, _KEPT_ANSWER, ScsiQuestionHash> scsi;
-  std::unordered_map<AtaQuestion, _KEPT_ATA_ANSWER, ScsiQuestionHash> ata;
 };
 
 }  // namespace Interface::CommandMod
@@ -239,11 +225,6 @@ void StoreBMIC(const std::string& address, const BmicQuestion& question,
                const Interface::SysMod::Command::BMICRequest& request, std::uint64_t generation);
 void StoreSCSI(const std::string& address, const ScsiQuestion& question,
                const Interface::SysMod::Command::SCSIRequest& request, std::uint64_t generation);
-// The same for an ATA read, answered and kept only inside a read-only run.
-bool ServeATA(const std::string& address, Interface::SysMod::Command::ATARequest& request, bool& cacheable,
-              AtaQuestion& question, std::uint64_t& generation);
-void StoreATA(const std::string& address, const AtaQuestion& question,
-              const Interface::SysMod::Command::ATARequest& request, std::uint64_t generation);
 // Empties the controller's state when it exists and is enabled under an
 // enabled command cache.
 void InvalidateController(const std::string& address);

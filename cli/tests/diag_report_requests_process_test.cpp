@@ -2,9 +2,10 @@
 // command log counts it: the built tool on a copy of a bundled topology,
 // each request being its CDB on its controller and, for a device behind
 // the controller, that device's LUN. A report changes nothing, so it reads
-// each structure once: the start-up's reads, the selection's and the
-// report's own are one run of reads, whether the command names one
-// controller or all of them.
+// each controller and SCSI structure once: the start-up's reads, the
+// selection's and the report's own are one run of reads, whether the
+// command names one controller or all of them. A drive's ATA commands are
+// never answered from memory: each one the report asks reaches the drive.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,35 +21,40 @@ using qmvlk_test::ReadFile;
 class DiagReportRequestsProcessTest : public DiagTopologyTest {
  protected:
   // Every request of the last run that went out more than once, with the
-  // times it went out.
-  std::map<std::string, int> Repeated() {
+  // times it went out: the ATA pass-through commands (CDB 0x85 or 0xA1 to
+  // a drive) or the others.
+  std::map<std::string, int> Repeated(bool ata) {
     std::map<std::string, int> sends;
     std::istringstream lines(ReadFile(m_dir.file("commands.log")));
     for (std::string line; std::getline(lines, line);) {
       const nlohmann::json entry = nlohmann::json::parse(line);
       if (!entry.contains("cdb")) continue;
+      const std::string cdb = entry["cdb"];
+      if ((cdb.rfind("85", 0) == 0 || cdb.rfind("A1", 0) == 0) != ata) continue;
       ++sends[entry.value("controller", "?") + " " + entry.value("lun", "-") + " " + entry["cdb"].get<std::string>()];
     }
     std::map<std::string, int> repeated;
     for (const auto& [request, count] : sends)
       if (count > 1) repeated.emplace(request, count);
-    EXPECT_FALSE(sends.empty());
     return repeated;
   }
 };
 
 // Were the report's refreshes to empty the command cache inside the run,
-// each request here would go out up to four times.
-TEST_F(DiagReportRequestsProcessTest, EveryRequestGoesOutOnce) {
+// each controller request here would go out up to four times. The SATA
+// drive behind slot 0 is asked its identify, logs and sanitize state by
+// more than one reader, and each asking reaches it.
+TEST_F(DiagReportRequestsProcessTest, EachControllerReadGoesOutOnceAndEachAtaReadReachesTheDrive) {
   const struct {
     const char* topology;
     const char* command;
+    bool ataAskedAgain;
   } cases[] = {
-      {"diag-lab.json", "ctrl slot=0 diag file=r.zip"},
-      {"diag-lab.json", "ctrl slot=1 diag file=r.zip"},
-      {"diag-lab.json", "ctrl all diag file=r.zip"},
-      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on"},
-      {"large-8x128.json", "ctrl slot=2 diag file=r.zip"},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip", true},
+      {"diag-lab.json", "ctrl slot=1 diag file=r.zip", false},
+      {"diag-lab.json", "ctrl all diag file=r.zip", true},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on", true},
+      {"large-8x128.json", "ctrl slot=2 diag file=r.zip", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.topology) + ": " + c.command);
@@ -56,7 +62,9 @@ TEST_F(DiagReportRequestsProcessTest, EveryRequestGoesOutOnce) {
     std::string output;
     ASSERT_EQ(0, Run(c.command, output)) << output;
     EXPECT_NE(std::string::npos, output.find("...done")) << output;
-    EXPECT_EQ((std::map<std::string, int>{}), Repeated());
+    EXPECT_NE(std::string::npos, ReadFile(m_dir.file("commands.log")).find("\"cdb\"")) << "nothing was logged";
+    EXPECT_EQ((std::map<std::string, int>{}), Repeated(false));
+    EXPECT_EQ(c.ataAskedAgain, !Repeated(true).empty());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -235,16 +236,19 @@ TEST_F(ReadCacheTest, ARefusalIsKeptOnlyInAReadOnlyRunAndOnlyForAnIllegalRequest
   }
 }
 
-// A drive's ATA reads go to it every time, except inside a read-only run,
-// which asks each once and hears the same data again from memory; a
-// command that changes the drive still empties the cache.
-TEST_F(ReadCacheTest, AtaReadsAreKeptOnlyInsideAReadOnlyRun) {
-  // The drive returns its registers as CHECK CONDITION sense, NO SENSE.
+// A drive's ATA reads go to it every time, inside a read-only run too,
+// and each caller gets the drive's own answer, registers included; a
+// command that changes the drive still empties the controller's cache.
+TEST_F(ReadCacheTest, AtaReadsAlwaysReachTheDrive) {
+  // Each answer is filled with the number of the exchange that gave it;
+  // the drive returns its registers as CHECK CONDITION sense, NO SENSE,
+  // and a controller read succeeds.
   scope.controller->respond = [this](const Exchange& e, std::uint8_t* data) {
     if (data != nullptr) std::memset(data, static_cast<int>(Sent()), e.length);
     Answer a;
-    a.scsiStatus = 2;
-    a.commandStatus = 1;
+    const bool ataPassThrough = e.cdb[0] == 0x85 || e.cdb[0] == 0xA1;
+    a.scsiStatus = ataPassThrough ? 2 : 0;
+    a.commandStatus = ataPassThrough ? 1 : 0;
     return a;
   };
   const auto Identify = [] {
@@ -258,23 +262,27 @@ TEST_F(ReadCacheTest, AtaReadsAreKeptOnlyInsideAReadOnlyRun) {
     return data;
   };
   const auto Status = [] { EXPECT_TRUE(SanitizeDevice(0, 0)); };
-  Identify();
-  Identify();
-  Status();
-  Status();
-  EXPECT_EQ(Sent(), 4u);
-  {
-    const CM::ReadOnlyRun run;
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "inside a read-only run" : "outside a read-only run");
+    std::optional<CM::ReadOnlyRun> run;
+    if (readOnly) run.emplace();
+    const std::size_t before = Sent();
     const std::vector<std::uint8_t> first = Identify();
-    EXPECT_EQ(first, Identify());
+    const std::vector<std::uint8_t> second = Identify();
+    EXPECT_NE(first, second);
     Status();
     Status();
-    EXPECT_EQ(Sent(), 6u);
-    EXPECT_TRUE(SanitizeDevice(0x12, 0));  // a block erase
-    EXPECT_EQ(Sent(), 7u);
-    Identify();
-    EXPECT_EQ(Sent(), 8u);
+    EXPECT_EQ(Sent(), before + 4);
+    EXPECT_FALSE(CM::GetControllerCacheState(kController));
   }
+  // A controller read is kept beside them, and a block erase empties it.
+  BmicRead kept(0x11);
+  ASSERT_TRUE(kept.Send());
+  EXPECT_TRUE(CM::GetControllerCacheState(kController));
+  Identify();
+  EXPECT_TRUE(CM::GetControllerCacheState(kController));
+  EXPECT_TRUE(SanitizeDevice(0x12, 0));
+  EXPECT_FALSE(CM::GetControllerCacheState(kController));
 }
 
 TEST_F(ReadCacheTest, EncryptionReadsAreNeverKept) {
