@@ -263,6 +263,10 @@ void LogicalDriveGeometry::GetBlockCounts(
   }
 }
 
+std::uint64_t LogicalDriveGeometry::GetUseableBlocks(const _LOGICAL_DRIVE_CONFIG& record) {
+  return record.dwBlocksOnVolume == 0xFFFFFFFFu ? QWord(record.qwBigBlocksInLogicalDrive) : record.dwBlocksOnVolume;
+}
+
 void LogicalDriveGeometry::SetBlockCount(
     const Common::shared_ptr<Core::Device>& device,
     _LOGICAL_DRIVE_CONFIG& record, const std::uint64_t& dataOffset) {

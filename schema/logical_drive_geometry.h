@@ -144,6 +144,9 @@ class LogicalDriveGeometry {
                              const _LOGICAL_DRIVE_CONFIG& record,
                              std::uint64_t& dataOffset,
                              std::uint64_t& blocksPerDrive);
+  // The usable blocks of a record: its 32-bit count, or the 64-bit one where
+  // the 32-bit field holds 0xFFFFFFFF.
+  static std::uint64_t GetUseableBlocks(const _LOGICAL_DRIVE_CONFIG& record);
   // Writes dataOffset into the record in the form GetBlockCounts reads. An
   // offset beyond 32 bits on a controller without 64-bit offsets cannot be
   // stored and leaves the record as it was.

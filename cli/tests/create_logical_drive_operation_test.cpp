@@ -156,8 +156,10 @@ TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheContro
 }
 
 // The host's bus is rescanned once after a creation while bus rescans are
-// on: by the controller's re-enumeration when discovery rescans are on
-// too, else by the creation itself; never while bus rescans are off.
+// on: for the controller's first drive by the re-read of its logical side
+// when discovery rescans are on too, else by the creation itself; never
+// while bus rescans are off. Between creations the controller is read
+// again, as the next command reads it.
 TEST_F(CreateLogicalDriveOperationTest, TheHostsBusIsRescannedOnceAfterACreation) {
   const struct {
     const char* name;
@@ -165,17 +167,20 @@ TEST_F(CreateLogicalDriveOperationTest, TheHostsBusIsRescannedOnceAfterACreation
     bool discovery;
     int rescans;
   } cases[] = {
-      {"bus and discovery rescans", true, true, 1},
-      {"bus rescans alone", true, false, 1},
-      {"no rescans", false, false, 0},
+      {"the first drive, bus and discovery rescans", true, true, 1},
+      {"a later drive, bus and discovery rescans", true, true, 1},
+      {"a later drive, bus rescans alone", true, false, 1},
+      {"a later drive, no rescans", false, false, 0},
   };
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
-  const Handle array = NewArray(controller, {0, 1});
-  ASSERT_TRUE(array);
+  ASSERT_TRUE(NewArray(controller, {0, 1}));
   const std::string log = TopologyPath() + ".commands";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    (void)Operations::ReenumerateAll(controller);
+    const Handle array = ArrayNumbered(controller, "0");
+    ASSERT_TRUE(array);
     std::ofstream(log, std::ios::trunc).close();
     Operations::WriteBusRescanType::SetRescanFlags(c.bus, c.discovery);
     Sim::SetCommandLogPath(log);
@@ -187,6 +192,44 @@ TEST_F(CreateLogicalDriveOperationTest, TheHostsBusIsRescannedOnceAfterACreation
     std::istringstream lines(qmvlk_test::ReadFile(log));
     for (std::string line; std::getline(lines, line);) rescans += json::parse(line).contains("hostRescan") ? 1 : 0;
     EXPECT_EQ(c.rescans, rescans);
+  }
+}
+
+// A later drive comes into the device tree at once only when the creation
+// asks for it; the controller's first drive comes in with the re-read of
+// the controller's logical side whatever it asks.
+TEST_F(CreateLogicalDriveOperationTest, ANewDriveIsInTheTreeAtOnceOnlyWhenAskedOrTheControllersFirst) {
+  const struct {
+    const char* name;
+    const char* reenumerate;  // nullptr: not given
+    bool inTree;
+  } cases[] = {
+      {"the first drive", nullptr, true},
+      {"a later drive, not asked", nullptr, false},
+      {"a later drive, NO", "NO", false},
+      {"a later drive, YES", "YES", true},
+  };
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(NewArray(controller, {0, 1}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)Operations::ReenumerateAll(controller);
+    const Handle array = ArrayNumbered(controller, "0");
+    ASSERT_TRUE(array);
+    Arguments arguments = Raid1("2048000");
+    if (c.reenumerate != nullptr) arguments.push_back({LD::ATTR_NAME_AUTO_REENUMERATE, c.reenumerate});
+    const Core::OperationReturn result = CreateOn(array, arguments);
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    const std::string number = result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+    Handle found;
+    for (const Handle& drive : Operations::FindLogicalDrives(controller))
+      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == number) found = drive;
+    EXPECT_EQ(c.inTree, static_cast<bool>(found)) << "logical drive " << number;
+    // A drive brought in is read whole: 250 cylinders of 8160 blocks.
+    if (found) {
+      EXPECT_EQ("2040000", found->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+    }
   }
 }
 
@@ -309,8 +352,10 @@ TEST_F(ThreeVolumesTest, TakeTheLowestFreeNumbersEachBehindThePrevious) {
     end = offset + 122400;  // a mirror holds the whole drive on each
   }
 
-  // Undo removes all three, and only those.
+  // Undo removes all three, and only those, found as the next command
+  // reads the controller.
   EXPECT_EQ("Create Logical Drive 4", ConfigMod::CommandManager.GetUndoDescription(Id(controller)));
+  (void)Operations::ReenumerateAll(controller);
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
   const json left = SavedController(1);
   ASSERT_EQ(2u, left["arrays"].size());
@@ -327,8 +372,15 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   const unsigned undos = ConfigMod::CommandManager.CanUndo(id);
   // 1024000 blocks are 125 cylinders of 8160 blocks and 4000 more: the
   // drive made holds the cylinders, and so does the one the redo makes.
-  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
-  EXPECT_EQ(1020000u, SavedController(1)["arrays"][0]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
+  // Neither visibility nor label is recorded: the drive made again is
+  // hidden and has no label.
+  Arguments arguments = Raid1("1024000");
+  arguments.push_back({LD::ATTR_NAME_LOGICAL_DRIVE_NAME, "payroll"});
+  ASSERT_TRUE(CreateOn(array, arguments).IsSuccess());
+  const json made = SavedController(1)["arrays"][0]["logicalDrives"].at(0);
+  EXPECT_EQ(1020000u, made["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_FALSE(made["details"].value("hidden", false)) << made.dump();
+  EXPECT_EQ("payroll", made.value("name", ""));
   EXPECT_EQ("Create Logical Drive 0", ConfigMod::CommandManager.GetUndoDescription(id));
 
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
@@ -339,7 +391,10 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
   const json again = SavedController(1);
   ASSERT_EQ(1u, again["arrays"].size());
-  EXPECT_EQ(1020000u, again["arrays"][0]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
+  const json remade = again["arrays"][0]["logicalDrives"].at(0);
+  EXPECT_EQ(1020000u, remade["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_TRUE(remade["details"].value("hidden", false)) << remade.dump();
+  EXPECT_EQ("", remade.value("name", ""));
   EXPECT_EQ(undos + 1, ConfigMod::CommandManager.CanUndo(id)) << "the same record, back on the undo stack";
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanRedo(id));
 }
@@ -635,8 +690,31 @@ TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
   EXPECT_FALSE(cached["details"].value("cacheDisabled", false)) << cached.dump();
   EXPECT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 
-  // Undo takes the caching drive and its pair off; it cannot be made
-  // again as a plain drive, so redo sends nothing and fails.
+  // A write-back cache is not offered for deletion (its blocks not yet
+  // written to ld 1 would go with it): the undo sends nothing and fails,
+  // and the pair stays.
+  (void)Operations::ReenumerateAll(controller);
+  const std::string paired = Saved();
+  m_port->GetCounters().Reset();
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(paired, Saved());
+}
+
+// A write-through cache: undo takes the caching drive and its pair off
+// (found as the next command reads the controller); it is not made again
+// as a plain drive, so redo sends nothing and fails.
+TEST_F(SsdCachingTest, AWriteThroughCachingDriveIsUndoneAndNotRedoneAsAPlainDrive) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  Arguments arguments = Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432");
+  arguments.back().second = LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH;
+  ASSERT_TRUE(CreateCachingOn(cache, arguments).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
   const json undone = SavedController(1);
   std::vector<int> left;

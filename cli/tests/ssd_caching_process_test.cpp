@@ -78,23 +78,26 @@ class SsdCachingProcessTest : public qmvlk_test::ParsedTopologyTest {
 TEST_F(SsdCachingProcessTest, CreateBuildsTheCacheArrayAndBindsTheCachingDrive) {
   std::string output;
   ASSERT_EQ(0, Run(kCreate, output)) << output;
-  // One configuration write for the caching drive, one cache configuration
-  // set, then the SSD cache create of cache LUN 2.
+  // One configuration write for the caching drive, a cache configuration
+  // set that turns its controller cache off, one that gives ld 1 the
+  // cache, then the SSD cache create of cache LUN 2.
   const std::vector<std::string> writes = Writes();
-  ASSERT_EQ(3u, writes.size()) << output;
+  ASSERT_EQ(4u, writes.size()) << output;
   EXPECT_EQ(0x51, Opcode(writes[0]));
   EXPECT_EQ("270000000000C0020000", writes[1].substr(0, 20));
-  EXPECT_EQ("270100010002C0020000", writes[2].substr(0, 20));
+  EXPECT_EQ("270000000000C0020000", writes[2].substr(0, 20));
+  EXPECT_EQ("270100010002C0020000", writes[3].substr(0, 20));
   // Between the configuration write and the pairing: the cache
-  // configuration is sensed, set and sensed again.
+  // configuration is sensed and set for the caching drive, then sensed,
+  // set and sensed again for the drive it caches.
   std::vector<int> between;
   bool written = false;
   for (const std::string& cdb : Cdbs()) {
-    if (cdb.substr(0, 20) == writes[2].substr(0, 20)) break;
+    if (cdb.substr(0, 20) == writes[3].substr(0, 20)) break;
     if (written && (Opcode(cdb) == 0xC1 || Opcode(cdb) == 0xC0)) between.push_back(Opcode(cdb));
     written = written || Opcode(cdb) == 0x51;
   }
-  EXPECT_EQ((std::vector<int>{0xC1, 0xC0, 0xC1}), between);
+  EXPECT_EQ((std::vector<int>{0xC1, 0xC0, 0xC1, 0xC0, 0xC1}), between);
 
   const nlohmann::json cache = Drive(0, 2);
   ASSERT_FALSE(cache.is_null()) << Saved();
@@ -103,6 +106,7 @@ TEST_F(SsdCachingProcessTest, CreateBuildsTheCacheArrayAndBindsTheCachingDrive) 
   const nlohmann::json details = cache.value("details", nlohmann::json::object());
   EXPECT_TRUE(details.value("cacheLun", false)) << cache.dump();
   EXPECT_TRUE(details.value("hidden", false)) << cache.dump();
+  EXPECT_TRUE(details.value("cacheDisabled", false)) << cache.dump();
   const nlohmann::json pair = Pair(cache);
   EXPECT_EQ("cache", pair.value("role", ""));
   EXPECT_EQ(0, pair.value("other", -1));
@@ -148,14 +152,15 @@ TEST_F(SsdCachingProcessTest, ModifyChangesThePairsWritePolicyAndReadLimit) {
 // ld 1 all the cache memory for writing: that change is written back, and
 // the caching drive is taken off again.
 TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
-  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 1}, {"commandStatus", 4}, {"count", 1}}};
+  // The caching drive's cache set, ld 1's, then the pairing that fails.
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
   Save();
   std::string output;
   EXPECT_EQ(1, Run(kCreate, output)) << output;
   const std::vector<std::string> writes = Writes();
-  ASSERT_GE(writes.size(), 4u) << output;
-  EXPECT_EQ("270100010002C0020000", writes[2].substr(0, 20));
-  EXPECT_EQ("270000000000C0020000", writes[3].substr(0, 20));
+  ASSERT_GE(writes.size(), 5u) << output;
+  EXPECT_EQ("270100010002C0020000", writes[3].substr(0, 20));
+  EXPECT_EQ("270000000000C0020000", writes[4].substr(0, 20));
   // 2048 MB of cache, 10 % for reading: the split the controller holds
   // without sizes of its own, so none is left written.
   const nlohmann::json cache = Controller(0).value("information", nlohmann::json::object()).value("cache", nlohmann::json::object());

@@ -6,6 +6,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "command/logical_device_list.h"
 #include "command/protocol_devices.h"
 #include "common/debug_log.h"
 #include "common/string_utils.h"
@@ -45,6 +46,7 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/framework/logical_reenumerate_predicate.h"
 #include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 #include "schema/logical_drive.h"
@@ -193,8 +195,8 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
     record->m_stripeSize = m_stripeSize;
     record->m_sectors = m_sectors;
     record->m_useableBlocks = m_useableBlocks;
+    record->m_useableBlocksModifier = m_useableBlocksModifier;
     record->m_arrayAccelerator = m_arrayAccelerator;
-    record->m_name = m_name;
     record->m_isCaching = m_isCaching;
     record->m_volumes = m_volumes;
     ConfigMod::CommandManager.AddCommand(parentController->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), record.release());
@@ -424,9 +426,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     const char* failedSetting = nullptr;
     if (plaintext) encryption.DisableOnLogicalDrive(number, result);
     if (!result.IsSuccess()) failedSetting = LD::ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME;
-    // A caching drive's controller cache goes off with the pairing's one
-    // cache configuration change (ConfigureSSDCaching).
-    if (result.IsSuccess() && !m_isCaching) SetArrayAccelerator(array, number, result);
+    // A caching drive's controller cache goes off here too, before the
+    // pairing turns it on for the drive it caches.
+    if (result.IsSuccess()) SetArrayAccelerator(array, number, result);
     if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_ARRAY_ACCELERATOR;
     if (result.IsSuccess()) LabelNewLogicalDrive(array, number, result);
     if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
@@ -440,7 +442,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
     Volume volume;
     volume.number = number;
-    volume.usableBlocks = volumeBlocks;
+    // The record holds each volume as the controller reports it, which is
+    // what a later read of the drive shows and an undo finds again.
+    volume.usableBlocks = Schema::LogicalDrive::GetUseableBlocks(*made);
     Schema::LogicalDrive::GetBlockCounts(controller.GetSelf(), *made, volume.dataOffset, volume.blocksPerDrive);
     m_volumes.push_back(volume);
     // StampDiskSignature serves as `WriteDiskSignature`.
@@ -475,39 +479,39 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- Completion -----------------------------------------------------------
   m_controllerId = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   m_arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-  // The visibility the drive was made with, also without the argument: a
-  // redo must not hide a drive the host saw.
-  m_volumeVisible = (r.bBIOSDisableFlag & kHiddenBit) != 0 ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
-                                                           : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
+  m_volumeVisible = HasArgument(Config::ATTR_NAME_VOLUME_VISIBLE) ? GetArgument(Config::ATTR_NAME_VOLUME_VISIBLE)
+                                                                  : std::string(Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE);
   m_raid = raid;
-  // A caching drive's strip is not its argument's: its record holds the
-  // fixed strip and sectors it is made with (a redo of it is refused below).
-  m_stripeSize = m_isCaching ? std::string("ATTR_VALUE_STRIPE_SIZE_128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
+  // A caching drive's strip and sectors are not its arguments': the record
+  // holds the fixed ones it is made with.
+  m_stripeSize = m_isCaching ? std::string("128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
   m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
-  m_useableBlocks = std::to_string(volumeBlocks);
+  m_useableBlocks = GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS);
+  m_useableBlocksModifier = GetArgument(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER);
   m_arrayAccelerator = HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) ? GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR)
                                                                      : std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
-  m_name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
   result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
-  if (firstDrive) ReapplyControllerSettings(parentController, false);
-  // Serves as `AddNewLogicalDrives`, whatever ATTR_NAME_AUTO_REENUMERATE
-  // says: the drives made are read into the tree; left out, a drive just
-  // made would be missing from the tree the command goes on with (its undo
-  // record, a client page), as if it had not been made.
-  Core::Device::ReenumeratePredicate all;
-  parentController->Reenumerate(all);
-  // That re-enumeration rescans the host's bus when discovery rescans are
-  // on; with bus rescans alone the host learns the new drives here.
-  if (WriteBusRescanType::IsBusRescanEnabled() && !WriteBusRescanType::IsDiscoveryRescanEnabled())
+  if (firstDrive) {
+    // The controller's first logical drive: its settings are sent again,
+    // after a fresh read under predictive spare rebuild, and the logical
+    // side of the tree is read again.
+    LogicalReenumeratePredicate logical;
+    if (parentController->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                            AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)) {
+      parentController->Refresh();
+      ReapplyControllerSettings(parentController, false);
+      parentController->Reenumerate(logical);
+    } else {
+      parentController->Reenumerate(logical);
+      ReapplyControllerSettings(parentController, false);
+    }
+  }
+  if (WriteBusRescanType::IsBusRescanEnabled() && !(firstDrive && WriteBusRescanType::IsDiscoveryRescanEnabled()))
     if (SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(parentController.get())) scsi->Rescan();
-  // The record holds each volume as the device tree now shows it, which
-  // is what an undo finds again.
-  for (Volume& volume : m_volumes) {
-    const Handles found = FindDevices(parentController, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                                         Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
-    if (found.size() != 1) continue;
-    volume.usableBlocks = Number(**found.begin(), LD::ATTR_NAME_USEABLE_BLOCKS);
-    volume.dataOffset = Number(**found.begin(), LD::ATTR_NAME_DATA_OFFSET);
+  if (!firstDrive && HasArgumentAndIs(LD::ATTR_NAME_AUTO_REENUMERATE, "YES")) {
+    LogicalDriveMap made(array.GetLogicalDriveMap().GetByteCount());
+    for (const Volume& volume : m_volumes) made.Set(volume.number);
+    AddNewLogicalDrives(array, made);
   }
   if (controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) &&
       !ReleaseBootVolumes(controller, array)) {
@@ -556,6 +560,30 @@ bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint
   return true;
 }
 
+void WriteCreateLogicalDrive::AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created) {
+  if (!array.HasParent()) return;
+  const Handle owner = FindParentArrayController(array.GetParent());
+  SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(owner.get());
+  if (scsi == nullptr) return;
+  LogicalDeviceList addresses(*scsi);
+  for (std::uint32_t n = 0; n < created.GetCapacity(); ++n) {
+    if (!created.IsSet(n)) continue;
+    const std::uint16_t number = static_cast<std::uint16_t>(n);
+    const auto found = addresses.FindLogicalDrive(number);
+    // A number the controller's list does not know is left out.
+    if (found == addresses.m_byNumber.end()) continue;
+    const Handle drive(new Schema::LogicalDrive(number, found->second));
+    array.AddChild(drive);
+    Core::Device::ReenumeratePredicate whole;
+    drive->Reenumerate(whole);
+    array.AddLogicalDrive(number);
+    array.Refresh();
+  }
+  for (Core::Device::ChildIterator it = array.ChildrenBegin(); it != array.ChildrenEnd(); ++it)
+    if ((*it)->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) (*it)->Refresh();
+  array.GetParent()->Refresh();
+}
+
 bool WriteCreateLogicalDrive::Undo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller || m_volumes.empty()) return false;
@@ -581,10 +609,18 @@ bool WriteCreateLogicalDrive::Undo() {
   }
   // The last made goes first, so that no drive behind another is moved.
   for (auto it = drives.rbegin(); it != drives.rend(); ++it) {
-    // The array's view of its last drive follows each deletion.
-    if (it != drives.rbegin()) array->Refresh();
-    const Common::shared_ptr<Core::DeviceOperation> remove(new WriteDeleteLogicalDrive());
-    Core::SetExplicitArgument(remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+    // The array's view of its last drive follows each deletion, and so
+    // does what the drive next in line offers.
+    if (it != drives.rbegin()) {
+      array->Refresh();
+      (*it)->RefreshWriteOperations();
+    }
+    // Each drive's own deletion, as the tree offers it: none for a drive
+    // that may not go now (a write-back cache, whose blocks not yet written
+    // would go with it).
+    const Common::shared_ptr<Core::DeviceOperation> remove = (*it)->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
+    if (!remove) return false;
+    Core::SetExplicitArgument(*remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
     if (!(*it)->Perform(remove).IsSuccess()) return false;
   }
   return true;
@@ -593,19 +629,16 @@ bool WriteCreateLogicalDrive::Undo() {
 bool WriteCreateLogicalDrive::Redo() {
   // A caching drive is made by its own operation, with arguments this
   // record does not hold: it is not made again as a plain one (a redo of
-  // "create type=ldcache" would put a data drive with strip 128 on the
-  // cache array where the user had a cache). The volumes, the size made and
-  // the name are kept so that the redo makes again what the undo took.
+  // "create type=ldcache" would put a hidden data drive on the cache array
+  // where the user had a cache, and report the cache made again).
   if (m_isCaching || m_volumes.empty()) return false;
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
   if (!array) return false;
-  // The array may hold no logical drive any more (the undo deleted its
-  // last): the creation itself checks everything it needs.
-  const Common::shared_ptr<Core::DeviceOperation> create(new WriteCreateLogicalDrive());
-  WriteCreateLogicalDrive* typed = static_cast<WriteCreateLogicalDrive*>(create.get());
-  typed->KeepExactSize();
+  const Common::shared_ptr<Core::DeviceOperation> create = array->GetOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
+  WriteCreateLogicalDrive* typed = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
+  if (typed == nullptr) return false;
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
   auto set = [&](const char* name, const std::string& value) {
     if (!value.empty()) Core::SetActionArgument(*create, tag, name, value);
@@ -615,14 +648,17 @@ bool WriteCreateLogicalDrive::Redo() {
   set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
   set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
-  // As many volumes, of the size made and with the name, as the undo took.
-  set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME);
+  // As many volumes as the undo took, the size split as it was: the undo
+  // deletes every volume, and a redo of one drive after "count=3" would
+  // report the creation made again with two of its drives missing.
+  set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, m_useableBlocksModifier);
   set(Config::ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_volumes.size()));
   set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);
-  if (!m_name.empty()) set(LD::ATTR_NAME_LOGICAL_DRIVE_NAME, m_name);
   set(Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   if (!array->Perform(create).IsSuccess()) return false;
-  // The next undo removes what this redo made.
+  // The next undo removes what this redo made: the redo's drive may take
+  // another number, and an undo by the old one would delete whatever drive
+  // holds it now.
   m_volumes = typed->GetVolumes();
   return true;
 }

@@ -13,10 +13,10 @@
 // logical drive the device tree missed is never overwritten.
 //
 // The undo record holds what was made: every volume's number and extent,
-// its visibility and cache setting. Undo deletes them all, and only while
-// each is still the drive that was made (same array, offset and size);
-// otherwise it sends nothing and fails. Redo makes the same volumes
-// again.
+// and the arguments of its layout, size, visibility and cache setting.
+// Undo deletes them all, and only while each is still the drive that was
+// made (same array, offset and size); otherwise it sends nothing and
+// fails. Redo makes as many volumes again, with those arguments.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_
@@ -125,6 +125,10 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // Failures, a failed sense among them, go into result.
   void SetArrayAccelerator(Schema::Array& array, std::uint16_t number, Core::OperationReturn& result);
   void LabelNewLogicalDrive(Schema::Array& array, std::uint16_t number, Core::OperationReturn& result);
+  // Brings the logical drives created set in the device tree under the
+  // array, each read whole; a number the controller does not list is left
+  // out.
+  static void AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created);
   // Drops the array's data drives from the controller's boot volumes;
   // false when a command failed.
   static bool ReleaseBootVolumes(Core::Device& controller, Schema::Array& array);
@@ -178,8 +182,8 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   std::string m_stripeSize;
   std::string m_sectors;
   std::string m_useableBlocks;
+  std::string m_useableBlocksModifier;
   std::string m_arrayAccelerator;
-  std::string m_name;
   // Serves as `m_logicalDriveNumber`: its last volume's number.
   std::vector<Volume> m_volumes;
 };

@@ -78,11 +78,11 @@ bool Lookup(const Choice (&table)[N], const std::string& value, std::uint32_t& c
 void Put16(unsigned char* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
 void Put32(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
-// Turns the controller cache on for drive number and off for the caching
-// drive in a sensed cache configuration, the way a new drive's accelerator
-// setting does without the single-drive form.
-bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t limit, std::uint16_t number,
-                    std::uint16_t cachingDrive) {
+// Turns the controller cache on for drive number in a sensed cache
+// configuration, the way a new drive's accelerator setting does without the
+// single-drive form; the caching drive keeps the setting its accelerator
+// step gave it.
+bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t limit, std::uint16_t number) {
   unsigned char* bytes = record.bytes();
   const std::size_t size = record.size();
   if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return false;
@@ -93,7 +93,6 @@ bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_
     for (std::size_t i = 0; i < enabled.GetByteCount(); ++i)
       enabled.GetBytes()[i] = static_cast<std::uint8_t>(~disabled.GetBytes()[i]);
   enabled.Set(number);
-  enabled.Clear(cachingDrive);
   return WriteAcceleratorMap(enabled, limit, bytes, size);
 }
 
@@ -212,7 +211,7 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   }();
   if (ExecuteAndRecordCommand(sense, array, result)) {
     Common::copy_ptr<_CACHE_CONFIG_STATUS> edited = sense.GetBuffer();
-    if (!EnableCacheFor(edited, array.GetMaxLogicalDrivesSupported(), primary, number)) {
+    if (!EnableCacheFor(edited, array.GetMaxLogicalDrivesSupported(), primary)) {
       Common::DebugLog::Printf("The cache configuration's logical-drive map lies outside its record");
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       return false;

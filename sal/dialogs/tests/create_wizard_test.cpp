@@ -326,7 +326,8 @@ TEST_F(CreateWizardTest, ANewLogicalDriveEndsOnTheNextStepsOfItsArray) {
 
 // The controller commands of the whole wizard, counted by direction and
 // opcode: the array and its logical drive reach the controller as one
-// configuration set, and nothing is written twice; every count, the reads
+// configuration set, and only the accelerator is written twice (the
+// drive's, then the controller's settings sent again); every count, the reads
 // included, is recorded with the test's results.
 TEST_F(CreateWizardTest, TheWizardSendsOneConfigurationSetAndItsReadsAreRecorded) {
   const std::string log = m_directory + "/commands.log";
@@ -356,9 +357,14 @@ TEST_F(CreateWizardTest, TheWizardSendsOneConfigurationSetAndItsReadsAreRecorded
     RecordProperty(count.first, count.second);
     if (count.first.compare(0, 5, "write") == 0) writes[count.first] = count.second;
   }
-  // Each write once: the new drive's disk signature, the configuration
-  // set of the array with its logical drive, the drive's accelerator.
-  EXPECT_EQ((std::map<std::string, int>{{"write 0x30", 1}, {"write 0x51", 1}, {"write 0xC0", 1}}), writes);
+  // The new drive's disk signature, the configuration set of the array
+  // with its logical drive, the drive's accelerator; then, the
+  // controller's first drive made and its logical side read again, the
+  // controller's settings sent again as they are: the surface analysis
+  // delay, the controller parameters and the accelerator.
+  EXPECT_EQ((std::map<std::string, int>{
+                {"write 0x30", 1}, {"write 0x51", 1}, {"write 0x60", 1}, {"write 0x63", 1}, {"write 0xC0", 2}}),
+            writes);
 }
 
 }  // namespace
