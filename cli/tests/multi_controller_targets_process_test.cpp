@@ -259,7 +259,7 @@ const Case kCases[] = {
     {"two-controllers.json", {}, "modify dpo=enable"},
     // A switch is tried on every controller, each failure said on its own.
     {"two-controllers.json", {}, "modify waitforcacheroom=enable", "", true},
-    {"cache-lab.json", {}, "modify surfacescanmode=idle surfacescandelay=5", "", true},
+    {"two-controllers.json", {}, "modify surfacescanmode=idle surfacescandelay=5", "", true},
     {"two-controllers.json", {}, "create type=ld drives=allunassigned raid=0 forced"},
     {"two-controllers.json", {}, "setcache cacheratio=50/50"},
     {"two-controllers.json", {}, "add spares=allunassigned"},
