@@ -231,6 +231,17 @@ std::vector<std::string> ModifyKeywords() {
   return words;
 }
 
+bool StorageCLI::ModifyTriesEveryDevice(const ParameterList& parameters) {
+  for (const auto& parameter : parameters) {
+    if (parameter.first == "forced") continue;
+    const Keyword* keyword = FindKeyword(parameter.first);
+    if (keyword == nullptr) return false;
+    return keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
+           keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan;
+  }
+  return false;
+}
+
 void StorageCLI::Modify() {
   StorageUTILS& utils = *m_pUtils;
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");

@@ -1,16 +1,31 @@
 // A changing command runs as that command run on each share of its target
-// alone, one after the other in target order.
+// alone, one after the other in display order.
+//
+// The handler is not called once with every selected device: most
+// handlers act on the first selected device's controller, so called once
+// "ctrl all create type=ld drives=allunassigned raid=0" would create on
+// the first controller only and exit 0, telling the others' untouched
+// drives as done.
 //
 // A target that names several controllers ("controller all", or devices
 // below several controllers) is cut into one share per controller: each
 // run sees only the selected devices of its controller and the command's
 // own parameters and words, so that every check the command makes on one
 // controller is made on each before anything is sent to it, and nothing
-// one controller's run takes or refuses decides another's. Each such run
-// starts under the controller's plain "show" line, so that every message
-// of the run, a refusal included, names its controller. The command fails
-// when any run failed; the runs after a failed one still take place, as
-// they would have alone.
+// one controller's run takes or refuses decides another's. The runs go in
+// the order "show" lists the controllers (the selected devices put into
+// display order, `StorageUTILS::SortSelectedDevices`), and the first run
+// that sets an error code or has a question refused ends the command:
+// each controller after it is told as left untouched under its heading.
+// A modify keyword that tries every device and reports each failure on
+// its own (a supported switch, the post-prompt timeout, the MNP delay,
+// the surface scan settings) goes on to every controller, as it goes on
+// to every device.
+//
+// Each run starts under the controller's plain "show" line: with the
+// handler's own words alone, "ctrl all setcache action=flushdisable" whose
+// second controller fails would print one error naming no controller, and
+// hide that the first controller was changed and the third was not.
 //
 // An encryption account word acts on one device at a time: it runs once
 // per selected device of each share, that device its encryption target.
@@ -26,12 +41,17 @@
 #include "cli/dispatch/parameter_replay.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
+#include "cli/session/interaction.h"
 #include "cli/words/cli_error.h"
 #include "common/secure_zero.h"
 
 namespace {
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+// Said under the heading of each controller that a failure before it
+// kept the command from reaching.
+const char kLeftUntouched[] = "Left untouched: the command stopped at the failure above.";
 
 // The owner a selected device is run with: its controller, or the device
 // itself when it has none (a failed controller, a host bus adapter).
@@ -40,25 +60,34 @@ DeviceHandle OwnerOf(const DeviceHandle& device) {
   return controller ? controller : device;
 }
 
-// The selection cut into one group per owner, in the order the owners
-// first appear, each keeping its devices' order.
-std::vector<StorageUTILS::SelectedDevices> GroupByController(const StorageUTILS::SelectedDevices& selection) {
-  std::vector<DeviceHandle> owners;
+// The selection cut into one group per owner, in the order "show" lists
+// the owners for the view (physicalView), each keeping its devices' order.
+std::vector<StorageUTILS::SelectedDevices> GroupByController(const StorageUTILS::SelectedDevices& selection,
+                                                             bool physicalView) {
+  StorageUTILS::SelectedDevices owners;
   std::vector<StorageUTILS::SelectedDevices> groups;
   for (const auto& entry : selection) {
     if (!entry.first) continue;
     const DeviceHandle owner = OwnerOf(entry.first);
     const auto found = std::find_if(owners.begin(), owners.end(),
-                                    [&owner](const DeviceHandle& known) { return known.get() == owner.get(); });
+                                    [&owner](const auto& known) { return known.first.get() == owner.get(); });
     if (found == owners.end()) {
-      owners.push_back(owner);
+      owners.emplace_back(owner, false);
       groups.emplace_back();
       groups.back().push_back(entry);
     } else {
       groups[static_cast<std::size_t>(found - owners.begin())].push_back(entry);
     }
   }
-  return groups;
+  StorageUTILS::SelectedDevices shown = owners;
+  StorageUTILS::SortSelectedTargets(shown, physicalView);
+  std::vector<StorageUTILS::SelectedDevices> ordered;
+  for (const auto& owner : shown) {
+    const auto at = std::find_if(owners.begin(), owners.end(),
+                                 [&owner](const auto& known) { return known.first.get() == owner.first.get(); });
+    ordered.push_back(groups[static_cast<std::size_t>(at - owners.begin())]);
+  }
+  return ordered;
 }
 
 // The words whose handler takes a target of several controllers as one
@@ -83,9 +112,9 @@ struct TargetRun {
 // The runs of word on selection; perDevice: word acts on one selected
 // device at a time.
 std::vector<TargetRun> PlanRuns(const std::string& word, const StorageUTILS::SelectedDevices& selection,
-                                bool perDevice) {
+                                bool perDevice, bool physicalView) {
   std::vector<StorageUTILS::SelectedDevices> shares;
-  if (!JudgesTheWholeTarget(word)) shares = GroupByController(selection);
+  if (!JudgesTheWholeTarget(word)) shares = GroupByController(selection, physicalView);
   const bool split = shares.size() >= 2;
   if (!split) shares.assign(1, selection);
   std::vector<TargetRun> runs;
@@ -111,7 +140,8 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
   StorageUTILS& utils = *m_pUtils;
   const AccountHandler account = AccountHandlerOf(word);
   const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
-  const std::vector<TargetRun> runs = PlanRuns(word, selection, account != nullptr);
+  const std::vector<TargetRun> runs = PlanRuns(word, selection, account != nullptr, m_physicalView);
+  const bool goesOnAfterFailure = word == "modify" && ModifyTriesEveryDevice(utils.m_parameters);
 
   // What each run may use up or wipe: the parameter list, the command
   // text and its words, put back before every run after the first. The
@@ -128,8 +158,14 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
   };
 
   int worst = CError::GetErrorCode();
-  for (std::size_t i = 0; i < runs.size(); ++i) {
+  // A question refused ends the command as a failure does: the answer
+  // stands for the whole command.
+  const unsigned refusedBefore = VLKSCL_PRIVATE::RefusedInteractions();
+  std::size_t i = 0;
+  for (; i < runs.size(); ++i) {
     const TargetRun& run = runs[i];
+    const bool failed = worst != 0 || VLKSCL_PRIVATE::RefusedInteractions() != refusedBefore;
+    if (run.heading && failed && !goesOnAfterFailure) break;
     if (i > 0) {
       WipeCommandSecrets();
       parameters.Restore(utils.m_parameters);
@@ -154,6 +190,14 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
     outcome.Tell(m_printer, utils.m_errorFlag);
     m_underControllerHeading = false;
     worst = std::max(worst, CError::GetErrorCode());
+  }
+  // The controllers a stopped command never reached, each said.
+  for (; i < runs.size(); ++i) {
+    if (!runs[i].heading) continue;
+    m_printer.PrintLine("");
+    ShowControllerHeading(runs[i].heading);
+    m_printer.PrintLine("");
+    m_printer.PrintLine(kLeftUntouched);
   }
   forgetCopies();
   m_encryptionTarget.reset();

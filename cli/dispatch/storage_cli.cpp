@@ -196,9 +196,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     CError::PrintError(m_printer, "Invalid command. Type \"help\" for a list of valid commands.", "", 1);
     return;
   }
-  // The parameter list, the command word first. The report commands judge
-  // their own parameters: an unknown one is "Invalid parameters.", a file
-  // name left empty the missing-file-name error.
+  // The parameter list, the command word first. The report commands'
+  // "file" takes no value or an empty one without a syntax error: their
+  // handler answers it with the missing-file-name error, the report's own
+  // text for a file name left out, which holds for that word.
   const bool reportWords = m_commandWords.front() == "diag" || m_commandWords.front() == "genyrnrep" ||
                            m_commandWords.front() == "genssdrep";
   for (const std::string& word : m_commandWords) {
@@ -206,10 +207,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
-    const bool judgesItsOwnWords = reportWords && &word != &m_commandWords.front();
+    const bool reportFile = reportWords && name == "file";
     // Taken in place, no temporary: a secret value left in this frame
     // would stay through every question the command asks.
-    if (judgesItsOwnWords) {
+    if (reportFile) {
       if (equals != std::string::npos) value.assign(word, equals + 1);
     } else if (!known) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);
@@ -225,11 +226,8 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
         utils.m_errorFlag = true;
       }
     }
-    // A name without a letter is dropped, but for the report commands,
-    // whose handler refuses every word it does not take ("diag file=r.zip
-    // 1" is "Invalid parameters.").
-    if (judgesItsOwnWords ||
-        std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
+    // A name without a letter is dropped.
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
       utils.m_parameters.emplace_back(name, utils.m_errorFlag ? std::string() : value);
     }
     Common::SecureClear(value);

@@ -76,6 +76,11 @@ class StorageCLI {
   // "modify": one keyword handler chosen by the first parameter
   // (cli/dispatch/modify_command.cpp).
   void Modify();
+  // Whether the modify keyword that parameters name tries every selected
+  // device and reports each failure on its own (a supported switch, the
+  // post-prompt timeout, the MNP delay, the surface scan settings), where
+  // the others stop at the first device whose run set an error code.
+  static bool ModifyTriesEveryDevice(const ParameterList& parameters);
   // One array-accelerator setting ("enable", "disable", "default", "?") of
   // one logical drive, through its controller's accelerator operation; and
   // the no-battery write cache of one controller (cli/dispatch/modify_cache.cpp).
@@ -159,8 +164,10 @@ class StorageCLI {
   // Runs the handler of a command word that changes configuration once
   // per share of the selection, as on that share alone: once per
   // controller when the target names several and the word does not judge
-  // its whole target itself, and for an encryption account word once per
-  // selected device (cli/dispatch/per_controller_runs.cpp).
+  // its whole target itself, in the order "show" lists the controllers and
+  // stopping after the first controller whose run failed, and for an
+  // encryption account word once per selected device
+  // (cli/dispatch/per_controller_runs.cpp).
   void RunChangingHandler(const std::string& word);
   // The handler of word on the selection as it stands.
   bool RunHandler(const std::string& word);

@@ -195,11 +195,12 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
   if (!IsRemote()) Common::SecureClear(piece);
   int failedDeliveries = 0;
   // A refused question refuses that one change: a command on several
-  // devices goes on to the next, which asks (and is refused) in turn, each
-  // refusal said under its own device. Aborted at the first, every later
-  // controller of "ctrl all modify dwc=enable" would show its heading
-  // alone, its refusal unsaid. The command never ends with 0, which a
-  // script would take for done.
+  // devices of a controller goes on to the next, which asks (and is
+  // refused) in turn, each refusal said under its own device; under "ctrl
+  // all" the command ends with that controller and says each later one
+  // was left untouched. Aborted at the first, every later controller of
+  // "ctrl all modify dwc=enable" would go unsaid. The command never ends
+  // with 0, which a script would take for done.
   bool declined = false;
 
   for (;;) {

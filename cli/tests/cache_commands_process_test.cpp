@@ -8,6 +8,8 @@
 // prints why, exits 1 and leaves the topology byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -192,6 +194,49 @@ TEST_F(CacheCommandsProcessTest, SetCacheFlushesAndDisablesThenEnablesEveryContr
   EXPECT_EQ((std::vector<int>{0xC2, 0xC2}), Writes()) << output;
   for (int slot : {0, 1}) EXPECT_EQ(0u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
   EXPECT_EQ(0, Run("ctrl slot=1 ld 1 modify arrayaccelerator=disable forced", output)) << output;
+}
+
+// Under "ctrl all" the caches are flushed and disabled in the order
+// "ctrl all show" lists the controllers (slots 0, 1, 3), and the first
+// controller that refuses ends the command: the ones before it are
+// changed, each one after it is said to be left untouched and is.
+TEST_F(CacheCommandsProcessTest, SetCacheOverEveryControllerStopsAtTheFirstThatRefuses) {
+  const struct {
+    int refusing;
+    std::vector<int> changed;
+    std::vector<int> untouched;
+  } cases[] = {
+      {0, {}, {1, 3}},
+      {1, {0}, {3}},
+      {3, {0, 1}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusing);
+    Load("cache-lab.json");
+    for (auto& controller : m_parsed["controllers"])
+      if (controller.value("slot", -1) == c.refusing)
+        controller["faults"] = nlohmann::json::array({{{"opcode", "0xC2"}, {"commandStatus", 4}}});
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run("ctrl all setcache action=flushdisable", output)) << output;
+    for (int slot : c.changed) EXPECT_EQ(0x02u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
+    for (int slot : c.untouched) EXPECT_EQ(0u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
+    EXPECT_EQ(0u, Cache(c.refusing).value("flags", 0u) & 0x02u);
+    EXPECT_EQ(c.changed.size() + 1, Writes().size()) << output;
+    // The headings in display order; the refusal under its controller's,
+    // a "Left untouched" line under each of the others after it.
+    std::size_t at = 0;
+    for (int slot : {0, 1, 3}) {
+      at = output.find("Corvex C400i in Slot " + std::to_string(slot), at);
+      ASSERT_NE(std::string::npos, at) << output;
+      const std::size_t next = output.find("Corvex C400i in Slot ", output.find('\n', at));
+      const std::string block = output.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      const bool untouched = std::count(c.untouched.begin(), c.untouched.end(), slot) != 0;
+      EXPECT_EQ(untouched, Has(block, "Left untouched: the command stopped at the failure above.")) << output;
+      EXPECT_EQ(slot == c.refusing, Has(block, "Error: This command did not complete properly")) << output;
+      at += 1;
+    }
+  }
 }
 
 // A word setcache does not take is refused with the choices, nothing sent;

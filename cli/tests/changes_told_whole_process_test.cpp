@@ -98,23 +98,30 @@ TEST_F(ChangesToldWholeTest, DeletingTheLastDataArrayBesideItsCacheArrayComplete
   }
 }
 
+// Said of a controller that a failure before it kept the command from.
+const char kUntouched[] = "Left untouched: the command stopped at the failure above.";
+
 TEST_F(ChangesToldWholeTest, UnderEveryControllerEachBlockSaysWhatItsRunMadeOrChanged) {
   struct Case {
     const char* topology;
     const char* command;
-    // Each controller's block, by its slot: the sentence it ends with,
-    // "" for a block that tells an error of its own.
+    // Each controller's block, by its slot, in the order "ctrl all show"
+    // lists them: the sentence it ends with, "" for a block that tells an
+    // error of its own, kUntouched for one the command stopped before.
     std::vector<std::pair<int, const char*>> blocks;
+    // Made of the bundled topology before the run, when given.
+    void (*edit)(json& topology) = nullptr;
   } const cases[] = {
+      // Slot 1, whose drives cannot make one array, taken out.
       {"create-lab.json", "ctrl all create type=ld drives=allunassigned raid=0",
-       {{4, "array A and logicaldrive 1 were created."}, {3, ""}, {2, "array A and logicaldrive 1 were created."},
-        {1, ""}}},
+       {{2, "array A and logicaldrive 1 were created."}, {3, ""}, {4, kUntouched}},
+       [](json& t) { t["controllers"].erase(0); }},
       {"led-lab.json", "ctrl all modify rebuildpriority=low",
-       {{3, ""}, {2, "Corvex C400i in Slot 2 was changed."}, {1, ""}}},
+       {{2, "Corvex C400i in Slot 2 was changed."}, {3, ""}, {1, kUntouched}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    UseTopology(c.topology);
+    UseTopology(c.topology, c.edit);
     const json before = Saved();
     EXPECT_EQ(1, Run(c.command)) << m_output;
     json saved = Saved();
@@ -129,6 +136,11 @@ TEST_F(ChangesToldWholeTest, UnderEveryControllerEachBlockSaysWhatItsRunMadeOrCh
       std::size_t index = 0;
       while (saved["controllers"][index]["slot"] != slot) ++index;
       const bool changed = saved["controllers"][index] != before["controllers"][index];
+      if (c.blocks[i].second == kUntouched) {
+        EXPECT_FALSE(changed) << block;
+        EXPECT_NE(std::string::npos, block.find(kUntouched)) << block;
+        continue;
+      }
       // A block tells a change exactly where the saved controller changed.
       EXPECT_EQ(changed, *c.blocks[i].second != '\0') << block;
       if (changed) {

@@ -134,8 +134,13 @@ TEST_F(DiagReportProcessTest, RefusedCommandsWriteNothing) {
       {"ctrl slot=0 diag", "You must provide a filename to obtain diagnostic information."},
       {"ctrl slot=0 diag file=", "You must provide a filename to obtain diagnostic information."},
       {"ctrl slot=0 genyrnrep file", "You must provide a filename to obtain diagnostic information."},
-      {"ctrl slot=0 diag file=x.zip foo=1", "Error: Invalid parameters."},
-      {"ctrl slot=0 genssdrep file=x.zip foo", "Error: Invalid parameters."},
+      // A word no command knows is a syntax error, as for every command;
+      // a parameter the report does not take is its own refusal.
+      {"ctrl slot=0 diag file=x.zip foo=1", "Error: Syntax error at \"foo\""},
+      {"ctrl slot=0 genssdrep file=x.zip foo", "Error: Syntax error at \"foo\""},
+      {"ctrl slot=0 diag file=x.zip 1", "Error: Syntax error at \"1\""},
+      {"ctrl slot=0 diag file=x.zip logs", "Error: Syntax error at \"logs\""},
+      {"ctrl slot=0 diag file=x.zip zip=", "Error: Syntax error at \"zip\""},
       {"ctrl slot=0 diag file=x.zip duration=1", "Error: Invalid parameters."},
       {"ctrl slot=0 diag file=x.zip logs=on zip=1", "Error: Invalid for this report type."},
       {"ctrl slot=0 diag file=missing/x.zip", "Error: Could not open file"},

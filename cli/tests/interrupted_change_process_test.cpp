@@ -224,6 +224,8 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
     const char* told;
     // What the saved controller shows of the change.
     bool (*saved)(const json& controller);
+    // Made of the bundled topology before the run, when given.
+    void (*edit)(json& topology) = nullptr;
   } const cases[] = {
       // The new array's logical drive was taken before its signature.
       {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0", 0,
@@ -274,11 +276,18 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
        "C400i in Slot 0 (Embedded) was changed.",
        [](const json& c) { return c["arrays"].size() == 3; }},
       // Under controller all each controller's devices are told after its
-      // name: slot 4 was done before the signal came on slot 2.
+      // name: slot 2 was done before the signal came on slot 4 (slots 1
+      // and 3, which refuse the drives they hold, taken out).
       {"create-lab.json", 1, "ctrl all create type=ld drives=allunassigned raid=0", "0x51", 0,
        ": Corvex C400i in Slot 4: array A and logicaldrive 1 were created. Corvex C400i in Slot 2: array A and "
        "logicaldrive 1 were created.",
-       [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+       [](const json& c) { return c.value("arrays", json::array()).size() == 1; },
+       [](json& t) {
+         json kept = json::array();
+         for (const json& controller : t["controllers"])
+           if (controller["slot"] == 2 || controller["slot"] == 4) kept.push_back(controller);
+         t["controllers"] = kept;
+       }},
       // Both drives cleared, the second as the command ended: it is told
       // although the signal came before the drive was read again.
       {"led-lab.json", 2, "ctrl slot=3 modify clearconfigdata forced", "0x6E", 1,
@@ -370,7 +379,7 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
   for (const Case& c : cases) {
     for (const Signal& signal : kSignals) {
       SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.opcode);
-      UseTopology(c.topology);
+      UseTopology(c.topology, c.edit);
       SetFaults(c.controller, json::array({SignalAt(c.opcode, c.after, signal.name)}));
       EXPECT_EQ(signal.number, Run(c.command)) << m_output;
       EXPECT_NE(std::string::npos,
@@ -448,15 +457,16 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
          return t["controllers"][0]["information"]["encryption"].dump() !=
                 Bundled("encryption-lab.json")["controllers"][0]["information"]["encryption"].dump();
        }},
-      // Under controller all slot 3 took its setting before slot 1 took
-      // its own with the signal: both are told, after the headings
-      // printed.
+      // Under controller all slot 0 took its setting before slot 1 took
+      // its own with the signal (the order "ctrl all show" lists them):
+      // both are told, after the headings printed; slot 3 was never
+      // reached.
       {"cache-lab.json", 1, "ctrl all modify surfacescanmode=idle surfacescandelay=5", "0x60", 0,
-       ": Corvex C400i in Slot 3 was changed. Corvex C400i in Slot 1 was changed.",
+       ": Corvex C400i in Slot 0 (Embedded) was changed. Corvex C400i in Slot 1 was changed.",
        [](const json& t) {
-         return t["controllers"][1]["information"]["parameters"].value("surfaceDelay", 0) == 50 &&
-                t["controllers"][2]["information"]["parameters"].value("surfaceDelay", 0) == 50 &&
-                !t["controllers"][0]["information"].contains("parameters");
+         return t["controllers"][0]["information"]["parameters"].value("surfaceDelay", 0) == 50 &&
+                t["controllers"][1]["information"]["parameters"].value("surfaceDelay", 0) == 50 &&
+                !t["controllers"][2].value("information", json::object()).contains("parameters");
        }},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,11 @@
 // A changing command whose target names several controllers ("controller
-// all") does on each controller what the same command does on that
-// controller alone: the built tool runs it on a copy of a topology of
-// several controllers, then once per controller by its slot on a fresh
-// copy, and the writes each controller received, its saved state, the
-// messages under its heading and the exit status are compared.
+// all") does on each controller, in the order "controller all show" lists
+// them, what the same command does on that controller alone, until one
+// fails: the built tool runs it on a copy of a topology of several
+// controllers, then once per controller by its slot on a fresh copy, and
+// the writes each controller received, its saved state, the messages
+// under its heading and the exit status are compared. Each controller
+// after the first that failed is told as left untouched and is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,23 +128,51 @@ class MultiControllerTargets : public ::testing::Test {
     return blocks;
   }
 
+  // The slots of the controller headings of output, in their order.
+  static std::vector<int> HeadingOrder(const std::string& output) {
+    std::vector<int> order;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      const auto at = line.find(" in Slot ");
+      if (line.compare(0, 7, "Corvex ") == 0 && at != std::string::npos && line.find("(sn: ") != std::string::npos)
+        order.push_back(std::stoi(line.substr(at + 9)));
+    }
+    return order;
+  }
+
   // Runs "controller all <command>" and "controller slot=N <command>" for
-  // every controller of the topology and compares them.
+  // every controller of the topology and compares them, in the order
+  // "controller all show" lists the controllers; after the first that
+  // fails alone, each is left untouched, unless goesOn (the command tries
+  // every controller and reports each failure on its own).
   // first, when given, is a command run before it in the same run.
   void ExpectEachAsAlone(const std::string& name, const std::vector<int>& slots, const std::string& command,
-                         const std::string& first) {
+                         const std::string& first, bool goesOn = false) {
     SCOPED_TRACE(name + ": " + first + command);
     const json topology = Topology(name, slots);
+    const Outcome shown = Run(topology, first + "controller all show");
     const Outcome all = Run(topology, first + "controller all " + command);
     std::string before;
     std::map<int, std::string> names;
     const std::map<int, std::string> blocks = Blocks(all.output, before, &names);
+    const std::vector<int> order = HeadingOrder(shown.output);
+    EXPECT_EQ(HeadingOrder(all.output), order) << all.output;
     bool anyFailed = false;
-    for (const json& controller : topology["controllers"]) {
-      const int slot = controller.value("slot", 0);
+    bool stopped = false;
+    for (const int slot : order) {
       SCOPED_TRACE("slot " + std::to_string(slot));
+      if (stopped) {
+        EXPECT_EQ(all.writes.count(slot) ? all.writes.at(slot) : std::vector<std::string>(),
+                  shown.writes.count(slot) ? shown.writes.at(slot) : std::vector<std::string>())
+            << all.output;
+        EXPECT_EQ(all.saved.at(slot), shown.saved.at(slot));
+        ASSERT_EQ(blocks.count(slot), 1u) << all.output;
+        EXPECT_EQ(Trim(blocks.at(slot)), "Left untouched: the command stopped at the failure above.") << all.output;
+        continue;
+      }
       const Outcome alone = Run(topology, first + "controller slot=" + std::to_string(slot) + " " + command);
       anyFailed = anyFailed || alone.status != 0;
+      stopped = anyFailed && !goesOn;
       EXPECT_EQ(all.writes.count(slot) ? all.writes.at(slot) : std::vector<std::string>(),
                 alone.writes.count(slot) ? alone.writes.at(slot) : std::vector<std::string>());
       EXPECT_EQ(all.saved.at(slot), alone.saved.at(slot));
@@ -198,6 +228,7 @@ struct Case {
   std::vector<int> slots;
   const char* command;
   const char* first = "";
+  bool goesOn = false;
 };
 
 // Every changing command word a controller target takes, on topologies of
@@ -228,6 +259,9 @@ const Case kCases[] = {
     {"encryption-lab.json", {1, 2}, "modify fwlock=on user=crypto password=Crypto#Lab2"},
     {"two-controllers.json", {}, "modify rebuildpriority=high"},
     {"two-controllers.json", {}, "modify dpo=enable"},
+    // A switch is tried on every controller, each failure said on its own.
+    {"two-controllers.json", {}, "modify waitforcacheroom=enable", "", true},
+    {"two-controllers.json", {}, "modify surfacescanmode=idle surfacescandelay=5", "", true},
     {"two-controllers.json", {}, "create type=ld drives=allunassigned raid=0 forced"},
     {"two-controllers.json", {}, "setcache cacheratio=50/50"},
     {"two-controllers.json", {}, "add spares=allunassigned"},
@@ -242,7 +276,7 @@ const Case kCases[] = {
 class EachControllerAsAlone : public MultiControllerTargets, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(EachControllerAsAlone, WritesStateMessagesAndStatus) {
-  ExpectEachAsAlone(GetParam().topology, GetParam().slots, GetParam().command, GetParam().first);
+  ExpectEachAsAlone(GetParam().topology, GetParam().slots, GetParam().command, GetParam().first, GetParam().goesOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangingWords, EachControllerAsAlone, ::testing::ValuesIn(kCases),
@@ -276,10 +310,11 @@ TEST_F(MultiControllerTargets, ASerialNumberTargetIsEachControllerItNames) {
   EXPECT_EQ(Blocks(both.output, before).size(), 2u) << both.output;
 }
 
-// The factory reset is refused on each controller that holds encrypted
-// logical drives, as on it alone: nothing is sent, each refusal stands
-// under its controller, and the command fails.
-TEST_F(MultiControllerTargets, FactoryResetRefusedOnEveryControllerWithEncryptedDrives) {
+// The factory reset is refused on the first controller that holds
+// encrypted logical drives, as on it alone, and the command ends there:
+// nothing is sent, the refusal stands under its controller, the other is
+// said to be left untouched, and the command fails.
+TEST_F(MultiControllerTargets, FactoryResetRefusedOnTheFirstControllerWithEncryptedDrivesEndsTheCommand) {
   const json topology = Topology("encryption-lab.json", {1, 2});
   const Outcome all = Run(topology, "controller all clearencryptionconfig forced");
   EXPECT_NE(all.status, 0);
@@ -287,12 +322,11 @@ TEST_F(MultiControllerTargets, FactoryResetRefusedOnEveryControllerWithEncrypted
   EXPECT_EQ(all.saved.at(1), Run(topology, "controller slot=1 show").saved.at(1));
   std::string before;
   const auto blocks = Blocks(all.output, before);
-  for (const int slot : {1, 2}) {
-    ASSERT_EQ(blocks.count(slot), 1u) << all.output;
-    EXPECT_NE(qmvlk_test::Unwrapped(blocks.at(slot)).find("All encrypted logical drives must be deleted"),
-              std::string::npos)
-        << all.output;
-  }
+  ASSERT_EQ(blocks.count(1), 1u) << all.output;
+  ASSERT_EQ(blocks.count(2), 1u) << all.output;
+  EXPECT_NE(qmvlk_test::Unwrapped(blocks.at(1)).find("All encrypted logical drives must be deleted"), std::string::npos)
+      << all.output;
+  EXPECT_EQ(Trim(blocks.at(2)), "Left untouched: the command stopped at the failure above.") << all.output;
 }
 
 // With one account given for every controller, no login attempt is spent

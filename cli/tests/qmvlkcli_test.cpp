@@ -81,7 +81,7 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       // Report commands check their parameters before any file is opened
       // (r.zip never appears); a report that passes them is written.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
-      {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Invalid parameters."}, {"Syntax error"}},
+      {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Syntax error at \"bogus\""}, {"Invalid parameters"}},
       {{"ctrl", "all", "diag", "file=r.zip", "raid=5"}, 1, {"Error: Invalid parameters."}, {}},
       {{"ctrl", "all", "diag", "file=r.zip", "logs=on", "zip=on"}, 1, {"Error: Invalid for this report type."}, {}},
       {{"ctrl", "all", "diag", "file=made.zip"}, 0, {"Generating diagnostic report...done"}, {"Error"}},
@@ -541,18 +541,25 @@ TEST_F(QmvlkcliTest, RemotePromptsAreAnsweredAndConfirmationsRefused) {
   EXPECT_EQ(requests[4]["body"], "PN0=Reason&PV0=ARUserPromptingNotAllowed,");
 }
 
-// Each controller's confirmation is refused under its own heading: the
-// warning once for each, no controller changed, and a failed run.
-TEST_F(QmvlkcliTest, ARefusedConfirmationIsSaidUnderEachController) {
+// The first controller's confirmation is refused under its own heading
+// and ends the command: the warning once, the other controller said to be
+// left untouched, no controller changed, and a failed run.
+TEST_F(QmvlkcliTest, ARefusedConfirmationEndsTheCommandAndTheRestAreSaid) {
   std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-controllers.json", m_topology,
                              std::filesystem::copy_options::overwrite_existing);
   const std::string before = qmvlk_test::ReadFile(m_topology);
   std::string output;
   EXPECT_EQ(Run({"ctrl", "all", "modify", "dwc=enable"}, output), 1);
-  EXPECT_EQ(CountOf(output, "Warning: The command was not executed. Under this environment you must use the "
-                            "\"forced\" flag to complete the operation.\n\n\n"),
-            2u)
-      << output;
+  const std::size_t first = output.find("Corvex C400i in Slot 0");
+  const std::size_t warning = output.find("Warning: The command was not executed. Under this environment you must use "
+                                          "the \"forced\" flag to complete the operation.\n\n\n");
+  const std::size_t second = output.find("Corvex C800e in Slot 1");
+  const std::size_t untouched = output.find("Left untouched: the command stopped at the failure above.");
+  EXPECT_LT(first, warning) << output;
+  EXPECT_LT(warning, second) << output;
+  EXPECT_LT(second, untouched) << output;
+  EXPECT_NE(std::string::npos, untouched) << output;
+  EXPECT_EQ(CountOf(output, "Warning: The command was not executed."), 1u) << output;
   EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
 }
 
