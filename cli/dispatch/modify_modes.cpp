@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -291,10 +293,18 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
 
 // ---- portmode
 
+// What one target of "portmode" comes to, found before anything is said
+// or sent.
 struct PortTarget {
   DeviceHandle device;
   OperationHandle operation;
   bool port = false;
+  bool wrongKind = false;     // neither a port nor a controller
+  bool unsupported = false;   // offers no port mode change
+  bool refused = false;       // the value is not offered: options says which are
+  std::string options;
+  const char* remain = nullptr;  // the "will remain" line, when in the mode already
+  bool noReboot = false;         // a controller in the mode, its ports too
   const char* question = nullptr;
 };
 
@@ -307,104 +317,139 @@ const char* PortQuestion(const DeviceHandle& port, const std::string& value) {
   return nullptr;
 }
 
+PortTarget ExaminePortTarget(CMFacade& facade, const DeviceHandle& device, const std::string& value,
+                             const std::string& mode) {
+  PortTarget target;
+  target.device = device;
+  target.port = facade.IsDeviceOfType(device, kPort);
+  if (!target.port && !facade.IsDeviceOfType(device, kController)) {
+    target.wrongKind = true;
+    return target;
+  }
+  if (!device->HasOperation(kSetPortMode)) {
+    target.unsupported = true;
+    return target;
+  }
+  target.operation = device->GetOperation(kSetPortMode);
+  if (!target.operation) {
+    target.unsupported = true;
+    return target;
+  }
+  Core::CapabilityFinder finder(target.operation->pCapabilities(device));
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, kPortMode));
+  const Common::shared_ptr<Core::Capability> parameter = finder.FindFirst();
+  if (parameter) {
+    Core::CapabilityFinder offered(parameter);
+    offered.AddCriterion(Core::Attribute(kPortMode, mode));
+    if (!offered.FindFirst()) {
+      target.refused = true;
+      target.options = CMFacade::FormatOperationParameterOptions(device, target.operation, kPortMode);
+    }
+  }
+  // The device's own port mode is tested first, for a controller target
+  // too.
+  if (value == "hba" && Is(device, kPortMode, kPortModeHba))
+    target.remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
+  else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
+    target.remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
+  else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
+    target.remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
+  if (target.remain != nullptr) return target;
+  if (target.port) {
+    target.question = PortQuestion(device, value);
+    return target;
+  }
+  bool allMixed = true;
+  if (value == "mixed") {
+    Core::DeviceFinder ports(device);
+    ports.AddCriterion(Core::Attribute(kType, kPort));
+    Core::DeviceFinder::DeviceList found;
+    ports.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (auto it = found.begin(); it != found.end() && allMixed; ++it) allMixed = Is(*it, kPortMode, kPortModeMixed);
+  }
+  const std::string controllerMode = CMFacade::TranslateParameterValue(kControllerMode, value);
+  target.noReboot = device->GetValueFor(kControllerMode) == controllerMode && allMixed;
+  if (!target.noReboot) target.question = kRebootQuestion;
+  return target;
+}
+
 void ModifyPortMode(StorageUTILS& utils, bool forced) {
   const std::string value = TakeParameterValue(utils.m_parameters, "portmode", "");
   CLIPrinter& printer = utils.m_printer;
   CMFacade facade(printer);
   const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
   std::vector<PortTarget> targets;
+  for (const auto& selected : utils.m_selectedDevices)
+    if (selected.first) targets.push_back(ExaminePortTarget(facade, selected.first, value, mode));
 
-  // Every target is checked before anything is asked or changed: a wrong
-  // target or value refuses the whole command, so none is left half done.
-  for (const auto& selected : utils.m_selectedDevices) {
-    const DeviceHandle& device = selected.first;
-    const bool port = facade.IsDeviceOfType(device, kPort);
-    if (!port && !facade.IsDeviceOfType(device, kController)) {
+  // One question for the whole command, before the first change: the
+  // first that any target up to the first refused one needs. Asked only
+  // for the first target, "portmode=hba" on port 1I (in HBA mode already)
+  // and port 2I (in RAID mode) would turn 2I to HBA mode unwarned, its
+  // drives' data out of reach of RAID mode.
+  bool failed = false;
+  const char* question = nullptr;
+  for (const PortTarget& target : targets) {
+    if (target.wrongKind || target.refused) break;
+    if (question == nullptr && !target.unsupported) question = target.question;
+  }
+  if (question != nullptr && !forced) ConfirmUnlessForced(failed, forced, question);
+
+  // Then each target in turn: its error, its line, its change. An error
+  // stops the changes of that and every later target; their "will remain"
+  // lines are still printed.
+  bool asked = false;
+  std::vector<DeviceHandle> controllers;
+  // The targets changed, and those an error kept from their change: told
+  // by name when the command stops midway.
+  std::vector<std::string> done;
+  std::vector<std::string> left;
+  const ChangeNames names = ChangeNames::OfTree(GetTargetRoot());
+  for (const PortTarget& target : targets) {
+    const std::string id = target.device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (target.wrongKind) {
       CError::PrintError(printer, "The specified target must be a controller or a controller port.", "", 1);
-      return;
-    }
-    // A target that cannot take the change is reported and the others are
-    // still changed.
-    if (!device->HasOperation(kSetPortMode)) {
-      CError::PrintOperationNotSupported(printer, device, kSetPortMode);
+      failed = true;
       continue;
     }
-    const OperationHandle operation = device->GetOperation(kSetPortMode);
-    if (!operation) continue;
-    Core::CapabilityFinder finder(operation->pCapabilities(device));
-    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, kPortMode));
-    const Common::shared_ptr<Core::Capability> parameter = finder.FindFirst();
-    if (parameter) {
-      Core::CapabilityFinder offered(parameter);
-      offered.AddCriterion(Core::Attribute(kPortMode, mode));
-      if (!offered.FindFirst()) {
-        const std::string options = CMFacade::FormatOperationParameterOptions(device, operation, kPortMode);
-        if (value == "?")
-          printer.PrintLine(options);
-        else
-          CError::PrintError(printer, "Invalid parameters. portmode", options, 1);
-        return;
-      }
+    if (target.unsupported) {
+      // Reported, and the next target is still handled.
+      if (!failed) CError::PrintOperationNotSupported(printer, target.device, kSetPortMode);
+      left.push_back(id);
+      continue;
     }
-    PortTarget target{device, operation, port, nullptr};
-    // The device's own port mode is tested first, for a controller
-    // target too.
-    const char* remain = nullptr;
-    if (value == "hba" && Is(device, kPortMode, kPortModeHba))
-      remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
-    else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
-      remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
-    else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
-      remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
-    // A port already in the mode is still sent the change.
-    if (remain != nullptr) {
-      printer.PrintLine("Port " + device->GetValueFor(kPortName) + ": " + remain);
-    } else if (port) {
-      target.question = PortQuestion(device, value);
-    } else {
-      bool allMixed = true;
-      if (value == "mixed") {
-        Core::DeviceFinder ports(device);
-        ports.AddCriterion(Core::Attribute(kType, kPort));
-        Core::DeviceFinder::DeviceList found;
-        ports.Find(found, Core::DeviceFinder::kDepthFirst);
-        for (auto it = found.begin(); it != found.end() && allMixed; ++it)
-          allMixed = Is(*it, kPortMode, kPortModeMixed);
-      }
-      const std::string controllerMode = CMFacade::TranslateParameterValue(kControllerMode, value);
-      if (device->GetValueFor(kControllerMode) == controllerMode && allMixed)
-        printer.PrintLine("No reboot is required for changes to take effect.");
+    if (target.refused && !failed) {
+      if (value == "?")
+        printer.PrintLine(target.options);
       else
-        target.question = kRebootQuestion;
+        CError::PrintError(printer, "Invalid parameters. portmode", target.options, 1);
+      failed = true;
     }
-    targets.push_back(target);
-  }
-  if (targets.empty()) return;
-
-  // One question for the whole command: the first that any target needs.
-  // Asked only for the first target, "portmode=hba" on port 1I (in HBA
-  // mode already) and port 2I (in RAID mode) would turn 2I to HBA mode
-  // unwarned, its drives' data out of reach of RAID mode.
-  const char* question = nullptr;
-  for (const PortTarget& target : targets)
-    if (question == nullptr) question = target.question;
-  if (question != nullptr && !forced) {
-    bool declined = false;
-    ConfirmUnlessForced(declined, forced, question);
-    if (declined) return;
-  }
-
-  std::vector<DeviceHandle> controllers;
-  for (const PortTarget& target : targets) {
+    if (target.remain != nullptr)
+      printer.PrintLine("Port " + target.device->GetValueFor(kPortName) + ": " + target.remain);
+    else if (!asked && target.noReboot)
+      printer.PrintLine("No reboot is required for changes to take effect.");
+    asked = true;
+    if (failed) {
+      left.push_back(id);
+      continue;
+    }
+    // A port already in the mode is still sent the change.
     SetExplicitArgument(target.operation, kPortMode, Core::AttributeValue(mode));
     printer.PrintLine(target.port ? "Setting port " + target.device->GetValueFor(kPortName) + " to portmode=" + value
                                   : "Setting all ports to portmode=" + value);
     const DeviceHandle controller = GetControllerOfDevice(target.device);
-    if (PerformFailed(utils, target.device, target.operation)) break;
+    if (PerformFailed(utils, target.device, target.operation)) {
+      failed = true;
+      left.push_back(id);
+      continue;
+    }
+    done.push_back(id);
     bool known = false;
     for (const DeviceHandle& c : controllers) known = known || c.get() == controller.get();
     if (controller && !known) controllers.push_back(controller);
   }
+  if (!done.empty() && !left.empty()) CError::PrintError(printer, names.Tell(done, left, "changed"), "", 1);
   // Read again once every change is made: reading replaces the ports.
   for (const DeviceHandle& controller : controllers) controller->Refresh();
 }

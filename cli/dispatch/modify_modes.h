@@ -12,7 +12,10 @@
 // once unless "forced" is given. Keywords that act on one device refuse a
 // target that selects several. A change the controller refuses is
 // reported with a non-zero exit, and the device is read again after a
-// change, so that the next command sees it.
+// change, so that the next command sees it. "portmode" asks its one
+// question first, then handles each target in turn (its error, its "will
+// remain" line, its change), stopping the changes at the first error and
+// naming what was changed and what not.
 #ifndef QMVLK_CLI_DISPATCH_MODIFY_MODES_H_
 #define QMVLK_CLI_DISPATCH_MODIFY_MODES_H_
 

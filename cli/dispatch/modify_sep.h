@@ -2,13 +2,11 @@
 // "configurationmode" (0 to 7, the mode the SEP saves for its next power
 // cycle) and "sepzoning" (on or off).
 //
-// The leftover and target checks come first: a command they refuse reads
-// nothing, sends nothing and re-reads nothing. Each selected SEP then has
-// its modes read, so that "?" marks the value in force, and gets the
-// change or the reason it cannot have it; one SEP's refusal does not stop
-// the others, and the exit code tells that one failed. A SEP that took
-// the change is read again, so that the next command shows it. Zoning on a
-// SEP saved in a mode other than 0 or 2 is refused, naming that mode.
+// Both are the single-parameter change: the leftover and target checks,
+// then the change on each selected SEP in turn, stopping at the first that
+// fails and naming those left as they were. A query alone reads the SEPs'
+// settings first, so that "?" marks the value in force. After "sepzoning",
+// whatever it came to, the first target is read anew.
 #ifndef QMVLK_CLI_DISPATCH_MODIFY_SEP_H_
 #define QMVLK_CLI_DISPATCH_MODIFY_SEP_H_
 

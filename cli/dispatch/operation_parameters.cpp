@@ -145,12 +145,16 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
   // when the command stops midway over several devices.
   std::vector<std::string> done;
   std::vector<std::string> left;
+  // Set when a device's error stopped the loop before later devices.
+  bool stopped = false;
+  const bool clean = CError::GetErrorCode() == 0;
   const ChangeNames names = ChangeNames::OfTree(GetTargetRoot());
   for (const auto& selected : m_selectedDevices) {
     const DeviceHandle& device = selected.first;
     if (!device) continue;
     const std::string id = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
     if (CError::GetErrorCode() != 0) {
+      stopped = stopped || clean;
       left.push_back(id);
       continue;
     }
@@ -179,7 +183,9 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
     PerformAndCheck(device, operation, changes);
     (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }
-  if (!done.empty() && !left.empty()) CError::PrintError(m_printer, names.Tell(done, left, "changed"), "", 1);
+  // Each outcome is said: also where the first device failed and the
+  // loop stopped before the others, none of which was changed.
+  if (!left.empty() && (!done.empty() || stopped)) CError::PrintError(m_printer, names.Tell(done, left, "changed"), "", 1);
 }
 
 void StorageUTILS::PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,

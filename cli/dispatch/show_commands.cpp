@@ -17,6 +17,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/show/read_failure_report.h"
 #include "cli/show/show_op.h"
+#include "cli/show/show_text.h"
 #include "cli/show/status_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -303,36 +304,59 @@ bool StorageCLI::ShowConfig(bool detail) {
 
 void StorageCLI::DiscoverExpandersAndSEPs(Core::PassMemo& listing, const Handle& controller, const std::string& type,
                                           DeviceList& devices) {
-  // The enclosure processors and expanders were discovered with the
-  // controller when the command started; "show" discovers nothing again.
   if (!controller) return;
   namespace Drive = Interface::StorageMod::PhysicalDrive;
   namespace Array = Interface::StorageMod::Array;
-  if (type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) {
-    const DeviceList& found = listing.DevicesOfType(controller, type);
-    for (auto it = found.begin(); it != found.end(); ++it) devices.push_back(*it);
+  namespace Enclosure = Interface::StorageMod::StorageEnclosure;
+  const bool seps = type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP;
+  if (seps || type == Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
+    // Each storage enclosure, then the controller itself, runs
+    // "OPERATION_DISCOVER_SEPS" (or "OPERATION_DISCOVER_EXPANDERS") afresh;
+    // what a discovery comes to is not looked at: the listing holds the
+    // devices that exist.
+    const char* discover = seps ? Enclosure::OPERATION_DISCOVER_SEPS : Enclosure::OPERATION_DISCOVER_EXPANDERS;
+    const DeviceList enclosures = listing.DevicesOfType(controller, Enclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+    for (const Handle& enclosure : enclosures) ShowText::PerformIfOffered(enclosure, discover);
+    ShowText::PerformIfOffered(controller, discover);
+    // The discoveries changed the tree the memo filed: it is searched anew.
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type));
+    DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (const Handle& device : found) devices.push_back(device);
     return;
   }
-  // The drives of the arrays, each under every array it serves (a shared
-  // spare more than once), then the drives that belong to no array.
-  const DeviceList& found = listing.DevicesOfType(controller, Array::ATTR_VALUE_TYPE_ARRAY);
-  for (auto array = found.begin(); array != found.end(); ++array) {
-    for (const char* name : {Array::ASSOCIATION_DATA_DRIVE, Array::ASSOCIATION_SPARE_DRIVE}) {
-      const Common::shared_ptr<Core::DeviceAssociation> members = (*array)->GetAssociation(name);
-      if (!members) continue;
-      for (auto it = members->Begin(); it != members->End(); ++it) {
-        if (IsOfType(*it, type.c_str())) devices.push_back(*it);
-      }
-    }
-  }
   const DeviceList& all = listing.DevicesOfType(controller, type);
-  for (auto it = all.begin(); it != all.end(); ++it) {
-    const std::string driveType = (*it)->GetValueFor(Drive::ATTR_NAME_DRIVE_TYPE);
-    if (driveType == Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||
-        driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING) {
-      devices.push_back(*it);
+  if (type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {
+    for (const Handle& device : all) {
+      // A 4K-sector spare is listed after its array; listed among the
+      // drives too, the same spare would show twice, once under no array.
+      if (type == Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN && device->HasAssociation(Drive::ASSOCIATION_SPARE_DRIVE))
+        continue;
+      devices.push_back(device);
+      // Each array is followed at once by its spares.
+      if (type != Array::ATTR_VALUE_TYPE_ARRAY) continue;
+      const Common::shared_ptr<Core::DeviceAssociation> spares = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+      if (!spares) continue;
+      for (auto spare = spares->Begin(); spare != spares->End(); ++spare) devices.push_back(*spare);
     }
+    return;
   }
+  // Of physical drives: the unassigned and HBA-mode drives, then the
+  // drives an array is being moved or grown onto, then the data drives of
+  // arrays. A spare is listed after its array, not here.
+  DeviceList transient;
+  DeviceList data;
+  for (const Handle& drive : all) {
+    const std::string driveType = drive->GetValueFor(Drive::ATTR_NAME_DRIVE_TYPE);
+    if (driveType == Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||
+        driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING)
+      devices.push_back(drive);
+    if (drive->HasAssociation(Array::ASSOCIATION_TRANSIENT_DATA_DRIVE)) transient.push_back(drive);
+    if (drive->HasAssociation(Drive::ASSOCIATION_DATA_DRIVE)) data.push_back(drive);
+  }
+  for (const Handle& drive : transient) devices.push_back(drive);
+  for (const Handle& drive : data) devices.push_back(drive);
 }
 
 void StorageCLI::ShowErasePattern(bool detail) {

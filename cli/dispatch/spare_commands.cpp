@@ -232,11 +232,10 @@ bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std
     CError::PrintOperationNotSupported(printer, array, kManageSpares);
     return false;
   }
-  // The operation reads its arguments by name: the ids set before the
-  // mode give the controller the same spare set and type.
+  // The spare type first, then one id per spare in list order.
+  if (!mode.empty()) SetExplicitArgument(operation, kRebuildMode, mode);
   for (const std::string& id : ids)
     SetExplicitArgument(operation, kUniqueId, id);
-  if (!mode.empty()) SetExplicitArgument(operation, kRebuildMode, mode);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();

@@ -142,8 +142,10 @@ class StorageCLI {
   // "show pdctrlinfo".
   void ShowPhysicalDriveControllerInfo();
   // Appends to devices those of the given type that belong to controller:
-  // of physical drives, the members of its arrays (a spare once per array
-  // it serves) and its unassigned and HBA-mode drives. listing files the
+  // each array followed by its spares (a spare once per array it serves);
+  // of physical drives, the unassigned and HBA-mode ones, then the
+  // transient and the data drives of arrays; SEPs and expanders once the
+  // enclosures and the controller have discovered them. listing files the
   // controller's devices by type, walking its subtree once for all types.
   void DiscoverExpandersAndSEPs(Core::PassMemo& listing, const Common::shared_ptr<Core::Device>& controller,
                                 const std::string& type, DeviceList& devices);

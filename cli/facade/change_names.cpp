@@ -599,6 +599,9 @@ std::string ChangeNames::Tell(const std::vector<std::string>& changedIds, const 
   for (const std::string& id : unchangedIds) unchanged.push_back(NameOf(id));
   std::vector<std::string> parts;
   if (!changed.empty()) parts.push_back(WereDone(changed, done));
+  // Nothing changed: the devices left as they were are named alone.
+  if (parts.empty() && !unchanged.empty())
+    return ListOfNames(unchanged) + (unchanged.size() == 1 ? " was left as it was." : " were left as they were.");
   return Sentences(parts, unchanged);
 }
 

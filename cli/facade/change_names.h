@@ -46,7 +46,7 @@ class ChangeNames {
 
   // The same sentence for the ids of a command that changed devices one
   // by one: "logicaldrive 2 was changed; logicaldrive 1 was left as it
-  // was."
+  // was."; with nothing changed, only the devices left as they were.
   std::string Tell(const std::vector<std::string>& changedIds, const std::vector<std::string>& unchangedIds,
                    const std::string& done) const;
 

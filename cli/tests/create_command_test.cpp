@@ -332,6 +332,19 @@ TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
   EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:11\n")) << output;
 }
 
+// The controller refuses the create: the command says so and exits 1
+// rather than end quietly in exit 0 with no array made.
+TEST_F(CreateCommandTest, ARefusedArrayR0IsToldNotPassedOverAsDone) {
+  UseTopology("create-lab.json", [](json& t) {
+    t["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
+  });
+  const std::string before = Arrays().dump();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=arrayr0 drives=1I:1:1", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Error: This command did not complete properly.")) << output;
+  EXPECT_EQ(before, Arrays().dump()) << output;
+}
+
 TEST_F(CreateCommandTest, TypeMustComeFirst) {
   UseTopology("single-controller.json");
   const std::string before = Text();

@@ -260,6 +260,24 @@ TEST_F(ModifyModesTest, APortAlreadyInTheModeDoesNotExcuseTheNextFromTheQuestion
   EXPECT_NE(output.find("Setting port 1I to portmode=raid", remain), std::string::npos) << output;
 }
 
+// Each port is handled in turn: its "will remain" line, then its change,
+// before the next port's line.
+TEST_F(ModifyModesTest, EachPortSaysItsLineThenGetsItsChangeInTurn) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
+  EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
+  std::size_t at = 0;
+  for (const char* port : {"1I", "2I", "3I", "4I"}) {
+    const std::string remain =
+        std::string("Port ") + port + ": The port will remain in RAID mode. No reboot is requried for the change to take effect.";
+    const std::string setting = std::string("Setting port ") + port + " to portmode=raid";
+    const std::size_t line = qmvlk_test::Unwrapped(output).find(remain, at);
+    ASSERT_NE(line, std::string::npos) << port << "\n" << output;
+    at = qmvlk_test::Unwrapped(output).find(setting, line);
+    ASSERT_NE(at, std::string::npos) << port << "\n" << output;
+  }
+}
+
 // A port already in the mode asked for, nothing pending: its "will remain"
 // line, no question, and the change is still sent; the controller keeps
 // nothing new.
@@ -316,8 +334,16 @@ TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
             1)
       << output;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Reason: Port is dual domain")) << output;
-  for (const char* name : {"1I", "2I", "3I"})
-    EXPECT_NE(output.find(std::string("Setting port ") + name + " to portmode=mixed"), std::string::npos) << output;
+  // In turn: the three changes, then the port that cannot take one, then
+  // what was changed and what not.
+  std::size_t at = 0;
+  for (const char* name : {"1I", "2I", "3I"}) {
+    at = output.find(std::string("Setting port ") + name + " to portmode=mixed", at);
+    EXPECT_NE(at, std::string::npos) << name << output;
+  }
+  const std::string unwrapped = qmvlk_test::Unwrapped(output);
+  EXPECT_LT(unwrapped.find("Setting port 3I"), unwrapped.find("Reason: Port is dual domain")) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, " was left as it was.")) << output;
   EXPECT_EQ(output.find("Setting port 4I"), std::string::npos) << output;
   std::size_t writes = 0;
   for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))

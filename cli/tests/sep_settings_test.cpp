@@ -82,25 +82,68 @@ class SepSettingsTest : public ::testing::Test {
   std::string m_log;
 };
 
-TEST_F(SepSettingsTest, ConfigurationModeIsSavedByEverySepThatKeepsOneAndShowsOnTheNextRun) {
-  Write(m_original);
-  std::string output;
-  // The SEP at 1.98 cannot: its error (with the reason) does not keep the
-  // others from the change, and the exit code tells of it.
-  EXPECT_EQ(Run("ctrl slot=0 sep all modify configurationmode=5", output), 1) << output;
-  EXPECT_NE(output.find("Error: This operation is not supported"), std::string::npos) << output;
-  EXPECT_NE(output.find("Reason: "), std::string::npos) << output;
-  EXPECT_EQ(Count(kModeFiveWrite), 3) << output;
-  EXPECT_FALSE(Sep(0).contains("configurationMode"));
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(Sep(k)["configurationMode"], 5) << k;
+// The SEPs are changed in turn and the command stops at the first that
+// cannot take the change: its error (with the reason) is told, and so is
+// every SEP by whether it was changed. Revisions set per enclosure: 1.98
+// keeps no mode.
+TEST_F(SepSettingsTest, ConfigurationModeStopsAtTheFirstSepThatCannotKeepOneNamingEachSep) {
+  const std::string sep = "Enclosure SEP (Vendor ID CORVEX, Model Corvex EP 12G";
+  const struct {
+    std::vector<std::string> revisions;
+    int status;
+    long writes;
+    std::vector<bool> saved;
+    std::string told;
+  } cases[] = {
+      {{"1.98", "2.00", "3.09", "3.10"},
+       1,
+       0,
+       {false, false, false, false},
+       " 15872, " + sep + ") 15873, " + sep + "X) 15874 and " + sep + "X) 15875 were left as they were."},
+      {{"2.00", "1.98", "3.09", "3.10"},
+       1,
+       1,
+       {true, false, false, false},
+       " 15872 was changed; " + sep + ") 15873, " + sep + "X) 15874 and " + sep + "X) 15875 were left as they were."},
+      {{"2.00", "2.00", "3.09", "3.10"}, 0, 4, {true, true, true, true}, ""},
+  };
+  for (const auto& c : cases) {
+    json topology = m_original;
+    for (int k = 0; k < 4; ++k) topology["controllers"][0]["enclosures"][k]["sep"]["revision"] = c.revisions[k];
+    Write(topology);
+    std::string output;
+    EXPECT_EQ(Run("ctrl slot=0 sep all modify configurationmode=5", output), c.status) << output;
+    // Printed wrapped at the terminal's width: compared as one line.
+    std::string joined;
+    for (std::size_t at = 0; at < output.size(); ++at) {
+      if (output[at] == '\n') {
+        while (at + 1 < output.size() && output[at + 1] == ' ') ++at;
+        if (!joined.empty() && joined.back() != ' ') joined += ' ';
+        continue;
+      }
+      joined += output[at];
+    }
+    EXPECT_EQ(c.status == 0, joined.find("Error:") == std::string::npos) << output;
+    if (c.status != 0) {
+      EXPECT_NE(joined.find("Error: This operation is not supported"), std::string::npos) << output;
+      EXPECT_NE(joined.find("Reason: "), std::string::npos) << output;
+      EXPECT_NE(joined.find(c.told), std::string::npos) << c.told << "\n" << joined;
+    }
+    EXPECT_EQ(Count(kModeFiveWrite), c.writes) << output;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(Sep(k).contains("configurationMode") && Sep(k)["configurationMode"] == 5, c.saved[k]) << k;
+  }
 
-  EXPECT_EQ(Run("ctrl slot=0 sep all modify configurationmode=?", output), 1) << output;
+  // Every SEP keeps mode 5 now: a query reads the saved modes first and
+  // marks each, a run later; it writes nothing and is no error.
+  std::string output;
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify configurationmode=?", output), 0) << output;
   EXPECT_EQ(SepWrites(), 0);
   std::size_t marked = 0;
   for (std::size_t at = output.find("5 (current value)"); at != std::string::npos;
        at = output.find("5 (current value)", at + 1))
     ++marked;
-  EXPECT_EQ(marked, 3u) << output;
+  EXPECT_EQ(marked, 4u) << output;
   EXPECT_NE(output.find("0 (default value)"), std::string::npos) << output;
 
   EXPECT_EQ(Run("ctrl slot=0 sep all show detail", output), 0) << output;
@@ -108,37 +151,44 @@ TEST_F(SepSettingsTest, ConfigurationModeIsSavedByEverySepThatKeepsOneAndShowsOn
   for (std::size_t at = output.find("Saved Configuration Mode: 5"); at != std::string::npos;
        at = output.find("Saved Configuration Mode: 5", at + 1))
     ++marked;
-  EXPECT_EQ(marked, 3u) << output;
+  EXPECT_EQ(marked, 4u) << output;
 }
 
 TEST_F(SepSettingsTest, ZoningIsSetOnlyWhereTheSepZonesAndReadsBack) {
   Write(m_original);
   std::string output;
+  // The first SEP does not zone: the command stops there, nothing sent.
   EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=on", output), 1) << output;
+  EXPECT_NE(output.find("were left as they were."), std::string::npos) << output;
+  EXPECT_EQ(SepWrites(), 0) << output;
+  for (int k = 0; k < 4; ++k) EXPECT_FALSE(Sep(k).contains("zoning") && Sep(k)["zoning"] == true) << k;
+
+  EXPECT_EQ(Run("ctrl slot=0 sep 15875 modify sepzoning=on", output), 0) << output;
   EXPECT_EQ(Count(kZoningOnWrite), 1) << output;
   EXPECT_EQ(Sep(3)["configurationMode"], 2);
   EXPECT_EQ(Sep(3)["zoning"], true);
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(Sep(k).contains("zoning")) << k;
 
-  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=?", output), 1) << output;
+  // A later run's query reads the zoning before it marks it.
+  EXPECT_EQ(Run("ctrl slot=0 sep 15875 modify sepzoning=?", output), 0) << output;
   EXPECT_NE(output.find("on (current value)"), std::string::npos) << output;
+  EXPECT_EQ(SepWrites(), 0);
 }
 
 // Zoning off writes mode 0: over any other saved mode, which already reads
-// as zoning off, it would silently replace that mode, so it is refused,
-// naming the mode, and nothing is written. Zoning on writes mode 2 over
-// it.
-TEST_F(SepSettingsTest, ZoningOffOverAnotherModeIsRefusedNamingItZoningOnWritesModeTwo) {
+// as zoning off, it would silently replace that mode, so the SEP refuses
+// it and nothing is written. Zoning on writes mode 2 over it.
+TEST_F(SepSettingsTest, ZoningOffOverAnotherModeIsRefusedZoningOnWritesModeTwo) {
   json topology = m_original;
   topology["controllers"][0]["enclosures"][3]["sep"]["configurationMode"] = 5;
   Write(topology);
   std::string output;
-  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=off", output), 1) << output;
-  EXPECT_NE(output.find("configuration mode 5"), std::string::npos) << output;
+  EXPECT_EQ(Run("ctrl slot=0 sep 15875 modify sepzoning=off", output), 1) << output;
+  EXPECT_NE(output.find("Error: This command did not complete properly."), std::string::npos) << output;
   EXPECT_EQ(SepWrites(), 0);
   EXPECT_EQ(Sep(3)["configurationMode"], 5);
 
-  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=on", output), 1) << output;
+  EXPECT_EQ(Run("ctrl slot=0 sep 15875 modify sepzoning=on", output), 0) << output;
   EXPECT_EQ(Count(kZoningOnWrite), 1) << output;
   EXPECT_EQ(Sep(3)["configurationMode"], 2);
 }
