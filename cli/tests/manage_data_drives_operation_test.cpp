@@ -624,6 +624,17 @@ TEST_F(TransformationFiltersTest, EachChangeIsToldWhatKeepsItFromTheArray) {
        "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES"},
       {"B may be replaced by its four SATA drives", "B", Make<AllowReplaceArrayFilter>(), kNoChange, ""},
       {"C's six drives find four SATA drives", "C", Make<AllowReplaceArrayFilter>(), kNoChange, kNoDrives},
+      {"A's three drives find two SATA and two SATA SSD drives", "A", Make<AllowReplaceArrayFilter>(),
+       [](const Handle& controller, const Handle&) {
+         int left = 2;
+         for (const Handle& drive : FindPhysicalDrives(controller))
+           if (left > 0 && drive->HasAttributeAndIs("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA")) {
+             SetValue(drive, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD");
+             --left;
+           }
+       },
+       kNoDrives},
+      {"A's three drives find four SATA drives", "A", Make<AllowReplaceArrayFilter>(), kNoChange, ""},
       {"B's RAID 5 is not mirrored", "B", Make<AllowMirrorArrayFilter>(), kNoChange,
        "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0"},
       {"E may be mirrored", "E", Make<AllowMirrorArrayFilter>(), kNoChange, ""},

@@ -17,6 +17,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/device_finder.h"
 #include "operations/config/array_drive_change.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/config/mirror_change_names.h"
 #include "operations/config/split_mirror_halves.h"
 #include "operations/config/virtual_array.h"
@@ -122,10 +123,7 @@ CapHandle StringClass() {
 
 bool SkippedStatus(const Core::Device& drive, bool predictiveRebuild) {
   const std::string status = drive.GetValueFor(Ret::ATTR_NAME_STATUS);
-  for (const char* refused :
-       {Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS,
-        PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED})
-    if (status == refused) return true;
+  if (IsDriveStatusRuledOut(status, DriveUse::kTransformationCandidate)) return true;
   return predictiveRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
 }
 
