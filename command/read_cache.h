@@ -54,7 +54,8 @@ struct _SCSI_KEY {
 // into, its statuses, and the bytes of both buffers packed without their
 // zeros (command/zero_runs.h), the data's first, dataSize bytes long. The
 // answers are mostly structures padded with zeros, and many are kept, one
-// or more per drive; the zeros read back as they were.
+// or more per drive; the zeros read back as they were. One record serves
+// as both _BMIC_READ_CACHE and _SCSI_READ_CACHE.
 struct _KEPT_ANSWER {
   std::uint32_t length = 0;
   std::uint32_t senseLength = 0;
@@ -91,8 +92,8 @@ struct ScsiQuestionHash {
 
 // The answers kept for one device of a controller.
 struct _DEVICE_ANSWERS {
-  std::unordered_map<BmicQuestion, _KEPT_ANSWER, BmicQuestionHash> bmic;
-  std::unordered_map<ScsiQuestion, _KEPT_ANSWER, ScsiQuestionHash> scsi;
+  std::unordered_map<BmicQuestion, _KEPT_ANSWER, BmicQuestionHash> bmic;  // bmicResults, for this device
+  std::unordered_map<ScsiQuestion, _KEPT_ANSWER, ScsiQuestionHash> scsi;  // scsiResults, for this device
 };
 
 }  // namespace Interface::CommandMod

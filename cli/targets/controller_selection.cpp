@@ -12,6 +12,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/keyword_tables.h"
+#include "cli/targets/controller_warnings.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
 #include "common/open_file_holders.h"
@@ -89,6 +90,36 @@ bool CTarget::ShowsConfigDetail() const {
 }
 
 size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
+  // Reads a selected controller and what lies behind it afresh.
+  const auto refresh = [this](TargetEntry& entry) {
+    // For a command that only reads, what the start-up read just before
+    // it is current: the re-enumeration takes it from the cache instead
+    // of reading it again. A changing command reads afresh what it will
+    // change.
+    if (m_lockMode || !VLKSCL_PRIVATE::_gTreeReadForCommand) VLKCOMMON::FlushDeviceCache(entry.first);
+    VLKCOMMON::DeferredReenumeratePredicate predicate;
+    entry.first->Reenumerate(predicate);
+    // Read during this command: the handlers need not read it again.
+    entry.second = true;
+  };
+  // The member drives that a controller's unsupported-configuration
+  // report lists are read by its re-enumeration; in a run's first command
+  // the tree holds no drive before it, so "ctrl slot=0 show" on a
+  // controller with two member drives said its configuration was
+  // unsupported and named none of the drives whose data a change would
+  // lose. Where every found controller passes its checks (so each is
+  // selected and re-enumerated), each is re-enumerated just before its
+  // checks instead of after them all: the same controller commands in the
+  // same order, the same paragraphs, now with the drives. A lock held
+  // elsewhere or an earlier error re-enumerates nothing, as before.
+  bool readFirst = reenumerate && gRefreshControllers && CError::m_nErrorCode == 0;
+  for (auto it = found.begin(); readFirst && it != found.end(); ++it)
+    readFirst = *it && !IsLockedElsewhere(*it) && !IsRefusedByControllerChecks(*it);
+  if (readFirst) {
+    for (TargetEntry& entry : m_selection)
+      if (entry.first) refresh(entry);
+  }
+
   for (auto it = found.begin(); it != found.end(); ++it) {
     const Common::shared_ptr<Core::Device>& c = *it;
     if (IsLockedElsewhere(c)) {
@@ -97,6 +128,8 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
       CError::PrintError(m_printer, message, LockFileDetail(c), 1);
       continue;
     }
+    TargetEntry read(c, false);
+    if (readFirst) refresh(read);
     bool refused = false;
     if (!CheckControllerFirmware(c)) {
       m_firmwareBlocked = refused = true;
@@ -108,10 +141,10 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
     if (!refused) {
       WarnSurfaceAnalysisFirmware(c);
       WarnRaid5WithoutCache(c);
-      m_selection.emplace_back(c, false);
+      m_selection.push_back(read);
     } else if (m_readOnly && !m_lockMode && ShowsConfigDetail()) {
       // Only shown, never changed: its configuration may still be listed.
-      m_selection.emplace_back(c, false);
+      m_selection.push_back(read);
     } else {
       m_controllerRefused = true;
     }
@@ -120,17 +153,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   DeviceList kept;
   for (TargetEntry& entry : m_selection) {
     if (CError::m_nErrorCode != 0) break;
-    if (reenumerate && entry.first && gRefreshControllers) {
-      // For a command that only reads, what the start-up read just before
-      // it is current: the re-enumeration takes it from the cache instead
-      // of reading it again. A changing command reads afresh what it will
-      // change.
-      if (m_lockMode || !VLKSCL_PRIVATE::_gTreeReadForCommand) VLKCOMMON::FlushDeviceCache(entry.first);
-      VLKCOMMON::DeferredReenumeratePredicate predicate;
-      entry.first->Reenumerate(predicate);
-      // Read during this command: the handlers need not read it again.
-      entry.second = true;
-    }
+    if (reenumerate && entry.first && gRefreshControllers && !readFirst) refresh(entry);
     m_resolvedControllers.push_back(entry.first);
     kept.push_back(entry.first);
   }

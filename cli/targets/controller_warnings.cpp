@@ -158,42 +158,9 @@ namespace {
 
 CTarget::RefusedControllerShower gRefusedControllerShower = nullptr;
 
-}  // namespace
-
-void CTarget::SetRefusedControllerShower(RefusedControllerShower shower) { gRefusedControllerShower = shower; }
-
-void CTarget::ShowRefusedController(const Common::shared_ptr<Core::Device>& controller) {
-  // As the plain "show" shows it, before the paragraph that says why.
-  m_printer.PrintLine("");
-  if (gRefusedControllerShower != nullptr) gRefusedControllerShower(m_printer, controller);
-}
-
-bool CTarget::CheckControllerFirmware(const Common::shared_ptr<Core::Device>& c) {
-  ReportUnsupportedConfiguration(m_printer, c, true);
-  if (!StateIs(c, Controller::ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE)) return true;
-  ShowRefusedController(c);
-  m_printer.PrintLine(Paragraph(
-      "FIRMWARE UPGRADE REQUIRED: ",
-      "The firmware running on this controller has a known potential for data loss that can occur while executing a "
-      "surface analysis scan. This controller cannot be configured until the firmware is upgraded to version 2.08 "
-      "or later. The affected models are the Corvex " +
-          DataLossFirmwareModels() + " controllers running firmware version " +
-          Core::SysMod::kDataLossFirmwareVersion + "."));
-  return false;
-}
-
-bool CTarget::CheckApplicationVersion(const Common::shared_ptr<Core::Device>& c) {
-  if (!StateIs(c, Controller::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION)) return true;
-  ShowRefusedController(c);
-  m_printer.PrintLine(Paragraph(
-      "APPLICATION UPGRADE REQUIRED: ",
-      "This controller has been configured with a more recent version of software.\nTo prevent data loss, "
-      "configuration changes to this controller are not allowed.\nPlease upgrade to the latest version to be able "
-      "to continue to configure this controller."));
-  return false;
-}
-
-bool CTarget::CheckCacheStatus(const Common::shared_ptr<Core::Device>& c) {
+// The cache paragraphs of a controller, empty when its cache refuses
+// nothing.
+std::string CacheStatusParagraphs(const Common::shared_ptr<Core::Device>& c) {
   const char kPrefix[] = "CACHE STATUS PROBLEM DETECTED: ";
   std::string text;
   if (StateIs(c, Controller::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM) &&
@@ -215,6 +182,58 @@ bool CTarget::CheckCacheStatus(const Common::shared_ptr<Core::Device>& c) {
                       "Incompatible Cache Module attached to this controller. Access to all storage connected to "
                       "this controller has been disabled. Replace the Cache Module to re-enable all storage.");
   }
+  return text;
+}
+
+bool NeedsFirmwareUpgrade(const Common::shared_ptr<Core::Device>& c) {
+  return StateIs(c, Controller::ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE);
+}
+
+bool NeedsApplicationUpgrade(const Common::shared_ptr<Core::Device>& c) {
+  return StateIs(c, Controller::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
+}
+
+}  // namespace
+
+bool IsRefusedByControllerChecks(const Common::shared_ptr<Core::Device>& c) {
+  return NeedsFirmwareUpgrade(c) || NeedsApplicationUpgrade(c) || !CacheStatusParagraphs(c).empty();
+}
+
+void CTarget::SetRefusedControllerShower(RefusedControllerShower shower) { gRefusedControllerShower = shower; }
+
+void CTarget::ShowRefusedController(const Common::shared_ptr<Core::Device>& controller) {
+  // As the plain "show" shows it, before the paragraph that says why.
+  m_printer.PrintLine("");
+  if (gRefusedControllerShower != nullptr) gRefusedControllerShower(m_printer, controller);
+}
+
+bool CTarget::CheckControllerFirmware(const Common::shared_ptr<Core::Device>& c) {
+  ReportUnsupportedConfiguration(m_printer, c, true);
+  if (!NeedsFirmwareUpgrade(c)) return true;
+  ShowRefusedController(c);
+  m_printer.PrintLine(Paragraph(
+      "FIRMWARE UPGRADE REQUIRED: ",
+      "The firmware running on this controller has a known potential for data loss that can occur while executing a "
+      "surface analysis scan. This controller cannot be configured until the firmware is upgraded to version 2.08 "
+      "or later. The affected models are the Corvex " +
+          DataLossFirmwareModels() + " controllers running firmware version " +
+          Core::SysMod::kDataLossFirmwareVersion + "."));
+  return false;
+}
+
+bool CTarget::CheckApplicationVersion(const Common::shared_ptr<Core::Device>& c) {
+  if (!NeedsApplicationUpgrade(c)) return true;
+  ShowRefusedController(c);
+  m_printer.PrintLine(Paragraph(
+      "APPLICATION UPGRADE REQUIRED: ",
+      "This controller has been configured with a more recent version of software.\nTo prevent data loss, "
+      "configuration changes to this controller are not allowed.\nPlease upgrade to the latest version to be able "
+      "to continue to configure this controller."));
+  return false;
+}
+
+bool CTarget::CheckCacheStatus(const Common::shared_ptr<Core::Device>& c) {
+  const std::string text = CacheStatusParagraphs(c);
   if (text.empty()) return true;
   ShowRefusedController(c);
   m_printer.Print(text);

@@ -14,4 +14,8 @@
 bool ReportUnsupportedConfiguration(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                                     bool printStatus);
 
+// True when the firmware, application or cache check refuses the
+// controller; reads its attributes only and prints nothing.
+bool IsRefusedByControllerChecks(const Common::shared_ptr<Core::Device>& controller);
+
 #endif  // QMVLK_CLI_TARGETS_CONTROLLER_WARNINGS_H_
