@@ -69,7 +69,10 @@ bool SendSCSIRequest(const std::string& address, Cmd::SCSIRequest* request, bool
 }
 
 // An ATA answer is never kept: every read reaches the drive, inside a
-// read-only run too.
+// read-only run too. A changing ATA command (a block erase, say) still
+// empties its controller's kept answers, where a plain forward would leave
+// them: the drive's identify read afterwards would be answered from memory
+// with the drive as it was before the erase.
 bool SendATARequest(const std::string& address, Cmd::ATARequest* request) {
   if (request == nullptr) return false;
   if (request->direction != Cmd::kDirectionIn && !IsAtaStatusQuery(*request))
