@@ -99,14 +99,12 @@ bool JudgesTheWholeTarget(const std::string& word) {
 }
 
 // One run of the command: the selection its handler sees, the device an
-// encryption account handler acts on (empty for the other words), the
-// controller whose heading opens the run (empty for none), and whether the
-// run's messages stand under a controller's heading.
+// encryption account handler acts on (empty for the other words), and the
+// controller whose heading opens the run (empty for none).
 struct TargetRun {
   StorageUTILS::SelectedDevices selection;
   DeviceHandle device;
   DeviceHandle heading;
-  bool underHeading = false;
 };
 
 // The runs of word on selection; perDevice: word acts on one selected
@@ -121,13 +119,13 @@ std::vector<TargetRun> PlanRuns(const std::string& word, const StorageUTILS::Sel
   for (const StorageUTILS::SelectedDevices& share : shares) {
     const DeviceHandle heading = split ? OwnerOf(share.front().first) : DeviceHandle();
     if (!perDevice) {
-      runs.push_back({share, DeviceHandle(), heading, split});
+      runs.push_back({share, DeviceHandle(), heading});
       continue;
     }
     bool first = true;
     for (const auto& entry : share) {
       if (!entry.first) continue;
-      runs.push_back({share, entry.first, first ? heading : DeviceHandle(), split});
+      runs.push_back({share, entry.first, first ? heading : DeviceHandle()});
       first = false;
     }
   }
@@ -183,12 +181,10 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
       m_printer.PrintLine("");
       ShowControllerHeading(run.heading);
     }
-    m_underControllerHeading = run.underHeading;
     m_encryptionTarget = run.device;
     const ControllerRunOutcome outcome(ControllerRunOutcome::Changes(word) ? run.heading : DeviceHandle());
     RunHandler(word);
     outcome.Tell(m_printer, utils.m_errorFlag);
-    m_underControllerHeading = false;
     worst = std::max(worst, CError::GetErrorCode());
   }
   // The controllers a stopped command never reached, each said.

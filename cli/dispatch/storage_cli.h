@@ -194,9 +194,6 @@ class StorageCLI {
   bool m_exitOnError = false;
   bool m_readOnly = false;
   bool m_ownsUtils = false;
-  // Set while RunChangingHandler runs a handler under a controller's
-  // heading: a message need not name that controller again.
-  bool m_underControllerHeading = false;
 };
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_CLI_H_
