@@ -122,7 +122,9 @@ TEST_F(ChangeLeftBehindTest, AClearRefusedPutsTheCachingOfTheCacheLogicalDrivesB
 TEST_F(ChangeLeftBehindTest, ACachePairNotMadeNamesTheCacheRatioItCouldNotPutBack) {
   UseTopology("ssd-caching-lab.json");
   const json before = Saved()["controllers"][0]["information"].value("cache", json::object());
-  SetFaults(0, json::array({Refused("0xC0", 1)}));
+  // The caching drive's accelerator and ld 1's cache are set; the pairing
+  // and the ratio's write-back are refused.
+  SetFaults(0, json::array({Refused("0xC0", 2)}));
   EXPECT_NE(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"));
   EXPECT_NE(std::string::npos, Flat().find("The cache ratio of Corvex C400i in Slot 0 (Embedded) could not be written back"))
       << m_output;

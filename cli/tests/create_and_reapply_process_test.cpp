@@ -190,8 +190,10 @@ TEST_F(CreateAndReapplyProcessTest, ACreateRefusedAtItsLastStepNamesTheDriveItLe
 // The caching setting typed with a create is refused after the drive was
 // made: besides the failure's own block, the error says the drive exists.
 TEST_F(CreateAndReapplyProcessTest, ACachingSettingRefusedAfterTheCreateSaysTheDriveWasMade) {
+  // The new drive's accelerator and the controller's settings sent again
+  // after its first drive are taken; the typed caching setting is refused.
   UseTopology("create-lab.json", [](json& topology) {
-    Slot(topology, 1)["faults"] = json::array({{{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 1}}});
+    Slot(topology, 1)["faults"] = json::array({{{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 2}}});
   });
   const std::size_t before = LogicalDrives(1).size();
   EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 caching=disable")) << m_output;

@@ -799,6 +799,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
         CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY},
+        // Left at 128, a cache of 128-block lines would be made and told done.
+        CachingRefusal{"LineSizeOffTheListIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE},
         // RAID 5 on one drive: no strip size can be found for it.
         CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
     [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });

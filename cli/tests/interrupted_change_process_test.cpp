@@ -236,8 +236,10 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
       {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0x30", 0,
        ": array A and logicaldrive 1 were created.",
        [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
+      // The controller's settings being sent again after its first drive
+      // was read in: the new array and logical drive stay and are named.
       {"create-lab.json", 0, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0", 1,
-       " as it ended: array A and logicaldrive 1 were created.",
+       ": array A and logicaldrive 1 were created.",
        [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
       // A labelled logical drive on an array that was there: only the new
       // logical drive is named, whether the label was taken or not.
@@ -264,15 +266,16 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
        ": array A and logicaldrive 1 were created.",
        [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
       // An SSD cache pairing whose cache ratio was put back, and one taken
-      // whole as the command ended: the new cache array and its logical
-      // drive are named, and so is the volume paired.
+      // whole: the new cache array and its logical
+      // drive are named, and so is the volume paired. The first cache
+      // set is the caching drive's own accelerator.
       {"ssd-caching-lab.json", 0,
-       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 0,
+       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 1,
        ": array C and logicaldrive 3 were created; Corvex C400i in Slot 0 (Embedded) was put back as it was.",
        [](const json& c) { return c["arrays"].size() == 3; }},
       {"ssd-caching-lab.json", 0,
-       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 1,
-       " as it ended: logicaldrive 1 was changed; array C and logicaldrive 3 were created; the cache ratio of Corvex "
+       "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 2,
+       ": logicaldrive 1 was changed; array C and logicaldrive 3 were created; the cache ratio of Corvex "
        "C400i in Slot 0 (Embedded) was changed.",
        [](const json& c) { return c["arrays"].size() == 3; }},
       // Under controller all each controller's devices are told after its

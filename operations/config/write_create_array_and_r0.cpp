@@ -209,6 +209,10 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
     }
     m_ArrayNumbers.resize(made);
     Reread(controller);
+  } else if (made > 0) {
+    // A logical drive after the controller's first comes into the tree
+    // only with a read: the run reads what it made while it still names it.
+    RereadLogical(controller);
   }
   PublishAttribute(result, Core::Attribute(kArraysCreatedCount,
                                            Core::AttributeValue::Of<unsigned int>(static_cast<unsigned int>(made))));

@@ -470,7 +470,11 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     result = failed;
   }
   if (!result.IsSuccess()) {
-    // What was made stays, and is said: the device tree learns it too.
+    // What was made stays and is read into the tree, though a failure
+    // re-reads nothing otherwise: left out, "create type=ld drives=..."
+    // whose accelerator is refused would leave its new array and drive on
+    // the controller (the command's roll-back finds no drive to take off)
+    // and could not name the drive that stays.
     Core::Device::ReenumeratePredicate all;
     parentController->Reenumerate(all);
     return result;
@@ -491,6 +495,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   m_arrayAccelerator = HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) ? GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR)
                                                                      : std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
   result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
+  // A refused settings write is the creation's failure, with the drive
+  // named: ignored, "create type=ld" of the controller's first drive would
+  // end in exit 0 with a setting the controller refused.
+  bool reapplied = true;
   if (firstDrive) {
     // The controller's first logical drive: its settings are sent again,
     // after a fresh read under predictive spare rebuild, and the logical
@@ -499,11 +507,11 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     if (parentController->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                             AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)) {
       parentController->Refresh();
-      ReapplyControllerSettings(parentController, false);
+      reapplied = ReapplyControllerSettings(parentController, false).IsSuccess();
       parentController->Reenumerate(logical);
     } else {
       parentController->Reenumerate(logical);
-      ReapplyControllerSettings(parentController, false);
+      reapplied = ReapplyControllerSettings(parentController, false).IsSuccess();
     }
   }
   if (WriteBusRescanType::IsBusRescanEnabled() && !(firstDrive && WriteBusRescanType::IsDiscoveryRescanEnabled()))
@@ -513,8 +521,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     for (const Volume& volume : m_volumes) made.Set(volume.number);
     AddNewLogicalDrives(array, made);
   }
-  if (controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) &&
-      !ReleaseBootVolumes(controller, array)) {
+  const bool released =
+      !controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) ||
+      ReleaseBootVolumes(controller, array);
+  if (!reapplied || !released) {
     // The volume is made; the boot settings still name a drive it took.
     result = Failure(nullptr);
     result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
