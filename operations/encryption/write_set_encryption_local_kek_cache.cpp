@@ -30,7 +30,7 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetKeyCache = 0x20;
+constexpr std::uint32_t kCapabilitySetKeyCache = 0x20;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_LOCAL_KEK_CACHE
 constexpr std::uint32_t kControlCacheEnabled = 0x1;
 
 char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE;
