@@ -51,6 +51,9 @@ class SetSSDCacheConfigCreate : public SetSSDCacheConfigBase {
  public:
   static constexpr std::uint32_t kCreate = 1;
 
+  // The controller's caching-algorithm codes (bLUCacheCachingAlgorithm).
+  enum eCachingAlgorithm : std::uint8_t { kHashing = 1, kHashing2 = 2, kRegional = 3, kSimple = 4 };
+
   explicit SetSSDCacheConfigCreate(std::uint16_t cacheUnit) : SetSSDCacheConfigBase(kCreate, cacheUnit) {}
 };
 

@@ -126,7 +126,8 @@ DecimalText ScanDecimal(const std::string& text);
 int StringToNumber(const std::string& text);
 
 // Any width: StringToNumber<unsigned long long>(text) for 64 bits;
-// StringToNumber<std::uint32_t> is `Common::ToUInt32`.
+// StringToNumber<std::uint32_t> is `Common::ToUInt32`, and the shared
+// decimal reader `ParseDecimalInteger`.
 template <std::integral T>
 T StringToNumber(const std::string& text) {
   using U = std::make_unsigned_t<T>;

@@ -79,7 +79,7 @@ std::string LockedOutText(const DeviceHandle& controller) {
   if (!seconds.empty()) {
     const float value = static_cast<float>(std::strtod(seconds.c_str(), nullptr));
     text.append("Please wait ")
-        .append(std::to_string(static_cast<int>(std::ceil(value / 60.0f))))
+        .append(std::to_string(static_cast<int>(std::ceil(value / 60.0f))))  // ceilf: the float overload
         .append(" minute(s) to try again.");
   }
   return text;

@@ -667,7 +667,7 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "");
   AddHelpTopic(topics,
                "rescankeys ",
-               "Makes the controller fetch its keys from the key manager again.",
+               "To rescan the keys from the Encryption Server.",
                "controller slot=1 rescankeys",
                "can be any valid controller that supports encryption.",
                "target",

@@ -78,6 +78,10 @@ TEST(HelpCommandTest, SearchesPrintTopicsOrFailWithTheirMessage) {
       {"help xyz", "\n\n" + shortMiss, "", 1},
       {"help xyz abc", "\n\n" + longMiss, "   commonality sets and it appears", 1},
       {"help show xyz", "\n\n" + longMiss, "", 1},
+      {"help rescankeys",
+       "\nThe following documentation pertains to your search:\n\nrescankeys\n"
+       "   To rescan the keys from the Encryption Server. The target can be any valid\n",
+       "   controller slot=1 rescankeys\n", 0},
   };
   for (const auto& c : cases) {
     const Outcome outcome = RunHelp(c.command);

@@ -23,9 +23,11 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 const char* const kNotApplicable = Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
 
 // Role capability bits.
+// ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_CHANGE_REMOVE_BOOT_PASSWORD
 constexpr std::uint32_t kCanSetBootPassword = 0x2000;
+// ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SUSPEND_RESUME_BOOT_PASSWORD
 constexpr std::uint32_t kCanSuspendResumeBootPassword = 0x4000;
-constexpr std::uint32_t kCanRemoveBootPassword = 0x10000;
+constexpr std::uint32_t kCanRemoveBootPassword = 0x10000;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_REMOVE_BOOT_PASSWORD
 
 // Request state codes.
 constexpr int kRemove = 0;

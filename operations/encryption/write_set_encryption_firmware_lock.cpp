@@ -31,7 +31,7 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilityFirmwareLock = 0x80;
+constexpr std::uint32_t kCapabilityFirmwareLock = 0x80;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_FWLOCK
 constexpr int kBootPasswordMinimum = 8;
 
 char const* const kLockOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -30,7 +31,7 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetKeyCache = 0x20;
+constexpr std::uint32_t kCapabilitySetKeyCache = 0x20;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_LOCAL_KEK_CACHE
 constexpr std::uint32_t kControlCacheEnabled = 0x1;
 
 char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE;
@@ -76,18 +77,14 @@ Common::shared_ptr<Core::Capability> RetryClass(const char* name, std::uint16_t 
   return retry;
 }
 
-// The text as a retry setting: decimal digits only, at most a 16-bit
-// number; whether it lies within its limits is the controller's to judge.
-// Empty or mistyped text is refused, never sent as a count of 0 that would leave the key unfetched after a failure;
-// so is a number over 65535, which read as a 16-bit number ("65597") would be sent as another (61).
+// The text as a retry setting, read as a decimal number: leading blanks
+// skipped, an optional sign, the digits up to the first other character
+// ("5abc" is 5). Text without a digit is refused, never sent as a count of 0
+// that would leave the key unfetched after a failure; so is a number no
+// 16-bit field holds, which would be sent as another ("65597" as 61, "-1"
+// as 65535).
 bool ReadRetrySetting(const std::string& text, std::uint16_t& value) {
-  if (text.empty() || text.size() > 5 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const unsigned long number = std::stoul(text);
-  if (number > 0xFFFF) return false;
-  value = static_cast<std::uint16_t>(number);
-  return true;
+  return Common::TryStringToNumber(text, value);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetKeyName = 0x2;
+constexpr std::uint32_t kCapabilitySetKeyName = 0x2;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_IKEK
 constexpr int kLocalKeyNameMinimum = 10;
 constexpr int kRemoteKeyNameMinimum = 1;
 

@@ -46,7 +46,7 @@ using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetMode = 0x10;
+constexpr std::uint32_t kCapabilitySetMode = 0x10;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE
 
 class WriteSetEncryptionModeFilter : public Core::Filter {
  public:

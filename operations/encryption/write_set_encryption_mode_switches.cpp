@@ -38,7 +38,7 @@ using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetMode = 0x10;
+constexpr std::uint32_t kCapabilitySetMode = 0x10;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE
 
 char const* const kEnableName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE;
 char const* const kMixedName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;

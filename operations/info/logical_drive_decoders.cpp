@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "command/ssd_cache_commands.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
@@ -139,10 +140,10 @@ const char* LuCacheStateText(std::uint8_t state) {
 
 const char* CacheAlgorithmText(std::uint8_t algorithm) {
   switch (algorithm) {
-    case 1: return LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING;
-    case 2: return LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING2;
-    case 3: return LD::ATTR_VALUE_CACHE_ALGORITHM_REGIONAL;
-    case 4: return LD::ATTR_VALUE_CACHE_ALGORITHM_SIMPLE;
+    case SetSSDCacheConfigCreate::kHashing: return LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING;
+    case SetSSDCacheConfigCreate::kHashing2: return LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING2;
+    case SetSSDCacheConfigCreate::kRegional: return LD::ATTR_VALUE_CACHE_ALGORITHM_REGIONAL;
+    case SetSSDCacheConfigCreate::kSimple: return LD::ATTR_VALUE_CACHE_ALGORITHM_SIMPLE;
     default: return LD::ATTR_VALUE_CACHE_ALGORITHM_UNKNOWN;
   }
 }

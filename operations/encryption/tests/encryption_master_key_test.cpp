@@ -153,6 +153,7 @@ TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOther
       {"on alone", {{kCacheEnable, kCacheOn}}, 1, 3, 30},
       {"off", {{kCacheEnable, kCacheOff}}, 0, 3, 30},
       {"the count alone", {{kAttempts, "10"}}, 1, 10, 30},
+      {"digits up to the first other character", {{kAttempts, "5abc"}, {kInterval, " +7"}}, 1, 5, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,14 +171,14 @@ TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOther
 
 TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreTheControllersToRefuse) {
   // Slot 2 takes 1 to 10 retries and intervals of 1 to 60: a number out of
-  // them is sent and refused; mistyped text, or a number no 16-bit field
-  // holds, is refused unsent.
+  // them is sent and refused; text without a digit, or a number no 16-bit
+  // field holds, is refused unsent.
   const struct {
     Arguments arguments;
     const char* status;
     std::vector<int> writes;
   } cases[] = {
-      {{{kCacheEnable, kCacheOn}, {kAttempts, "5abc"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "abc"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
       {{{kCacheEnable, kCacheOn}, {kAttempts, ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
       {{{kCacheEnable, kCacheOn}, {kAttempts, "11"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
       {{{kCacheEnable, kCacheOn}, {kAttempts, "-1"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
