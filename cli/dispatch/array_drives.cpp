@@ -385,7 +385,10 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   }
   // A failed move is told, with what it changed, and not tried again as a
   // replacement: the controller refused a move it offered, and a new array
-  // built over the refusal would end in exit 0 after a failed step.
+  // built over the refusal would end in exit 0 after a failed step. Refused
+  // midway ("array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14" with
+  // the second re-layout refused), logicaldrive 2 already lies on those
+  // drives, and a new array made of them would lay over its data.
   names.CheckChangeReturn(m_printer, result, "re-laid");
   Reenumerate(array);
 }

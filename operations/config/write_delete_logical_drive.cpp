@@ -147,6 +147,8 @@ bool WriteDeleteLogicalDrive::Undo() {
   // An array whose last logical drive went offers no creation until it is
   // discovered again: the creation checks what it needs itself.
   WriteCreateLogicalDrive* const remake = new WriteCreateLogicalDrive();
+  // Every block asked for: rounded down to whole cylinders, a 204800000-block
+  // drive would come back smaller and lose the data of its last blocks.
   remake->KeepExactSize();
   const Common::shared_ptr<Core::DeviceOperation> create(remake);
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;

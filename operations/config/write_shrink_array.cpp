@@ -162,7 +162,7 @@ std::uint16_t WriteShrinkArray::GetShrinkMinimumDriveCount(const Handle& drive, 
   return kNoShrink;
 }
 
-bool AreSparesLargeEnough(const Handle& array, const Handle& controller, const PhysicalDriveMap& leaving) {
+bool AreSparesLargeEnoughAfterShrink(const Handle& array, const Handle& controller, const PhysicalDriveMap& leaving) {
   Schema::Array* device = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
   if (device == nullptr || !controller) return true;
   std::uint64_t smallest = kAllOnes;
@@ -335,7 +335,7 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   // Spares too small for the drives that stay leave with the change: the
   // plan is built without them, and they are back when it fails.
   const PhysicalDriveMap spares = array.GetSpareDriveMap();
-  const bool dropSpares = !spares.IsEmpty() && !AreSparesLargeEnough(self, controller, leaving);
+  const bool dropSpares = !spares.IsEmpty() && !AreSparesLargeEnoughAfterShrink(self, controller, leaving);
   if (dropSpares) array.SetSpareDriveMap(PhysicalDriveMap(spares.GetByteCount()));
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
   {
