@@ -19,6 +19,7 @@ Common::shared_ptr<Core::Device> FindBootController();
 
 // Configures the controller of entry 0 of the selection (which the caller
 // has locked). Every refusal prints its error, code 1, nothing changed.
+// (StorageCLI::AutoConfig.)
 void AutoConfigCommand(StorageUTILS& utils, CLIPrinter& printer);
 
 #endif  // QMVLK_CLI_DISPATCH_AUTOCONFIG_COMMAND_H_

@@ -52,6 +52,7 @@ class StorageCLI {
   // Prepares the object and its StorageUTILS for a new command: empties
   // the command text, the words and the parameter list and clears the
   // error flag; the selected devices and the remembered target stay.
+  // (StorageCLI::ResetCommandState.)
   void Reset();
 
   // The top level of one command. reportCommand is set when a diagnostic
