@@ -124,6 +124,8 @@ class CachingLogicalDriveCreator {
   // still holds no logical drive; a failed delete is reported. Left in
   // place, a command whose data drive then cannot be cached would end with
   // a new empty cache array nobody was told of: a change half made, unsaid.
+  // An empty cache array that was there before stays: "array C create
+  // type=ldcache datald=1 raid=?" would delete it, where a query changes nothing.
   void RemoveNewCacheArray();
   // The caching drive numbered number that the controller kept although
   // its pair was not made: the cache array this command built goes again
