@@ -159,6 +159,9 @@ bool ScsiQuestionOf(const Cmd::SCSIRequest& request, ScsiQuestion& question);
 
 // A result worth keeping: delivered, and a success by its statuses (command
 // status 2 and 3 are data underrun and overrun).
+// A failed answer is never kept: kept, a unit attention (CHECK CONDITION,
+// sense key 6) to identify controller (0x11) would be served again to the
+// retry, which would never reach the controller.
 template <typename Request>
 bool IsSuccessfulAnswer(const Request& request) {
   const std::uint16_t status = request.commandStatus;
