@@ -158,6 +158,8 @@ bool CachingLogicalDriveCreator::Run() {
   m_datald = TakeParameterValue(p, "datald", "");
   m_raid = TakeParameterValue(p, "raid", "default");
   m_writePolicy = TakeParameterValue(p, "writepolicy", "default");
+  // "cachealgorithm" is not taken here; being no parameter word, it never
+  // reaches this handler: the command line refuses it as a syntax error.
   if (!m_datald.empty() && m_datald != "?" && !IsDigits(m_datald))
     Fail("Invalid parameters. \"datald=" + m_datald + "\"");
   if (CError::GetErrorCode() == 0)
