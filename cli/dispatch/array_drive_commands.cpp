@@ -137,21 +137,18 @@ struct ExpansionSelection {
   }
 
   // The unassigned drives of the array's interface that are not smaller
-  // than its smallest drive and that the operation offers, as a list of
-  // addresses. Each then goes through the checks and questions a named
-  // drive gets: a drive the OS sees, or boots from, never joins unasked
-  // (taken as found, "array B add drives=allunassigned" beside an
-  // unassigned boot drive the host uses would overwrite it, its data lost,
-  // with no question). A drive the operation does not offer is left out
-  // as it is for a named one.
+  // than its smallest drive, as a list of addresses. Each then goes
+  // through the checks and questions a named drive gets: a drive the OS
+  // sees, or boots from, never joins unasked (taken as found, "array B add
+  // drives=allunassigned" beside an unassigned boot drive the host uses
+  // would overwrite it, its data lost, with no question). A drive the
+  // operation does not offer (one in predictive failure under predictive
+  // spare rebuild) is refused there by name, and the add with it.
   std::string AllUnassigned() const {
-    const bool predictiveRebuild = PredictiveRebuild();
     std::string list;
     for (const DeviceHandle& drive : DeviceListOf(controller)) {
       if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
-          drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest ||
-          (predictiveRebuild && drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) ||
-          !CMFacade::IsCapabilityInstanceAvailable(array, operation, drive->GetValueFor(kUniqueId)))
+          drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest)
         continue;
       if (!list.empty()) list.append(",");
       list.append(GetPhysicalDriveDisplayName(drive, 0, false));

@@ -399,7 +399,6 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   // stops the changes of that and every later target; their "will remain"
   // lines are still printed.
   bool asked = false;
-  std::vector<DeviceHandle> controllers;
   // The targets changed, and those an error kept from their change: told
   // by name when the command stops midway.
   std::vector<std::string> done;
@@ -438,20 +437,14 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
     SetExplicitArgument(target.operation, kPortMode, Core::AttributeValue(mode));
     printer.PrintLine(target.port ? "Setting port " + target.device->GetValueFor(kPortName) + " to portmode=" + value
                                   : "Setting all ports to portmode=" + value);
-    const DeviceHandle controller = GetControllerOfDevice(target.device);
     if (PerformFailed(utils, target.device, target.operation)) {
       failed = true;
       left.push_back(id);
       continue;
     }
     done.push_back(id);
-    bool known = false;
-    for (const DeviceHandle& c : controllers) known = known || c.get() == controller.get();
-    if (controller && !known) controllers.push_back(controller);
   }
   if (!done.empty() && !left.empty()) CError::PrintError(printer, names.Tell(done, left, "changed"), "", 1);
-  // Read again once every change is made: reading replaces the ports.
-  for (const DeviceHandle& controller : controllers) controller->Refresh();
 }
 
 // ---- powermode

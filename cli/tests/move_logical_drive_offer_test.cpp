@@ -15,6 +15,7 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/capability.h"
+#include "schema/array.h"
 #include "sim/counters.h"
 
 namespace {
@@ -200,6 +201,51 @@ TEST_F(NoMoveTargetTest, TheOperationIsUnavailableForWantOfATarget) {
   EXPECT_FALSE(drive->HasOperation(kMove));
   ASSERT_TRUE(drive->HasUnavailableOperation(kMove));
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_VALID_TARGET_ARRAY_NOT_AVAILABLE", CError::GetUnavailableReason(drive, kMove));
+}
+
+// A logical drive whose array map shows no data drive: the new array it
+// could move to has no drives either, on every interface. A move naming
+// no drive is refused for the drives it lacks, and nothing is sent.
+class EmptyDriveMapMoveTest : public LogicalDriveReshapeTest {
+ protected:
+  EmptyDriveMapMoveTest() : LogicalDriveReshapeTest("extend-lab.json") {}
+};
+
+TEST_F(EmptyDriveMapMoveTest, OffersANewArrayOfNoDrivesAndRefusesAMoveNamingNone) {
+  const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  Schema::Array* array = nullptr;
+  for (Handle up = drive; up && array == nullptr; up = up->GetParent()) array = dynamic_cast<Schema::Array*>(up.get());
+  ASSERT_NE(nullptr, array);
+  for (std::uint32_t bit = 0; bit < array->GetDataDriveMap().GetCapacity(); ++bit) array->GetDataDriveMap().Clear(bit);
+  ASSERT_EQ(0u, array->GetDataDriveMap().CountDrives());
+
+  const CapHandle root = drive->GetOperation(kMove)->GetCapabilities(drive);
+  ASSERT_EQ(1u, Children(root).size());
+  const CapHandle moveType = Children(root)[0];
+  const std::vector<std::string> types = Values(moveType, kMoveType);
+  ASSERT_FALSE(types.empty());
+  ASSERT_EQ("ATTR_VALUE_MOVE_TYPE_NEW_ARRAY", types.back().substr(0, types.back().find('*')));
+  const CapHandle interfaces = Children(Children(moveType).back()).at(0);
+  EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_INTERFACE_SAS_SSD*", "ATTR_VALUE_INTERFACE_SAS",
+                                      "ATTR_VALUE_INTERFACE_SATA_SSD", "ATTR_VALUE_INTERFACE_SATA"}),
+            Values(interfaces, kInterface));
+  for (const CapHandle& interface : Children(interfaces)) {
+    const CapHandle drives = Children(interface).at(0);
+    EXPECT_EQ("0", drives->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM)) << interface->GetValueFor(kInterface);
+    EXPECT_EQ("0", drives->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) << interface->GetValueFor(kInterface);
+  }
+
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = Perform(drive, kMove, {{kMoveType, "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"}});
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_MISSING", result.GetValueFor("ATTR_NAME_STATUS"));
+  EXPECT_EQ(kUniqueId, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+  EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
 }
 
 }  // namespace

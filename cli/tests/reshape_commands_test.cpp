@@ -195,6 +195,28 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
   }
 }
 
+// The whole-controller form takes every unassigned drive of the array's
+// interface that is large enough: on spares-lab, under predictive spare
+// rebuild, one in predictive failure is refused by name and the add with
+// it, never left out while the others join unsaid.
+TEST_F(ReshapeCommandsTest, AllUnassignedNamesADriveInPredictiveFailure) {
+  Restore();
+  UseTopology("spares-lab.json", [](json& lab) {
+    for (json& drive : lab["controllers"][0]["physicalDrives"]) {
+      if (drive["location"] == "1I:1:6") drive["details"]["predictiveFailure"] = true;
+      // As large as 1I:1:6: offered beside it.
+      if (drive["location"] == "1I:1:9") drive["sizeBlocks"] = 2344225968;
+    }
+  });
+  const std::string before = Text();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 array b add drives=allunassigned forced", output)) << output;
+  EXPECT_NE(std::string::npos,
+            output.find("Error: Drive 1I:1:6 can not be added to the array because it is in predictive"))
+      << output;
+  EXPECT_EQ(before, Text());
+}
+
 // A RAID 1(+0) (VOZ) drive takes drives in threes: one drive more asks
 // whether to migrate it (which this environment declines), and with
 // "forced" the expansion's own count refuses it. Nothing changes.

@@ -257,17 +257,17 @@ CapHandle WriteMoveLogicalDrive::pCapabilitiesImpl(Handle device) {
   if (at.array && at.owner && at.controller) {
     const std::uint16_t drives = DataDriveCount(at.array);
     const CapHandle targets = TargetArrays(device, at, drives);
-    // An array whose map shows no data drive gets no new-array offer: a
-    // new array of no drives (every interface with min = max = 0) is no
-    // place to move a drive to.
-    const CapHandle interfaces = drives == 0 ? CapHandle() : NewArrayInterfaces(device, at, drives);
+    // An array whose map shows no data drive is offered a new array of no
+    // drives (min = max = 0) on every interface: a move naming no drive is
+    // then refused for its missing drives.
+    const CapHandle interfaces = NewArrayInterfaces(device, at, drives);
     const bool existing = targets->Begin() != targets->End();
     if (existing) {
       const CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(Move::ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY), true, false));
       instance->AddChild(targets);
       moveType->AddChild(instance);
     }
-    if (interfaces && interfaces->Begin() != interfaces->End()) {
+    if (interfaces->Begin() != interfaces->End()) {
       (*interfaces->Begin())
           ->SetAttribute(Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
       const CapHandle instance(
