@@ -1,8 +1,8 @@
 // Interface::ConfigMod::ArrayController: password recovery of a
 // controller's encryption: storing the recovery question and answer,
-// replacing the crypto-officer password with the answer, their arguments,
-// the capability bit that stands behind storing them and the reasons these
-// operations give.
+// replacing the crypto-officer password with the answer, their arguments
+// and the reasons these operations give (the capability bit that stands
+// behind storing them is in encryption_role_capabilities.h).
 
 #ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ENCRYPTION_RECOVERY_H_
 #define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ENCRYPTION_RECOVERY_H_
@@ -16,9 +16,6 @@ namespace ArrayController {
 // Operations.
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS)
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD)
-
-// The role capability that lets a role store the recovery parameters.
-inline constexpr unsigned kCapabilityCanSetRecoveryParams = 0x000800;
 
 }  // namespace ArrayController
 

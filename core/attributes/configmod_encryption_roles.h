@@ -3,7 +3,7 @@
 // and the argument naming the role. Each capability X of a role has the
 // attribute ATTR_NAME_ENCRYPTION_USER_CAPS_X with the values
 // ATTR_VALUE_ENCRYPTION_USER_CAPS_X_TRUE and _FALSE, texts equal to their
-// names (see operations/encryption/write_set_encryption_roles.cpp).
+// names (their bits are in encryption_role_capabilities.h).
 
 #ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ENCRYPTION_ROLES_H_
 #define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ENCRYPTION_ROLES_H_

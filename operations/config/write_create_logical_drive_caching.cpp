@@ -52,10 +52,11 @@ struct Choice {
   const char* value;
   std::uint32_t code;
 };
-const Choice kAlgorithms[] = {{LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING, 1},
-                                  {LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING2, 2},
-                                  {LD::ATTR_VALUE_CACHE_ALGORITHM_REGIONAL, 3},
-                                  {LD::ATTR_VALUE_CACHE_ALGORITHM_SIMPLE, 4}};
+using Algorithm = SetSSDCacheConfigCreate;
+const Choice kAlgorithms[] = {{LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING, Algorithm::kHashing},
+                              {LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING2, Algorithm::kHashing2},
+                              {LD::ATTR_VALUE_CACHE_ALGORITHM_REGIONAL, Algorithm::kRegional},
+                              {LD::ATTR_VALUE_CACHE_ALGORITHM_SIMPLE, Algorithm::kSimple}};
 const Choice kLineSizes[] = {{LD::ATTR_VALUE_CACHE_LINE_SIZE_32, 32},
                                  {LD::ATTR_VALUE_CACHE_LINE_SIZE_64, 64},
                                  {LD::ATTR_VALUE_CACHE_LINE_SIZE_128, 128},
@@ -127,7 +128,7 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
   const bool firstVersion = controller->GetValueFor(AC::ATTR_NAME_SSD_CACHING_VERSION) == "1";
   unsigned char* bytes = record.bytes();
   std::memset(bytes, 0, record.size());
-  std::uint32_t algorithm = firstVersion ? 1 : 2;
+  std::uint32_t algorithm = firstVersion ? Algorithm::kHashing : Algorithm::kHashing2;
   std::uint32_t lineSize = 128;
   std::uint32_t policy = 2;
   std::uint32_t code = 0;

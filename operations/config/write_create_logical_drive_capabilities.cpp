@@ -18,6 +18,7 @@
 #include "common/name_lists.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/storagemod_array.h"
@@ -54,9 +55,6 @@ namespace Cap = Interface::NIMBMod::Capability;
 namespace PC = ParameterCapabilities;
 using CapabilityPtr = Common::shared_ptr<Core::Capability>;
 using Masks = Interface::StorageMod::GlobalCapabilityMaskClass;
-
-// The role capability bit of `ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_REKEY`.
-constexpr std::uint32_t kRekeyCapability = 0x40;
 
 bool IsGrouped(const std::string& level) { return Common::IsOneOf(level, {LD::ATTR_VALUE_RAID_50, LD::ATTR_VALUE_RAID_60}); }
 
@@ -287,7 +285,8 @@ void AddPlaintextVolume(const Context& c, const CapabilityPtr& root) {
     return;
   Encryption encryption(FindParentArrayController(c.arrayHandle));
   const bool loginForm = !encryption.IsLoggedIn() || !encryption.IsLoginValid();
-  if (!loginForm && !encryption.HasRoleCapability(kRekeyCapability)) return;
+  // The role capability bit of `ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_REKEY`.
+  if (!loginForm && !encryption.HasRoleCapability(Enc::kCapabilityCanSetRekey)) return;
   const CapabilityPtr plaintext = PC::ListParameter(LD::ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME);
   root->AddChild(plaintext);
   const CapabilityPtr yes = Instance(LD::ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE, false);

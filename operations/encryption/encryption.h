@@ -67,10 +67,6 @@ class Encryption {
   static constexpr std::uint32_t kModeMixedVolumes = 0x4;
   static constexpr std::uint32_t kModeFlag8 = 0x8;
 
-  // The role-capability bit that is always granted while nobody is logged
-  // in (setting the first password).
-  static constexpr std::uint32_t kCapabilitySetPassword = 0x8;
-
   explicit Encryption(Schema::ArrayController* controller) : m_controller(controller) {}
   // Holds the device when it is an array controller, no controller
   // otherwise; without one every check answers no and every request fails

@@ -8,6 +8,7 @@
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -333,7 +334,8 @@ bool Encryption::HasRoleCapability(std::uint32_t mask) {
   if (mask == 0) return true;
   const RolePage roles = ReadRoles(*this);
   if (!roles.read) return false;
-  if (!IsLoggedIn()) return mask == kCapabilitySetPassword || (roles.Capabilities(2) & mask) != 0;
+  // Setting the first password is always granted while nobody is logged in.
+  if (!IsLoggedIn()) return mask == Config::kCapabilityCanSetPassword || (roles.Capabilities(2) & mask) != 0;
   if (HasCachedPassword(kRoleCrypto) && roles.Value(0) == kRoleCrypto) return (roles.Capabilities(0) & mask) != 0;
   if (HasCachedPassword(kRoleUser) && roles.Value(1) == kRoleUser) return (roles.Capabilities(1) & mask) != 0;
   return false;

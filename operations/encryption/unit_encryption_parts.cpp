@@ -4,6 +4,7 @@
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -22,8 +23,8 @@ namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Config = Interface::ConfigMod::ArrayController;
 
-constexpr std::uint32_t kCanRekey = 0x40;
 constexpr int kMinimumPasswordLength = 8;
 constexpr int kMaximumPasswordLength = 16;
 
@@ -77,7 +78,7 @@ void AddLoginClasses(Core::Capability& root, const Common::shared_ptr<Core::Devi
   if (encryption.IsLoggedIn() && encryption.IsLoginValid()) return;
   if (FilterSupport::Is(controller, V::ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET,
                         V::ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE) &&
-      encryption.RoleHasCapability(kCanRekey, Encryption::kRoleUser)) {
+      encryption.RoleHasCapability(Config::kCapabilityCanSetRekey, Encryption::kRoleUser)) {
     const Common::shared_ptr<Core::Capability> role = StringClass(V::ATTR_NAME_ENCRYPTION_MYROLE, false);
     AddInstance(*role, V::ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO, true, false);
     AddInstance(*role, V::ATTR_VALUE_ENCRYPTION_MYROLE_USER, false, false);

@@ -3,6 +3,7 @@
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -21,13 +22,6 @@ namespace Config = Interface::ConfigMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 const char* const kNotApplicable = Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-
-// Role capability bits.
-// ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_CHANGE_REMOVE_BOOT_PASSWORD
-constexpr std::uint32_t kCanSetBootPassword = 0x2000;
-// ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SUSPEND_RESUME_BOOT_PASSWORD
-constexpr std::uint32_t kCanSuspendResumeBootPassword = 0x4000;
-constexpr std::uint32_t kCanRemoveBootPassword = 0x10000;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_REMOVE_BOOT_PASSWORD
 
 // Request state codes.
 constexpr int kRemove = 0;
@@ -59,7 +53,9 @@ class WriteSetEncryptionBootPasswordFilter : public Core::Filter {
     Core::FilterReturn result = LoggedInChecks(device);
     if (result.IsAvailable() && !device->IsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED))
       result.SetUnavailableReason(kNotApplicable);
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(device, kCanSetBootPassword);
+    // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_CHANGE_REMOVE_BOOT_PASSWORD
+    if (result.IsAvailable())
+      result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSetBootPassword);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(device);
     if (device->IsTrue(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD))
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_HAS_SUSPENDED_BOOT_PASSWORD);
@@ -163,7 +159,8 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionEnableBootPassword::pFilterIm
     Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
       Core::FilterReturn result = BootPasswordSetChecks(device);
       if (!result.IsAvailable()) return result;
-      result = FilterEncryptionCheckPrivilege().Apply(device, kCanSuspendResumeBootPassword);
+      // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SUSPEND_RESUME_BOOT_PASSWORD
+      result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSuspendResumeBootPassword);
       if (!result.IsAvailable()) return result;
       return FilterEncryptionCheckControllerLockout().Apply(device);
     }
@@ -200,7 +197,8 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionRemoveBootPassword::pFilterIm
       if (device->IsTrue(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD))
         result.SetUnavailableReason(kNotApplicable);
       if (!result.IsAvailable()) return result;
-      return FilterEncryptionCheckPrivilege().Apply(device, kCanRemoveBootPassword);
+      // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_REMOVE_BOOT_PASSWORD
+      return FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanRemoveBootPassword);
     }
   };
   return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionEnableBootPasswordFilter());

@@ -3,6 +3,7 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -21,7 +22,6 @@ namespace Config = Interface::ConfigMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-constexpr std::uint32_t kCanSetLocalKekCache = 0x20;
 constexpr std::uint32_t kSkipBit = 0x2;
 
 class WriteSetEncryptionControllerPasswordSkipFilter : public Core::Filter {
@@ -65,7 +65,8 @@ class WriteSetEncryptionControllerPasswordSkipFilter : public Core::Filter {
         refuse(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, "The local key cache does not support persistence");
       }
     }
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(device, kCanSetLocalKekCache);
+    if (result.IsAvailable())
+      result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSetLocalKekCache);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(device);
     return result;
   }

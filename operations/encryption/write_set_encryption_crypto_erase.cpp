@@ -6,6 +6,7 @@
 #include "command/controller_traits.h"
 #include "command/protocol_devices.h"
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/global_capability_mask.h"
 #include "operations/encryption/encryption.h"
@@ -27,6 +28,7 @@ namespace {
 
 namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Config = Interface::ConfigMod::ArrayController;
 using FilterSupport::Is;
 using FilterSupport::Refuse;
 using EncryptionDetail::FailureWithReason;
@@ -36,7 +38,6 @@ using Handle = Common::shared_ptr<Core::Device>;
 // 0x02 hides the volume from the host.
 constexpr std::size_t kBiosDisableFlag = 73;
 constexpr std::uint8_t kHiddenBit = 0x02;
-constexpr std::uint32_t kCanRekey = 0x40;
 
 class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
  public:
@@ -65,7 +66,8 @@ class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
       if (encryption.IsLoggedIn() && !encryption.IsLoginValid())
         result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
     }
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanRekey);
+    if (result.IsAvailable())
+      result = FilterEncryptionCheckPrivilege().Apply(controller, Config::kCapabilityCanSetRekey);
     if (result.IsAvailable() && !Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
       Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Encryption is not enabled");
     if (Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,

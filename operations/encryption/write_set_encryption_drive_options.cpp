@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -33,12 +34,12 @@ namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Config = Interface::ConfigMod::ArrayController;
 using FilterSupport::Is;
 using FilterSupport::Refuse;
 using EncryptionDetail::FailureWithReason;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr std::uint32_t kCanSetVolatileKeys = 0x800000;
 constexpr std::uint16_t kLogicalDriveType = 0;
 constexpr std::uint16_t kPhysicalDriveType = 1;
 const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
@@ -75,7 +76,8 @@ class WriteSetEncryptionDriveOptionsFilter : public Core::Filter {
       result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
     if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
+    if (result.IsAvailable())
+      result = FilterEncryptionCheckPrivilege().Apply(controller, Config::kCapabilityCanSetVolatileKeys);
     if (result.IsAvailable()) result = FilterControllerStatus().Apply(controller);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(controller);
     if (!result.IsAvailable()) return result;

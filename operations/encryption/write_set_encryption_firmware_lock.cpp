@@ -5,6 +5,7 @@
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
@@ -31,7 +32,6 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilityFirmwareLock = 0x80;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_FWLOCK
 constexpr int kBootPasswordMinimum = 8;
 
 char const* const kLockOperation = Config::OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK;
@@ -72,7 +72,8 @@ class WriteSetEncryptionFirmwareLockFilter : public Core::Filter {
     Encryption encryption(device);
     if (!encryption.IsLoggedIn()) return Unavailable(kNotLoggedIn);
     if (!encryption.IsLoginValid()) return Unavailable(kLoginTimeout);
-    return FilterEncryptionCheckPrivilege().Apply(device, kCapabilityFirmwareLock);
+    // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_FWLOCK
+    return FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSetFwlock);
   }
 };
 

@@ -3,6 +3,7 @@
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
@@ -33,7 +34,6 @@ using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilityImportKey = 0x8000;
 constexpr int kKeyNameMinimum = 8;
 
 char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT;
@@ -66,7 +66,7 @@ class WriteSetEncryptionForeignLocalKeyFilter : public Core::Filter {
     if (!waiting) return Unavailable(kNoVolumesRequireKeys);
     if (!storedKeyWaiting)
       return Unavailable(kOnlyVolatile, "Only logical drives using volatile keys are needing a foreign master key");
-    result = FilterEncryptionCheckPrivilege().Apply(device, kCapabilityImportKey);
+    result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanImportKek);
     if (!result.IsAvailable()) return result;
     return FilterEncryptionCheckControllerLockout().Apply(device);
   }

@@ -5,6 +5,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
@@ -31,7 +32,6 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetKeyCache = 0x20;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_LOCAL_KEK_CACHE
 constexpr std::uint32_t kControlCacheEnabled = 0x1;
 
 char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE;
@@ -56,7 +56,8 @@ class WriteSetEncryptionLocalKEKCacheFilter : public Core::Filter {
       return Unavailable(kNotApplicable, "Encryption not in remote mode");
     if (device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE))
       return Unavailable(kNotApplicable, "Encryption not enabled");
-    result = FilterEncryptionCheckPrivilege().Apply(device, kCapabilitySetKeyCache);
+    // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_LOCAL_KEK_CACHE
+    result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSetLocalKekCache);
     if (!result.IsAvailable()) return result;
     return FilterEncryptionCheckControllerLockout().Apply(device);
   }

@@ -2,6 +2,7 @@
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
@@ -33,7 +34,6 @@ using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetKeyName = 0x2;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_IKEK
 constexpr int kLocalKeyNameMinimum = 10;
 constexpr int kRemoteKeyNameMinimum = 1;
 
@@ -45,7 +45,8 @@ constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTIO
 // The checks both operations start with: the crypto officer's, with a
 // role that may name the key, and the controller not locked out.
 Core::FilterReturn ApplyCommonSteps(const Common::shared_ptr<Core::Device>& device) {
-  Core::FilterReturn result = ApplyCryptoOfficerFilters(device, kCapabilitySetKeyName);
+  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_IKEK
+  Core::FilterReturn result = ApplyCryptoOfficerFilters(device, Config::kCapabilityCanSetIkek);
   if (!result.IsAvailable()) return result;
   return FilterEncryptionCheckControllerLockout().Apply(device);
 }

@@ -7,6 +7,7 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -46,8 +47,6 @@ using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetMode = 0x10;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE
-
 class WriteSetEncryptionModeFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
@@ -68,7 +67,8 @@ class WriteSetEncryptionModeFilter : public Core::Filter {
         refused.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
         return refused;
       }
-      result = FilterEncryptionCheckPrivilege().Apply(device, kCapabilitySetMode);
+      // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE
+      result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSetMode);
       if (!result.IsAvailable()) return result;
     }
     if (ReadDriveFacts(device).transforming) {

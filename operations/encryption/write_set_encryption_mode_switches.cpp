@@ -3,6 +3,7 @@
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_encryption_factory.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/encryption_setup.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
@@ -38,8 +39,6 @@ using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
 
-constexpr std::uint32_t kCapabilitySetMode = 0x10;  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE
-
 char const* const kEnableName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE;
 char const* const kMixedName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS;
 char const* const kKeyManagerName = Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER;
@@ -53,7 +52,8 @@ constexpr char kKeysMissing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_M
 // The checks every mode switch starts with: the crypto officer's, with a
 // role that may set the mode.
 Core::FilterReturn ApplySetUpAndLogin(const Common::shared_ptr<Core::Device>& device) {
-  return ApplyCryptoOfficerFilters(device, kCapabilitySetMode);
+  // ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE
+  return ApplyCryptoOfficerFilters(device, Config::kCapabilityCanSetMode);
 }
 
 class WriteSetEncryptionModeEnableFilter : public Core::Filter {

@@ -3,6 +3,7 @@
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/encryption/encryption.h"
@@ -18,11 +19,6 @@ namespace Config = Interface::ConfigMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-// Role capability bits.
-constexpr std::uint32_t kCanSetPassword = 0x000008;
-constexpr std::uint32_t kCanChangeCryptoPassword = 0x080000;
-constexpr std::uint32_t kCanChangeUserPassword = 0x100000;
-
 class WriteSetEncryptionPasswordsFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
@@ -32,15 +28,15 @@ class WriteSetEncryptionPasswordsFilter : public Core::Filter {
     if (!result.IsAvailable()) return result;
     if (!encryption.IsLoggedIn()) {
       if (device->IsFalse(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)) {
-        result = FilterEncryptionCheckPrivilege().Apply(device, kCanSetPassword);
+        result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanSetPassword);
       } else if (device->IsTrue(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET)) {
         result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN);
       }
     }
     if (result.IsAvailable() && encryption.HasCachedPassword(Encryption::kRoleCrypto))
-      result = FilterEncryptionCheckPrivilege().Apply(device, kCanChangeCryptoPassword);
+      result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanChangeCryptoPassword);
     if (result.IsAvailable() && encryption.HasCachedPassword(Encryption::kRoleUser))
-      result = FilterEncryptionCheckPrivilege().Apply(device, kCanChangeUserPassword);
+      result = FilterEncryptionCheckPrivilege().Apply(device, Config::kCapabilityCanChangeUserPassword);
     if (result.IsAvailable() && encryption.IsLoggedIn() && !encryption.IsLoginValid())
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
     return result;

@@ -6,6 +6,7 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_encryption_recovery.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"

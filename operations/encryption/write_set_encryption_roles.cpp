@@ -7,6 +7,7 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_encryption_roles.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -25,41 +26,7 @@ namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-// The role capabilities, in the order the arguments are applied and the
-// capability tree lists them; the suspend-and-resume bit is applied but
-// not offered.
-struct RoleCapability {
-  const char* name;
-  std::uint32_t bit;
-  bool offered;
-};
-constexpr RoleCapability kCapabilities[] = {
-    {"CAN_SET_TIME", 0x000001, true},
-    {"CAN_SET_IKEK", 0x000002, true},
-    {"CAN_SET_SERVER", 0x000004, true},
-    {"CAN_SET_PASSWORD", 0x000008, true},
-    {"CAN_SET_MODE", 0x000010, true},
-    {"CAN_SET_LOCAL_KEK_CACHE", 0x000020, true},
-    {"CAN_SET_REKEY", 0x000040, true},
-    {"CAN_SET_FWLOCK", 0x000080, true},
-    {"CAN_SET_FACTORYMODE", 0x000100, true},
-    {"CAN_SET_LOCAL_KEY_PARAMS", 0x000200, true},
-    {"CAN_VERIFY_PASSWORD", 0x000400, true},
-    {"CAN_SET_RECOVERY_PARAMS", 0x000800, true},
-    {"CAN_CHECK_RECOVERY_PARAMS", 0x001000, true},
-    {"CAN_SET_CHANGE_REMOVE_BOOT_PASSWORD", 0x002000, true},
-    {"CAN_SUSPEND_RESUME_BOOT_PASSWORD", 0x004000, false},
-    {"CAN_IMPORT_KEK", 0x008000, true},
-    {"CAN_REMOVE_BOOT_PASSWORD", 0x010000, true},
-    {"CAN_GET_PASSWORD_STATUS", 0x020000, true},
-    {"CAN_DELEGATE_SERVICE", 0x040000, true},
-    {"CAN_CHANGE_CRYPTO_PASSWORD", 0x080000, true},
-    {"CAN_CHANGE_USER_PASSWORD", 0x100000, true},
-    {"CAN_RESTORE_DEFAULTS", 0x200000, true},
-    {"CAN_SET_LOCAL_MASTER_KEY_NAME", 0x400000, true},
-};
-constexpr std::uint32_t kCapabilityDelegateService = 0x040000;
-constexpr std::uint32_t kCapabilityRestoreDefaults = 0x200000;
+using Config::RoleCapability;
 
 std::string NameOf(const RoleCapability& capability) {
   return std::string(Config::kUserCapsNamePrefix).append(capability.name);
@@ -95,14 +62,15 @@ Core::FilterReturn RoleServicesChecks(const Common::shared_ptr<Core::Device>& de
 class WriteSetEncryptionManageUserFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    return RoleServicesChecks(device, "Encryption is not enabled on the controller", kCapabilityDelegateService);
+    return RoleServicesChecks(device, "Encryption is not enabled on the controller",
+                              Config::kCapabilityCanDelegateService);
   }
 };
 
 class WriteSetEncryptionResetRolesFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    return RoleServicesChecks(device, nullptr, kCapabilityRestoreDefaults);
+    return RoleServicesChecks(device, nullptr, Config::kCapabilityCanRestoreDefaults);
   }
 };
 
@@ -118,7 +86,7 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
   }
   // Every value is one of its two before anything is read or sent: a
   // mistyped value would otherwise withdraw the service.
-  for (const RoleCapability& capability : kCapabilities) {
+  for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);
     if (HasArgument(name) && !HasArgumentAndIs(name, ValueOf(capability, true)) &&
         !HasArgumentAndIs(name, ValueOf(capability, false))) {
@@ -143,7 +111,7 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
   }
   // The present mask is the matched record's own, not the one at the position of its role value.
   std::uint32_t mask = match->capabilities;
-  for (const RoleCapability& capability : kCapabilities) {
+  for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);
     if (!HasArgument(name)) continue;
     mask = HasArgumentAndIs(name, ValueOf(capability, true)) ? (mask | capability.bit) : (mask & ~capability.bit);
@@ -166,7 +134,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionManageUser::pCapabilities
   for (std::size_t i = 0; i < records.size(); ++i) {
     Common::shared_ptr<Core::Capability> instance(
         new Core::CapabilityInstance(Core::AttributeValue(records[i].type), i == 0, i == 0));
-    for (const RoleCapability& capability : kCapabilities) {
+    for (const RoleCapability& capability : Config::kRoleCapabilities) {
       if (!capability.offered) continue;
       const std::string name = NameOf(capability);
       const bool on = (records[i].capabilities & capability.bit) != 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -28,12 +29,12 @@ namespace {
 
 namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Config = Interface::ConfigMod::ArrayController;
 using FilterSupport::Is;
 using FilterSupport::Refuse;
 using EncryptionDetail::FailureWithReason;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr std::uint32_t kCanSetVolatileKeys = 0x800000;
 constexpr std::uint16_t kKeyActionFeature = 1;
 constexpr std::uint16_t kLogicalDriveType = 0;
 const char* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
@@ -62,7 +63,8 @@ bool KeysVolatile(const Handle& drive) {
 Core::FilterReturn CheckLogicalDrive(const Handle& drive, const Handle& controller) {
   Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
   if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
-  if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
+  if (result.IsAvailable())
+    result = FilterEncryptionCheckPrivilege().Apply(controller, Config::kCapabilityCanSetVolatileKeys);
   if (result.IsAvailable()) result = FilterControllerStatus().Apply(controller);
   if (result.IsAvailable()) result = FilterIsNotBackupSet().Apply(drive);
   if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(controller);
