@@ -9,6 +9,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
+#include "operations/framework/operation_helpers.h"
 #include "operations/info/array_geometry.h"
 
 namespace Operations::ArrayDriveChange {
@@ -34,9 +35,9 @@ CapabilityHandle DriveClass(unsigned minimum, unsigned maximum, unsigned increme
       Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
       Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
       Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
-  drives->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue(std::to_string(minimum))));
-  drives->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(std::to_string(maximum))));
-  drives->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT, Core::AttributeValue(std::to_string(increment))));
+  PublishAttribute(*drives, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue(std::to_string(minimum)));
+  PublishAttribute(*drives, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(std::to_string(maximum)));
+  PublishAttribute(*drives, Cap::ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT, Core::AttributeValue(std::to_string(increment)));
   return drives;
 }
 

@@ -27,14 +27,16 @@ struct VolumeExtent {
 
 // Appends to out the count lowest numbers below limit that no logical
 // drive of drives holds. Fewer than count when the numbers run out; the
-// caller refuses that.
+// caller refuses that. Serves as WriteCreateLogicalDrive's
+// `GetFreeLogicalDriveNumbers`.
 void FindFreeDriveNumbers(const DeviceList& drives, std::vector<std::uint16_t>& out, std::uint16_t count,
                           std::uint32_t limit);
 
 // Raises start to the next multiple of the alignment (in bytes; blocks of
 // blockBytes; an alignment below one block aligns to a block) and tells
 // whether perDrive blocks from there end at or before end and overlap
-// none of taken. start is written back only when the extent fits.
+// none of taken. start is written back only when the extent fits. Serves
+// as WriteCreateLogicalDrive's `FitsNextVolume`.
 bool FitsInFreeSpace(std::uint64_t& start, std::uint64_t perDrive, std::uint32_t alignmentBytes,
                      std::uint32_t blockBytes, const std::vector<VolumeExtent>& taken, std::uint64_t end);
 

@@ -170,23 +170,23 @@ namespace {
 
 // The largest multiple of step not above room, lowered by step while the
 // full stripe over n + k drives (stripe per group times drives) is above
-// limit; limit 0 means no limit. Sets allowed and stripeLimited.
+// limit; no limit when it is null. Sets allowed and stripeLimited; a form
+// the stripe rules out keeps the largest multiple as its maximum.
 std::uint32_t LargestAddition(std::uint32_t room, std::uint32_t step, std::uint32_t n, std::uint32_t stripe,
                               std::uint32_t groups, const std::uint64_t* limit, bool& allowed, bool& stripeLimited) {
-  std::uint32_t k = room / step * step;
-  if (k < step) {
+  const std::uint32_t largest = room / step * step;
+  if (largest < step) {
     allowed = false;
     return 0;
   }
-  if (limit == nullptr) return k;
-  for (;;) {
+  if (limit == nullptr) return largest;
+  for (std::uint32_t k = largest;; k -= step) {
     if (static_cast<std::uint32_t>((n + k) * stripe) / groups <= *limit) return k;
     if (k <= step) {
       allowed = false;
       stripeLimited = true;
-      return k;
+      return largest;
     }
-    k -= step;
   }
 }
 

@@ -95,13 +95,16 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   static std::uint64_t MaxCacheVolumeSize(std::uint8_t algorithm);
 
   // ---- Array tests ------------------------------------------------------
+  // Serve as `IsRapidParityInitialization` and `IsOverprovisioningApplicable`.
   static bool IsRapidParityInitializationUsable(Core::Device& array, Core::Device& controller);
   static bool IsOverprovisioningUsable(Core::Device& array, Core::Device& controller, std::uint8_t& out);
   static bool IsAcceleratedPathArray(Core::Device& array);
 
   // ---- Request decoding (write_create_logical_drive_request.cpp) -------
+  // Serves as `SetFaultTolerance`.
   void SetFaultToleranceFields(Schema::Array& array, _LOGICAL_DRIVE_CONFIG& config, const std::string& raid);
   void SetParityInitialization(_LOGICAL_DRIVE_CONFIG& config);
+  // Serves as `SetParityDistribution`.
   void SetParityLayout(_LOGICAL_DRIVE_CONFIG& config, const std::string& raid);
   static bool HasFastParityInitialization(const _LOGICAL_DRIVE_CONFIG& config) {
     return config.bFastParityInitialization != 0;
@@ -117,6 +120,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
                              std::uint64_t& volumeBlocks);
   // The drives' worth of data of a raid drive on the array's data drives.
   unsigned short DataDriveCount(Schema::Array& array, const std::string& raid);
+  // Serves as `GetMaximumSize`.
   std::uint64_t ComputeLargestSize(Schema::Array& array, Core::Device& controller, const std::string& raid);
   // Serves as `AreSparesAllowed`.
   static bool CanAssignSpares(Core::Device& controller, const _LOGICAL_DRIVE_CONFIG& config);

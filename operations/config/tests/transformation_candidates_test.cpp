@@ -188,8 +188,10 @@ TEST(TransformationCandidatesTest, AnExpansionAddsWhatRoomDrivesAndStripeAllow) 
       // (3 + k) * 128 within 640: two drives.
       {"RAID 5 under the stripe limit", 3, {LD::ATTR_VALUE_RAID_5, 100, 128, 0}, 3, 32, "640", true, false, 1, 2,
        false, 1, 0, false},
+      // Every count is past the limit; the maximum stays the largest count
+      // the room allows.
       {"RAID 5 whose stripe is past the limit", 3, {LD::ATTR_VALUE_RAID_5, 100, 128, 0}, 3, 32, "100", false, true, 1,
-       1, false, 1, 0, false},
+       3, false, 1, 0, false},
       {"RAID 1VOZ with two drives to add", 3, {LD::ATTR_VALUE_RAID_1VOZ, 100, 128, 0}, 2, 32, nullptr, false, false, 3,
        0, false, 3, 0, false},
       // Two groups of three: twos for the first form, threes for the second.
@@ -208,14 +210,10 @@ TEST(TransformationCandidatesTest, AnExpansionAddsWhatRoomDrivesAndStripeAllow) 
     EXPECT_EQ(c.firstAllowed, options.firstFormAllowed);
     EXPECT_EQ(c.firstLimited, options.firstFormStripeLimited);
     EXPECT_EQ(c.firstStep, options.firstFormStep);
-    if (c.firstAllowed) {
-      EXPECT_EQ(c.firstMaximum, options.firstFormMaximum);
-    }
+    EXPECT_EQ(c.firstMaximum, options.firstFormMaximum);
     EXPECT_EQ(c.secondAllowed, options.secondFormAllowed);
     EXPECT_EQ(c.secondStep, options.secondFormStep);
-    if (c.secondAllowed) {
-      EXPECT_EQ(c.secondMaximum, options.secondFormMaximum);
-    }
+    EXPECT_EQ(c.secondMaximum, options.secondFormMaximum);
     EXPECT_EQ(c.reached, options.maximumReached);
   }
 }
