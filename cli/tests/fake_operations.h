@@ -59,10 +59,15 @@ class RegistryNode : public DeviceTree::Node, public Core::OperationRegistry {
 
 // Offers op on device now (as its last re-enumeration would have left it)
 // and, for a RegistryNode, on every re-enumeration of it.
-inline FakeRead* Offer(const Handle& device, FakeRead* op) {
-  const Common::shared_ptr<Core::DeviceOperation> held(op);
+// The caller may keep held to read the operation after a refresh of the
+// device has let go of it.
+inline void Offer(const Handle& device, const Common::shared_ptr<Core::DeviceOperation>& held) {
   static_cast<TestSchema::Controller&>(*device).ListOperation(held);
   if (auto* registry = dynamic_cast<RegistryNode*>(device.get())) registry->RegisterOperation(held);
+}
+
+inline FakeRead* Offer(const Handle& device, FakeRead* op) {
+  Offer(device, Common::shared_ptr<Core::DeviceOperation>(op));
   return op;
 }
 

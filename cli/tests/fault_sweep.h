@@ -560,8 +560,12 @@ struct SignalFigures {
 // case's own, with the signals alone). A controller other than the case's
 // own where the command (or its set-up) fails or changes nothing does not
 // take it: swept stays false.
+// Which of a controller's runs a sweep makes: the refusals, the signals,
+// or both.
+enum class SweepRuns { kBoth, kRefusals, kSignals };
+
 inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int index, SignalFigures& figures,
-                              bool& swept) {
+                              bool& swept, SweepRuns runs = SweepRuns::kBoth) {
   const bool own = index == c.controller;
   const json start = test.Start(c, index);
   if (start.is_null() || ::testing::Test::HasFailure()) return;
@@ -659,9 +663,12 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
   // count, each write answered with one signal of the three in turn (as
   // after each write): the refusals there repeat the own controller's
   // steps and would take the sweep past its time.
-  if (!own)
+  if (!own) runs = SweepRuns::kSignals;
+  if (runs != SweepRuns::kBoth)
     refusals.erase(std::remove_if(refusals.begin(), refusals.end(),
-                                  [](const Refusal& refusal) { return refusal.signal == nullptr; }),
+                                  [runs](const Refusal& refusal) {
+                                    return (refusal.signal == nullptr) == (runs == SweepRuns::kSignals);
+                                  }),
                    refusals.end());
   for (const auto& [faults, opcode, send, signal, undoRefused] : refusals) {
     SCOPED_TRACE(command + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
@@ -707,28 +714,51 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
   }
 }
 
-TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
-  const SweepCase& c = GetParam();
-  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
-  EXPECT_TRUE(c.sweepsFailedUndo || c.noFailedUndo != nullptr) << "a row without the failed-undo runs says why";
-  // The case's own controller first: it must take the command.
-  const int controllers = static_cast<int>(Bundled(c)["controllers"].size());
-  std::vector<int> order{c.controller};
-  for (int index = 0; index < controllers; ++index)
-    if (index != c.controller) order.push_back(index);
+// Sweeps c on each controller of order in turn and prints the figures of
+// the signals sent.
+inline void SweepControllers(FaultSweepTest& test, const SweepCase& c, const std::vector<int>& order,
+                             SweepRuns runs = SweepRuns::kBoth) {
+  const int controllers = static_cast<int>(FaultSweepTest::Bundled(c)["controllers"].size());
   SignalFigures figures;
   int swept = 0;
   for (int index : order) {
     SCOPED_TRACE("controller " + std::to_string(index));
     bool taken = false;
-    SweepOnController(*this, c, index, figures, taken);
-    if (HasFailure()) break;
+    SweepOnController(test, c, index, figures, taken, runs);
+    if (test.HasFailure()) break;
     swept += taken ? 1 : 0;
   }
   std::printf("signal sweep of %s on %d of %d controllers: %d points, %d clean, %d named, %d named by nothing, %d "
               "told wrong\n",
               c.name, swept, controllers, figures.points, figures.clean, figures.named, figures.namedByNothing,
               figures.wrong);
+}
+
+// The case's own controller, which must take the command: its refusals,
+// then (a test of their own, for time) its signals.
+TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWasOrAsTold) {
+  const SweepCase& c = GetParam();
+  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
+  EXPECT_TRUE(c.sweepsFailedUndo || c.noFailedUndo != nullptr) << "a row without the failed-undo runs says why";
+  SweepControllers(*this, c, {c.controller}, SweepRuns::kRefusals);
+}
+
+TEST_P(FaultSweepTest, EverySignalOnItsOwnControllerEndsWithTheConfigurationAsItWasOrAsTold) {
+  const SweepCase& c = GetParam();
+  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
+  SweepControllers(*this, c, {c.controller}, SweepRuns::kSignals);
+}
+
+// Every other controller of the topology, where the command (its slot
+// rewritten) and its set-up run there.
+TEST_P(FaultSweepTest, AndSoOnEveryOtherControllerThatTakesTheCommand) {
+  const SweepCase& c = GetParam();
+  if (c.pending != nullptr) GTEST_SKIP() << c.pending;
+  const int controllers = static_cast<int>(Bundled(c)["controllers"].size());
+  std::vector<int> order;
+  for (int index = 0; index < controllers; ++index)
+    if (index != c.controller) order.push_back(index);
+  SweepControllers(*this, c, order);
 }
 
 }  // namespace fault_sweep

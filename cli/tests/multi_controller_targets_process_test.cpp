@@ -385,7 +385,9 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
   } cases[] = {
       {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers", 1},
       {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported.", 2},
-      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7", 2},
+      // Slot 3 refuses first and the command stops there: its heading
+      // and its refusal each name it.
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 3", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

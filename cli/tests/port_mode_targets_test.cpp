@@ -48,8 +48,11 @@ TEST(PortModeTargetsTest, AControllerTargetSaysWhatStaysAndIsStillSentTheChange)
     root->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_MOD_ROOT"));
     const Handle controller =
         DeviceTree::Add(root, DeviceTree::Make("ctrl", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", c.controller));
-    FakeRead* change = FakeOperations::Offer(controller, new FakeRead("OPERATION_WRITE_SET_PORT_MODE", true, {},
-                                                                      Core::DeviceOperation::KIND_WRITE));
+    // Held here: the refresh after the change lets the controller's copy go.
+    FakeRead* change =
+        new FakeRead("OPERATION_WRITE_SET_PORT_MODE", true, {}, Core::DeviceOperation::KIND_WRITE);
+    const Common::shared_ptr<Core::DeviceOperation> held(change);
+    FakeOperations::Offer(controller, held);
     Common::OutputStreamToBuffer output;
     CLIPrinter printer(&output);
     StorageUTILS utils(printer, false);

@@ -487,7 +487,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                                   : std::string(Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE);
   m_raid = raid;
   // A caching drive's strip and sectors are not its arguments': the record
-  // holds the fixed ones it is made with.
+  // holds the fixed ones it is made with. The caching creation names the
+  // strip "ATTR_VALUE_STRIPE_SIZE_128"; the record's own description gives
+  // the bare "128" the redo's strip size argument takes, and holds here.
   m_stripeSize = m_isCaching ? std::string("128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
   m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
   m_useableBlocks = GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS);
