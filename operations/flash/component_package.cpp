@@ -51,6 +51,9 @@ PackageUnpack UnpackComponentPackage(std::vector<std::uint8_t>& bytes, std::uint
   if (sum == 0) return PackageUnpack::kMalformed;
   // Components that lie inside the file and share no byte are never longer
   // together than the file; the device's maximum is checked all the same.
+  // Components sharing bytes are refused rather than copied out: a file
+  // naming the same record twice would flash its one image as two parts
+  // of the device's firmware, each with the other's bytes.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> sorted = records;
   std::sort(sorted.begin(), sorted.end());
   std::uint64_t end = 0;  // of the components met so far, in offset order
