@@ -179,6 +179,9 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
   const Handles drives = FindLogicalDrives(controller.GetSelf());
   if (!HasArgument(Config::ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
     for (const Handle& drive : drives) {
+      // Every volume of the drive counts, not only the first one
+      // (`Schema::LogicalDrive::IsVolumeInUse`): a drive whose second volume
+      // is mounted would have the data under it cleared away.
       if (!drive || !Schema::IsAnyVolumeInUse(*drive)) continue;
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,

@@ -47,19 +47,24 @@ class ClearConfigurationTest : public ::testing::Test {
     device->SetAttribute(Core::Attribute(name, Core::AttributeValue(value)));
   }
 
-  // A logical drive of the controller whose storage volume is mounted.
-  void AddMountedLogicalDrive() {
+  // A logical drive of the controller with storage volumes, the one at
+  // mounted (of count) in use.
+  Handle AddMountedLogicalDrive(int count = 1, int mounted = 0) {
     Handle drive(new TestSchema::Controller("ld"));
     drive->RemoveAttribute("ATTR_NAME_SLOT");
     Set(drive, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
     controller->AddChild(drive);
-    Handle volume(new TestSchema::Controller("sv"));
-    Set(volume, "ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE");
     Common::shared_ptr<Core::DeviceAssociation> association(
         new Core::DeviceAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE"));
-    association->AddDevice(volume);
+    for (int i = 0; i < count; ++i) {
+      Handle volume(new TestSchema::Controller("sv" + std::to_string(i)));
+      Set(volume, "ATTR_NAME_VOLUME_IN_USE",
+          i == mounted ? "ATTR_VALUE_VOLUME_IN_USE_TRUE" : "ATTR_VALUE_VOLUME_IN_USE_FALSE");
+      association->AddDevice(volume);
+      m_keep.push_back(volume);
+    }
     drive->AddAssociation(association);
-    m_keep.push_back(volume);
+    return drive;
   }
 
   Core::OperationReturn Perform(const Handle& device, DeviceOperation* operation, bool forced) {
@@ -104,6 +109,26 @@ TEST_F(ClearConfigurationTest, AMountedVolumeStopsTheClearUnlessForced) {
   const Core::OperationReturn forced = Perform(controller, new Operations::WriteClearConfiguration(), true);
   EXPECT_TRUE(forced.IsSuccess());
   EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
+}
+
+// A drive's volumes past the first count too: a mounted second volume
+// would otherwise be cleared away under the system.
+TEST_F(ClearConfigurationTest, AnyMountedVolumeOfADriveStopsTheClear) {
+  const struct {
+    int count;
+    int mounted;
+  } cases[] = {{2, 0}, {2, 1}, {3, 2}};
+  RecordClears();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " volumes, mounted " + std::to_string(c.mounted));
+    const Handle drive = AddMountedLogicalDrive(c.count, c.mounted);
+    const Core::OperationReturn refused = Perform(controller, new Operations::WriteClearConfiguration(), false);
+    EXPECT_FALSE(refused.IsSuccess());
+    EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON), kMounted);
+    EXPECT_TRUE(scope.controller->exchanges.empty());
+    EXPECT_TRUE(Clears().empty());
+    controller->RemoveChild(drive);
+  }
 }
 
 TEST_F(ClearConfigurationTest, ADriveAnArrayCountsOnKeepsItsDataUnlessForced) {
