@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/attributes/configmod_auto_configuration.h"
-#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/operation_arguments.h"
@@ -48,21 +47,6 @@ class WriteAutoConfigureStorageFilter : public Core::Filter {
   }
 };
 
-// Whether the array's configure-unused-space tree offers the named level.
-// An empty text or "Any" asks for the default level, which every array
-// that can take a logical drive has.
-bool OffersLevel(Core::DeviceOperation& configure, const Handle& array, const std::string& raid) {
-  if (raid.empty() || raid == "Any") return true;
-  const Common::shared_ptr<Core::Capability> root = configure.pCapabilitiesImpl(array);
-  if (!root) return false;
-  for (auto cls = root->Begin(); cls != root->End(); ++cls) {
-    if (!(*cls)->HasAttributeAndIs(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_RAID)) continue;
-    for (auto level = (*cls)->Begin(); level != (*cls)->End(); ++level)
-      if ((*level)->HasAttributeAndIs(LD::ATTR_NAME_RAID, raid)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnassignedDrives(const Handle& controller, const std::string& raid,
@@ -88,12 +72,9 @@ Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnusedSpaceOnArrays(co
     if (!configure) continue;
     // While an array can still be made from unassigned drives, "Any": the
     // drives get the default level of the array's create capability.
+    // An array that cannot carry the level asked for refuses it, and that
+    // refusal ends the run: the free space left is said, never a success.
     const std::string level = arraysLeft ? std::string("Any") : raid;
-    // An array that cannot carry the level asked for keeps its free space:
-    // configure-unused-space refuses such a level rather than make the
-    // default one and call it done ("raid=5" on a two-drive array would
-    // make RAID 1), and that refusal would end the run for every array.
-    if (!OffersLevel(*configure, array, level)) continue;
     Set(*configure, LD::ATTR_NAME_RAID, level);
     result = ReenumerateAfter(controller, array->Perform(configure));
   }

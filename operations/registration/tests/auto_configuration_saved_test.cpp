@@ -105,23 +105,24 @@ TEST_F(AutoConfigurationSavedTest, TheSavedArraysLogicalDrivesAndSparesFollowThe
   const struct {
     const char* raid;
     const char* spare;
+    const char* status;
     std::vector<SavedArray> saved;
   } cases[] = {
-      // Array A (two drives, no RAID 5) keeps its free space; the four
-      // 600 GB drives become one array sharing A's spare, filled with
-      // RAID 5; the two 300 GB drives and the SATA pair, fewer than RAID 5
-      // needs, become arrays of their own that keep their free space too:
-      // with no logical drive they are not saved.
+      // Array A (two drives, no RAID 5), the first array filled, refuses
+      // the level and the run ends there: the arrays the unassigned drives
+      // were grouped into get no logical drive, so none is saved, and the
+      // failure is said rather than a success with the space left free.
       {LD::ATTR_VALUE_RAID_5,
        Config::ATTR_VALUE_ASSIGN_SPARE_TRUE,
-       {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1"}},
-        {{"1I:1:7", "1I:1:8", "1I:1:9", "1I:1:10"}, {"1I:1:3"}, {"5"}}}},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+       {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1"}}}},
       // RAID 1: array A's free space takes a second RAID 1; pairs of like
       // drives, the 600 GB ones first (the sort by size leaves the four
       // reversed, so 1I:1:9 and 1I:1:10 pair first), each with one RAID 1,
       // no spares.
       {LD::ATTR_VALUE_RAID_1,
        Config::ATTR_VALUE_ASSIGN_SPARE_FALSE,
+       Ret::ATTR_VALUE_STATUS_SUCCESS,
        {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1", "1"}},
         {{"1I:1:9", "1I:1:10"}, {}, {"1"}},
         {{"1I:1:7", "1I:1:8"}, {}, {"1"}},
@@ -131,7 +132,7 @@ TEST_F(AutoConfigurationSavedTest, TheSavedArraysLogicalDrivesAndSparesFollowThe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raid);
     const Core::OperationReturn result = AutoConfigure(c.raid, c.spare);
-    EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
     EXPECT_EQ(Saved(), c.saved);
   }
 }
