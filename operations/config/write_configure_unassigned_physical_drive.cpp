@@ -245,6 +245,8 @@ Common::shared_ptr<Core::Capability> WriteConfigureUnassignedPhysicalDrive::pCap
   SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey(PD::ATTR_NAME_TOTAL_BLOCKS, true));
   SortDevicesByTextAttribute(drives.begin(), drives.end(), SortKey(PD::ATTR_NAME_INTERFACE, false));
   std::string interfaceText, size;
+  // Counted whole, not in a byte: 256 like drives would count 0 and offer
+  // no level at all.
   std::uint32_t run = 0, best = 0;
   for (const Handle& drive : drives) {
     const std::string driveInterface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);

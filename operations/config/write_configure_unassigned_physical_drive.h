@@ -10,9 +10,9 @@
 // The RAID argument does not reach the create-array operation: it decides
 // how many drives of a group make the array and whether one is set aside
 // as its spare; the level itself applies when logical drives are made on
-// the arrays. A group smaller than the level's minimum drive count ends the
-// run: the drives stay unassigned rather than form an array that cannot
-// carry the level. The run makes at most one array per unassigned drive it
+// the arrays. A group smaller than the level's minimum drive count still
+// becomes an array, untrimmed (five like drives under RAID 1 give arrays of
+// 2, 2 and 1). The run makes at most one array per unassigned drive it
 // found at the start: a create-array operation that takes no drive out of
 // the unassigned set ends it as a failure instead of keeping it going.
 

@@ -1,6 +1,6 @@
 // The device-list sorts: by a number (an absent attribute reads as 0) and
 // by text (byte order, a text before the longer texts it begins), each
-// ascending or descending, equal keys keeping their order.
+// ascending or descending, equal neighbours always exchanged.
 
 #include <string>
 #include <vector>
@@ -57,6 +57,7 @@ TEST(SortDevicesByAttributeTest, ByTextAndByNumberEitherWayExchangingEqualNeighb
       // Three of one size come out reversed, whichever way.
       {false, false, {{"a", "7"}, {"b", "7"}, {"c", "7"}}, "cba"},
       {false, true, {{"a", "7"}, {"b", "7"}, {"c", "7"}}, "cba"},
+      {true, false, {{"a", "SAS"}, {"b", "SAS"}}, "ba"},
       {true, false, {}, ""},
       {true, false, {{"a", "SAS"}}, "a"},
   };
