@@ -12,6 +12,7 @@
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_auto_configuration.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/mod_root.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+namespace Cap = Interface::NIMBMod::Capability;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
@@ -112,20 +114,44 @@ TEST_F(UnassignedDriveSelectionTest, TheGroupIsSplitIntoArrayDrivesAndSparesByTh
   }
 }
 
-// The largest group is counted whole: 256 like drives are a group of 256,
-// not of none, and every level the controller can make is offered.
-TEST_F(UnassignedDriveSelectionTest, TheOfferedLevelsCountEveryLikeDrive) {
-  for (int count : {255, 256, 257}) {
-    SCOPED_TRACE(count);
-    Build(count, {});
-    WriteConfigureUnassignedPhysicalDrive configure;
-    const Common::shared_ptr<Core::Capability> root = configure.pCapabilitiesImpl(m_controller);
-    ASSERT_NE(root->Begin(), root->End());
+// Each offered level, with " default" and " spare" where it is the
+// default and holds the spare choice.
+std::vector<std::string> Offered(const Common::shared_ptr<Core::Capability>& root) {
+  std::vector<std::string> offered;
+  if (root->Begin() == root->End()) return offered;
+  for (auto it = (*root->Begin())->Begin(); it != (*root->Begin())->End(); ++it) {
+    std::string line = (*it)->GetValueFor(LD::ATTR_NAME_RAID);
+    if ((*it)->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)) line += " default";
+    if ((*it)->Begin() != (*it)->End()) line += " spare";
+    offered.push_back(line);
+  }
+  return offered;
+}
+
+// The levels follow the largest group of like drives, counted whole: 256
+// like drives are a group of 256, not of none.
+TEST_F(UnassignedDriveSelectionTest, TheOfferedLevelsFollowTheLargestGroupOfLikeDrives) {
+  const std::string r0 = LD::ATTR_VALUE_RAID_0, r1 = LD::ATTR_VALUE_RAID_1, r10 = LD::ATTR_VALUE_RAID_10,
+                    r5 = LD::ATTR_VALUE_RAID_5, r6 = LD::ATTR_VALUE_RAID_6;
+  const struct {
+    int count;
+    bool ksb;
     std::vector<std::string> offered;
-    for (auto it = (*root->Begin())->Begin(); it != (*root->Begin())->End(); ++it)
-      offered.push_back((*it)->GetValueFor(LD::ATTR_NAME_RAID));
-    EXPECT_EQ(offered, (std::vector<std::string>{LD::ATTR_VALUE_RAID_0, LD::ATTR_VALUE_RAID_1, LD::ATTR_VALUE_RAID_10,
-                                                LD::ATTR_VALUE_RAID_5}));
+  } cases[] = {
+      {0, false, {}},
+      {5, true, {r0, r1 + " spare", r10 + " spare", r5 + " spare", r6 + " default spare"}},
+      {3, false, {r0, r1 + " spare", r5 + " default"}},
+      {255, false, {r0, r1 + " spare", r10 + " spare", r5 + " default spare"}},
+      {256, false, {r0, r1 + " spare", r10 + " spare", r5 + " default spare"}},
+      {257, false, {r0, r1 + " spare", r10 + " spare", r5 + " default spare"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Build(c.count, {});
+    if (c.ksb)
+      m_controller->SetAttribute(Core::Attribute("ATTR_NAME_IS_KSB_SUPPORTED", "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE"));
+    WriteConfigureUnassignedPhysicalDrive configure;
+    EXPECT_EQ(Offered(configure.pCapabilitiesImpl(m_controller)), c.offered);
   }
 }
 
