@@ -177,8 +177,9 @@ void PutIdentifier(unsigned char* slot, const std::string& text) {
 }
 
 // A physical drive with this drive unique id that is hidden from the
-// operating system. Looked up by the drive id alone: a logical drive
-// whose device id matched a volume identifier would refuse a bootable volume.
+// operating system. Looked up by the drive's unique id, the identifier a
+// slot holds, not by the device id ("AC:...,PD:3"), which never takes the
+// 32-digit form: by that id a hidden drive would never be refused.
 bool NamesHiddenDrive(const DeviceHandle& controller, const std::string& id) {
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID, id));
