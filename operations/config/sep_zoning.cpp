@@ -54,6 +54,8 @@ Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
   }
   const std::string value = GetArgument(Config::ATTR_NAME_ENABLE_SEP_ZONING);
   const bool on = value == Config::ATTR_VALUE_ENABLE_SEP_ZONING_TRUE;
+  // Any other text is refused: looked up as not on, it would switch zoning
+  // off for a value no one named ("ATTR_VALUE_ENABLE_SEP_ZONING_MAYBE").
   if (!on && value != Config::ATTR_VALUE_ENABLE_SEP_ZONING_FALSE) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENABLE_SEP_ZONING, result);
     return result;

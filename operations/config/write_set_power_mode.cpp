@@ -44,7 +44,8 @@ class WriteSetPowerModeFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
-    if (device && device->IsTrue(AC::ATTR_NAME_POWER_MODE_SUPPORTED)) return result;
+    if (device && device->HasAttributeAndIs(AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE))
+      return result;
     result.SetUnavailableReason(
         Interface::ConfigMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED);
     result.SetComment(
