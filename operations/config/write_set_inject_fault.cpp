@@ -1,11 +1,11 @@
 #include "operations/config/write_set_inject_fault.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/string_utils.h"
 #include "core/attributes/configmod_controller_modes.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -22,19 +22,6 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr std::uint32_t kFailureLoop = 1;
 constexpr std::uint32_t kFailureLockup = 2;
-
-// Blanks, one sign, the digits up to the first other character; a minus
-// sign negates in 32 bits.
-std::uint32_t DecimalWord(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::uint32_t value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
-  return negative ? 0u - value : value;
-}
 
 void PutWord(unsigned char* bytes, std::size_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
@@ -60,9 +47,9 @@ Core::OperationReturn WriteSetInjectFault::visit(Schema::ArrayController& contro
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   std::uint32_t first = 1, between = 0, type = kFailureLockup;
   if (HasArgument(CAC::ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR))
-    first = DecimalWord(GetArgument(CAC::ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR));
+    first = Common::StringToNumber<std::uint32_t>(GetArgument(CAC::ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR));
   if (HasArgument(CAC::ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS))
-    between = DecimalWord(GetArgument(CAC::ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS));
+    between = Common::StringToNumber<std::uint32_t>(GetArgument(CAC::ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS));
   if (GetArgument(CAC::ATTR_NAME_INJECT_FAULT_TYPE) == CAC::ATTR_VALUE_INJECT_FAULT_TYPE_INFINITE_LOOP) type = kFailureLoop;
 
   SetControllerCommand<InjectFaultTrait> inject(0, 0);
