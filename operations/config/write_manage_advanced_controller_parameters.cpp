@@ -200,6 +200,8 @@ class WriteManageAdvancedControllerParametersFilter : public Core::Filter {
 
 }  // namespace
 
+// Does the work of `Operations::WriteManageAdvancedControllerParameters::ApplyParameters`
+// itself, on the controller it visits.
 Core::OperationReturn WriteManageAdvancedControllerParameters::visit(Schema::ArrayController& controller) {
   const bool resending = m_resending;
   m_resending = false;
