@@ -5,7 +5,6 @@
 
 #include "command/controller_traits.h"
 #include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/storagemod_device.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
@@ -15,7 +14,6 @@ namespace Operations {
 namespace {
 
 namespace Ret = Interface::NIMBMod::OperationReturn;
-using Interface::StorageMod::Device::ATTR_NAME_BMIC_COMMAND;
 
 // Only the fixed part of the identify data is shown, however long the
 // controller's is.
@@ -28,13 +26,14 @@ class ReadBMICDataFilter : public Core::Filter {
 
 }  // namespace
 
+const char ReadBMICData::kCommandArgument[] = "ATTR_NAME_BMIC_COMMAND";
 const char ReadBMICData::kIdentifyCommand[] = "ATTR_VALUE_BMIC_COMMAND_0X11_IDENTIFY_CONTROLLER";
 const char ReadBMICData::kDataAttribute[] = "ATTR_NAME_BMIC_DATA";
 
 Core::OperationReturn ReadBMICData::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  if (!HasArgument(ATTR_NAME_BMIC_COMMAND)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BMIC_COMMAND, result);
+  if (!HasArgument(kCommandArgument)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kCommandArgument, result);
     return result;
   }
   SenseControllerCommand<IdentifyControllerTrait> identify(0, 0);
@@ -54,7 +53,7 @@ Core::OperationReturn ReadBMICData::visit(Schema::ArrayController& controller) {
 Common::shared_ptr<Core::Capability> ReadBMICData::pCapabilitiesImpl(Common::shared_ptr<Core::Device>) {
   using namespace ParameterCapabilities;
   Handle root(new Core::Capability());
-  Handle command = ListParameter(ATTR_NAME_BMIC_COMMAND);
+  Handle command = ListParameter(kCommandArgument);
   AddValue(command, kIdentifyCommand, false, false);
   root->AddChild(command);
   return root;

@@ -20,9 +20,7 @@ class ReadBMICData : public Schema::VisitorArrayController,
                      public Core::DeviceOperation,
                      public Core::CapabilityPublisher {
  public:
-  // The argument is Interface::StorageMod::Device::ATTR_NAME_BMIC_COMMAND
-  // ("ATTR_NAME_BMIC_COMMAND"), the name the raw BMIC pass-through
-  // operations also use.
+  static const char kCommandArgument[];  // "ATTR_NAME_BMIC_COMMAND"
   static const char kIdentifyCommand[];  // its one offered value
   static const char kDataAttribute[];    // "ATTR_NAME_BMIC_DATA"
 
