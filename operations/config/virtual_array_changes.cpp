@@ -24,19 +24,22 @@ bool CopyDrives(PhysicalDriveMap& into, const DriveMap& from) {
 }
 
 // The parity groups of a RAID 50/60 record after changing its drives by
-// delta whole groups' worth; unchanged where groups or drives per group
-// are 0, and where a removal takes as many groups as there are or more:
-// g - delta would wrap to 255 (2 groups of 3 drives, 6 drives removed).
+// delta whole groups' worth (8 bits, as the record holds them); unchanged
+// where groups or drives per group are 0. A removal of every group leaves
+// 0 groups, which validation refuses.
 std::uint8_t RegroupedCount(std::uint8_t groups, std::uint32_t drivesBefore, std::uint32_t changed, bool adding) {
   if (groups == 0 || drivesBefore / groups == 0) return groups;
   const std::uint32_t delta = changed / (drivesBefore / groups);
-  if (adding) return static_cast<std::uint8_t>(groups + delta);
-  return delta >= groups ? groups : static_cast<std::uint8_t>(groups - delta);
+  return static_cast<std::uint8_t>(adding ? groups + delta : groups - delta);
 }
 
 // A mirrored level keeps its mirror pairs over any even drive count: two
 // drives are RAID 1, four or more RAID 1+0 (the controller stores both the
-// same way). Other levels are left as they are.
+// same way). Kept under its old name, a 2-drive RAID 1 expanded by two
+// drives is a RAID 1 of 4, for which the RAID rule gives no data drives:
+// it would be sent with all 4 drives as fault tolerance and its size per
+// drive not recomputed (likewise a 4-drive RAID 1+0 shrunk to 2). Other
+// levels are left as they are.
 void NameMirrorLevel(std::string& raid, std::uint32_t drives) {
   if (raid != LD::ATTR_VALUE_RAID_1 && raid != LD::ATTR_VALUE_RAID_10) return;
   if (drives == 2) raid = LD::ATTR_VALUE_RAID_1;
@@ -117,6 +120,8 @@ void VirtualArray::RemoveGaps() {
     it->m_planned.dataOffset = AlignOffset(*it, offset, m_alignment);
     offset = it->m_planned.dataOffset + it->m_planned.blocksPerDrive;
   }
+  // Reserved blocks beyond the total leave no room (not a wrapped total):
+  // validation then refuses either layout, as it refuses the first.
   const std::uint64_t available =
       m_plannedTotalBlocksPerDrive > m_reservedBlocksPerDrive ? m_plannedTotalBlocksPerDrive - m_reservedBlocksPerDrive
                                                               : 0;

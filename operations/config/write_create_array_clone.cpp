@@ -228,9 +228,11 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
       if (std::find(driveIds.begin(), driveIds.end(), id) == driveIds.end()) driveIds.push_back(id);
     }
   }
-  // Everything is checked before anything is made: the source must be an
-  // array of this controller, the drives exactly as many as its data
-  // drives and each one offered for its copy.
+  // Only what the tree offered is taken, with nothing made otherwise: the
+  // source an array of this controller, the drives as many as its data
+  // drives, each offered for its copy. Taken as given, a source id of no
+  // array makes the new array and then fails with it left behind, and
+  // three drives for a four-drive RAID 5 make an array its copies do not fit.
   const Handle source = FindArrayBy(controller, Dev::ATTR_NAME_UNIQUE_ID, sourceId);
   if (!source) return Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Clone::ATTR_NAME_ARRAY_ID);
   if (driveIds.size() != DataDriveCount(source))

@@ -65,11 +65,11 @@ Core::OperationReturn WriteDeleteArrayDrive::visit(Schema::Array& array) {
     finder.AddCriterion(it->second);
     const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
     const Schema::PhysicalDrive* drive = found ? dynamic_cast<const Schema::PhysicalDrive*>(found.get()) : nullptr;
-    // Only a data drive of this array can leave it. A spare, another
-    // array's drive or an unassigned one is refused: accepted, it would
-    // clear no bit and the unchanged layout would be written again, so
-    // naming array B's drive to array A would report a removal that never
-    // happened.
+    // Only a drive the tree offered (a data drive of this array) is taken;
+    // a spare, another array's drive, an unassigned drive or a device that
+    // is no drive is refused with nothing sent. Accepted, it clears no bit
+    // and the run ends in success with the drive where it was: array A's
+    // spare named for removal would still be A's spare after a "success".
     if (drive == nullptr || drive->GetDriveNumber() >= newData.GetCapacity() ||
         !newData.IsSet(drive->GetDriveNumber())) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);

@@ -418,7 +418,8 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
       });
     }
     if (result.IsSuccess() && !wroteAny) {
-      // Nothing was sent: the spares did not change, which is no success.
+      // Nothing was sent (every logical drive RAID 0, predictive spare
+      // rebuild off): the controller holds no new spare, which is no success.
       Common::DebugLog::Printf("No logical drive of the array takes a spare map");
       return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     }

@@ -1,7 +1,8 @@
 // Removing data drives from an array through the planner, on the device
-// tree the command line's start-up discovers on planner-lab.json: what would
-// lay the array out over drives it does not have, or leave its logical
-// drives on too few drives for their RAID level, sends nothing.
+// tree the command line's start-up discovers on planner-lab.json: a drive
+// the operation did not offer (no data drive of this array), or a removal
+// that leaves the logical drives on too few drives for their RAID level,
+// sends nothing and is no success.
 
 #include "core/operation_arguments.h"
 #include "sal/tests/layout_planner_fixture.h"
@@ -31,13 +32,14 @@ class DeleteArrayDriveTest : public LayoutPlannerTest {
 TEST_F(DeleteArrayDriveTest, RefusesDrivesOfNoDataAndLayoutsTheDrivesLeftCannotHold) {
   struct Case {
     const char* name;
-    int drive;           // drive number named
+    int drive;           // drive number named; -1: the array's own id
     const char* status;  // the result's status
     const char* reason;  // what the debug log says, if anything
   } cases[] = {
       {"the array's spare", 3, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
       {"a drive of array B", 4, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
       {"an unassigned drive", 6, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
+      {"a device that is no drive", -1, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
       {"RAID 5 left on two drives", 2, Ret::ATTR_VALUE_STATUS_FAILURE,
        "The RAID level does not fit the drives of this volume"},
   };
@@ -45,7 +47,8 @@ TEST_F(DeleteArrayDriveTest, RefusesDrivesOfNoDataAndLayoutsTheDrivesLeftCannotH
     SCOPED_TRACE(c.name);
     Start("planner-lab.json");
     const std::string before = ReadText(TopologyPath());
-    const std::string id = UniqueIdOfDrive(c.drive);
+    const std::string id = c.drive < 0 ? ArrayNumbered("0")->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)
+                                       : UniqueIdOfDrive(c.drive);
     ASSERT_FALSE(id.empty());
     Common::DebugLog::RemoveAllOutputStreams();
     Common::OutputStreamToBuffer* log = new Common::OutputStreamToBuffer;

@@ -199,6 +199,11 @@ TEST(VirtualArrayModelTest, ExpandingMirrorsOntoAnOddDriveCountTurnsThemIntoPari
        LD::ATTR_VALUE_RAID_1, 128, 0, 3, 500000},
       {"4-drive RAID 10 + 2 stays RAID 10", LD::ATTR_VALUE_RAID_10, 4, 0, 2, false, true, true, LD::ATTR_VALUE_RAID_10,
        128, 0, 3, 2604 * 128 + 64},
+      // An even count keeps the mirror under the name of its drive count:
+      // as RAID 1 of 4 it would have no data drives and 4 of fault
+      // tolerance, its size per drive left as before.
+      {"2-drive RAID 1 + 2 becomes RAID 1+0", LD::ATTR_VALUE_RAID_1, 2, 0, 2, false, true, true, LD::ATTR_VALUE_RAID_10,
+       128, 0, 2, 3906 * 128 + 64},
       // RAID 50 of 6 drives in 2 groups: 3 drives a group.
       {"RAID 50 + 3 drives, groups added", LD::ATTR_VALUE_RAID_50, 6, 2, 3, true, true, true, LD::ATTR_VALUE_RAID_50,
        128, 3, 3, 1302 * 128 + 64},
@@ -241,12 +246,39 @@ TEST(VirtualArrayModelTest, ShrinkingAParityGroupArrayRemovesWholeGroupsOnly) {
     std::uint32_t removed;
     bool removeGroups;
     std::uint8_t groups;
-  } cases[] = {{3, true, 2}, {2, true, 3}, {3, false, 3}, {9, true, 3}};
+  } cases[] = {{3, true, 2}, {2, true, 3}, {3, false, 3}, {9, true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.removed << " " << c.removeGroups);
     VirtualArray model = ModelOfOne(LD::ATTR_VALUE_RAID_50, 9, 3);
     model.ShrinkArray(FirstDrives(c.removed, 9 - c.removed), c.removeGroups, 512);
     EXPECT_EQ(c.groups, model.m_logicalDrives.front().m_planned.parityGroupCount);
+  }
+}
+
+TEST(VirtualArrayModelTest, AShrunkMirrorIsNamedAndCountedForTheDrivesLeft) {
+  // Kept from before the shrink, the fault tolerance would name more
+  // mirror drives than there are (3 of RAID 1+0 from 6 drives to 4).
+  const struct {
+    const char* raid;
+    std::uint32_t drives;
+    std::uint32_t removed;
+    const char* plannedRaid;
+    std::uint8_t faultTolerance;
+    std::uint64_t blocksPerDrive;
+  } cases[] = {
+      {LD::ATTR_VALUE_RAID_10, 6, 2, LD::ATTR_VALUE_RAID_10, 2, 3906 * 128 + 64},
+      {LD::ATTR_VALUE_RAID_10, 4, 2, LD::ATTR_VALUE_RAID_1, 1, 1000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.drives << " less " << c.removed);
+    VirtualArray model = ModelOfOne(c.raid, c.drives, 0);
+    model.m_logicalDrives.front().m_planned.drivesForFaultTolerance = static_cast<std::uint8_t>(c.drives / 2);
+    model.ShrinkArray(FirstDrives(c.removed, c.drives - c.removed), false, 512);
+    const VirtualLogicalDrive& record = model.m_logicalDrives.front();
+    EXPECT_EQ(c.plannedRaid, record.m_planned.raid);
+    EXPECT_EQ(c.faultTolerance, record.m_planned.drivesForFaultTolerance);
+    EXPECT_EQ(c.drives - c.removed, record.m_planned.drivesForFaultTolerance + record.PlannedDataDrives());
+    EXPECT_EQ(c.blocksPerDrive, record.m_planned.blocksPerDrive);
   }
 }
 
