@@ -492,6 +492,44 @@ TEST_F(SecondWriteFailsTest, AReplacementRefusedMidwayKeepsTheArrayTheController
   EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
 }
 
+// 2I:1:14 made SATA: five unassigned SATA drives for B's four.
+class FiveSataDrivesTest : public ManageDataDrivesTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    ManageDataDrivesTest::PrepareTopology(path);
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    for (json& drive : topology["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "2I:1:14") drive["interface"] = "SATA";
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+// Five drives named for B's four, the fifth without a device number:
+// skipped, it would leave a new array of four made, and the replacement
+// told done, on a list of five. The list is refused with nothing sent.
+TEST_F(FiveSataDrivesTest, ANamedDriveWithoutADeviceNumberRefusesTheReplacement) {
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(b);
+  const Handle controller = Controller();
+  const std::size_t arrays = Operations::FindArrays(controller).size();
+  const OperationHandle operation(new Operations::WriteReplaceArray());
+  Name(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  Handle last;
+  for (const char* location : {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16", "2I:1:14"}) {
+    last = Change::FindDrive(controller, IdAt(location));
+    ASSERT_TRUE(last) << location;
+    Name(operation, "ATTR_NAME_UNIQUE_ID", last->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  }
+  // After the last discovery, which would give the number back.
+  last->RemoveAttribute("ATTR_NAME_DEVICE_NUMBER");
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = b->Perform(operation);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+  EXPECT_EQ("ATTR_NAME_UNIQUE_ID", result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(arrays, Operations::FindArrays(controller).size());
+}
+
 class AcelessLabTest : public ManageDataDrivesTest {
  protected:
   AcelessLabTest() : ManageDataDrivesTest(LabOptions{false, nullptr}) {}
