@@ -377,10 +377,24 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     if (leadingSpares && sparesValue != "none") AddSpares(true, forced);
     return;
   }
-  if (replace) {
+  // A replacement refused after the controller took some of it (array B
+  // of move-lab onto "drives=1I:2:1,1I:2:2", its second logical drive's
+  // change refused) made the new array: told as invalid drives, the
+  // half-done change would go unsaid.
+  if (replace && names.Describe(result, "re-laid").empty()) {
     CError::PrintError(m_printer, "Invalid drive(s) specified: " + ParsePhysicalDriveList(typedDrives, m_printer, false),
                        "", 1);
     Reenumerate(array);
+    return;
+  }
+  if (replace) {
+    ChangeNames now = names;
+    const DeviceHandle controller = GetControllerOfDevice(array);
+    if (controller) {
+      (void)Operations::ReenumerateAll(controller);
+      now.NameMade(controller);
+    }
+    now.CheckChangeReturn(m_printer, result, "re-laid");
     return;
   }
   // A failed move is told, with what it changed, and not tried again as a

@@ -288,6 +288,10 @@ TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid)
        "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was.", 1, 2},
       {"transform-lab.json", "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
        "array B and logicaldrive 2 were re-laid; logicaldrive 3 was left as it was.", 1, 2},
+      // SATA drives for a SAS array: its logical drives go to a new array,
+      // which the controller made with the first of them.
+      {"move-lab.json", "ctrl slot=0 array B modify drives=1I:2:1,1I:2:2 forced",
+       "logicaldrive 2 was re-laid; array D was created; logicaldrive 3 was left as it was.", 1, 2},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify size=400000 forced",
        "logicaldrive 3 was changed; logicaldrive 2 was left as it was.", 2, 1},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify raid=0 forced",

@@ -454,6 +454,82 @@ TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
   }
 }
 
+// Every configuration write after the first fails: a replacement of B
+// (two logical drives) onto new drives has the first of them taken onto
+// the new array, the second refused.
+class SecondWriteFailsTest : public ManageDataDrivesTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    ManageDataDrivesTest::PrepareTopology(path);
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}}});
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+// The controller made the new array with the first logical drive on it:
+// the tree keeps it, its drives data drives, and the result names it as
+// made beside the logical drive moved. Taken out of the tree, the array
+// the controller holds would be shown as unassigned drives.
+TEST_F(SecondWriteFailsTest, AReplacementRefusedMidwayKeepsTheArrayTheControllerMade) {
+  ASSERT_TRUE(ArrayOf("B"));
+  const Handle controller = Controller();
+  const std::size_t arrays = Operations::FindArrays(controller).size();
+  const std::vector<std::string> drives = {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"};
+  std::vector<Handle> handles;
+  for (const std::string& location : drives) handles.push_back(Change::FindDrive(controller, IdAt(location)));
+  const Core::OperationReturn result = Perform("B", OperationHandle(new Operations::WriteReplaceArray()),
+                                               {{"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}}, drives);
+  ASSERT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+  EXPECT_EQ(2u, m_port->GetCounters().Commands(0x54));
+  // Read without a discovery: the tree as the replacement left it.
+  EXPECT_EQ(arrays + 1, Operations::FindArrays(controller).size());
+  for (const Handle& drive : handles) {
+    ASSERT_TRUE(drive);
+    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_DATA", drive->GetValueFor("ATTR_NAME_DRIVE_TYPE")) << LocationOf(*drive);
+  }
+  EXPECT_NE(std::string::npos, result.GetValueFor("ChangedHow").find("\tCreated")) << result.GetValueFor("ChangedHow");
+  EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
+}
+
+// 2I:1:14 made SATA: five unassigned SATA drives for B's four.
+class FiveSataDrivesTest : public ManageDataDrivesTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    ManageDataDrivesTest::PrepareTopology(path);
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    for (json& drive : topology["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "2I:1:14") drive["interface"] = "SATA";
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+// Five drives named for B's four, the fifth without a device number:
+// skipped, it would leave a new array of four made, and the replacement
+// told done, on a list of five. The list is refused with nothing sent.
+TEST_F(FiveSataDrivesTest, ANamedDriveWithoutADeviceNumberRefusesTheReplacement) {
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(b);
+  const Handle controller = Controller();
+  const std::size_t arrays = Operations::FindArrays(controller).size();
+  const OperationHandle operation(new Operations::WriteReplaceArray());
+  Name(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  Handle last;
+  for (const char* location : {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16", "2I:1:14"}) {
+    last = Change::FindDrive(controller, IdAt(location));
+    ASSERT_TRUE(last) << location;
+    Name(operation, "ATTR_NAME_UNIQUE_ID", last->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  }
+  // After the last discovery, which would give the number back.
+  last->RemoveAttribute("ATTR_NAME_DEVICE_NUMBER");
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = b->Perform(operation);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+  EXPECT_EQ("ATTR_NAME_UNIQUE_ID", result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(arrays, Operations::FindArrays(controller).size());
+}
+
 class AcelessLabTest : public ManageDataDrivesTest {
  protected:
   AcelessLabTest() : ManageDataDrivesTest(LabOptions{false, nullptr}) {}

@@ -249,3 +249,71 @@ TEST_F(EmptyDriveMapMoveTest, OffersANewArrayOfNoDrivesAndRefusesAMoveNamingNone
 }
 
 }  // namespace
+
+namespace {
+
+// extend-lab.json with five unassigned SAS drives (1I:1:16 made SAS) and
+// every change of a logical drive configuration refused by the
+// controller: a move onto a new array makes its array in the tree first,
+// and the commit that would make it on the controller fails.
+class RefusedNewArrayMoveTest : public MoveLogicalDriveOfferTest {
+ protected:
+  void Reshape(json& controller) override {
+    controller["physicalDrives"][15]["interface"] = "SAS";
+    controller["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}}});
+  }
+
+  // Device numbers 11 to 15: the unassigned SAS drives the tree offers.
+  std::vector<Handle> NewArrayDrives() {
+    std::vector<Handle> drives;
+    for (const char* number : {"11", "12", "13", "14", "15"}) {
+      Core::DeviceFinder finder(Controller());
+      finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+      finder.AddCriterion(Core::Attribute("ATTR_NAME_DEVICE_NUMBER", number));
+      drives.push_back(finder.FindFirst(Core::DeviceFinder::kDepthFirst));
+    }
+    return drives;
+  }
+
+  Pairs NewArrayArguments(const std::vector<Handle>& drives) {
+    Pairs arguments = {{kMoveType, "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"}};
+    for (const Handle& each : drives) arguments.emplace_back(kUniqueId, each->GetValueFor(kUniqueId));
+    return arguments;
+  }
+};
+
+// Kept after the failed commit, the tree would go on showing an array and
+// four data drives the controller never made.
+TEST_F(RefusedNewArrayMoveTest, AFailedCommitLeavesNoArrayAndNoDataDriveInTheTree) {
+  const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  std::vector<Handle> drives = NewArrayDrives();
+  for (const Handle& each : drives) ASSERT_TRUE(each);
+  drives.pop_back();
+  const Core::OperationReturn result = Perform(LogicalDrive(0), kMove, NewArrayArguments(drives));
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+  for (const Handle& each : drives)
+    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", each->GetValueFor("ATTR_NAME_DRIVE_TYPE")) << each->GetValueFor(kUniqueId);
+}
+
+// Five drives named for a logical drive laid over four, the fifth without
+// a device number: skipped, it would leave a new array of four drives
+// made, and the move told done, on a list of five. It refuses the list.
+TEST_F(RefusedNewArrayMoveTest, ANamedDriveWithoutADeviceNumberRefusesTheList) {
+  const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  const Handle moved = LogicalDrive(0);
+  const std::vector<Handle> drives = NewArrayDrives();
+  for (const Handle& each : drives) ASSERT_TRUE(each);
+  const Pairs arguments = NewArrayArguments(drives);
+  // After the last "show config": a discovery would give the number back.
+  drives[4]->RemoveAttribute("ATTR_NAME_DEVICE_NUMBER");
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = Perform(moved, kMove, arguments);
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
+  EXPECT_EQ(kUniqueId, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+}
+
+}  // namespace

@@ -203,8 +203,11 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
   // A layout the controller has taken is not undone: a refusal says which
   // logical drives were re-laid and which were left, in commit order.
   ChangeRecord change;
+  // By the controller's logical drives: a drive planned onto this array
+  // from another (a move, a replacement) is named too, and a refusal after
+  // the controller took it does not go unsaid.
   std::map<std::uint16_t, std::string> ids;
-  for (const Handle& drive : FindLogicalDrives(m_array))
+  for (const Handle& drive : FindLogicalDrives(controller))
     ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   // An array planned onto drives it does not hold takes them with the
   // first logical drive laid onto them; one planned off drives it holds

@@ -20,6 +20,7 @@
 #include "operations/config/array_move_support.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/config/write_create_array.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 
 namespace Operations {
@@ -97,8 +98,9 @@ Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHa
 // target's plan, aligned as the target aligns when that still fits each
 // drive and packed otherwise, and commits it. Both plans are released on
 // every path; a new array leaves the tree again when the replacement
-// fails: until the commit it is the tool's own model, and kept the tree
-// would show an array, and data drives, the controller never made.
+// fails before the controller took any of it: until then it is the tool's
+// own model, and kept the tree would show an array, and data drives, the
+// controller never made.
 Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))
@@ -175,10 +177,18 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
       plan->AddLogicalDrive(*it, aligned);
     result = plan->Commit(false);
   }
-  if (!result.IsSuccess()) return undo(result);
+  // A commit refused after the controller took a logical drive onto the
+  // new array (array B of move-lab, its second drive's change refused)
+  // leaves that array made: it stays in the tree, its drives data drives.
+  if (!result.IsSuccess() && result.GetValueFor(ChangeRecord::kChangedDevices).empty()) return undo(result);
+  if (!result.IsSuccess() && created) {
+    ChangeRecord made;
+    made.ChangedHow(created->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCreated);
+    made.Fail(result);
+  }
   for (const Handle& drive : chosen)
     drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
-  array.SetChangedFlag(true);
+  if (result.IsSuccess()) array.SetChangedFlag(true);
   return result;
 }
 
