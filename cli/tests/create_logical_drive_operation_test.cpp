@@ -748,6 +748,33 @@ TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
   EXPECT_EQ(600000000u, saved["arrays"][1]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
 }
 
+// A controller that reports no cache operations: the caching drive is
+// still bound to the drive it caches, never left caching nothing with the
+// creation told as done.
+class NoCacheOperationsTest : public SsdCachingTest {
+ protected:
+  void Edit(json& topology) override {
+    SsdCachingTest::Edit(topology);
+    topology["controllers"][0]["information"]["identify"]["extraFlags"] = 0x00008088;
+  }
+};
+
+TEST_F(NoCacheOperationsTest, TheCachingDriveIsStillBound) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  ASSERT_EQ("ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE", controller->GetValueFor("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED"));
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  EXPECT_EQ("cache", saved["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+  EXPECT_EQ("primary", saved["arrays"][0]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+}
+
 struct CachingRefusal {
   const char* name;
   std::vector<int> ssds;
