@@ -96,6 +96,22 @@ TEST_F(SsdCachingOperationTest, RemovalDestroysTheCacheLunsPairWithZeroBytes) {
   EXPECT_TRUE(SavedPair(0, 2).empty());
 }
 
+// The cache LUN's number is read past blanks and a sign, up to the first
+// character that is not a digit: " +2 " names cache LUN 2.
+TEST_F(SsdCachingOperationTest, RemovalReadsTheCacheLunNumberItsTextBeginsWith) {
+  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+             "forced");
+  ASSERT_EQ("cache", SavedPair(0, 2).value("role", ""));
+  RunCommand("controller slot=0 show config");
+  const Handle primary = Logical(0, 0);
+  ASSERT_TRUE(primary);
+  primary->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_LUN", " +2 "));
+  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+  EXPECT_TRUE(Perform(primary, removal).IsSuccess());
+  EXPECT_EQ((std::vector<std::string>{"270100020002C0020000"}), SsdCacheRequests());
+  EXPECT_TRUE(SavedPair(0, 2).empty());
+}
+
 // A drive without a cache LUN attribute, or with one that is no number,
 // would name cache LUN 0: nothing is sent.
 TEST_F(SsdCachingOperationTest, RemovalWithoutACacheLunNumberSendsNothing) {
