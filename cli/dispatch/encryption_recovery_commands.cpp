@@ -153,7 +153,8 @@ void StorageCLI::RecoverPassword() {
     }
   }
   if (!stop && answer.empty()) {
-    // Typed like a password: the answer opens the crypto officer's account.
+    // Typed like a password, not at an echoing prompt: echoed, the answer
+    // that opens the crypto officer's account would stand on the screen.
     answer = PromptPassword(WrapText("question: " + question, "", 79) + "\n" +
                             MapString(Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER) + ": ");
     if (answer.empty()) {

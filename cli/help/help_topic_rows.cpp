@@ -522,7 +522,7 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                "");
   AddHelpTopic(topics,
                "setcache cache disable flush ",
-               "Flushes the cache of the controller and disables it, or enables it again.",
+               "Specifies to flush and disable, or flush and enable the cache on one or all controllers.",
                "controller all setcache action=flushdisable\ncontroller slot=5 setcache action=flushdisable\n"
                "controller slot=5 setcache action=flushenable",
                "can any valid controller or all controllers.",

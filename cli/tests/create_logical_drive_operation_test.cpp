@@ -748,6 +748,52 @@ TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
   EXPECT_EQ(600000000u, saved["arrays"][1]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
 }
 
+// A command limit of a new pair is read as the change of a pair reads it:
+// past blanks and a sign, up to the first character that is not a digit.
+TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  Arguments arguments = Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432");
+  arguments.push_back({LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, " +16"});
+  arguments.push_back({LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "8 commands"});
+  const Core::OperationReturn result = CreateCachingOn(cache, arguments);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  const json pair = SavedController(1)["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"];
+  EXPECT_EQ(16, pair.value("maxWriteCommands", -1)) << pair.dump();
+  EXPECT_EQ(8, pair.value("maxReadCommands", -1)) << pair.dump();
+}
+
+// A controller that reports no cache operations: the caching drive is
+// still bound to the drive it caches, never left caching nothing with the
+// creation told as done.
+class NoCacheOperationsTest : public SsdCachingTest {
+ protected:
+  void Edit(json& topology) override {
+    SsdCachingTest::Edit(topology);
+    topology["controllers"][0]["information"]["identify"]["extraFlags"] = 0x00008088;
+  }
+};
+
+TEST_F(NoCacheOperationsTest, TheCachingDriveIsStillBound) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  ASSERT_EQ("ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE", controller->GetValueFor("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED"));
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  EXPECT_EQ("cache", saved["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+  EXPECT_EQ("primary", saved["arrays"][0]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+}
+
 struct CachingRefusal {
   const char* name;
   std::vector<int> ssds;
@@ -797,6 +843,9 @@ INSTANTIATE_TEST_SUITE_P(
                        LD::ATTR_NAME_USEABLE_BLOCKS},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+        // Read as 0, the controller's own limit would be set and told done.
+        CachingRefusal{"ReadCommandsWithoutADigit", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS},
         CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY},
         // Left at 128, a cache of 128-block lines would be made and told done.

@@ -89,6 +89,8 @@ TEST(HelpTopicTableTest, HoldsTheTopicsInOrderWithTheirTrickyTexts) {
       {55, &HelpTopic::m_extraExamples,
        "controller slot=1 pd CN0:1:1 modify bootvolume=primary\ncontroller slot=1 pd cn0:1:1 modify bootvolume=none"},
       {58, &HelpTopic::m_keywords, "page pagination paginat e"},
+      {65, &HelpTopic::m_description,
+       "Specifies to flush and disable, or flush and enable the cache on one or all controllers."},
       {71, &HelpTopic::m_syntax, "<target> expresslocalencryption [encryptplaintext=yes]"},
       {103, &HelpTopic::m_syntax, "create [type=ldcache][drives=#:#:#][datald]=#\n[writepolicy=writethrough|writeback|?]"},
   };

@@ -20,6 +20,7 @@
 #include "operations/config/write_create_caching_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_delete_ssd_caching.h"
+#include "operations/config/write_manage_array_accelerator.h"
 #include "operations/config/write_manage_ssd_caching.h"
 #include "sal/sal_globals.h"
 #include "sim/command_log.h"
@@ -92,6 +93,22 @@ TEST_F(SsdCachingOperationTest, RemovalDestroysTheCacheLunsPairWithZeroBytes) {
   EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
   EXPECT_EQ((std::vector<std::string>{"270100020002C0020000"}), SsdCacheRequests());
   EXPECT_TRUE(SavedPair(0, 0).empty());
+  EXPECT_TRUE(SavedPair(0, 2).empty());
+}
+
+// The cache LUN's number is read past blanks and a sign, up to the first
+// character that is not a digit: " +2 " names cache LUN 2.
+TEST_F(SsdCachingOperationTest, RemovalReadsTheCacheLunNumberItsTextBeginsWith) {
+  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+             "forced");
+  ASSERT_EQ("cache", SavedPair(0, 2).value("role", ""));
+  RunCommand("controller slot=0 show config");
+  const Handle primary = Logical(0, 0);
+  ASSERT_TRUE(primary);
+  primary->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_LUN", " +2 "));
+  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+  EXPECT_TRUE(Perform(primary, removal).IsSuccess());
+  EXPECT_EQ((std::vector<std::string>{"270100020002C0020000"}), SsdCacheRequests());
   EXPECT_TRUE(SavedPair(0, 2).empty());
 }
 
@@ -307,6 +324,44 @@ TEST_F(TwoCacheArraysTest, EachTreeUsesItsOwnControllersCachingLimits) {
   EXPECT_EQ("41943040", LargestOffered(1));
   Operations::WriteCreateCachingLogicalDrive::LoadCachingLimits(slot1);
   EXPECT_EQ("100000000", LargestOffered(0));
+}
+
+// The array accelerator's read share is the number its text begins with,
+// as the ratio texts are read: "25%" on the 2048 units of slot 2 gives 512
+// to reading and 1536 to writing; a text with no number is refused.
+class ReadShareTest : public SsdCachingOperationTest {
+ protected:
+  ReadShareTest() : SsdCachingOperationTest("two-arrays.json") {}
+  json SavedCache() const {
+    const json saved = json::parse(ReadFile(TopologyPath()));
+    for (const json& controller : saved["controllers"]) {
+      if (controller.value("slot", -1) != 2 || !controller.contains("information")) continue;
+      const json& information = controller["information"];
+      if (information.is_object() && information.contains("cache")) return information["cache"];
+    }
+    return json::object();
+  }
+};
+
+TEST_F(ReadShareTest, TheShareIsTheNumberItsTextBeginsWith) {
+  RunCommand("controller slot=2 show config");
+  const Handle drive = Logical(2, 1);
+  ASSERT_TRUE(drive);
+  const Handle controller = Operations::FindParentArrayController(drive);
+  ASSERT_TRUE(controller);
+  const struct {
+    const char* text;
+    bool done;
+    int read, write;
+  } cases[] = {{"25%", true, 512, 1536}, {" 50 percent", true, 1024, 1024}, {"half", false, 1024, 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Common::shared_ptr<Core::DeviceOperation> ratio(new Operations::WriteManageArrayAccelerator());
+    Core::SetExplicitArgument(*ratio, "ATTR_NAME_CACHE_RATIO_READ_PERCENT", c.text);
+    EXPECT_EQ(c.done, Perform(controller, ratio).IsSuccess());
+    EXPECT_EQ(c.read, SavedCache().value("readCache", -1));
+    EXPECT_EQ(c.write, SavedCache().value("writeCache", -1));
+  }
 }
 
 class WriteBackPairTest : public SsdCachingOperationTest {

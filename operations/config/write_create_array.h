@@ -61,6 +61,8 @@ class WriteCreateArray : public Schema::VisitorArrayController,
   static std::uint16_t LowestFreeArrayNumber(const Common::shared_ptr<Core::Device>& controller);
 
  protected:
+  // m_isCachingArray in the caching array's description; the array
+  // creation's own, which specifies the member, names it so, and holds.
   bool m_IsCachingArray = false;
 };
 

@@ -227,8 +227,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                          AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 
   // ---- A caching drive: the drive it caches and its caching arguments,
-  // before anything is sent, so that no caching drive is made only to be
-  // taken off again.
+  // before anything is sent. Checked after the creation, a primary LUN
+  // argument naming a drive already cached (or no logical drive) would
+  // leave a hidden caching drive that caches nothing on the cache array,
+  // the failure not naming it.
   std::uint16_t primary = 0;
   if (m_isCaching) {
     if (!ResolvePrimaryLun(controller, primary, result)) return result;
@@ -457,6 +459,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       break;
     }
   }
+  // The pair is made whatever ATTR_NAME_CACHE_OPERATIONS_SUPPORTED says:
+  // skipped on a controller reporting no cache operations, "create
+  // type=ldcache" would end in success with its caching drive caching nothing.
   if (result.IsSuccess() && m_isCaching && !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
     // A caching drive that caches nothing is taken off again; one the
     // controller keeps is named by its number.
@@ -487,9 +492,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                                   : std::string(Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE);
   m_raid = raid;
   // A caching drive's strip and sectors are not its arguments': the record
-  // holds the fixed ones it is made with. The caching creation names the
-  // strip "ATTR_VALUE_STRIPE_SIZE_128"; the record's own description gives
-  // the bare "128" the redo's strip size argument takes, and holds here.
+  // holds the fixed ones it is made with. The caching creation's description
+  // names the strip "ATTR_VALUE_STRIPE_SIZE_128", the undo record's own
+  // description "128"; the record's description, which specifies the
+  // record, holds: "128", the value a strip size argument takes.
   m_stripeSize = m_isCaching ? std::string("128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
   m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
   m_useableBlocks = GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS);

@@ -84,6 +84,11 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   };
   static CachingInfo m_cachingInfo[4];
   static std::uint32_t m_cachingMemoryAvailable;
+  // The caching memory the controller has in use, loaded beside the rest
+  // (no size limit depends on it), and whether any controller's caching
+  // information was loaded yet.
+  static std::uint32_t m_cachingMemoryUsed;
+  static bool m_cachingDataInit;
   // Refills the table from the array controller above device; keeps it
   // when there is none.
   static void InitCachingInfo(Common::shared_ptr<Core::Device> device);

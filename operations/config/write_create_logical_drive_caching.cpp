@@ -21,6 +21,7 @@
 #include "core/device_finder.h"
 #include "operations/config/cache_config_status.h"
 #include "operations/config/write_create_logical_drive.h"
+#include "operations/config/write_manage_ssd_caching.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -38,15 +39,14 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 
 // LU_CACHE_CREATE.
-constexpr std::size_t kAlgorithm = 3;
-constexpr std::size_t kWritePolicy = 4;
-constexpr std::size_t kPrimaryUnit = 5;      // u16
-constexpr std::size_t kLineSize = 7;         // u32, blocks
-constexpr std::size_t kMaxWriteCommands = 11;
-constexpr std::size_t kMaxReadCommands = 12;
-constexpr std::size_t kWarmDepth = 75;
+constexpr std::size_t kAlgorithm = 3;          // bCachingAlgorithm
+constexpr std::size_t kWritePolicy = 4;        // bWritePolicy
+constexpr std::size_t kPrimaryUnit = 5;        // wPrimaryLUN, u16
+constexpr std::size_t kLineSize = 7;           // dwCacheLineSizeBlocks, u32
+constexpr std::size_t kMaxWriteCommands = 11;  // bMaxWriteCommands
+constexpr std::size_t kMaxReadCommands = 12;   // bMaxReadCommands
+constexpr std::size_t kWarmDepth = 75;         // bWarmDepth
 constexpr std::uint64_t kSmallestCachingDrive = 0x2000000;  // blocks
-constexpr unsigned kMostCommands = 64;
 
 struct Choice {
   const char* value;
@@ -161,17 +161,15 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
   const char* const commandArguments[2] = {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, LD::ATTR_NAME_MAX_LU_READ_COMMANDS};
   for (int i = 0; i < 2; ++i) {
     if (!HasArgument(commandArguments[i])) continue;
-    unsigned value = 0;
-    // A count is a whole number up to 64; "300" is not read as its low byte.
-    if (!Common::TryStringToNumberStrict(GetArgument(commandArguments[i]), value) || value > kMostCommands)
+    if (!WriteManageSSDCaching::ReadCommandLimit(GetArgument(commandArguments[i]), commands[i]))
       invalid(commandArguments[i]);
-    else
-      commands[i] = static_cast<std::uint8_t>(value);
   }
   const std::uint64_t blocks = Common::StringToNumber<unsigned long long>(GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS));
   // The limit is the default algorithm's data-volume size, whichever
   // algorithm was chosen; the capability tree offers no more than the
-  // cache-volume size.
+  // cache-volume size. Where the cache LUN command's description gives the
+  // largest cache volume, the new drive's SSD caching description, which
+  // specifies this check (MaxDataVolumeSize), holds.
   if (blocks > MaxDataVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
     invalid(LD::ATTR_NAME_USEABLE_BLOCKS);
   if (!result.IsSuccess()) return false;

@@ -77,10 +77,13 @@ bool HoldsNoLogicalDrive(Core::Device& array) {
 
 WriteCreateLogicalDrive::CachingInfo WriteCreateLogicalDrive::m_cachingInfo[4];
 std::uint32_t WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0;
+std::uint32_t WriteCreateLogicalDrive::m_cachingMemoryUsed = 0;
+bool WriteCreateLogicalDrive::m_cachingDataInit = false;
 
 void WriteCreateLogicalDrive::InitCachingInfo(Common::shared_ptr<Core::Device> device) {
   const Common::shared_ptr<Core::Device> controller = FindParentArrayController(device);
   if (!controller) return;
+  m_cachingDataInit = true;
   for (CachingInfo& record : m_cachingInfo) record = CachingInfo();
   for (const AlgorithmNames& names : kAlgorithms) {
     if (!controller->HasAttribute(names.type)) continue;
@@ -94,6 +97,7 @@ void WriteCreateLogicalDrive::InitCachingInfo(Common::shared_ptr<Core::Device> d
   }
   m_cachingMemoryAvailable =
       Common::StringToNumber<std::uint32_t>(controller->GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE));
+  m_cachingMemoryUsed = Common::StringToNumber<std::uint32_t>(controller->GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_USED));
 }
 
 std::uint16_t WriteCreateLogicalDrive::CachingLineCount(std::uint8_t algorithm) {

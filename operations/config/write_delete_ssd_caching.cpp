@@ -42,13 +42,18 @@ class WriteDeleteSSDCachingFilter : public Core::Filter {
 
 Core::OperationReturn WriteDeleteSSDCaching::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  std::uint16_t cacheUnit = 0;
-  // A missing or garbled cache LUN would name unit 0: nothing is sent.
+  // The cache LUN's number: past blanks and a sign, the digits up to the
+  // first other character, its low 16 bits. A drive without one, or one
+  // with no digit, is refused with nothing sent: read as 0, a performer
+  // that skipped the filter would destroy the pair of unit 0, a cache
+  // nobody named, with its lines not yet written.
+  long long number = 0;
   if (!drive.HasAttribute(LD::ATTR_NAME_CACHE_LUN) ||
-      !Common::TryStringToNumberStrict(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), cacheUnit)) {
+      !Common::TryStringToNumber(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), number)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_CACHE_LUN, result);
     return result;
   }
+  const auto cacheUnit = static_cast<std::uint16_t>(number);
   Common::copy_ptr<BmicBytes<512>> zeros;
   std::memset(zeros.bytes(), 0, zeros.size());
   SetSSDCacheDestroy destroy(cacheUnit, SetSSDCacheDestroy::kForced);

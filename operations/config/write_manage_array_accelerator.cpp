@@ -85,20 +85,24 @@ bool AnyCachingVolume(const Handle& controller) {
   return false;
 }
 
-// A whole text read as a decimal number (blanks around it allowed).
-bool ReadWholeNumber(const std::string& text, double& value) {
+// The number a share's text begins with, as the standard conversion reads
+// it (leading blanks, the longest numeric prefix: "25%" is 25). A text with
+// no number is refused: read as 0, a read share of "half" would give the
+// whole cache to writing and be told as done.
+bool ReadLeadingNumber(const std::string& text, double& value) {
   const char* begin = text.c_str();
   char* end = nullptr;
   value = std::strtod(begin, &end);
-  if (end == begin) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0' && std::isfinite(value);
+  return end != begin && std::isfinite(value);
 }
 
 bool IsShare(double percent) { return percent >= 0.0 && percent <= 100.0; }
 
 // The logical drive an argument names, when the tree offers it: below the
-// controller, cacheable, with an accelerator state.
+// controller, cacheable, with an accelerator state. Any other id is refused:
+// counted as named with no bit of its own, an explicit "enable" of a drive
+// the tree does not offer would switch every other drive's accelerator off
+// and be told as done.
 Handle OfferedDrive(const Handle& controller, const std::string& id) {
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
@@ -199,7 +203,7 @@ bool ReadRequest(Core::DeviceOperation& operation, const Handle& controller, Req
   const Core::Device& c = *controller;
   if (operation.HasArgument(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT)) {
     request.ratio = true;
-    if (!ReadWholeNumber(operation.GetArgument(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT), request.read) ||
+    if (!ReadLeadingNumber(operation.GetArgument(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT), request.read) ||
         !IsShare(request.read)) {
       refused = AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT;
       return false;
@@ -256,12 +260,16 @@ void SetBit(std::uint8_t& flags, std::uint8_t bit, int state) {
 
 bool WriteManageArrayAccelerator::ParseCacheRatio(const std::string& text, double& read, double& write) {
   read = write = 0;
+  // The shares follow the prefix's 23 characters, whatever they hold; a
+  // text no longer than that holds none.
   const std::size_t prefix = sizeof kRatioPrefix - 1;
-  if (text.size() <= prefix || text.compare(0, prefix, kRatioPrefix) != 0) return false;
+  if (text.size() <= prefix) return false;
   const std::string shares = text.substr(prefix);
+  // Without the "_" the write share would read as 0: "..._RATIO_50" would
+  // give the whole cache to reading where half was asked.
   const std::size_t separator = shares.find('_');
   if (separator == std::string::npos) return false;
-  return ReadWholeNumber(shares.substr(0, separator), read) && ReadWholeNumber(shares.substr(separator + 1), write);
+  return ReadLeadingNumber(shares.substr(0, separator), read) && ReadLeadingNumber(shares.substr(separator + 1), write);
 }
 
 double WriteManageArrayAccelerator::GetUsableCachePercent(const Core::Device& controller) {
@@ -303,8 +311,9 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(Schema::ArrayController
   _CACHE_CONFIG_STATUS& status = *record;
 
   // The ratio in force asked again is the one the controller holds: its
-  // sizes go back exactly as sensed, never recomputed from the shares,
-  // which would move them by what the percentages round away.
+  // sizes go back exactly as sensed. Recomputed from the shares, the
+  // settings sent again after "array A delete" would move the controller's
+  // cache split by what the percentages round away, a change nobody asked.
   double currentRead = 0, currentWrite = 0;
   if (request.ratio && ParseCacheRatio(controller.GetValueFor(AC::ATTR_NAME_CACHE_RATIO), currentRead, currentWrite) &&
       currentRead == request.read && currentWrite == request.write)

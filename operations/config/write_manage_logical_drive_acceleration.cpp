@@ -159,9 +159,10 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
 
   if (ioPath) {
     // A cached primary volume would keep its SSD cache beside the bypass;
-    // its pair is not taken apart here: refused, nothing sent (taken apart,
-    // the cache drives of the caching array, which nobody named, would be
-    // destroyed by a performer that skipped the filter).
+    // its pair is not taken apart here (UpdateCacheLunAssociation with
+    // destroy): refused, nothing sent. Taken apart, a performer that skipped
+    // the filter on an array whose drive has a write-back cache would
+    // destroy cache drives nobody named, with the lines not yet written.
     if (HasCachedPrimary(self)) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       return result;

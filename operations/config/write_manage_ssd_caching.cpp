@@ -166,15 +166,11 @@ Core::OperationReturn WriteManageSSDCaching::visit(Schema::LogicalDrive& drive) 
                                                         {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, kMaxReadCommands}};
   for (const auto& [name, at] : limits) {
     if (!HasArgument(name)) continue;
-    // Leading blanks, a sign, then the digits up to the first other
-    // character, 0 to 64; "300" is refused, not sent as 44. A text with no
-    // digit is refused too: read as 0 ("abc"), it would set the
-    // controller's own limit and be told as done.
-    long long value = 0;
-    if (!Common::TryStringToNumber(GetArgument(name), value) || value < 0 || value > kMostCommands)
+    std::uint8_t value = 0;
+    if (!ReadCommandLimit(GetArgument(name), value))
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
     else
-      bytes[at] = static_cast<unsigned char>(value);
+      bytes[at] = value;
   }
   if (!result.IsSuccess()) return result;
   SetSSDCacheChangeParameters command(cacheUnit);
@@ -206,6 +202,13 @@ Common::shared_ptr<Core::Capability> WriteManageSSDCaching::pCapabilitiesImpl(Ha
     root->AddChild(limit);
   }
   return root;
+}
+
+bool WriteManageSSDCaching::ReadCommandLimit(const std::string& text, std::uint8_t& limit) {
+  long long value = 0;
+  if (!Common::TryStringToNumber(text, value) || value < 0 || value > kMostCommands) return false;
+  limit = static_cast<std::uint8_t>(value);
+  return true;
 }
 
 std::string WriteManageSSDCaching::nameImpl() const {

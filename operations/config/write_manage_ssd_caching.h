@@ -13,6 +13,7 @@
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_SSD_CACHING_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_SSD_CACHING_H_
 
+#include <cstdint>
 #include <string>
 
 #include "core/capability.h"
@@ -34,6 +35,14 @@ class WriteManageSSDCaching : public Schema::VisitorLogicalDrive,
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_WRITE; }
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+  // A limit of outstanding write or read commands (bMaxWriteCommands,
+  // bMaxReadCommands), for the change and for a new pair alike: leading
+  // blanks, a sign, then the digits up to the first other character, 0 to
+  // 64. False for "300" (never sent as its low byte, 44) and for a text
+  // with no digit (read as 0, "abc" would set the controller's own limit
+  // and be told as done).
+  static bool ReadCommandLimit(const std::string& text, std::uint8_t& limit);
 };
 
 }  // namespace Operations

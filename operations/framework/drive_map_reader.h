@@ -82,8 +82,10 @@ struct PhysicalDriveDriveMapTemplate3 {
 
 // The same for a logical-drive map: short form up to 32 logical drives.
 // A write leaves only one form in force: with the extended form the short
-// map goes as 0; with the short form an extended-map offset that lies
-// inside the structure goes as 0.
+// map goes as 0 (ClearOtherPieces); with the short form an extended-map
+// offset that lies inside the structure goes as 0. Where the array
+// accelerator's description leaves the short map as sensed, the map view's
+// own write description, which specifies this write, holds.
 template <typename S, std::uint32_t O2, std::uint32_t L2, std::uint32_t O3,
           std::uint32_t L3>
 struct LogicalDriveDriveMapTemplate2 {

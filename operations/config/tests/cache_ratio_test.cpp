@@ -31,7 +31,11 @@ TEST(CacheRatioTest, RatioTextsReadAsTwoSharesOrNotAtAll) {
       {"ATTR_VALUE_CACHE_RATIO_", false, 0, 0},
       {"ATTR_VALUE_CACHE_RATIO_50", false, 0, 0},
       {"ATTR_VALUE_CACHE_RATIO_x_50", false, 0, 0},
-      {"ATTR_VALUE_OTHER_RATIO_50_50", false, 0, 0},
+      {"ATTR_VALUE_CACHE_RATIO_25_", false, 0, 0},
+      // Each share is the number it begins with; the prefix is skipped
+      // by its length.
+      {"ATTR_VALUE_CACHE_RATIO_ 25%_75.5 write", true, 25, 75.5},
+      {"ATTR_VALUE_OTHER_RATIO_50_50", true, 50, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -176,6 +176,22 @@ TEST_F(CacheWriteRefusalsTest, IndependentToIndependentSendsNoDriveRecord) {
   EXPECT_LT(0u, caches);
 }
 
+// The bypass on an array whose drive is a cached primary: its cache pair
+// is not destroyed (nobody named the cache drive, whose lines may not be
+// written yet); a failure, and nothing reaches the controller.
+TEST_F(CacheWriteRefusalsTest, TheBypassDoesNotTakeACachePairApart) {
+  Handle data;
+  for (Core::Device::ChildIterator it = array->ChildrenBegin(); it != array->ChildrenEnd(); ++it)
+    if ((*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == "data") data = *it;
+  ASSERT_TRUE(data);
+  data->SetAttribute(Core::Attribute(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN));
+  Operation o(new Operations::WriteManageLogicalDriveAcceleration());
+  Set(o, A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
+  scope.controller->exchanges.clear();
+  EXPECT_FALSE(array->Perform(o).IsSuccess());
+  EXPECT_TRUE(scope.controller->exchanges.empty());
+}
+
 // A refused mode leaves the array's own mode as it was.
 TEST_F(CacheWriteRefusalsTest, ARefusedModeKeepsTheArraysMode) {
   auto* schemaArray = dynamic_cast<Schema::Array*>(array.get());

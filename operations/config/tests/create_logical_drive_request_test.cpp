@@ -168,4 +168,23 @@ TEST(CachingLineCountTest, CapsAt512AndNeverWraps) {
   Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0;
 }
 
+// The loader takes the caching memory available and in use from the
+// controller, and marks the information loaded; without a controller it
+// keeps what it had.
+TEST(CachingInfoTest, LoadsBothMemoryFiguresFromTheController) {
+  using Operations::WriteCreateLogicalDrive;
+  WriteCreateLogicalDrive::m_cachingDataInit = false;
+  WriteCreateLogicalDrive::InitCachingInfo(Common::shared_ptr<Core::Device>());
+  EXPECT_FALSE(WriteCreateLogicalDrive::m_cachingDataInit);
+  const Common::shared_ptr<Core::Device> controller(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE", "64000"));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_SSD_CACHING_MEMORY_USED", "12000"));
+  WriteCreateLogicalDrive::InitCachingInfo(controller);
+  EXPECT_TRUE(WriteCreateLogicalDrive::m_cachingDataInit);
+  EXPECT_EQ(64000u, WriteCreateLogicalDrive::m_cachingMemoryAvailable);
+  EXPECT_EQ(12000u, WriteCreateLogicalDrive::m_cachingMemoryUsed);
+  WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0;
+  WriteCreateLogicalDrive::m_cachingMemoryUsed = 0;
+}
+
 }  // namespace
