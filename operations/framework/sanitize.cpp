@@ -231,7 +231,9 @@ bool Sanitize::GetControllerEraseProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return false;
   BMICDevice& device = *mPhysicalDrive;
   SenseControllerCommand<SenseDriveEraseProgressTrait> command;
-  // A refused sense tells nothing of the erase: no state is made up for it.
+  // The sense goes before the first status: set first, a refused sense
+  // would leave "in progress" on a drive whose erase was never read (1I:1:9
+  // of erase-lab with SENSE DRIVE ERASE PROGRESS refused).
   if (!command.Execute(&device)) return false;
   progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   const Common::copy_ptr<_ERASE_STATE>& state = command.GetBuffer();
@@ -265,8 +267,9 @@ void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return;
   ATAGetSanitizeStatus status;
   // An aborted status answers false: its registers tell the failure all
-  // the same.
-  (void)status.Execute(*static_cast<ATADevice*>(mPhysicalDrive));
+  // the same. One that never completed (no error bit returned) tells
+  // nothing, and the progress stays as it was.
+  if (!status.Execute(*static_cast<ATADevice*>(mPhysicalDrive)) && !status.HasError()) return;
   Decode::AtaSanitizeStatus registers;
   registers.aborted = status.IsAborted();
   registers.fixedFormatSense = status.IsFixedFormatSense();

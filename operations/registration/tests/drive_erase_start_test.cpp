@@ -370,6 +370,38 @@ TEST_F(DriveEraseStartTest, NoWordForTheDriveOrAFailedSenseSendsNoRequestAndFail
   }
 }
 
+// A progress command that never completes tells nothing: the caller's
+// texts stay as they were. Kept for the controller's record too: its
+// refused sense marks no erase "in progress" (1I:1:9, whose erase was
+// never read, would show "Erase In Progress" at 0%).
+TEST_F(DriveEraseStartTest, AProgressReadThatIsNotAnsweredLeavesTheProgressAsItWas) {
+  const struct {
+    const char* serial;
+    nlohmann::json fault;
+    bool controllerRecord;
+  } cases[] = {
+      {"CVXE0D0009", {{"opcode", "0xE5"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}, true},
+      {"CVXE0D0013", {{"scsiOpcode", "0x85"}, {"device", "1I:1:13"}, {"taskSetFull", 1000000}}, false},
+      {"CVXE0D0013",
+       {{"scsiOpcode", "0x85"}, {"device", "1I:1:13"}, {"checkCondition", {{"senseKey", 0x0B}, {"asc", "0x47"}, {"ascq", 0}}}},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    Load(nlohmann::json::array({c.fault}));
+    Operations::Sanitize sanitize(Drive(c.serial));
+    Operations::SanitizeDecoders::EraseProgress progress{"kept", "kept", "kept", 7};
+    if (c.controllerRecord)
+      EXPECT_FALSE(sanitize.GetControllerEraseProgress(progress));
+    else
+      sanitize.GetEraseProgress(progress);
+    EXPECT_EQ(progress.status, "kept");
+    EXPECT_EQ(progress.eraseStatus, "kept");
+    EXPECT_EQ(progress.pattern, "kept");
+    EXPECT_EQ(progress.percent, 7);
+  }
+}
+
 // What one change and one start cost, by opcode.
 TEST_F(DriveEraseStartTest, OneChangeAndOneStartSendOnlyWhatTheyNeed) {
   Load();
