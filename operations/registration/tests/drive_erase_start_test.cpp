@@ -518,6 +518,10 @@ TEST_F(DriveEraseOperationTest, PatternsGiveTheirWordsAndUnknownTextsAreRefusedW
        {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_2},
         {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, ConfigPD::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED}},
        Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0021},
+      {"CVXE0D0009",
+       {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_2},
+        {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_PARTIAL"}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0021},
       // The controller that sanitizes by itself takes the sanitize patterns.
       {"CVXE1D0002", {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE}},
        Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0081},
@@ -627,6 +631,7 @@ TEST_F(DriveEraseOperationTest, ARefusedConfigurationStepSendsNoRequestButRescan
     EXPECT_FALSE(result.IsSuccess());
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
     EXPECT_EQ(Counters().Commands(kEraseDrive), 0u);
+    EXPECT_EQ(Counters().Commands(kSenseEraseProgress), 1u) << "the erase state is read all the same";
     EXPECT_EQ(Rescans(), 1u);
     const nlohmann::json saved = SavedLogicalDrive(0, 1);
     EXPECT_FALSE(saved.value("details", nlohmann::json::object()).contains("eraseWord")) << saved.dump();
