@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::uint16_t kInvalidAddressStatus = 0x7F00;
 constexpr std::uint32_t kAtaSenseSize = 64;
+constexpr std::uint8_t kScsiCheckCondition = 0x02;
 constexpr char kRescanFile[] = "/rescan";
 constexpr char kAtaTransportScsi[] = "SCSI";
 constexpr char kAtaTransportScsiPt[] = "SCSIPT";
@@ -223,8 +224,9 @@ bool SendATAOnNode(DeviceNode& node, const AddressFields& fields, Cmd::ATAReques
     request->lowLevelStatus = local.lowLevelStatus;
     request->scsiStatus = local.scsiStatus;
     // The CDB asks the drive to return its registers as CHECK CONDITION
-    // sense data: GOOD status means they never came back.
-    result = sent && local.scsiStatus != 0 && CheckATAStatusSense(sense, kAtaSenseSize);
+    // sense data: any other status (GOOD, BUSY, TASK SET FULL) means they
+    // never came back, and a TASK SET FULL with no sense is no success.
+    result = sent && local.scsiStatus == kScsiCheckCondition && CheckATAStatusSense(sense, kAtaSenseSize);
     if (request->sense != nullptr) std::memcpy(request->sense, sense, std::min(request->senseLength, kAtaSenseSize));
     DecodeATAReturnedRegisters(*request, sense, kAtaSenseSize);
   } else if (fields[kFieldAtaTransport] == kAtaTransportScsi || fields[kFieldAtaTransport] == kAtaTransportScsiPt) {

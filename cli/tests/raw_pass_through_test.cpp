@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -157,18 +158,35 @@ TEST_F(RawPassThroughTest, ACommandObjectCountsOnlyStoredAsTheBaseClass) {
   EXPECT_TRUE(AllZero(other.data));
 }
 
-TEST_F(RawPassThroughTest, ARequestReachesTheControllerEachTimeAndStaysAsTheCallerFilledIt) {
+// A data-in request goes through the read cache as any controller command
+// does: repeated with nothing changed between, it is answered from there;
+// after a request of another direction it reaches the controller again.
+TEST_F(RawPassThroughTest, ARequestGoesThroughTheReadCacheAndStaysAsTheCallerFilledIt) {
   const Handle controller = Controller();
   ASSERT_TRUE(controller);
   IdentifyRequest raw;
   const Cmd::BMICRequest before = raw.request;
-  for (int i = 0; i < 2; ++i) {
+  auto send = [&](Cmd::BMICRequest& request) {
     Operation write(new Operations::WriteBMICCommand());
-    Set<Cmd::BMICRequest*>(write, "ATTR_NAME_BMIC_REQUEST", &raw.request);
-    ASSERT_TRUE(Perform(controller, write).IsSuccess());
-    EXPECT_EQ(ControllerCommands(kIdentifyController), 1) << "never answered from the read cache";
-  }
-  EXPECT_FALSE(AllZero(raw.data));
+    Set<Cmd::BMICRequest*>(write, "ATTR_NAME_BMIC_REQUEST", &request);
+    return Perform(controller, write);
+  };
+  ASSERT_TRUE(send(raw.request).IsSuccess());
+  const std::vector<std::uint8_t> first = raw.data;
+  EXPECT_FALSE(AllZero(first));
+
+  std::fill(raw.data.begin(), raw.data.end(), 0);
+  ASSERT_TRUE(send(raw.request).IsSuccess());
+  EXPECT_EQ(ControllerCommands(kIdentifyController), 0) << "answered from the read cache";
+  EXPECT_EQ(raw.data, first);
+
+  IdentifyRequest noData(kBoardPower);
+  noData.request.direction = Cmd::kDirectionNone;
+  noData.request.buffer = nullptr;
+  noData.request.length = 0;
+  send(noData.request);
+  ASSERT_TRUE(send(raw.request).IsSuccess());
+  EXPECT_EQ(ControllerCommands(kIdentifyController), 1) << "the cache was emptied by the request between";
   EXPECT_EQ(std::memcmp(&before, &raw.request, sizeof before), 0);
 }
 
@@ -283,6 +301,13 @@ TEST_F(RawPassThroughTest, ScsiRequestsToADrive) {
   EXPECT_EQ(std::string(inquiry.data.begin() + 8, inquiry.data.begin() + 14), "CORVEX");
   EXPECT_EQ(std::memcmp(&before, &inquiry.request, sizeof before), 0);
   EXPECT_EQ(Sent().size(), 1u);
+  // Asked again, the same question is answered from the read cache.
+  std::fill(inquiry.data.begin(), inquiry.data.end(), 0);
+  Operation again(new Operations::WriteSCSICommand());
+  Set<Cmd::SCSIRequest*>(again, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
+  EXPECT_TRUE(Perform(drive, again).IsSuccess());
+  EXPECT_EQ(std::string(inquiry.data.begin() + 8, inquiry.data.begin() + 14), "CORVEX");
+  EXPECT_TRUE(Sent().empty());
 
   // An opcode the drive does not know: its sense lands in the caller's
   // buffer, the result carries the decoded fields.
@@ -299,6 +324,14 @@ TEST_F(RawPassThroughTest, ScsiRequestsToADrive) {
     EXPECT_TRUE(result.HasAttribute(name)) << name;
   EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
   EXPECT_EQ(unknown.request.scsiStatus, 0) << "the caller's block shows no status";
+  // Without a sense buffer of the caller's the failure is recorded whole.
+  unknown.request.sense = nullptr;
+  unknown.request.senseLength = 0;
+  Operation senseless(new Operations::WriteSCSICommand());
+  Set<Cmd::SCSIRequest*>(senseless, "ATTR_NAME_SCSI_REQUEST", &unknown.request);
+  const Core::OperationReturn unrecorded = Perform(drive, senseless);
+  EXPECT_FALSE(unrecorded.IsSuccess());
+  EXPECT_EQ(unrecorded.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
 }
 
 TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {

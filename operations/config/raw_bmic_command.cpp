@@ -21,17 +21,17 @@ namespace Dev = Interface::StorageMod::Device;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Interface::SysMod::Command::BMICRequest;
 
-// The caller's request sent as one command. Each try takes the caller's
-// fields afresh; the statuses stay in this command's own block, and the
-// sense data of the last try goes back into the caller's sense buffer as
-// far as it holds.
+// The caller's request sent as one command, through the read cache like
+// any other controller command (a changing request empties it first). Each
+// try takes the caller's fields afresh; the statuses stay in this
+// command's own block. The sense goes to the command's own 32 bytes and
+// back into the caller's buffer as far as it holds: in the caller's own (a
+// request with no sense buffer), the failure of a refused command would be
+// recorded with sense key 0 where the controller said 5.
 class PrivateBMICCommand : public CallerRequestCommand<BmicCommand, const BMICRequest> {
  public:
   explicit PrivateBMICCommand(const BMICRequest& request) : CallerRequestCommand(request) {
     SetTimeout(request.timeout);
-    // Never answered from the read cache: a raw read-modify-write would write back a stale copy.
-    SetBypassCache(true);
-    SetNoCacheStore(true);
   }
 
  protected:

@@ -8,9 +8,9 @@
 // one, a bare request block (ATTR_NAME_BMIC_REQUEST holds a BMICRequest*).
 // A request goes out as the caller filled it (opcode, direction, command
 // value, drive number, buffer and length, block count, timeout), copied
-// afresh for every try of the retry rule, always to the controller and
-// never answered from or stored in the read cache, so a read-modify-write
-// through it never writes back a stale structure. The command sends with
+// afresh for every try of the retry rule, through the read cache as any
+// other controller command goes (a data-in request repeated with nothing
+// changed between is answered from it). The command sends with
 // its own sense buffer and copies back as much as the caller's holds; the
 // caller's request block itself is left as it was. A request with an
 // unknown direction, or a data length without a buffer, is refused unsent.

@@ -21,16 +21,15 @@ using Interface::SysMod::Command::SCSIRequest;
 
 constexpr std::uint8_t kLongestCdb = 16;
 
-// The caller's request sent once. The statuses stay in this command's own
-// block; the sense data goes back into the caller's sense buffer as far as
-// it holds.
+// The caller's request sent once, through the read cache like any other
+// SCSI command (a changing request empties it first). The statuses stay
+// in this command's own block. The sense goes to the command's own buffer
+// and back into the caller's as far as it holds: in the caller's own (a
+// request with no sense buffer), a refused command would be recorded
+// without its sense key, ASC and ASCQ.
 class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRequest> {
  public:
-  explicit PrivateSCSICommand(const SCSIRequest& request) : CallerRequestCommand(request) {
-    // Never answered from the read cache: a raw read-modify-write would write back a stale copy.
-    SetBypassCache(true);
-    SetNoCacheStore(true);
-  }
+  explicit PrivateSCSICommand(const SCSIRequest& request) : CallerRequestCommand(request) {}
 
  protected:
   bool Issue(SCSIDevice& device) override {
@@ -46,6 +45,8 @@ class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRe
   }
 };
 
+// A CDB past 16 bytes would be copied over the end of the driver's CDB
+// field, and none at all read through a null pointer.
 bool IsSendable(const SCSIRequest& request) {
   return request.cdb != nullptr && request.cdbLength != 0 && request.cdbLength <= kLongestCdb &&
          IsSendableTransfer(request.direction, request.buffer, request.length);

@@ -40,7 +40,8 @@ const char* const kCurrentValues[kModeCount] = {
 
 // Publishes the mode a code names under name; a code beyond the table
 // removes the attribute, so an earlier run's mode is never shown as the
-// SEP's mode now.
+// SEP's mode now (answer 09 01 on a SEP read before as mode 2 would go on
+// showing "Saved Configuration Mode" 2).
 void PublishMode(Schema::SEP& sep, const char* name, const char* const (&values)[kModeCount], std::uint8_t code) {
   if (code < kModeCount)
     sep.SetAttribute(Core::Attribute(name, Core::AttributeValue(values[code])));

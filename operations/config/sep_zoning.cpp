@@ -42,6 +42,7 @@ Core::OperationReturn ReadSEPZoning::visit(Schema::SEP& sep) {
 
 std::string ReadSEPZoning::nameImpl() const { return Config::OPERATION_READ_SEP_ZONING; }
 
+// The shared SEP filter serves as `ReadSEPZoningFilter`.
 Common::shared_ptr<Core::Filter> ReadSEPZoning::pFilterImpl() const {
   return Common::shared_ptr<Core::Filter>(new SEPSupportFilter(&Schema::SEP::SupportsZoning, true));
 }

@@ -245,22 +245,24 @@ Core::OperationReturn WriteEraseDrive::DoErase(Core::Device& drive, BMICDevice& 
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, PD::ATTR_NAME_ERASE_PATTERN, result);
     return result;
   }
-  bool unrestricted = false;
-  if (HasArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE)) {
-    const std::string mode = GetArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE);
-    unrestricted = mode == Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED;
-    // An unknown completion mode is refused rather than run as a restricted sanitize the user did not ask for.
-    if (!unrestricted && mode != Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED) {
-      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, result);
-      return result;
-    }
-  }
+  const bool modeGiven = HasArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE);
+  const std::string mode = modeGiven ? GetArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE) : std::string();
+  const bool unrestricted = mode == Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED;
   std::uint16_t code = 0;
   bool sanitize = false;
   if (!EraseCodeOf(GetArgument(PD::ATTR_NAME_ERASE_PATTERN), unrestricted ? kUnrestrictedBase : kRestrictedBase, code,
                    sanitize)) {
-    // An unknown text never becomes some other pattern's erase.
+    // An unknown text never becomes some other pattern's erase
+    // ("ATTR_VALUE_ERASE_PATTERN_5" would overwrite the drive with pattern 2).
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, PD::ATTR_NAME_ERASE_PATTERN, result);
+    return result;
+  }
+  // An unknown completion mode of a sanitize pattern is refused rather than
+  // run as a restricted sanitize the user did not ask for (a drive the
+  // sanitize fails on could not leave its failure mode); a numbered
+  // pattern has no completion mode to mind.
+  if (sanitize && modeGiven && !unrestricted && mode != Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, result);
     return result;
   }
   const Handle controller = FindParentArrayController(drive.GetSelf());
@@ -286,30 +288,37 @@ Core::OperationReturn WriteEraseDrive::DoErase(Core::Device& drive, BMICDevice& 
   // A logical drive: marked and unspared first, then the request.
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
-  if (!ExecuteAndRecordCommand(sense, device, result)) {
-    // The host is rescanned whatever became of the configuration change;
-    // no erase request follows a failed read.
-    RescanHostOf(controller);
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed;
+  bool written = false;
+  if (ExecuteAndRecordCommand(sense, device, result)) {
+    sensed = sense.GetBuffer();
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> marked = sensed;
+    std::uint8_t* bytes = marked.bytes();
+    bytes[kBiosDisableFlagOffset] = static_cast<std::uint8_t>(bytes[kBiosDisableFlagOffset] | kEraseMarkBit);
+    if (controller) Schema::LogicalDrive::SetConfigurationTypeCode(controller, device, marked);
+    const Handle array = FindArrayOfLogicalDrive(drive.GetSelf());
+    BMICDevice* arrayTransport = array ? dynamic_cast<BMICDevice*>(array.get()) : nullptr;
+    ClearSpareAssignmentMaps(bytes, marked.size(),
+                             (arrayTransport != nullptr ? *arrayTransport : device).GetMaxPhysicalDrivesSupported());
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+    set.SetBuffer(marked);
+    written = ExecuteAndRecordCommand(set, device, result);
+  }
+  // The host is rescanned whatever became of the configuration change.
+  RescanHostOf(controller);
+  if (!written) {
+    // The erase state is read all the same, its outcome not recorded; no
+    // erase request follows a failed configuration step.
+    SenseControllerCommand<SenseDriveEraseProgressTrait> state;
+    (void)state.Execute(&device);
     return result;
   }
-  const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
-  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> marked = sensed;
-  std::uint8_t* bytes = marked.bytes();
-  bytes[kBiosDisableFlagOffset] = static_cast<std::uint8_t>(bytes[kBiosDisableFlagOffset] | kEraseMarkBit);
-  if (controller) Schema::LogicalDrive::SetConfigurationTypeCode(controller, device, marked);
-  const Handle array = FindArrayOfLogicalDrive(drive.GetSelf());
-  BMICDevice* arrayTransport = array ? dynamic_cast<BMICDevice*>(array.get()) : nullptr;
-  ClearSpareAssignmentMaps(bytes, marked.size(),
-                           (arrayTransport != nullptr ? *arrayTransport : device).GetMaxPhysicalDrivesSupported());
-  SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
-  set.SetBuffer(marked);
-  const bool written = ExecuteAndRecordCommand(set, device, result);
-  RescanHostOf(controller);
-  if (!written) return result;
   if (ChangeDriveEraseWord(device, EraseTarget::Logical(number), code | kStartErase | kLogicalDriveBit, result))
     return result;
   // No erase will run: the drive gets its record back, and the erase's
-  // failure stays the result.
+  // failure stays the result. Kept: left as written, a refused request
+  // would leave the logical drive marked erased and unspared with no
+  // erase to clear the mark.
   Core::OperationReturn restore(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> back(number);
   back.SetBuffer(sensed);

@@ -37,6 +37,8 @@ class WriteModifyRIS : public Schema::VisitorPhysicalDrive,
   Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_WRITE; }
+  // The filter is the base's, available on every device: it serves as
+  // `WriteClearSmartTripInRISFilter`.
 };
 
 }  // namespace Operations

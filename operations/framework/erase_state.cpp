@@ -37,9 +37,10 @@ bool ChangeDriveEraseWord(BMICDevice& device, EraseTarget target, std::uint16_t 
     Fail(result, Ret::ATTR_VALUE_STATUS_FAILURE);
     return false;
   }
-  // Both arrays go as 0 but for the target: sent back as sensed, the word
-  // of another drive under erase (state 2, erasing) would read as a request
-  // to stop that drive's erase.
+  // Both arrays go as 0 but for the target. Kept for the logical words
+  // too: sent back as sensed, the word of a logical drive under erase
+  // (0x3242, erasing, 50%) is a request the controller refuses, so no drive
+  // could start an erase while a logical drive is erased.
   physical.Clear();
   logical.Clear();
   if (target.logicalDrive)

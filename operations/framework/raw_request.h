@@ -8,11 +8,15 @@
 //
 // IsSendableTransfer is the check a bare request block passes before it
 // goes to the driver: a known direction (in, out or none) and, for any
-// data length, a buffer to move it through.
+// data length, a buffer to move it through. Sent as given, a length of 512
+// with no buffer would have the driver copy through a null pointer, and a
+// direction of 7 would move data no one named.
 //
 // NothingSent is the result of a pass-through performed on a device
 // without its transport: no command went out, which is no success, and the
-// reason says why.
+// reason says why. A success there would tell the caller an unsent request
+// was answered (an INQUIRY request performed on an array leaves its buffer
+// of zeros read as the answer).
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_RAW_REQUEST_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_RAW_REQUEST_H_

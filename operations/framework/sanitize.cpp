@@ -231,7 +231,9 @@ bool Sanitize::GetControllerEraseProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return false;
   BMICDevice& device = *mPhysicalDrive;
   SenseControllerCommand<SenseDriveEraseProgressTrait> command;
-  // A refused sense tells nothing of the erase: no state is made up for it.
+  // The sense goes before the first status: set first, a refused sense
+  // would leave "in progress" on a drive whose erase was never read (1I:1:9
+  // of erase-lab with SENSE DRIVE ERASE PROGRESS refused).
   if (!command.Execute(&device)) return false;
   progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   const Common::copy_ptr<_ERASE_STATE>& state = command.GetBuffer();
@@ -256,17 +258,18 @@ void Sanitize::GetSanitizeProgress(Decode::EraseProgress& progress) {
 }
 
 // The progress reads send no clear or exit-failure-mode command: a read
-// that did would wipe the record of a failed sanitize from the drive ("show"
-// of 1I:1:12 on physical-drive-states would take it out of its failure
-// mode, and the next show would no longer tell the sanitize failed); so
-// whether the failure was restricted is learnt only where it is left, by
-// the start of a new sanitize.
+// that did would let a "show" take a drive out of the failure mode of an
+// unrestricted sanitize that failed (1I:1:13 of erase-lab with "restricted"
+// off), its data never erased readable again and no output ever saying
+// the sanitize failed. A failed sanitize is left by the next one the drive
+// starts.
 void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return;
   ATAGetSanitizeStatus status;
   // An aborted status answers false: its registers tell the failure all
-  // the same.
-  (void)status.Execute(*static_cast<ATADevice*>(mPhysicalDrive));
+  // the same. One that never completed (no error bit returned) tells
+  // nothing, and the progress stays as it was.
+  if (!status.Execute(*static_cast<ATADevice*>(mPhysicalDrive)) && !status.HasError()) return;
   Decode::AtaSanitizeStatus registers;
   registers.aborted = status.IsAborted();
   registers.fixedFormatSense = status.IsFixedFormatSense();
@@ -282,27 +285,6 @@ void Sanitize::GetSCSISanitizeProgress(Decode::EraseProgress& progress) {
   SCSIRequestSense request(sense, sizeof sense);
   if (!request.Send(*static_cast<SCSIDevice*>(mPhysicalDrive))) return;
   Decode::ApplyScsiSanitizeSense(sense, sizeof sense, progress);
-}
-
-bool Sanitize::ExitFailedSanitize(Core::OperationReturn& result) {
-  if (!mSanitizeAllowed || mPhysicalDrive == nullptr || !result.IsSuccess()) return false;
-  switch (DriveTransport()) {
-    case Transport::kAta: {
-      ATAClearFailedSanitize clear;
-      if (clear.Execute(*static_cast<ATADevice*>(mPhysicalDrive))) return false;
-      const bool aborted = (clear.GetReturnedRegisters()[0] & 0x04) != 0;
-      result.SetAttribute(Core::Attribute(Result::ATTR_NAME_STATUS, Result::ATTR_VALUE_STATUS_FAILURE));
-      return aborted;
-    }
-    case Transport::kScsi: {
-      SCSISanitize exit(nullptr, 0, SCSISanitize::kExitFailureMode, false);
-      if (ExecuteAndRecordScsiCommand(exit, *mPhysicalDrive, result)) return false;
-      return exit.GetSenseKey() == 5 && exit.GetASC() == 0x24 && exit.GetASCQ() == 0x00;
-    }
-    case Transport::kOther:
-      break;
-  }
-  return false;
 }
 
 void Sanitize::ReadControllerSupport() {
@@ -339,8 +321,10 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
   const std::uint16_t kind = (eraseCode >> 5) & 0x7;
   const std::uint16_t methodBits = (eraseCode >> 3) & 0x3;
   const Transport transport = DriveTransport();
-  // Only the two sanitize kinds name a sanitize; a drive the host may not
-  // sanitize, or one on no ATA or SCSI path, has none to start.
+  // Kept as a refusal: another kind read as an overwrite would start a
+  // sanitize never asked for (0xC0, an unmap, as a whole-drive overwrite),
+  // and a success with nothing sent (0xB0 on 1I:1:10 of erase-lab with
+  // host sanitize switched off) would tell the erase it started.
   if ((kind != kRestrictedSanitizeKind && kind != kUnrestrictedSanitizeKind) || !mSanitizeAllowed ||
       transport == Transport::kOther) {
     SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
@@ -351,20 +335,6 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
                                                   : SanitizeMethod::kOverwrite;
   const bool unrestricted = kind == kUnrestrictedSanitizeKind;
 
-  // A drive still in the failure mode of an earlier sanitize refuses a new
-  // one until it leaves it; a restricted failure it cannot leave is left
-  // by the new sanitize itself. The progress read does not leave it (see
-  // above), so the start asks the drive first, and leaves it here.
-  Decode::EraseProgress progress;
-  GetSanitizeProgress(progress);
-  if (progress.status == PD::ATTR_VALUE_STATUS_ERASE_FAILED) {
-    Core::OperationReturn exit(Result::ATTR_VALUE_STATUS_SUCCESS);
-    const bool restricted = ExitFailedSanitize(exit);
-    if (!exit.IsSuccess() && !restricted) {
-      result = exit;
-      return;
-    }
-  }
   if (transport == Transport::kAta)
     StartATASanitize(result, method, unrestricted);
   else

@@ -19,8 +19,7 @@
 // The progress reads fill an EraseProgress (operations/framework/
 // sanitize_decoders.h) from the controller's erase-state record or from
 // the drive. They only read: a drive whose sanitize failed reads as failed
-// and stays so until the operation that erases it leaves the failure mode
-// through ExitFailedSanitize.
+// and stays so until a new sanitize starts on it.
 //
 // A controller that runs erases itself gets no probe of the drive and no
 // detection at all: every method reads as unsupported. ReadControllerSupport
@@ -33,9 +32,8 @@
 // record (operations/framework/erase_state.h); otherwise a restricted (kind
 // 4) or unrestricted (kind 5) sanitize is sent to the drive: SANITIZE
 // DEVICE through the drive's OPERATION_SEND_ATA_COMMAND (SATA), SANITIZE
-// (SAS). A drive whose earlier sanitize failed is first taken out of the
-// failure mode; a restricted failure that the drive will not leave does
-// not stop the new sanitize, which is the way out of it. A start that
+// (SAS), the start command alone: a drive whose earlier sanitize failed
+// takes the new one, which is the way out of the failure. A start that
 // cannot run sends nothing and reports ATTR_VALUE_STATUS_NOT_SUPPORTED.
 //
 // The fields never change after construction, so one object serves every
@@ -88,23 +86,13 @@ class Sanitize : public Core::AttributePublisher {
   void GetATASanitizeProgress(SanitizeDecoders::EraseProgress& progress);
   void GetSCSISanitizeProgress(SanitizeDecoders::EraseProgress& progress);
 
-  // Leaves the failure mode of a failed sanitize: SANITIZE STATUS EXT with
-  // CLEAR SANITIZE OPERATION FAILED (SATA) or SANITIZE exit failure mode
-  // (SAS), when host-driven sanitize is allowed. A command that fails is
-  // recorded in result (which is left as it is when it already failed:
-  // nothing is sent then). Answers true when the drive refused to leave
-  // the failure mode because the failed sanitize was a restricted one
-  // (ATA: aborted; SCSI: ILLEGAL REQUEST, INVALID FIELD IN CDB).
-  bool ExitFailedSanitize(Core::OperationReturn& result);
-
   // The erase operation sets result to success before the call and reads
   // the outcome from it afterwards.
   void StartErase(Core::OperationReturn& result, std::uint16_t eraseCode);
   void StartSanitize(Core::OperationReturn& result, std::uint16_t eraseCode);
   void StartATASanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted);
   void StartSCSISanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted);
-  // The code as the drive's word of the erase-state record, with the
-  // request "start an erase" when the code carries no request.
+  // The code, as given, as the drive's word of the erase-state record.
   void StartControllerErase(Core::OperationReturn& result, std::uint16_t eraseCode);
 
   // The sanitize fields from the controller's identify-physical-drive data

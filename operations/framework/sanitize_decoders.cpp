@@ -151,7 +151,7 @@ std::uint16_t SanitizePercent(std::uint16_t progress) {
 void ApplyAtaSanitizeStatus(const AtaSanitizeStatus& status, EraseProgress& progress) {
   if (status.aborted) {
     // Whatever the drive says of its failure mode: the read only reports
-    // it, and leaving the failure mode is the erase operation's step.
+    // it, and the next sanitize started on the drive leaves it.
     Failed(progress);
     return;
   }

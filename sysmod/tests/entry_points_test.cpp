@@ -236,6 +236,13 @@ TEST_F(EntryPointsTest, AtaRequestThroughTheControllerReturnsRegistersFromSense)
   std::memset(m_answerSense, 0, sizeof m_answerSense);
   EXPECT_FALSE(SendATARequest(drive, &request));
   EXPECT_NE(request.lowLevelStatus, 0u);
+  // Busy or a full task set, without sense data: no registers either.
+  for (std::uint8_t status : {0x08, 0x28}) {
+    SCOPED_TRACE(status);
+    m_answerScsiStatus = status;
+    EXPECT_FALSE(SendATARequest(drive, &request));
+    EXPECT_EQ(request.scsiStatus, status);
+  }
 
   Cmd::ATARequest unsupported{};
   EXPECT_FALSE(SendATARequest(Address("/dev/zr0", "0", ""), &unsupported));

@@ -253,7 +253,11 @@ TEST_F(SepOperationsTest, ReadsAreOfferedOnlyToSepsThatKeepTheirSetting) {
   }
   const Handle controller(new Schema::SEP(qmvlk_test::FakeAddress()));
   controller->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_CONTROLLER")));
-  EXPECT_TRUE(Common::shared_ptr<DeviceOperation>(new Operations::ReadSEPZoning())->pFilter()->Apply(controller).IsAvailable());
+  for (DeviceOperation* read : {static_cast<DeviceOperation*>(new Operations::ReadSEPZoning()),
+                                static_cast<DeviceOperation*>(new Operations::ReadSEPConfigurationMode())}) {
+    const Common::shared_ptr<DeviceOperation> operation(read);
+    EXPECT_TRUE(operation->pFilter()->Apply(controller).IsAvailable()) << operation->name();
+  }
 }
 
 TEST_F(SepOperationsTest, CapabilitiesMarkTheSavedModeAndZoningCurrent) {

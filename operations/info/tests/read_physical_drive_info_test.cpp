@@ -909,38 +909,6 @@ TEST_F(SanitizeReadTest, UnusablePageAndRefusedRequestFallBack) {
   EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_SANITIZE_ESTIMATED_TIME));
 }
 
-// Leaving the failure mode is a step of its own: refused for a restricted
-// sanitize, done otherwise, and recorded in the caller's result.
-TEST_F(SanitizeReadTest, ExitFailedSanitizeByKindOfDrive) {
-  namespace Result = Interface::NIMBMod::OperationReturn;
-  for (std::size_t index : {kSataSanitizeFailed, kSasSanitizing}) {
-    for (bool restricted : {true, false}) {
-      SCOPED_TRACE(std::to_string(index) + (restricted ? " restricted" : " unrestricted"));
-      nlohmann::json& sanitize = DriveJson(index)["details"]["sanitize"];
-      sanitize["state"] = "failed";
-      sanitize["restricted"] = restricted;
-      LoadSanitizing();
-      auto& drive = *static_cast<Schema::PhysicalDrive*>(m_drives[0][index].get());
-      ASSERT_TRUE(Read(m_drives[0][index]).IsSuccess());
-      Operations::Sanitize engine(drive);
-      Core::OperationReturn result(Result::ATTR_VALUE_STATUS_SUCCESS);
-      EXPECT_EQ(engine.ExitFailedSanitize(result), restricted);
-      EXPECT_EQ(result.IsSuccess(), !restricted);
-      if (restricted && index == kSasSanitizing) {
-        EXPECT_EQ(result.GetValueFor(Result::ATTR_NAME_SCSI_ASC), "36");
-      }
-      Operations::SanitizeDecoders::EraseProgress progress;
-      engine.GetEraseProgress(progress);
-      EXPECT_EQ(progress.status, restricted ? PD::ATTR_VALUE_STATUS_ERASE_FAILED : "");
-      // A result that already failed sends nothing.
-      m_counters->Reset();
-      Core::OperationReturn failed(Result::ATTR_VALUE_STATUS_FAILURE);
-      EXPECT_FALSE(engine.ExitFailedSanitize(failed));
-      EXPECT_EQ(DriveCommands(), 0u);
-    }
-  }
-}
-
 // What host-driven sanitize adds to one read of every drive of the large
 // topology (SAS drives only, below BRISALT and QUORAL controllers): per
 // drive the supported VPD pages, the three SANITIZE operation codes and

@@ -31,6 +31,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/device_association.h"
+#include "core/global_capability_mask.h"
 #include "core/mod_root.h"
 #include "core/operation_arguments.h"
 #include "operations/framework/device_lookup.h"
@@ -154,7 +155,7 @@ TEST_F(DriveEraseStartTest, UnrestrictedOverwriteOnASasDriveSendsSanitizeWithIts
   EXPECT_EQ(saved["progress"], 0);
 }
 
-TEST_F(DriveEraseStartTest, SataStartsGoThroughTheAtaPassThroughAndAFailedDriveIsClearedFirst) {
+TEST_F(DriveEraseStartTest, SataStartsGoThroughTheAtaPassThroughAndAFailedDriveTakesTheNewSanitize) {
   Load();
   {
     // Restricted block erase on the SATA SSD.
@@ -176,17 +177,16 @@ TEST_F(DriveEraseStartTest, SataStartsGoThroughTheAtaPassThroughAndAFailedDriveI
   }
   {
     // Restricted crypto scramble on the drive whose restricted sanitize
-    // failed: the clear is tried first, refused, and the new sanitize
-    // goes out all the same.
+    // failed: the start command alone goes out, and the drive takes it.
     Operations::Sanitize sanitize(Drive("CVXE0D0013"));
     Counters().Reset();
     Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
     sanitize.StartErase(result, 0x80);
     EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
     const std::vector<Bytes> sanitizes = AtaCdbs(kSanitizeDevice);
-    ASSERT_EQ(sanitizes.size(), 3u);
-    EXPECT_EQ((Bytes{sanitizes[1][4], sanitizes[1][6]}), (Bytes{0x00, 0x01}));  // CLEAR SANITIZE OPERATION FAILED
-    EXPECT_EQ((Bytes{sanitizes[2][4], sanitizes[2][6]}), (Bytes{0x11, 0x00}));  // CRYPTO SCRAMBLE, no FAILURE MODE
+    ASSERT_EQ(sanitizes.size(), 1u);
+    EXPECT_EQ((Bytes{sanitizes[0][4], sanitizes[0][6]}), (Bytes{0x11, 0x00}));  // CRYPTO SCRAMBLE, no FAILURE MODE
+    EXPECT_EQ(Counters().SentCdbs().size(), 1u);
     const nlohmann::json saved = SavedDrive(0, 13)["details"]["sanitize"];
     EXPECT_EQ(saved["state"], "inProgress");
     EXPECT_FALSE(saved.contains("restricted"));
@@ -198,13 +198,17 @@ TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported)
   struct Case {
     const char* serial;
     std::uint16_t code;
+    bool hostSanitize;
   } cases[] = {
-      {"CVXE0D0010", 0x40},  // no sanitize kind
-      {"CVXE0D0010", 0xC0},  // unmap: no sanitize kind either
+      {"CVXE0D0010", 0x40, true},   // no sanitize kind
+      {"CVXE0D0010", 0xC0, true},   // unmap: no sanitize kind either
+      {"CVXE0D0010", 0xB0, false},  // host sanitize switched off
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_SanitizeSupport = c.hostSanitize;
     Operations::Sanitize sanitize(Drive(c.serial));
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_SanitizeSupport = true;
     Counters().Reset();
     Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
     sanitize.StartErase(result, c.code);
@@ -250,8 +254,15 @@ TEST_F(DriveEraseStartTest, AtaRequestIsSentWithTheDefaultTimeOutAndComesBackFil
   EXPECT_FALSE(Drive("CVXE0D0010")->HasOperation(Dev::OPERATION_SEND_ATA_COMMAND));
 }
 
+// Logical drive 1 is being erased: its word goes back as 0, not as the
+// controller reported it, or the controller would refuse the whole record.
 TEST_F(DriveEraseStartTest, ChangingOneWordSendsOneRecordWithOnlyThatWordAndTheHeaderAsSensed) {
   Load();
+  std::string changeError;
+  ASSERT_TRUE(m_port->ChangeTopology(
+      [](Sim::Topology& t) { t.controllers[0].arrays[0].logicalDrives[1].extra["details"]["eraseWord"] = 0x3242; },
+      changeError))
+      << changeError;
   DevicePtr drive = Drive("CVXE0D0009");
   BMICDevice& transport = *dynamic_cast<BMICDevice*>(drive.get());
   SenseControllerCommand<SenseDriveEraseProgressTrait> sense;
@@ -275,6 +286,12 @@ TEST_F(DriveEraseStartTest, ChangingOneWordSendsOneRecordWithOnlyThatWordAndTheH
     EXPECT_EQ(Le16(record, at), at == 512 + 2 * 8 ? 0x0041 : 0) << at;
   const nlohmann::json saved = SavedDrive(0, 9)["details"]["erase"];
   EXPECT_EQ(saved, (nlohmann::json{{"state", 1}, {"kind", 2}, {"method", 0}, {"percent", 0}}));
+  {
+    std::ifstream in(TopologyPath());
+    const nlohmann::json topology = nlohmann::json::parse(in);
+    EXPECT_EQ(topology["controllers"][0]["arrays"][0]["logicalDrives"][1]["details"]["eraseWord"], 0x3242)
+        << "the logical drive's erase goes on";
+  }
 
   // One step of the simulated controller: erasing; another: completed.
   std::string error;
@@ -353,6 +370,38 @@ TEST_F(DriveEraseStartTest, NoWordForTheDriveOrAFailedSenseSendsNoRequestAndFail
   }
 }
 
+// A progress command that never completes tells nothing: the caller's
+// texts stay as they were. Kept for the controller's record too: its
+// refused sense marks no erase "in progress" (1I:1:9, whose erase was
+// never read, would show "Erase In Progress" at 0%).
+TEST_F(DriveEraseStartTest, AProgressReadThatIsNotAnsweredLeavesTheProgressAsItWas) {
+  const struct {
+    const char* serial;
+    nlohmann::json fault;
+    bool controllerRecord;
+  } cases[] = {
+      {"CVXE0D0009", {{"opcode", "0xE5"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}, true},
+      {"CVXE0D0013", {{"scsiOpcode", "0x85"}, {"device", "1I:1:13"}, {"taskSetFull", 1000000}}, false},
+      {"CVXE0D0013",
+       {{"scsiOpcode", "0x85"}, {"device", "1I:1:13"}, {"checkCondition", {{"senseKey", 0x0B}, {"asc", "0x47"}, {"ascq", 0}}}},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    Load(nlohmann::json::array({c.fault}));
+    Operations::Sanitize sanitize(Drive(c.serial));
+    Operations::SanitizeDecoders::EraseProgress progress{"kept", "kept", "kept", 7};
+    if (c.controllerRecord)
+      EXPECT_FALSE(sanitize.GetControllerEraseProgress(progress));
+    else
+      sanitize.GetEraseProgress(progress);
+    EXPECT_EQ(progress.status, "kept");
+    EXPECT_EQ(progress.eraseStatus, "kept");
+    EXPECT_EQ(progress.pattern, "kept");
+    EXPECT_EQ(progress.percent, 7);
+  }
+}
+
 // What one change and one start cost, by opcode.
 TEST_F(DriveEraseStartTest, OneChangeAndOneStartSendOnlyWhatTheyNeed) {
   Load();
@@ -368,8 +417,8 @@ TEST_F(DriveEraseStartTest, OneChangeAndOneStartSendOnlyWhatTheyNeed) {
   EXPECT_EQ(Counters().Commands(kSenseEraseProgress), 1u);
   EXPECT_EQ(Counters().Commands(kEraseDrive), 1u);
 
-  // The start repeats the probes of detection, reads the drive's sanitize
-  // state and sends the sanitize: no controller command.
+  // The start repeats the probes of detection and sends the sanitize: no
+  // read of the drive's sanitize state, no controller command.
   Counters().Reset();
   Operations::Sanitize sanitize(Drive("CVXE0D0010"));
   sanitize.StartErase(result, 0xB0);
@@ -377,7 +426,7 @@ TEST_F(DriveEraseStartTest, OneChangeAndOneStartSendOnlyWhatTheyNeed) {
   EXPECT_EQ(Counters().TotalCommands(), 0u);
   EXPECT_EQ(Counters().ScsiCommands(0x12), 1u);  // INQUIRY of the supported VPD pages
   EXPECT_EQ(Counters().ScsiCommands(0xA3), 3u);  // REPORT SUPPORTED OPERATION CODES, one per method
-  EXPECT_EQ(Counters().ScsiCommands(0x03), 1u);  // REQUEST SENSE: the drive's sanitize state
+  EXPECT_EQ(Counters().ScsiCommands(0x03), 0u);  // REQUEST SENSE
   EXPECT_EQ(Counters().ScsiCommands(kScsiSanitize), 1u);
 }
 
@@ -468,6 +517,10 @@ TEST_F(DriveEraseOperationTest, PatternsGiveTheirWordsAndUnknownTextsAreRefusedW
       {"CVXE0D0009",
        {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_2},
         {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, ConfigPD::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0021},
+      {"CVXE0D0009",
+       {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_2},
+        {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_PARTIAL"}},
        Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0021},
       // The controller that sanitizes by itself takes the sanitize patterns.
       {"CVXE1D0002", {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE}},
@@ -578,6 +631,7 @@ TEST_F(DriveEraseOperationTest, ARefusedConfigurationStepSendsNoRequestButRescan
     EXPECT_FALSE(result.IsSuccess());
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
     EXPECT_EQ(Counters().Commands(kEraseDrive), 0u);
+    EXPECT_EQ(Counters().Commands(kSenseEraseProgress), 1u) << "the erase state is read all the same";
     EXPECT_EQ(Rescans(), 1u);
     const nlohmann::json saved = SavedLogicalDrive(0, 1);
     EXPECT_FALSE(saved.value("details", nlohmann::json::object()).contains("eraseWord")) << saved.dump();
