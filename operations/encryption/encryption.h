@@ -232,8 +232,11 @@ class Encryption {
   void PublishLoginStatus(const char* value);
   void RemoveLoginStatus();
   // Removes the published login status from every controller of the tree
-  // this controller belongs to: after the login cache was emptied, none of
-  // them is logged in any more.
+  // this controller belongs to, where a logout of this controller alone
+  // would leave the others': after the login cache was emptied none of them
+  // is logged in, and with slots 1 and 2 logged in, a return to factory
+  // state on slot 1 would leave slot 2 shown as logged in with no
+  // credential to send.
   void RemoveEveryLoginStatus();
   // The credential header at the given offsets of a request.
   void FillCredential(unsigned char* request, std::size_t passwordOffset, std::size_t roleOffset) const;

@@ -18,6 +18,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/mod_root.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
@@ -333,6 +334,39 @@ TEST_F(EncryptionRequestsTest, ReturnToFactoryForgetsEveryControllersLogin) {
   EXPECT_FALSE(Encryption(controller.get()).IsLoggedIn());
   EXPECT_FALSE(Encryption(other.get()).IsLoggedIn());
   EXPECT_FALSE(controller->HasAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS));
+  // The other controller's credential is gone too, so it is not shown as
+  // logged in either.
+  EXPECT_FALSE(other->HasAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS));
+}
+
+TEST_F(EncryptionRequestsTest, UnlockAttemptsAreTheControllersDecimalCount) {
+  namespace AC = Interface::StorageMod::ArrayController;
+  const char* const crypto = AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO;
+  const char* const user = AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER;
+  const char* const boot = AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS;
+  const struct {
+    const char* attribute;
+    const char* text;  // nullptr: the attribute is absent
+    int role;          // -2: the boot password
+    bool exhausted;
+  } cases[] = {
+      {crypto, nullptr, Encryption::kRoleCrypto, false},  // 10 assumed
+      {crypto, "0", Encryption::kRoleCrypto, true},
+      {user, "abc", Encryption::kRoleUser, true},  // no digits reads as 0
+      {user, "\t3", Encryption::kRoleUser, false},  // leading white space is skipped
+      {crypto, "65536", Encryption::kRoleCrypto, true},  // wraps in 16 bits
+      {crypto, "0", 2, false},  // no such role
+      {boot, nullptr, -2, false},  // 3 assumed
+      {boot, " 0", -2, true},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {crypto, user, boot}) controller->RemoveAttribute(name);
+    if (c.text != nullptr) controller->SetAttribute(Core::Attribute(c.attribute, c.text));
+    Encryption encryption(controller.get());
+    const bool exhausted =
+        c.role == -2 ? encryption.AreBootPasswordUnlockAttemptsExhausted() : encryption.AreUnlockAttemptsExhausted(c.role);
+    EXPECT_EQ(c.exhausted, exhausted) << c.attribute << " " << (c.text ? c.text : "absent") << " role " << c.role;
+  }
 }
 
 TEST(EncryptionPasswordRuleTest, NeedsEveryClassAndEightToSixteenBytes) {
