@@ -474,6 +474,9 @@ TEST_F(EncryptionRequestsTest, ASingleModeBitIsNotWrittenOverAnUnreadableMode) {
   Encryption(controller.get()).SetMixedVolumes(true, result);
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ(Word(0x7), Bytes(written[0].begin() + 20, written[0].begin() + 24));
+  // One IDENTIFY read for each other bit, as the queries read them.
+  EXPECT_EQ(2, std::count_if(fake().exchanges.begin(), fake().exchanges.end(),
+                             [](const qmvlk_test::Exchange& e) { return e.cdb[0] == 0x26 && e.cdb[6] == 0x11; }));
 
   written.clear();
   fake().respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
