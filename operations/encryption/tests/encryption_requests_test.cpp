@@ -214,6 +214,12 @@ TEST_F(EncryptionRequestsTest, SecretsLongerThanTheirFieldAreRefusedAndNothingIs
          std::string p = "Fresh#Pw1";
          e.RecoverPassword(p, std::string(65, 'a'), r);
        }},
+      {"recover new password 17", [&](Encryption& e, Core::OperationReturn& r) {
+         std::string p = p17;
+         e.RecoverPassword(p, "the answer", r);
+       }},
+      {"remote key 65", [](Encryption& e, Core::OperationReturn& r) { e.SetIKEK(std::string(65, 'r'), r); }},
+      {"factory key 65", [](Encryption& e, Core::OperationReturn& r) { e.ReturnToFactory(std::string(65, 'f'), r); }},
       {"import 33", [](Encryption& e, Core::OperationReturn& r) { e.ImportForeignLocalKey(std::string(33, 'i'), r); }},
       {"unlock 33", [](Encryption& e, Core::OperationReturn& r) { e.UnlockVolumes(std::string(33, 'u'), r); }},
   };
