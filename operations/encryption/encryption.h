@@ -157,9 +157,9 @@ class Encryption {
   bool ReadEncryptionEnabled(Core::OperationReturn& result, bool& enabled);
   bool ReadMixedVolumesEnabled(Core::OperationReturn& result, bool& mixedVolumes);
   void SetMode(bool flag8, bool mixedVolumes, bool standalone, bool enabled, Core::OperationReturn& result);
-  // The single-bit setters read the present mode first, past the read
-  // cache, with the caller's result: a failed read is reported there and no
-  // mode is sent, so a bit that could not be read is never written as off.
+  // The single-bit setters read each other bit of the present mode first,
+  // with the caller's result: a failed read is reported there and no mode
+  // is sent, so a bit that could not be read is never written as off.
   void SetStandaloneMode(bool standalone, Core::OperationReturn& result);
   void SetMixedVolumes(bool mixedVolumes, Core::OperationReturn& result);
   void SetEncryptionEnabled(bool enabled, Core::OperationReturn& result);
@@ -232,14 +232,17 @@ class Encryption {
   void PublishLoginStatus(const char* value);
   void RemoveLoginStatus();
   // Removes the published login status from every controller of the tree
-  // this controller belongs to: after the login cache was emptied, none of
-  // them is logged in any more.
+  // this controller belongs to, where a logout of this controller alone
+  // would leave the others': after the login cache was emptied none of them
+  // is logged in, and with slots 1 and 2 logged in, a return to factory
+  // state on slot 1 would leave slot 2 shown as logged in with no
+  // credential to send.
   void RemoveEveryLoginStatus();
   // The credential header at the given offsets of a request.
   void FillCredential(unsigned char* request, std::size_t passwordOffset, std::size_t roleOffset) const;
   // dwEncryptionStatus of IDENTIFY CONTROLLER, read with result; false when
   // the read failed (recorded in result).
-  bool ReadEncryptionStatus(std::uint32_t& status, Core::OperationReturn& result, bool pastCache);
+  bool ReadEncryptionStatus(std::uint32_t& status, Core::OperationReturn& result);
   bool ReadStatusBit(std::uint32_t bit, bool& value, Core::OperationReturn& result);
   bool EncryptionStatusBit(std::uint32_t bit);
   void SetSingleModeBit(std::uint32_t bit, bool on, bool selfTestCheck, Core::OperationReturn& result);

@@ -129,6 +129,7 @@ void Encryption::ReturnToFactory(const std::string& masterKey, Core::OperationRe
   }
   if (result.IsSuccess()) {
     ForgetAllLogins();
+    // Then `Encryption::Logout`, for every controller of the tree.
     RemoveEveryLoginStatus();
   }
 }

@@ -1,12 +1,12 @@
 // The login cache of Encryption, the password rule, the unlock-attempt
 // checks and the role checks.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
 
 #include "common/secure_zero.h"
+#include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_device.h"
@@ -26,7 +26,9 @@ std::int64_t NowSeconds() {
   return static_cast<std::int64_t>(Interface::SysMod::Platform::Get().MonotonicMicroseconds() / 1000000u);
 }
 
-// The role page: record i at 4 + 20 i, at most ten records.
+// The role page, ENCRYPTION_ROLE_ATTRIBUTES: dwNumberOfROles at 0, then
+// record i at 4 + 20 i (at most ten): bRoleValue, the 15 bytes of
+// bRoleType, and dwSupportedDetailField at 20 + 20 i.
 constexpr std::size_t kRoleRecords = 10;
 constexpr std::size_t kRoleRecordSize = 20;
 constexpr std::size_t kRoleTypeWidth = 15;
@@ -34,19 +36,6 @@ constexpr std::size_t kRoleTypeWidth = 15;
 std::uint32_t Word(const unsigned char* bytes, std::size_t offset) {
   return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
          static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
-
-// The decimal count of text as the controller attributes carry it: blanks,
-// an optional sign, digits; 0 without digits.
-unsigned short ParseCount(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  unsigned value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i)
-    value = (value * 10 + static_cast<unsigned>(text[i] - '0')) & 0xFFFFu;
-  return static_cast<unsigned short>(negative ? (0x10000u - value) & 0xFFFFu : value);
 }
 
 }  // namespace
@@ -233,7 +222,7 @@ bool Encryption::AreUnlockAttemptsExhausted(int role) const {
   if (role == kRoleUser) name = AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER;
   if (name == nullptr || m_controller == nullptr) return false;
   unsigned short count = 10;
-  if (m_controller->HasAttribute(name)) count = ParseCount(m_controller->GetValueFor(name));
+  if (m_controller->HasAttribute(name)) count = Common::StringToNumber<unsigned short>(m_controller->GetValueFor(name));
   return count == 0;
 }
 
@@ -241,7 +230,8 @@ bool Encryption::AreBootPasswordUnlockAttemptsExhausted() const {
   if (m_controller == nullptr) return false;
   unsigned short count = 3;
   if (m_controller->HasAttribute(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS))
-    count = ParseCount(m_controller->GetValueFor(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS));
+    count = Common::StringToNumber<unsigned short>(
+        m_controller->GetValueFor(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS));
   return count == 0;
 }
 

@@ -58,14 +58,10 @@ const char* RetrievalReason(unsigned char ikek, unsigned char reset, bool remote
 
 // ---- Mode -------------------------------------------------------------------
 
-bool Encryption::ReadEncryptionStatus(std::uint32_t& status, Core::OperationReturn& result, bool pastCache) {
+bool Encryption::ReadEncryptionStatus(std::uint32_t& status, Core::OperationReturn& result) {
   status = 0;
   if (!HasController(m_controller, result)) return false;
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  if (pastCache) {
-    identify.SetBypassCache(true);
-    identify.SetNoCacheStore(true);
-  }
   if (!Operations::ExecuteAndRecordCommand(identify, *m_controller, result) || !result.IsSuccess()) return false;
   status = identify.GetData()->dwEncryptionStatus;
   return true;
@@ -74,7 +70,7 @@ bool Encryption::ReadEncryptionStatus(std::uint32_t& status, Core::OperationRetu
 bool Encryption::EncryptionStatusBit(std::uint32_t bit) {
   Core::OperationReturn result;
   std::uint32_t status = 0;
-  return ReadEncryptionStatus(status, result, false) && (status & bit) != 0;
+  return ReadEncryptionStatus(status, result) && (status & bit) != 0;
 }
 
 bool Encryption::IsEncryptionEnabled() { return EncryptionStatusBit(kStatusEnabled); }
@@ -83,7 +79,7 @@ bool Encryption::IsMixedVolumesEnabled() { return EncryptionStatusBit(kStatusMix
 
 bool Encryption::ReadStatusBit(std::uint32_t bit, bool& value, Core::OperationReturn& result) {
   std::uint32_t status = 0;
-  if (!ReadEncryptionStatus(status, result, false)) {
+  if (!ReadEncryptionStatus(status, result)) {
     if (result.IsSuccess()) result = Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     return false;
   }
@@ -106,7 +102,7 @@ bool Encryption::ReadModeSettings(bool& standalone, bool& enabled, bool& mixedVo
   bool* settings[] = {&standalone, &enabled, &mixedVolumes};
   for (int i = 0; i < 3; ++i) {
     std::uint32_t status = 0;
-    if (!ReadEncryptionStatus(status, result, false)) {
+    if (!ReadEncryptionStatus(status, result)) {
       if (result.IsSuccess()) result = Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
       return false;
     }
@@ -147,21 +143,27 @@ void Encryption::SetMode(bool flag8, bool mixedVolumes, bool standalone, bool en
 }
 
 void Encryption::SetSingleModeBit(std::uint32_t bit, bool on, bool selfTestCheck, Core::OperationReturn& result) {
-  // The other bits are the controller's present mode, read now and past
-  // the read cache; a mode built on a read that failed would switch them
-  // off, so then nothing is sent and the read's failure stays in result.
-  std::uint32_t status = 0;
-  if (result.IsSuccess() && ReadEncryptionStatus(status, result, true)) {
-    std::uint32_t action = 0;
-    if ((status & kStatusEnabled) != 0) action |= kModeEnabled;
-    if ((status & kStatusStandalone) != 0) action |= kModeStandalone;
-    if ((status & kStatusMixedVolumes) != 0) action |= kModeMixedVolumes;
-    if (GetModeFlag8()) action |= kModeFlag8;
-    action = on ? (action | bit) : (action & ~bit);
-    SendMode(action, selfTestCheck, result);
-    return;
+  // The other bits are the controller's present mode, each from its own
+  // IDENTIFY read (`Encryption::IsEncryptionEnabled`, `IsStandaloneMode`,
+  // `IsMixedVolumesEnabled`, `GetModeFlag8`), but with the caller's result:
+  // a bit whose read failed would be sent as off, so SetMixedVolumes(true)
+  // over a refused read would switch encryption off. Then nothing is sent
+  // and the read's failure stays in result.
+  const std::uint32_t modeBits[] = {kModeEnabled, kModeStandalone, kModeMixedVolumes};
+  const std::uint32_t statusBits[] = {kStatusEnabled, kStatusStandalone, kStatusMixedVolumes};
+  std::uint32_t action = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (modeBits[i] == bit) continue;
+    bool value = false;
+    if (!result.IsSuccess() || !ReadStatusBit(statusBits[i], value, result)) {
+      TouchLogin();
+      return;
+    }
+    if (value) action |= modeBits[i];
   }
-  TouchLogin();
+  if (bit != kModeFlag8 && GetModeFlag8()) action |= kModeFlag8;
+  if (on) action |= bit;
+  SendMode(action, selfTestCheck, result);
 }
 
 void Encryption::SetStandaloneMode(bool standalone, Core::OperationReturn& result) {
@@ -210,7 +212,9 @@ void Encryption::SetKEK(const std::string& masterKey, bool local, Core::Operatio
   SetIKEK(masterKey, result);
   // A key command or a progress read that failed ends the wait at once and
   // keeps its own status: waiting on would only replace it by a retrieval
-  // reason that no read supports.
+  // reason that no read supports (a key command the controller refused
+  // would be told, two minutes later, as a key the key manager failed to
+  // give, UNABLE_TO_RETRIEVE_KEY).
   if (!result.IsSuccess()) return;
   SenseEncryptionIKEKStatus command;
   command.SetNoCacheStore(true);

@@ -74,20 +74,17 @@ Core::OperationReturn WriteSetEncryptionBootPassword::visit(Schema::ArrayControl
     return result;
   }
   std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
-  // Only a password longer than its 32-byte field is refused: the
-  // controller would keep its first 32 bytes as the boot password, and the
-  // whole text typed at boot would not unlock it. A short one is the
-  // controller's to refuse.
-  if (password.size() > static_cast<std::size_t>(kMaximumLength)) {
-    Common::SecureClear(password);
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
-    return result;
-  }
   Encryption encryption(&controller);
-  if (encryption.IsLoginValid()) {
-    encryption.SetBootPassword(password, result);
-  } else {
+  if (!encryption.IsLoginValid()) {
     result = TimedOut();
+  } else if (password.size() > static_cast<std::size_t>(kMaximumLength)) {
+    // Only a password longer than its 32-byte field is refused: the
+    // controller would keep its first 32 bytes as the boot password, and the
+    // whole text typed at boot would not unlock it. A short one is the
+    // controller's to refuse.
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
+  } else {
+    encryption.SetBootPassword(password, result);
   }
   Common::SecureClear(password);
   return result;
@@ -119,18 +116,18 @@ Core::OperationReturn WriteSetEncryptionEnableBootPassword::visit(Schema::ArrayC
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, result);
     return result;
   }
+  const std::string action = GetArgument(Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION);
+  const int state = action == Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND ? kSuspend : kResume;
+  Encryption encryption(&controller);
+  if (!encryption.IsLoginValid()) return TimedOut();
   // Suspend and resume are sent whatever the present state. Any other text
   // is refused, unsent: read as a resume, ATTR_VALUE_..._ACTION_REMOVE would
   // resume a password that the caller asked to remove.
-  const std::string action = GetArgument(Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION);
   if (action != Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND &&
       action != Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, result);
     return result;
   }
-  const int state = action == Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND ? kSuspend : kResume;
-  Encryption encryption(&controller);
-  if (!encryption.IsLoginValid()) return TimedOut();
   encryption.SetBootPasswordState(state, result);
   return result;
 }

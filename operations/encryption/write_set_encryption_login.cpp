@@ -82,17 +82,14 @@ Core::OperationReturn WriteSetEncryptionLogin::visit(Schema::ArrayController& co
   const int role = HasArgumentAndIs(Config::ATTR_NAME_ENCRYPTION_MYROLE, Config::ATTR_VALUE_ENCRYPTION_MYROLE_USER)
                        ? Encryption::kRoleUser
                        : Encryption::kRoleCrypto;
-  // Only a password longer than its 16-byte field is refused, unsent: cut,
-  // "Crypto#Lab1xxxxxZ" would log in on its first 16 bytes. A short one is
-  // the controller's to refuse.
-  if (password.size() > static_cast<std::size_t>(kMaximumPasswordLength)) {
-    Common::SecureClear(password);
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_CURRENT_PASSWORD, result);
-    return result;
-  }
   Encryption encryption(&controller);
   if (encryption.AreUnlockAttemptsExhausted(role)) {
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED);
+  } else if (password.size() > static_cast<std::size_t>(kMaximumPasswordLength)) {
+    // Only a password longer than its 16-byte field is refused, unsent: cut,
+    // "Crypto#Lab1xxxxxZ" would log in on its first 16 bytes. A short one is
+    // the controller's to refuse.
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_CURRENT_PASSWORD, result);
   } else {
     Core::OperationReturn command(Ret::ATTR_VALUE_STATUS_SUCCESS);
     if (!encryption.VerifyPassword(role, password, command)) {

@@ -31,6 +31,11 @@ using Config::RoleCapability;
 std::string NameOf(const RoleCapability& capability) {
   return std::string(Config::kUserCapsNamePrefix).append(capability.name);
 }
+// ATTR_VALUE_ENCRYPTION_USER_CAPS_ X _TRUE or _FALSE, each a text equal to
+// its name: ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_TIME_TRUE,
+// ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_TIME_FALSE,
+// ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_MODE_TRUE,
+// ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_MODE_FALSE and so on.
 std::string ValueOf(const RoleCapability& capability, bool on) {
   return std::string(Config::kUserCapsValuePrefix).append(capability.name).append(on ? "_TRUE" : "_FALSE");
 }
@@ -85,7 +90,8 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
     return result;
   }
   // Every value is one of its two before anything is read or sent: a
-  // mistyped value would otherwise withdraw the service.
+  // mistyped value would otherwise withdraw the service
+  // ("ATTR_VALUE_MAYBE_TRUE_" for CAN_SET_MODE would clear bit 0x10).
   for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);
     if (HasArgument(name) && !HasArgumentAndIs(name, ValueOf(capability, true)) &&
@@ -97,7 +103,9 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
   Encryption encryption(&controller);
   std::vector<Encryption::RoleRecord> records;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // A role page that could not be read is that failure, not two roles with no services.
+  // A role page that could not be read is that failure, not two roles with
+  // no services: read as mask 0, a CAN_SET_MODE TRUE would send 0x10 alone
+  // and withdraw every other service of the role.
   if (!encryption.ReadRoleRecords(records, read)) return read;
   // The last record with the text decides, as the controller lists it; a
   // text that names no role is refused rather than sent as role 65535.
@@ -109,7 +117,9 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
     return result;
   }
-  // The present mask is the matched record's own, not the one at the position of its role value.
+  // The present mask is the matched record's own, not the one at the
+  // position of its role value: with a role of value 2 listed at position
+  // 3, the mask of the role at position 2 would be written over its own.
   std::uint32_t mask = match->capabilities;
   for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);

@@ -18,6 +18,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/mod_root.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
@@ -213,6 +214,12 @@ TEST_F(EncryptionRequestsTest, SecretsLongerThanTheirFieldAreRefusedAndNothingIs
          std::string p = "Fresh#Pw1";
          e.RecoverPassword(p, std::string(65, 'a'), r);
        }},
+      {"recover new password 17", [&](Encryption& e, Core::OperationReturn& r) {
+         std::string p = p17;
+         e.RecoverPassword(p, "the answer", r);
+       }},
+      {"remote key 65", [](Encryption& e, Core::OperationReturn& r) { e.SetIKEK(std::string(65, 'r'), r); }},
+      {"factory key 65", [](Encryption& e, Core::OperationReturn& r) { e.ReturnToFactory(std::string(65, 'f'), r); }},
       {"import 33", [](Encryption& e, Core::OperationReturn& r) { e.ImportForeignLocalKey(std::string(33, 'i'), r); }},
       {"unlock 33", [](Encryption& e, Core::OperationReturn& r) { e.UnlockVolumes(std::string(33, 'u'), r); }},
   };
@@ -333,6 +340,39 @@ TEST_F(EncryptionRequestsTest, ReturnToFactoryForgetsEveryControllersLogin) {
   EXPECT_FALSE(Encryption(controller.get()).IsLoggedIn());
   EXPECT_FALSE(Encryption(other.get()).IsLoggedIn());
   EXPECT_FALSE(controller->HasAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS));
+  // The other controller's credential is gone too, so it is not shown as
+  // logged in either.
+  EXPECT_FALSE(other->HasAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS));
+}
+
+TEST_F(EncryptionRequestsTest, UnlockAttemptsAreTheControllersDecimalCount) {
+  namespace AC = Interface::StorageMod::ArrayController;
+  const char* const crypto = AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO;
+  const char* const user = AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER;
+  const char* const boot = AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS;
+  const struct {
+    const char* attribute;
+    const char* text;  // nullptr: the attribute is absent
+    int role;          // -2: the boot password
+    bool exhausted;
+  } cases[] = {
+      {crypto, nullptr, Encryption::kRoleCrypto, false},  // 10 assumed
+      {crypto, "0", Encryption::kRoleCrypto, true},
+      {user, "abc", Encryption::kRoleUser, true},  // no digits reads as 0
+      {user, "\t3", Encryption::kRoleUser, false},  // leading white space is skipped
+      {crypto, "65536", Encryption::kRoleCrypto, true},  // wraps in 16 bits
+      {crypto, "0", 2, false},  // no such role
+      {boot, nullptr, -2, false},  // 3 assumed
+      {boot, " 0", -2, true},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {crypto, user, boot}) controller->RemoveAttribute(name);
+    if (c.text != nullptr) controller->SetAttribute(Core::Attribute(c.attribute, c.text));
+    Encryption encryption(controller.get());
+    const bool exhausted =
+        c.role == -2 ? encryption.AreBootPasswordUnlockAttemptsExhausted() : encryption.AreUnlockAttemptsExhausted(c.role);
+    EXPECT_EQ(c.exhausted, exhausted) << c.attribute << " " << (c.text ? c.text : "absent") << " role " << c.role;
+  }
 }
 
 TEST(EncryptionPasswordRuleTest, NeedsEveryClassAndEightToSixteenBytes) {
@@ -440,6 +480,9 @@ TEST_F(EncryptionRequestsTest, ASingleModeBitIsNotWrittenOverAnUnreadableMode) {
   Encryption(controller.get()).SetMixedVolumes(true, result);
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ(Word(0x7), Bytes(written[0].begin() + 20, written[0].begin() + 24));
+  // One IDENTIFY read for each other bit, as the queries read them.
+  EXPECT_EQ(2, std::count_if(fake().exchanges.begin(), fake().exchanges.end(),
+                             [](const qmvlk_test::Exchange& e) { return e.cdb[0] == 0x26 && e.cdb[6] == 0x11; }));
 
   written.clear();
   fake().respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
