@@ -243,7 +243,7 @@ TEST_F(EncryptionMasterKeyTest, ForeignKeyNamesTheControllerCannotUseChangeNothi
     std::vector<int> writes;
   } cases[] = {
       {"an unknown name", "Foreign-Key-99", "ATTR_VALUE_STATUS_FAILURE", {23}},
-      {"an empty name", "", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {"an empty name", "", "ATTR_VALUE_STATUS_FAILURE", {23}},
       {"a 33-byte name", std::string(33, 'F'), "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
   };
   LogIn(1, kCrypto1);
@@ -256,6 +256,12 @@ TEST_F(EncryptionMasterKeyTest, ForeignKeyNamesTheControllerCannotUseChangeNothi
     EXPECT_EQ(c.writes, EncryptionWrites());
     EXPECT_EQ(before, SavedText());
   }
+  // Without a login the name is never looked at: the login is what fails.
+  Encryption::ForgetAllLogins();
+  Operations::WriteSetEncryptionForeignLocalKeyImport operation;
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT",
+            Visit(operation, 1, {{kKekName, std::string(33, 'F')}}).GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+  EXPECT_TRUE(EncryptionWrites().empty());
 }
 
 TEST_F(EncryptionMasterKeyTest, TheFirmwareLockTakesOnlyItsTwoActions) {
