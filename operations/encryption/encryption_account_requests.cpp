@@ -119,6 +119,7 @@ void Encryption::SetBootPasswordState(int state, Core::OperationReturn& result) 
 }
 
 void Encryption::ReturnToFactory(const std::string& masterKey, Core::OperationReturn& result) {
+  // A key over its 64 bytes is refused, never cut: a 65-byte text whose first 64 are the master key would clear it.
   if (!HasController(m_controller, result) || !FitsField(masterKey, kFactoryKeyWidth, result)) return;
   {
     RequestBuffer<SetControllerEncryptionReturnToFactory> request;

@@ -126,10 +126,6 @@ Common::list<Common::shared_ptr<Core::Device> > FindEncodableLogicalDrives(
   return encodable;
 }
 
-bool IsEncodeDataValue(const std::string& text) {
-  return text == Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE || text == Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_FALSE;
-}
-
 int EncodePlaintextLogicalDrives(const Common::shared_ptr<Core::Device>& controller, const std::string& encodeData,
                                  Core::OperationReturn& result, ChangeRecord* change) {
   if (encodeData == Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_FALSE) return 0;
@@ -170,11 +166,8 @@ int EncodePlaintextLogicalDrives(const Common::shared_ptr<Core::Device>& control
 Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, bool encodeGiven,
                                         const std::string& encodeData) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // A text that is neither value is refused while there is nothing to undo.
-  if (encodeGiven && !IsEncodeDataValue(encodeData)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, result);
-    return result;
-  }
+  // An encode text that is neither value fails the run after the set-up,
+  // in the encode step, and the set-up is then undone like any failure.
   Encryption encryption(&controller);
   const std::string id = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   // For an interruption: from the first send on, the controller is

@@ -69,13 +69,9 @@ Common::list<Common::shared_ptr<Core::Device> > FindEncodableLogicalDrives(
 int EncodePlaintextLogicalDrives(const Common::shared_ptr<Core::Device>& controller, const std::string& encodeData,
                                  Core::OperationReturn& result, ChangeRecord* change = nullptr);
 
-// True when text is the TRUE or FALSE value of ATTR_NAME_ENCRYPTION_ENCODE_DATA.
-bool IsEncodeDataValue(const std::string& text);
-
-// The automatic set-up with its undo, as both operations run it: a text of
-// the encode argument (when given) that is neither value is refused before
-// anything is sent; the sequence, then the encode step when asked; a
-// failure returns the controller to factory state unless an encode request
+// The automatic set-up with its undo, as both operations run it: the
+// sequence, then the encode step when asked (an encode text that is neither
+// value fails it, ATTR_VALUE_STATUS_ARGUMENT_INVALID); a failure returns the controller to factory state unless an encode request
 // was already accepted (returning it then would destroy the keys of drives
 // being encoded), and a return to factory that fails is reported in the
 // result (ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED). Ends logged out.

@@ -62,7 +62,8 @@ Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool e
   return mode;
 }
 
-// A name longer than the controller keeps is refused rather than sent cut short under a name nobody gave.
+// A master key longer than its field (32 bytes local, 64 remote) is refused, never cut: a 40-character local key
+// would be held as its first 32, a weaker key than the one printed to record, opened by any text sharing them.
 bool KeyNameFits(const std::string& keyName, bool local) {
   const std::size_t maximum = local ? Encryption::kLocalKeyWidth : static_cast<std::size_t>(kRemoteKeyNameMaximum);
   return keyName.size() <= maximum;

@@ -81,18 +81,16 @@ Core::OperationReturn WriteSetEncryptionForeignLocalKeyImport::visit(Schema::Arr
     return result;
   }
   std::string keyName = GetArgument(Config::ATTR_NAME_KEK_NAME);
-  // An empty name names no key, and a longer one than the key field would
-  // reach the controller cut short: both are refused unsent.
-  if (keyName.empty() || keyName.size() > Encryption::kKeyNameWidth) {
-    Common::SecureClear(keyName);
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_KEK_NAME, result);
-    return result;
-  }
   Encryption encryption(&controller);
-  if (encryption.IsLoginValid()) {
-    encryption.ImportForeignLocalKey(keyName, result);
-  } else {
+  if (!encryption.IsLoginValid()) {
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+  } else if (keyName.size() > Encryption::kKeyNameWidth) {
+    // A key longer than its 32-byte field is refused unsent, never cut: a
+    // 40-character text whose first 32 are the foreign key would release
+    // that key's drives. Any shorter name, even empty, is the controller's to judge.
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_KEK_NAME, result);
+  } else {
+    encryption.ImportForeignLocalKey(keyName, result);
   }
   Common::SecureClear(keyName);
   return result;

@@ -38,6 +38,7 @@ char const* const kOperationName = Config::OPERATION_WRITE_SET_ENCRYPTION_LOCAL_
 char const* const kEnable = Config::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE;
 char const* const kEnableTrue = Config::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE;
 constexpr char kEnableFalse[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE";
+constexpr char kCacheEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED_TRUE";
 const char* const kAttempts = AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS;
 const char* const kInterval = AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL;
 const char* const kNotApplicable = NimbWhy::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
@@ -134,7 +135,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionLocalKEKCache::pCapabilit
   Core::OperationReturn scratch;
   Encryption(device).SenseLocalKEKCacheAttributes(cache, scratch);
   if (!cache.supported) return root;
-  const bool enabled = device->IsTrue(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED);
+  const bool enabled = device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED, kCacheEnabledTrue);
   Common::shared_ptr<Core::Capability> enable = StringClass(kEnable, false);
   Common::shared_ptr<Core::Capability> on(
       new Core::CapabilityInstance(Core::AttributeValue(kEnableTrue), true, enabled));

@@ -120,16 +120,14 @@ bool ReadMode(Encryption& encryption, bool& local, Core::OperationReturn& result
 }
 
 // The name handed to the controller's key of the mode read. checkKeyManager
-// asks the key manager's readiness first in remote mode.
+// asks the key manager's readiness first in remote mode; the name's width
+// is judged where the key-name command would take it, after that check.
 void SendKeyName(const std::string& argument, Encryption& encryption, bool local, bool checkKeyManager,
                  Core::OperationReturn& result) {
   std::string keyName = argument;
-  if (!KeyNameFits(keyName, local)) {
-    Common::SecureClear(keyName);
-    result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
-    return;
-  }
   if (!local && checkKeyManager) encryption.CheckKeyManagerStatus(result);
+  if (result.IsSuccess() && !KeyNameFits(keyName, local))
+    result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
   if (result.IsSuccess()) encryption.SetKEK(keyName, local, result);
   Common::SecureClear(keyName);
 }

@@ -67,10 +67,16 @@ Core::OperationReturn SetUpController(Schema::ArrayController& controller, const
                                       const std::string& keyName, bool standalone, bool mixed, bool enabled) {
   Core::OperationReturn outcome(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(&controller);
-  std::string password = newPassword;
-  encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, outcome);
-  Common::SecureClear(password);
+  if (Encryption::IsValidPassword(newPassword)) {
+    std::string password = newPassword;
+    encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, outcome);
+    Common::SecureClear(password);
+  } else {
+    outcome = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+  }
   if (outcome.IsSuccess() && !standalone) encryption.CheckKeyManagerStatus(outcome);
+  if (outcome.IsSuccess() && !KeyNameFits(keyName, standalone))
+    outcome = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
   if (outcome.IsSuccess()) encryption.SetKEK(keyName, standalone, outcome);
   if (outcome.IsSuccess()) encryption.SetMode(false, mixed, standalone, enabled, outcome);
   if (!outcome.IsSuccess()) {
@@ -100,7 +106,8 @@ Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root)
   }
   if (missing) return result;
 
-  // A mode text that is neither value would count as off: refused.
+  // A mode text that is neither value is refused: counted as off, a set-up
+  // asked with encryption "yes" would leave it off under a success.
   const struct {
     const char* name;
     const char* trueText;
@@ -132,14 +139,11 @@ Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root)
       Common::SecureClear(b);
     }
   } wipe{password, keyName};
-  // The password is tested once, for every controller, before any is touched: none goes back to factory state for it.
-  if (!Encryption::IsValidPassword(password))
-    return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
-  if (keyName.size() < kKeyNameMinimum || !KeyNameFits(keyName, standalone))
-    return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
-
   // Every id must name a controller offered for choice, before anything
-  // is sent to any of them.
+  // is sent to any of them: skipped, a mistyped id would leave its
+  // controller unset under a success; taken, the id of a controller already
+  // set up would have its encryption returned to factory state once its
+  // password change failed.
   const DeviceList eligible = EligibleControllers(root.GetSelf());
   std::vector<Schema::ArrayController*> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {

@@ -143,12 +143,11 @@ Core::OperationReturn WriteSetEncryptionModeEnable::visit(Schema::ArrayControlle
   std::string keyName = enable && HasArgument(Config::ATTR_NAME_KEK_NAME) ? GetArgument(Config::ATTR_NAME_KEK_NAME)
                                                                           : std::string();
   const bool keyNameGiven = enable && HasArgument(Config::ATTR_NAME_KEK_NAME);
-  if (keyNameGiven && !KeyNameFits(keyName, standalone)) {
-    Common::SecureClear(keyName);
-    return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
-  }
   if (enable && !standalone) encryption.CheckKeyManagerStatus(result);
-  if (result.IsSuccess() && keyNameGiven) encryption.SetKEK(keyName, standalone, result);
+  if (result.IsSuccess() && keyNameGiven) {
+    if (!KeyNameFits(keyName, standalone)) result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+    else encryption.SetKEK(keyName, standalone, result);
+  }
   Common::SecureClear(keyName);
   if (result.IsSuccess()) encryption.SetMode(false, mixed, standalone, enable, result);
   return result;
@@ -247,11 +246,9 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
   }
   if (keyNameGiven) {
     std::string keyName = GetArgument(Config::ATTR_NAME_KEK_NAME);
-    if (!KeyNameFits(keyName, local)) {
-      Common::SecureClear(keyName);
-      return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
-    }
-    encryption.SetKEK(keyName, local, result);
+    // Refused in the key-name command's place: the mode is still read again below.
+    if (!KeyNameFits(keyName, local)) result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+    else encryption.SetKEK(keyName, local, result);
     Common::SecureClear(keyName);
   }
   // The mode is read again after the key name, whatever its outcome; after

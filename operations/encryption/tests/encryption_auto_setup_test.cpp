@@ -91,20 +91,29 @@ TEST_F(OneButtonSetUpTest, RefusedOnceACryptoOfficerPasswordIsSet) {
   EXPECT_EQ(tree->Begin(), tree->End());
 }
 
-// An encode text that is neither value is refused while nothing has been
-// sent, by both operations that run the automatic set-up.
-TEST_F(OneButtonSetUpTest, AnEncodeTextThatIsNeitherValueSendsNothing) {
-  const std::string before = SavedText();
+// An encode text that is neither value fails the run after the set-up,
+// which is then undone, by both operations that run the automatic set-up:
+// the controller is back in its factory state and nobody is logged in.
+TEST_F(OneButtonSetUpTest, AnEncodeTextThatIsNeitherValueUndoesTheSetUp) {
   Operations::WriteSetEncryptionOneButtonSetup oneButton;
   Core::SetExplicitArgument(oneButton, "ATTR_NAME_ENCRYPTION_ENCODE_DATA", "yes");
   Operations::WriteSetEncryptionMode setUp;
   Core::SetExplicitArgument(setUp, "ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO");
   Core::SetExplicitArgument(setUp, "ATTR_NAME_ENCRYPTION_ENCODE_DATA", "yes");
-  for (Core::OperationReturn result : {oneButton.visit(Controller3()), setUp.visit(Controller3())}) {
+  for (Core::DeviceOperation* operation : {static_cast<Core::DeviceOperation*>(&oneButton),
+                                           static_cast<Core::DeviceOperation*>(&setUp)}) {
+    SCOPED_TRACE(operation->name());
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result =
+        dynamic_cast<Schema::VisitorArrayController&>(*operation).visit(Controller3());
     EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
     EXPECT_EQ("ATTR_NAME_ENCRYPTION_ENCODE_DATA", result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+    EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(13, true));  // the set-up's mode command
+    EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));  // then the return to factory state
+    const nlohmann::json engine = SavedEngine(3);
+    for (const char* key : {"cryptoPassword", "recoveryAnswer", "localKey"}) EXPECT_FALSE(engine[key].is_object()) << key;
+    EXPECT_FALSE(Slot(3).IsLoggedIn());
   }
-  EXPECT_EQ(before, SavedText());
 }
 
 TEST_F(OneButtonSetUpTest, TheSetUpEndsLoggedOutWithTheFixedQuestion) {

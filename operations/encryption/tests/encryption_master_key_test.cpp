@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "operations/encryption/write_set_encryption_foreign_key_import.h"
 #include "operations/encryption/write_set_encryption_local_kek_cache.h"
 #include "operations/encryption/write_set_encryption_master_key.h"
+#include "operations/encryption/write_set_encryption_mode_switches.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "sim/hex_text.h"
 #include "sim/sha256.h"
@@ -96,6 +98,32 @@ TEST_F(EncryptionMasterKeyTest, KeyNamesThatCannotReachTheControllerWholeAreRefu
     EXPECT_EQ(c.status, StatusOf(Visit(operation, 1, c.arguments)));
     EXPECT_EQ(1, IdentifyReads());
     EXPECT_EQ(c.writes, EncryptionWrites());
+    EXPECT_EQ(before, SavedText());
+  }
+}
+
+// Under a remote key manager that is not ready, a name is refused for the
+// key manager, as long as it is: its width is judged only where the
+// key-name command would take it.
+TEST_F(EncryptionMasterKeyTest, ANotReadyKeyManagerIsReportedBeforeTheNamesWidth) {
+  m_controllers.at(1)->SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS",
+                                                    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID"));
+  m_controllers.at(1)->SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS",
+                                                    "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_CONFIGURED"));
+  Operations::WriteSetEncryptionModeKeyName keyName;
+  Operations::WriteSetEncryptionModeEnable enable;
+  const std::pair<Core::DeviceOperation*, Arguments> runs[] = {
+      {&keyName, {{kKekName, std::string(65, 'R')}}},
+      {&enable, {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}, {kKekName, std::string(65, 'R')}}},
+  };
+  LogIn(2, kCrypto2);
+  const std::string before = SavedText();
+  for (const auto& [operation, arguments] : runs) {
+    SCOPED_TRACE(operation->name());
+    LogIn(2, "");
+    EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_KEY_MANAGER_NOT_CONFIGURED",
+              Visit(*operation, 2, arguments).GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+    EXPECT_TRUE(EncryptionWrites().empty());
     EXPECT_EQ(before, SavedText());
   }
 }
@@ -215,7 +243,7 @@ TEST_F(EncryptionMasterKeyTest, ForeignKeyNamesTheControllerCannotUseChangeNothi
     std::vector<int> writes;
   } cases[] = {
       {"an unknown name", "Foreign-Key-99", "ATTR_VALUE_STATUS_FAILURE", {23}},
-      {"an empty name", "", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {"an empty name", "", "ATTR_VALUE_STATUS_FAILURE", {23}},
       {"a 33-byte name", std::string(33, 'F'), "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
   };
   LogIn(1, kCrypto1);
@@ -228,6 +256,12 @@ TEST_F(EncryptionMasterKeyTest, ForeignKeyNamesTheControllerCannotUseChangeNothi
     EXPECT_EQ(c.writes, EncryptionWrites());
     EXPECT_EQ(before, SavedText());
   }
+  // Without a login the name is never looked at: the login is what fails.
+  Encryption::ForgetAllLogins();
+  Operations::WriteSetEncryptionForeignLocalKeyImport operation;
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT",
+            Visit(operation, 1, {{kKekName, std::string(33, 'F')}}).GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+  EXPECT_TRUE(EncryptionWrites().empty());
 }
 
 TEST_F(EncryptionMasterKeyTest, TheFirmwareLockTakesOnlyItsTwoActions) {

@@ -82,9 +82,10 @@ TEST_F(EncryptionModeSwitchesTest, EnableReadsTheModeTwiceBeforeItsOneWrite) {
 }
 
 // Each switch reads the two settings it keeps before it looks at its
-// argument; a refused argument then sends no write. An empty key name is
-// no refusal: it goes to the controller, which refuses it, and the mode is
-// read once more after it.
+// argument; a refused argument then sends no write. A key name too long
+// for its field is refused where the key-name command would go, so the
+// mode is read once more after it, as after an empty key name, which goes
+// to the controller and is refused there.
 TEST_F(EncryptionModeSwitchesTest, RefusalsSendNoWrite) {
   struct Case {
     const char* what;
@@ -111,7 +112,10 @@ TEST_F(EncryptionModeSwitchesTest, RefusalsSendNoWrite) {
       {"a 33-byte local key name", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
         {"ATTR_NAME_KEK_NAME", std::string(33, 'K')}},
-       "ATTR_VALUE_STATUS_FAILURE", {}, 2},
+       "ATTR_VALUE_STATUS_FAILURE", {}, 3},
+      {"an empty key name while switching on", std::make_unique<Operations::WriteSetEncryptionModeEnable>(),
+       {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}, {"ATTR_NAME_KEK_NAME", ""}},
+       "ATTR_VALUE_STATUS_FAILURE", {19}, 2},
       {"an empty local key name", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
         {"ATTR_NAME_KEK_NAME", ""}},

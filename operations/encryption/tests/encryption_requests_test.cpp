@@ -222,6 +222,7 @@ TEST_F(EncryptionRequestsTest, SecretsLongerThanTheirFieldAreRefusedAndNothingIs
       {"factory key 65", [](Encryption& e, Core::OperationReturn& r) { e.ReturnToFactory(std::string(65, 'f'), r); }},
       {"import 33", [](Encryption& e, Core::OperationReturn& r) { e.ImportForeignLocalKey(std::string(33, 'i'), r); }},
       {"unlock 33", [](Encryption& e, Core::OperationReturn& r) { e.UnlockVolumes(std::string(33, 'u'), r); }},
+      {"return to factory 65", [](Encryption& e, Core::OperationReturn& r) { e.ReturnToFactory(std::string(65, 'f'), r); }},
   };
   for (const auto& c : cases) {
     fake().exchanges.clear();

@@ -2,8 +2,9 @@
 // controllers of encryption-lab.json: it offers only the controllers whose
 // crypto-officer password is not set, sets up every one it is given with
 // the same settings, and refuses before anything is sent an id of any
-// other controller, a mode text that is neither value, a bad password or a
-// local key name longer than its field.
+// other controller or a mode text that is neither value. A bad password or
+// a local key name longer than its field fails the first controller, which
+// goes back to factory state.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,11 +112,6 @@ TEST_F(ServerSetUpTest, RefusalsSendNothingToAnyController) {
       // A text that is neither value would have counted as off.
       {Settings({{"ATTR_NAME_ENCRYPTION_ENABLED", "yes"}}), {Id(3)}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_ENCRYPTION_ENABLED"},
-      {Settings({{"ATTR_NAME_NEW_PASSWORD", "weak"}}), {Id(3), Id(5)}, "ATTR_VALUE_STATUS_FAILURE",
-       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
-      // The local key field holds 32 bytes.
-      {Settings({{"ATTR_NAME_KEK_NAME", std::string(33, 'K')}}), {Id(3)}, "ATTR_VALUE_STATUS_FAILURE",
-       "ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE"},
       {Arguments{{"ATTR_NAME_NEW_PASSWORD", "Lab#Setup1"}}, {Id(3)}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
        "ATTR_NAME_ENCRYPTION_ENABLED"},
   };
@@ -145,6 +141,38 @@ TEST_F(ServerSetUpTest, AControllerThatFailsIsReturnedToFactoryAndEndsTheWalk) {
   EXPECT_FALSE(SavedEngine(3)["cryptoPassword"].is_object());
   EXPECT_FALSE(SavedEngine(3)["localKey"].is_object());
   EXPECT_FALSE(SavedEngine(5)["cryptoPassword"].is_object());
+}
+
+// The password and the key name are judged at each controller in turn: one
+// that breaks the password rule, or a local key name longer than its
+// 32-byte field, fails the first controller, which is returned to factory
+// state, and the next is never touched. A short name is the controller's
+// to judge.
+TEST_F(ServerSetUpTest, ABadPasswordOrKeyNameFailsTheFirstControllerAndEndsTheWalk) {
+  const struct {
+    const char* what;
+    Arguments settings;
+    const char* reason;
+  } cases[] = {
+      {"a weak password", Settings({{"ATTR_NAME_NEW_PASSWORD", "weak"}}),
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      {"a 33-byte local key name", Settings({{"ATTR_NAME_KEK_NAME", std::string(33, 'K')}}),
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Visit(c.settings, {Id(3), Id(5)});
+    EXPECT_EQ("ATTR_VALUE_STATUS_FAILURE", result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+    EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));  // slot 3's return to factory state
+    EXPECT_FALSE(SavedEngine(3)["cryptoPassword"].is_object());
+    EXPECT_FALSE(SavedEngine(3)["localKey"].is_object());
+    EXPECT_FALSE(SavedEngine(5)["cryptoPassword"].is_object());
+    EXPECT_FALSE(Slot(3).IsLoggedIn());
+  }
+  ASSERT_TRUE(Visit(Settings({{"ATTR_NAME_KEK_NAME", "Key5"}}), {Id(3)}).IsSuccess());
+  EXPECT_TRUE(SavedEngine(3)["localKey"].is_object());
 }
 
 TEST_F(ServerSetUpTest, UnavailableWhenEveryControllerHasAPassword) {
