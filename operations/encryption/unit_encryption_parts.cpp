@@ -11,6 +11,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/encryption/volume_encryption_filters.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/filter_support.h"
 
 namespace LD = Interface::StorageMod::LogicalDrive;
@@ -142,6 +143,38 @@ bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& cand
     return false;
   }
   return true;
+}
+
+void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, const DeviceList& candidates,
+                      Core::OperationReturn& result,
+                      const std::function<void(std::uint32_t, Core::OperationReturn&)>& send) {
+  // The drives are checked before a password is verified: a request that
+  // cannot run spends none of the role's unlock attempts (a stray id with a
+  // mistyped password would use one). The login step's other answers send
+  // nothing and come first, as the step gives them.
+  const bool verifies = !encryption.IsLoggedIn() && operation.HasArgument(V::ATTR_NAME_ENCRYPTION_PASSWORD);
+  bool loggedInHere = false;
+  if (!verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
+  std::vector<std::uint32_t> numbers;
+  if (!result.IsSuccess() || !CheckedUnitNumbers(operation, candidates, numbers, result)) return;
+  if (verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
+  // A drive changed cannot be put back: a refusal midway tells which were.
+  std::vector<std::string> ids;
+  for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd(); ++it)
+    if (it->first == Core::DeviceOperation::ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
+      ids.push_back(it->second.second.GetText());
+  ChangeRecord change;
+  for (const std::string& id : ids) change.Plan(id);
+  bool changed = false;
+  for (std::size_t i = 0; i < numbers.size() && result.IsSuccess(); ++i) {
+    send(numbers[i], result);
+    if (result.IsSuccess() && i < ids.size()) {
+      change.Changed(ids[i]);
+      changed = true;
+    }
+  }
+  if (loggedInHere) encryption.Logout();
+  if (!result.IsSuccess() && changed) change.Fail(result);
 }
 
 bool RefuseArrayType(const Common::shared_ptr<Core::Device>& array, bool own, Core::FilterReturn& result) {
