@@ -1,6 +1,7 @@
 #include "operations/encryption/unit_encryption_parts.h"
 
 #include <string>
+#include <vector>
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_volume_encryption.h"
@@ -13,6 +14,7 @@
 #include "operations/encryption/volume_encryption_filters.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/filter_support.h"
+#include "operations/framework/operation_helpers.h"
 
 namespace LD = Interface::StorageMod::LogicalDrive;
 
@@ -86,6 +88,7 @@ void AddLoginClasses(Core::Capability& root, const Common::shared_ptr<Core::Devi
     root.AddChild(role);
   }
   const Common::shared_ptr<Core::Capability> password = StringClass(V::ATTR_NAME_ENCRYPTION_PASSWORD, true);
+  // "16" and "8", never empty: written as PublishAttribute writes them.
   SetLengthLimits(*password, kMinimumPasswordLength, kMaximumPasswordLength);
   AddInstance(*password, std::string(), false, false);
   root.AddChild(password);
@@ -112,8 +115,8 @@ void AddUnitClass(Core::Capability& root, const DeviceList& candidates) {
       Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
       Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
   for (const auto& drive : candidates) AddInstance(*units, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), false, false);
-  units->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, "1"));
-  units->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, std::to_string(candidates.size())));
+  PublishAttribute(*units, Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, "1"));
+  PublishAttribute(*units, Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, std::to_string(candidates.size())));
   root.AddChild(units);
 }
 

@@ -43,6 +43,9 @@ constexpr char kEncryption[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
 const Change kEncrypted{'l', kEncryption, kOn};
 const Change kDisabled{'c', "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"};
 const Change kCacheArray{'a', "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"};
+const Change kEncryptedDisk{'p', "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"};
+const Change kFailedDisk{'p', "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"};
+const Change k4KnDisk{'p', "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"};
 constexpr char kUnsupportedType[] = "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE";
 constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
 constexpr char kNoEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES";
@@ -93,6 +96,21 @@ TEST(VolumeEncryptionFilters, EachRefusalWithItsReasonCommentAndAdvice) {
        {kDisabled, kCacheArray},
        {"ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED", "Encryption is not enabled on the controller",
         "Initialize/Enable encryption on the controller"}},
+      {"physical drive without the encrypted mark", OperationFilter<Encode>(), 'p', {}, {}},
+      {"encrypted physical drive", OperationFilter<Encode>(), 'p', {kEncryptedDisk},
+       {"ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT", "The physical drive is already encrypted"}},
+      {"physical drive not OK", OperationFilter<Encode>(), 'p', {kFailedDisk},
+       {kNotApplicable, "The physical drive status is not OK - ATTR_NAME_STATUS != OK"}},
+      {"4Kn drive", OperationFilter<Encode>(), 'p', {k4KnDisk}, {kNotApplicable}},
+      {"4Kn drive not OK: the status is told", OperationFilter<Encode>(), 'p', {k4KnDisk, kFailedDisk},
+       {"ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK", "The volume status is not OK - ATTR_NAME_STATUS != OK"}},
+      {"array with no encrypted drive", OperationFilter<Disable>(), 'a', {}, {kNotApplicable, "No volumes are encrypted"}},
+      {"drive without the encryption attribute", OperationFilter<Disable>(), 'l', {{'l', kEncryption, nullptr}}, {}},
+      {"physical drive without the encrypted mark has nothing to take off", OperationFilter<Disable>(), 'p', {},
+       {kNotApplicable, "The physical drive is not encrypted"}},
+      {"encrypted physical drive not OK", OperationFilter<Disable>(), 'p', {kEncryptedDisk, kFailedDisk},
+       {kNotApplicable, "The physical drive status is not OK - ATTR_NAME_STATUS != OK"}},
+      {"4Kn drive, whatever its status", OperationFilter<Disable>(), 'p', {k4KnDisk, kFailedDisk}, {kNotApplicable}},
       {"controller with an encrypted drive", OperationFilter<Rekey>(), 'c', {kEncrypted}, {}},
       {"controller without one", OperationFilter<Rekey>(), 'c', {},
        {kNoEncryptedVolumes, "No encrypted volumes exist on the controller"}},
