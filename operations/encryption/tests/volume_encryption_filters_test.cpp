@@ -158,4 +158,64 @@ TEST(VolumeEncryptionFilters, ACachedDriveIsRefusedOnlyForACacheVolumeThatIsNotO
   }
 }
 
+// A capability tree as one line: each class as its attribute name, its
+// instances quoted (a default marked "*") and, where set, its largest count.
+std::string Render(Core::Capability& root) {
+  std::string text;
+  for (auto it = root.Begin(); it != root.End(); ++it) {
+    const std::string name = (*it)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME");
+    text += (text.empty() ? "" : " ") + name + "[";
+    std::string values;
+    for (auto instance = (*it)->Begin(); instance != (*it)->End(); ++instance) {
+      values += std::string(values.empty() ? "" : ",") + "'" + (*instance)->GetValueFor(name) + "'";
+      if ((*instance)->HasAttribute("ATTR_NAME_DEFAULT_VALUE")) values += "*";
+    }
+    text += values + "]";
+    if ((*it)->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"))
+      text += (*it)->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") + ".." +
+              (*it)->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM");
+  }
+  return text;
+}
+
+// Without a login, each tree holds the password class; the encode tree
+// leads with the preserve-data class, whose keeping value a physical
+// drive is not offered; an array's unit class lists its candidates.
+TEST(VolumeEncryptionTrees, EachDeviceGetsItsClasses) {
+  using Encode = Operations::WriteSetEncryptionEncode;
+  using Disable = Operations::WriteSetEncryptionDisableOnUnit;
+  const std::string preserve =
+      "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA['ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE',"
+      "'ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE'*] ";
+  const std::string password = "ATTR_NAME_ENCRYPTION_PASSWORD['']";
+  const struct {
+    const char* what;
+    bool encode;
+    char target;
+    std::vector<Change> changes;
+    std::string tree;  // with "ID" for logical drive 1's unique id
+  } cases[] = {
+      {"encode, logical drive", true, 'l', {}, preserve + password},
+      {"encode, physical drive", true, 'p', {},
+       "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA['ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE'] " + password},
+      {"encode, array of one plaintext drive", true, 'a', {}, preserve + password + " ATTR_NAME_UNIQUE_ID['ID']1..1"},
+      {"encode, array of no plaintext drive", true, 'a', {kEncrypted}, preserve + password + " ATTR_NAME_UNIQUE_ID[]1..0"},
+      {"disable, logical drive", false, 'l', {kEncrypted}, password},
+      {"disable, array of one encrypted drive", false, 'a', {kEncrypted}, password + " ATTR_NAME_UNIQUE_ID['ID']1..1"},
+      {"disable, array of no encrypted drive", false, 'a', {}, password + " ATTR_NAME_UNIQUE_ID[]1..0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    tree.Set('l', kEncryption, kOff);
+    FilterTest::Apply(tree, c.changes);
+    std::string expected = c.tree;
+    const std::size_t at = expected.find("'ID'");
+    if (at != std::string::npos) expected.replace(at + 1, 2, tree.drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    const Common::shared_ptr<Core::Capability> root =
+        c.encode ? Encode().pCapabilities(tree.At(c.target)) : Disable().pCapabilities(tree.At(c.target));
+    EXPECT_EQ(expected, Render(*root));
+  }
+}
+
 }  // namespace
