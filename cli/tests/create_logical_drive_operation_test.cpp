@@ -363,6 +363,35 @@ TEST_F(ThreeVolumesTest, TakeTheLowestFreeNumbersEachBehindThePrevious) {
   EXPECT_EQ(1u, left["arrays"][1]["logicalDrives"].size());
 }
 
+// The redo of "count=3" makes the three again, the size split as before,
+// and the next undo takes off those three, whatever numbers they took.
+TEST_F(ThreeVolumesTest, ARedoMakesTheThreeAgainAndTheNextUndoTakesThemOff) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(array);
+  Arguments arguments = Raid1("367200");
+  arguments.push_back({Config::ATTR_NAME_VOLUMES_TO_CREATE, "3"});
+  ASSERT_TRUE(CreateOn(array, arguments).IsSuccess());
+  const std::string made = SavedController(1)["arrays"][0]["logicalDrives"].dump();
+  const std::string before = [&] {
+    (void)Operations::ReenumerateAll(controller);
+    EXPECT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+    return SavedController(1)["arrays"].dump();
+  }();
+  ASSERT_EQ(1u, json::parse(before)[0]["logicalDrives"].size());
+
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  const json drives = SavedController(1)["arrays"][0]["logicalDrives"];
+  ASSERT_EQ(4u, drives.size());
+  for (std::size_t i = 1; i < drives.size(); ++i) EXPECT_EQ(122400u, drives[i]["sizeBlocks"].get<std::uint64_t>());
+
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_EQ(before, SavedController(1)["arrays"].dump()) << "made: " << made;
+}
+
 TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) {
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
@@ -397,6 +426,70 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   EXPECT_EQ("", remade.value("name", ""));
   EXPECT_EQ(undos + 1, ConfigMod::CommandManager.CanUndo(id)) << "the same record, back on the undo stack";
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanRedo(id));
+}
+
+// A creation that names no sectors per track is made with 32; the redo
+// makes the drive again with that geometry, not with 0 sectors.
+TEST_F(CreateLogicalDriveOperationTest, ARedoAfterACreationWithoutSectorsMakesTheSameGeometry) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  const std::string id = Id(controller);
+  const Arguments arguments = {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
+                               {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                               {LD::ATTR_NAME_USEABLE_BLOCKS, "1024000"}};
+  ASSERT_TRUE(CreateOn(array, arguments).IsSuccess());
+  auto madeDrive = [&]() {
+    const Handle made = ArrayNumbered(Controller(1), "0");
+    const Operations::DeviceList drives = made ? Operations::FindLogicalDrives(made) : Operations::DeviceList();
+    return drives.size() == 1 ? *drives.begin() : Handle();
+  };
+  const Handle first = madeDrive();
+  ASSERT_TRUE(first);
+  EXPECT_EQ("32", first->GetValueFor(LD::ATTR_NAME_SECTORS));
+  const std::string blocks = first->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS);
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  const Handle again = madeDrive();
+  ASSERT_TRUE(again);
+  EXPECT_EQ("32", again->GetValueFor(LD::ATTR_NAME_SECTORS));
+  EXPECT_EQ(blocks, again->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+}
+
+// A redo whose drive takes another number than the first run's is undone
+// by the number it took: the other drive, now holding the old number, stays.
+TEST_F(CreateLogicalDriveOperationTest, TheUndoOfARedoTakesOffTheDriveTheRedoMade) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  Arguments unrecorded = Raid1("512000");
+  unrecorded.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+  // Array A keeps drive 0; the recorded creation makes drive 1 on it.
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, unrecorded).IsSuccess());
+  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  EXPECT_EQ("Create Logical Drive 1", ConfigMod::CommandManager.GetUndoDescription(Id(controller)));
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  // Array B takes number 1 in between.
+  const Handle other = NewArray(Controller(1), {4, 5});
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(CreateOn(other, unrecorded).IsSuccess());
+
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  EXPECT_EQ("Create Logical Drive 2", ConfigMod::CommandManager.GetUndoDescription(Id(controller)));
+  ASSERT_EQ(2u, SavedController(1)["arrays"][0]["logicalDrives"].size());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const json left = SavedController(1)["arrays"];
+  ASSERT_EQ(2u, left.size());
+  std::vector<int> numbers;
+  for (const json& a : left)
+    for (const json& drive : a["logicalDrives"]) numbers.push_back(drive["number"]);
+  EXPECT_EQ(std::vector<int>({0, 1}), numbers) << left.dump();
 }
 
 TEST_F(CreateLogicalDriveOperationTest, AnUndoAfterAnotherDriveTookTheNumberSendsNothing) {

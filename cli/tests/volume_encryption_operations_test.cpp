@@ -26,6 +26,7 @@
 #include "operations/encryption/write_set_encryption_disable_on_unit.h"
 #include "operations/encryption/write_set_encryption_encode.h"
 #include "operations/encryption/write_set_encryption_rekey.h"
+#include "operations/framework/change_record.h"
 #include "sal/sal_globals.h"
 #include "sim/counters.h"
 
@@ -217,6 +218,59 @@ TEST_F(VolumeEncryptionOperationsTest, APasswordArgumentLogsInForTheRequestAndOu
   EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
   EXPECT_FALSE(LoggedIn());
   EXPECT_EQ(1, Rekeys().value("1", 0));
+}
+
+// Over an array, a login that is missing is told as such before the drives
+// named are looked at; a refusal midway names the drives changed and those
+// left as they were.
+TEST_F(VolumeEncryptionOperationsTest, OverAnArrayTheLoginComesFirstAndARefusalMidwayNamesTheDrivesChanged) {
+  Sim::Counters& counters = m_port->GetCounters();
+  ASSERT_TRUE(LogicalDrive(0) && LogicalDrive(1) && LogicalDrive(3));
+  const Handle arrayB = ArrayOf(1);
+  const std::string before = Controller1().dump();
+  const Arguments keep = {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE}};
+  const struct {
+    const char* name;
+    bool encode;
+    std::string id;  // not one the operation offers
+  } cases[] = {{"encode of an encrypted drive", true, Id(0)}, {"disable of a plaintext drive", false, Id(1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    counters.Reset();
+    Arguments arguments = c.encode ? keep : Arguments();
+    arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, c.id);
+    const Core::OperationReturn refused = c.encode
+                                              ? Perform<Operations::WriteSetEncryptionEncode>(arrayB, arguments)
+                                              : Perform<Operations::WriteSetEncryptionDisableOnUnit>(arrayB, arguments);
+    EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                          V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN));
+    EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+    EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+  }
+  EXPECT_EQ(before, Controller1().dump());
+
+  Arguments both = {{V::ATTR_NAME_ENCRYPTION_PASSWORD, kCryptoPassword},
+                    {Dev::ATTR_NAME_UNIQUE_ID, Id(3)},
+                    {Dev::ATTR_NAME_UNIQUE_ID, Id(1)}};
+  Arguments encode = keep;
+  encode.insert(encode.end(), both.begin(), both.end());
+  ASSERT_TRUE(Perform<Operations::WriteSetEncryptionEncode>(arrayB, encode).IsSuccess());
+  ASSERT_EQ(1, Encrypted(1));
+  ASSERT_EQ(1, Encrypted(3));
+
+  // Drive 1 as the tree has it no longer matches the controller's: the
+  // request for drive 3 is taken, the one for drive 1 refused.
+  RunCommand("controller slot=1 logicaldrive all show");
+  const std::string id1 = Id(1);
+  const std::string id3 = Id(3);
+  LogicalDrive(1)->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", "9"));
+  const Core::OperationReturn midway = Perform<Operations::WriteSetEncryptionDisableOnUnit>(arrayB, both);
+  EXPECT_FALSE(midway.IsSuccess());
+  EXPECT_EQ(id3, midway.GetValueFor(Operations::ChangeRecord::kChangedDevices));
+  EXPECT_EQ(id1, midway.GetValueFor(Operations::ChangeRecord::kUnchangedDevices));
+  EXPECT_EQ(0, Encrypted(3));
+  EXPECT_EQ(1, Encrypted(1));
+  EXPECT_FALSE(LoggedIn());
 }
 
 // Slot 1 with array B's second logical drive gone, so that a plaintext

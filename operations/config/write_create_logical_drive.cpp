@@ -658,13 +658,15 @@ bool WriteCreateLogicalDrive::Redo() {
   WriteCreateLogicalDrive* typed = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
   if (typed == nullptr) return false;
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
-  auto set = [&](const char* name, const std::string& value) {
-    if (!value.empty()) Core::SetActionArgument(*create, tag, name, value);
-  };
+  auto set = [&](const char* name, const std::string& value) { Core::SetActionArgument(*create, tag, name, value); };
   set(Config::ATTR_NAME_VOLUME_VISIBLE, m_volumeVisible);
   set(LD::ATTR_NAME_RAID, m_raid);
   set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
-  set(LD::ATTR_NAME_SECTORS, m_sectors);
+  // An empty sectors text is left unset: read, it is 0 sectors per track,
+  // and after a creation that gave none (made with the default 32) the redo
+  // would make the drive again with a geometry of 0 sectors and the 63-sector
+  // system code.
+  if (!m_sectors.empty()) set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
   // As many volumes as the undo took, the size split as it was: the undo
   // deletes every volume, and a redo of one drive after "count=3" would

@@ -1,6 +1,7 @@
 #include "operations/encryption/unit_encryption_parts.h"
 
 #include <string>
+#include <vector>
 
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_volume_encryption.h"
@@ -11,7 +12,9 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/encryption/volume_encryption_filters.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/filter_support.h"
+#include "operations/framework/operation_helpers.h"
 
 namespace LD = Interface::StorageMod::LogicalDrive;
 
@@ -85,6 +88,7 @@ void AddLoginClasses(Core::Capability& root, const Common::shared_ptr<Core::Devi
     root.AddChild(role);
   }
   const Common::shared_ptr<Core::Capability> password = StringClass(V::ATTR_NAME_ENCRYPTION_PASSWORD, true);
+  // "16" and "8", never empty: written as PublishAttribute writes them.
   SetLengthLimits(*password, kMinimumPasswordLength, kMaximumPasswordLength);
   AddInstance(*password, std::string(), false, false);
   root.AddChild(password);
@@ -111,8 +115,8 @@ void AddUnitClass(Core::Capability& root, const DeviceList& candidates) {
       Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
       Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
   for (const auto& drive : candidates) AddInstance(*units, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), false, false);
-  units->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, "1"));
-  units->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, std::to_string(candidates.size())));
+  PublishAttribute(*units, Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, "1"));
+  PublishAttribute(*units, Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, std::to_string(candidates.size())));
   root.AddChild(units);
 }
 
@@ -142,6 +146,38 @@ bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& cand
     return false;
   }
   return true;
+}
+
+void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, const DeviceList& candidates,
+                      Core::OperationReturn& result,
+                      const std::function<void(std::uint32_t, Core::OperationReturn&)>& send) {
+  // The drives are checked before a password is verified: a request that
+  // cannot run spends none of the role's unlock attempts (a stray id with a
+  // mistyped password would use one). The login step's other answers send
+  // nothing and come first, as the step gives them.
+  const bool verifies = !encryption.IsLoggedIn() && operation.HasArgument(V::ATTR_NAME_ENCRYPTION_PASSWORD);
+  bool loggedInHere = false;
+  if (!verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
+  std::vector<std::uint32_t> numbers;
+  if (!result.IsSuccess() || !CheckedUnitNumbers(operation, candidates, numbers, result)) return;
+  if (verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
+  // A drive changed cannot be put back: a refusal midway tells which were.
+  std::vector<std::string> ids;
+  for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd(); ++it)
+    if (it->first == Core::DeviceOperation::ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
+      ids.push_back(it->second.second.GetText());
+  ChangeRecord change;
+  for (const std::string& id : ids) change.Plan(id);
+  bool changed = false;
+  for (std::size_t i = 0; i < numbers.size() && result.IsSuccess(); ++i) {
+    send(numbers[i], result);
+    if (result.IsSuccess() && i < ids.size()) {
+      change.Changed(ids[i]);
+      changed = true;
+    }
+  }
+  if (loggedInHere) encryption.Logout();
+  if (!result.IsSuccess() && changed) change.Fail(result);
 }
 
 bool RefuseArrayType(const Common::shared_ptr<Core::Device>& array, bool own, Core::FilterReturn& result) {

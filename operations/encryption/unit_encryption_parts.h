@@ -8,6 +8,7 @@
 #define QMVLK_OPERATIONS_ENCRYPTION_UNIT_ENCRYPTION_PARTS_H_
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/capability.h"
@@ -59,6 +60,16 @@ void AddUnitClass(Core::Capability& root, const DeviceList& candidates);
 // unit is sent.
 bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& candidates,
                         std::vector<std::uint32_t>& numbers, Core::OperationReturn& result);
+
+// The array visit of the encode and disable-on-unit operations once their
+// own arguments are read: the login step, the explicit ATTR_NAME_UNIQUE_ID
+// arguments checked whole against candidates (CheckedUnitNumbers), then one
+// request per drive through send, in argument order, until one fails; a
+// failure after a drive was changed names which were and which not. A
+// login made here is logged out before it returns.
+void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, const DeviceList& candidates,
+                      Core::OperationReturn& result,
+                      const std::function<void(std::uint32_t, Core::OperationReturn&)>& send);
 
 // Filter pieces of the encode and disable-on-unit filters. Each refuses
 // result (reason, comment and, where it has one, fix advice) and answers

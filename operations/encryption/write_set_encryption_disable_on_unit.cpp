@@ -135,19 +135,11 @@ Core::OperationReturn WriteSetEncryptionDisableOnUnit::visit(Schema::PhysicalDri
 
 Core::OperationReturn WriteSetEncryptionDisableOnUnit::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  std::vector<std::uint32_t> numbers;
-  if (!EncryptionDetail::CheckedUnitNumbers(*this, EncryptionDetail::FindUnitCandidates(array.GetSelf(), true),
-                                            numbers, result)) {
-    return result;
-  }
   Encryption encryption(ControllerOf(array));
-  bool loggedInHere = false;
-  EncryptionDetail::EnsureEncryptionLogin(*this, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
-  for (const std::uint32_t number : numbers) {
-    if (!result.IsSuccess()) break;
-    encryption.DisableOnUnit(kLogicalDriveUnit, number, result);
-  }
-  if (loggedInHere) encryption.Logout();
+  EncryptionDetail::SendToArrayUnits(*this, encryption, EncryptionDetail::FindUnitCandidates(array.GetSelf(), true),
+                                     result, [&](std::uint32_t number, Core::OperationReturn& own) {
+                                       encryption.DisableOnUnit(kLogicalDriveUnit, number, own);
+                                     });
   return result;
 }
 

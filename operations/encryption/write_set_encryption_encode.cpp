@@ -13,7 +13,6 @@
 #include "operations/encryption/owning_arrays.h"
 #include "operations/encryption/unit_encryption_parts.h"
 #include "operations/encryption/volume_encryption_filters.h"
-#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/filter_support.h"
 #include "operations/framework/transformation_filters.h"
@@ -167,32 +166,11 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::Array& array) {
   }
   bool keepData = false;
   if (!ReadPreserveFlag(keepData, result)) return result;
-  std::vector<std::uint32_t> numbers;
-  if (!EncryptionDetail::CheckedUnitNumbers(*this, EncryptionDetail::FindUnitCandidates(array.GetSelf(), false),
-                                            numbers, result)) {
-    return result;
-  }
-  // The logical drives named, in the order of their numbers. An encoded
-  // drive cannot be put back: a refusal midway tells which were encoded.
-  std::vector<std::string> ids;
-  for (auto it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
-    if (it->first == Core::DeviceOperation::ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
-      ids.push_back(it->second.second.GetText());
-  ChangeRecord change;
-  for (const std::string& id : ids) change.Plan(id);
   Encryption encryption(ControllerOf(array));
-  bool loggedInHere = false;
-  EncryptionDetail::EnsureEncryptionLogin(*this, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
-  bool encoded = false;
-  for (std::size_t i = 0; i < numbers.size() && result.IsSuccess(); ++i) {
-    encryption.EncodeUnit(kLogicalDriveUnit, numbers[i], keepData, result);
-    if (result.IsSuccess() && i < ids.size()) {
-      change.Changed(ids[i]);
-      encoded = true;
-    }
-  }
-  if (loggedInHere) encryption.Logout();
-  if (!result.IsSuccess() && encoded) change.Fail(result);
+  EncryptionDetail::SendToArrayUnits(*this, encryption, EncryptionDetail::FindUnitCandidates(array.GetSelf(), false),
+                                     result, [&](std::uint32_t number, Core::OperationReturn& own) {
+                                       encryption.EncodeUnit(kLogicalDriveUnit, number, keepData, own);
+                                     });
   return result;
 }
 

@@ -43,6 +43,9 @@ constexpr char kEncryption[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
 const Change kEncrypted{'l', kEncryption, kOn};
 const Change kDisabled{'c', "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"};
 const Change kCacheArray{'a', "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"};
+const Change kEncryptedDisk{'p', "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"};
+const Change kFailedDisk{'p', "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"};
+const Change k4KnDisk{'p', "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"};
 constexpr char kUnsupportedType[] = "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE";
 constexpr char kNotApplicable[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
 constexpr char kNoEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES";
@@ -93,6 +96,21 @@ TEST(VolumeEncryptionFilters, EachRefusalWithItsReasonCommentAndAdvice) {
        {kDisabled, kCacheArray},
        {"ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED", "Encryption is not enabled on the controller",
         "Initialize/Enable encryption on the controller"}},
+      {"physical drive without the encrypted mark", OperationFilter<Encode>(), 'p', {}, {}},
+      {"encrypted physical drive", OperationFilter<Encode>(), 'p', {kEncryptedDisk},
+       {"ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT", "The physical drive is already encrypted"}},
+      {"physical drive not OK", OperationFilter<Encode>(), 'p', {kFailedDisk},
+       {kNotApplicable, "The physical drive status is not OK - ATTR_NAME_STATUS != OK"}},
+      {"4Kn drive", OperationFilter<Encode>(), 'p', {k4KnDisk}, {kNotApplicable}},
+      {"4Kn drive not OK: the status is told", OperationFilter<Encode>(), 'p', {k4KnDisk, kFailedDisk},
+       {"ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK", "The volume status is not OK - ATTR_NAME_STATUS != OK"}},
+      {"array with no encrypted drive", OperationFilter<Disable>(), 'a', {}, {kNotApplicable, "No volumes are encrypted"}},
+      {"drive without the encryption attribute", OperationFilter<Disable>(), 'l', {{'l', kEncryption, nullptr}}, {}},
+      {"physical drive without the encrypted mark has nothing to take off", OperationFilter<Disable>(), 'p', {},
+       {kNotApplicable, "The physical drive is not encrypted"}},
+      {"encrypted physical drive not OK", OperationFilter<Disable>(), 'p', {kEncryptedDisk, kFailedDisk},
+       {kNotApplicable, "The physical drive status is not OK - ATTR_NAME_STATUS != OK"}},
+      {"4Kn drive, whatever its status", OperationFilter<Disable>(), 'p', {k4KnDisk, kFailedDisk}, {kNotApplicable}},
       {"controller with an encrypted drive", OperationFilter<Rekey>(), 'c', {kEncrypted}, {}},
       {"controller without one", OperationFilter<Rekey>(), 'c', {},
        {kNoEncryptedVolumes, "No encrypted volumes exist on the controller"}},
@@ -137,6 +155,66 @@ TEST(VolumeEncryptionFilters, ACachedDriveIsRefusedOnlyForACacheVolumeThatIsNotO
                       "The ATTR_NAME_STATUS value of the cache volume is not OK"},
              c.what);
     }
+  }
+}
+
+// A capability tree as one line: each class as its attribute name, its
+// instances quoted (a default marked "*") and, where set, its largest count.
+std::string Render(Core::Capability& root) {
+  std::string text;
+  for (auto it = root.Begin(); it != root.End(); ++it) {
+    const std::string name = (*it)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME");
+    text += (text.empty() ? "" : " ") + name + "[";
+    std::string values;
+    for (auto instance = (*it)->Begin(); instance != (*it)->End(); ++instance) {
+      values += std::string(values.empty() ? "" : ",") + "'" + (*instance)->GetValueFor(name) + "'";
+      if ((*instance)->HasAttribute("ATTR_NAME_DEFAULT_VALUE")) values += "*";
+    }
+    text += values + "]";
+    if ((*it)->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"))
+      text += (*it)->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") + ".." +
+              (*it)->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM");
+  }
+  return text;
+}
+
+// Without a login, each tree holds the password class; the encode tree
+// leads with the preserve-data class, whose keeping value a physical
+// drive is not offered; an array's unit class lists its candidates.
+TEST(VolumeEncryptionTrees, EachDeviceGetsItsClasses) {
+  using Encode = Operations::WriteSetEncryptionEncode;
+  using Disable = Operations::WriteSetEncryptionDisableOnUnit;
+  const std::string preserve =
+      "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA['ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE',"
+      "'ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE'*] ";
+  const std::string password = "ATTR_NAME_ENCRYPTION_PASSWORD['']";
+  const struct {
+    const char* what;
+    bool encode;
+    char target;
+    std::vector<Change> changes;
+    std::string tree;  // with "ID" for logical drive 1's unique id
+  } cases[] = {
+      {"encode, logical drive", true, 'l', {}, preserve + password},
+      {"encode, physical drive", true, 'p', {},
+       "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA['ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE'] " + password},
+      {"encode, array of one plaintext drive", true, 'a', {}, preserve + password + " ATTR_NAME_UNIQUE_ID['ID']1..1"},
+      {"encode, array of no plaintext drive", true, 'a', {kEncrypted}, preserve + password + " ATTR_NAME_UNIQUE_ID[]1..0"},
+      {"disable, logical drive", false, 'l', {kEncrypted}, password},
+      {"disable, array of one encrypted drive", false, 'a', {kEncrypted}, password + " ATTR_NAME_UNIQUE_ID['ID']1..1"},
+      {"disable, array of no encrypted drive", false, 'a', {}, password + " ATTR_NAME_UNIQUE_ID[]1..0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    tree.Set('l', kEncryption, kOff);
+    FilterTest::Apply(tree, c.changes);
+    std::string expected = c.tree;
+    const std::size_t at = expected.find("'ID'");
+    if (at != std::string::npos) expected.replace(at + 1, 2, tree.drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    const Common::shared_ptr<Core::Capability> root =
+        c.encode ? Encode().pCapabilities(tree.At(c.target)) : Disable().pCapabilities(tree.At(c.target));
+    EXPECT_EQ(expected, Render(*root));
   }
 }
 
