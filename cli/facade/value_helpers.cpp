@@ -45,6 +45,8 @@ std::string DoubleToString(double value) {
 std::string TruncateAtAsterisk(const std::string& text) { return text.substr(0, text.find('*')); }
 
 // CMFacade::IsAllBlanks: the facade's operation uses nothing of the facade.
+// It also serves the encryption commands' ContainsOnlySpaces (a space only;
+// a tab is no blank here).
 bool IsAllBlanks(const std::string& text) {
   return !text.empty() && text.find_first_not_of(' ') == std::string::npos;
 }

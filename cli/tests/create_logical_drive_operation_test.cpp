@@ -936,6 +936,9 @@ INSTANTIATE_TEST_SUITE_P(
                        LD::ATTR_NAME_USEABLE_BLOCKS},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+        // Two caching drives for one primary: the first would cache nothing.
+        CachingRefusal{"TwoVolumesForOnePrimary", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {Config::ATTR_NAME_VOLUMES_TO_CREATE, "2"}, Config::ATTR_NAME_VOLUMES_TO_CREATE},
         // Read as 0, the controller's own limit would be set and told done.
         CachingRefusal{"ReadCommandsWithoutADigit", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS},

@@ -234,7 +234,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   std::uint16_t primary = 0;
   if (m_isCaching) {
     if (!ResolvePrimaryLun(controller, primary, result)) return result;
-    // One primary drive takes one cache.
+    // One primary drive takes one cache: with "count=2" the first caching
+    // drive would stay on the cache array caching nothing, told as done.
     if (HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) && GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
       return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
     Common::copy_ptr<BmicBytes<512>> unused;
