@@ -72,7 +72,9 @@ class WriteClearRISFilter : public Core::Filter {
 };
 
 // One clear through the drive's transport, which forwards to its
-// controller; the drive is read again when it went through. The clear is
+// controller; the drive is read again when it went through: unread, a
+// cleared drive (1I:1:1 of led-lab, slot 3) would go on reading as hidden
+// for its configuration data and be offered the clear again. The clear is
 // recorded in change, when given, before that read: an interruption at
 // the read tells the drive as cleared.
 bool ClearDrive(Schema::PhysicalDrive& drive, Core::OperationReturn& result, ChangeRecord* change = nullptr) {
