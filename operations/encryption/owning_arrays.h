@@ -13,7 +13,9 @@ namespace Operations {
 
 // The devices of type ATTR_VALUE_TYPE_ARRAY among device itself and its
 // ancestors, nearest first: for a logical drive the first is its array.
-// Empty for a device with no array above it.
+// Empty for a device with no array above it. Also FindOwningArrays: the
+// rekey and set-up operations name it so; this name, of the volume
+// encryption filters that specify it, holds.
 Common::list<Common::shared_ptr<Core::Device> > FindParentArrays(const Common::shared_ptr<Core::Device>& device);
 
 }  // namespace Operations

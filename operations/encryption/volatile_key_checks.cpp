@@ -53,7 +53,9 @@ Core::FilterReturn CheckVolatileKeyPhysicalDrive(const Common::shared_ptr<Core::
   if (result.IsAvailable() && !drive->IsTrue(V::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE))
     Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "The physical drive is not encrypted");
   if (result.IsAvailable()) {
-    // Both operations read the volatile flag the drive information publishes, never a name no device carries.
+    // Both operations read the volatile flag the drive information publishes, never a name no device carries
+    // (ATTR_NAME_PHYSICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE = ATTR_VALUE_PHYSICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE:
+    // tested, every physical drive would be refused as not volatile).
     const bool isVolatile =
         Is(drive, V::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE, V::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE);
     if (wanted == PhysicalVolatility::kMustNotBeVolatile && isVolatile)

@@ -17,7 +17,8 @@ bool HasVolumeWithoutKey(const Common::shared_ptr<Core::Device>& device);
 
 // Amends result, each step only while it is available: the drive must be
 // encrypted, not an SSD cache volume, with no key action running, and in
-// status OK or waiting for its key.
+// status OK or waiting for its key. Also Operations::CheckVolatileKeyLogicalDrive:
+// the volatile-key operations name it so; the drive-options operation's name holds.
 void CheckVolatileKeyCandidate(const Common::shared_ptr<Core::Device>& drive, Core::FilterReturn& result);
 
 // The physical-drive checks, on a fresh result: the controller not in

@@ -135,14 +135,6 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   const bool encryptedDrive = ReadDriveFacts(controller.GetSelf()).encrypted;
   std::string keyName = keyNameGiven ? GetArgument(Config::ATTR_NAME_KEK_NAME) : std::string();
 
-  // A local key name's length is checked before anything is sent: a
-  // longer name than the key field holds would be cut short.
-  const bool willBeStandalone = local == Choice::kAbsent ? standalone : local == Choice::kTrue;
-  if (!keyName.empty() && willBeStandalone && !KeyNameFits(keyName, true)) {
-    result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
-    return result;
-  }
-
   // A first set-up, for an interruption: from its first send on, the
   // controller is returned to its factory state, as a refusal midway
   // returns it. A signal that came before is taken before that send.
@@ -193,6 +185,10 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   if (local != Choice::kAbsent) standalone = local == Choice::kTrue;
   if (result.IsSuccess() && !keyName.empty()) {
     if (!standalone) encryption.CheckKeyManagerStatus(result);
+    // A key name over its field fails here, where the key-name command
+    // would cut it (KeyNameFits says why it is not cut).
+    if (result.IsSuccess() && !KeyNameFits(keyName, standalone))
+      result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
     if (result.IsSuccess()) {
       if (!sentSomething) recordFirstSetUp();
       encryption.SetKEK(keyName, standalone, result);

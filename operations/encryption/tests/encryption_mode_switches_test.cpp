@@ -155,4 +155,27 @@ TEST_F(EncryptionModeSwitchesTest, AFailedModeReadSendsNoModeWrite) {
   }
 }
 
+// The key manager switch reads the mode again after the key name. A read
+// that fails there is told as it failed, never counted as local: slot 2,
+// remote, asked for local mode would end in success with its mode left
+// remote.
+TEST_F(EncryptionModeSwitchesTest, AFailedReadAfterTheKeyNameIsToldNotCountedAsLocal) {
+  LogIn(2, kCrypto2);
+  nlohmann::json topology = nlohmann::json::parse(SavedText());
+  topology["controllers"][1]["faults"] =
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+  std::filesystem::remove(TopologyPath());
+  std::ofstream(TopologyPath()) << topology.dump(2);
+  std::string error;
+  ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  Operations::WriteSetEncryptionModeKeyManager operation;
+  const Core::OperationReturn result =
+      Visit(operation, 2,
+            {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+             {"ATTR_NAME_KEK_NAME", "LabKey-0009"}});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(std::vector<int>{19}, EncryptionWrites());
+  EXPECT_FALSE(SavedEngine(2)["localKeyManager"].get<bool>());
+}
+
 }  // namespace

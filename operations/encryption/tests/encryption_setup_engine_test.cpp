@@ -145,15 +145,24 @@ TEST_F(ManualSetUpTest, ASettingThatIsNeitherValueIsRefusedWithNothingSent) {
   }
 }
 
-TEST_F(ManualSetUpTest, ALocalKeyNameLongerThanItsFieldIsRefusedWithNothingSent) {
-  const std::string before = SavedText();
+// A local key name longer than its field is never cut: it fails the
+// first set-up where the key-name command would go, after the password,
+// and the set-up is undone.
+TEST_F(ManualSetUpTest, ALocalKeyNameLongerThanItsFieldFailsTheFirstSetUpWhichIsUndone) {
+  m_port->GetCounters().Reset();
   const Core::OperationReturn result =
       Visit({{"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
              {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
              {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
              {"ATTR_NAME_KEK_NAME", std::string(33, 'K')}});
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(before, SavedText());
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE", result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+  EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(12, true));  // the password
+  EXPECT_EQ(0u, m_port->GetCounters().EncryptionCommands(19, true));  // no key name
+  EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));  // the return to factory state
+  const nlohmann::json engine = SavedEngine(3);
+  EXPECT_FALSE(engine["cryptoPassword"].is_object());
+  EXPECT_FALSE(engine["localKey"].is_object());
+  EXPECT_FALSE(Slot(3).IsLoggedIn());
 }
 
 TEST_F(ManualSetUpTest, AFailedModeReadSendsNothing) {
