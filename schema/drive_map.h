@@ -15,8 +15,12 @@
 
 class DriveMap {
  public:
-  DriveMap() = default;
-  // byteCount bytes, every bit clear.
+  static constexpr std::size_t kDefaultByteCount = 16;
+
+  // The default map: 16 bytes (drives 0 to 127), every bit clear.
+  DriveMap() : m_bytes(kDefaultByteCount, 0) {}
+  // byteCount bytes, every bit clear. A map is resized (`DriveMap::Reset`)
+  // by assigning one of these.
   explicit DriveMap(std::size_t byteCount) : m_bytes(byteCount, 0) {}
   // A copy of byteCount bytes at bytes (all clear when bytes is null).
   DriveMap(const std::uint8_t* bytes, std::size_t byteCount);

@@ -267,6 +267,8 @@ std::uint64_t LogicalDriveGeometry::GetUseableBlocks(const _LOGICAL_DRIVE_CONFIG
   return record.dwBlocksOnVolume == 0xFFFFFFFFu ? QWord(record.qwBigBlocksInLogicalDrive) : record.dwBlocksOnVolume;
 }
 
+// Also serves as `Schema::LogicalDrive::SetDataOffset`, the name the
+// configuration writer's description gives this store.
 void LogicalDriveGeometry::SetBlockCount(
     const Common::shared_ptr<Core::Device>& device,
     _LOGICAL_DRIVE_CONFIG& record, const std::uint64_t& dataOffset) {

@@ -94,6 +94,7 @@ bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) 
       return false;
     }
   }
+  // `VirtualLogicalDrive::IsOffsetIncreaseValid`.
   if (p.dataOffset > c.dataOffset &&
       ExtentsOverlap(p.dataOffset, p.blocksPerDrive, c.dataOffset, c.blocksPerDrive) &&
       record.CurrentDataDrives() < plannedData) {

@@ -12,23 +12,14 @@ std::map<std::string, Common::shared_ptr<VirtualArray> >& VirtualArrayFactory::R
 Common::shared_ptr<VirtualArray> VirtualArrayFactory::GetVirtualArray(const Common::shared_ptr<Core::Device>& array) {
   PurgeInvalid();
   Common::shared_ptr<VirtualArray> fresh(new VirtualArray(array));
-  if (!fresh->IsValid()) return fresh;
   auto& models = Registry();
-  const auto found = models.find(fresh->GetKey());
-  // A registered model keeps its device object alive, so its key cannot
-  // be taken by another device meanwhile; a device since deleted from the
-  // tree gets a fresh model.
-  if (found != models.end() && found->second->m_array.get() == array.get() && array->IsValid())
-    return found->second;
-  models[fresh->GetKey()] = fresh;
-  return fresh;
+  // A model registered and not yet released is handed out again, with what
+  // was planned on it; the fresh one is then dropped.
+  return models.emplace(fresh->GetKey(), fresh).first->second;
 }
 
 void VirtualArrayFactory::ReleaseVirtualArray(const Common::shared_ptr<VirtualArray>& model) {
-  if (!model || !model->IsValid()) return;
-  auto& models = Registry();
-  const auto found = models.find(model->GetKey());
-  if (found != models.end() && found->second.get() == model.get()) models.erase(found);
+  if (model) Registry().erase(model->GetKey());
 }
 
 void VirtualArrayFactory::PurgeInvalid() {

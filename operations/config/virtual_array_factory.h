@@ -1,13 +1,12 @@
 // VirtualArrayFactory: the process-wide registry through which operations
 // obtain and release the planner's models (operations/config/virtual_array.h).
 //
-// A model is registered under its array device's identity while an
-// operation plans on it. Because that identity (the object's address) can
-// be taken by another array device once the first is gone, a registered
-// model is handed out again only for the very device object it was built
-// from and only while that object is alive; otherwise a fresh model
-// replaces it. ScopedModel releases its model on every path out of the
-// scope that obtained it, so no plan outlives the operation that made it.
+// A model is registered under its array device's identity (the object's
+// address, which the registered model keeps alive) while an operation plans
+// on it; asked for again before its release, the registered model is
+// handed out with what was planned on it. ScopedModel releases its model on
+// every path out of the scope that obtained it, so no plan outlives the
+// operation that made it.
 //
 //   VirtualArrayFactory::ScopedModel plan(arrayDevice);
 //   if (!plan->IsValid()) ...
@@ -30,7 +29,7 @@ namespace Operations {
 class VirtualArrayFactory {
  public:
   // The registered model of array, or a fresh one built from it (and
-  // registered) when none is registered for this device object.
+  // registered) when none is registered under its key.
   static Common::shared_ptr<VirtualArray> GetVirtualArray(const Common::shared_ptr<Core::Device>& array);
   // Takes model out of the registry; the caller's pointer stays valid.
   static void ReleaseVirtualArray(const Common::shared_ptr<VirtualArray>& model);

@@ -27,6 +27,7 @@ bool ExtentsOverlap(std::uint64_t firstA, std::uint64_t blocksA, std::uint64_t f
   return aBeforeEndOfB && bBeforeEndOfA;
 }
 
+// `VirtualArray::GetCommitOrder`.
 std::optional<std::vector<std::size_t>> SafeCommitOrder(const std::vector<PlannedExtent>& extents) {
   std::vector<PlannedExtent> state = extents;
   std::vector<std::size_t> pending;

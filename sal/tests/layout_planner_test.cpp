@@ -116,6 +116,29 @@ TEST_F(LayoutPlannerTest, AcceptedPlansReachTheControllerInASafeOrder) {
   }
 }
 
+TEST_F(LayoutPlannerTest, AModelAskedForAgainBeforeItsReleaseKeepsItsPlan) {
+  const Handle array = ArrayNumbered("0");
+  ASSERT_TRUE(array);
+  std::uint32_t readAlignment = 0;
+  {
+    VirtualArrayFactory::ScopedModel first(array);
+    readAlignment = first->m_alignment;
+    first->m_alignment = readAlignment + 4096;  // a plan made on it
+    {
+      VirtualArrayFactory::ScopedModel again(array);
+      EXPECT_EQ(first.get().get(), again.get().get());
+      EXPECT_EQ(readAlignment + 4096, again->m_alignment);
+    }
+    EXPECT_EQ(0u, VirtualArrayFactory::RegisteredCount());
+    // Released, the next model is built afresh from the device.
+    VirtualArrayFactory::ScopedModel next(array);
+    EXPECT_NE(first.get().get(), next.get().get());
+    EXPECT_EQ(readAlignment, next->m_alignment);
+  }
+  EXPECT_EQ(0u, VirtualArrayFactory::RegisteredCount());
+  EXPECT_TRUE(Writes().empty());
+}
+
 TEST_F(LayoutPlannerTest, ShrinkMovesTheLaterDriveUpFirst) {
   {
     VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));

@@ -57,6 +57,31 @@ TEST(DriveMapTest, ADriveBeyondTheCapacityIsRefusedNotDropped) {
   EXPECT_TRUE(wide.IsWithin(4096));
 }
 
+TEST(DriveMapTest, ADefaultMapOfAnyKindHoldsDrives0To127AllClear) {
+  const DriveMap plain;
+  const PhysicalDriveMap physical;
+  const LogicalDriveMap logical;
+  for (const DriveMap* fresh : {&plain, static_cast<const DriveMap*>(&physical), static_cast<const DriveMap*>(&logical)}) {
+    DriveMap map = *fresh;
+    EXPECT_EQ(16u, map.GetByteCount());
+    EXPECT_EQ(128u, map.GetCapacity());
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_TRUE(map.Set(127));
+    EXPECT_FALSE(map.Set(128));
+    EXPECT_FALSE(map.IsSet(128));
+    EXPECT_EQ(1u, map.CountDrives());
+  }
+  // A wider map ORed in reaches the first 16 bytes only.
+  PhysicalDriveMap wide(17);
+  ASSERT_TRUE(wide.Set(3));
+  ASSERT_TRUE(wide.Set(130));
+  PhysicalDriveMap narrow;
+  narrow.Add(wide);
+  EXPECT_EQ(16u, narrow.GetByteCount());
+  EXPECT_TRUE(narrow.IsSet(3));
+  EXPECT_EQ(1u, narrow.CountDrives());
+}
+
 TEST(DriveMapTest, ControllerMapSizesFollowTheDriveLimits) {
   EXPECT_EQ(PhysicalDriveMap::ByteCountFor(0), 16u);
   EXPECT_EQ(PhysicalDriveMap::ByteCountFor(128), 16u);
