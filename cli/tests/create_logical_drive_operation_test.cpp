@@ -492,6 +492,30 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoAfterACreationWithoutSectorsMakesTh
   EXPECT_EQ(blocks, again->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
 }
 
+// After the undo took the array away with its drive, another array made
+// on other drives takes its place on the controller: the redo makes
+// nothing there.
+TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSamePlace) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  ASSERT_TRUE(SavedController(1)["arrays"].empty());
+  const Handle other = NewArray(controller, {4, 5});
+  ASSERT_TRUE(other);
+  Arguments unrecorded = Raid1("512000");
+  unrecorded.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+  ASSERT_TRUE(CreateOn(other, unrecorded).IsSuccess());
+
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_TRUE(before == Saved()) << "the other array keeps its one drive";
+}
+
 // A redo whose drive takes another number than the first run's is undone
 // by the number it took: the other drive, now holding the old number, stays.
 TEST_F(CreateLogicalDriveOperationTest, TheUndoOfARedoTakesOffTheDriveTheRedoMade) {
