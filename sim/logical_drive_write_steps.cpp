@@ -65,16 +65,17 @@ bool SizeOf(const std::uint8_t* record, std::uint64_t& size, std::string& reason
   const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
   const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
   const std::uint64_t big = Bytes::Get64(record, kBigBlocksInLogicalDrive);
+  // A table of no sectors or no heads names no cylinder, also beside a
+  // 64-bit size: the drive could not be laid out or sensed again.
+  if (cylinder == 0) return Refuse(reason, "the geometry table names no cylinder size");
   if (big != 0) {
-    const bool pastTheTable = cylinders == kFull16 && (cylinder == 0 || big / cylinder > kFull16);
-    const bool insideTheLastCylinder =
-        cylinders != kFull16 && cylinder != 0 && big / cylinder == cylinders && big % cylinder != 0;
+    const bool pastTheTable = cylinders == kFull16 && big / cylinder > kFull16;
+    const bool insideTheLastCylinder = cylinders != kFull16 && big / cylinder == cylinders && big % cylinder != 0;
     if (!pastTheTable && !insideTheLastCylinder)
       return Refuse(reason, "the 64-bit size " + std::to_string(big) + " fits the geometry table");
     size = big;
     return true;
   }
-  if (cylinder == 0) return Refuse(reason, "the geometry table names no cylinder size");
   if (cylinders == 0) return Refuse(reason, "the geometry table names no cylinders");
   std::uint8_t sum = 0;
   for (std::size_t i = 0; i < kParameterTableSize; ++i) sum = static_cast<std::uint8_t>(sum + record[kParameterTable + i]);

@@ -428,6 +428,40 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanRedo(id));
 }
 
+// A creation that names no sectors per track is sized for 32: below the
+// boot boundary its largest size is whole cylinders of 255 heads of 32
+// sectors, and a size past them is refused.
+TEST_F(CreateLogicalDriveOperationTest, ACreationWithoutSectorsIsSizedForThirtyTwo) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(NewArray(controller, {2, 3}));
+  // A mirror of two drives holds half the free blocks. A first drive
+  // leaves some 100000000 blocks, below the boot boundary.
+  auto half = [&]() {
+    const Handle array = ArrayNumbered(Controller(1), "0");
+    return std::stoull(array->GetValueFor(Interface::StorageMod::Array::ATTR_NAME_FREE_BLOCKS)) / 2;
+  };
+  ASSERT_TRUE(CreateOn(ArrayNumbered(Controller(1), "0"), Raid1(std::to_string((half() - 100000000) / 8160 * 8160)))
+                  .IsSuccess());
+  const std::uint64_t left = half();
+  const std::uint64_t cylinders = left / 8160 * 8160;
+  ASSERT_LT(left, 534765600u);
+  ASSERT_NE(left, cylinders) << "the free space is no whole number of cylinders";
+  auto without = [](std::uint64_t blocks) {
+    return Arguments{{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
+                     {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                     {LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(blocks)}};
+  };
+  const std::string before = Saved();
+  const Core::OperationReturn refused = CreateOn(ArrayNumbered(Controller(1), "0"), without(left));
+  EXPECT_EQ(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG,
+            refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_TRUE(before == Saved()) << "a refusal changes nothing";
+  const Core::OperationReturn made = CreateOn(ArrayNumbered(Controller(1), "0"), without(cylinders - 8160));
+  ASSERT_TRUE(made.IsSuccess()) << made.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(cylinders - 8160, SavedController(1)["arrays"][0]["logicalDrives"].at(1)["sizeBlocks"].get<std::uint64_t>());
+}
+
 // A creation that names no sectors per track is made with 32; the redo
 // makes the drive again with that geometry, not with 0 sectors.
 TEST_F(CreateLogicalDriveOperationTest, ARedoAfterACreationWithoutSectorsMakesTheSameGeometry) {
@@ -456,6 +490,30 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoAfterACreationWithoutSectorsMakesTh
   ASSERT_TRUE(again);
   EXPECT_EQ("32", again->GetValueFor(LD::ATTR_NAME_SECTORS));
   EXPECT_EQ(blocks, again->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+}
+
+// After the undo took the array away with its drive, another array made
+// on other drives takes its place on the controller: the redo makes
+// nothing there.
+TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSamePlace) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  ASSERT_TRUE(SavedController(1)["arrays"].empty());
+  const Handle other = NewArray(controller, {4, 5});
+  ASSERT_TRUE(other);
+  Arguments unrecorded = Raid1("512000");
+  unrecorded.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+  ASSERT_TRUE(CreateOn(other, unrecorded).IsSuccess());
+
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_TRUE(before == Saved()) << "the other array keeps its one drive";
 }
 
 // A redo whose drive takes another number than the first run's is undone

@@ -25,6 +25,7 @@
 #include "operations/encryption/write_set_encryption_drive_options.h"
 #include "operations/encryption/write_set_encryption_volatile_key.h"
 #include "operations/encryption/owning_arrays.h"
+#include "operations/framework/change_record.h"
 #include "sal/sal_globals.h"
 #include "sim/counters.h"
 
@@ -177,6 +178,46 @@ TEST_F(VolatileKeyOperationsTest, AnArrayChangesOnlyItsOwnCandidatesAndChecksThe
                            {Dev::ATTR_NAME_UNIQUE_ID, Id(2, 1)}})
                   .IsSuccess());
   EXPECT_EQ(std::vector<Request>({{0, 0, 2, 0}, {0, 0, 1, 0}}), DriveFeatures());
+
+  // Drive 1 as the tree has it no longer matches the controller's: drive 2
+  // takes the setting, drive 1's request is refused, and the result says so.
+  const std::string id1 = Id(2, 1);
+  const std::string id2 = Id(2, 2);
+  LogicalDrive(2, 1)->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", "9"));
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn midway = Perform<Operations::WriteSetEncryptionDriveOptions>(
+      arrayB, {{V::ATTR_NAME_VOLATILE_KEY, V::ATTR_VALUE_VOLATILE_KEY_TRUE},
+               {Dev::ATTR_NAME_UNIQUE_ID, id2},
+               {Dev::ATTR_NAME_UNIQUE_ID, id1}});
+  EXPECT_FALSE(midway.IsSuccess());
+  EXPECT_EQ(std::vector<Request>({{0, 1, 2, 0}, {0, 1, 9, 0}}), DriveFeatures());
+  EXPECT_EQ(id2, midway.GetValueFor(Operations::ChangeRecord::kChangedDevices));
+  EXPECT_EQ(id1, midway.GetValueFor(Operations::ChangeRecord::kUnchangedDevices));
+}
+
+// A physical drive's request names one of the two settings: none, or any
+// other text, is refused unsent, never taken as turning its keys off.
+TEST_F(VolatileKeyOperationsTest, APhysicalDriveRequestWithoutASettingSendsNothing) {
+  LogIn(2);
+  Core::DeviceFinder finder(Controller(2));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+  const Handle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(drive);
+  const struct {
+    const char* what;
+    Arguments arguments;
+    const char* status;
+  } cases[] = {
+      {"no setting", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING},
+      {"a mistyped setting", {{V::ATTR_NAME_VOLATILE_KEY, "ATTR_VALUE_VOLATILE_KEY_ON"}}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_port->GetCounters().Reset();
+    EXPECT_TRUE(Status(Perform<Operations::WriteSetEncryptionDriveOptions>(drive, c.arguments), c.status,
+                       V::ATTR_NAME_VOLATILE_KEY));
+    EXPECT_TRUE(DriveFeatures().empty());
+  }
 }
 
 TEST_F(VolatileKeyOperationsTest, KeyActionsAreSentOnlyForAnActionNamedOnAVolatileDrive) {

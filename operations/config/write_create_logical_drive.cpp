@@ -190,6 +190,7 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
     record->m_root = FindTreeRoot(self);
     record->m_controllerId = m_controllerId;
     record->m_arrayId = m_arrayId;
+    record->m_arrayDrives = m_arrayDrives;
     record->m_volumeVisible = m_volumeVisible;
     record->m_raid = m_raid;
     record->m_stripeSize = m_stripeSize;
@@ -489,6 +490,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- Completion -----------------------------------------------------------
   m_controllerId = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   m_arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  m_arrayDrives = array.GetDataDriveMap();
   m_volumeVisible = HasArgument(Config::ATTR_NAME_VOLUME_VISIBLE) ? GetArgument(Config::ATTR_NAME_VOLUME_VISIBLE)
                                                                   : std::string(Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE);
   m_raid = raid;
@@ -654,7 +656,14 @@ bool WriteCreateLogicalDrive::Redo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
-  if (!array) return false;
+  // The array must still lie on the drives it had, as the controller has it
+  // now (the creation reads it so first): once the undo took the array
+  // away with its drive and another array was made in its place on other
+  // drives, a lookup by id alone would make the drive again on those.
+  Schema::Array* typedArray = dynamic_cast<Schema::Array*>(array.get());
+  if (typedArray == nullptr) return false;
+  typedArray->Refresh();
+  if (!(typedArray->GetDataDriveMap() == m_arrayDrives)) return false;
   const Common::shared_ptr<Core::DeviceOperation> create = array->GetOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
   WriteCreateLogicalDrive* typed = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
   if (typed == nullptr) return false;

@@ -186,6 +186,8 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   Common::shared_ptr<Core::Device> m_root;
   std::string m_controllerId;
   std::string m_arrayId;
+  // The array's data drives, which a redo finds it on again.
+  PhysicalDriveMap m_arrayDrives;
   std::string m_volumeVisible;
   std::string m_raid;
   std::string m_stripeSize;

@@ -157,10 +157,15 @@ std::uint64_t WriteCreateLogicalDrive::ComputeLargestSize(Schema::Array& array, 
                                                           const std::string& raid) {
   const unsigned short n = static_cast<unsigned short>(array.GetDataDriveMap().CountDrives());
   const unsigned short d = DataDriveCount(array, raid);
-  const unsigned char sectors =
-      m_isCaching ? 32 : Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS));
+  // Without the arguments, the 32 sectors and the 128-block strip the
+  // creation itself takes.
+  const unsigned char sectors = m_isCaching || !HasArgument(LD::ATTR_NAME_SECTORS)
+                                    ? 32
+                                    : Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS));
   const unsigned short granularity =
-      m_isCaching ? 128 : Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
+      m_isCaching || !HasArgument(LD::ATTR_NAME_STRIPE_SIZE)
+          ? 128
+          : Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
   Schema::ArrayController* typed = dynamic_cast<Schema::ArrayController*>(&controller);
   const bool large = typed != nullptr && typed->IsLargeLogicalDriveSupported();
   const std::uint64_t freeBlocks = Common::StringToNumber<std::uint64_t>(array.GetValueFor(A::ATTR_NAME_FREE_BLOCKS));

@@ -161,6 +161,13 @@ void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, 
   std::vector<std::uint32_t> numbers;
   if (!result.IsSuccess() || !CheckedUnitNumbers(operation, candidates, numbers, result)) return;
   if (verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
+  if (result.IsSuccess()) SendToCheckedUnits(operation, numbers, result, send);
+  if (loggedInHere) encryption.Logout();
+}
+
+void SendToCheckedUnits(Core::DeviceOperation& operation, const std::vector<std::uint32_t>& numbers,
+                        Core::OperationReturn& result,
+                        const std::function<void(std::uint32_t, Core::OperationReturn&)>& send) {
   // A drive changed cannot be put back: a refusal midway tells which were.
   std::vector<std::string> ids;
   for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd(); ++it)
@@ -176,7 +183,6 @@ void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, 
       changed = true;
     }
   }
-  if (loggedInHere) encryption.Logout();
   if (!result.IsSuccess() && changed) change.Fail(result);
 }
 

@@ -61,12 +61,17 @@ void AddUnitClass(Core::Capability& root, const DeviceList& candidates);
 bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& candidates,
                         std::vector<std::uint32_t>& numbers, Core::OperationReturn& result);
 
+// One request per drive of numbers, as CheckedUnitNumbers read them from
+// operation, through send, in argument order, until one fails; a failure
+// after a drive was changed names which were and which not.
+void SendToCheckedUnits(Core::DeviceOperation& operation, const std::vector<std::uint32_t>& numbers,
+                        Core::OperationReturn& result,
+                        const std::function<void(std::uint32_t, Core::OperationReturn&)>& send);
+
 // The array visit of the encode and disable-on-unit operations once their
 // own arguments are read: the login step, the explicit ATTR_NAME_UNIQUE_ID
-// arguments checked whole against candidates (CheckedUnitNumbers), then one
-// request per drive through send, in argument order, until one fails; a
-// failure after a drive was changed names which were and which not. A
-// login made here is logged out before it returns.
+// arguments checked whole against candidates (CheckedUnitNumbers), then
+// SendToCheckedUnits. A login made here is logged out before it returns.
 void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, const DeviceList& candidates,
                       Core::OperationReturn& result,
                       const std::function<void(std::uint32_t, Core::OperationReturn&)>& send);

@@ -12,7 +12,8 @@
 namespace Operations {
 
 // True as soon as a logical drive below device is an encrypted volume
-// without its key; false when none is, or there are none.
+// without its key; false when none is, or there are none
+// (`ArrayHasVolumeWithoutKey` on an array).
 bool HasVolumeWithoutKey(const Common::shared_ptr<Core::Device>& device);
 
 // Amends result, each step only while it is available: the drive must be

@@ -144,10 +144,9 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::Array& array
   // request: an id of any other drive of the controller sends nothing.
   std::vector<std::uint32_t> numbers;
   if (!EncryptionDetail::CheckedUnitNumbers(*this, Candidates(array.GetSelf()), numbers, result)) return result;
-  for (const std::uint32_t number : numbers) {
-    if (!result.IsSuccess()) break;
-    encryption.SetDriveFeatures(number, feature, option, kLogicalDriveType, result);
-  }
+  EncryptionDetail::SendToCheckedUnits(*this, numbers, result, [&](std::uint32_t number, Core::OperationReturn& own) {
+    encryption.SetDriveFeatures(number, feature, option, kLogicalDriveType, own);
+  });
   return result;
 }
 
@@ -164,7 +163,8 @@ Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& 
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY, result);
     return result;
   }
-  // Only the two values: a mistyped text never turns the keys off.
+  // Only the two values: read as any other value, a mistyped
+  // "ATTR_VALUE_VOLATILE_KEY_ON" would turn the drive's volatile keys off.
   const std::string value = operation.GetArgument(V::ATTR_NAME_VOLATILE_KEY);
   if (value != V::ATTR_VALUE_VOLATILE_KEY_TRUE && value != V::ATTR_VALUE_VOLATILE_KEY_FALSE) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_VOLATILE_KEY, result);

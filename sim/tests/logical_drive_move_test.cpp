@@ -131,6 +131,28 @@ TEST_F(LogicalDriveMoveTest, WhatNoControllerTakesChangesNothing) {
   }
 }
 
+// A record whose geometry table names no sectors a track or no heads is
+// refused, also where its 64-bit size stands beside a full table: the
+// drive could not be laid out or sensed again.
+TEST_F(LogicalDriveMoveTest, ARecordWithoutSectorsOrHeadsChangesNothing) {
+  using namespace LogicalDriveConfig;
+  const std::string before = SerializeTopology(topology);
+  for (const std::size_t field : {kSectorsPerTrack, kMaxHeads}) {
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(std::to_string(field) + (big ? " with the 64-bit size" : ""));
+      std::vector<std::uint8_t> record = Record({21, 22, 23, 24}, 400000000);
+      record[field] = 0;
+      if (big) {
+        Bytes::Put16(record.data(), kMaxCylinders, 0xFFFF);
+        Bytes::Put64(record.data(), kBigBlocksInLogicalDrive, 300000000);
+      }
+      EXPECT_FALSE(Change(record));
+      EXPECT_NE(std::string::npos, reason.find("names no cylinder size")) << reason;
+      EXPECT_EQ(before, SerializeTopology(topology));
+    }
+  }
+}
+
 // An array moving onto new drives sends one change per logical drive: the
 // first reads as that drive alone moving to a new array; once the last one
 // has followed, the array has moved and keeps its name and its place, and
