@@ -99,7 +99,7 @@ TEST_F(ModifyValuesProcessTest, ASanitizeAnsweredWithAnErrorSenseKeyFails) {
       if (controller.value("slot", -1) == 0)
         controller["faults"] = json::array({{{"scsiOpcode", "0x85"},
                                              {"device", "1I:1:12"},
-                                             {"after", 6},
+                                             {"after", 5},
                                              {"count", 1},
                                              {"checkCondition", {{"senseKey", 4}, {"asc", "0x44"}, {"ascq", 0}}}}});
   });
