@@ -6,7 +6,10 @@
 // its data are still there and whether the host can see it.
 #include <signal.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,27 @@ class CryptoEraseProcessTest : public qmvlk_test::TopologyCopyTest {
     return {{"opcode", opcode}, {"signal", signal}, {"after", after}, {"count", 1}};
   }
 };
+
+// The counts above aim at the hide, the erase and the show of a run with
+// no fault: slot 2's writes are the login, the hide, the erase and the
+// show, in that order.
+TEST_F(CryptoEraseProcessTest, TheFaultsAimAtTheHideTheEraseAndTheShow) {
+  Prepare(false, json::array());
+  ASSERT_EQ(0, Run(kErase)) << m_output;
+  std::vector<std::pair<int, int>> writes;  // (opcode, sends of it before)
+  std::map<int, int> seen;
+  for (const qmvlk_test::SentCommand& sent : m_sent) {
+    if (sent.slot != 2 || sent.Opcode() < 0) continue;
+    if (sent.IsWrite()) writes.emplace_back(sent.Opcode(), seen[sent.Opcode()]);
+    ++seen[sent.Opcode()];
+  }
+  ASSERT_EQ(4u, writes.size());
+  EXPECT_EQ(std::make_pair(0x51, kHide), writes[1]);
+  EXPECT_EQ(std::make_pair(0x1E, kEraseRequest), writes[2]);
+  EXPECT_EQ(std::make_pair(0x51, kShow), writes[3]);
+  EXPECT_FALSE(HasData());
+  EXPECT_FALSE(Hidden());
+}
 
 // A refusal ends in exit 1 with the drive as the words tell it.
 TEST_F(CryptoEraseProcessTest, ARefusalMidwayIsUndoneOrToldDriveByDrive) {
