@@ -56,6 +56,8 @@ const HowText kHowTexts[] = {
      " took the new firmware image: they run it after their next restart"},
     {ChangeRecord::kHowEncrypting, " was put under encryption: its data is being encrypted",
      " were put under encryption: their data is being encrypted"},
+    {ChangeRecord::kHowCryptoErased, " was erased: its data can no longer be read",
+     " were erased: their data can no longer be read"},
     {ChangeRecord::kHowFoundByRescan, " was found by the rescan", " were found by the rescan"},
     {ChangeRecord::kHowConsoleTextTaken, " gave up console text, which it no longer holds",
      " gave up console text, which they no longer hold"},

@@ -201,10 +201,15 @@ TEST_F(CryptoEraseRefusedTest, ARefusedEraseShowsTheDriveAgainKeepsItsDataAndFai
   const Core::OperationReturn result = Erase();
   EXPECT_FALSE(result.IsSuccess());
   EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
-  EXPECT_EQ(kWholeErase, Steps());
+  // The hide is undone by writing back the configuration as it was sensed,
+  // with no second sense.
+  EXPECT_EQ(std::vector<std::string>({"50", "51", "rescan", "1E/16", "51", "rescan"}), Steps());
   const auto writes = DataOf(0x51);
   ASSERT_EQ(2u, writes.size());
   EXPECT_EQ(0x00, writes[1][kBiosDisableFlag] & 0x02);
+  std::vector<std::uint8_t> sensed = writes[0];
+  sensed[kBiosDisableFlag] &= static_cast<std::uint8_t>(~0x02);
+  EXPECT_EQ(sensed, writes[1]);
   json saved = Saved();
   EXPECT_FALSE(Drive(saved)["details"].value("hidden", false));
   EXPECT_EQ(blocks, Drive(saved)["blocks"].dump());

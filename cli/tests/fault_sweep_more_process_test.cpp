@@ -30,6 +30,9 @@ void InvalidatedBootSignature(json& controller) {
   controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
 }
 
+// Logical drive 1 holding data, which a crypto erase leaves unreadable.
+void DriveWithData(json& controller) { controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"1", "DA7ADA7A"}}; }
+
 const SweepCase kCases[] = {
     // a deletion whose signature restore and boot-volume write-back are
     // refused too
@@ -191,6 +194,15 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=1 import masterkey=Foreign-Key-01 user=crypto password=Crypto#Lab1"},
     {.name = "RescanKeys", .topology = "encryption-lab.json", .controller = 1, .setup = nullptr,
      .command = "ctrl slot=2 rescankeys"},
+    // a crypto erase, the drive hidden from the host meanwhile: a refused
+    // show once erased leaves it erased and hidden, which is told
+    {.name = "CryptoErase",
+     .topology = "encryption-lab.json",
+     .controller = 1,
+     .setup = nullptr,
+     .command = "ctrl slot=2 ld 1 modify instantsecureerase forced user=crypto password=Crypto#Lab2",
+     .keepsPartialState = true,
+     .edit = DriveWithData},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),

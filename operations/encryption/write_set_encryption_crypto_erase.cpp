@@ -5,6 +5,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "command/protocol_devices.h"
+#include "common/interruption.h"
 #include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/encryption_role_capabilities.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -15,6 +16,7 @@
 #include "operations/encryption/owning_arrays.h"
 #include "operations/encryption/volume_encryption_filters.h"
 #include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -109,56 +111,120 @@ void RescanHost(const Handle& controller) {
 
 // Senses the drive's configuration past the read cache and writes it back
 // with the hidden bit set or cleared, every other byte as sensed; the
-// sensed byte 73 goes to sensedFlag. Then the host rescan, whatever became
-// of the two commands. True when the controller took the write.
-bool WriteHiddenBit(Schema::LogicalDrive& drive, const Handle& controller, bool hidden, std::uint8_t& sensedFlag,
+// sensed record goes to sensed. True when the controller took the write.
+bool WriteHiddenBit(Schema::LogicalDrive& drive, bool hidden, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& sensed,
                     Core::OperationReturn& result) {
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
-  bool written = false;
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
   sense.SetBypassCache(true);
-  if (result.IsSuccess() && ExecuteAndRecordCommand(sense, drive, result) && result.IsSuccess()) {
-    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
-    if (record.bytes() == nullptr || record.size() <= kBiosDisableFlag) {
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    } else {
-      std::uint8_t& flag = record.bytes()[kBiosDisableFlag];
-      sensedFlag = flag;
-      flag = hidden ? static_cast<std::uint8_t>(flag | kHiddenBit) : static_cast<std::uint8_t>(flag & ~kHiddenBit);
-      SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
-      set.SetBuffer(record);
-      written = ExecuteAndRecordCommand(set, drive, result) && result.IsSuccess();
-    }
+  if (!result.IsSuccess() || !ExecuteAndRecordCommand(sense, drive, result) || !result.IsSuccess()) return false;
+  sensed = sense.GetBuffer();
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sensed;
+  if (record.bytes() == nullptr || record.size() <= kBiosDisableFlag) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    return false;
   }
-  RescanHost(controller);
-  return written;
+  std::uint8_t& flag = record.bytes()[kBiosDisableFlag];
+  flag = hidden ? static_cast<std::uint8_t>(flag | kHiddenBit) : static_cast<std::uint8_t>(flag & ~kHiddenBit);
+  SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+  set.SetBuffer(record);
+  return ExecuteAndRecordCommand(set, drive, result) && result.IsSuccess();
+}
+
+// The undo of the hide, before the erase: the sensed configuration written
+// back as it was, then the host rescan. True when the controller took it.
+ChangeRecord::Undo WriteBackSensed(const Handle& drive, const Handle& controller,
+                                   const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& sensed) {
+  return [drive, controller, sensed] {
+    Schema::LogicalDrive* logical = dynamic_cast<Schema::LogicalDrive*>(drive.get());
+    if (logical == nullptr) return false;
+    Core::OperationReturn back(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(Schema::LogicalDrive::GetDriveNumber(*logical));
+    set.SetBuffer(sensed);
+    const bool written = ExecuteAndRecordCommand(set, *logical, back) && back.IsSuccess();
+    RescanHost(controller);
+    return written;
+  };
+}
+
+// The undo of the hide once the erase was taken: the drive shown as the
+// finished erase shows it (sensed again, its hidden bit cleared), then the
+// host rescan.
+ChangeRecord::Undo ShowAgain(const Handle& drive, const Handle& controller) {
+  return [drive, controller] {
+    Schema::LogicalDrive* logical = dynamic_cast<Schema::LogicalDrive*>(drive.get());
+    if (logical == nullptr) return false;
+    Core::OperationReturn back(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed;
+    const bool written = WriteHiddenBit(*logical, false, sensed, back);
+    RescanHost(controller);
+    return written;
+  };
 }
 
 }  // namespace
 
 Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  const Handle controller = FindParentArrayController(drive.GetSelf());
+  const Handle self = drive.GetSelf();
+  const Handle controller = FindParentArrayController(self);
   Encryption encryption(dynamic_cast<Schema::ArrayController*>(controller.get()));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
   const bool offline = Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport;
+  const std::string id = drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
 
-  std::uint8_t sensedFlag = 0;
-  if (!offline && !WriteHiddenBit(drive, controller, true, sensedFlag, result)) return result;
-  encryption.EncodeLogicalDriveDiscardingData(Schema::LogicalDrive::GetDriveNumber(drive), result);
+  // What the erase has done so far: a signal, or a refusal midway, undoes
+  // the hide and names what the controller took.
+  ChangeRecord change;
+  change.Plan(id);
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed;
+  if (!offline) {
+    const bool hid = WriteHiddenBit(drive, true, sensed, result);
+    // Recorded before the rescan: a signal taken from there on shows the
+    // drive again.
+    if (hid) change.ChangedSetting(id, ChangeRecord::kWhatHostAccess, WriteBackSensed(self, controller, sensed));
+    RescanHost(controller);
+    if (!hid) {
+      change.Settle();
+      return result;
+    }
+  }
+  // A signal that came before is taken before the erase is sent; the erase
+  // and its record then run whole, so that an erase the controller took is
+  // never told as put back.
+  Common::Interruption::CheckPoint();
+  {
+    const Common::Interruption::Hold hold;
+    encryption.EncodeLogicalDriveDiscardingData(Schema::LogicalDrive::GetDriveNumber(drive), result);
+    if (result.IsSuccess()) {
+      change.Settle();
+      change.ChangedHow(id, ChangeRecord::kHowCryptoErased);
+      if (!offline) change.ChangedSetting(id, ChangeRecord::kWhatHostAccess, ShowAgain(self, controller));
+    }
+  }
+  // A refused erase is a change that failed midway: the configuration goes
+  // back as sensed, for left hidden, a drive whose data are all still there
+  // (fault "abortedFunctions":[16]) would stay hidden; a write-back the
+  // controller refuses too is told.
+  if (!result.IsSuccess()) {
+    change.Fail(result);
+    return result;
+  }
   if (offline) return result;
 
   // Erased, the drive is shown to the host (its hidden bit cleared, also
-  // where it was hidden before). A refused erase is a change that failed
-  // midway: the bit goes back as sensed, for left set, a drive whose data
-  // are all still there (fault "abortedFunctions":[16]) would stay hidden.
-  const bool wasHidden = (sensedFlag & kHiddenBit) != 0;
-  std::uint8_t ignored = 0;
-  if (result.IsSuccess()) {
-    WriteHiddenBit(drive, controller, false, ignored, result);
-  } else {
-    Core::OperationReturn restore(Ret::ATTR_VALUE_STATUS_SUCCESS);
-    WriteHiddenBit(drive, controller, wasHidden, ignored, restore);
+  // where it was hidden before).
+  const bool wasHidden = (sensed.bytes()[kBiosDisableFlag] & kHiddenBit) != 0;
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> erased;
+  const bool shown = WriteHiddenBit(drive, false, erased, result);
+  RescanHost(controller);
+  change.Settle();
+  change.ChangedHow(id, ChangeRecord::kHowCryptoErased);
+  if (!shown) {
+    // Erased but left hidden: told, never as a plain failure; a drive
+    // hidden before is as visible as it was.
+    if (!wasHidden) change.ChangedSetting(id, ChangeRecord::kWhatHostAccess);
+    change.Fail(result);
   }
   return result;
 }

@@ -6,10 +6,13 @@
 // are enabled; in offline mode only the encode request is sent.
 //
 // The configuration is sensed past the read cache before each write, so a
-// stale copy is never written back. Showing the drive again restores the
-// hidden bit as it was sensed before the erase: a drive hidden before stays
-// hidden. When the controller refuses the erase the drive is shown again
-// just the same (its data are still there) and the refusal is reported.
+// stale copy is never written back. Once erased the drive is shown, also
+// where it was hidden before. The hide is a change on record: when the
+// controller refuses the erase, or a signal comes before it, the
+// configuration sensed is written back (the drive's data are still there)
+// and the refusal is reported; a signal once erased shows the drive again.
+// What stays done (the erase, a drive left hidden, a write-back refused)
+// is told by the drive's name.
 //
 // No arguments; needs a valid cached login whose role may rekey.
 

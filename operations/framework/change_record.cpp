@@ -77,6 +77,7 @@ const char ChangeRecord::kHowPaused[] = "Paused";
 const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";
 const char ChangeRecord::kHowFirmwareTaken[] = "FirmwareTaken";
 const char ChangeRecord::kHowEncrypting[] = "Encrypting";
+const char ChangeRecord::kHowCryptoErased[] = "CryptoErased";
 const char ChangeRecord::kHowFoundByRescan[] = "FoundByRescan";
 const char ChangeRecord::kHowConsoleTextTaken[] = "ConsoleTextTaken";
 const char ChangeRecord::kHowSepFirmwareTaken[] = "SepFirmwareTaken";

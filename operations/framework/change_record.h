@@ -89,6 +89,9 @@ class ChangeRecord {
   // The how of a logical drive whose encryption the controller took: its
   // data is being encrypted, which nothing can take back.
   static const char kHowEncrypting[];
+  // The how of a logical drive the controller erased by a new key: its
+  // data can no longer be read, which nothing can take back.
+  static const char kHowCryptoErased[];
   // The how of a physical drive a rescan brought in.
   static const char kHowFoundByRescan[];
   // The how of a controller whose console handed over text it then no
