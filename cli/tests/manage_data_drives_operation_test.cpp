@@ -526,6 +526,25 @@ TEST_F(ManageDataDrivesTest, AnArrayWhoseMapShowsNoDataDriveIsOfferedANewArrayOf
   EXPECT_TRUE(SentWrites().empty());
 }
 
+// A failed unassigned drive is no place for B's logical drives: moved
+// onto it they would be lost. With 1I:1:13 failed, three SATA drives are
+// left for B's four, and the SATA group is not offered at all.
+TEST_F(ManageDataDrivesTest, AFailedDriveIsNoReplacementForAnArraysDrives) {
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(b);
+  const std::string failed = IdAt("1I:1:13");
+  const std::string other = IdAt("1I:1:16");
+  Operations::WriteReplaceArray operation;
+  const std::string before = ListingOf(operation.pCapabilities(b), 0, {});
+  ASSERT_NE(std::string::npos, before.find(failed)) << before;
+  ASSERT_NE(std::string::npos, before.find("ATTR_VALUE_INTERFACE_SATA")) << before;
+  Change::FindDrive(Controller(), failed)
+      ->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+  const std::string after = ListingOf(operation.pCapabilities(b), 0, {});
+  EXPECT_EQ(std::string::npos, after.find(failed)) << after;
+  EXPECT_EQ(std::string::npos, after.find(other)) << after;
+}
+
 // 2I:1:14 made SATA: five unassigned SATA drives for B's four.
 class FiveSataDrivesTest : public ManageDataDrivesTest {
  protected:
