@@ -7,8 +7,8 @@ namespace Core::SysMod {
 namespace {
 
 struct DiscoveryMask {
-  std::string type = kMaskTypeDisabled;
-  std::vector<std::string> names;
+  std::string type = kMaskTypeDisabled;  // `gDiscoveryMaskType`
+  std::vector<std::string> names;        // `gDiscoveryMaskNames`, each name once
 };
 
 DiscoveryMask& Mask() {

@@ -292,6 +292,10 @@ TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid)
       // which the controller made with the first of them.
       {"move-lab.json", "ctrl slot=0 array B modify drives=1I:2:1,1I:2:2 forced",
        "logicaldrive 2 was re-laid; array D was created; logicaldrive 3 was left as it was.", 1, 2},
+      // Logical drive 2 onto a new array, then array B's re-layout of
+      // logical drive 3 behind it refused.
+      {"move-lab.json", "ctrl slot=0 ld 2 modify drives=1I:1:5,1I:1:6 forced",
+       "logicaldrive 2 was changed; logicaldrive 3 was left as it was.", 1, 2},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify size=400000 forced",
        "logicaldrive 3 was changed; logicaldrive 2 was left as it was.", 2, 1},
       {"reshape-lab.json", "ctrl slot=0 ld 2 modify raid=0 forced",

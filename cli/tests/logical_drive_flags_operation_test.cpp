@@ -173,6 +173,42 @@ std::vector<std::uint8_t> Sensed(const Handle& drive) {
   return std::vector<std::uint8_t>(bytes, bytes + sense.GetBuffer().size());
 }
 
+// The configuration record the last Perform wrote (BMIC 0x51), as sent.
+std::vector<std::uint8_t> Written(const std::string& directory) {
+  std::vector<std::uint8_t> record;
+  std::ifstream in(directory + "/commands.log");
+  for (std::string line; std::getline(in, line);) {
+    const json entry = json::parse(line);
+    const std::string cdb = entry.value("cdb", "");
+    if (cdb.size() < 14 || cdb.compare(0, 2, "27") != 0 || cdb.compare(12, 2, "51") != 0) continue;
+    const std::string data = entry.value("data", "");
+    record.clear();
+    for (std::size_t at = 0; at + 1 < data.size(); at += 2)
+      record.push_back(static_cast<std::uint8_t>(std::stoul(data.substr(at, 2), nullptr, 16)));
+  }
+  return record;
+}
+
+// Up to 128 drives the 16-byte drive map stays and the 4-byte one and the
+// extended-map offset at 250 go; the bytes behind that offset go back as
+// sensed: the spare map's offset (252), the drive order list's offset
+// (254) and the record's length (256), which 16 bytes cleared from 250
+// would lose, and a RAID 50 drive with them its drive order.
+TEST_F(LogicalDriveFlagsOperationTest, HidingKeepsTheFieldsBehindTheExtendedMapOffset) {
+  const Handle drive = Logical(1);
+  ASSERT_TRUE(drive);
+  const std::vector<std::uint8_t> sensed = Sensed(drive);
+  ASSERT_EQ(1024u, sensed.size());
+  ASSERT_EQ(0x04, sensed[257]);  // the length, 1024
+  ASSERT_TRUE(Perform(drive, "ATTR_VALUE_VOLUME_VISIBLE_FALSE").IsSuccess());
+  const std::vector<std::uint8_t> written = Written(m_directory);
+  ASSERT_EQ(sensed.size(), written.size());
+  EXPECT_EQ(0x02, written[73] & 0x02);
+  for (std::size_t at : {46u, 47u, 48u, 49u, 250u, 251u}) EXPECT_EQ(0, written[at]) << at;
+  for (std::size_t at = 98; at < 114; ++at) EXPECT_EQ(sensed[at], written[at]) << at;
+  for (std::size_t at = 252; at < 266; ++at) EXPECT_EQ(sensed[at], written[at]) << at;
+}
+
 TEST_F(LogicalDriveFlagsOperationTest, TheDriveMixFlagChangesByte131Only) {
   const Handle drive = Logical(1);
   ASSERT_TRUE(drive);

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,7 @@ using json = nlohmann::json;
 struct Lab {
   bool marked;            // the record of logical drive 0 carries the erase mark
   bool refuseWrite;       // the controller refuses the configuration write
+  int maxPhysicalDrives = 0;  // the controller's limit; 0: the lab's 256
 };
 
 class LogicalDriveStopEraseTest : public SimulatedAppTest {
@@ -42,6 +45,7 @@ class LogicalDriveStopEraseTest : public SimulatedAppTest {
     details["eraseWord"] = 2;
     if (m_lab.marked) details["hidden"] = true;
     if (m_lab.refuseWrite) controller["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
+    if (m_lab.maxPhysicalDrives != 0) controller["limits"]["maxPhysicalDrives"] = m_lab.maxPhysicalDrives;
     std::ofstream(path) << topology.dump(2);
   }
 
@@ -69,6 +73,10 @@ class UnmarkedTest : public LogicalDriveStopEraseTest {
 class RefusedWriteTest : public LogicalDriveStopEraseTest {
  protected:
   RefusedWriteTest() { m_lab = {true, true}; }
+};
+class ShortMapsTest : public LogicalDriveStopEraseTest {
+ protected:
+  ShortMapsTest() { m_lab = {true, false, 128}; }
 };
 
 Core::OperationReturn StopErase(const Handle& drive) {
@@ -118,6 +126,32 @@ TEST_F(RefusedWriteTest, ARefusedConfigurationWriteIsAFailure) {
   EXPECT_EQ(1u, m_port->GetCounters().Commands(0xE4));
   EXPECT_EQ(1u, m_port->GetCounters().Commands(0x51));
   EXPECT_TRUE(SavedArray()["logicalDrives"][0]["details"].value("hidden", false));
+}
+
+// A controller of 128 drives keeps the spares in the 16-byte map: the
+// record goes back with it and the extended-map offset at 252 as 0, and
+// with the bytes after that offset as sensed: the drive order list's
+// offset (254) and the record's length (256, 1024 here) that 16 bytes
+// cleared from 252 would lose.
+TEST_F(ShortMapsTest, TheSparesGoWithoutTheFieldsBehindTheExtendedMapOffset) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  m_port->GetCounters().Reset();
+  ASSERT_TRUE(StopErase(drive).IsSuccess());
+  std::vector<std::uint8_t> record;
+  for (const Sim::Counters::SentCdb& sent : m_port->GetCounters().SentCdbs())
+    if (sent.cdb.size() > 6 && sent.cdb[6] == 0x51 && !sent.dataOut.empty()) record = sent.dataOut;
+  ASSERT_EQ(1024u, record.size());
+  const auto at = [&](std::size_t offset, std::size_t width) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value |= static_cast<std::uint32_t>(record[offset + i]) << (8 * i);
+    return value;
+  };
+  EXPECT_EQ(0u, at(52, 4));
+  for (std::size_t i = 114; i < 130; ++i) EXPECT_EQ(0, record[i]) << i;
+  EXPECT_EQ(0u, at(252, 2));
+  EXPECT_EQ(1024u, at(256, 4));
+  EXPECT_EQ(json::array(), SavedArray()["logicalDrives"][0].value("spareMap", json::array({"none saved"})));
 }
 
 }  // namespace

@@ -492,6 +492,59 @@ TEST_F(SecondWriteFailsTest, AReplacementRefusedMidwayKeepsTheArrayTheController
   EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
 }
 
+// An array whose map shows no data drive: the new array it could be
+// replaced by has no drives either, on every drive group, as the move of
+// a logical drive offers it. Asked for with no drive, the replacement is
+// refused for its missing drives and sends nothing.
+TEST_F(ManageDataDrivesTest, AnArrayWhoseMapShowsNoDataDriveIsOfferedANewArrayOfNoDrives) {
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(b);
+  Schema::Array& array = static_cast<Schema::Array&>(*b);
+  for (std::uint32_t bit = 0; bit < array.GetDataDriveMap().GetCapacity(); ++bit) array.GetDataDriveMap().Clear(bit);
+  Operations::WriteReplaceArray operation;
+  const CapHandle tree = operation.pCapabilities(b);
+  const std::string listing = ListingOf(tree, 0, {});
+  std::string groups;
+  for (const char* group : {"SAS_SSD", "SAS", "SAS_SMR_DM", "SATA_SSD", "SATA", "SATA_SMR_DM"}) {
+    groups += std::string("      ATTR_VALUE_INTERFACE_") + group + "\n        ATTR_NAME_UNIQUE_ID MINIMUM=0 MAXIMUM=0\n";
+  }
+  std::string shown;
+  for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = listing.substr(at, end - at + 1);
+    // The drives below each group are not counted here.
+    if (line.rfind("          ", 0) != 0) shown += line;
+  }
+  EXPECT_EQ("ATTR_NAME_REPLACE_TYPE\n  ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY default\n    ATTR_NAME_INTERFACE\n" +
+                std::string(groups).replace(groups.find('\n'), 0, " default"),
+            shown);
+  m_port->GetCounters().Reset();
+  const OperationHandle replace(new Operations::WriteReplaceArray());
+  Name(replace, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  const Core::OperationReturn result = b->Perform(replace);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+  EXPECT_EQ("ATTR_NAME_UNIQUE_ID", result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+  EXPECT_TRUE(SentWrites().empty());
+}
+
+// A failed unassigned drive is no place for B's logical drives: moved
+// onto it they would be lost. With 1I:1:13 failed, three SATA drives are
+// left for B's four, and the SATA group is not offered at all.
+TEST_F(ManageDataDrivesTest, AFailedDriveIsNoReplacementForAnArraysDrives) {
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(b);
+  const std::string failed = IdAt("1I:1:13");
+  const std::string other = IdAt("1I:1:16");
+  Operations::WriteReplaceArray operation;
+  const std::string before = ListingOf(operation.pCapabilities(b), 0, {});
+  ASSERT_NE(std::string::npos, before.find(failed)) << before;
+  ASSERT_NE(std::string::npos, before.find("ATTR_VALUE_INTERFACE_SATA")) << before;
+  Change::FindDrive(Controller(), failed)
+      ->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_FAILED")));
+  const std::string after = ListingOf(operation.pCapabilities(b), 0, {});
+  EXPECT_EQ(std::string::npos, after.find(failed)) << after;
+  EXPECT_EQ(std::string::npos, after.find(other)) << after;
+}
+
 // 2I:1:14 made SATA: five unassigned SATA drives for B's four.
 class FiveSataDrivesTest : public ManageDataDrivesTest {
  protected:

@@ -1,31 +1,20 @@
 #include "operations/config/logical_drive_erase_mark.h"
 
-#include <cstring>
+#include "operations/framework/drive_map_reader.h"
+#include "schema/drive_map.h"
 
 namespace Operations {
 
-namespace {
-
-constexpr std::size_t kSpareMap = 52;              // 4 bytes
-constexpr std::size_t kBigSpareMap = 114;          // 16 bytes
-constexpr std::size_t kExtendedSpareOffset = 252;  // u16, or 16 bytes up to 128 drives
-constexpr std::size_t kMapBytes = 16;
-constexpr std::uint32_t kShortFormDrives = 128;
-constexpr std::size_t kFixedPart = 512;
-
-}  // namespace
-
+// An empty spare map written through the record's own map view
+// (PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_CONFIG, 52u, 4u, 114u,
+// 16u, 252u, 2u>, DriveMapTemplateBase::WriteToStructure). Up to 128
+// drives only the 2-byte offset at 252 goes, not 16 bytes from there: the
+// 14 after it hold the drive order list's offset (254) and the record's
+// length (256), and zeroed, a RAID 50 drive's record sent back would lose
+// its drive order.
 void ClearSpareAssignmentMaps(std::uint8_t* record, std::size_t size, std::uint32_t maxDrives) {
-  if (record == nullptr || size < kExtendedSpareOffset + kMapBytes) return;
-  std::memset(record + kSpareMap, 0, 4);
-  std::memset(record + kBigSpareMap, 0, kMapBytes);
-  if (maxDrives <= kShortFormDrives) {
-    std::memset(record + kExtendedSpareOffset, 0, kMapBytes);
-    return;
-  }
-  const std::size_t at = record[kExtendedSpareOffset] | (record[kExtendedSpareOffset + 1] << 8);
-  const std::size_t bytes = (maxDrives + 7) / 8;
-  if (at >= kFixedPart && at + bytes <= size) std::memset(record + at, 0, bytes);
+  const PhysicalDriveMap none(PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(maxDrives)));
+  LogicalDriveSpareDriveMapView::Write(none, maxDrives, record, size);
 }
 
 }  // namespace Operations

@@ -17,10 +17,9 @@ inline constexpr std::size_t kBiosDisableFlagOffset = 73;
 inline constexpr std::uint8_t kEraseMarkBit = 0x02;
 
 // Clears the 4-byte spare map at 52 and the 16-byte one at 114; up to 128
-// drives also the 16 bytes from 252, beyond that the extended map whose
-// offset the 16-bit field at 252 holds ((maxDrives + 7) / 8 bytes, left
-// alone when the offset does not lie inside the record past its first
-// 512 bytes).
+// drives also the extended-map offset at 252 (its 2 bytes), beyond that
+// the extended map whose offset that field holds ((maxDrives + 7) / 8
+// bytes; nothing is written when the map does not fit the record).
 void ClearSpareAssignmentMaps(std::uint8_t* record, std::size_t size, std::uint32_t maxDrives);
 
 }  // namespace Operations

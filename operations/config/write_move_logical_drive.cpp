@@ -394,8 +394,13 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     return undo(Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK));
 
   // The move cannot be taken back once the controller took it: an
-  // interruption after it names the logical drive moved.
+  // interruption after it, or a refusal of the source array's re-layout
+  // behind it, names the logical drive moved and the source's others left.
   ChangeRecord change;
+  const std::string movedId = drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  change.Plan(movedId);
+  for (const Handle& other : FindLogicalDrives(at.array))
+    if (other.get() != self.get()) change.Plan(other->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   const std::uint32_t logicalDrivesBefore = source->GetLogicalDriveMap().CountDrives();
   std::uint16_t controllerDrives = 0;
   Common::TryStringToNumberStrict(at.owner->GetValueFor(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT), controllerDrives);
@@ -408,7 +413,7 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     result = plan->Commit(false);
   }
   if (!result.IsSuccess()) return undo(result);
-  change.Changed(drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  change.Changed(movedId);
   for (const Handle& each : chosen)
     each->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
 
@@ -420,6 +425,10 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     plan->DeleteLogicalDrive(number);
     result = plan->Commit(false);
   }
+  // Told as a plain failure, the drive already on the target would go
+  // unsaid: "ld 2 modify drives=1I:1:5,1I:1:6" on move-lab with array B's
+  // re-layout refused has logicaldrive 2 on the new array.
+  if (!result.IsSuccess()) change.Fail(result);
   if (result.IsSuccess() && logicalDrivesBefore == 1) source->SetChangedFlag(true);
   return result;
 }

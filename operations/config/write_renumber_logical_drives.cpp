@@ -106,6 +106,8 @@ Core::OperationReturn WriteRenumberLogicalDrive::visit(Schema::LogicalDrive& dri
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kDriveNumber, result);
     return result;
   }
+  // The whole text is the number: "1x", read to its first non-digit,
+  // would renumber the drive to 1, a number nobody gave.
   std::int32_t wanted = -1;
   const std::uint16_t slots = drive.GetMaxLogicalDrivesSupported();
   if (!Common::TryStringToNumberStrict(text, wanted) || wanted < 0 || wanted >= slots) {

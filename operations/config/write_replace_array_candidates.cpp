@@ -154,7 +154,7 @@ bool NewArrayAllowed(const Handle& owner) {
 CapHandle NewArrayGroups(const Handle& owner, const Handle& controller, const Needs& needs) {
   const CapHandle interfaces = Class(A::ATTR_NAME_INTERFACE, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING,
                                      Cap::ATTR_VALUE_CARDINALITY_SINGLE, Cap::ATTR_VALUE_ACTION_NONE);
-  if (needs.drives == 0 || !NewArrayAllowed(owner)) return interfaces;
+  if (!NewArrayAllowed(owner)) return interfaces;
   const bool predictive = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                                                       AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   std::vector<CapHandle> classes;

@@ -1,7 +1,6 @@
 #include "operations/config/write_set_volume_visibility.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -38,11 +37,6 @@ using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 
 constexpr std::size_t kBiosDisableFlag = 73;
 constexpr std::uint8_t kHiddenBit = 0x02;
-constexpr std::size_t kShortDriveMap = 46;       // 4 bytes, the first 32 drives
-constexpr std::size_t kBigDriveMap = 98;         // 16 bytes, up to 128 drives
-constexpr std::size_t kExtendedMapOffset = 250;  // 16 bytes cleared up to 128 drives
-constexpr std::size_t kMapBytes = 16;
-constexpr std::uint32_t kShortFormDrives = 128;
 
 bool IsHidden(const Core::Device& drive) {
   return drive.HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE);
@@ -98,15 +92,16 @@ class VolumeVisibilityFilter : public Core::Filter {
 };
 
 // Keeps only the data-drive map of the controller's form: the 16-byte map
-// up to 128 drives (the 4-byte map and bytes 250-265 cleared), else the
-// extended map whose offset is at 250 (the 4-byte and 16-byte maps
-// cleared). A map that cannot be read leaves the record unchanged.
+// up to 128 drives (the 4-byte map and the extended-map offset at 250
+// cleared), else the extended map whose offset is at 250 (the 4-byte and
+// 16-byte maps cleared). Up to 128 drives only the offset's 2 bytes go,
+// not 16 from 250: the spare map's offset (252), the drive order list's
+// offset (254) and the record's length (256) lie behind it, and a RAID 50
+// drive's record sent back without them would lose its drive order. A map
+// that cannot be read leaves the record unchanged.
 void NormaliseDriveMap(std::uint8_t* record, std::size_t size, std::uint32_t maxDrives) {
   DriveMap map;
   if (!LogicalDriveDataDriveMapView::Read(record, size, maxDrives, map)) return;
-  std::memset(record + kShortDriveMap, 0, 4);
-  if (maxDrives <= kShortFormDrives) std::memset(record + kExtendedMapOffset, 0, kMapBytes);
-  else std::memset(record + kBigDriveMap, 0, kMapBytes);
   LogicalDriveDataDriveMapView::Write(map, maxDrives, record, size);
 }
 

@@ -162,7 +162,7 @@ std::uint16_t WriteShrinkArray::GetShrinkMinimumDriveCount(const Handle& drive, 
   return kNoShrink;
 }
 
-bool AreSparesLargeEnoughAfterShrink(const Handle& array, const Handle& controller, const PhysicalDriveMap& leaving) {
+bool AreSparesLargeEnough(const Handle& array, const Handle& controller, const PhysicalDriveMap& leaving) {
   Schema::Array* device = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
   if (device == nullptr || !controller) return true;
   std::uint64_t smallest = kAllOnes;
@@ -299,7 +299,9 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   const Handle controller = FindParentController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::string type = GetArgument(kShrinkType);
-  // Only the array's own data drives that the tree offers may leave it.
+  // Only the array's own data drives that the tree offers may leave it. A
+  // number the map cannot hold refuses the list: passed over, the shrink
+  // would take out fewer drives than named.
   const CapHandle offered =
       Change::ChildClass(Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kShrinkType), type),
                          Dev::ATTR_NAME_UNIQUE_ID);
@@ -335,7 +337,7 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   // Spares too small for the drives that stay leave with the change: the
   // plan is built without them, and they are back when it fails.
   const PhysicalDriveMap spares = array.GetSpareDriveMap();
-  const bool dropSpares = !spares.IsEmpty() && !AreSparesLargeEnoughAfterShrink(self, controller, leaving);
+  const bool dropSpares = !spares.IsEmpty() && !AreSparesLargeEnough(self, controller, leaving);
   if (dropSpares) array.SetSpareDriveMap(PhysicalDriveMap(spares.GetByteCount()));
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
   {

@@ -50,7 +50,7 @@ class WriteShrinkArray : public Schema::VisitorArray, public Core::DeviceOperati
 // True when no spare of array is smaller than the smallest of its data
 // drives that stay (those not in leaving); drives of no known size take no
 // part.
-bool AreSparesLargeEnoughAfterShrink(const Common::shared_ptr<Core::Device>& array,
+bool AreSparesLargeEnough(const Common::shared_ptr<Core::Device>& array,
                                       const Common::shared_ptr<Core::Device>& controller, const PhysicalDriveMap& leaving);
 
 // The blocks the array's logical drives occupy in all, laid over newCount

@@ -52,8 +52,8 @@ class WriteBusRescanType : public Schema::VisitorModRoot,
   }
 
  private:
-  static inline bool sm_busRescanEnabled = true;
-  static inline bool sm_discoveryRescanEnabled = true;
+  static inline bool sm_busRescanEnabled = true;        // `gBusRescanEnabled`
+  static inline bool sm_discoveryRescanEnabled = true;  // `gDiscoveryRescanEnabled`
 };
 
 }  // namespace Operations

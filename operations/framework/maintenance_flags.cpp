@@ -12,6 +12,9 @@ constexpr std::uint16_t kStandardLimit = 128;
 
 }  // namespace
 
+// A transport that reports no maximum (0) gets the 128 entries of the
+// standard area: with none, a blink of drive 3 would write the duration,
+// light no LED and end in success.
 MaintenanceFlagArray::MaintenanceFlagArray(std::uint16_t maxPhysicalDrives)
     : m_extended(maxPhysicalDrives > kStandardLimit),
       m_flags(maxPhysicalDrives == 0 ? kStandardLimit

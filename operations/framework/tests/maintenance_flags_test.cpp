@@ -31,6 +31,7 @@ TEST(MaintenanceFlagArrayTest, EntriesComeFromAndGoToTheLayoutsPlaces) {
       {"128 drives, no extended area", 128, 512, 0, 8, {8}, {}},
       {"128 drives with an extended area", 128, 768, 512, 8, {8, 512}, {}},
       {"256 drives", 256, 768, 512, 512, {512}, {8, 8 + 255}},
+      {"a transport that reports no maximum", 0, 512, 0, 8, {8}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
