@@ -144,6 +144,24 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
       {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=abcdefgh", "user=crypto",
         std::string("password=") + kCrypto1},
        "Error: The password must include at least one upper-case character."},
+      // The new password's rules, each failing one: lengths 7 and 17 (in
+      // bytes), no special character, a byte above 127 with every class,
+      // and without an upper-case letter, which is told first.
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Ab#4567", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: Passwords for all roles are 8 to 16 character fields"},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Ab#45678901234567", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: Passwords for all roles are 8 to 16 character fields"},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Abcdefg1", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: The password must include at least one non-alphanumeric character (such as # or $)."},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Ab#4567\xC3\xA9", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: Invalid parameters. password  must only contain ASCII characters."},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=ab#4567\xC3\xA9", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: The password must include at least one upper-case character."},
       {{"ctrl", "slot=3", "setpasswd", "suser=crypto"}, "Error: Not logged in"},
       {{"ctrl", "slot=1", "setpasswd", "suser=nobody", "user=crypto", std::string("password=") + kCrypto1},
        "Error: Invalid parameters. user - nobody"},
@@ -152,7 +170,7 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
     const std::string before = Engine(1).dump();
     std::string output;
     EXPECT_EQ(1, Run(c.args, output)) << c.shown;
-    EXPECT_NE(std::string::npos, output.find(c.shown)) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.shown)) << output;
     EXPECT_EQ(std::string::npos, output.find("abcdefgh")) << output;
     EXPECT_EQ(before, Engine(1).dump()) << c.shown;
   }
