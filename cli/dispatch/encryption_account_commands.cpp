@@ -246,6 +246,7 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
       return false;
     }
   }
+  // IsFalse: the value ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_FALSE.
   if (account == "user" && controller->IsFalse(AC::ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET) &&
       !IsExpressMode(controller)) {
     *handled = true;
@@ -293,7 +294,9 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
     const char* attempts = account == "user" ? AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER
                                              : AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO;
     if (passwordRefused && controller->GetValueFor(attempts).empty()) passwordRefused = false;
-    // A verify command that failed on its way is not a wrong password.
+    // Told as a wrong password, a verify command the controller aborted
+    // (a right password) would send the user to retype it, spending an
+    // attempt: it is told as the failed command.
     if (passwordRefused) {
       CError::PrintError(m_printer, MapString(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD), "", 1);
       m_printer.PrintLine(AttemptsLine(controller, account));

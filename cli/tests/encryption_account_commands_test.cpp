@@ -115,6 +115,57 @@ TEST_F(EncryptionAccountCommandsTest, AVerifyCommandThatFailsIsNoWrongPassword) 
   EXPECT_EQ(5, Engine(1)["cryptoAttempts"]);
 }
 
+// The login's own refusals and answers, each told once, with what the
+// controller's counters and login state are after it.
+TEST_F(EncryptionAccountCommandsTest, LoginRefusalsAndAnswers) {
+  const std::string login = std::string("password=") + kCrypto1;
+  const struct {
+    const char* name;
+    int cryptoAttempts;  // set before the run; 0 leaves the lab's
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    const char* shown;
+    bool verbatim;  // shown as it stands (its blanks counted), not rewrapped
+    bool prompted;
+    const char* loginStatus;  // as the last command of args shows it
+  } cases[] = {
+      {"no account", 0, {"ctrl", "slot=1", "login"}, "", 1,
+       "Error: Invalid parameters. user -  Encryption has been logged out.", true, false, nullptr},
+      {"user account never set", 0, {"ctrl", "slot=2", "login", "user=user", "password=Abc#12345"}, "", 1,
+       "Error: The \"user\" account password has not been set. Login to the crypto account to initially set the "
+       "\"user\" account password using the \"setpasswd\" command.",
+       false, false, nullptr},
+      {"last attempt", 1, {"ctrl", "slot=1", "login", "user=crypto", "password=Wrong#Pass1"}, "", 1,
+       "Your account has been locked out due to too many failed login attempts. Please wait 30 minute(s) to try "
+       "again.",
+       true, false, nullptr},
+      {"accounts listed", 0,
+       {"ctrl", "slot=1", "login", "user=?", ";", "ctrl", "slot=1", "show", "config", "detail"},
+       std::string(kCrypto1) + "\n", 0, "Available options are:\n   crypto (default value)\n   user\n", true, true,
+       "Encryption Login Status: Not Logged In"},
+      {"logged in already", 0,
+       {"ctrl", "slot=1", "login", "user=crypto", login, ";", "ctrl", "slot=1", "login", "user=crypto", login, ";",
+        "ctrl", "slot=1", "show", "config", "detail"},
+       "", 1,
+       "Error: This operation is not supported with the current configuration. Use the \"show\" command on devices "
+       "to show additional details about the configuration.\nReason: Already logged in",
+       false, false, "Encryption Login Status: Crypto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.cryptoAttempts != 0) SetEngineKey(1, "cryptoAttempts", c.cryptoAttempts);
+    std::string output;
+    EXPECT_EQ(c.status, Run(c.args, output, c.input)) << output;
+    EXPECT_TRUE(c.verbatim ? output.find(c.shown) != std::string::npos : qmvlk_test::ShowsUnwrapped(output, c.shown))
+        << output;
+    EXPECT_EQ(c.prompted, output.find("Enter Password: ") != std::string::npos) << output;
+    if (c.loginStatus != nullptr) EXPECT_NE(std::string::npos, output.find(c.loginStatus)) << output;
+    EXPECT_EQ(c.cryptoAttempts == 1 ? 0 : 5, Engine(1)["cryptoAttempts"]);
+  }
+}
+
 TEST_F(EncryptionAccountCommandsTest, AMissingPasswordIsReadFromStandardInput) {
   std::string output;
   EXPECT_EQ(0, Run({"ctrl", "slot=1", "login", "user=crypto"}, output, std::string(kCrypto1) + "\n")) << output;
