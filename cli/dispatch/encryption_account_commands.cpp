@@ -390,8 +390,9 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
   const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = target->Perform(operation);
-  // Only a password the rules refuse gets the rules; a request that failed
-  // on its way is told as what it is.
+  // Told as the rules, a request the controller failed with a CHECK
+  // CONDITION (a password that meets them) would have the user give up a
+  // good password: only a password refused gets the rules.
   if (!result.IsSuccess()) {
     if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
                                  Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) ||

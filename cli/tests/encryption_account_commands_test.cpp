@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cli/tests/command_server.h"
+#include "cli/tests/encryption_lab_process.h"
 
 namespace {
 
@@ -214,6 +215,13 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
         std::string("password=") + kCrypto1},
        "Error: The password must include at least one upper-case character."},
       {{"ctrl", "slot=3", "setpasswd", "suser=crypto"}, "Error: Not logged in"},
+      // The accounts are listed only to a login.
+      {{"ctrl", "slot=1", "setpasswd", "suser=?"}, "Error: Not logged in"},
+      {{"ctrl", "slot=1", "setpasswd", "user=crypto", std::string("password=") + kCrypto1},
+       "Error: Invalid parameters. user - "},
+      // Express mode is told after a left-over parameter too.
+      {{"ctrl", "slot=6", "setpasswd", "suser=crypto", "drives=1"},
+       "Error: This operation is not valid because the controller is in Express Local Encryption mode."},
       {{"ctrl", "slot=1", "setpasswd", "suser=nobody", "user=crypto", std::string("password=") + kCrypto1},
        "Error: Invalid parameters. user - nobody"},
   };
@@ -254,6 +262,9 @@ TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheCont
                    output));
   EXPECT_NE(std::string::npos, output.find("the maximum number of chars: 32")) << output;
   EXPECT_FALSE(Engine(2).contains("bootPassword"));
+  EXPECT_EQ(1, Run({"ctrl", "slot=2", "setctrlpasswd", "user=crypto", login}, output));
+  EXPECT_NE(std::string::npos, output.find("Error: Invalid parameters. \"spassword\"  is required.")) << output;
+  EXPECT_FALSE(Engine(2).contains("bootPassword"));
 
   EXPECT_EQ(0, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=Boot#Pass123", "user=crypto", login}, output))
       << output;
@@ -262,6 +273,14 @@ TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheCont
   EXPECT_TRUE(engine["bootPassword"].is_object());
   EXPECT_EQ(1u, static_cast<unsigned>(SavedWord(engine["bootPasswordStatus"])) & 1u);
   EXPECT_EQ(std::string::npos, ReadFile(m_topology).find("Boot#Pass123"));
+  // The longest the controller takes, with a parameter the command does
+  // not know, which it does not report.
+  const std::string longest = "Bb#1Bb#1Bb#1Bb#1Bb#1Bb#1Bb#1Bb#1";
+  EXPECT_EQ(0, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=" + longest, "drives=1", "user=crypto", login},
+                   output))
+      << output;
+  EXPECT_EQ("", output);
+  EXPECT_TRUE(qmvlk_test::Sealed(Engine(2)["bootPassword"], longest)) << Engine(2).dump();
 }
 
 TEST_F(EncryptionAccountCommandsTest, RemovingALockingBootPasswordAsksUnlessForced) {
