@@ -32,8 +32,6 @@ constexpr char kOnOff[] = "\nAvailable options are:\n   on\n   off";
 constexpr char kRemoteKeyFailed[] =
     "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key Manager. "
     "Please check your Sentro and remote key manager settings.";
-constexpr char kPasswordRequestFailed[] =
-    "The controller refused the crypto officer password request; encryption was not set up.";
 constexpr char kTurnOffWarning[] =
     "Turning off encryption will cause all physical drives that are currently encrypted to be inaccessible to the "
     "operating system. Continue? (y/n) ";
@@ -147,6 +145,7 @@ void StorageCLI::EnableEncryption() {
       FindByNameAndValue(root, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL);
   const Capability manual = manuals.empty() ? Capability() : manuals.back();
   if (manual && !WithinLimits(m_printer, FindParameter(manual, Config::ATTR_NAME_NEW_PASSWORD), password, "password")) return;
+  // TranslateParameterValue of "localkeymanagermode" for the standalone mode.
   const char* standaloneValue = localMode == "off" ? AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE
                                                    : AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
   if (encryption == "on" && !masterKey.empty() && manual) {
@@ -175,12 +174,17 @@ void StorageCLI::EnableEncryption() {
 
   const Core::OperationReturn result = target->Perform(operation);
   if (!result.IsSuccess()) {
-    // A refused password request comes before the key manager is asked
-    // anything: it is told as what it is, in either key mode.
-    if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_PASSWORD_REQUEST_FAILED))
-      CError::PrintError(m_printer, std::string(CMFacade::kCommandFailedMessage) + " " + kPasswordRequestFailed, "", 1);
-    else if (localMode == "off") CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
-    else CMFacade(m_printer).CheckOperationReturn(result);
+    // Told as the remote key manager's failure, a crypto officer password
+    // the controller refused (before the key manager is asked anything)
+    // would send the user to a key manager that is fine: it gets the
+    // failure text of local key management.
+    if (localMode == "off" && !result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_PASSWORD_REQUEST_FAILED))
+      CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
+    else
+      CMFacade(m_printer).CheckOperationReturn(result);
+    // Told only as a failure, a set-up the controller refused midway whose
+    // return to factory state it refused too (a key request, then the
+    // reset refused) would hide a half set-up controller.
     if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);
     if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
     return;

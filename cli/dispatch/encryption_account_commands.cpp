@@ -246,6 +246,7 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
       return false;
     }
   }
+  // IsFalse: the value ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_FALSE.
   if (account == "user" && controller->IsFalse(AC::ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET) &&
       !IsExpressMode(controller)) {
     *handled = true;
@@ -293,7 +294,9 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
     const char* attempts = account == "user" ? AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER
                                              : AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO;
     if (passwordRefused && controller->GetValueFor(attempts).empty()) passwordRefused = false;
-    // A verify command that failed on its way is not a wrong password.
+    // Told as a wrong password, a verify command the controller aborted
+    // (a right password) would send the user to retype it, spending an
+    // attempt: it is told as the failed command.
     if (passwordRefused) {
       CError::PrintError(m_printer, MapString(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD), "", 1);
       m_printer.PrintLine(AttemptsLine(controller, account));
@@ -387,8 +390,9 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
   const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = target->Perform(operation);
-  // Only a password the rules refuse gets the rules; a request that failed
-  // on its way is told as what it is.
+  // Told as the rules, a request the controller failed with a CHECK
+  // CONDITION (a password that meets them) would have the user give up a
+  // good password: only a password refused gets the rules.
   if (!result.IsSuccess()) {
     if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
                                  Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) ||

@@ -162,10 +162,6 @@ void StorageCLI::Import() {
   } else if (!failed) {
     if (!EncryptionFrame::SupportsEncryption(m_printer, target) || !EncryptionFrame::IsNotInHbaMode(m_printer, target)) {
       failed = true;
-    } else if (masterKey.empty()) {
-      // An empty name names no key: refused here rather than sent.
-      CError::PrintError(m_printer, "Invalid parameters. masterkey", "", 1);
-      failed = true;
     } else if (ContainsNonAsciiChar(masterKey)) {
       CError::PrintError(m_printer, kNonAscii, "", 1);
       failed = true;
@@ -173,6 +169,8 @@ void StorageCLI::Import() {
   }
   if (target) EncryptionFrame::Reread(target);
   if (failed) return;
+  // An empty name is not refused: it is sent, and the controller judges
+  // it as any name within the key field.
   const Common::shared_ptr<Core::DeviceOperation> operation =
       EncryptionFrame::FindOperation(m_printer, target, kImportOperation);
   if (!operation) return;

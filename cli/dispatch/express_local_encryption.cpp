@@ -5,9 +5,10 @@
 // it may encrypt the plaintext logical drives in the same run, the only
 // moment that choice is offered. Every refusal comes before the operation
 // runs, so a refused command leaves the controller untouched; a failure of
-// the operation says what it left: the controller back in factory state
-// (or as it was, when it took none of the set-up), or the set-up kept
-// with the drives being encrypted and those that stay plaintext.
+// the operation that left nothing changed is told as the one-button
+// set-up not possible, one that left the controller changed says what it
+// left: the set-up kept with the drives being encrypted and those that
+// stay plaintext, or a set-up that could not be returned.
 #include <string>
 
 #include "cli/dispatch/encryption_frame.h"
@@ -40,9 +41,6 @@ constexpr char kEncodeQuestion[] =
     "volumes. Would you like to encrypt existing plaintext logical volumes? (y/n)";
 constexpr char kSetupKeptStart[] = "Encrypting the plaintext logical drives failed midway: ";
 constexpr char kSetupKeptEnd[] = "The set-up was kept so that the drives being encrypted keep their keys.";
-constexpr char kReturnedToFactory[] =
-    "The controller was returned to its factory encryption state; no logical drive was encrypted.";
-constexpr char kLeftAsItWas[] = "The controller was left as it was; no logical drive was encrypted.";
 
 using Capability = Common::shared_ptr<Core::Capability>;
 
@@ -107,21 +105,22 @@ void StorageCLI::ExpressLocalEncryption() {
   const ChangeNames names(target);
   const Core::OperationReturn result = target->Perform(operation);
   if (result.IsSuccess()) return;
-  // The set-up has begun: the failure is told with what it left behind.
-  EncryptionFrame::Reread(target);
   if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_SETUP_KEPT)) {
+    // Told as not supported, a set-up kept after the controller took an
+    // encode (a second encode refused) would hide that encryption is on
+    // and which drives are being encrypted: the words say it.
     CError::PrintError(m_printer, std::string(kSetupKeptStart) + names.Describe(result, "changed") + " " + kSetupKeptEnd,
                        "", 1);
   } else if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) {
+    // Told as not supported, a set-up whose return to factory state was
+    // refused (an encrypted logical drive, no key) would hide a half set-up
+    // controller: the words say it.
     CMFacade(m_printer).CheckOperationReturn(result);
     CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);
   } else {
-    // A controller that took none of the set-up was sent no return.
-    CMFacade(m_printer).CheckOperationReturn(result);
-    CError::PrintError(m_printer,
-                       result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY) ? kReturnedToFactory
-                                                                                             : kLeftAsItWas,
-                       "", 1);
+    // The controller took none of the set-up or was returned to its
+    // factory state: nothing is left changed.
+    CError::PrintOperationNotSupported(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
   }
   if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
 }

@@ -80,6 +80,12 @@ TEST_F(EnableEncryptionProcessTest, RefusalsSendNothing) {
        "less than the minimum number of chars: 10"},
       {"ctrl slot=3 enableencryption encryption=off mixedvolumes=on password=Lab#Setup1", "",
        "Error: Invalid parameters. mixedvolumes\n"},
+      // The on/off test of mixedvolumes follows the refusal before it.
+      {"ctrl slot=3 enableencryption encryption=off mixedvolumes=maybe password=Lab#Setup1", "",
+       "Error: Invalid parameters. mixedvolumes\nError: Invalid parameters. mixedvolumes\nAvailable options are:\n   on\n"
+       "   off"},
+      {"ctrl slot=3 enableencryption encryption=on masterkey=LabKey-00\xC3\xA91 password=Lab#Setup1", "",
+       "Error: Invalid parameters. masterkey  must only contain ASCII characters."},
       {"ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001", pair + pair + pair,
        "Passwords do not match. Please try again."},
       {"ctrl slot=1 enableencryption encryption=on masterkey=LabKey-0001 password=Lab#Setup1", "",
@@ -122,14 +128,15 @@ TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFacto
 }
 
 // A refused crypto-officer password request comes before any key is set
-// or any key manager asked: it is told as that refusal in either key mode,
-// and the controller stays in its factory state. A refused remote
-// key request is the remote key manager's failure.
+// or any key manager asked: it is told as the command that did not
+// complete in either key mode, never as the remote key manager's failure,
+// and the controller stays in its factory state. A refused remote key
+// request is the remote key manager's failure.
 TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed) {
   const char* const kRefusedPassword =
       "This command did not complete properly. Please check your configuration for possible hardware or "
       "configuration problems. Use the \"show\" command on devices to show additional details about the "
-      "configuration. The controller refused the crypto officer password request; encryption was not set up.";
+      "configuration.";
   const char* const kRemoteKeyFailed =
       "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key Manager.";
   const struct {
@@ -160,9 +167,10 @@ TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed)
 
 // A refused crypto officer password request leaves the controller as it
 // was: no return to the factory state follows it (here one the controller
-// would refuse too), and the words say nothing was set up, not that a
-// set-up is incomplete. Once the controller took the password, a refused
-// key request and a refused return are told as an incomplete set-up.
+// would refuse too), and it is told as the command that did not
+// complete, not as a set-up left incomplete. Once the controller took the
+// password, a refused key request and a refused return are told as an
+// incomplete set-up.
 TEST_F(EnableEncryptionProcessTest, ASetUpTheControllerTookNothingOfIsNotToldAsIncomplete) {
   const struct {
     std::vector<int> aborted;  // the functions the controller refuses
@@ -185,9 +193,7 @@ TEST_F(EnableEncryptionProcessTest, ASetUpTheControllerTookNothingOfIsNotToldAsI
               qmvlk_test::ShowsUnwrapped(output, "Error: The controller could not be returned to its factory encryption "
                                                  "state after the failed set-up; its encryption set-up is incomplete."))
         << output;
-    EXPECT_EQ(!c.incomplete, Has(output, "The controller refused the crypto officer password request; encryption was "
-                                         "not set up."))
-        << output;
+    EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
     EXPECT_EQ(c.writes, EncryptionWrites(ReadFile(m_dir.file("commands.log"))));
     const json saved = Engine(Saved(), 3);
     EXPECT_FALSE(saved.value("enabled", false)) << saved.dump();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cli/tests/command_server.h"
+#include "cli/tests/encryption_lab_process.h"
 
 namespace {
 
@@ -115,6 +116,57 @@ TEST_F(EncryptionAccountCommandsTest, AVerifyCommandThatFailsIsNoWrongPassword) 
   EXPECT_EQ(5, Engine(1)["cryptoAttempts"]);
 }
 
+// The login's own refusals and answers, each told once, with what the
+// controller's counters and login state are after it.
+TEST_F(EncryptionAccountCommandsTest, LoginRefusalsAndAnswers) {
+  const std::string login = std::string("password=") + kCrypto1;
+  const struct {
+    const char* name;
+    int cryptoAttempts;  // set before the run; 0 leaves the lab's
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    const char* shown;
+    bool verbatim;  // shown as it stands (its blanks counted), not rewrapped
+    bool prompted;
+    const char* loginStatus;  // as the last command of args shows it
+  } cases[] = {
+      {"no account", 0, {"ctrl", "slot=1", "login"}, "", 1,
+       "Error: Invalid parameters. user -  Encryption has been logged out.", true, false, nullptr},
+      {"user account never set", 0, {"ctrl", "slot=2", "login", "user=user", "password=Abc#12345"}, "", 1,
+       "Error: The \"user\" account password has not been set. Login to the crypto account to initially set the "
+       "\"user\" account password using the \"setpasswd\" command.",
+       false, false, nullptr},
+      {"last attempt", 1, {"ctrl", "slot=1", "login", "user=crypto", "password=Wrong#Pass1"}, "", 1,
+       "Your account has been locked out due to too many failed login attempts. Please wait 30 minute(s) to try "
+       "again.",
+       true, false, nullptr},
+      {"accounts listed", 0,
+       {"ctrl", "slot=1", "login", "user=?", ";", "ctrl", "slot=1", "show", "config", "detail"},
+       std::string(kCrypto1) + "\n", 0, "Available options are:\n   crypto (default value)\n   user\n", true, true,
+       "Encryption Login Status: Not Logged In"},
+      {"logged in already", 0,
+       {"ctrl", "slot=1", "login", "user=crypto", login, ";", "ctrl", "slot=1", "login", "user=crypto", login, ";",
+        "ctrl", "slot=1", "show", "config", "detail"},
+       "", 1,
+       "Error: This operation is not supported with the current configuration. Use the \"show\" command on devices "
+       "to show additional details about the configuration.\nReason: Already logged in",
+       false, false, "Encryption Login Status: Crypto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.cryptoAttempts != 0) SetEngineKey(1, "cryptoAttempts", c.cryptoAttempts);
+    std::string output;
+    EXPECT_EQ(c.status, Run(c.args, output, c.input)) << output;
+    EXPECT_TRUE(c.verbatim ? output.find(c.shown) != std::string::npos : qmvlk_test::ShowsUnwrapped(output, c.shown))
+        << output;
+    EXPECT_EQ(c.prompted, output.find("Enter Password: ") != std::string::npos) << output;
+    if (c.loginStatus != nullptr) EXPECT_NE(std::string::npos, output.find(c.loginStatus)) << output;
+    EXPECT_EQ(c.cryptoAttempts == 1 ? 0 : 5, Engine(1)["cryptoAttempts"]);
+  }
+}
+
 TEST_F(EncryptionAccountCommandsTest, AMissingPasswordIsReadFromStandardInput) {
   std::string output;
   EXPECT_EQ(0, Run({"ctrl", "slot=1", "login", "user=crypto"}, output, std::string(kCrypto1) + "\n")) << output;
@@ -144,7 +196,32 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
       {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=abcdefgh", "user=crypto",
         std::string("password=") + kCrypto1},
        "Error: The password must include at least one upper-case character."},
+      // The new password's rules, each failing one: lengths 7 and 17 (in
+      // bytes), no special character, a byte above 127 with every class,
+      // and without an upper-case letter, which is told first.
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Ab#4567", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: Passwords for all roles are 8 to 16 character fields"},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Ab#45678901234567", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: Passwords for all roles are 8 to 16 character fields"},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Abcdefg1", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: The password must include at least one non-alphanumeric character (such as # or $)."},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Ab#4567\xC3\xA9", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: Invalid parameters. password  must only contain ASCII characters."},
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=ab#4567\xC3\xA9", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: The password must include at least one upper-case character."},
       {{"ctrl", "slot=3", "setpasswd", "suser=crypto"}, "Error: Not logged in"},
+      // The accounts are listed only to a login.
+      {{"ctrl", "slot=1", "setpasswd", "suser=?"}, "Error: Not logged in"},
+      {{"ctrl", "slot=1", "setpasswd", "user=crypto", std::string("password=") + kCrypto1},
+       "Error: Invalid parameters. user - "},
+      // Express mode is told after a left-over parameter too.
+      {{"ctrl", "slot=6", "setpasswd", "suser=crypto", "drives=1"},
+       "Error: This operation is not valid because the controller is in Express Local Encryption mode."},
       {{"ctrl", "slot=1", "setpasswd", "suser=nobody", "user=crypto", std::string("password=") + kCrypto1},
        "Error: Invalid parameters. user - nobody"},
   };
@@ -152,7 +229,7 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
     const std::string before = Engine(1).dump();
     std::string output;
     EXPECT_EQ(1, Run(c.args, output)) << c.shown;
-    EXPECT_NE(std::string::npos, output.find(c.shown)) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.shown)) << output;
     EXPECT_EQ(std::string::npos, output.find("abcdefgh")) << output;
     EXPECT_EQ(before, Engine(1).dump()) << c.shown;
   }
@@ -185,6 +262,9 @@ TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheCont
                    output));
   EXPECT_NE(std::string::npos, output.find("the maximum number of chars: 32")) << output;
   EXPECT_FALSE(Engine(2).contains("bootPassword"));
+  EXPECT_EQ(1, Run({"ctrl", "slot=2", "setctrlpasswd", "user=crypto", login}, output));
+  EXPECT_NE(std::string::npos, output.find("Error: Invalid parameters. \"spassword\"  is required.")) << output;
+  EXPECT_FALSE(Engine(2).contains("bootPassword"));
 
   EXPECT_EQ(0, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=Boot#Pass123", "user=crypto", login}, output))
       << output;
@@ -193,6 +273,14 @@ TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheCont
   EXPECT_TRUE(engine["bootPassword"].is_object());
   EXPECT_EQ(1u, static_cast<unsigned>(SavedWord(engine["bootPasswordStatus"])) & 1u);
   EXPECT_EQ(std::string::npos, ReadFile(m_topology).find("Boot#Pass123"));
+  // The longest the controller takes, with a parameter the command does
+  // not know, which it does not report.
+  const std::string longest = "Bb#1Bb#1Bb#1Bb#1Bb#1Bb#1Bb#1Bb#1";
+  EXPECT_EQ(0, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=" + longest, "drives=1", "user=crypto", login},
+                   output))
+      << output;
+  EXPECT_EQ("", output);
+  EXPECT_TRUE(qmvlk_test::Sealed(Engine(2)["bootPassword"], longest)) << Engine(2).dump();
 }
 
 TEST_F(EncryptionAccountCommandsTest, RemovingALockingBootPasswordAsksUnlessForced) {

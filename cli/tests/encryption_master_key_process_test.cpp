@@ -218,12 +218,14 @@ TEST_F(EncryptionMasterKeyProcessTest, AForeignKeyReleasesTheDriveWaitingForIt) 
   EXPECT_EQ(std::vector<int>{20}, Writes());
 }
 
+// An unknown or empty foreign key is sent; the controller refuses it and
+// nothing changes.
 TEST_F(EncryptionMasterKeyProcessTest, AnUnknownOrEmptyForeignKeyChangesNothing) {
   const std::string before = ReadFile(m_topology);
   const struct {
     const char* name;
     std::vector<int> writes;
-  } cases[] = {{" masterkey=Foreign-Key-99", {20, 23}}, {"", {20}}};
+  } cases[] = {{" masterkey=Foreign-Key-99", {20, 23}}, {"", {20, 23}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string output;

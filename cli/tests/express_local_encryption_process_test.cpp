@@ -4,8 +4,9 @@
 // the fixed recovery question; its generated password, recovery answer and
 // master key show nowhere (output, the -debuglog output, the saved file).
 // A refusal or a "no" sends nothing; a set-up that fails on the controller
-// returns it to factory state, except once a logical drive is being
-// encoded.
+// returns it to factory state and is told as not possible, except once a
+// logical drive is being encoded or the return is refused: then the words
+// say what was left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,16 +147,16 @@ TEST_F(ExpressLocalEncryptionProcessTest, RefusalsAndUnansweredQuestionsSendNoth
 }
 
 // A set-up the controller refused once it took part of it is returned to
-// factory state; one whose first write it refused took nothing, is sent
-// no return and is told as left as it was.
-TEST_F(ExpressLocalEncryptionProcessTest, AFailedSetUpSaysWhetherItReturnedTheControllerToFactoryState) {
+// factory state; one whose first write it refused took nothing and is sent
+// no return. Either way nothing is left changed, and the failure is told
+// as the one-button set-up not possible, with no generic result text.
+TEST_F(ExpressLocalEncryptionProcessTest, AFailedSetUpThatLeftNothingChangedIsToldAsNotPossible) {
   const struct Case {
     int aborted;  // the encryption function the controller refuses
     std::vector<int> writes;
-    const char* told;
   } cases[] = {
-      {21, {12, 20, 21, 18}, "The controller was returned to its factory encryption state; no logical drive was encrypted."},
-      {12, {12}, "The controller was left as it was; no logical drive was encrypted."},
+      {21, {12, 20, 21, 18}},
+      {12, {12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.aborted);
@@ -163,9 +164,10 @@ TEST_F(ExpressLocalEncryptionProcessTest, AFailedSetUpSaysWhetherItReturnedTheCo
     Save();
     std::string output;
     EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
-    EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
-    EXPECT_TRUE(Has(output, c.told)) << output;
-    EXPECT_FALSE(Has(output, "not supported")) << output;
+    EXPECT_TRUE(Has(output, "Error: This operation is not supported with the current configuration. Use the \"show\" "
+                            "command on devices to show additional details about the configuration."))
+        << output;
+    EXPECT_FALSE(Has(output, "did not complete properly")) << output;
     EXPECT_EQ(c.writes, Writes());
     const json engine = Engine(Saved(), 3);
     EXPECT_FALSE(engine.value("cryptoPassword", json()).is_object()) << engine.dump();
@@ -189,6 +191,7 @@ TEST_F(ExpressLocalEncryptionProcessTest, AReturnToFactoryThatFailsIsReported) {
   EXPECT_TRUE(Has(output, "Error: The controller could not be returned to its factory encryption state after the "
                           "failed set-up; its encryption set-up is incomplete."))
       << output;
+  EXPECT_FALSE(Has(output, "not supported")) << output;
   EXPECT_TRUE(Engine(Saved(), 3)["cryptoPassword"].is_object());
 }
 
