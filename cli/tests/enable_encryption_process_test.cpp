@@ -84,7 +84,7 @@ TEST_F(EnableEncryptionProcessTest, RefusalsSendNothing) {
       {"ctrl slot=3 enableencryption encryption=off mixedvolumes=maybe password=Lab#Setup1", "",
        "Error: Invalid parameters. mixedvolumes\nError: Invalid parameters. mixedvolumes\nAvailable options are:\n   on\n"
        "   off"},
-      {"ctrl slot=3 enableencryption encryption=on masterkey=LabKey-00\xC3\xA91 password=Lab#Setup1", "",
+      {"ctrl slot=3 enableencryption encryption=on masterkey=LabKey-00\xC3\xA9" "1 password=Lab#Setup1", "",
        "Error: Invalid parameters. masterkey  must only contain ASCII characters."},
       {"ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001", pair + pair + pair,
        "Passwords do not match. Please try again."},

@@ -162,7 +162,9 @@ TEST_F(EncryptionAccountCommandsTest, LoginRefusalsAndAnswers) {
     EXPECT_TRUE(c.verbatim ? output.find(c.shown) != std::string::npos : qmvlk_test::ShowsUnwrapped(output, c.shown))
         << output;
     EXPECT_EQ(c.prompted, output.find("Enter Password: ") != std::string::npos) << output;
-    if (c.loginStatus != nullptr) EXPECT_NE(std::string::npos, output.find(c.loginStatus)) << output;
+    if (c.loginStatus != nullptr) {
+      EXPECT_NE(std::string::npos, output.find(c.loginStatus)) << output;
+    }
     EXPECT_EQ(c.cryptoAttempts == 1 ? 0 : 5, Engine(1)["cryptoAttempts"]);
   }
 }
