@@ -115,6 +115,21 @@ class CreateLogicalDriveOperationTest : public SimulatedAppTest {
             {LD::ATTR_NAME_USEABLE_BLOCKS, blocks}};
   }
   std::string Saved() const { return qmvlk_test::ReadFile(TopologyPath()); }
+  // A creation that leaves the controller's undo record as it was.
+  static Arguments Unrecorded(Arguments arguments) {
+    arguments.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+    return arguments;
+  }
+  // An undo or redo that must be refused: it sends no configuration write
+  // and leaves the saved topology as it was.
+  template <typename Replay>
+  void ExpectRefusedAndNothingWritten(const Handle& controller, const std::string& why = "") {
+    const std::string before = Saved();
+    m_port->GetCounters().Reset();
+    EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Replay())).IsSuccess());
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+    EXPECT_TRUE(before == Saved()) << why;
+  }
   json SavedController(int slot) const { return json::parse(Saved())["controllers"][slot - 1]; }
   static std::string Id(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
 
@@ -505,15 +520,10 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSame
   ASSERT_TRUE(SavedController(1)["arrays"].empty());
   const Handle other = NewArray(controller, {4, 5});
   ASSERT_TRUE(other);
-  Arguments unrecorded = Raid1("512000");
-  unrecorded.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+  const Arguments unrecorded = Unrecorded(Raid1("512000"));
   ASSERT_TRUE(CreateOn(other, unrecorded).IsSuccess());
 
-  const std::string before = Saved();
-  m_port->GetCounters().Reset();
-  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_TRUE(before == Saved()) << "the other array keeps its one drive";
+  ExpectRefusedAndNothingWritten<Operations::WriteRedo>(controller, "the other array keeps its one drive");
 }
 
 // A redo whose drive takes another number than the first run's is undone
@@ -521,8 +531,7 @@ TEST_F(CreateLogicalDriveOperationTest, ARedoMakesNothingOnAnotherArrayInTheSame
 TEST_F(CreateLogicalDriveOperationTest, TheUndoOfARedoTakesOffTheDriveTheRedoMade) {
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
-  Arguments unrecorded = Raid1("512000");
-  unrecorded.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+  const Arguments unrecorded = Unrecorded(Raid1("512000"));
   // Array A keeps drive 0; the recorded creation makes drive 1 on it.
   const Handle array = NewArray(controller, {2, 3});
   ASSERT_TRUE(array);
@@ -568,15 +577,9 @@ TEST_F(CreateLogicalDriveOperationTest, AnUndoAfterAnotherDriveTookTheNumberSend
   ASSERT_TRUE(drive->Perform(remove).IsSuccess());
   const Handle other = NewArray(Controller(1), {6, 7});
   ASSERT_TRUE(other);
-  Arguments arguments = Raid1("512000");
-  arguments.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
-  ASSERT_TRUE(CreateOn(other, arguments).IsSuccess());
+  ASSERT_TRUE(CreateOn(other, Unrecorded(Raid1("512000"))).IsSuccess());
 
-  const std::string before = Saved();
-  m_port->GetCounters().Reset();
-  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_EQ(before, Saved());
+  ExpectRefusedAndNothingWritten<Operations::WriteUndo>(controller);
 }
 
 struct Refusal {
@@ -845,11 +848,7 @@ TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
   // written to ld 1 would go with it): the undo sends nothing and fails,
   // and the pair stays.
   (void)Operations::ReenumerateAll(controller);
-  const std::string paired = Saved();
-  m_port->GetCounters().Reset();
-  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_EQ(paired, Saved());
+  ExpectRefusedAndNothingWritten<Operations::WriteUndo>(controller, "the pair stays");
 }
 
 // A write-through cache: undo takes the caching drive and its pair off

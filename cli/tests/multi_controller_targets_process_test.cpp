@@ -196,9 +196,9 @@ class MultiControllerTargets : public ::testing::Test {
       std::string block = Trim(WithoutEchoedTarget(blocks.at(slot)));
       const auto toldAt = block.find_last_of('\n');
       const std::string last = toldAt == std::string::npos ? block : block.substr(toldAt + 1);
-      const bool told = last == names[slot] + " was changed." || last.size() > 13 &&
-                        (last.compare(last.size() - 13, 13, " was created.") == 0 ||
-                         last.compare(last.size() - 14, 14, " were created.") == 0);
+      const bool told = last == names[slot] + " was changed." ||
+                        (last.size() > 13 && (last.compare(last.size() - 13, 13, " was created.") == 0 ||
+                                              last.compare(last.size() - 14, 14, " were created.") == 0));
       if (told) {
         EXPECT_EQ(alone.status, 0) << all.output;
         EXPECT_EQ(alone.writes.count(slot), 1u) << all.output;

@@ -78,11 +78,16 @@ class SsdCachingOperationTest : public SimulatedAppTest {
     }
     return json();
   }
+  // Pairs logicaldrive 1 with a write-through RAID 1 cache on two
+  // unassigned drives.
+  void MakeWriteThroughCacheForTheFirstDrive() {
+    RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+               "forced");
+  }
 };
 
 TEST_F(SsdCachingOperationTest, RemovalDestroysTheCacheLunsPairWithZeroBytes) {
-  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
-             "forced");
+  MakeWriteThroughCacheForTheFirstDrive();
   ASSERT_EQ("cache", SavedPair(0, 2).value("role", ""));
   RunCommand("controller slot=0 show config");
   const Handle primary = Logical(0, 0);
@@ -99,8 +104,7 @@ TEST_F(SsdCachingOperationTest, RemovalDestroysTheCacheLunsPairWithZeroBytes) {
 // The cache LUN's number is read past blanks and a sign, up to the first
 // character that is not a digit: " +2 " names cache LUN 2.
 TEST_F(SsdCachingOperationTest, RemovalReadsTheCacheLunNumberItsTextBeginsWith) {
-  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
-             "forced");
+  MakeWriteThroughCacheForTheFirstDrive();
   ASSERT_EQ("cache", SavedPair(0, 2).value("role", ""));
   RunCommand("controller slot=0 show config");
   const Handle primary = Logical(0, 0);
@@ -134,8 +138,7 @@ TEST_F(SsdCachingOperationTest, RemovalWithoutACacheLunNumberSendsNothing) {
 // A cache LUN whose primary no logical drive carries has no drive to go
 // through: a failure, and nothing is sent.
 TEST_F(SsdCachingOperationTest, AChangeOnACacheLunWithoutItsPrimaryFailsAndSendsNothing) {
-  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
-             "forced");
+  MakeWriteThroughCacheForTheFirstDrive();
   RunCommand("controller slot=0 show config");
   const Handle cache = Logical(0, 2);
   ASSERT_TRUE(cache);
@@ -153,8 +156,7 @@ TEST_F(SsdCachingOperationTest, AChangeOnACacheLunWithoutItsPrimaryFailsAndSends
 // first character that is not a digit, and taken from 0 to 64; anything
 // else is refused and nothing is sent.
 TEST_F(SsdCachingOperationTest, TheChangeTakesACommandLimitFromZeroToSixtyFour) {
-  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
-             "forced");
+  MakeWriteThroughCacheForTheFirstDrive();
   const struct {
     const char* text;
     int sent;  // -1: refused
@@ -178,8 +180,7 @@ TEST_F(SsdCachingOperationTest, TheChangeTakesACommandLimitFromZeroToSixtyFour) 
 }
 
 TEST_F(SsdCachingOperationTest, ASecondCacheArrayIsNotOffered) {
-  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
-             "forced");
+  MakeWriteThroughCacheForTheFirstDrive();
   RunCommand("controller slot=0 show config");
   const Handle controller = Logical(0, 0)->GetParent()->GetParent();
   ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
