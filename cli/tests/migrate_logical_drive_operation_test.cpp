@@ -13,7 +13,9 @@
 
 #include "cli/facade/mfacade.h"
 #include "cli/tests/logical_drive_reshape_fixture.h"
+#include "core/capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "schema/array.h"
 #include "sim/counters.h"
 
 namespace {
@@ -95,6 +97,38 @@ TEST_F(MigrateLogicalDriveOperationTest, TheListingMarksTheDrivesOwnLevelAndOffe
   EXPECT_FALSE(Validate(drive, kMigrate, tooLarge));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
   EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+}
+
+// A drive whose level its array's map of drives cannot form has no
+// current full stripe: the transformation memory is asked to hold only the
+// new one. Array A's RAID 5 drive, its map cut to two drives and its strip
+// made 2048 (one data drive of it would already exceed the memory of 1536
+// blocks), still offers its migration: RAID 0 on the two drives, with every strip
+// whose full stripe of two fits the memory.
+TEST_F(MigrateLogicalDriveOperationTest, ACurrentLevelTheDrivesCannotFormLeavesNoCurrentStripeToHold) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  Schema::Array* array = nullptr;
+  for (Handle up = drive; up && array == nullptr; up = up->GetParent()) array = dynamic_cast<Schema::Array*>(up.get());
+  ASSERT_NE(nullptr, array);
+  for (std::uint32_t bit = array->GetDataDriveMap().GetCapacity(); bit-- > 0 && array->GetDataDriveMap().CountDrives() > 2;)
+    array->GetDataDriveMap().Clear(bit);
+  ASSERT_EQ(2u, array->GetDataDriveMap().CountDrives());
+  drive->SetAttribute(Core::Attribute(kStrip, Core::AttributeValue(std::string("2048"))));
+
+  const Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(kMigrate);
+  ASSERT_TRUE(operation);
+  const Common::shared_ptr<Core::Capability> root = operation->GetCapabilities(drive);
+  std::vector<std::string> strips;
+  for (auto raid = root->Begin(); raid != root->End(); ++raid)
+    for (auto level = (*raid)->Begin(); level != (*raid)->End(); ++level) {
+      if ((*level)->GetValueFor(kRaid) != "ATTR_VALUE_RAID_0") continue;
+      for (auto strip = (*level)->Begin(); strip != (*level)->End(); ++strip)
+        for (auto value = (*strip)->Begin(); value != (*strip)->End(); ++value)
+          strips.push_back((*value)->GetValueFor(kStrip));
+    }
+  ASSERT_FALSE(strips.empty());
+  for (const std::string& strip : strips) EXPECT_LE(2 * std::stoul(strip), 1536u) << strip;
 }
 
 TEST_F(MigrateLogicalDriveOperationTest, ValuesThePlannerCannotLayOutAreRefusedAndNothingIsSent) {

@@ -168,6 +168,8 @@ CapHandle LevelOffer(const Inputs& in, const Handle& drive, const CapHandle& ent
   std::vector<GroupChoice> choices;
   for (unsigned g = grouped ? 2 : 0; g < in.drives && g != 255; ++g) {
     unsigned short data = 0;
+    // A valid level always has data drives; the 0 guard keeps the space
+    // test from dividing by zero.
     if (Schema::LogicalDrive::ComputeParityGroups(level, in.drives, static_cast<unsigned char>(g), data) && data != 0) {
       std::vector<Strip> strips = PassingStrips(in, level, static_cast<std::uint8_t>(g), data, controllerStrips);
       if (!strips.empty()) choices.push_back(GroupChoice{static_cast<std::uint8_t>(g), std::move(strips)});
@@ -222,8 +224,10 @@ CapHandle WriteMigrateLogicalDrive::pCapabilitiesImpl(Handle device) {
   in.available = Number(device->GetValueFor(LD::ATTR_NAME_TOTAL_BLOCKS)) + Number(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS));
   // Nothing to lay out on, or no room at all: nothing is offered.
   if (in.available == 0 || in.drives == 0) return root;
+  // A current level the drives cannot form (RAID 1E, or RAID 5 on a map of
+  // two drives) has no data drives: its full stripe counts as 0.
   unsigned short currentData = 0;
-  Schema::LogicalDrive::ComputeParityGroups(in.raid, in.drives, in.groups, currentData);
+  if (!Schema::LogicalDrive::ComputeParityGroups(in.raid, in.drives, in.groups, currentData)) currentData = 0;
   in.currentFullStripe = std::uint64_t{in.stripe} * currentData;
   in.cache = static_cast<std::uint32_t>(Common::StringToNumber<int>(controller->GetValueFor(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE)));
   in.fullStripeLimited = controller->HasAttribute(AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE);
