@@ -14,6 +14,7 @@
 #include "command/controller_traits.h"
 #include "command/encryption_commands.h"
 #include "command/information_sense_commands.h"
+#include "command/ssd_cache_commands.h"
 #include "command/tests/fake_bmic_device.h"
 
 namespace {
@@ -109,6 +110,16 @@ TEST(ControllerCommandTest, EachFormBuildsItsRequest) {
       {"cache memory report: function 3 index 0, drive-index low byte 1",
        [](BMICDevice& d) { SenseControllerCacheRamInfo().Execute(&d); }, 0xC1, Cmd::kDirectionIn, 0x30000, 0x0001,
        512, 0},
+      {"SSD cache of unit 3 destroyed forcibly: function 2 over the unit, drive-index low byte 1",
+       [](BMICDevice& d) { SetSSDCacheDestroy(3, SetSSDCacheDestroy::kForced).Execute(&d); }, 0xC0,
+       Cmd::kDirectionOut, 0x20003, 0x0001, 512, 0},
+      {"SSD cache of unit 3 destroyed safely",
+       [](BMICDevice& d) { SetSSDCacheDestroy(3, SetSSDCacheDestroy::kSafe).Execute(&d); }, 0xC0,
+       Cmd::kDirectionOut, 0x30003, 0x0001, 512, 0},
+      {"SSD cache unit 3 created", [](BMICDevice& d) { SetSSDCacheConfigCreate(3).Execute(&d); }, 0xC0,
+       Cmd::kDirectionOut, 0x10003, 0x0001, 512, 0},
+      {"SSD cache unit 3 given new parameters", [](BMICDevice& d) { SetSSDCacheChangeParameters(3).Execute(&d); },
+       0xC0, Cmd::kDirectionOut, 0x50003, 0x0001, 512, 0},
   };
   for (const RequestCase& c : cases) {
     RecordingDevice device;
