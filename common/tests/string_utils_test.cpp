@@ -151,6 +151,10 @@ TEST(StringToNumberTest, ReadsTheLeadingDecimalNumber) {
     EXPECT_EQ(out64, c.v64);
   }
   EXPECT_EQ(Common::StringToNumber<std::uint16_t>("65537"), 1);
+  EXPECT_EQ(Common::StringToNumber<std::uint16_t>("65536"), 0);
+  // A byte wraps the same way, and a minus negates in its width.
+  EXPECT_EQ(Common::StringToNumber<std::uint8_t>("300"), 44);
+  EXPECT_EQ(Common::StringToNumber<std::uint8_t>("-1"), 255);
   EXPECT_EQ(Common::StringToNumber<std::int64_t>("-9000000000"), -9000000000LL);
 }
 
