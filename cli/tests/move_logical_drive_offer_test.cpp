@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/tests/logical_drive_reshape_fixture.h"
@@ -106,6 +107,93 @@ TEST_F(MoveLogicalDriveOfferTest, OffersArraysOfTheSameDriveCountAndANewArrayPer
   const CapHandle again = drive->GetOperation(kMove)->GetCapabilities(drive);
   ASSERT_EQ(1u, Children(again).size());
   EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY*"}), Values(Children(again)[0], kMoveType));
+}
+
+// The offer at its edges, each case on the tree as discovered with a few
+// attributes changed and then put back: a SAS drive whose room (total less
+// reserved) is just the logical drive's blocks per drive is offered, one
+// block fewer leaves too few SAS drives for a new array; array C with just
+// the logical drive's blocks free is offered, one block fewer is not; a
+// drive in predictive failure is offered only while the controller's
+// predictive spare rebuild is off.
+TEST_F(MoveLogicalDriveOfferTest, TheOfferHoldsAtItsEdges) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const std::vector<std::string> arrayIds = IdsOf("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C");
+  ASSERT_EQ(1u, arrayIds.size());
+  const auto byId = [&](const std::string& id) {
+    Core::DeviceFinder finder(Controller());
+    finder.AddCriterion(Core::Attribute(kUniqueId, id));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  };
+  // Whether the tree offers a new array of SAS drives, and array C.
+  const auto offers = [&]() {
+    std::pair<bool, bool> found(false, false);
+    const CapHandle root = drive->GetOperation(kMove)->GetCapabilities(drive);
+    for (const CapHandle& type : Children(Children(root).empty() ? CapHandle() : Children(root)[0])) {
+      const std::vector<std::string> values = Values(Children(type).at(0), type->GetValueFor(kMoveType) ==
+                                                                                  "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"
+                                                                              ? kInterface
+                                                                              : kUniqueId);
+      for (std::string value : values) {
+        value = value.substr(0, value.find('*'));
+        if (value == "ATTR_VALUE_INTERFACE_SAS") found.first = true;
+        if (value == arrayIds[0]) found.second = true;
+      }
+    }
+    return found;
+  };
+  ASSERT_EQ(std::make_pair(true, true), offers());
+  const CapHandle root = drive->GetOperation(kMove)->GetCapabilities(drive);
+  const CapHandle interfaces = Children(Children(Children(root).at(0)).at(1)).at(0);
+  const CapHandle sasDrives = Children(Children(interfaces).at(0)).at(0);
+  const Handle sasDrive = byId(Values(sasDrives, kUniqueId).at(0));
+  const Handle arrayC = byId(arrayIds[0]);
+  const Handle controller = Controller();
+  ASSERT_TRUE(sasDrive && arrayC && controller);
+  const unsigned long long total = std::stoull(sasDrive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"));
+  const unsigned long long perDrive = std::stoull(drive->GetValueFor("ATTR_NAME_BLOCKS_PER_DRIVE"));
+  const unsigned long long blocks = std::stoull(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"));
+  ASSERT_LT(perDrive, total);
+
+  struct Change {
+    Handle device;
+    const char* name;
+    std::string value;
+  };
+  const char* const failing = "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
+  const struct {
+    const char* what;
+    std::vector<Change> changes;
+    bool sasOffered;
+    bool arrayCOffered;
+  } cases[] = {
+      {"room of just the blocks per drive", {{sasDrive, "ATTR_NAME_RIS_BLOCKS", std::to_string(total - perDrive)}},
+       true, true},
+      {"room one block short", {{sasDrive, "ATTR_NAME_RIS_BLOCKS", std::to_string(total - perDrive + 1)}}, false,
+       true},
+      {"array C with just the drive's blocks free", {{arrayC, "ATTR_NAME_FREE_BLOCKS", std::to_string(blocks)}}, true,
+       true},
+      {"array C one block short", {{arrayC, "ATTR_NAME_FREE_BLOCKS", std::to_string(blocks - 1)}}, true, false},
+      {"predictive failure, predictive rebuild off",
+       {{sasDrive, "ATTR_NAME_STATUS", failing},
+        {controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"}},
+       true, true},
+      {"predictive failure, predictive rebuild on",
+       {{sasDrive, "ATTR_NAME_STATUS", failing},
+        {controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"}},
+       false, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<Change> before;
+    for (const Change& change : c.changes) {
+      before.push_back(Change{change.device, change.name, change.device->GetValueFor(change.name)});
+      change.device->SetAttribute(Core::Attribute(change.name, Core::AttributeValue(change.value)));
+    }
+    EXPECT_EQ(std::make_pair(c.sasOffered, c.arrayCOffered), offers()) << c.what;
+    for (const Change& change : before)
+      change.device->SetAttribute(Core::Attribute(change.name, Core::AttributeValue(change.value)));
+  }
 }
 
 TEST_F(MoveLogicalDriveOfferTest, PerformingTheMoveCarriesTheDriveOverAndClosesTheGap) {
