@@ -131,6 +131,57 @@ TEST_F(MigrateLogicalDriveOperationTest, ACurrentLevelTheDrivesCannotFormLeavesN
   for (const std::string& strip : strips) EXPECT_LE(2 * std::stoul(strip), 1536u) << strip;
 }
 
+// Which levels the drive may move to follows the space it holds and the
+// array's free space alone, on a transformation memory that holds every
+// strip: the drive's data spread over the new data drives, on every drive
+// of the array, must fit. Array A's RAID 5 drive on four drives, 3000
+// blocks of data in 4000 held: RAID 0 needs 3000 and RAID 5 4000, RAID 1+0
+// and RAID 6 need 6000, so they come with 2000 blocks free; with nothing
+// held and nothing free the migration is not offered.
+TEST_F(MigrateLogicalDriveOperationTest, TheLevelsOfferedFollowTheSpaceTheDriveHolds) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  Handle array = drive;
+  while (array && dynamic_cast<Schema::Array*>(array.get()) == nullptr) array = array->GetParent();
+  const Handle controller = Controller();
+  ASSERT_TRUE(array && controller);
+  for (const char* limit : {"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE"})
+    controller->SetAttribute(Core::Attribute(limit, Core::AttributeValue(std::string("100000000"))));
+  const auto set = [](const Handle& device, const char* name, const char* value) {
+    device->SetAttribute(Core::Attribute(name, Core::AttributeValue(std::string(value))));
+  };
+  const struct {
+    const char* useable;
+    const char* total;
+    const char* free;
+    const char* levels;  // "" when the migration is not offered
+  } cases[] = {
+      {"3000", "4000", "0", "0 5(current)"},
+      {"3000", "4000", "1999", "0 5(current)"},
+      {"3000", "4000", "2000", "0 10 5(current) 6"},
+      {"0", "0", "0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.useable) + " of " + c.total + ", " + c.free + " free");
+    set(drive, "ATTR_NAME_USEABLE_BLOCKS", c.useable);
+    set(drive, "ATTR_NAME_TOTAL_BLOCKS", c.total);
+    set(array, "ATTR_NAME_FREE_BLOCKS", c.free);
+    std::string levels;
+    const Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(kMigrate);
+    if (operation) {
+      const Common::shared_ptr<Core::Capability> root = operation->GetCapabilities(drive);
+      for (auto raid = root->Begin(); raid != root->End(); ++raid)
+        for (auto level = (*raid)->Begin(); level != (*raid)->End(); ++level) {
+          std::string value = (*level)->GetValueFor(kRaid);
+          value = value.substr(std::string("ATTR_VALUE_RAID_").size());
+          if ((*level)->GetValueFor("ATTR_NAME_CURRENT_VALUE") == "ATTR_VALUE_CURRENT_VALUE_TRUE") value += "(current)";
+          levels += (levels.empty() ? "" : " ") + value;
+        }
+    }
+    EXPECT_EQ(c.levels, levels);
+  }
+}
+
 TEST_F(MigrateLogicalDriveOperationTest, ValuesThePlannerCannotLayOutAreRefusedAndNothingIsSent) {
   const Handle drive = LogicalDrive(0);
   ASSERT_TRUE(drive);
