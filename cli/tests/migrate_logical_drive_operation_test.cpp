@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cli/facade/mfacade.h"
 #include "cli/tests/logical_drive_reshape_fixture.h"
 #include "core/capability.h"
+#include "core/global_capability_mask.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "schema/array.h"
 #include "sim/counters.h"
@@ -180,6 +182,98 @@ TEST_F(MigrateLogicalDriveOperationTest, TheLevelsOfferedFollowTheSpaceTheDriveH
     }
     EXPECT_EQ(c.levels, levels);
   }
+}
+
+// The strips of each level as the tree offers them, after the first
+// controller's transformation memory and the array's free space were made
+// to hold everything.
+class RoomyMigrationTest : public MigrateLogicalDriveOperationTest {
+ protected:
+  std::map<std::string, std::vector<unsigned>> Strips(const Handle& drive) {
+    std::map<std::string, std::vector<unsigned>> strips;
+    const Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(kMigrate);
+    if (!operation) return strips;
+    const Common::shared_ptr<Core::Capability> root = operation->GetCapabilities(drive);
+    for (auto raid = root->Begin(); raid != root->End(); ++raid)
+      for (auto level = (*raid)->Begin(); level != (*raid)->End(); ++level)
+        for (auto strip = (*level)->Begin(); strip != (*level)->End(); ++strip)
+          if ((*strip)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") == kStrip)
+            for (auto value = (*strip)->Begin(); value != (*strip)->End(); ++value)
+              strips[(*level)->GetValueFor(kRaid)].push_back(std::stoul((*value)->GetValueFor(kStrip)));
+    return strips;
+  }
+  void MakeRoom(const Handle& drive, const Handle& controller) {
+    Handle array = drive;
+    while (array && dynamic_cast<Schema::Array*>(array.get()) == nullptr) array = array->GetParent();
+    ASSERT_TRUE(array);
+    array->SetAttribute(Core::Attribute("ATTR_NAME_FREE_BLOCKS", Core::AttributeValue(std::string("100000000000"))));
+    controller->SetAttribute(
+        Core::Attribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", Core::AttributeValue(std::string("100000000"))));
+  }
+};
+
+// A safe full-stripe limit bounds a strip over all four drives of array A
+// for RAID 5 and 6; RAID 0 and 1+0 are never held to it.
+TEST_F(RoomyMigrationTest, TheFullStripeLimitHoldsParityLevelsOnly) {
+  const Handle drive = LogicalDrive(0);
+  const Handle controller = Controller();
+  ASSERT_TRUE(drive && controller);
+  MakeRoom(drive, controller);
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE", Core::AttributeValue(std::string("256"))));
+  const std::map<std::string, std::vector<unsigned>> strips = Strips(drive);
+  for (const char* level : {"ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_6"}) {
+    ASSERT_EQ(1u, strips.count(level)) << level;
+    EXPECT_EQ(64u, strips.at(level).back()) << level;
+    for (unsigned strip : strips.at(level)) EXPECT_LE(4 * strip, 256u) << level;
+  }
+  for (const char* level : {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_10"}) {
+    ASSERT_EQ(1u, strips.count(level)) << level;
+    EXPECT_LT(256u, 4 * strips.at(level).back()) << level;
+  }
+}
+
+// With experimental options on, each parity level (RAID 5 and 6 here)
+// offers the parity distribution and shift, left asymmetric and every 16
+// stripes by default; RAID 0 and 1+0 offer neither, and with the options
+// off no level does.
+TEST_F(RoomyMigrationTest, ParityOptionsComeOnlyWithExperimentalOptionsAndParityLevels) {
+  const Handle drive = LogicalDrive(0);
+  const Handle controller = Controller();
+  ASSERT_TRUE(drive && controller);
+  MakeRoom(drive, controller);
+  // Each level's parity options, "*" after the default value.
+  const auto options = [&]() {
+    std::map<std::string, std::string> found;
+    const Common::shared_ptr<Core::Capability> root = drive->GetOperation(kMigrate)->GetCapabilities(drive);
+    for (auto raid = root->Begin(); raid != root->End(); ++raid)
+      for (auto level = (*raid)->Begin(); level != (*raid)->End(); ++level) {
+        std::string& text = found[(*level)->GetValueFor(kRaid)];
+        for (auto option = (*level)->Begin(); option != (*level)->End(); ++option) {
+          const std::string name = (*option)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME");
+          if (name == kStrip || name == kGroups) continue;
+          for (auto value = (*option)->Begin(); value != (*option)->End(); ++value)
+            if ((*value)->GetValueFor("ATTR_NAME_DEFAULT_VALUE") == "ATTR_VALUE_DEFAULT_VALUE_TRUE")
+              text += (*value)->GetValueFor(name) + " ";
+        }
+      }
+    return found;
+  };
+  const std::string parity = "ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_ASYMMETRIC ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES ";
+  struct Restore {
+    ~Restore() { Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableExperimental = false; }
+  } restore;
+  Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableExperimental = true;
+  EXPECT_EQ((std::map<std::string, std::string>{{"ATTR_VALUE_RAID_0", ""},
+                                                {"ATTR_VALUE_RAID_10", ""},
+                                                {"ATTR_VALUE_RAID_5", parity},
+                                                {"ATTR_VALUE_RAID_6", parity}}),
+            options());
+  Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableExperimental = false;
+  EXPECT_EQ((std::map<std::string, std::string>{{"ATTR_VALUE_RAID_0", ""},
+                                                {"ATTR_VALUE_RAID_10", ""},
+                                                {"ATTR_VALUE_RAID_5", ""},
+                                                {"ATTR_VALUE_RAID_6", ""}}),
+            options());
 }
 
 TEST_F(MigrateLogicalDriveOperationTest, ValuesThePlannerCannotLayOutAreRefusedAndNothingIsSent) {
