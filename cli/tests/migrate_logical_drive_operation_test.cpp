@@ -276,6 +276,43 @@ TEST_F(RoomyMigrationTest, ParityOptionsComeOnlyWithExperimentalOptionsAndParity
             options());
 }
 
+// RAID 0 leaves no spare to rebuild from: it is not offered on an array
+// whose spares roam on a controller that supports roaming spares, unless
+// predictive spare rebuild is enabled. Either condition missing, it is.
+TEST_F(RoomyMigrationTest, RaidZeroIsWithheldFromRoamingSparesWithoutPredictiveRebuild) {
+  const Handle drive = LogicalDrive(0);
+  const Handle controller = Controller();
+  ASSERT_TRUE(drive && controller);
+  MakeRoom(drive, controller);
+  Schema::Array* array = nullptr;
+  for (Handle up = drive; up && array == nullptr; up = up->GetParent()) array = dynamic_cast<Schema::Array*>(up.get());
+  ASSERT_NE(nullptr, array);
+  const std::uint32_t mode = array->GetSpareRebuildMode();
+  const struct {
+    const char* roamingSupported;
+    std::uint32_t rebuildMode;  // 1 roaming, 0 dedicated
+    const char* predictive;
+    bool raid0Offered;
+  } cases[] = {
+      {"ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE", 1, "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED", false},
+      {"ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE", 1, "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED", true},
+      {"ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE", 0, "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED", true},
+      {"ATTR_VALUE_ROAMING_SPARES_SUPPORTED_FALSE", 1, "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.roamingSupported) + " " + std::to_string(c.rebuildMode) + " " + c.predictive);
+    controller->SetAttribute(
+        Core::Attribute("ATTR_NAME_ROAMING_SPARES_SUPPORTED", Core::AttributeValue(std::string(c.roamingSupported))));
+    controller->SetAttribute(
+        Core::Attribute("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", Core::AttributeValue(std::string(c.predictive))));
+    array->SetSpareRebuildMode(c.rebuildMode);
+    const std::map<std::string, std::vector<unsigned>> strips = Strips(drive);
+    EXPECT_EQ(c.raid0Offered, strips.count("ATTR_VALUE_RAID_0") == 1);
+    EXPECT_EQ(1u, strips.count("ATTR_VALUE_RAID_5"));
+  }
+  array->SetSpareRebuildMode(mode);
+}
+
 TEST_F(MigrateLogicalDriveOperationTest, ValuesThePlannerCannotLayOutAreRefusedAndNothingIsSent) {
   const Handle drive = LogicalDrive(0);
   ASSERT_TRUE(drive);
