@@ -196,6 +196,37 @@ TEST_F(MoveLogicalDriveOfferTest, TheOfferHoldsAtItsEdges) {
   }
 }
 
+// Why the move is not offered, the first refusing check deciding: the
+// source array's status before the controller's support of moves.
+TEST_F(MoveLogicalDriveOfferTest, TheFirstRefusingCheckGivesTheReason) {
+  const struct {
+    const char* arrayStatus;  // of the drive's own array A
+    const char* moveSupported;
+    const char* reason;
+  } cases[] = {
+      {"ATTR_VALUE_STATUS_OK", "ATTR_VALUE_MOVE_LUN_SUPPORTED_FALSE", "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED"},
+      {"ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE", "ATTR_VALUE_MOVE_LUN_SUPPORTED_FALSE",
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE"},
+      {"ATTR_VALUE_STATUS_FAILED", "ATTR_VALUE_MOVE_LUN_SUPPORTED_TRUE", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const Handle drive = LogicalDrive(0);
+    ASSERT_TRUE(drive);
+    Handle array = drive;
+    while (array && dynamic_cast<Schema::Array*>(array.get()) == nullptr) array = array->GetParent();
+    ASSERT_TRUE(array);
+    Handle owner = array;
+    while (owner && owner->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") owner = owner->GetParent();
+    ASSERT_TRUE(owner);
+    array->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", Core::AttributeValue(std::string(c.arrayStatus))));
+    owner->SetAttribute(
+        Core::Attribute("ATTR_NAME_MOVE_LUN_SUPPORTED", Core::AttributeValue(std::string(c.moveSupported))));
+    EXPECT_FALSE(drive->HasOperation(kMove));
+    EXPECT_EQ(c.reason, CError::GetUnavailableReason(drive, kMove));
+  }
+}
+
 TEST_F(MoveLogicalDriveOfferTest, PerformingTheMoveCarriesTheDriveOverAndClosesTheGap) {
   const Handle drive = LogicalDrive(0);
   ASSERT_TRUE(drive);
