@@ -395,6 +395,30 @@ TEST_F(GroupedMigrationTest, AStripChangeAloneKeepsTheDrivesParityGroups) {
   EXPECT_EQ(64, regrouped["stripeSize"].get<int>());
 }
 
+// On twelve drives RAID 50 may take 2, 3 or 4 groups (6, 4 and 3 drives
+// each) but not 6 (of 2), RAID 60 2 or 3 (6 and 4 drives each) but not 4
+// (of 3). Under RAID 60, not the drive's own level, the smallest count is
+// the default; under its own RAID 50 the count it has.
+TEST_F(GroupedMigrationTest, GroupCountsLeaveEachGroupItsFewestDrives) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(kMigrate);
+  ASSERT_TRUE(operation);
+  const Common::shared_ptr<Core::Capability> root = operation->GetCapabilities(drive);
+  std::map<std::string, std::string> counts;  // "*" after the default
+  for (auto raid = root->Begin(); raid != root->End(); ++raid)
+    for (auto level = (*raid)->Begin(); level != (*raid)->End(); ++level)
+      for (auto groups = (*level)->Begin(); groups != (*level)->End(); ++groups) {
+        if ((*groups)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") != kGroups) continue;
+        std::string& text = counts[(*level)->GetValueFor(kRaid)];
+        for (auto count = (*groups)->Begin(); count != (*groups)->End(); ++count)
+          text += (text.empty() ? "" : " ") + (*count)->GetValueFor(kGroups) +
+                  ((*count)->GetValueFor("ATTR_NAME_DEFAULT_VALUE") == "ATTR_VALUE_DEFAULT_VALUE_TRUE" ? "*" : "");
+      }
+  EXPECT_EQ("2 3* 4", counts["ATTR_VALUE_RAID_50"]);
+  EXPECT_EQ("2* 3", counts["ATTR_VALUE_RAID_60"]);
+}
+
 }  // namespace
 
 namespace {
