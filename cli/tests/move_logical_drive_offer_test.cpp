@@ -115,7 +115,8 @@ TEST_F(MoveLogicalDriveOfferTest, OffersArraysOfTheSameDriveCountAndANewArrayPer
 // block fewer leaves too few SAS drives for a new array; array C with just
 // the logical drive's blocks free is offered, one block fewer is not; a
 // drive in predictive failure is offered only while the controller's
-// predictive spare rebuild is off.
+// predictive spare rebuild is off, and so is an array of roaming spares to
+// a RAID 0 drive.
 TEST_F(MoveLogicalDriveOfferTest, TheOfferHoldsAtItsEdges) {
   const Handle drive = LogicalDrive(0);
   ASSERT_TRUE(drive);
@@ -162,6 +163,7 @@ TEST_F(MoveLogicalDriveOfferTest, TheOfferHoldsAtItsEdges) {
     std::string value;
   };
   const char* const failing = "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
+  const char* const roaming = "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING";
   const struct {
     const char* what;
     std::vector<Change> changes;
@@ -183,6 +185,20 @@ TEST_F(MoveLogicalDriveOfferTest, TheOfferHoldsAtItsEdges) {
        {{sasDrive, "ATTR_NAME_STATUS", failing},
         {controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"}},
        false, true},
+      // A RAID 0 drive goes to an array of roaming spares only with
+      // predictive rebuild; a drive of another level whatever the spares.
+      {"RAID 0 to roaming spares, predictive rebuild off",
+       {{drive, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {arrayC, "ATTR_NAME_SPARE_REBUILD_MODE", roaming},
+        {controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"}},
+       true, false},
+      {"RAID 0 to roaming spares, predictive rebuild on",
+       {{drive, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {arrayC, "ATTR_NAME_SPARE_REBUILD_MODE", roaming},
+        {controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"}},
+       true, true},
+      {"RAID 5 to roaming spares, predictive rebuild off",
+       {{arrayC, "ATTR_NAME_SPARE_REBUILD_MODE", roaming},
+        {controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"}},
+       true, true},
   };
   for (const auto& c : cases) {
     std::vector<Change> before;
