@@ -443,10 +443,11 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanRedo(id));
 }
 
-// A creation that names no sectors per track is sized for 32: below the
-// boot boundary its largest size is whole cylinders of 255 heads of 32
-// sectors, and a size past them is refused.
-TEST_F(CreateLogicalDriveOperationTest, ACreationWithoutSectorsIsSizedForThirtyTwo) {
+// A creation that names no sectors per track is made with 32, but its
+// largest size is not rounded to their cylinders: below the boot boundary
+// the whole free space is accepted, and the drive made holds its whole
+// cylinders of 255 heads of 32 sectors.
+TEST_F(CreateLogicalDriveOperationTest, ACreationWithoutSectorsIsMadeOfWholeCylindersOfThirtyTwo) {
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
   ASSERT_TRUE(NewArray(controller, {2, 3}));
@@ -467,14 +468,9 @@ TEST_F(CreateLogicalDriveOperationTest, ACreationWithoutSectorsIsSizedForThirtyT
                      {LD::ATTR_NAME_STRIPE_SIZE, "128"},
                      {LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(blocks)}};
   };
-  const std::string before = Saved();
-  const Core::OperationReturn refused = CreateOn(ArrayNumbered(Controller(1), "0"), without(left));
-  EXPECT_EQ(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG,
-            refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
-  EXPECT_TRUE(before == Saved()) << "a refusal changes nothing";
-  const Core::OperationReturn made = CreateOn(ArrayNumbered(Controller(1), "0"), without(cylinders - 8160));
+  const Core::OperationReturn made = CreateOn(ArrayNumbered(Controller(1), "0"), without(left));
   ASSERT_TRUE(made.IsSuccess()) << made.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
-  EXPECT_EQ(cylinders - 8160, SavedController(1)["arrays"][0]["logicalDrives"].at(1)["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_EQ(cylinders, SavedController(1)["arrays"][0]["logicalDrives"].at(1)["sizeBlocks"].get<std::uint64_t>());
 }
 
 // A creation that names no sectors per track is made with 32; the redo

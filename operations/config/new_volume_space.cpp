@@ -1,6 +1,7 @@
 #include "operations/config/new_volume_space.h"
 
-#include <set>
+#include <algorithm>
+#include <utility>
 
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -9,14 +10,32 @@ namespace Operations {
 
 void FindFreeDriveNumbers(const DeviceList& drives, std::vector<std::uint16_t>& out, std::uint16_t count,
                           std::uint32_t limit) {
-  std::set<std::uint32_t> used;
+  // The drives in ascending number order, a drive without a number first:
+  // the walk below then gives the lowest numbers not in use, whatever
+  // order the tree lists the drives in. A number text that is no number
+  // is left out: walked, it would never match, and every later number,
+  // those in use too, would be handed out again.
+  std::vector<std::pair<bool, std::uint32_t>> ordered;
   for (const Common::shared_ptr<Core::Device>& drive : drives) {
+    if (!drive->HasAttribute(Interface::StorageMod::LogicalDrive::ATTR_NAME_DRIVE_NUMBER)) {
+      ordered.push_back({false, 0});
+      continue;
+    }
     std::uint32_t number = 0;
     const std::string text = drive->GetValueFor(Interface::StorageMod::LogicalDrive::ATTR_NAME_DRIVE_NUMBER);
-    if (!text.empty() && Common::TryStringToNumberStrict(text, number)) used.insert(number);
+    if (Common::TryStringToNumberStrict(text, number)) ordered.push_back({true, number});
   }
+  std::stable_sort(ordered.begin(), ordered.end());
+  // A drive without a number counts as holding the candidate it meets. A
+  // number listed twice is passed over: met again, it would stall the walk
+  // like a text that is no number.
+  auto next = ordered.begin();
   for (std::uint32_t candidate = 0; count > 0 && candidate < limit && candidate <= 0xFFFF; ++candidate) {
-    if (used.count(candidate) != 0) continue;
+    while (next != ordered.end() && next->first && next->second < candidate) ++next;
+    if (next != ordered.end() && (!next->first || next->second == candidate)) {
+      ++next;
+      continue;
+    }
     out.push_back(static_cast<std::uint16_t>(candidate));
     --count;
   }

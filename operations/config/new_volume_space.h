@@ -1,10 +1,9 @@
 // Where new logical drives go on a controller: the numbers they take and
 // the extent each takes on every drive of its array.
 //
-// Numbers come from the set of numbers in use, whatever order the drives
-// are listed in; a drive whose number is unknown takes none (the caller
-// senses each chosen number before configuring it, so a drive the tree
-// missed is still found). Extents are checked, never trusted: a new
+// Numbers are the lowest not in use, whatever order the drives are listed
+// in; a drive whose number is unknown takes the lowest number still open,
+// so no number it may hold is handed out. Extents are checked, never trusted: a new
 // extent is aligned, must end at or before the end of the usable space,
 // and must overlap none of the extents sensed from the controller.
 // Nothing here wraps: a sum that does not fit 64 bits does not fit.

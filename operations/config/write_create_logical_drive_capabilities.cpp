@@ -119,8 +119,9 @@ constexpr Geometry k32Sectors{"32", 32640};
 
 // How many logical drives of the minimum size fit in maximum, the first
 // ones on aligned starts, bounded by the controller's free logical-drive
-// slots. An alignment below one block counts as one block; a controller
-// already beyond its limit has no free slot.
+// slots. An alignment below one block counts as one block. A controller
+// already beyond its limit has no free slot: the difference taken as it
+// is would wrap, and 5 drives on a limit of 2 would offer thousands more.
 std::uint64_t VolumeMaximum(std::uint64_t maximum, std::uint64_t minimum, std::uint64_t alignmentBlocks,
                             std::uint64_t maxLogicalDrives, std::uint64_t existing) {
   const std::uint64_t a = alignmentBlocks == 0 ? 1 : alignmentBlocks;

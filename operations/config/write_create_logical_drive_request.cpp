@@ -157,11 +157,10 @@ std::uint64_t WriteCreateLogicalDrive::ComputeLargestSize(Schema::Array& array, 
                                                           const std::string& raid) {
   const unsigned short n = static_cast<unsigned short>(array.GetDataDriveMap().CountDrives());
   const unsigned short d = DataDriveCount(array, raid);
-  // Without the arguments, the 32 sectors and the 128-block strip the
-  // creation itself takes.
-  const unsigned char sectors = m_isCaching || !HasArgument(LD::ATTR_NAME_SECTORS)
-                                    ? 32
-                                    : Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS));
+  // A caching drive is laid out with 32 sectors and a 128-block strip;
+  // without a sectors argument no cylinder rounding applies, and without
+  // a strip the 128 blocks the creation itself takes.
+  const unsigned char sectors = m_isCaching ? 32 : Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS));
   const unsigned short granularity =
       m_isCaching || !HasArgument(LD::ATTR_NAME_STRIPE_SIZE)
           ? 128

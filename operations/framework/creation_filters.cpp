@@ -164,10 +164,13 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Common::shared_ptr<Core::Devi
            "The maximum number of logical drives has been reached on this controller");
     return result;
   }
-  if (!largeDrives && Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_NEXT_DATA_OFFSET)) >
-                          kMaxOffsetWithoutLargeDrives) {
+  // With drives beyond 2 TiB the limit is the whole 64-bit range, which
+  // no offset exceeds; the test and its text stay for the one step.
+  const std::uint64_t offsetLimit = largeDrives ? ~std::uint64_t{0} : kMaxOffsetWithoutLargeDrives;
+  if (Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_NEXT_DATA_OFFSET)) > offsetLimit) {
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_CREATEABLE_OFFSET_REACHED,
-           "The maximum data offset in the array has been reached (>2TB not supported)");
+           largeDrives ? "The maximum data offset in the array has been reached (>2TB supported)"
+                       : "The maximum data offset in the array has been reached (>2TB not supported)");
     return result;
   }
 

@@ -261,6 +261,28 @@ TEST_F(CreateCapabilitiesTest, EveryStripSizeListsOneMaximumTheCreateStepAccepts
   EXPECT_EQ(maxima.size(), 1u) << "one maximum for every strip size";
 }
 
+// The largest size of a request rounds to whole cylinders of the sectors
+// it names; a request naming none is not rounded.
+TEST_F(CreateCapabilitiesTest, TheLargestSizeOfARequestRoundsToItsOwnSectors) {
+  const struct {
+    const char* sectors;  // nullptr: not given
+    std::uint64_t largest;
+  } cases[] = {
+      {"32", 32640},  // four cylinders of 8160 blocks
+      {"63", 32130},  // two of 16065
+      {nullptr, 40000},
+  };
+  for (const auto& c : cases) {
+    Build(1, 40000, {LD::ATTR_VALUE_RAID_0});
+    Operations::WriteCreateLogicalDrive create;
+    Core::SetExplicitArgument(create, LD::ATTR_NAME_STRIPE_SIZE, "16");
+    if (c.sectors != nullptr) Core::SetExplicitArgument(create, LD::ATTR_NAME_SECTORS, c.sectors);
+    EXPECT_EQ(c.largest, create.ComputeLargestSize(dynamic_cast<Schema::Array&>(*array), *controller,
+                                                   LD::ATTR_VALUE_RAID_0))
+        << (c.sectors != nullptr ? c.sectors : "no sectors");
+  }
+}
+
 TEST_F(CreateCapabilitiesTest, GeometriesAreOfferedFromTheirMinimum) {
   // RAID 0 over one drive: the free blocks are the maximum before
   // cylinder rounding (whole cylinders of 8160 and 16065 blocks).

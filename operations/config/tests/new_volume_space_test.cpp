@@ -35,7 +35,9 @@ TEST(FindFreeDriveNumbersTest, TheLowestNumbersNotInUseWhateverTheOrder) {
   } cases[] = {
       {{0, 2}, 3, 64, {1, 3, 4}},
       {{2, 0}, 3, 64, {1, 3, 4}},  // listed out of order
-      {{-1, 2}, 2, 64, {0, 1}},    // an unknown number takes none
+      {{2, -1}, 2, 64, {1, 3}},    // an unknown number takes the lowest open one
+      {{0, 1, 3}, 2, 64, {2, 4}},
+      {{0, 0, 2}, 2, 64, {1, 3}},  // a number listed twice hands out none in use
       {{}, 2, 64, {0, 1}},
       {{0, 1}, 3, 3, {2}},  // the numbers run out at the limit
   };
