@@ -271,8 +271,8 @@ void EncryptionKeywords::Setup() {
       if (!node)
         Report("The master key cannot be set on this controller: its key name operation takes no master key. "
                "Nothing was changed.");
-      else
-        CheckLength(masterKey, node, "masterkey");  // a published minimum holds without a maximum too
+      else if (node->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE))
+        CheckLength(masterKey, node, "masterkey");
     }
   }
   const std::string standaloneValue = CMFacade::TranslateParameterValue(kStandalone, keyManagerMode);
@@ -286,7 +286,7 @@ void EncryptionKeywords::Setup() {
         for (Core::Capability::Iterator value = modes->Begin(); value != modes->End() && !m_error; ++value) {
           if ((*value)->GetValueFor(kStandalone) != standaloneValue) continue;
           for (Core::Capability::Iterator node = (*value)->Begin(); node != (*value)->End() && !m_error; ++node)
-            CheckLength(masterKey, *node, "masterkey");
+            if ((*node)->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE)) CheckLength(masterKey, *node, "masterkey");
         }
       }
     }

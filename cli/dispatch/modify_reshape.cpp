@@ -223,8 +223,12 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   if (failed) return;
   const DeviceHandle drive = FirstSelected(utils);
   const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
+  // A query releases nothing, but "raid=0" with a query of the other
+  // values asks as the migration to RAID 0 itself does.
   const bool query = raid == "?" || groups == "?" || strip == "?";
-  if (!query && SparesWouldBeReleased(drive, level) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+  if ((!query || raid == "0") && SparesWouldBeReleased(drive, level) &&
+      !ConfirmUnlessForced(failed, forced, kSpareQuestion))
+    return;
   // A drive that is not OK is refused with code 1, also after the spare
   // question: ended in silence, the command would exit 0 with nothing
   // migrated.
@@ -254,7 +258,8 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   }
   // Only RAID 50 and 60 have parity groups: a level without them offers no
   // group count, so an untyped one is not handed on (its "default" would
-  // have nothing to resolve to and refuse the migration).
+  // have nothing to resolve to, and "ld 1 modify raid=5" would be refused
+  // as an invalid "default").
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   if (groups != "default" || raid == "?" || level == kRaid50 || level == kRaid60)

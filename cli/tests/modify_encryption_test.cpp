@@ -28,6 +28,7 @@ using qmvlk_test::StandInLogin;
 using qmvlk_test::StandInOperation;
 
 const char kKeyName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME";
+const char kKekName[] = "ATTR_NAME_KEK_NAME";
 
 class ModifyEncryptionTest : public SimulatedAppTest {
  protected:
@@ -35,7 +36,7 @@ class ModifyEncryptionTest : public SimulatedAppTest {
 
   void SetUp() override {
     m_keyName = Common::shared_ptr<Core::DeviceOperation>(new StandInOperation(
-        kKeyName, [](const Common::shared_ptr<Core::Device>&) { return Root({}); }, m_runs));
+        kKeyName, [this](const Common::shared_ptr<Core::Device>&) { return m_tree; }, m_runs));
     DeviceOperationRegistry<Schema::ArrayController>::sm_operations.push_back(m_keyName);
     SimulatedAppTest::SetUp();
     InstallEncryptionLoginPort(&m_login);
@@ -67,7 +68,32 @@ class ModifyEncryptionTest : public SimulatedAppTest {
   std::vector<qmvlk_test::Run> m_runs;
   StandInLogin m_login;
   Common::shared_ptr<Core::DeviceOperation> m_keyName;
+  // What the stand-in key name operation publishes.
+  qmvlk_test::CapabilityHandle m_tree = Root({});
 };
+
+// The master key's limits are those of a key name parameter that
+// publishes a maximum; a minimum alone limits nothing here and the
+// controller is left to judge the key.
+TEST_F(ModifyEncryptionTest, TheMasterKeyIsCheckedAgainstAParameterWithAMaximum) {
+  const struct {
+    const char* maximum;
+    bool run;
+  } cases[] = {{"64", false}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    m_login.m_mode = StandInLogin::kSucceed;
+    m_runs.clear();
+    CError::m_nErrorCode = 0;
+    m_tree = Root({qmvlk_test::Text(kKekName, "10", c.maximum)});
+    const std::string output = RunCommand("controller slot=7 modify encryption=on eula=yes masterkey=abc forced");
+    const bool refused = qmvlk_test::ShowsUnwrapped(
+        output, "Invalid parameters. \"masterkey\" - The value entered contains less than the minimum number of chars: 10");
+    EXPECT_EQ(!c.run, refused) << output;
+    ASSERT_EQ(c.run ? 1u : 0u, m_runs.size()) << output;
+    if (c.run) EXPECT_EQ((qmvlk_test::Arguments{{kKekName, "abc"}}), m_runs[0].arguments);
+  }
+}
 
 TEST_F(ModifyEncryptionTest, AKeyNameOperationWithoutAMasterKeyParameterIsRefusedAndNothingIsEnabled) {
   m_login.m_mode = StandInLogin::kSucceed;

@@ -466,6 +466,11 @@ TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
   EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
+  // Only the first controller would take it: several are refused, and
+  // slot 0's test firmware is not locked up either.
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("The specified target must be a single device."), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
   // The lockup of the test firmware is injected as asked, "forced" or not.
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
   EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;

@@ -188,6 +188,13 @@ TEST_F(ModifyReshapeProcessTest, AMigrationThatReleasesTheSpareAsksFirst) {
   EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
   EXPECT_EQ(0u, Writes());
   EXPECT_EQ(before, Text());
+  // "raid=0" asks also beside a query of the strip size, which then lists.
+  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0 stripsize=?")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 stripsize=? forced")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Available options are:")) << m_output;
+  EXPECT_EQ(0u, Writes());
+  EXPECT_EQ(before, Text());
   EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 forced")) << m_output;
   const json array = Saved()["controllers"][0]["arrays"][0];
   EXPECT_EQ("0", array["logicalDrives"][0]["raidLevel"]);

@@ -86,6 +86,34 @@ TEST_F(ModifyValuesProcessTest, AFailedPowerModeReadIsReportedAsOne) {
   EXPECT_EQ(m_output.find("There are no options currently available."), std::string::npos) << m_output;
 }
 
+// A drive the erase cannot take is left out with its reason and fails
+// the command, also beside a drive that is erased: exit 0 would tell a
+// script that the data drive 1I:1:1 was wiped. Each drive's saved state
+// says which one was taken.
+TEST_F(ModifyValuesProcessTest, AnEraseThatLeavesADriveOutFails) {
+  const auto erasing = [this](const std::string& location) {
+    const json saved = Saved();
+    for (const json& drive : saved["controllers"][0]["physicalDrives"])
+      if (drive.value("location", std::string()) == location)
+        return drive.contains("details") && drive["details"].contains("erase");
+    return false;
+  };
+  const struct {
+    const char* line;
+    bool erased;  // 1I:1:9
+  } cases[] = {
+      {"ctrl slot=0 pd 1I:1:1 modify erase forced", false},
+      {"ctrl slot=0 pd 1I:1:1,1I:1:9 modify erase forced", true},
+  };
+  for (const auto& c : cases) {
+    UseTopology("erase-lab.json");
+    EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: physicaldrive 1I:1:1\nThis operation is not supported")) << m_output;
+    EXPECT_FALSE(erasing("1I:1:1")) << c.line;
+    EXPECT_EQ(c.erased, erasing("1I:1:9")) << c.line;
+  }
+}
+
 // A drive that answers the sanitize with HARDWARE ERROR was not erased,
 // whatever the rest of its sense data holds.
 TEST_F(ModifyValuesProcessTest, ASanitizeAnsweredWithAnErrorSenseKeyFails) {
