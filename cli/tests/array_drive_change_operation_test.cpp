@@ -144,6 +144,35 @@ TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleBoundsAMirroredArrayGrowin
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
+TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleNeitherWrapsItsProductNorDividesByAZeroStrip) {
+  // D holds four drives and a RAID 1+0 logical drive; one drive more makes
+  // five. Under the limit of 2048, a strip of 858993460 gives a product
+  // past 32 bits (it would wrap to 4 and pass); a strip of 0 limits nothing.
+  const struct {
+    const char* strip;
+    const char* status;  // nullptr: the result is left as it was
+    std::uint16_t maxDisks;
+  } cases[] = {{"858993460", Ret::ATTR_VALUE_STATUS_FAILURE, 0}, {"0", nullptr, 0}, {"512", Ret::ATTR_VALUE_STATUS_FAILURE, 4}};
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.strip;
+    const Handle array = Array(controller, "D");
+    ASSERT_TRUE(array) << c.strip;
+    for (const Handle& drive : Operations::FindLogicalDrives(array))
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_STRIPE_SIZE", Core::AttributeValue(c.strip)));
+    EXPECT_EQ(c.maxDisks, Operations::WriteExpandArray::GetMaxDisksForStripSize(array, controller, 1)) << c.strip;
+    Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    Operations::WriteExpandArray::CheckStripSizeForExpand(array, controller, 1, result);
+    EXPECT_EQ(c.status != nullptr ? c.status : Ret::ATTR_VALUE_STATUS_SUCCESS, result.GetValueFor(Ret::ATTR_NAME_STATUS))
+        << c.strip;
+    if (c.status != nullptr) {
+      EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED",
+                result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.strip;
+      EXPECT_EQ(std::to_string(c.maxDisks), result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS")) << c.strip;
+    }
+  }
+}
+
 TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheControllerLeavesRoomFor) {
   // C holds six drives in two parity groups: drives are added two at a
   // time. The published maximum is the room the controller's limit leaves,
@@ -210,7 +239,8 @@ TEST_F(ArrayDriveChangeOperationTest, AFailedUnassignedDriveIsNeverTakenIntoAnAr
 }
 
 TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyDrivesAndSendsNothing) {
-  // B holds four drives; the controller takes five per array here.
+  // B holds four drives; the controller takes five per array here, or
+  // publishes no limit (nullptr), which sets none.
   const struct {
     const char* what;
     bool typed;
@@ -218,12 +248,15 @@ TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyD
     const char* status;
     const char* argument;
     const char* reason;
+    const char* perArray = "5";
   } cases[] = {
       {"no type, two drives", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_FAILURE, "",
        "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
       {"no type, one drive", false, {"1I:1:8"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
       {"no type, no drive", false, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
       {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_UNIQUE_ID", ""},
+      {"no type, two drives, no limit", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING,
+       "ATTR_NAME_EXPAND_TYPE", "", nullptr},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   for (const auto& c : cases) {
@@ -232,7 +265,10 @@ TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyD
     const Handle array = Array(controller, "B");
     Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
     ASSERT_NE(nullptr, target) << c.what;
-    controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue("5")));
+    if (c.perArray != nullptr)
+      controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue(c.perArray)));
+    else
+      controller->RemoveAttribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY");
     Operations::WriteExpandArray operation;
     if (c.typed) Core::SetExplicitArgument(operation, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
     for (const std::string& location : c.drives)

@@ -362,6 +362,14 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   const Core::OperationReturn missing = ArrayOf("B")->Perform(bare);
   EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, missing.GetValueFor(Ret::ATTR_NAME_STATUS));
   EXPECT_EQ("ATTR_NAME_UNIQUE_ID", missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+  // A shrink keeping every data drive of B removes nothing: refused, not
+  // told as done.
+  const Core::OperationReturn keepAll = Manage("B", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7"});
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, keepAll.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(keepAll);
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS",
+            keepAll.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_TRUE(SentWrites().empty());
+  EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
 // A replacement's drives are walked to the last named one, and the last
@@ -439,6 +447,7 @@ TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
     std::vector<std::string> drives;
   } cases[] = {
       {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}},
+      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -452,6 +461,19 @@ TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
+  // The shrink plans B without its too-small spare; the array the change
+  // was handed has it back once the commit is refused, with no new
+  // discovery between.
+  ASSERT_EQ(1u, spareCount);
+  std::vector<std::string> staying;
+  for (const char* location : {"1I:1:4", "1I:1:5", "1I:1:6"}) staying.push_back(IdAt(location));
+  const Handle shrunk = ArrayOf("B");
+  const OperationHandle shrink(new Operations::WriteManageDataDrives());
+  Name(shrink, kType, kPrefix + "SHRINK_ARRAY");
+  for (const std::string& id : staying) Name(shrink, "ATTR_NAME_UNIQUE_ID", id);
+  const Core::OperationReturn refused = shrunk->Perform(shrink);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, refused.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(refused);
+  EXPECT_EQ(1u, static_cast<Schema::Array&>(*shrunk).GetSpareDriveMap().CountDrives()) << Describe(refused);
 }
 
 // Every configuration write after the first fails: a replacement of B

@@ -138,6 +138,7 @@ std::uint16_t WriteExpandArray::GetMaxDisksForStripSize(const Handle& array, con
   std::uint32_t strip = 0;
   std::uint32_t total = 0;
   std::uint64_t limit = 0;
+  // A mirrored logical drive of strip 0 would divide by zero here; it reads as no limit.
   if (!MirrorStripLimit(array, controller, added, strip, total, limit) || strip == 0) return 0;
   return static_cast<std::uint16_t>(limit / strip);
 }
@@ -148,7 +149,8 @@ void WriteExpandArray::CheckStripSizeForExpand(const Handle& array, const Handle
   std::uint32_t total = 0;
   std::uint64_t limit = 0;
   if (!MirrorStripLimit(array, controller, added, strip, total, limit)) return;
-  // In 64 bits: a product that wrapped in 32 would pass any limit.
+  // In 64 bits: in 32 the product wraps and passes any limit (5 drives of
+  // strip 858993460 give 4, under a limit of 2048).
   if (std::uint64_t{total} * strip <= limit) return;
   result = Change::Failure(kStripExceeded);
   result.SetAttribute(Core::Attribute(
@@ -323,6 +325,8 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   }
   const std::uint32_t dataDrives = Change::DataDriveCount(array);
   const std::uint32_t count = named.CountDrives();
+  // A controller publishing no drives-per-array limit sets none: read as 0,
+  // every drive named would be refused as past the maximum.
   if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
       dataDrives + count >
           Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))

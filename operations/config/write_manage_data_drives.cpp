@@ -367,7 +367,9 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
   });
   if (!offered) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
 
-  // The shrink operation takes the members that leave.
+  // The shrink operation takes the members that leave. Every data drive
+  // named to stay is refused: the plan would remove nothing and the
+  // success would report the array shrunk.
   std::vector<std::string> named = ids;
   if (transformation->way == Way::kShrink) {
     named.clear();

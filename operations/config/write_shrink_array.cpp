@@ -162,6 +162,7 @@ std::uint16_t WriteShrinkArray::GetShrinkMinimumDriveCount(const Handle& drive, 
   return kNoShrink;
 }
 
+// `AreSparesLargeEnoughAfterShrink`.
 bool AreSparesLargeEnough(const Handle& array, const Handle& controller, const PhysicalDriveMap& leaving) {
   Schema::Array* device = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
   if (device == nullptr || !controller) return true;
@@ -335,7 +336,9 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   if ((total > reserved ? total - reserved : 0) * (n - d) < size) return Change::Failure(kNoRoom);
 
   // Spares too small for the drives that stay leave with the change: the
-  // plan is built without them, and they are back when it fails.
+  // plan is built without them, and they are back when it fails (left
+  // cleared after a refused commit, B with its spare 1I:1:12 would show no
+  // spare while the controller still holds it).
   const PhysicalDriveMap spares = array.GetSpareDriveMap();
   const bool dropSpares = !spares.IsEmpty() && !AreSparesLargeEnough(self, controller, leaving);
   if (dropSpares) array.SetSpareDriveMap(PhysicalDriveMap(spares.GetByteCount()));

@@ -389,7 +389,8 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
 
-  // Only a choice the tree offers now is sent.
+  // Only a choice the tree offers now is sent. No drive named is refused:
+  // each copy would be split off onto no drives (wAssignedDrives 0).
   const std::vector<std::string> named = Change::NamedDriveIds(*this);
   if (named.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   const CapHandle root = pCapabilitiesImpl(self);
