@@ -182,7 +182,10 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
 
   // Only a list that drops some of the array's drives and names no other
   // goes to "remove"; only one that keeps them all and names more goes to
-  // "add".
+  // "add". Handing on by count alone gives a plainly wrong result told as
+  // done: "array A modify drives=1I:1:8" on A of 1I:1:1,1I:1:2 would remove
+  // both drives and never take 1I:1:8, and drives=1I:1:8,1I:1:9,1I:1:16
+  // would add all three beside the two it was to leave.
   if (!drives.empty() && !named.empty() && !query) {
     if (IsProperSubset(named, current)) {
       utils.m_parameters.push_back({"drives", JoinAddressesNotIn(current, named)});
@@ -315,7 +318,9 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
       candidates.empty() ? DeviceList() : ParseDriveList(controller, candidateError, candidates, "", unassigned, wildcard);
   const Drives candidateSet(candidateList.begin(), candidateList.end());
   // Every named drive must be one the operation offers; none is passed
-  // over. A drive the move does not offer (another interface, another
+  // over: "array A modify drives=1I:1:8,1I:1:3" (1I:1:3 a drive of another
+  // array) would move A onto 1I:1:8 alone, a plainly wrong result told as
+  // done. A drive the move does not offer (another interface, another
   // array's) may still make a new array for the array's data: the
   // replacement decides, and refuses what it does not offer either.
   for (const DeviceHandle& drive : named) {

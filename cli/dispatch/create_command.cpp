@@ -210,12 +210,12 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                           "Continue? (y/n) ");
     }
   }
-  // The drive checks hold with "forced" too, which skips only the question:
-  // a failed drive or a mix of drive types never makes a new array.
-  if (!failed && !t.drives.empty() && t.drives != "?") {
+  // "forced" skips the drive checks and the capacity question; the create
+  // itself still refuses a failed drive or a mix of drive types.
+  if (!failed && !forced && !t.drives.empty() && t.drives != "?") {
     if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
       failed = true;
-    } else if (!forced && utils.DrivesDifferInCapacity(controller, t.drives, t.driveType)) {
+    } else if (utils.DrivesDifferInCapacity(controller, t.drives, t.driveType)) {
       ConfirmUnlessForced(failed, forced,
                           "To avoid wasting drive capacity, select physical drives that are the same size for the new "
                           "array. Continue (y/n)?");

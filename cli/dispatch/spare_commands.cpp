@@ -560,7 +560,10 @@ void StorageCLI::ModifySpareType(bool forced) {
     return;
   }
   // Every check and question first; the shared spares are taken away
-  // only once the change is sure to follow.
+  // only once the change is sure to follow. Removed at their own question,
+  // "array B modify sparetype=autoreplace" with the shared spare's question
+  // accepted and the change declined (or a failed spare refusing it) would
+  // take 1I:1:7 from B and leave its type: a half-done change, unsaid.
   bool failed = false;
   bool declined = false;
   bool larger = false;
@@ -578,8 +581,7 @@ void StorageCLI::ModifySpareType(bool forced) {
       });
       // A shared spare leaves this array with the change: it is not kept.
       if (isShared) {
-        if (!declined && !failed &&
-            !Ask(forced, "Setting the sparetype mode to \"autoreplace\" will cause all shared dedicated spares to be "
+        if (!Ask(forced, "Setting the sparetype mode to \"autoreplace\" will cause all shared dedicated spares to be "
                          "removed from this array. Continue? (y/n) "))
           declined = true;
         continue;
@@ -590,15 +592,17 @@ void StorageCLI::ModifySpareType(bool forced) {
       kept.push_back(spare->GetValueFor(kUniqueId));
     }
   }
+  // A failed spare refuses the change after the questions, whatever the
+  // answers.
+  const bool largerAutoReplace = larger && type == "autoreplace";
+  if (!declined && (conversion || largerAutoReplace) &&
+      !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))
+    declined = true;
   if (failed) {
     Error(m_printer, "One or more spare drives are currently failed. Please remove any failed spares and try again.");
     return;
   }
   if (declined) return;
-  const bool largerAutoReplace = larger && type == "autoreplace";
-  if ((conversion || largerAutoReplace) &&
-      !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))
-    return;
   if (!spares.empty()) {
     // The new spares come with the new type: the shared spares go with the
     // set that replaces the array's.

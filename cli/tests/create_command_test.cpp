@@ -174,6 +174,8 @@ TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
       {"TwoKinds", nullptr, "drives=1I:1:1,1I:1:9 raid=0", "drives of differing types were"},
       {"TwoKindsForced", nullptr, "drives=1I:1:1,1I:1:9 raid=0 forced", "drives of differing types were"},
       {"FailedDrive", nullptr, "drives=1I:1:11 raid=0", "currently in a state that is preventing"},
+      // "forced" skips the drive checks; the create refuses the drive itself.
+      {"FailedDriveForced", nullptr, "drives=1I:1:11 raid=0 forced", "currently in a state that is preventing"},
       {"RapidWithRaid1", nullptr, "drives=1I:1:1,1I:1:2 raid=1 parityinitializationmethod=rapid forced",
        "parityinitializationmethod"},
       // The overwrite question is asked for the word in any case.

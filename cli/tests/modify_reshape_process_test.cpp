@@ -49,9 +49,11 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
   } cases[] = {
       {"ctrl slot=0 ld all modify newarray=a", 1, "Must specify only one device for this operation."},
       // Array A has a spare: the spares question comes first, so these
-      // are forced. Other drives, fewer of them: neither "remove" nor a
-      // move.
+      // are forced. Other drives, fewer or more of them: neither "remove"
+      // or "add" (nothing removed from or added beside A) nor a move.
       {"ctrl slot=0 array A modify drives=1I:1:8 forced", 1,
+       "Invalid number of drives specified. There must be 2 drives specified."},
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9,1I:1:16 forced", 1,
        "Invalid number of drives specified. There must be 2 drives specified."},
       {"ctrl slot=0 array A modify drives=1I:1:1,1I:1:2 forced", 1,
        "No changes to the current array configuration have been made."},

@@ -179,6 +179,10 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
        ""},
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace forced",
        "One or more spare drives are currently failed. Please remove any failed spares and try again.", ""},
+      // The failed spare refuses the change after its question (from a
+      // script: the warning that "forced" is needed).
+      {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",
+       "Under this environment you must use the \"forced\" flag", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
