@@ -91,7 +91,9 @@ TEST_F(ModifyEncryptionTest, TheMasterKeyIsCheckedAgainstAParameterWithAMaximum)
         output, "Invalid parameters. \"masterkey\" - The value entered contains less than the minimum number of chars: 10");
     EXPECT_EQ(!c.run, refused) << output;
     ASSERT_EQ(c.run ? 1u : 0u, m_runs.size()) << output;
-    if (c.run) EXPECT_EQ((qmvlk_test::Arguments{{kKekName, "abc"}}), m_runs[0].arguments);
+    if (c.run) {
+      EXPECT_EQ((qmvlk_test::Arguments{{kKekName, "abc"}}), m_runs[0].arguments);
+    }
   }
 }
 
