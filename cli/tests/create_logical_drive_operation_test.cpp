@@ -39,6 +39,7 @@
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/framework/device_lookup.h"
+#include "schema/array.h"
 #include "sal/sal_globals.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "sim/command_log.h"
@@ -726,6 +727,37 @@ TEST_F(FailedGapClosingTest, NothingIsRecordedForUndo) {
   EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
                                        Config::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED));
   EXPECT_EQ(1u, Extents().size());
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+// The controller refuses the deletion itself: the drive stays on the
+// controller, so it stays in its array's logical-drive map too, and
+// nothing is recorded for undo.
+class RefusedDeletionTest : public UndoDeletionInFrontTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    topology["controllers"][1]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle first = LogicalDrive(controller, 0);
+  ASSERT_TRUE(first);
+  const std::vector<Handle> arrays = Operations::FindDevices(
+      first, {Operations::Criterion(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  ASSERT_FALSE(arrays.empty());
+  Schema::Array* const array = dynamic_cast<Schema::Array*>(arrays.front().get());
+  ASSERT_NE(nullptr, array);
+  ASSERT_TRUE(array->GetLogicalDriveMap().IsSet(0));
+
+  EXPECT_FALSE(Delete(first).IsSuccess());
+  EXPECT_TRUE(array->GetLogicalDriveMap().IsSet(0));
+  EXPECT_EQ(2u, array->GetLogicalDriveMap().CountDrives());
+  EXPECT_EQ(2u, Extents().size());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
 

@@ -113,8 +113,9 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
 
   DeleteLogicalDrives(result, drive, forced, false);
   if (!result.IsSuccess()) return result;
-  // The tree's map follows only a deletion the controller took: a refused
-  // one leaves the drive in the map, where it still is.
+  // The tree's map follows only a deletion the controller took: cleared
+  // before it, a deletion the controller refuses would leave the map
+  // without a drive the controller still holds.
   array->RemoveLogicalDrive(record->m_number);
 
   if (arrayHandle->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=

@@ -45,7 +45,8 @@ class WriteDeleteLogicalDrive : public Schema::VisitorLogicalDrive,
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
  private:
-  // The recorded drive; m_root is the tree the deletion ran in.
+  // The recorded drive; m_root is the root of the tree the deletion ran in
+  // (the root device Core::DeviceFactory holds, in the application).
   Common::shared_ptr<Core::Device> m_root;
   std::string m_controllerId;
   std::uint16_t m_number = 0;
