@@ -24,6 +24,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
@@ -760,6 +761,60 @@ TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
   EXPECT_EQ(2u, Extents().size());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
+
+// Array B of slot 1 keeps RAID 0 drives 1 and 2 in front of RAID 5 drive
+// 3, with the spare 1I:1:10. Deleting drive 3 leaves only RAID 0 drives:
+// the spare is released in the device tree, unless predictive spare
+// rebuild is enabled.
+class SpareAfterDeletionTest : public UndoDeletionTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    json& controller = topology["controllers"][0];
+    for (json& drive : controller["arrays"][1]["logicalDrives"])
+      if (drive["number"] != 3) drive["raidLevel"] = "0";
+    if (GetParam()) {
+      controller["information"]["identify"]["evenMoreFlags"] = "0x20059200";
+      controller["information"]["parameters"]["driveFlags"] = 128;
+    }
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_P(SpareAfterDeletionTest, OnlyRaid0DrivesLeftReleaseTheSpareUnlessPredictive) {
+  namespace A = Interface::StorageMod::Array;
+  namespace AC = Interface::StorageMod::ArrayController;
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  ASSERT_EQ(GetParam(), controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                                      AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED));
+  Handle last;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  ASSERT_TRUE(last);
+  ASSERT_EQ("ATTR_VALUE_RAID_5", last->GetValueFor(LD::ATTR_NAME_RAID));
+  const std::vector<Handle> arrays = Operations::FindDevices(
+      last, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  ASSERT_FALSE(arrays.empty());
+  Schema::Array* const array = dynamic_cast<Schema::Array*>(arrays.front().get());
+  ASSERT_NE(nullptr, array);
+  ASSERT_TRUE(array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE));
+  std::vector<Handle> spares;
+  const Common::shared_ptr<Core::DeviceAssociation> association = array->GetAssociation(A::ASSOCIATION_SPARE_DRIVE);
+  for (auto it = association->Begin(); it != association->End(); ++it) spares.push_back(*it);
+  ASSERT_EQ(1u, spares.size());
+
+  ASSERT_TRUE(last->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  EXPECT_EQ(GetParam(), array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_EQ(GetParam(), !array->GetSpareDriveMap().IsEmpty());
+  EXPECT_EQ(!GetParam(), spares.front()->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+}
+
+INSTANTIATE_TEST_SUITE_P(PredictiveSpareRebuild, SpareAfterDeletionTest, ::testing::Bool());
 
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
   RunCommand("controller slot=1 show config");
