@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -815,6 +816,56 @@ TEST_P(SpareAfterDeletionTest, OnlyRaid0DrivesLeftReleaseTheSpareUnlessPredictiv
 }
 
 INSTANTIATE_TEST_SUITE_P(PredictiveSpareRebuild, SpareAfterDeletionTest, ::testing::Bool());
+
+// Slot 1 keeps array A and its one logical drive, or A and B: the
+// controller's settings go again before the drive's configuration is set
+// empty only when the drive is the controller's last.
+class OnlyDriveDeletionTest : public UndoDeletionTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    json& arrays = topology["controllers"][0]["arrays"];
+    arrays.erase(arrays.begin() + (GetParam() ? 1 : 2), arrays.end());
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_P(OnlyDriveDeletionTest, TheControllersLastDriveSendsTheSettingsAgainFirst) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  const Operations::DeviceList drives = Operations::FindLogicalDrives(controller);
+  ASSERT_EQ(GetParam() ? 1u : 4u, drives.size());
+  Handle first;
+  for (const Handle& drive : drives)
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "0") first = drive;
+  ASSERT_TRUE(first);
+  const std::string log = TopologyPath() + ".commands";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
+  const Core::OperationReturn result =
+      first->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive()));
+  Sim::SetCommandLogPath(std::string());
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  std::vector<std::string> opcodes;
+  std::istringstream lines(qmvlk_test::ReadFile(log));
+  for (std::string line; std::getline(lines, line);) {
+    const json sent = json::parse(line);
+    const std::string cdb = sent.value("cdb", std::string());
+    if (cdb.size() >= 14 && (cdb.substr(0, 2) == "26" || cdb.substr(0, 2) == "27")) opcodes.push_back(cdb.substr(12, 2));
+  }
+  std::string all;
+  for (const std::string& o : opcodes) all += o + " ";
+  // 0x63 sets the controller parameters, 0x51 the drive's configuration.
+  const auto deletion = std::find(opcodes.begin(), opcodes.end(), "51");
+  ASSERT_NE(opcodes.end(), deletion) << all;
+  EXPECT_EQ(GetParam(), std::find(opcodes.begin(), deletion, "63") != deletion) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(LastOrNot, OnlyDriveDeletionTest, ::testing::Bool());
 
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
   RunCommand("controller slot=1 show config");
