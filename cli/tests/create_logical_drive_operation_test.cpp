@@ -817,6 +817,46 @@ TEST_P(SpareAfterDeletionTest, OnlyRaid0DrivesLeftReleaseTheSpareUnlessPredictiv
 
 INSTANTIATE_TEST_SUITE_P(PredictiveSpareRebuild, SpareAfterDeletionTest, ::testing::Bool());
 
+// Array B keeps only drive 3: deleting it, the last drive of its array,
+// leaves the array's spare association as it was.
+class LastDriveOfArrayTest : public UndoDeletionTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    json& drives = topology["controllers"][0]["arrays"][1]["logicalDrives"];
+    drives.erase(drives.begin(), drives.begin() + 2);
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(LastDriveOfArrayTest, KeepsTheSpareAssociation) {
+  namespace A = Interface::StorageMod::Array;
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle last;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  ASSERT_TRUE(last);
+  const std::vector<Handle> arrays = Operations::FindDevices(
+      last, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  ASSERT_FALSE(arrays.empty());
+  Schema::Array* const array = dynamic_cast<Schema::Array*>(arrays.front().get());
+  ASSERT_NE(nullptr, array);
+  ASSERT_TRUE(array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE));
+  const Common::shared_ptr<Core::DeviceAssociation> association = array->GetAssociation(A::ASSOCIATION_SPARE_DRIVE);
+  ASSERT_TRUE(association->Begin() != association->End());
+  const Handle spare = *association->Begin();
+
+  ASSERT_TRUE(last->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  EXPECT_TRUE(array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_FALSE(array->GetSpareDriveMap().IsEmpty());
+  EXPECT_FALSE(spare->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+}
+
 // Slot 1 keeps array A and its one logical drive, or A and B: the
 // controller's settings go again before the drive's configuration is set
 // empty only when the drive is the controller's last.
