@@ -103,6 +103,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // Serve as `IsRapidParityInitialization` and `IsOverprovisioningApplicable`.
   static bool IsRapidParityInitializationUsable(Core::Device& array, Core::Device& controller);
   static bool IsOverprovisioningUsable(Core::Device& array, Core::Device& controller, std::uint8_t& out);
+  // Serves as `IsAcceleratedIOPath`.
   static bool IsAcceleratedPathArray(Core::Device& array);
 
   // ---- Request decoding (write_create_logical_drive_request.cpp) -------
