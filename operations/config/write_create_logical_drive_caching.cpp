@@ -210,6 +210,9 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   }();
   if (ExecuteAndRecordCommand(sense, array, result)) {
     Common::copy_ptr<_CACHE_CONFIG_STATUS> edited = sense.GetBuffer();
+    // A map past the record fails the pairing, nothing sent: trusted, an
+    // extended-map offset of 508 on a 64-drive controller would write past
+    // the 512-byte record.
     if (!EnableCacheFor(edited, array.GetMaxLogicalDrivesSupported(), primary)) {
       Common::DebugLog::Printf("The cache configuration's logical-drive map lies outside its record");
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);

@@ -58,6 +58,9 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
   if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return Fail(result, "The cache configuration is too short");
   const std::uint32_t limit = array.GetMaxLogicalDrivesSupported();
   DriveMap disabled(0);
+  // A map past the record fails the creation, nothing sent: trusted, an
+  // extended-map offset of 508 on a 64-drive controller would write past
+  // the 512-byte record.
   if (!CacheDisabledMapView::Read(bytes, size, limit, disabled))
     return Fail(result, "The cache configuration's logical-drive map lies outside its record");
   bool stored = false;
