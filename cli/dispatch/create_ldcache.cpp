@@ -123,7 +123,9 @@ class CachingLogicalDriveCreator {
   // Takes the cache array off again when this command built it and it
   // still holds no logical drive; a failed delete is reported. Left in
   // place, a command whose data drive then cannot be cached would end with
-  // a new empty cache array nobody was told of: a change half made, unsaid.
+  // a new empty cache array nobody was told of: a change half made, unsaid
+  // ("drives=2E:1:1,2E:1:2 datald=1" where ld 1, or the new cache array,
+  // offers no caching logical drive, or ld 1 is gone when read again).
   // An empty cache array that was there before stays: "array C create
   // type=ldcache datald=1 raid=?" would delete it, where a query changes nothing.
   void RemoveNewCacheArray();
@@ -274,7 +276,8 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   if (m_failed) return;
   // The settings of the logical drive are read from the cache array, which
   // does not exist yet: a query about them would have to build it first,
-  // and a "?" changes nothing on the controller.
+  // and a "?" changes nothing on the controller ("drives=2E:1:1,2E:1:2
+  // datald=?" would build the cache array and delete it again).
   if (AsksAboutTheLogicalDrive()) {
     Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
          "nothing was created.");
@@ -334,7 +337,8 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     return;
   }
   // Choosing none, the command would end in exit 0 with no caching logical
-  // drive made.
+  // drive made: a controller that took "drives=2E:1:1,2E:1:2" but, read
+  // again, lists no cache array.
   if (!m_cacheArray) {
     Fail("The cache array was created but cannot be found on the controller.");
     return;
