@@ -171,6 +171,7 @@ void StorageCLI::Encode() {
         const Core::OperationReturn result = device->Perform(operation);
         if (!result.IsSuccess()) {
           if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
+            // An array's encode refused at its second drive leaves the first encoded: named, not hidden in the failure.
             names.CheckChangeReturn(m_printer, result, "encoded");
           } else if (IsEncryptionLoginInForce(owner)) {
             CMFacade(m_printer).CheckOperationReturn(result);
@@ -234,7 +235,7 @@ void StorageCLI::Rekey() {
         if (result.IsSuccess()) {
           rekeyed = true;
         } else if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
-          // Some drives of the array have their new keys: they are named.
+          // An array's rekey refused after its first drive leaves that one rekeyed: named, not hidden in the failure.
           EncryptionFrame::Reread(owner);
           names.CheckChangeReturn(m_printer, result, "rekeyed");
         } else {
