@@ -50,7 +50,7 @@ std::uint64_t GetTargetBlocksPerDrive(const Common::shared_ptr<Core::Device>& ar
   if (!array) return 0;
   const std::uint64_t total = Number(*array, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(array->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
-  // Never wrapped: reserved blocks above the total leave no usable size.
+  // Never wrapped: with reserved blocks above the total, a size near 2^64 would let every shrink fit.
   return reserved > total ? 0 : total - reserved;
 }
 

@@ -45,6 +45,7 @@ std::uint32_t GroupsOf(const Core::Device& logicalDrive) {
   return std::max<std::uint32_t>(1, static_cast<std::uint16_t>(Change::NumberOf(logicalDrive, LD::ATTR_NAME_PARITY_GROUP_COUNT)));
 }
 
+// Held at all ones: wrapped, the all-ones need of a RAID 50 with parity-group count 0 plus a second logical drive's alignment slack offers a shrink that does not fit.
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a + b < a ? ~std::uint64_t{0} : a + b; }
 
 }  // namespace

@@ -164,6 +164,30 @@ TEST(TransformationCandidatesTest, AShrinkGoesAsFarDownAsTheLogicalDrivesFit) {
   }
 }
 
+// A RAID 50 logical drive whose parity-group count reads 0 cannot be laid
+// over fewer drives: its need stays all ones with the alignment slack of a
+// second logical drive added, so no count fits.
+TEST(TransformationCandidatesTest, ALevelThatCannotBeLaidOutStopsTheShrinkDespiteAlignmentSlack) {
+  Tree tree(8, {{LD::ATTR_VALUE_RAID_50, 1000, 128, 0}, {LD::ATTR_VALUE_RAID_0, 10, 128, 0}}, 0);
+  Set(tree.array, A::ATTR_NAME_ALIGNMENT_SIZE, "1024");
+  std::uint16_t count = 0;
+  const Operations::ShrinkOptions options = Operations::ComputeShrinkOptions(tree.array, count);
+  EXPECT_FALSE(options.firstFormAllowed);
+  EXPECT_EQ(8u, options.firstFormCount);
+  EXPECT_TRUE(options.hasParityGroups);
+}
+
+// Reserved blocks above the array's blocks per drive leave no room on any
+// count, where a wrapped size would let the RAID 5 go down to three.
+TEST(TransformationCandidatesTest, ReservedBlocksAboveTheTotalAllowNoShrink) {
+  Tree tree(5, {{LD::ATTR_VALUE_RAID_5, 1500, 128, 0}}, 0);
+  Set(tree.array, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "1033");
+  std::uint16_t count = 0;
+  const Operations::ShrinkOptions options = Operations::ComputeShrinkOptions(tree.array, count);
+  EXPECT_FALSE(options.firstFormAllowed);
+  EXPECT_EQ(5u, options.firstFormCount);
+}
+
 TEST(TransformationCandidatesTest, AnExpansionAddsWhatRoomDrivesAndStripeAllow) {
   struct Case {
     const char* what;
