@@ -708,15 +708,18 @@ TEST_F(UndoDeletionInFrontTest, UndoMakesTheDriveAgainBehindTheDriveMovedIntoIts
   EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
 }
 
+// Makes the second controller refuse every command with the opcode given.
+void RefuseOnSecondController(const std::string& path, const char* opcode) {
+  json topology = json::parse(qmvlk_test::ReadFile(path));
+  topology["controllers"][1]["faults"] = json::array({{{"opcode", opcode}, {"commandStatus", 4}}});
+  std::ofstream(path) << topology.dump(2);
+}
+
 // The controller refuses to move the drive behind: the deletion stands,
 // fails, and leaves nothing to undo.
 class FailedGapClosingTest : public UndoDeletionInFrontTest {
  protected:
-  void PrepareTopology(const std::string& path) override {
-    json topology = json::parse(qmvlk_test::ReadFile(path));
-    topology["controllers"][1]["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}}});
-    std::ofstream(path) << topology.dump(2);
-  }
+  void PrepareTopology(const std::string& path) override { RefuseOnSecondController(path, "0x54"); }
 };
 
 TEST_F(FailedGapClosingTest, NothingIsRecordedForUndo) {
@@ -737,11 +740,7 @@ TEST_F(FailedGapClosingTest, NothingIsRecordedForUndo) {
 // nothing is recorded for undo.
 class RefusedDeletionTest : public UndoDeletionInFrontTest {
  protected:
-  void PrepareTopology(const std::string& path) override {
-    json topology = json::parse(qmvlk_test::ReadFile(path));
-    topology["controllers"][1]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
-    std::ofstream(path) << topology.dump(2);
-  }
+  void PrepareTopology(const std::string& path) override { RefuseOnSecondController(path, "0x51"); }
 };
 
 TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
