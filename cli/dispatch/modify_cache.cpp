@@ -10,6 +10,7 @@
 
 #include "cli/dispatch/modify_cache.h"
 
+#include <cstdint>
 #include <string>
 
 #include "cli/dispatch/storage_cli.h"
@@ -45,6 +46,7 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
+#include "operations/config/write_manage_ssd_caching.h"
 #include "operations/framework/change_record.h"
 
 namespace {
@@ -124,6 +126,16 @@ Core::OperationReturn SendAccelerator(const DeviceHandle& controller, const Oper
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   return result;
+}
+
+// A command limit as the change reads it (past blanks and a sign, the
+// digits up to the first other character, 0 to 64), in the form the tree
+// offers it: "08" and "+8" are 8. A text it does not read as a limit stays
+// as typed, for the refusal to name.
+std::string CommandLimitValue(const std::string& typed) {
+  std::uint8_t limit = 0;
+  if (typed == "?" || !Operations::WriteManageSSDCaching::ReadCommandLimit(typed, limit)) return typed;
+  return std::to_string(limit);
 }
 
 std::string AcceleratorListing(bool offered) {
@@ -344,8 +356,8 @@ void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
     return;
   }
   const std::string policy = TakeParameterValue(utils.m_parameters, "writepolicy", "");
-  const std::string reads = TakeParameterValue(utils.m_parameters, "maxlureadcmds", "");
-  const std::string writes = TakeParameterValue(utils.m_parameters, "maxluwritecmds", "");
+  const std::string reads = CommandLimitValue(TakeParameterValue(utils.m_parameters, "maxlureadcmds", ""));
+  const std::string writes = CommandLimitValue(TakeParameterValue(utils.m_parameters, "maxluwritecmds", ""));
   CMFacade::ParameterList parameters;
   if (!policy.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_CACHE_WRITE_POLICY, policy));
   if (!reads.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_READ_COMMANDS, reads));

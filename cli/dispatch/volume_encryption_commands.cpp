@@ -82,15 +82,13 @@ std::vector<std::string> OfferedDrives(const DevicePtr& array, const Common::sha
 // it is spent on a command that cannot run ("ctrl slot=7 ld 1 encode
 // user=crypto password=Wrong#Pass1" on encryption-lab would lose one of
 // slot 7's five). False when encryption is not off; otherwise true, with
-// the account taken out of the parameters (its password wiped) and given
-// set when an account was named.
-bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller, bool& given) {
-  given = false;
+// the account taken out of the parameters (its password wiped): the
+// command goes on as one given no account.
+bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller) {
   if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE))
     return false;
-  const std::string user = TakeParameterValue(utils.m_parameters, "user", "");
+  TakeParameterValue(utils.m_parameters, "user", "");
   std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
-  given = !user.empty() || !password.empty();
   Common::SecureClear(password);
   return true;
 }
@@ -105,8 +103,7 @@ void StorageCLI::Encode() {
 
   bool handled = false;
   const DevicePtr controller = GetControllerOfDevice(target);
-  bool accountDropped = false;
-  if (!DropAccountWhereEncryptionIsOff(utils, controller, accountDropped)) {
+  if (!DropAccountWhereEncryptionIsOff(utils, controller)) {
     m_encryptionTarget = target;
     Login(true, &handled);
     m_encryptionTarget.reset();
@@ -129,14 +126,12 @@ void StorageCLI::Encode() {
       error = true;
     }
   }
+  // Where encryption is off, an account named was not tried (above): the
+  // command is not logged in and ends here, before the question of
+  // "preservedata=no" and the target check, as one given no account.
   if (!error && !IsEncryptionLoginInForce(controller)) {
     error = true;
-    // An account named but never tried is not told "Not logged in": the
-    // password would seem refused and encryption being off go unsaid.
-    if (accountDropped)
-      CError::PrintOperationNotSupported(m_printer, target, V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
-    else if (!handled)
-      CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
+    if (!handled) CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
   }
   if (!error && preserve == "no" && !forced)
     ConfirmUnlessForced(error, false, kDataLossQuestion);
@@ -200,8 +195,7 @@ void StorageCLI::Rekey() {
 
   bool error = false;
   const DevicePtr controller = GetControllerOfDevice(target);
-  bool accountDropped = false;
-  if (!DropAccountWhereEncryptionIsOff(utils, controller, accountDropped)) {
+  if (!DropAccountWhereEncryptionIsOff(utils, controller)) {
     m_encryptionTarget = target;
     Login(true, &error);
     m_encryptionTarget.reset();

@@ -341,29 +341,36 @@ TEST_F(MultiControllerTargets, RekeySpendsNoLoginOnAControllerWithEncryptionOff)
   }
 }
 
-// Nor does "encode": on a controller whose encryption is off, given an
-// account, it says the operation is not offered, and the account's
-// attempts stay as they were; given none, it is not logged in.
+// Nor does "encode": on a controller whose encryption is off an account
+// given is not tried, so the account's attempts stay as they were, and the
+// command goes on as one given none: it is not logged in and ends there,
+// before the question of "preservedata=no" and the target check.
 TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff) {
   const json topology = Topology("encryption-lab.json", {2, 7});
   json untouched = topology["controllers"][1];
   MaskDigests(untouched);
   const struct {
-    const char* account;
+    const char* command;
     const char* text;
   } cases[] = {
-      {"user=crypto password=Wrong#Pass1", "Reason: Encryption Disabled"},
-      {"user=crypto password=Crypto#Lab2", "Reason: Encryption Disabled"},
-      {"", "Error: Not logged in"},
+      {"controller slot=7 ld 1 encode forced user=crypto password=Wrong#Pass1", "Error: Not logged in"},
+      {"controller slot=7 ld 1 encode forced user=crypto password=Crypto#Lab2", "Error: Not logged in"},
+      {"controller slot=7 ld 1 encode forced", "Error: Not logged in"},
+      {"controller slot=7 ld 1 encode preservedata=no user=crypto password=Crypto#Lab2", "Error: Not logged in"},
+      {"controller slot=7 encode user=crypto password=Crypto#Lab2", "Error: Not logged in"},
       // The value is checked before the login.
-      {"preservedata=maybe user=crypto password=Wrong#Pass1", "Invalid parameters. preservedata"},
+      {"controller slot=7 ld 1 encode forced preservedata=maybe user=crypto password=Wrong#Pass1",
+       "Invalid parameters. preservedata"},
   };
-  for (const auto& [account, text] : cases) {
-    SCOPED_TRACE(account);
-    const Outcome run = Run(topology, std::string("controller slot=7 ld 1 encode forced ") + account);
+  for (const auto& [command, text] : cases) {
+    SCOPED_TRACE(command);
+    const Outcome run = Run(topology, command);
     EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find(text), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("login attempt"), std::string::npos) << run.output;
+    const std::string shown = qmvlk_test::Unwrapped(run.output);
+    EXPECT_NE(shown.find(text), std::string::npos) << run.output;
+    EXPECT_EQ(shown.find("Error:"), shown.rfind("Error:")) << run.output;
+    EXPECT_EQ(shown.find("Continue?"), std::string::npos) << run.output;
+    EXPECT_EQ(shown.find("login attempt"), std::string::npos) << run.output;
     EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
     EXPECT_EQ(run.saved.at(7), untouched);
     EXPECT_EQ(run.writes.count(7), 0u) << run.output;

@@ -152,6 +152,51 @@ TEST_F(SsdCachingOperationTest, AChangeOnACacheLunWithoutItsPrimaryFailsAndSends
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
+// The change reads the other half's number as the removal does: past
+// blanks and a sign, the digits up to the first other character. One with
+// no digit, or none at all, would name cache unit 0: nothing is sent. Run
+// on the cache LUN, the request goes through the drive whose number is
+// the text itself, so "0x" finds none.
+TEST_F(SsdCachingOperationTest, TheChangeReadsThePairsNumbersAsTheRemovalDoes) {
+  MakeWriteThroughCacheForTheFirstDrive();
+  const struct {
+    int drive;          // the half the change is run on
+    const char* name;   // the attribute that names the other half
+    const char* text;   // nullptr: the attribute removed
+    const char* block;  // the request's block field, "" when none is sent
+  } cases[] = {
+      {0, "ATTR_NAME_CACHE_LUN", " 2", "00050002"},  {0, "ATTR_NAME_CACHE_LUN", "+2", "00050002"},
+      {0, "ATTR_NAME_CACHE_LUN", "2x", "00050002"},  {0, "ATTR_NAME_CACHE_LUN", "x", ""},
+      {0, "ATTR_NAME_CACHE_LUN", nullptr, ""},       {2, "ATTR_NAME_PRIMARY_LUN", "0", "00050002"},
+      {2, "ATTR_NAME_PRIMARY_LUN", "0x", ""},
+  };
+  int limit = 10;
+  for (const auto& c : cases) {
+    ++limit;
+    SCOPED_TRACE(std::string(c.name) + "=" + (c.text ? std::string("\"") + c.text + "\"" : "(none)"));
+    RunCommand("controller slot=0 show config");
+    const Handle drive = Logical(0, c.drive);
+    ASSERT_TRUE(drive);
+    if (c.text)
+      drive->SetAttribute(Core::Attribute(c.name, c.text));
+    else
+      drive->RemoveAttribute(c.name);
+    const std::string before = ReadFile(TopologyPath());
+    Common::shared_ptr<Core::DeviceOperation> change(new Operations::WriteManageSSDCaching());
+    Core::SetExplicitArgument(*change, "ATTR_NAME_MAX_LU_READ_COMMANDS", std::to_string(limit));
+    const bool sent = *c.block != '\0';
+    EXPECT_EQ(sent, Perform(drive, change).IsSuccess());
+    const std::vector<std::string> requests = SsdCacheRequests();
+    ASSERT_EQ(sent ? 1u : 0u, requests.size());
+    if (sent) {
+      EXPECT_EQ(c.block, requests[0].substr(4, 8));
+      EXPECT_EQ(limit, SavedPair(0, 0).value("maxReadCommands", -1));
+    } else {
+      EXPECT_EQ(before, ReadFile(TopologyPath()));
+    }
+  }
+}
+
 // A read-command limit is read past leading blanks and a sign, up to the
 // first character that is not a digit, and taken from 0 to 64; anything
 // else is refused and nothing is sent.

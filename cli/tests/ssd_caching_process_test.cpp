@@ -148,6 +148,47 @@ TEST_F(SsdCachingProcessTest, ModifyChangesThePairsWritePolicyAndReadLimit) {
   }
 }
 
+// A command limit is read as a number (past a sign, the digits up to the
+// first other character) and taken from 0 to 64: "08" and "+8" are 8.
+// One that is no such number is refused as typed, and nothing changes.
+TEST_F(SsdCachingProcessTest, ACommandLimitIsReadAsANumber) {
+  std::string output;
+  ASSERT_EQ(0, Run(kCreate, output)) << output;
+  const struct {
+    const char* limits;
+    int reads, writes;  // -1: refused
+    const char* refusal;
+  } cases[] = {
+      {"maxlureadcmds=08", 8, 0, ""},
+      {"maxlureadcmds=+9 maxluwritecmds=064", 9, 64, ""},
+      {"maxlureadcmds=12x", 12, 0, ""},
+      {"maxluwritecmds=0", 0, 0, ""},
+      {"maxlureadcmds=065", -1, -1, "\"maxlureadcmds=065\" is not a valid option for logicaldrive 1"},
+      {"maxluwritecmds=-1", -1, -1, "\"maxluwritecmds=-1\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=eight", -1, -1, "\"maxlureadcmds=eight\" is not a valid option for logicaldrive 1"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = std::string("ctrl slot=0 ld 1 modify ") + c.limits;
+    SCOPED_TRACE(command);
+    const std::string before = Saved();
+    const bool refused = c.reads < 0;
+    EXPECT_EQ(refused ? 1 : 0, Run(command, output)) << output;
+    if (refused) {
+      EXPECT_TRUE(Has(output, c.refusal)) << output;
+      EXPECT_TRUE(Writes().empty()) << output;
+      EXPECT_EQ(before, Saved());
+      continue;
+    }
+    ASSERT_EQ(1u, Writes().size()) << output;
+    for (int number : {0, 2}) {
+      const nlohmann::json pair = Pair(Drive(0, number));
+      // The saved topology leaves a limit of 0 out.
+      EXPECT_EQ(c.reads, pair.value("maxReadCommands", 0)) << number;
+      EXPECT_EQ(c.writes, pair.value("maxWriteCommands", 0)) << number;
+    }
+  }
+}
+
 // The controller refuses the pairing after the cache configuration gave
 // ld 1 all the cache memory for writing: that change is written back, and
 // the caching drive is taken off again.

@@ -4,7 +4,6 @@
 
 #include "command/controller_traits.h"
 #include "command/ssd_cache_commands.h"
-#include "common/string_utils.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/configmod_ssd_caching.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -12,6 +11,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "operations/config/parameter_capabilities.h"
+#include "operations/config/ssd_cache_unit_number.h"
 #include "operations/framework/execute_and_record.h"
 
 namespace Operations {
@@ -47,13 +47,12 @@ Core::OperationReturn WriteDeleteSSDCaching::visit(Schema::LogicalDrive& drive) 
   // with no digit, is refused with nothing sent: read as 0, a performer
   // that skipped the filter would destroy the pair of unit 0, a cache
   // nobody named, with its lines not yet written.
-  long long number = 0;
+  std::uint16_t cacheUnit = 0;
   if (!drive.HasAttribute(LD::ATTR_NAME_CACHE_LUN) ||
-      !Common::TryStringToNumber(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), number)) {
+      !ReadSSDCacheUnitNumber(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), cacheUnit)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_CACHE_LUN, result);
     return result;
   }
-  const auto cacheUnit = static_cast<std::uint16_t>(number);
   Common::copy_ptr<BmicBytes<512>> zeros;
   std::memset(zeros.bytes(), 0, zeros.size());
   SetSSDCacheDestroy destroy(cacheUnit, SetSSDCacheDestroy::kForced);

@@ -21,6 +21,7 @@
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/device_finder.h"
 #include "operations/config/parameter_capabilities.h"
+#include "operations/config/ssd_cache_unit_number.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 
@@ -102,12 +103,6 @@ const Choice kWritePolicies[] = {{LD::ATTR_VALUE_CACHE_WRITE_POLICY_READONLY, 1}
                                  {LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH, 2},
                                  {LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK, 3}};
 
-// A decimal number of a whole drive number's text; false for anything
-// else, so that a missing or garbled attribute never names drive 0.
-bool DriveNumberOf(const std::string& text, std::uint16_t& number) {
-  return Common::TryStringToNumberStrict(text, number);
-}
-
 }  // namespace
 
 Core::OperationReturn WriteManageSSDCaching::visit(Schema::LogicalDrive& drive) {
@@ -118,15 +113,19 @@ Core::OperationReturn WriteManageSSDCaching::visit(Schema::LogicalDrive& drive) 
   std::uint16_t primary = 0;
   std::uint16_t cacheUnit = 0;
   Handle through;
+  // The other half's number is read as the removal reads it. A text with
+  // no digit is refused, nothing sent: read as 0, a primary drive without
+  // its ATTR_NAME_CACHE_LUN would send the change to cache unit 0, the pair
+  // of another drive, and tell it done.
   if (Is(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN)) {
     primary = own;
     through = drive.GetSelf();
-    if (!DriveNumberOf(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), cacheUnit))
+    if (!ReadSSDCacheUnitNumber(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), cacheUnit))
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "", result);
   } else if (Is(drive, LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN)) {
     cacheUnit = own;
     const std::string primaryText = drive.GetValueFor(LD::ATTR_NAME_PRIMARY_LUN);
-    if (!DriveNumberOf(primaryText, primary)) {
+    if (!ReadSSDCacheUnitNumber(primaryText, primary)) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "", result);
     } else if (const Handle controller = FindParentArrayController(drive.GetSelf())) {
       // The request goes through the primary drive: without one there is

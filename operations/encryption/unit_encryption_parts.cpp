@@ -68,8 +68,9 @@ void EnsureEncryptionLogin(const Core::DeviceOperation& operation, Encryption& e
   if (encryption.VerifyPassword(role, password, command)) {
     loggedInHere = true;
   } else {
-    // A verify that failed on its way is reported as it failed, not as a
-    // wrong password.
+    // Only a refusal is a wrong password: a verify that failed on its way
+    // (fault "abortedFunctions":[20], or the pass-through failing with EIO)
+    // is reported as it failed, else the right password would seem wrong.
     result = ControllerRefused(command) ? FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD)
                                         : command;
   }
