@@ -4,11 +4,10 @@
 // drops some of the array's drives goes to "remove", one that only adds
 // drives goes to "add"; "?" lists the drives or drive types on offer.
 //
-// Nothing runs on a list with a refused entry, with a drive the operation
-// does not offer, or with a different number of drives than the move can
-// take; a failed move is reported, never retried as something else. A list
-// of drives the move does not offer goes to the replacement, which makes
-// a new array of them or refuses them.
+// Nothing runs on a list with a refused entry or with a different number
+// of drives than the move can take. A list with a drive the move does not
+// offer goes to the replacement, which makes a new array of the drives or
+// refuses them; a failed move is told, never retried as something else.
 
 #include <cstdint>
 #include <set>
@@ -142,7 +141,9 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   if (utils.m_selectedDevices.empty() || !utils.m_selectedDevices.front().first) return;
   const DeviceHandle first = utils.m_selectedDevices.front().first;
   const DeviceHandle array = GetArrayOfDevice(first);
-  // A device in no array has no drives to move, add or remove.
+  // A target in no array ("ctrl slot=0 modify drives=1I:1:8") has no
+  // array whose controller and drives the steps below read: reading them
+  // from nothing would crash, so it is refused here.
   if (!array || !array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)) {
     CError::PrintError(m_printer, "The specified target must be an array.", "", 1);
     return;
@@ -310,8 +311,11 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     const Common::shared_ptr<Core::DeviceOperation>& operation;
     ~ClearOnExit() { operation->ClearArguments(); }
   } clear{operation};
-  // A move keeps the array's number of drives; a replacement takes the
-  // count its capability states, and any count when it states none.
+  // A move keeps the array's number of drives (a list of another length
+  // reaches it only when it is neither a part nor a superset of the
+  // array's drives, which is not handed on, see above); a replacement
+  // takes the count its capability states, and any count when it states
+  // none.
   const std::string expected = replace ? std::to_string(required) : std::to_string(current.size());
   if (named.empty() || (replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required) ||
       (!replace && named.size() != current.size())) {
@@ -327,15 +331,12 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
       candidates.empty() ? DeviceList() : ParseDriveList(controller, candidateError, candidates, "", unassigned, wildcard);
   const Drives candidateSet(candidateList.begin(), candidateList.end());
   // Drive by drive: the boot-target question, the lookup among the
-  // candidates, the exposed-drive question, then a drive not offered.
-  // Every named drive must be one the operation offers; none is passed
-  // over: "array A modify drives=1I:1:8,1I:1:3" (1I:1:3 a drive of another
-  // array) would move A onto 1I:1:8 alone, a plainly wrong result told as
-  // done. A drive the move does not offer (another interface, another
-  // array's) may still make a new array for the array's data: the
-  // replacement decides, and refuses what it does not offer either.
+  // candidates, the exposed-drive question, then a drive not offered: the
+  // move passes it over, the replacement refuses it.
   std::vector<std::string> selectedIds;
   bool interfaceSet = false;
+  bool passedOver = false;
+  bool lastAsked = false;
   for (const DeviceHandle& drive : named) {
     bool exposed = false;
     bool asked = false;
@@ -367,10 +368,11 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
                                "(y/n)"))
         return;
     }
+    lastAsked = asked;
     if (found) continue;
     if (!replace) {
-      reenter(typedDrives, asked);
-      return;
+      passedOver = true;
+      continue;
     }
     CError::PrintError(m_printer, "Invalid drive specified: " + AddressOf(drive) + "\n", "", 1);
     m_printer.PrintLine(optionText);
@@ -385,6 +387,14 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   }
   if (unchanged) {
     CError::PrintError(m_printer, "No changes to the current array configuration have been made.", "", 1);
+    return;
+  }
+  // A drive the move does not offer was passed over, so the move would
+  // have fewer drives than the array: its own count refuses it before
+  // anything is sent, and the failed move goes to the replacement. Going
+  // there at once keeps that output and those commands.
+  if (passedOver) {
+    reenter(typedDrives, lastAsked);
     return;
   }
   if (replace) SetExplicitArgument(operation, CA::ATTR_NAME_REPLACE_TYPE, CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY);
@@ -416,9 +426,11 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     return;
   }
   // A failed move is told, with what it changed, and not tried again as a
-  // replacement: the controller refused a move it offered, and a new array
-  // built over the refusal would end in exit 0 after a failed step. Refused
-  // midway ("array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14" with
+  // replacement: every refused write ends in an error. Retried, a move the
+  // controller refused whole ("array A modify drives=1I:1:8,1I:1:9" on
+  // move-lab with its first re-layout refused) would put A on the drives
+  // as a new array and end 0 after the failed step; refused midway ("array
+  // B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14" on transform-lab with
   // the second re-layout refused), logicaldrive 2 already lies on those
   // drives, and a new array made of them would lay over its data.
   names.CheckChangeReturn(m_printer, result, "re-laid");

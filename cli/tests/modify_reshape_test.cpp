@@ -309,6 +309,9 @@ TEST_F(ArrayMoveQuestionsTest, EachExposedDriveIsAskedAboutInTheListsOrder) {
       {"1I:1:1,1I:1:2", true, {exposed}, kUnchanged, R"(["1I:1:1", "1I:1:2"])"},
       {"1I:1:8,1I:1:9", false, {exposed}, nullptr, R"(["1I:1:1", "1I:1:2"])"},
       {"2I:1:1,1I:1:8", false, {boot}, nullptr, R"(["1I:1:1", "1I:1:2"])"},
+      // B's drive 1I:1:3 is no move candidate: the whole list is asked
+      // about first, then the replacement, which A does not offer here.
+      {"1I:1:3,1I:1:8", true, {exposed}, "Valid replacement array not available", R"(["1I:1:1", "1I:1:2"])"},
       {"1I:1:8,1I:1:9", true, {exposed, exposed}, nullptr, R"(["1I:1:8", "1I:1:9"])"},
       // 1I:1:9, now a data drive of A, is no longer exposed.
       {"1I:1:9,2I:1:1", true, {boot}, nullptr, R"(["1I:1:9", "2I:1:1"])"},
