@@ -54,7 +54,8 @@ Node Choice(const std::string& attribute, const std::vector<std::string>& values
 
 class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
  protected:
-  ModifyReshapeTest() : StandInAppTest("reshape-lab.json", "controller slot=0 show config") {}
+  explicit ModifyReshapeTest(const std::string& topology = "reshape-lab.json")
+      : StandInAppTest(topology, "controller slot=0 show config") {}
 
   // Logical drive 1 failed, and logical drive 4 in as many parity groups
   // as it has drives (a geometry without a data drive).
@@ -267,12 +268,14 @@ TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
 // The array move's questions, with the real move on move-lab.json: A's
 // data drive 1I:1:1 sits on a port in HBA mode, the unassigned 1I:1:8 and
 // 1I:1:9 are in mixed connector mode, so all three are exposed to the OS;
-// 2I:1:1 is exposed and the boot target. A's spare is gone, so no spares question comes first. Each
-// exposed drive is asked about in the list's order, the boot target by its
-// own question alone, and before the list is found to change nothing.
-class ArrayMoveQuestionsTest : public qmvlk_test::StandInAppTest {
+// 2I:1:1 is exposed and the boot target. A's spare is gone, so no spares
+// question comes first. Each exposed drive is asked about in the list's
+// order, the boot target by its own question alone, and before the list
+// is found to change nothing. (The fixture's stand-ins are registered
+// whichever test starts the application first; none is the array move.)
+class ArrayMoveQuestionsTest : public ModifyReshapeTest {
  protected:
-  ArrayMoveQuestionsTest() : StandInAppTest("move-lab.json", "controller slot=0 show config") {}
+  ArrayMoveQuestionsTest() : ModifyReshapeTest("move-lab.json") {}
 
   void PrepareTopology(const std::string& path) override {
     nlohmann::json lab = nlohmann::json::parse(qmvlk_test::ReadFile(path));
