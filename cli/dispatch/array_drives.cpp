@@ -401,9 +401,9 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   if (result.IsSuccess()) {
-    // The controller is read again once the change is made (reads only,
-    // nothing printed), so that the spares added below and the next
-    // command of the line see the array as it now is.
+    // The controller is read again once the change is made: reads only,
+    // nothing printed and nothing changed by them; the spares added below
+    // are then offered by the array as it now is.
     Reenumerate(array);
     if (leadingSpares && sparesValue != "none") AddSpares(true, forced);
     return;
