@@ -4,11 +4,10 @@
 // drops some of the array's drives goes to "remove", one that only adds
 // drives goes to "add"; "?" lists the drives or drive types on offer.
 //
-// Nothing runs on a list with a refused entry, with a drive the operation
-// does not offer, or with a different number of drives than the move can
-// take; a failed move is reported, never retried as something else. A list
-// of drives the move does not offer goes to the replacement, which makes
-// a new array of them or refuses them.
+// Nothing runs on a list with a refused entry or with a different number
+// of drives than the move can take. A list with a drive the move does not
+// offer goes to the replacement, which makes a new array of the drives or
+// refuses them; a failed move is told, never retried as something else.
 
 #include <cstdint>
 #include <set>
@@ -30,7 +29,6 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
-#include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/capability_finder.h"
@@ -40,7 +38,6 @@ namespace A = Interface::StorageMod::Array;
 namespace CA = Interface::ConfigMod::Array;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
-namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
 namespace {
@@ -144,7 +141,9 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   if (utils.m_selectedDevices.empty() || !utils.m_selectedDevices.front().first) return;
   const DeviceHandle first = utils.m_selectedDevices.front().first;
   const DeviceHandle array = GetArrayOfDevice(first);
-  // A device in no array has no drives to move, add or remove.
+  // A target in no array ("ctrl slot=0 modify drives=1I:1:8") has no
+  // array whose controller and drives the steps below read: reading them
+  // from nothing would crash, so it is refused here.
   if (!array || !array->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)) {
     CError::PrintError(m_printer, "The specified target must be an array.", "", 1);
     return;
@@ -172,11 +171,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   for (const DeviceHandle& drive : ParseDriveList(controller, error, drives, "", unassigned, wildcard))
     if (driveType.empty() || driveType == "?" || drive->GetValueFor(kInterface) == translatedType)
       named.push_back(drive);
-  // A refused entry refuses the whole list: nothing is handed on, moved or
-  // replaced with the drives before it.
+  // A refused entry is told and stops the command: the checks below still
+  // run and ask, but nothing is moved or replaced, and "remove" or "add"
+  // stop after their own parameter checks since the error code is set.
+  bool stop = false;
   if (!error.empty() && !drives.empty() && drives != "?") {
     CError::PrintError(m_printer, error, "", 1);
-    return;
+    stop = true;
   }
   const bool query = drives == "?" || driveType == "?";
 
@@ -270,12 +271,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   }
 
   // The move's questions about spares and capacity come first, then the
-  // leftover and target checks; the drives' own questions follow the
-  // checks of the drives.
-  bool stop = false;
+  // leftover and target checks; the drives' own questions are asked drive
+  // by drive as each is looked up. The spares question is asked after a
+  // refused entry too.
   if (!leadingSpares) {
-    if (!replace && array && array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) &&
-        !ConfirmUnlessForced(stop, forced,
+    bool declined = false;
+    if (!replace && array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) &&
+        !ConfirmUnlessForced(declined, forced,
                              "The \"spares=\" keyword may be used to designate drives you wish to be added or "
                              "preserved as spares, otherwise any spare(s) assigned to this array will become "
                              "unassigned drive(s) after the array replacement.\n\nContinue? (y/n) "))
@@ -289,8 +291,10 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   utils.RequireTargetType(stop, A::ATTR_VALUE_TYPE_ARRAY, "The specified target must be an array.");
   if (stop || CError::GetErrorCode() != 0) return;
 
-  // An array that cannot move onto drives of the type asked for is never
-  // moved without them: its data goes to a new array instead.
+  // Without drives of the type asked for, the move has no candidates: run
+  // without drive arguments it would be refused by its own drive count
+  // before sending anything, and the replacement would run. Going there at
+  // once keeps that output and those commands.
   if (!replace && (!array->HasOperation(kMoveArray) || !typeMatch)) {
     reenter(drives, exposureAsked);
     return;
@@ -301,8 +305,17 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   }
   const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(operationName);
   if (!operation) return;
-  // A move keeps the array's number of drives; a replacement takes the
-  // count its capability states, and any count when it states none.
+  // Whatever ends the command from here on leaves the operation without
+  // the arguments this run set.
+  struct ClearOnExit {
+    const Common::shared_ptr<Core::DeviceOperation>& operation;
+    ~ClearOnExit() { operation->ClearArguments(); }
+  } clear{operation};
+  // A move keeps the array's number of drives (a list of another length
+  // reaches it only when it is neither a part nor a superset of the
+  // array's drives, which is not handed on, see above); a replacement
+  // takes the count its capability states, and any count when it states
+  // none.
   const std::string expected = replace ? std::to_string(required) : std::to_string(current.size());
   if (named.empty() || (replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required) ||
       (!replace && named.size() != current.size())) {
@@ -317,25 +330,55 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const DeviceList candidateList =
       candidates.empty() ? DeviceList() : ParseDriveList(controller, candidateError, candidates, "", unassigned, wildcard);
   const Drives candidateSet(candidateList.begin(), candidateList.end());
-  // Every named drive must be one the operation offers; none is passed
-  // over: "array A modify drives=1I:1:8,1I:1:3" (1I:1:3 a drive of another
-  // array) would move A onto 1I:1:8 alone, a plainly wrong result told as
-  // done. A drive the move does not offer (another interface, another
-  // array's) may still make a new array for the array's data: the
-  // replacement decides, and refuses what it does not offer either.
+  // Drive by drive: the boot-target question, the lookup among the
+  // candidates, the exposed-drive question, then a drive not offered: the
+  // move passes it over, the replacement refuses it.
+  std::vector<std::string> selectedIds;
+  bool interfaceSet = false;
+  bool passedOver = false;
+  bool lastAsked = false;
   for (const DeviceHandle& drive : named) {
-    if (HasDrive(candidateSet, drive)) continue;
+    bool exposed = false;
+    bool asked = false;
+    if (!candidateSet.empty() && !forced) {
+      exposed = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
+      if (exposed && drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE)) {
+        asked = true;
+        if (!ConfirmUnlessForced(stop, forced,
+                                 GetDeviceTypeText(drive, 0) +
+                                     " This drive is visible to the OS and has been set as a boot target. This may "
+                                     "result in data might be lost. Continue? (y/n)"))
+          return;
+      }
+    }
+    const bool found = HasDrive(candidateSet, drive);
+    if (found) {
+      selectedIds.push_back(drive->GetValueFor(kUniqueId));
+      SetExplicitArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
+      if (replace && !interfaceSet) {
+        SetExplicitArgument(operation, kInterface, drive->GetValueFor(kInterface));
+        interfaceSet = true;
+      }
+    }
+    if (exposed && !asked && !exposureAsked) {
+      asked = true;
+      if (!ConfirmUnlessForced(stop, forced,
+                               "One or more selected drive are currently exposed to the OS. This action will "
+                               "cause the physical drive(s) to be removed from the operating system. Continue? "
+                               "(y/n)"))
+        return;
+    }
+    lastAsked = asked;
+    if (found) continue;
     if (!replace) {
-      reenter(drives, exposureAsked);
-      return;
+      passedOver = true;
+      continue;
     }
     CError::PrintError(m_printer, "Invalid drive specified: " + AddressOf(drive) + "\n", "", 1);
     m_printer.PrintLine(optionText);
     Reenumerate(drive);
     return;
   }
-  std::vector<std::string> selectedIds;
-  for (const DeviceHandle& drive : named) selectedIds.push_back(drive->GetValueFor(kUniqueId));
   bool unchanged = !current.empty() && selectedIds.size() == current.size();
   for (const DeviceHandle& drive : current) {
     bool found = false;
@@ -346,38 +389,21 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     CError::PrintError(m_printer, "No changes to the current array configuration have been made.", "", 1);
     return;
   }
-
-  bool exposureQuestionAsked = exposureAsked;
-  for (const DeviceHandle& drive : named) {
-    if (forced || !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE))
-      continue;
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
-        !ConfirmUnlessForced(stop, forced,
-                                   GetDeviceTypeText(drive, 0) +
-                                       " This drive is visible to the OS and has been set as a boot target. This may "
-                                       "result in data might be lost. Continue? (y/n)"))
-      return;
-    if (!exposureQuestionAsked &&
-        !ConfirmUnlessForced(stop, forced,
-                                   "One or more selected drive are currently exposed to the OS. This action will "
-                                   "cause the physical drive(s) to be removed from the operating system. Continue? "
-                                   "(y/n)"))
-      return;
-    exposureQuestionAsked = true;
-  }
-  bool interfaceSet = false;
-  for (const DeviceHandle& drive : named) {
-    SetExplicitArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
-    if (replace && !interfaceSet) {
-      SetExplicitArgument(operation, kInterface, drive->GetValueFor(kInterface));
-      interfaceSet = true;
-    }
+  // A drive the move does not offer was passed over, so the move would
+  // have fewer drives than the array: its own count refuses it before
+  // anything is sent, and the failed move goes to the replacement. Going
+  // there at once keeps that output and those commands.
+  if (passedOver) {
+    reenter(typedDrives, lastAsked);
+    return;
   }
   if (replace) SetExplicitArgument(operation, CA::ATTR_NAME_REPLACE_TYPE, CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
-  operation->ClearArguments();
   if (result.IsSuccess()) {
+    // The controller is read again once the change is made: reads only,
+    // nothing printed and nothing changed by them; the spares added below
+    // are then offered by the array as it now is.
     Reenumerate(array);
     if (leadingSpares && sparesValue != "none") AddSpares(true, forced);
     return;
@@ -403,9 +429,11 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     return;
   }
   // A failed move is told, with what it changed, and not tried again as a
-  // replacement: the controller refused a move it offered, and a new array
-  // built over the refusal would end in exit 0 after a failed step. Refused
-  // midway ("array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14" with
+  // replacement: every refused write ends in an error. Retried, a move the
+  // controller refused whole ("array A modify drives=1I:1:8,1I:1:9" on
+  // move-lab with its first re-layout refused) would put A on the drives
+  // as a new array and end 0 after the failed step; refused midway ("array
+  // B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14" on transform-lab with
   // the second re-layout refused), logicaldrive 2 already lies on those
   // drives, and a new array made of them would lay over its data.
   names.CheckChangeReturn(m_printer, result, "re-laid");

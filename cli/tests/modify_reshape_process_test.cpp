@@ -75,6 +75,42 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
   }
 }
 
+// A drive list with a refused entry (1I:1:30 names no drive): the entry is
+// told and nothing is moved or handed on, but the command goes through its
+// checks first. Array A of reshape-lab.json has a spare, so without
+// "forced" the spares question is still asked (and, from a script,
+// refused); a list that keeps only some of A's drives still goes to
+// "remove", which reports what it cannot take and stops there.
+TEST_F(ModifyReshapeProcessTest, ARefusedListEntryStillRunsTheChecksAndChangesNothing) {
+  const char kRefused[] = "Error: Cannot create array. Cannot add physical drive 1I:1:30";
+  const char kDeclined[] = "Warning: The command was not executed. Under this environment you must use the \"forced\" flag";
+  const struct {
+    const char* command;
+    std::vector<const char*> texts;  // in this order
+    const char* absent;
+  } cases[] = {
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:30", {kRefused, kDeclined}, "See help for usage."},
+      {"ctrl slot=0 array A modify drives=1I:1:1,1I:1:30 raid=5 forced", {kRefused, "Error: \"raid\"  See help for usage."},
+       "Warning: "},
+      // The leftover check of the move itself stays quiet after the error.
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:30 raid=5 forced", {kRefused}, "See help for usage."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("reshape-lab.json");
+    const std::string before = Text();
+    EXPECT_EQ(1, Run(c.command)) << m_output;
+    std::size_t at = 0;
+    for (const char* text : c.texts) {
+      at = qmvlk_test::Unwrapped(m_output).find(qmvlk_test::Unwrapped(text), at);
+      EXPECT_NE(std::string::npos, at) << text << "\n" << m_output;
+    }
+    EXPECT_EQ(std::string::npos, m_output.find(c.absent)) << m_output;
+    EXPECT_EQ(0u, Writes()) << m_output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
 // Each change on a fresh copy of its topology: what the controller saved
 // at the places the command changed, and the line it printed.
 TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
@@ -346,6 +382,42 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
     const std::string before = Text();
     EXPECT_EQ(c.code, Run(c.command)) << m_output;
     EXPECT_TRUE(ShowsUnwrapped(m_output, c.text)) << m_output;
+    EXPECT_EQ(0u, Writes()) << m_output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+// move-lab.json with array A's data drive 1I:1:1 on a port in HBA mode,
+// so exposed to the OS, and A without its spare (no spares question). The
+// list of A's own drives asks about the exposed drive before it is found
+// unchanged: from a script the question is refused, "forced" asks nothing.
+TEST_F(ModifyReshapeProcessTest, AnExposedDriveIsAskedAboutBeforeTheListIsFoundUnchanged) {
+  const auto exposeA = [](json& topology) {
+    json& controller = Controller(topology);
+    controller["information"]["ports"] = json::parse(
+        R"([{"name": "1I", "connectionNumber": 0, "mode": 0, "modeSupport": 7},
+            {"name": "2I", "connectionNumber": 1, "mode": 1, "modeSupport": 7}])");
+    controller["physicalDrives"][0]["details"] = {{"connectors", {1, 255, 255, 255}}};
+    (*FindArray(controller, "A"))["spares"] = json::array();
+  };
+  const char kUnchanged[] = "No changes to the current array configuration have been made.";
+  const struct {
+    const char* command;
+    const char* text;
+    bool unchanged;
+  } cases[] = {
+      {"ctrl slot=0 array A modify drives=1I:1:1,1I:1:2", "you must use the \"forced\" flag", false},
+      {"ctrl slot=0 array A modify drives=1I:1:2,1I:1:1 forced", kUnchanged, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("move-lab.json", exposeA);
+    ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:1 show detail")) << m_output;
+    ASSERT_TRUE(ShowsUnwrapped(m_output, "Drive exposed to OS: True")) << m_output;
+    const std::string before = Text();
+    EXPECT_EQ(1, Run(c.command)) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.text)) << m_output;
+    EXPECT_EQ(c.unchanged, ShowsUnwrapped(m_output, kUnchanged)) << m_output;
     EXPECT_EQ(0u, Writes()) << m_output;
     EXPECT_EQ(before, Text());
   }

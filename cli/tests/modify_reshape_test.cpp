@@ -54,7 +54,8 @@ Node Choice(const std::string& attribute, const std::vector<std::string>& values
 
 class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
  protected:
-  ModifyReshapeTest() : StandInAppTest("reshape-lab.json", "controller slot=0 show config") {}
+  explicit ModifyReshapeTest(const std::string& topology = "reshape-lab.json")
+      : StandInAppTest(topology, "controller slot=0 show config") {}
 
   // Logical drive 1 failed, and logical drive 4 in as many parity groups
   // as it has drives (a geometry without a data drive).
@@ -261,6 +262,80 @@ TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
     const std::string output = Command(command);
     EXPECT_EQ(1u, Questions::asked.size()) << output;
     EXPECT_TRUE(m_runs.empty()) << output;
+  }
+}
+
+// The array move's questions, with the real move on move-lab.json: A's
+// data drive 1I:1:1 sits on a port in HBA mode, the unassigned 1I:1:8 and
+// 1I:1:9 are in mixed connector mode, so all three are exposed to the OS;
+// 2I:1:1 is exposed and the boot target. A's spare is gone, so no spares
+// question comes first. Each exposed drive is asked about in the list's
+// order, the boot target by its own question alone, and before the list
+// is found to change nothing. (The fixture's stand-ins are registered
+// whichever test starts the application first; none is the array move.)
+class ArrayMoveQuestionsTest : public ModifyReshapeTest {
+ protected:
+  ArrayMoveQuestionsTest() : ModifyReshapeTest("move-lab.json") {}
+
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json lab = nlohmann::json::parse(qmvlk_test::ReadFile(path));
+    nlohmann::json& controller = lab["controllers"][0];
+    controller["information"]["ports"] = nlohmann::json::parse(
+        R"([{"name": "1I", "connectionNumber": 0, "mode": 0, "modeSupport": 7},
+            {"name": "2I", "connectionNumber": 1, "mode": 1, "modeSupport": 7}])");
+    for (nlohmann::json& drive : controller["physicalDrives"]) {
+      if (drive["location"] == "1I:1:1") drive["details"] = {{"connectors", {1, 255, 255, 255}}};
+      if (drive["location"] == "1I:1:8" || drive["location"] == "1I:1:9") drive["details"] = {{"connectorMode", 2}};
+    }
+    controller["arrays"][0]["spares"] = nlohmann::json::array();
+    std::ofstream(path) << lab.dump(2);
+  }
+
+  nlohmann::json SavedA() const {
+    return nlohmann::json::parse(qmvlk_test::ReadFile(TopologyPath()))["controllers"][0]["arrays"][0]["dataDrives"];
+  }
+};
+
+TEST_F(ArrayMoveQuestionsTest, EachExposedDriveIsAskedAboutInTheListsOrder) {
+  const std::string boot = "physicaldrive 2I:1:1 This drive is visible to the OS and has been set as a boot target.";
+  const std::string exposed = "One or more selected drive are currently exposed to the OS.";
+  const char kUnchanged[] = "No changes to the current array configuration have been made.";
+  // One run after the other: each row starts where the last one left A.
+  const struct {
+    const char* drives;
+    bool answer;
+    std::vector<std::string> questions;
+    const char* error;       // nullptr: moved, or ended by a "no"
+    const char* dataDrives;  // A's drives afterwards
+  } runs[] = {
+      {"1I:1:1,1I:1:2", false, {exposed}, nullptr, R"(["1I:1:1", "1I:1:2"])"},
+      {"1I:1:1,1I:1:2", true, {exposed}, kUnchanged, R"(["1I:1:1", "1I:1:2"])"},
+      {"1I:1:8,1I:1:9", false, {exposed}, nullptr, R"(["1I:1:1", "1I:1:2"])"},
+      {"2I:1:1,1I:1:8", false, {boot}, nullptr, R"(["1I:1:1", "1I:1:2"])"},
+      // B's drive 1I:1:3 is no move candidate: the whole list is asked
+      // about first, then the replacement, which A does not offer here.
+      {"1I:1:3,1I:1:8", true, {exposed}, "Valid replacement array not available", R"(["1I:1:1", "1I:1:2"])"},
+      {"1I:1:8,1I:1:9", true, {exposed, exposed}, nullptr, R"(["1I:1:8", "1I:1:9"])"},
+      // 1I:1:9, now a data drive of A, is no longer exposed.
+      {"1I:1:9,2I:1:1", true, {boot}, nullptr, R"(["1I:1:9", "2I:1:1"])"},
+  };
+  for (const auto& c : runs) {
+    const std::string command = std::string("controller slot=0 array A modify drives=") + c.drives;
+    SCOPED_TRACE(command + (c.answer ? " (yes)" : " (no)"));
+    Questions::answer = c.answer;
+    Questions::asked.clear();
+    CError::m_nErrorCode = 0;
+    const std::string output = RunCommand(command);
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(Questions::asked[i]).find(c.questions[i])) << Questions::asked[i];
+    EXPECT_EQ(c.error != nullptr, output.find("Error: ") != std::string::npos) << output;
+    if (c.error) {
+      EXPECT_NE(std::string::npos, output.find(c.error)) << output;
+    }
+    // A "no" ends the command quietly.
+    EXPECT_EQ(c.error ? 1 : 0, CError::GetErrorCode()) << output;
+    EXPECT_EQ(nlohmann::json::parse(c.dataDrives), SavedA()) << output;
   }
 }
 
