@@ -190,9 +190,6 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                        "", 1);
     failed = true;
   }
-  // A drive type no drive can have is refused as such, not as drives of
-  // differing types.
-  if (!failed && RefusedDriveType(printer, t.driveType)) failed = true;
   // An array target brings its own drives, so drive parameters are
   // refused with it; an unsupported configuration asks before going on.
   const bool driveParameters = !t.drives.empty() || !t.driveType.empty();
