@@ -219,7 +219,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     }
   }
   // Rapid parity initialization overwrites the drives, whatever case
-  // the word was typed in.
+  // the word was typed in: asked only for "rapid", the create would take
+  // "parityinitializationmethod=Rapid" and overwrite them unasked.
   if (CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
       LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) {
     ConfirmUnlessForced(failed, forced,
