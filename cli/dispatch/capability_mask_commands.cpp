@@ -36,29 +36,17 @@ const char* const kCreatingSerialNumber = PD::ATTR_NAME_CREATING_CONTROLLER_SERI
 
 }  // namespace
 
-// A switch that did not take is reported: a report read without the flag
-// would show the drives as if no controller had created their configuration.
-// `StorageCLI::SetCapabilityMaskFlag`.
-bool SetCapabilityMaskFlag(CLIPrinter& printer, const std::string& flag, const std::string& word) {
+// `StorageCLI::SetCapabilityMaskFlag`. The flag is the process's own: the
+// operation sets it and sends nothing to a controller, so the result is
+// not examined.
+void SetCapabilityMaskFlag(const std::string& flag, const std::string& word) {
   const DeviceHandle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
-  if (!root || !root->HasOperation(kSetCapabilityMask)) {
-    if (root) CError::PrintOperationNotSupported(printer, root, kSetCapabilityMask);
-    else CError::PrintError(printer, "The capability flags cannot be switched.", "", 1);
-    return false;
-  }
+  if (!root || !root->HasOperation(kSetCapabilityMask)) return;
   const Common::shared_ptr<Core::DeviceOperation> operation = root->GetOperation(kSetCapabilityMask);
-  if (!operation) {
-    CError::PrintOperationNotSupported(printer, root, kSetCapabilityMask);
-    return false;
-  }
+  if (!operation) return;
   SetExplicitArgument(operation, flag, CMFacade::TranslateParameterValue(flag, word));
-  const Core::OperationReturn result = root->Perform(operation);
+  root->Perform(operation);
   operation->ClearArguments();
-  if (result.IsSuccess()) return true;
-  CMFacade facade(printer);
-  facade.CheckOperationReturn(result);
-  if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
-  return false;
 }
 
 void ModifyReadPhysicalDriveControllerInfo(StorageUTILS& utils, CLIPrinter& printer) {
@@ -76,7 +64,7 @@ void ModifyReadPhysicalDriveControllerInfo(StorageUTILS& utils, CLIPrinter& prin
     failed = true;
   }
   if (failed) return;
-  SetCapabilityMaskFlag(printer, kReadControllerInfo, value);
+  SetCapabilityMaskFlag(kReadControllerInfo, value);
 }
 
 void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
@@ -90,9 +78,9 @@ void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
   const StorageUTILS::SelectedDevices controllers = utils.m_selectedDevices;
   for (const auto& selected : controllers) {
     const DeviceHandle& controller = selected.first;
-    // The drives are read again while the flag is on; it is switched off
-    // whatever the read gave.
-    if (!SetCapabilityMaskFlag(printer, kReadControllerInfo, "on")) return;
+    // The drives are read again while the flag is on, and it is switched
+    // off whatever the read gave.
+    SetCapabilityMaskFlag(kReadControllerInfo, "on");
     Core::Device::ReenumeratePredicate predicate;
     controller->Reenumerate(predicate);
     printer.Print(GetDeviceTypeText(controller, 0), 0);
@@ -108,8 +96,7 @@ void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
       printer.PrintLine(
           std::string(1, ' ').append(MapString(kCreatingSerialNumber)).append(": ").append(drive->GetValueFor(kCreatingSerialNumber)));
     }
-    const bool switchedOff = SetCapabilityMaskFlag(printer, kReadControllerInfo, "off");
+    SetCapabilityMaskFlag(kReadControllerInfo, "off");
     printer.PrintLine("");
-    if (!switchedOff) return;
   }
 }

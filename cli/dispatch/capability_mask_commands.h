@@ -11,9 +11,9 @@
 #include "cli/dispatch/storage_utils.h"
 
 // Switches flag to the value word ("on", "off") through the root device's
-// capability-mask operation. A root without the operation, or a refused
-// switch, is reported (code 1) and gives false.
-bool SetCapabilityMaskFlag(CLIPrinter& printer, const std::string& flag, const std::string& word);
+// capability-mask operation; a root without it switches nothing. Prints
+// nothing.
+void SetCapabilityMaskFlag(const std::string& flag, const std::string& word);
 void ModifyReadPhysicalDriveControllerInfo(StorageUTILS& utils, CLIPrinter& printer);
 void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer);
 

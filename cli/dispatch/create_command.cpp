@@ -190,9 +190,6 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                        "", 1);
     failed = true;
   }
-  // A drive type no drive can have is refused as such, not as drives of
-  // differing types.
-  if (!failed && RefusedDriveType(printer, t.driveType)) failed = true;
   // An array target brings its own drives, so drive parameters are
   // refused with it; an unsupported configuration asks before going on.
   const bool driveParameters = !t.drives.empty() || !t.driveType.empty();
@@ -222,7 +219,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     }
   }
   // Rapid parity initialization overwrites the drives, whatever case
-  // the word was typed in.
+  // the word was typed in: asked only for "rapid", the create would take
+  // "parityinitializationmethod=Rapid" and overwrite them unasked.
   if (CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
       LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) {
     ConfirmUnlessForced(failed, forced,

@@ -42,6 +42,8 @@ char const* const kVolatile = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_V
 char const* const kVolatileFalse = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE;
 char const* const kVolatileStatus = LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS;
 char const* const kVolatileStatusNoOp = LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP;
+char const* const kKeyWait = VE::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT;
+char const* const kKeyWaitTrue = VE::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE;
 char const* const kVolatileKey = VE::ATTR_NAME_VOLATILE_KEY;
 char const* const kVolatileKeyTrue = VE::ATTR_VALUE_VOLATILE_KEY_TRUE;
 char const* const kVolatileKeyAction = VE::ATTR_NAME_VOLATILE_KEY_ACTION;
@@ -162,14 +164,17 @@ void EncryptionKeywords::VolatileKeyAction() {
       Report("Invalid parameters. volatileencryptionkeyaction\n" + options);
     return;
   }
-  // Without its backup a volatile key dies with the power, and the drive's
-  // data with it: asked as turning volatile keys on is.
-  if (value == "remove") {
+  // A drive that waits for its key has it only in the backup: removed, the
+  // key and the drive's data are gone for good (a lost key's drive, such
+  // as a volatile-key drive after a power loss, "volatileencryptionkeyaction=
+  // remove"), so that removal asks first. A key the controller holds stays
+  // there: its backup goes unasked.
+  if (value == "remove" && drive->HasAttributeAndIs(kKeyWait, kKeyWaitTrue)) {
     ConfirmUnlessForced(m_error, m_forced,
-                                "Removing the backup of the volatile key of " + GetLogicalDriveDisplayName(drive, 0) +
-                                    " from the remote key manager leaves the key only in the controller. When losing "
-                                    "the power, the key will be destroyed and the data in the logical drive will "
-                                    "become inaccessible. Continue? (y/n)");
+                        "The volatile key of " + GetLogicalDriveDisplayName(drive, 0) +
+                            " is lost from the controller: its backup on the remote key manager is its only copy. "
+                            "Removing the backup destroys the key, and the data in the logical drive will become "
+                            "inaccessible. Continue? (y/n)");
     if (m_error) return;
   }
   Run(drive, kKeyActionOperation, {{kVolatileKeyAction, action}});

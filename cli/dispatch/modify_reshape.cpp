@@ -98,23 +98,21 @@ DeviceHandle FirstSelected(const StorageUTILS& utils) {
 
 void Error(StorageUTILS& utils, const std::string& message) { CError::PrintError(utils.m_printer, message, "", 1); }
 
-// The current full stripe of a logical drive in strip units times its
-// data drives: 0 when its geometry is unknown or cannot be (RAID 50 or 60
-// without a group count, an array without enough data drives for its
-// level), so that no caller divides by a missing group count or works
-// with a negative number of data drives.
-std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
+// The current data stripe of a logical drive: its strip times its data
+// drives as its RAID level counts them (the total ComputeRaidCapacity
+// sets, not its kilobyte text: RAID 5 of strip 256 on five data drives is
+// 1024). False for RAID 50 or 60 whose group count reads 0: the count
+// divides by the groups, and no groups would divide by zero.
+bool CurrentDataStripe(const DeviceHandle& logicalDrive, std::uint64_t& stripe) {
   const std::string raid = logicalDrive->GetValueFor(kRaid);
   const bool grouped = raid == kRaid50 || raid == kRaid60;
   const std::uint32_t groups = grouped ? Common::StringToNumber<std::uint32_t>(logicalDrive->GetValueFor(kParityGroups)) : 0;
-  if (grouped && groups == 0) return 0;
+  if (grouped && groups == 0) return false;
   const std::uint64_t strip = Common::StringToNumber<std::uint64_t>(logicalDrive->GetValueFor(kStripeSize));
-  const int drives = CountArrayDataDrives(GetArrayOfDevice(logicalDrive));
-  if (drives <= 0) return 0;
-  const std::uint32_t n = static_cast<std::uint32_t>(drives);
-  std::uint64_t stripe = strip * n;
+  const std::uint32_t n = static_cast<std::uint32_t>(CountArrayDataDrives(GetArrayOfDevice(logicalDrive)));
+  stripe = strip * n;
   ComputeRaidCapacity(raid, stripe, strip, n, groups);
-  return stripe;
+  return true;
 }
 
 // The spare question is due when a re-layout of a logical drive (a
@@ -237,11 +235,11 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
     return;
   }
   if (drive->HasAttribute(kStripeSize) && drive->HasAttribute(kRaid)) {
-    // A geometry that cannot be (RAID 50 or 60 without a group count,
-    // which would divide by zero; an array without data drives) is told
-    // as the drive's state.
-    const std::uint64_t stripe = CurrentDataStripe(drive);
-    if (stripe == 0) {
+    // A RAID 50 or 60 drive whose group count reads 0 is told as the
+    // drive's state: its data stripe would divide by zero groups (a
+    // crash). A data stripe of 0 passes: it exceeds no limit.
+    std::uint64_t stripe = 0;
+    if (!CurrentDataStripe(drive, stripe)) {
       Error(utils, kStateError);
       return;
     }

@@ -175,14 +175,12 @@ Common::shared_ptr<Core::Capability> StorageUTILS::FindDefaultCapabilityInstance
   classes.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
   const Common::shared_ptr<Core::Capability> parameter = classes.FindFirst();
   if (!parameter) return parameter;
-  // Only the class's own values: a default further down belongs to a
-  // parameter nested below one of them.
-  for (Core::Capability::Iterator it = parameter->Begin(); it != parameter->End(); ++it) {
-    const Common::shared_ptr<Core::Capability>& instance = *it;
-    if (instance && instance->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE))
-      return instance;
-  }
-  return Common::shared_ptr<Core::Capability>();
+  // The default is one of the class's allowed values, its own children,
+  // as a CapabilityFinder over the class searches them: a default further
+  // down belongs to a parameter nested below one of those values.
+  Core::CapabilityFinder values(parameter);
+  values.AddCriterion(Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE));
+  return values.FindFirst();
 }
 
 bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller,

@@ -225,8 +225,10 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       // The refused type is answered with the options, and exits 1.
       {"reshape-lab.json", -1, json(), "ctrl slot=0 array A modify drivetype=bogus drives=?",
        "Invalid drive type specified.\nAvailable options are:", "", 0},
+      // A logical drive's drives are checked against the type: none is of
+      // that type.
       {"autoconfig-lab.json", -1, json(), "ctrl slot=0 create type=ld drives=allunassigned drivetype=bogus",
-       "Invalid parameters. bogus", "differing types", 1},
+       "drives of differing types were specified", "Invalid parameters. bogus", 1},
       // One drive named beside the six of RAID 50 array C.
       {"transform-lab.json", -1, json(), "ctrl slot=0 array C add drives=1I:1:8",
        "You have selected 1 physical drive(s). In order to expand this array, you must select at least 2 and at most",

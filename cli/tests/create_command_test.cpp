@@ -176,6 +176,11 @@ TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
       {"FailedDrive", nullptr, "drives=1I:1:11 raid=0", "currently in a state that is preventing"},
       // "forced" skips the drive checks; the create refuses the drive itself.
       {"FailedDriveForced", nullptr, "drives=1I:1:11 raid=0 forced", "currently in a state that is preventing"},
+      // A drive type no drive has: the drives are not of that type, and
+      // with "forced" the create offers no such type.
+      {"UnknownDriveType", nullptr, "drives=1I:1:1,1I:1:2 drivetype=foo raid=1", "drives of differing types were"},
+      {"UnknownDriveTypeForced", nullptr, "drives=1I:1:1,1I:1:2 drivetype=foo raid=1 forced",
+       "\"drivetype=foo\" is not a valid option"},
       {"RapidWithRaid1", nullptr, "drives=1I:1:1,1I:1:2 raid=1 parityinitializationmethod=rapid forced",
        "parityinitializationmethod"},
       // The overwrite question is asked for the word in any case.

@@ -184,10 +184,12 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
       // answered (volume_encryption_questions_test.cpp).
       {std::string("ctrl slot=2 ld 5 modify volatileencryptionkeys=on") + kLogin2, {kUnasked}, true},
 
-      // "volatileencryptionkeyaction": removing a backup asks first; a
-      // word that is no action lists the ones the drive offers; a drive
-      // whose key action runs names it.
-      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=remove") + kLogin2, {kUnasked}, true},
+      // "volatileencryptionkeyaction": removing the backup of a key that
+      // is lost from the controller (logical drive 4 waits for its key)
+      // destroys its only copy, and asks first; a word that is no action
+      // lists the ones the drive offers; a drive whose key action runs
+      // names it.
+      {std::string("ctrl slot=2 ld 4 modify volatileencryptionkeyaction=remove") + kLogin2, {kUnasked}, true},
       {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=erase") + kLogin2,
        {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
        true},
@@ -311,7 +313,8 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, EachChangeIsSavedAsAsked) {
        "",
        {20, 34},
        [this](json& saved) { EXPECT_EQ(0, VolatileFlags(saved, 2, 2)); }},
-      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=remove forced") + kLogin2,
+      // The backup of a key the controller holds goes without a question.
+      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=remove") + kLogin2,
        false,
        "",
        {20, 34},

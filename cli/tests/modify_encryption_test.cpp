@@ -122,7 +122,17 @@ class ModifyEncryptionQuestionsTest : public SimulatedAppTest {
       if (controller["slot"] == 1) controller["arrays"][0]["logicalDrives"][0]["details"]["volatileKeyFlags"] = 0;
       // Slot 2's logical drive 2 with volatile keys backed up to the key
       // manager.
-      if (controller["slot"] == 2) controller["arrays"][1]["logicalDrives"][0]["details"]["volatileKeyFlags"] = 3;
+      if (controller["slot"] == 2) {
+        controller["arrays"][1]["logicalDrives"][0]["details"]["volatileKeyFlags"] = 3;
+        // Logical drive 4 too, its key lost from the controller (it waits
+        // for the key), where a test asks for it.
+        if (m_keyless) {
+          nlohmann::json& keyless = controller["arrays"][2]["logicalDrives"][0];
+          keyless["details"]["volatileKeyFlags"] = 3;
+          keyless["details"]["encryptionFlags"] = 3;
+          keyless["status"] = 20;
+        }
+      }
     }
     std::ofstream(path, std::ios::trunc) << topology.dump(2);
   }
@@ -139,6 +149,7 @@ class ModifyEncryptionQuestionsTest : public SimulatedAppTest {
     SimulatedAppTest::TearDown();
     Encryption::ForgetAllLogins();
   }
+  bool m_keyless = false;
   nlohmann::json Drive(int slot, int number) {
     const nlohmann::json controller = SavedController(slot);
     for (const auto& array : controller["arrays"])
@@ -167,8 +178,6 @@ TEST_F(ModifyEncryptionQuestionsTest, ANoChangesNothingAndAYesGoesOn) {
        "This operation will prevent the controller's firmware from being updated. Continue? (y/n)"},
       {"controller slot=2 logicaldrive 1 modify volatileencryptionkeys=on" + login2,
        "Enable volatile key to the logical drive will prevent the key from being stored in the disk."},
-      {"controller slot=2 logicaldrive 2 modify volatileencryptionkeyaction=remove" + login2,
-       "Removing the backup of the volatile key of logicaldrive 2 from the remote key manager"},
       {"controller slot=1 logicaldrive 1 modify instantsecureerase" + login1,
        "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"},
   };
@@ -190,10 +199,43 @@ TEST_F(ModifyEncryptionQuestionsTest, ANoChangesNothingAndAYesGoesOn) {
   RunCommand("controller slot=1 modify fwlock=on" + login1);
   EXPECT_EQ(0, CError::GetErrorCode());
   EXPECT_TRUE(SavedController(1)["information"]["encryption"]["firmwareLocked"].get<bool>());
+  // The backup of a key the controller holds is removed without a
+  // question, whatever the answer would be.
+  Questions::answer = false;
+  Questions::asked.clear();
   const std::string output =
       RunCommand("controller slot=2 logicaldrive 2 modify volatileencryptionkeyaction=remove" + login2);
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Questions::asked.empty()) << output;
   EXPECT_EQ(1, Drive(2, 1)["details"].value("volatileKeyFlags", 0));
+}
+
+class ModifyEncryptionKeylessTest : public ModifyEncryptionQuestionsTest {
+ protected:
+  ModifyEncryptionKeylessTest() { m_keyless = true; }
+};
+
+// Logical drive 4 waits for its key: the backup on the key manager is the
+// only copy, and removing it loses the drive's data. That removal asks
+// first, and a no keeps the backup.
+TEST_F(ModifyEncryptionKeylessTest, RemovingTheOnlyCopyOfAKeyAsksFirst) {
+  const std::string command =
+      "controller slot=2 logicaldrive 4 modify volatileencryptionkeyaction=remove user=crypto password=Crypto#Lab2";
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
+    Questions::asked.clear();
+    Questions::answer = answer;
+    const std::string output = RunCommand(command);
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    ASSERT_EQ(1u, Questions::asked.size()) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
+        Questions::asked[0],
+        "The volatile key of logicaldrive 4 is lost from the controller: its backup on the remote key manager is its "
+        "only copy. Removing the backup destroys the key, and the data in the logical drive will become "
+        "inaccessible. Continue? (y/n)"))
+        << Questions::asked[0];
+    EXPECT_EQ(answer ? 1 : 3, Drive(2, 3)["details"].value("volatileKeyFlags", 0)) << output;
+  }
 }
 
 }  // namespace

@@ -239,6 +239,36 @@ TEST_F(ModifyReshapeProcessTest, AMigrationThatReleasesTheSpareAsksFirst) {
   EXPECT_EQ(json::array(), array.value("spares", json::array()));
 }
 
+// The controller's transformation cache is twice the memory it senses for
+// expansion. reshape-lab.json's logical drive 2 is RAID 5 on array B's
+// three data drives with strip 128: a data stripe of 256, which twice
+// over fills a cache of 512 (256 sensed) but not one of 510 (255). Too
+// large, the migration is refused before any write.
+TEST_F(ModifyReshapeProcessTest, AMigrationFitsTheTransformationCache) {
+  const struct {
+    int memory;
+    int code;
+  } cases[] = {{256, 0}, {255, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.memory);
+    UseTopology("reshape-lab.json",
+                [&](json& topology) { topology["controllers"][0]["information"]["cache"]["expansionMemory"] = c.memory; });
+    const std::string before = Text();
+    EXPECT_EQ(c.code, Run("ctrl slot=0 ld 2 modify stripsize=32 forced")) << m_output;
+    if (c.code == 0) {
+      EXPECT_EQ(64, Saved()["controllers"][0]["arrays"][1]["logicalDrives"][0]["stripeSize"].get<int>());
+      continue;
+    }
+    EXPECT_TRUE(ShowsUnwrapped(m_output,
+                               "Error: The logical drive full stripe size exceeds the transformation capabilities of "
+                               "this controller. Migration is not be available for this logical drive or its parent "
+                               "array."))
+        << m_output;
+    EXPECT_EQ(0u, Writes()) << m_output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
 // spare-mode-sep.json's logical drive 1 holds 2000000 blocks, 245
 // cylinders of 8160 blocks and 800 more. It grows in whole cylinders: the
 // least size offered is 246 of them (2007360 blocks, 980 MB), which is

@@ -25,6 +25,7 @@
 #include "cli/tests/recording_stand_in.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "cli/tests/stand_in_operation.h"
+#include "cli/targets/target.h"
 #include "core/device_finder.h"
 #include "core/operation_registry.h"
 #include "sal/sal_globals.h"
@@ -220,17 +221,18 @@ class BrokenReshapeLabTest : public ModifyReshapeTest {
   BrokenReshapeLabTest() { m_brokenLab = true; }
 };
 
-// A drive that is not OK, or whose geometry has no data drive, is refused
-// with the state error without a division; only the spare question of a
-// migration to RAID 0 comes before it.
+// A drive that is not OK is refused with the state error; only the spare
+// question of a migration to RAID 0 comes before it. Logical drive 4's
+// geometry leaves no data drive (as many groups as drives): its data
+// stripe of 0 exceeds no limit, and the migration is the operation's to
+// check.
 TEST_F(BrokenReshapeLabTest, DrivesThatCannotChangeAreRefused) {
   const struct {
     const char* command;
-    const char* message;
+    const char* message;  // nullptr: the operation runs
     std::size_t questions;
   } cases[] = {
-      {"controller slot=0 logicaldrive 4 modify raid=50 numberparitygroups=2",
-       "The logical drive is in a state which prevents this operation from completing.", 0},
+      {"controller slot=0 logicaldrive 4 modify raid=50 numberparitygroups=2", nullptr, 0},
       {"controller slot=0 logicaldrive 1 modify raid=0",
        "The logical drive is in a state which prevents this operation from completing.", 1},
       {"controller slot=0 logicaldrive 1 modify size=4096", "Error: ", 0},
@@ -238,10 +240,73 @@ TEST_F(BrokenReshapeLabTest, DrivesThatCannotChangeAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     const std::string output = Command(c.command);
-    EXPECT_EQ(1, CError::GetErrorCode()) << output;
-    EXPECT_TRUE(Has(output, c.message)) << output;
-    EXPECT_TRUE(m_runs.empty()) << output;
+    EXPECT_EQ(c.message ? 1 : 0, CError::GetErrorCode()) << output;
+    if (c.message) {
+      EXPECT_TRUE(Has(output, c.message)) << output;
+    }
+    EXPECT_EQ(c.message ? 0u : 1u, m_runs.size()) << output;
     EXPECT_EQ(c.questions, Questions::asked.size()) << output;
+  }
+}
+
+// Beside the transformation cache the controller reads (its limit is run
+// by the built tool in modify_reshape_process_test.cpp), the full-stripe
+// check weighs twice the drive's current data stripe against the largest
+// safe full stripe, which no controller read sets; a controller without a
+// transformation cache size skips the check, whatever its other limit.
+// The values are set on the tree the start-up read, which the commands
+// here do not read again. Logical drive 2 is RAID 5 on array B's three
+// data drives: strip 128 is a data stripe of 256, and a strip of 0 exceeds
+// no limit. Logical drive 4 is RAID 50: with a group count of 0 its data
+// drives would be divided by no group.
+TEST_F(ModifyReshapeTest, TheFullStripeCheckWeighsTheCurrentGeometry) {
+  const char kFullStripe[] =
+      "The logical drive full stripe size exceeds the transformation capabilities of this controller. Migration is "
+      "not be available for this logical drive or its parent array.";
+  const char kState[] =
+      "The logical drive is in a state which prevents this operation from completing. Use the \"show\" command for "
+      "more information.";
+  const struct {
+    int drive;
+    const char* attribute;  // set on the drive to value
+    const char* value;
+    const char* cache;    // the controller's limits; nullptr: none
+    const char* safe;
+    const char* refusal;  // nullptr: the migration runs
+  } cases[] = {
+      {2, "ATTR_NAME_STRIPE_SIZE", "128", "65535", "512", nullptr},
+      {2, "ATTR_NAME_STRIPE_SIZE", "128", "65535", "511", kFullStripe},
+      {2, "ATTR_NAME_STRIPE_SIZE", "128", nullptr, "1", nullptr},
+      {2, "ATTR_NAME_STRIPE_SIZE", "0", "0", "0", nullptr},
+      {4, "ATTR_NAME_PARITY_GROUP_COUNT", "0", nullptr, nullptr, kState},
+  };
+  SetControllerRefreshForTesting(false);
+  const struct Restore {
+    ~Restore() { SetControllerRefreshForTesting(true); }
+  } restore;
+  for (const auto& c : cases) {
+    const std::string command = c.drive == 2 ? "controller slot=0 logicaldrive 2 modify raid=6"
+                                             : "controller slot=0 logicaldrive 4 modify raid=50 numberparitygroups=2";
+    SCOPED_TRACE(command + " " + c.attribute + "=" + c.value + " " + (c.cache ? c.cache : "-") + " " +
+                 (c.safe ? c.safe : "-"));
+    const Handle drive = LogicalDrive(c.drive);
+    ASSERT_TRUE(drive);
+    drive->SetAttribute(Core::Attribute(c.attribute, c.value));
+    const Handle controller = drive->GetParent()->GetParent();
+    ASSERT_TRUE(controller->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    for (const char* limit : {"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE"})
+      controller->RemoveAttribute(limit);
+    if (c.cache) controller->SetAttribute(Core::Attribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", c.cache));
+    if (c.safe) controller->SetAttribute(Core::Attribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE", c.safe));
+    const std::string output = Command(command);
+    if (c.refusal) {
+      EXPECT_EQ(1, CError::GetErrorCode()) << output;
+      EXPECT_TRUE(Has(output, c.refusal)) << output;
+      EXPECT_TRUE(m_runs.empty()) << output;
+    } else {
+      EXPECT_EQ(0, CError::GetErrorCode()) << output;
+      EXPECT_EQ(1u, m_runs.size()) << output;
+    }
   }
 }
 

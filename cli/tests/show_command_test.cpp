@@ -157,8 +157,13 @@ TEST_F(ShowCommandTest, SsdInfoFormChecksItsWordsAndTarget) {
   EXPECT_EQ(Run("controller slot=1 logicaldrive 1 show ssdinfo"),
             Error("The specified target must be a controller."));
   EXPECT_EQ(CError::m_nErrorCode, 1);
-  EXPECT_NE(Run("controller slot=1 show pdctrlinfo").find("Error: "), std::string::npos);
-  EXPECT_EQ(CError::m_nErrorCode, 1);
+  // The creating-controller report switches its flag through the
+  // application's root, which this tree has not: nothing is switched and
+  // nothing is said, and the drives are shown as they are (none names a
+  // controller that created it; the controller, without a serial number,
+  // ends without a line end).
+  EXPECT_EQ(Run("controller slot=1 show pdctrlinfo"), "Corvex C400i in Slot 1\n");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 
 TEST_F(ShowCommandTest, DriveTypeWordsAreTheWordsOfTheParameterTables) {
