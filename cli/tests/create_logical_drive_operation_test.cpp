@@ -19,6 +19,7 @@
 #include "cli/tests/command_server.h"
 #include "common/string_utils.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/configmod_undo.h"
@@ -427,6 +428,7 @@ struct AlignedVolumes {
   const char* reason;  // empty: made
   std::vector<std::uint64_t> offsets;  // of the volumes the controller holds after
   int exponent;  // the alignment every one of them reports
+  bool secondRefused = false;  // the controller refuses the second configuration write
 };
 
 class AlignedVolumesTest : public CreateLogicalDriveOperationTest,
@@ -443,6 +445,8 @@ class AlignedVolumesTest : public CreateLogicalDriveOperationTest,
       controller["arrays"] = json::array(
           {{{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
             {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 8160}}}}}});
+    if (GetParam().secondRefused)
+      controller["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
   }
 };
 
@@ -488,6 +492,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The third would end at 220928: the two made stay, named.
         AlignedVolumes{"TheThirdDoesNotFit", false, 3, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED,
                        {0, 73728}, 0},
+        // The second refused: the first stays, named.
+        AlignedVolumes{"TheSecondIsRefused", false, 3, Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR,
+                       {0}, 0, true},
         // Behind a drive: from the array's next data offset, 2^(11 + 9) bytes each.
         AlignedVolumes{"TwoBehindADrive", true, 2, "", {8192, 81920}, 11}),
     [](const ::testing::TestParamInfo<AlignedVolumes>& info) { return std::string(info.param.name); });
