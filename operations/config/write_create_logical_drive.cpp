@@ -423,7 +423,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       Schema::LogicalDrive::StampDiskSignature(transport, number, false, *made);
     if (k + 1 == volumes) break;
     // The next volume goes behind this one as the controller placed it,
-    // while it still fits the array's free space.
+    // while it still fits the array's free space (an end past 64 bits
+    // does not: wrapped, it would start over the first volume).
     offset = volume.dataOffset + volume.blocksPerDrive;
     if (offset < volume.dataOffset ||
         !FitsInFreeSpace(array, offset, volume.blocksPerDrive, static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, kFull32)))) {
