@@ -19,6 +19,7 @@
 #include "cli/tests/command_server.h"
 #include "common/string_utils.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_create_logical_drive.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/configmod_undo.h"
@@ -40,6 +41,7 @@
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/write_undo_redo.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
 #include "sal/sal_globals.h"
@@ -244,6 +246,11 @@ TEST_F(CreateLogicalDriveOperationTest, ANewDriveIsInTheTreeAtOnceOnlyWhenAskedO
     for (const Handle& drive : Operations::FindLogicalDrives(controller))
       if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == number) found = drive;
     EXPECT_EQ(c.inTree, static_cast<bool>(found)) << "logical drive " << number;
+    // The array's own map of its logical drives changes with the tree, not
+    // before it.
+    Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ(c.inTree, typed->GetLogicalDriveMap().IsSet(Common::StringToNumber<std::uint16_t>(number)));
     // A drive brought in is read whole: 250 cylinders of 8160 blocks.
     if (found) {
       EXPECT_EQ("2040000", found->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
@@ -409,6 +416,88 @@ TEST_F(ThreeVolumesTest, ARedoMakesTheThreeAgainAndTheNextUndoTakesThemOff) {
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
   EXPECT_EQ(before, SavedController(1)["arrays"].dump()) << "made: " << made;
 }
+
+// Volumes on drives of 1 MiB native blocks (2048-block alignment) and
+// 220800 usable blocks each, in a mirror: each volume of 9 cylinders
+// (73440 blocks) takes 73472 blocks of a drive, and the next starts at the
+// next 2048 blocks behind it as the controller placed the one before.
+struct AlignedVolumes {
+  const char* name;
+  bool behindADrive;  // array A holds logical drive 0 (8160 blocks) already
+  int count;
+  const char* reason;  // empty: made
+  std::vector<std::uint64_t> offsets;  // of the volumes the controller holds after
+  int exponent;  // the alignment every one of them reports
+  bool secondRefused = false;  // the controller refuses the second configuration write
+};
+
+class AlignedVolumesTest : public CreateLogicalDriveOperationTest,
+                           public ::testing::WithParamInterface<AlignedVolumes> {
+ protected:
+  void Edit(json& topology) override {
+    json& controller = topology["controllers"][0];
+    for (json& drive : controller["physicalDrives"])
+      if (drive["location"] == "1I:1:3" || drive["location"] == "1I:1:4") {
+        drive["sizeBlocks"] = 220832;
+        drive["details"]["logicalBlocksPerPhysical"] = 11;
+      }
+    if (GetParam().behindADrive)
+      controller["arrays"] = json::array(
+          {{{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
+            {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 8160}}}}}});
+    if (GetParam().secondRefused)
+      controller["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
+  }
+};
+
+TEST_P(AlignedVolumesTest, EachGoesBehindTheLastMadeWhileItFitsAndThoseMadeStay) {
+  const AlignedVolumes& c = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = c.behindADrive ? ArrayNumbered(controller, "0") : NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  Arguments arguments = Raid1("73440");
+  arguments.push_back({Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME});
+  arguments.push_back({Config::ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(c.count)});
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  EXPECT_EQ(std::string(c.reason), result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(std::string(c.reason).empty(), result.IsSuccess());
+
+  const json saved = SavedController(1);
+  ASSERT_EQ(1u, saved["arrays"].size());
+  std::vector<std::uint64_t> offsets;
+  for (const json& drive : saved["arrays"][0]["logicalDrives"]) {
+    if (c.behindADrive && drive["number"] == 0) continue;
+    offsets.push_back(drive.value("dataOffset", std::uint64_t{0}));
+    EXPECT_EQ(c.exponent, drive.value("alignmentExponent", 0)) << drive.dump();
+  }
+  EXPECT_EQ(c.offsets, offsets);
+  // A failure after the first volume names every volume that stays.
+  if (!result.IsSuccess()) {
+    std::vector<std::string> named;
+    for (const Handle& drive : Operations::FindLogicalDrives(array)) named.push_back(Id(drive));
+    std::vector<std::string> changed = Operations::ChangeRecord::Ids(result.GetValueFor(Operations::ChangeRecord::kChangedDevices));
+    std::sort(named.begin(), named.end());
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(c.offsets.size(), named.size());
+    EXPECT_EQ(named, changed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlignedVolumesTest,
+    ::testing::Values(
+        // At offset 0 no alignment is reported, for the second volume too.
+        AlignedVolumes{"TwoOnAnEmptyArray", false, 2, "", {0, 73728}, 0},
+        // The third would end at 220928: the two made stay, named.
+        AlignedVolumes{"TheThirdDoesNotFit", false, 3, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED,
+                       {0, 73728}, 0},
+        // The second refused: the first stays, named.
+        AlignedVolumes{"TheSecondIsRefused", false, 3, Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR,
+                       {0}, 0, true},
+        // Behind a drive: from the array's next data offset, 2^(11 + 9) bytes each.
+        AlignedVolumes{"TwoBehindADrive", true, 2, "", {8192, 81920}, 11}),
+    [](const ::testing::TestParamInfo<AlignedVolumes>& info) { return std::string(info.param.name); });
 
 TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) {
   const Handle controller = Controller(1);

@@ -4,7 +4,11 @@
 #include <utility>
 
 #include "common/string_utils.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "operations/config/virtual_array_rules.h"
+#include "schema/array.h"
 
 namespace Operations {
 
@@ -42,25 +46,28 @@ void FindFreeDriveNumbers(const DeviceList& drives, std::vector<std::uint16_t>& 
 }
 
 bool FitsInFreeSpace(std::uint64_t& start, std::uint64_t perDrive, std::uint32_t alignmentBytes,
-                     std::uint32_t blockBytes, const std::vector<VolumeExtent>& taken, std::uint64_t end) {
-  if (perDrive == 0 || blockBytes == 0) return false;
-  const std::uint64_t unit = alignmentBytes / blockBytes == 0 ? 1 : alignmentBytes / blockBytes;
-  std::uint64_t aligned = start;
-  if (aligned % unit != 0) {
-    const std::uint64_t raise = unit - aligned % unit;
-    if (aligned > UINT64_MAX - raise) return false;
-    aligned += raise;
-  }
-  if (aligned > end || perDrive > end - aligned) return false;
-  const std::uint64_t last = aligned + perDrive;  // one past the new extent
-  for (const VolumeExtent& other : taken) {
-    if (other.blocks == 0) continue;
-    const bool before = last <= other.offset;
-    const bool after = other.blocks <= UINT64_MAX - other.offset && aligned >= other.offset + other.blocks;
-    if (!before && !after) return false;
-  }
-  start = aligned;
-  return true;
+                     std::uint32_t dataDrives, std::uint64_t nextDataOffset, std::uint64_t freeBlocks) {
+  // An alignment below 512 bytes (an attribute of "0") aligns to a block:
+  // taken as 0 blocks, the rounding would divide by 0.
+  const std::uint64_t unit = alignmentBytes / 512 == 0 ? 1 : alignmentBytes / 512;
+  start = RoundUpToUnit(start, unit);
+  if (start % unit != 0) return false;  // no multiple below 2^64
+  // A volume placed before the next data offset, or a product past 64
+  // bits, does not fit: wrapped, it would read as a small one that does.
+  if (start < nextDataOffset) return false;
+  const std::uint64_t behind = start - nextDataOffset;
+  if (behind > UINT64_MAX - perDrive) return false;
+  const std::uint64_t span = behind + perDrive;
+  if (dataDrives != 0 && span > UINT64_MAX / dataDrives) return false;
+  return dataDrives * span <= freeBlocks;
+}
+
+bool FitsInFreeSpace(Schema::Array& array, std::uint64_t& start, std::uint64_t perDrive,
+                     std::uint32_t alignmentBytes) {
+  const auto number = [&](const char* name) { return Common::StringToNumber<std::uint64_t>(array.GetValueFor(name)); };
+  return FitsInFreeSpace(start, perDrive, alignmentBytes, array.GetDataDriveMap().CountDrives(),
+                         number(Interface::StorageMod::Array::ATTR_NAME_NEXT_DATA_OFFSET),
+                         number(Interface::StorageMod::Array::ATTR_NAME_FREE_BLOCKS));
 }
 
 }  // namespace Operations

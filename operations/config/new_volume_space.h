@@ -3,10 +3,10 @@
 //
 // Numbers are the lowest not in use, whatever order the drives are listed
 // in; a drive whose number is unknown takes the lowest number still open,
-// so no number it may hold is handed out. Extents are checked, never trusted: a new
-// extent is aligned, must end at or before the end of the usable space,
-// and must overlap none of the extents sensed from the controller.
-// Nothing here wraps: a sum that does not fit 64 bits does not fit.
+// so no number it may hold is handed out. A new volume goes behind the
+// array's next data offset, aligned, and fits when what it takes from there
+// is within the array's free blocks. Nothing here wraps: a sum or product
+// past 64 bits does not fit.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_NEW_VOLUME_SPACE_H_
 #define QMVLK_OPERATIONS_CONFIG_NEW_VOLUME_SPACE_H_
@@ -16,13 +16,11 @@
 
 #include "operations/framework/device_lookup.h"
 
-namespace Operations {
+namespace Schema {
+class Array;
+}
 
-// A run of blocks on each drive of an array: offset and length, in blocks.
-struct VolumeExtent {
-  std::uint64_t offset = 0;
-  std::uint64_t blocks = 0;
-};
+namespace Operations {
 
 // Appends to out the count lowest numbers below limit that no logical
 // drive of drives holds. Fewer than count when the numbers run out; the
@@ -31,13 +29,18 @@ struct VolumeExtent {
 void FindFreeDriveNumbers(const DeviceList& drives, std::vector<std::uint16_t>& out, std::uint16_t count,
                           std::uint32_t limit);
 
-// Raises start to the next multiple of the alignment (in bytes; blocks of
-// blockBytes; an alignment below one block aligns to a block) and tells
-// whether perDrive blocks from there end at or before end and overlap
-// none of taken. start is written back only when the extent fits. Serves
-// as WriteCreateLogicalDrive's `FitsNextVolume`.
+// Raises start to the next multiple of alignmentBytes / 512 blocks and
+// writes it back, then tells whether dataDrives x (start - nextDataOffset)
+// + dataDrives x perDrive is at most freeBlocks: the space a volume of
+// perDrive blocks on each drive takes from the array's next data offset
+// on. Serves as WriteCreateLogicalDrive's `FitsNextVolume`.
 bool FitsInFreeSpace(std::uint64_t& start, std::uint64_t perDrive, std::uint32_t alignmentBytes,
-                     std::uint32_t blockBytes, const std::vector<VolumeExtent>& taken, std::uint64_t end);
+                     std::uint32_t dataDrives, std::uint64_t nextDataOffset, std::uint64_t freeBlocks);
+
+// The same against array: the drives of its data-drive map, its
+// ATTR_NAME_NEXT_DATA_OFFSET and its ATTR_NAME_FREE_BLOCKS.
+bool FitsInFreeSpace(Schema::Array& array, std::uint64_t& start, std::uint64_t perDrive,
+                     std::uint32_t alignmentBytes);
 
 }  // namespace Operations
 

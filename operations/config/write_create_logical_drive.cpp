@@ -36,7 +36,6 @@
 #include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/new_volume_space.h"
 #include "operations/config/reapply_controller_settings.h"
-#include "operations/config/virtual_array_rules.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/encryption/encryption.h"
@@ -221,11 +220,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   const std::string raid = GetArgument(LD::ATTR_NAME_RAID);
   std::uint16_t blockSize = static_cast<std::uint16_t>(Number(array, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE));
   if (blockSize == 0) blockSize = Schema::LogicalDrive::kDefaultBlockSize;
-  const std::uint64_t alignment = Number(array, A::ATTR_NAME_ALIGNMENT_SIZE);
+  const std::uint64_t alignment =
+      array.HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Number(array, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint16_t maxPhysical = array.GetMaxPhysicalDrivesSupported();
   const std::uint16_t maxLogical = array.GetMaxLogicalDrivesSupported();
-  const bool largeOffsets = controller.HasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
-                                                         AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 
   // ---- A caching drive: the drive it caches and its caching arguments,
   // before anything is sent. Checked after the creation, a primary LUN
@@ -290,27 +288,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   }
   _LOGICAL_DRIVE_CONFIG& r = *sensed.get();
 
-  // ---- The array's extents, as the controller has them ----------------
-  std::vector<VolumeExtent> taken;
-  std::uint64_t lastEnd = 0;
-  LogicalDriveMap inArray = array.GetLogicalDriveMap();
-  for (const Handle& child : existing)
-    if (ArrayOf(child).get() == &array) inArray.Set(Schema::LogicalDrive::GetDriveNumber(*child));
-  for (std::uint32_t n = 0; n < inArray.GetCapacity(); ++n) {
-    if (!inArray.IsSet(n)) continue;
-    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> other;
-    if (!SenseConfig(array, static_cast<std::uint16_t>(n), result, other)) return result;
-    if (other->wAssignedDrives == 0) continue;
-    VolumeExtent extent;
-    Schema::LogicalDrive::GetBlockCounts(controller.GetSelf(), *other, extent.offset, extent.blocks);
-    if (extent.blocks > UINT64_MAX - extent.offset) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG);
-    taken.push_back(extent);
-    lastEnd = std::max(lastEnd, extent.offset + extent.blocks);
-  }
   const std::uint32_t n = array.GetDataDriveMap().CountDrives();
   if (n == 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
-  const std::uint64_t freePerDrive = Number(array, A::ATTR_NAME_FREE_BLOCKS) / n;
-  const std::uint64_t driveEnd = freePerDrive > UINT64_MAX - lastEnd ? UINT64_MAX : lastEnd + freePerDrive;
 
   // ---- The record -------------------------------------------------------
   Put16(r, kCpcPort, 2);
@@ -354,7 +333,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   if (!array.GetDataDriveMap().IsWithin(data.GetCapacity()) ||
       !StoreMap<LogicalDriveDataDriveMapView>(data, maxPhysical, sensed))
     return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
-  if (maxPhysical > 128) r.wOffsetToExtendedPhysicalDriveOrderList = 0;
+  if (const Schema::ArrayController* typed = dynamic_cast<const Schema::ArrayController*>(&controller))
+    if (typed->IsExtendedDriveMapSupported()) r.wOffsetToExtendedPhysicalDriveOrderList = 0;
   r.wAssignedDrives = static_cast<std::uint16_t>(data.CountDrives());
   if (CanAssignSpares(controller, r)) {
     PhysicalDriveMap spares(PhysicalDriveMap::ByteCountFor(maxPhysical));
@@ -364,6 +344,12 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     if (controller.HasAttributeAndIs(AC::ATTR_NAME_ROAMING_SPARES_SUPPORTED, AC::ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE))
       r.bMoreUnitFlags |= static_cast<std::uint8_t>(array.GetSpareRebuildMode() & 1);
   }
+
+  // ---- Alignment and offset: the first volume at the array's next data
+  // offset; every volume keeps the alignment code that offset gives.
+  std::uint64_t offset = Number(array, A::ATTR_NAME_NEXT_DATA_OFFSET);
+  r.bLogicalDriveAlignment = AlignmentExponent(alignment, blockSize, offset);
+  Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
 
   // ---- The controller's configured count --------------------------------
   SenseControllerCommand<IdentifyControllerTrait> identify;
@@ -391,32 +377,13 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     else
       r.bFastParityInitialization &= static_cast<std::uint8_t>(~kOverprovisioningBit);
   }
-  const unsigned short dataDrives = DataDriveCount(array, raid);
-  const std::optional<std::uint64_t> perDrive = StripRoundedBlocksPerDrive(volumeBlocks, r.wDistribution, dataDrives);
-  if (!perDrive) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG);
-  std::vector<std::uint64_t> offsets;
-  std::vector<VolumeExtent> planned = taken;
-  std::uint64_t next = lastEnd;
-  for (std::uint16_t k = 0; k < volumes; ++k) {
-    std::uint64_t start = next;
-    const bool fits = FitsInFreeSpace(start, *perDrive, static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, kFull32)),
-                                      blockSize, planned, driveEnd);
-    // An offset the record cannot hold would leave the sensed one in place.
-    if (!fits || (!largeOffsets && start + *perDrive > kFull32))
-      return Failure(k == 0 ? Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG
-                            : Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
-    offsets.push_back(start);
-    planned.push_back(VolumeExtent{start, *perDrive});
-    next = start + *perDrive;
-  }
-
   // ---- The volumes --------------------------------------------------------
   BMICDevice& transport = array;
+  // The numbers the controller took, each a drive that stays.
+  std::vector<std::uint16_t> taken;
   for (std::uint16_t k = 0; k < volumes && result.IsSuccess(); ++k) {
     const std::uint16_t number = numbers[k];
     r.dwSignature = Schema::LogicalDrive::MakeTimeStamp(number);
-    r.bLogicalDriveAlignment = AlignmentExponent(alignment, blockSize, offsets[k]);
-    Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offsets[k]);
     Schema::LogicalDrive::SetConfigurationTypeCode(controller.GetSelf(), transport, sensed);
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
     set.SetBuffer(sensed);
@@ -424,7 +391,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       result = Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR);
       break;
     }
-    array.AddLogicalDrive(number);
+    taken.push_back(number);
     // The setting whose command failed once the drive existed: the drive
     // stays, and the result names it and the setting.
     const char* failedSetting = nullptr;
@@ -454,12 +421,17 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     // StampDiskSignature serves as `WriteDiskSignature`.
     if (r.bFastParityInitialization == 0 && !m_isCaching)
       Schema::LogicalDrive::StampDiskSignature(transport, number, false, *made);
-    // The controller decides where a volume lies: the next one must still
-    // fit behind it.
-    if (k + 1 < volumes && (volume.dataOffset + volume.blocksPerDrive > offsets[k + 1])) {
+    if (k + 1 == volumes) break;
+    // The next volume goes behind this one as the controller placed it,
+    // while it still fits the array's free space (an end past 64 bits
+    // does not: wrapped, it would start over the first volume).
+    offset = volume.dataOffset + volume.blocksPerDrive;
+    if (offset < volume.dataOffset ||
+        !FitsInFreeSpace(array, offset, volume.blocksPerDrive, static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, kFull32)))) {
       result = Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
       break;
     }
+    Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
   }
   // The pair is made whatever ATTR_NAME_CACHE_OPERATIONS_SUPPORTED says:
   // skipped on a controller reporting no cache operations, "create
@@ -484,6 +456,16 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     // and could not name the drive that stays.
     Core::Device::ReenumeratePredicate all;
     parentController->Reenumerate(all);
+    // Of several volumes, those the controller took stay: each is named as
+    // made, so that a failure after the first is never read as none made.
+    if (volumes > 1 && !taken.empty()) {
+      ChangeRecord change;
+      for (std::uint16_t number : taken)
+        for (const Handle& drive : FindDevices(controller.GetSelf(), {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                                      Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(number))}))
+          change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCreated);
+      change.Fail(result);
+    }
     return result;
   }
 

@@ -1,6 +1,6 @@
-// The numbers and extents new logical drives take: the lowest free numbers
-// whatever order the drives come in, and extents checked against what is
-// already there and the end of the space, without wrapping.
+// The numbers and places new logical drives take: the lowest free numbers
+// whatever order the drives come in, and a volume checked against the
+// array's free space behind its next data offset, without wrapping.
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,6 @@
 
 namespace {
 
-using Operations::VolumeExtent;
 using Handle = Common::shared_ptr<Core::Device>;
 
 Operations::DeviceList Drives(const std::vector<int>& numbers) {
@@ -48,29 +47,30 @@ TEST(FindFreeDriveNumbersTest, TheLowestNumbersNotInUseWhateverTheOrder) {
   }
 }
 
-TEST(FitsInFreeSpaceTest, AnExtentIsCheckedAgainstTheSensedExtentsAndTheEnd) {
-  const std::vector<VolumeExtent> taken = {{0, 1000}, {5000, 1000}};
+TEST(FitsInFreeSpaceTest, AVolumeFitsWhenWhatItTakesFromTheNextDataOffsetIsFree) {
+  // Two data drives; the array's next data offset 1000 and 8000 blocks
+  // free behind it: 4000 on each drive.
   struct Case {
     std::uint64_t start, perDrive;
-    std::uint32_t alignment, blockBytes;
-    std::uint64_t end;
+    std::uint32_t alignment;
     bool fits;
     std::uint64_t placed;
   } cases[] = {
-      {1000, 4000, 512, 512, 10000, true, 1000},     // between the two
-      {1000, 4001, 512, 512, 10000, false, 1000},    // into the second
-      {6000, 4000, 512, 512, 10000, true, 6000},     // up to the end exactly
-      {6000, 4001, 512, 512, 10000, false, 6000},    // past the end
-      {500, 100, 512, 512, 10000, false, 500},       // a stale next offset inside the first
-      {1001, 100, 4096, 512, 10000, true, 1008},     // raised to 4 KiB
-      {1001, 100, 4096, 4096, 10000, true, 1001},    // 4K blocks: one block is the unit
-      {1001, 100, 2048, 4096, 10000, true, 1001},    // below a block: no division by 0
-      {6000, UINT64_MAX, 512, 512, UINT64_MAX, false, 6000},  // no wrap
-      {UINT64_MAX - 2, 1, 4096, 512, UINT64_MAX, false, UINT64_MAX - 2},
+      {1000, 4000, 512, true, 1000},   // the whole free space
+      {1000, 4001, 512, false, 1000},  // one block too many
+      {3000, 2000, 512, true, 3000},   // behind a volume of 2000
+      {3000, 2001, 512, false, 3000},
+      {1001, 100, 4096, true, 1008},   // raised to 4 KiB before the check
+      {3000, 1000, 1048576, false, 4096},  // raised to 1 MiB, written back though it does not fit
+      {1001, 100, 0, true, 1001},      // no alignment: no division by 0
+      {999, 100, 512, false, 999},     // before the next data offset
+      {1000, UINT64_MAX, 512, false, 1000},              // no wrap of the sum
+      {1000, UINT64_MAX / 2 + 1, 512, false, 1000},      // nor of the product
+      {UINT64_MAX - 2, 1, 4096, false, UINT64_MAX - 2},  // nor of the rounding
   };
   for (const Case& c : cases) {
     std::uint64_t start = c.start;
-    EXPECT_EQ(c.fits, Operations::FitsInFreeSpace(start, c.perDrive, c.alignment, c.blockBytes, taken, c.end))
+    EXPECT_EQ(c.fits, Operations::FitsInFreeSpace(start, c.perDrive, c.alignment, 2, 1000, 8000))
         << c.start << "+" << c.perDrive;
     EXPECT_EQ(c.placed, start) << c.start << "+" << c.perDrive;
   }
