@@ -91,10 +91,7 @@ Core::OperationReturn WriteSetSplitReadCache::visit(Schema::ArrayController&) {
   const Setting* chosen = nullptr;
   for (const Setting& setting : kSettings)
     if (value == setting.value) chosen = &setting;
-  if (chosen == nullptr) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Boot::ATTR_NAME_TVHRAC, result);
-    return result;
-  }
+  if (chosen == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   if (!WriteSetting(chosen->byte)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   return result;
 }
