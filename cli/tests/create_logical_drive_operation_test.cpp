@@ -43,6 +43,7 @@
 #include "operations/config/write_undo_redo.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 #include "sal/sal_globals.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "sim/command_log.h"
@@ -765,6 +766,15 @@ TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
   EXPECT_EQ(2u, array->GetLogicalDriveMap().CountDrives());
   EXPECT_EQ(2u, Extents().size());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+// A logical drive with no array or controller above it: the deletion
+// fails, records nothing and reaches nothing.
+TEST(DeletionOutsideATreeTest, ADriveWithoutArrayOrControllerFails) {
+  const Handle alone(new Schema::LogicalDrive(static_cast<unsigned short>(0), "alone"));
+  const Core::OperationReturn result =
+      alone->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive()));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
 }
 
 // Array B of slot 1 keeps RAID 0 drives 1 and 2 in front of RAID 5 drive

@@ -80,6 +80,8 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   const Handles arrays = FindDevices(self, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   const Handle arrayHandle = arrays.empty() ? Handle() : arrays.front();
   Schema::Array* array = arrayHandle ? dynamic_cast<Schema::Array*>(arrayHandle.get()) : nullptr;
+  // A drive with no controller or array above it (one taken out of the
+  // tree) fails here: the steps below would reach through a null pointer.
   if (!controller || array == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
   bool forced = true;
