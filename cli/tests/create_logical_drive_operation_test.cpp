@@ -1038,6 +1038,39 @@ TEST_P(RedoAfterUnrecordedChangesTest, RedoDeletesOnlyTheDriveTheUndoMade) {
 
 INSTANTIATE_TEST_SUITE_P(MadeDriveReplaced, RedoAfterUnrecordedChangesTest, ::testing::Bool());
 
+// Drive 3, behind drives 1 and 2 of array B, carries a boot signature: read
+// again after its deletion, as the application reads after an operation,
+// it comes back on its extent (block 0 as it was) with the signature, not
+// with the 0xDEAD the deletion left.
+TEST_F(UndoDeletionTest, ADriveMadeAgainBehindOthersGetsItsBootSignatureBack) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle third;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") third = drive;
+  ASSERT_TRUE(third);
+  const auto blockZero = [this]() {
+    const json saved = json::parse(qmvlk_test::ReadFile(TopologyPath()));
+    for (const json& array : saved["controllers"][0]["arrays"])
+      for (const json& drive : array["logicalDrives"])
+        if (drive["number"] == 3 && drive.contains("blocks")) return drive["blocks"]["0"].get<std::string>();
+    return std::string();
+  };
+  ASSERT_EQ(1024u, blockZero().size());
+  ASSERT_EQ("55AA", blockZero().substr(1020));
+  ASSERT_TRUE(third->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const std::string made = blockZero();
+  ASSERT_EQ(1024u, made.size());
+  EXPECT_EQ("55AA", made.substr(1020));
+}
+
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
   RunCommand("controller slot=1 show config");
   Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());

@@ -178,9 +178,17 @@ bool WriteDeleteLogicalDrive::Undo() {
     m_dataOffset = std::to_string(volume.dataOffset);
     m_usableBlocks = std::to_string(volume.usableBlocks);
   }
-  const Handles drives = FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                             Criterion(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
-                                     Core::DeviceFinder::kDepthFirst);
+  const std::vector<Core::Attribute> madeDrive = {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                 Criterion(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))};
+  Handles drives = FindDevices(array, madeDrive, Core::DeviceFinder::kDepthFirst);
+  // A drive made behind others is in the tree only once the controller is
+  // read again: read here, or drive 3 of an array of three, deleted and
+  // made again, keeps block 0 marked 0xDEAD and its boot signature is lost.
+  if (drives.empty() && m_bootSignature) {
+    (void)ReenumerateAll(controller);
+    const Handle reread = FindById(controller, m_arrayId);
+    if (reread) drives = FindDevices(reread, madeDrive, Core::DeviceFinder::kDepthFirst);
+  }
   Schema::LogicalDrive* remade = drives.empty() ? nullptr : dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
   if (remade == nullptr) return true;
   if (m_bootSignature) Schema::LogicalDrive::RestoreBootSignature(*remade);
