@@ -44,6 +44,7 @@
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 #include "sal/sal_globals.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "sim/command_log.h"
@@ -784,11 +785,15 @@ TEST_F(UndoDeletionInFrontTest, UndoMakesTheDriveAgainBehindTheDriveMovedIntoIts
   const Handle first = LogicalDrive(controller, 0);
   ASSERT_TRUE(first);
   const std::uint64_t size = Common::StringToNumber<unsigned long long>(first->GetValueFor(LD::ATTR_NAME_BLOCKS_PER_DRIVE));
+  // Each change is followed by the reading of the controller that the
+  // application makes after an operation.
   ASSERT_TRUE(Delete(first).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
   ASSERT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
   ASSERT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
   EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}, {0, size}}), Extents());
 
   // Redo deletes the drive undo made, the last of its array: the drive in
@@ -849,6 +854,15 @@ TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
   EXPECT_EQ(2u, array->GetLogicalDriveMap().CountDrives());
   EXPECT_EQ(2u, Extents().size());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+// A logical drive with no array or controller above it: the deletion
+// fails, records nothing and reaches nothing.
+TEST(DeletionOutsideATreeTest, ADriveWithoutArrayOrControllerFails) {
+  const Handle alone(new Schema::LogicalDrive(static_cast<unsigned short>(0), "alone"));
+  const Core::OperationReturn result =
+      alone->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive()));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
 }
 
 // Array B of slot 1 keeps RAID 0 drives 1 and 2 in front of RAID 5 drive
@@ -994,6 +1008,156 @@ TEST_P(OnlyDriveDeletionTest, TheControllersLastDriveSendsTheSettingsAgainFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(LastOrNot, OnlyDriveDeletionTest, ::testing::Bool());
+
+// Array B keeps a gap between its drives 1 and 2: the array offers no
+// creation, so the undo of the deletion of its drive 3 makes nothing and
+// fails.
+class UndoWithoutCreationTest : public UndoDeletionTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    json& drives = topology["controllers"][0]["arrays"][1]["logicalDrives"];
+    drives[1]["dataOffset"] = 300000000;
+    drives[2]["dataOffset"] = 600000000;
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(UndoWithoutCreationTest, AnArrayOfferingNoCreationGetsNothingMadeAgain) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle last;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  ASSERT_TRUE(last);
+  const std::vector<Handle> arrays = Operations::FindDevices(
+      last, {Operations::Criterion(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)},
+      Core::DeviceFinder::kUpward);
+  ASSERT_FALSE(arrays.empty());
+  ASSERT_EQ("ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS", arrays.front()->GetValueFor("ATTR_NAME_STATUS"));
+  ASSERT_TRUE(last->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  ASSERT_FALSE(arrays.front()->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE));
+  const std::string before = qmvlk_test::ReadFile(TopologyPath());
+
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+}
+
+// Slot 2's array holds drives 0 and 1. Drive 0 is deleted (drive 1 moves
+// into its place), and a change the undo history does not record makes
+// another drive 0 behind it: the undo makes the deleted drive again as
+// drive 2, and the redo deletes that drive, never the other drive 0 (whose
+// data would go). When the drive 2 the undo made is replaced, unrecorded,
+// by another drive 2 of another size, the redo deletes nothing.
+class RedoAfterUnrecordedChangesTest : public UndoDeletionInFrontTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Deletes drive, or makes a RAID 1 drive of blocks on the drive's array,
+  // leaving the undo history as it was.
+  static bool Unrecorded(const Handle& drive, const std::string& blocks = "") {
+    const bool remove = blocks.empty();
+    Handle device = drive;
+    if (!remove) {
+      const std::vector<Handle> arrays = Operations::FindDevices(
+          drive, {Operations::Criterion(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)},
+          Core::DeviceFinder::kUpward);
+      if (arrays.empty()) return false;
+      device = arrays.front();
+    }
+    Common::shared_ptr<Core::DeviceOperation> operation(
+        remove ? static_cast<Core::DeviceOperation*>(new Operations::WriteDeleteLogicalDrive())
+               : static_cast<Core::DeviceOperation*>(new Operations::WriteCreateLogicalDrive()));
+    if (!remove) {
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1);
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_SECTORS, "32");
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_USEABLE_BLOCKS, blocks);
+    }
+    Core::SetExplicitArgument(*operation, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+    return device->Perform(operation).IsSuccess();
+  }
+  // Number -> size of the saved logical drives of slot 2.
+  std::map<int, std::uint64_t> Sizes() const {
+    std::map<int, std::uint64_t> sizes;
+    const json saved = SavedController(2);
+    for (const json& array : saved["arrays"])
+      for (const json& drive : array["logicalDrives"]) sizes[drive["number"].get<int>()] = drive["sizeBlocks"];
+    return sizes;
+  }
+};
+
+TEST_P(RedoAfterUnrecordedChangesTest, RedoDeletesOnlyTheDriveTheUndoMade) {
+  const bool replaced = GetParam();
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  // Each change is followed by the reading of the controller that the
+  // application makes after an operation.
+  ASSERT_TRUE(Delete(LogicalDrive(controller, 0)).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(Unrecorded(LogicalDrive(controller, 1), "102400000"));
+  (void)Operations::ReenumerateAll(controller);
+  const std::map<int, std::uint64_t> withOther = Sizes();
+  ASSERT_EQ(2u, withOther.size());
+  ASSERT_EQ(1u, withOther.count(0));
+  ASSERT_NE(204800000u, withOther.at(0));
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  std::map<int, std::uint64_t> undone = withOther;
+  undone[2] = 204800000;
+  ASSERT_EQ(undone, Sizes());
+  if (replaced) {
+    ASSERT_TRUE(Unrecorded(LogicalDrive(controller, 2)));
+    (void)Operations::ReenumerateAll(controller);
+    ASSERT_TRUE(Unrecorded(LogicalDrive(controller, 1), "51200000"));
+    (void)Operations::ReenumerateAll(controller);
+    const std::map<int, std::uint64_t> other2 = Sizes();
+    ASSERT_EQ(1u, other2.count(2));
+    ASSERT_NE(204800000u, other2.at(2));
+  }
+  const std::map<int, std::uint64_t> before = Sizes();
+  const bool redone = controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess();
+  EXPECT_EQ(!replaced, redone);
+  EXPECT_EQ(replaced ? before : withOther, Sizes());
+}
+
+INSTANTIATE_TEST_SUITE_P(MadeDriveReplaced, RedoAfterUnrecordedChangesTest, ::testing::Bool());
+
+// Drive 3, behind drives 1 and 2 of array B, carries a boot signature: read
+// again after its deletion, as the application reads after an operation,
+// it comes back on its extent (block 0 as it was) with the signature, not
+// with the 0xDEAD the deletion left.
+TEST_F(UndoDeletionTest, ADriveMadeAgainBehindOthersGetsItsBootSignatureBack) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle third;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") third = drive;
+  ASSERT_TRUE(third);
+  const auto blockZero = [this]() {
+    const json saved = json::parse(qmvlk_test::ReadFile(TopologyPath()));
+    for (const json& array : saved["controllers"][0]["arrays"])
+      for (const json& drive : array["logicalDrives"])
+        if (drive["number"] == 3 && drive.contains("blocks")) return drive["blocks"]["0"].get<std::string>();
+    return std::string();
+  };
+  ASSERT_EQ(1024u, blockZero().size());
+  ASSERT_EQ("55AA", blockZero().substr(1020));
+  ASSERT_TRUE(third->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const std::string made = blockZero();
+  ASSERT_EQ(1024u, made.size());
+  EXPECT_EQ("55AA", made.substr(1020));
+}
 
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
   RunCommand("controller slot=1 show config");
