@@ -376,8 +376,9 @@ TEST_F(PlaintextCreationTest, APasswordWithoutAPlaintextRequestIsNotRead) {
 
 // A controller that encrypts every volume (mixed volumes off): a plaintext
 // volume is still asked of it, no login is made for it, and its refusal is
-// the creation's failure, the drive made named. Never asked, the drive
-// would stay encrypted with the creation told as done.
+// the creation's failure, the drive made named, whether a login is held or
+// not. Never asked, the drive would stay encrypted with the creation told
+// as done.
 class NoMixedVolumesTest : public PlaintextCreationTest {
  protected:
   void PrepareTopology(const std::string& path) override {
@@ -394,20 +395,28 @@ TEST_F(NoMixedVolumesTest, APlaintextDriveIsAskedForAndItsRefusalTold) {
             Controller()->GetValueFor("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"));
   const Handle array = ArrayB();
   ASSERT_TRUE(array);
-  counters.Reset();
-  const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(
-      array, Raid1Drive({{"ATTR_NAME_ENCRYPTION_PASSWORD", kCryptoPassword},
-                         {"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME",
-                          "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"}}));
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
-  EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
-  ASSERT_EQ(2u, DrivesOfB());
-  const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][1];
-  EXPECT_EQ(std::to_string(made["number"].get<int>()), result.GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
-  EXPECT_EQ("ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME", result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
-  EXPECT_EQ(1, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();
-  EXPECT_FALSE(LoggedIn());
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "a login held" : "no login");
+    if (held) {
+      std::string password = kCryptoPassword;
+      ASSERT_TRUE(Encryption(Controller()).VerifyPassword(Encryption::kRoleCrypto, password));
+    }
+    const std::size_t before = DrivesOfB();
+    counters.Reset();
+    const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(
+        array, Raid1Drive({{"ATTR_NAME_ENCRYPTION_PASSWORD", kCryptoPassword},
+                           {"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME",
+                            "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"}}));
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+    EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
+    ASSERT_EQ(before + 1, DrivesOfB());
+    const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][before];
+    EXPECT_EQ(std::to_string(made["number"].get<int>()), result.GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
+    EXPECT_EQ("ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME", result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+    EXPECT_EQ(1, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();
+    EXPECT_EQ(held, LoggedIn());
+  }
 }
 
 }  // namespace
