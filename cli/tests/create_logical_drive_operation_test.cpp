@@ -75,6 +75,11 @@ class CreateLogicalDriveOperationTest : public SimulatedAppTest {
   }
   // Changes the topology copy before the platform loads it.
   virtual void Edit(json& /*topology*/) {}
+  // Array A of 1I:1:3 and 1I:1:4, holding logical drive 0.
+  static json ArrayAWithDrive0() {
+    return {{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
+            {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}};
+  }
 
   Handle Controller(int slot) {
     RunCommand("controller slot=" + std::to_string(slot) + " show config");
@@ -308,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
                    LD::ATTR_NAME_STRIPE_SIZE},
-        BadRequest{"PasswordLongerThanItsField", {2, 3}, With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
-                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_ENCRYPTION_PASSWORD},
+        BadRequest{"MoreVolumesThanTheControllerHolds", {2, 3}, With(kRaid1, Config::ATTR_NAME_VOLUMES_TO_CREATE, "300"),
+                   Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG},
         BadRequest{"CountTimesSizeWraps", {4, 5},
                    With(With(With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "6148914691236517206"),
                              Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME),
@@ -330,6 +335,41 @@ TEST_F(CreateLogicalDriveOperationTest, ABootVolumeThatBecomesADataDriveLeavesTh
   ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
   EXPECT_EQ(std::string(32, '0'),
             SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+}
+
+// An HBA-mode controller whose boot settings name a drive of the new array
+// and that refuses the settings write: the drive is made, and the creation
+// fails naming it, never told as done with the boot settings still naming
+// the array's drive. Array A (logical drive 0) exists, so that the new
+// drive is not the controller's first, whose settings are written again.
+class RefusedBootReleaseTest : public CreateLogicalDriveOperationTest {
+ protected:
+  void Edit(json& topology) override {
+    json& controller = topology["controllers"][0];
+    controller["arrays"] = json::array({ArrayAWithDrive0()});
+    controller["faults"] = json::array({{{"opcode", "0x63"}, {"commandStatus", 4}}});
+  }
+};
+
+TEST_F(RefusedBootReleaseTest, TheDriveIsMadeAndTheCreationFailsNamingIt) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const std::string boot = "5000C5000D1A2B3C0000000000000001";
+  ASSERT_EQ(boot, SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+  const Handle array = NewArray(controller, {13, 6});
+  ASSERT_TRUE(array);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, Raid1("1020000"));
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x63));
+  EXPECT_EQ("1", result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+  const json saved = SavedController(1);
+  EXPECT_EQ(boot, saved["information"]["parameters"].value("primaryBootVolume", std::string()));
+  std::vector<int> made;
+  for (const json& each : saved["arrays"])
+    for (const json& drive : each["logicalDrives"]) made.push_back(drive["number"]);
+  EXPECT_EQ(std::vector<int>({0, 1}), made) << saved["arrays"].dump();
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
 
 class ThreeVolumesTest : public CreateLogicalDriveOperationTest {
@@ -387,6 +427,32 @@ TEST_F(ThreeVolumesTest, TakeTheLowestFreeNumbersEachBehindThePrevious) {
   ASSERT_EQ(2u, left["arrays"].size());
   EXPECT_EQ(1u, left["arrays"][0]["logicalDrives"].size());
   EXPECT_EQ(1u, left["arrays"][1]["logicalDrives"].size());
+}
+
+// A number the tree takes for free may be in use: after "ld 2 delete" the
+// tree keeps drive 2 out of its array's map, and another program may have
+// made a drive 2 again since. Every number is sensed before anything is
+// sent, so that "count=2" is refused instead of written over that drive.
+TEST_F(ThreeVolumesTest, ANumberInUseThatTheTreeMissedIsNeverWrittenOver) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  Schema::Array* holder = nullptr;
+  for (const Handle& each : Operations::FindArrays(controller))
+    if (Schema::Array* typed = dynamic_cast<Schema::Array*>(each.get()); typed && typed->GetLogicalDriveMap().IsSet(2))
+      holder = typed;
+  ASSERT_NE(nullptr, holder);
+  holder->RemoveLogicalDrive(2);
+  const Handle array = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(array);
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  Arguments arguments = Raid1("244800");
+  arguments.push_back({Config::ATTR_NAME_VOLUMES_TO_CREATE, "2"});
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES))
+      << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
 }
 
 // The redo of "count=3" makes the three again, the size split as before,
@@ -1200,9 +1266,7 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
   void Edit(json& topology) override {
     json& controller = topology["controllers"][0];
     controller["information"]["identify"]["features"][7] = 1;
-    controller["arrays"] = json::array(
-        {{{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
-          {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}}});
+    controller["arrays"] = json::array({ArrayAWithDrive0()});
   }
   struct CreateCachingArray : Operations::WriteCreateArray {
     CreateCachingArray() { m_IsCachingArray = true; }
@@ -1368,6 +1432,21 @@ TEST_F(NoCacheOperationsTest, TheCachingDriveIsStillBound) {
   ASSERT_EQ(2u, saved["arrays"].size());
   EXPECT_EQ("cache", saved["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
   EXPECT_EQ("primary", saved["arrays"][0]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+}
+
+// Nor is a plain drive's controller cache set on it: no cache
+// configuration is read or written.
+TEST_F(NoCacheOperationsTest, APlainDriveIsMadeWithoutTheCacheConfiguration) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, Raid1("1020000"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0xC1));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0xC0));
+  EXPECT_EQ(2u, SavedController(1)["arrays"].size());
 }
 
 struct CachingRefusal {
