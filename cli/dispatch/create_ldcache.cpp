@@ -6,7 +6,6 @@
 // query never builds and deletes an array. A cache array that this command
 // built is taken off again when the command stops before its logical drive
 // exists; an array that was there before is never deleted.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -160,12 +159,11 @@ bool CachingLogicalDriveCreator::Run() {
   m_datald = TakeParameterValue(p, "datald", "");
   m_raid = TakeParameterValue(p, "raid", "default");
   m_writePolicy = TakeParameterValue(p, "writepolicy", "default");
-  // "cachealgorithm" is not taken here; being no parameter word, it never
-  // reaches this handler: the command line refuses it as a syntax error.
+  // "cachealgorithm" is not taken: given, it is reported as a leftover.
   if (!m_datald.empty() && m_datald != "?" && !IsDigits(m_datald))
     Fail("Invalid parameters. \"datald=" + m_datald + "\"");
-  if (CError::GetErrorCode() == 0)
-    m_drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, m_printer, false);
+  // The drive list is read whatever "datald" was: each says its own error.
+  m_drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, m_printer, false);
   if (CError::GetErrorCode() != 0) return false;
   m_utils.CheckUnusedParameters(m_failed);
   m_target = m_utils.m_selectedDevices.empty() ? Handle() : m_utils.m_selectedDevices.front().first;
@@ -352,20 +350,13 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   const Handle controller = GetControllerOfDevice(m_target);
   const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
   const CCreateOp::DriveList list = drives;
-  // Drives that belong to no array ask for a new cache array, which the
-  // existing one rules out: that is the refusal, not a target of data
-  // drives the list never named.
-  const bool allUnassigned =
-      !drives.empty() && std::all_of(drives.begin(), drives.end(), [](const Handle& drive) {
-        return drive && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
-      });
   std::string message;
-  const Handle array = allUnassigned ? Handle() : CheckCreateDriveList(m_printer, list, message);
-  if (allUnassigned) {
-    Fail(kCacheExists);
-  } else if (!message.empty()) {
+  const Handle array = CheckCreateDriveList(m_printer, list, message);
+  if (!message.empty()) {
     Fail(message);
   } else if (CError::GetErrorCode() != 0) {
+    // The HBA refusal the check printed ends the command: going on, the
+    // caching logical drive would be made after that error, exit 1.
     m_failed = true;
   } else if (!array) {
     Fail("Invalid drive(s) specified.");
@@ -497,8 +488,9 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     }
   }
   // Whole MB inside the range: the minimum rounds up, the maximum down.
-  // Truncated, a minimum of 2049 blocks would make "size=min", and the
-  // minimum the range error names, both refused.
+  // Truncated, a minimum of 2049 blocks would be offered as "Min: 1", and
+  // "size=min" and "size=1" then both refused: a size offered that is
+  // below what the controller takes.
   const std::uint64_t minimumMB = minimum / 2048 + (minimum % 2048 != 0 ? 1 : 0);
   const std::uint64_t maximumMB = maximum / 2048;
   const std::string range = "\n   Max: " + std::to_string(maximumMB) + " (Units in MB)\n   Min: " +
@@ -520,6 +512,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   } else if (!IsDigits(m_size)) {
     Fail("Invalid parameters. \"size=" + m_size + "\"\n\"size\" Available options are:" + range);
   } else if (!TryParseMBToBlocks(m_size.empty() ? "0" : m_size, blocks)) {
+    // Out of range: wrapped to 64 bits, "size=9007199254741993" would be
+    // taken as 1001 MB, a logical drive of a size nobody typed.
     blocks = maximum + 1;
   }
   // The block count, whichever way it was chosen, lies in the range.

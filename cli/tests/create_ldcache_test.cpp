@@ -78,12 +78,14 @@ Node Offered(const std::string& attribute, const std::vector<std::string>& value
 }
 
 // One RAID level of the caching logical drive with its size range and
-// write policies.
-Node Level(const std::string& raid, bool byDefault) {
+// write policies; without sizeRange the size class has no limits.
+Node Level(const std::string& raid, bool byDefault, bool sizeRange) {
   Node level = Trees::Set(Trees::Instance(raid, byDefault), "ATTR_NAME_RAID", raid);
   Node size = Trees::Class("ATTR_NAME_USEABLE_BLOCKS", true);
-  Trees::Set(size, "ATTR_NAME_MINIMUM_VALUE", std::to_string(kMinimumBlocks));
-  Trees::Set(size, "ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumBlocks));
+  if (sizeRange) {
+    Trees::Set(size, "ATTR_NAME_MINIMUM_VALUE", std::to_string(kMinimumBlocks));
+    Trees::Set(size, "ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumBlocks));
+  }
   const std::string blocks = std::to_string(4096 * 2048 + 7);
   size->AddChild(Trees::Set(Trees::Instance(blocks), "ATTR_NAME_USEABLE_BLOCKS", blocks));
   level->AddChild(size);
@@ -114,6 +116,7 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
         },
         [this](Core::Device& controller) {
           if (m_failCacheArray) return false;
+          if (!m_cacheArrayShown) return true;
           MakeCacheArray(controller);
           return true;
         });
@@ -121,16 +124,17 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
     // logical drive offers RAID 1 (default) and RAID 0.
     const auto lunTree = [this](const Handle&) {
       Node luns = Trees::Class("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
-      for (int number : {1, 2}) {
-        const std::string id = LogicalDriveId(number);
+      std::vector<std::string> ids{LogicalDriveId(1), LogicalDriveId(2)};
+      if (m_offersUnknownDrive) ids.push_back("no-such-logical-drive");
+      for (const std::string& id : ids)
         luns->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_PRIMARY_LUN_TO_CACHE", id));
-      }
       if (m_noRaidLevels) return Trees::Root({luns});
       return Trees::Root({luns, Trees::With(Trees::Class("ATTR_NAME_RAID"),
-                                            {Level("ATTR_VALUE_RAID_1", true), Level("ATTR_VALUE_RAID_0", false)})});
+                                            {Level("ATTR_VALUE_RAID_1", true, !m_noSizeRange),
+                                             Level("ATTR_VALUE_RAID_0", false, !m_noSizeRange)})});
     };
-    Add<Schema::Array>(kCreateLun, lunTree, nullptr);
-    Add<Schema::LogicalDrive>(kCreateLun, lunTree, nullptr);
+    Add<Schema::Array>(kCreateLun, lunTree, nullptr, [this](const Handle&) { return m_arrayOffersLun; });
+    Add<Schema::LogicalDrive>(kCreateLun, lunTree, nullptr, [this](const Handle&) { return m_driveOffersLun; });
     Add<Schema::Array>(kDeleteArray, [](const Handle&) { return Trees::Root({}); }, nullptr);
     qmvlk_test::StandInAppTest::SetUp();
   }
@@ -148,17 +152,21 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   }
 
   template <typename DeviceType>
-  void Add(const char* name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect) {
+  void Add(const char* name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect,
+           qmvlk_test::RecordingStandIn::Offered offered = nullptr) {
     m_standIns.Add<DeviceType>(Common::shared_ptr<Core::DeviceOperation>(
-        new qmvlk_test::RecordingStandIn(name, std::move(tree), std::move(effect), m_runs)));
+        new qmvlk_test::RecordingStandIn(name, std::move(tree), std::move(effect), m_runs, std::move(offered))));
   }
 
   // Every command starts on a controller without the cache array that a
-  // stand-in made for an earlier one (the device tree outlives a command).
-  std::string Command(const std::string& command) {
+  // stand-in made for an earlier one (the device tree outlives a command),
+  // or, with emptyCacheArray, with a cache array C that holds no logical
+  // drive yet.
+  std::string Command(const std::string& command, bool emptyCacheArray = false) {
     const Handle controller = Controller();
     for (const Handle& array : FindOfType(controller, "ATTR_VALUE_TYPE_ARRAY"))
       if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) controller->RemoveChild(array);
+    if (emptyCacheArray) MakeCacheArray(*controller);
     m_runs.clear();
     Questions::asked.clear();
     CError::m_nErrorCode = 0;
@@ -176,6 +184,14 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   std::vector<OperationRun> m_runs;
   bool m_noRaidLevels = false;
   bool m_failCacheArray = false;
+  // The controller takes the cache array and lists it when read again.
+  bool m_cacheArrayShown = true;
+  bool m_arrayOffersLun = true;
+  bool m_driveOffersLun = true;
+  // The cache array offers to cache a logical drive the controller does
+  // not list (its number text is empty, as "datald" left out is).
+  bool m_offersUnknownDrive = false;
+  bool m_noSizeRange = false;
 
  private:
 };
@@ -217,6 +233,7 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
     // An exit 1 said with "Error:"; a level not offered gets the options alone.
     bool saysError = true;
   } cases[] = {
+      // The minimum rounded up to whole MB: truncated, 1000 MB is below it.
       {"size=min", 0, created, std::to_string(1001ull * 2048), kNotice},
       {"", 0, created, std::to_string(4096ull * 2048), kNotice},
       {"size=1000", 1, undone, "", "Invalid parameters. \"size\" Value must be between 1001 and 500000"},
@@ -232,7 +249,8 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
       {"raid=? writepolicy=?", 1, nothing, "", "nothing was created"},
       {"datald=01", 1, undone, "", "Invalid parameters. \"datald\"\n\nAvailable options are:\n   1\n   2"},
       {"datald=1a", 1, nothing, "", "Invalid parameters. \"datald=1a\""},
-      {"datald=1 cachealgorithm=lru", 1, nothing, "", "cachealgorithm"},
+      // No parameter of this command: a leftover.
+      {"datald=1 cachealgorithm=lru", 1, nothing, "", "Error: \"cachealgorithm\"  See help for usage."},
   };
   for (const Case& c : cases) {
     const std::string parameters = std::string(c.parameters);
@@ -289,6 +307,81 @@ TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
   EXPECT_TRUE(Has(output, "Invalid parameters. \"datald\"")) << output;
   ASSERT_EQ((std::vector<std::string>{kCreateArray, kDeleteArray}), Operations()) << output;
   EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
+}
+
+// A command that stops after the cache array was built takes it off again
+// and exits 1: the new array is no logical drive's, and left in place it
+// would be a change nobody was told of. A controller that took the array
+// but does not list it is told so, not ended in exit 0 with nothing made.
+TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
+  const std::vector<std::string> undone{kCreateArray, kDeleteArray};
+  struct Case {
+    bool* flag;
+    bool value;
+    const char* parameters;
+    const char* text;
+    std::vector<std::string> operations;
+  } const cases[] = {
+      // The new cache array offers no caching logical drive.
+      {&m_arrayOffersLun, false, "datald=1", "This operation is not supported", undone},
+      // The offered logical drive is not on the controller.
+      {&m_offersUnknownDrive, true, "", "No valid drives specified.", undone},
+      // The data logical drive cannot be cached.
+      {&m_driveOffersLun, false, "datald=1", "This operation is not supported", undone},
+      // Without a size range "max" would be 0 blocks.
+      {&m_noSizeRange, true, "datald=1 size=max",
+       "Invalid parameters. \"size\" The controller offers no size range for this RAID level.", undone},
+      {&m_cacheArrayShown, false, "datald=1",
+       "The cache array was created but cannot be found on the controller.", {kCreateArray}},
+  };
+  for (const Case& c : cases) {
+    *c.flag = c.value;
+    const std::string output =
+        Command(std::string("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 ") + c.parameters);
+    *c.flag = !c.value;
+    SCOPED_TRACE(std::string(c.text) + "\n" + output);
+    EXPECT_EQ(1, CError::GetErrorCode());
+    EXPECT_TRUE(Has(output, c.text));
+    EXPECT_EQ(c.operations, Operations());
+    if (c.operations == undone) {
+      EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
+    }
+  }
+}
+
+// A cache array that holds no logical drive but was there before the
+// command stays when the command is refused: a query or a wrong value
+// changes nothing on the controller.
+TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
+  struct Case {
+    const char* parameters;
+    const char* text;
+  } const cases[] = {
+      {"datald=3", "Invalid parameters. \"datald\""},
+      {"datald=?", "Available options are:\n   1\n   2"},
+      {"datald=1 raid=5", "\"raid\" Available options are:"},
+      {"datald=1 size=1000", "Value must be between 1001 and 500000"},
+  };
+  for (const Case& c : cases) {
+    const std::string output =
+        Command(std::string("controller slot=2 array C create type=ldcache ") + c.parameters, true);
+    SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
+    EXPECT_TRUE(Has(output, c.text));
+    EXPECT_TRUE(m_runs.empty());
+  }
+  const std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateLun}), Operations()) << output;
+}
+
+// A wrong "datald" does not hide a wrong drive list: both are said, and
+// nothing is built.
+TEST_F(CreateLdCacheTest, DataldAndDriveListErrorsAreBothSaid) {
+  const std::string output = Command("controller slot=2 create type=ldcache datald=1a drives=2E:1:2-2E:1:1");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Invalid parameters. \"datald=1a\"")) << output;
+  EXPECT_TRUE(Has(output, "The following drive range must be specified in ascending order: 2E:1:2-2E:1:1")) << output;
+  EXPECT_TRUE(m_runs.empty()) << output;
 }
 
 TEST_F(CreateLdCacheTest, DriveRefusals) {
