@@ -356,17 +356,20 @@ TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
   struct Case {
     const char* parameters;
     const char* text;
+    int code;
   } const cases[] = {
-      {"datald=3", "Invalid parameters. \"datald\""},
-      {"datald=?", "Available options are:\n   1\n   2"},
-      {"datald=1 raid=5", "\"raid\" Available options are:"},
-      {"datald=1 size=1000", "Value must be between 1001 and 500000"},
+      {"datald=3", "Invalid parameters. \"datald\"", 1},
+      // The options alone, no error.
+      {"datald=?", "\nAvailable options are:\n   1\n   2", 0},
+      {"datald=1 raid=5", "\"raid\" Available options are:", 1},
+      {"datald=1 size=1000", "Value must be between 1001 and 500000", 1},
   };
   for (const Case& c : cases) {
     const std::string output =
         Command(std::string("controller slot=2 array C create type=ldcache ") + c.parameters, true);
     SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
     EXPECT_TRUE(Has(output, c.text));
+    EXPECT_EQ(c.code, CError::GetErrorCode());
     EXPECT_TRUE(m_runs.empty());
   }
   const std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
@@ -382,6 +385,36 @@ TEST_F(CreateLdCacheTest, DataldAndDriveListErrorsAreBothSaid) {
   EXPECT_TRUE(Has(output, "Invalid parameters. \"datald=1a\"")) << output;
   EXPECT_TRUE(Has(output, "The following drive range must be specified in ascending order: 2E:1:2-2E:1:1")) << output;
   EXPECT_TRUE(m_runs.empty()) << output;
+}
+
+// Refusals of the target and its parameters: each says its reason,
+// exits 1 and builds nothing.
+TEST_F(CreateLdCacheTest, TargetRefusals) {
+  struct Case {
+    const char* command;
+    bool cacheArray;  // an empty cache array C is there before
+    std::vector<std::string> texts;
+  } const cases[] = {
+      {"controller slot=2 array A create type=ldcache drives=2E:1:1 datald=1", false,
+       {"If you target an array when creating a logical drive, you cannot specify any physical drive parameters. "
+        "This is because the logical drive will be created using the physical drives contained in the array."}},
+      {"controller slot=2 array A create type=ldcache drivetype=ss_sas datald=1", false,
+       {"If you target an array when creating a logical drive, you cannot specify the drive type parameters. This "
+        "is because the logical drive will be created using the physical drives contained in the array."}},
+      {"controller slot=2 array A create type=ldcache datald=1", true,
+       {"A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array."}},
+      // The leftover does not hide the missing drives.
+      {"controller slot=2 create type=ldcache datald=1 cachealgorithm=1", false,
+       {"Error: \"cachealgorithm\"  See help for usage.",
+        "If no drives are specified, you must specify the Cache Array as the target"}},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Command(c.command, c.cacheArray);
+    SCOPED_TRACE(std::string(c.command) + "\n" + output);
+    EXPECT_EQ(1, CError::GetErrorCode());
+    for (const std::string& text : c.texts) EXPECT_TRUE(Has(output, text)) << text;
+    EXPECT_TRUE(m_runs.empty());
+  }
 }
 
 TEST_F(CreateLdCacheTest, DriveRefusals) {
