@@ -355,8 +355,10 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   if (!message.empty()) {
     Fail(message);
   } else if (CError::GetErrorCode() != 0) {
-    // The HBA refusal the check printed ends the command: going on, the
-    // caching logical drive would be made after that error, exit 1.
+    // The HBA refusal the check printed ends the command: going on with
+    // the array, "drives=1I:1:5" (one drive of cache array C) on a
+    // controller with HBA mode pending would make the caching logical
+    // drive after that error and exit 1, a change told as a failure.
     m_failed = true;
   } else if (!array) {
     Fail("Invalid drive(s) specified.");

@@ -403,6 +403,9 @@ TEST_F(CreateLdCacheTest, TargetRefusals) {
         "is because the logical drive will be created using the physical drives contained in the array."}},
       {"controller slot=2 array A create type=ldcache datald=1", true,
        {"A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array."}},
+      {"controller slot=2 logicaldrive 1 create type=ldcache datald=1", false,
+       {"The specified target must either be a controller or an array.",
+        "If no drives are specified, you must specify the Cache Array as the target"}},
       // The leftover does not hide the missing drives.
       {"controller slot=2 create type=ldcache datald=1 cachealgorithm=1", false,
        {"Error: \"cachealgorithm\"  See help for usage.",
