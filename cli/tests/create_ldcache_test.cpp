@@ -70,6 +70,13 @@ std::string DriveId(const std::string& location) {
   return "";
 }
 
+std::string DriveInterface(const std::string& location) {
+  for (const Handle& drive : FindOfType(Controller(), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+    if (GetPhysicalDriveDisplayName(drive, 0, true) == "physicaldrive " + location)
+      return drive->GetValueFor("ATTR_NAME_INTERFACE");
+  return "";
+}
+
 Node Offered(const std::string& attribute, const std::vector<std::string>& values, const std::string& byDefault) {
   Node node = Trees::Class(attribute);
   for (const std::string& value : values)
@@ -103,7 +110,7 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
     // The cache array is made of the SSDs, which are SAS SSDs.
     Add<Schema::ArrayController>(
         kCreateArray,
-        [](const Handle&) {
+        [this](const Handle&) {
           Node ids = Trees::Class("ATTR_NAME_UNIQUE_ID");
           for (const char* location : {"2E:1:1", "2E:1:2"}) {
             const std::string id = DriveId(location);
@@ -112,7 +119,17 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
           Node ssd = Trees::Set(Trees::Instance("ATTR_VALUE_INTERFACE_SAS_SSD"), "ATTR_NAME_INTERFACE",
                                 "ATTR_VALUE_INTERFACE_SAS_SSD");
           ssd->AddChild(ids);
-          return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_INTERFACE"), {ssd})});
+          Node kinds = Trees::With(Trees::Class("ATTR_NAME_INTERFACE"), {ssd});
+          if (m_offersHardDisk) {
+            const std::string id = DriveId("1I:1:1");
+            const std::string kind = DriveInterface("1I:1:1");
+            Node disks = Trees::Class("ATTR_NAME_UNIQUE_ID");
+            disks->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_UNIQUE_ID", id));
+            Node hdd = Trees::Set(Trees::Instance(kind), "ATTR_NAME_INTERFACE", kind);
+            hdd->AddChild(disks);
+            kinds->AddChild(hdd);
+          }
+          return Trees::Root({kinds});
         },
         [this](Core::Device& controller) {
           if (m_failCacheArray) return false;
@@ -192,6 +209,8 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   // not list (its number text is empty, as "datald" left out is).
   bool m_offersUnknownDrive = false;
   bool m_noSizeRange = false;
+  // The cache array may also be made of the hard disk 1I:1:1.
+  bool m_offersHardDisk = false;
 
  private:
 };
@@ -416,6 +435,34 @@ TEST_F(CreateLdCacheTest, TargetRefusals) {
     SCOPED_TRACE(std::string(c.command) + "\n" + output);
     EXPECT_EQ(1, CError::GetErrorCode());
     for (const std::string& text : c.texts) EXPECT_TRUE(Has(output, text)) << text;
+    EXPECT_TRUE(m_runs.empty());
+  }
+}
+
+// The drive options per interface, cut to a named drive type; drives of
+// two interfaces without a drive type are refused as mixed.
+TEST_F(CreateLdCacheTest, DriveOptionsAndMixing) {
+  m_offersHardDisk = true;
+  const std::string ssds = "\nSolid State SAS\n   physicaldrive 2E:1:1\n   physicaldrive 2E:1:2\n";
+  const std::string disks = "\nSAS\n   physicaldrive 1I:1:1\n";
+  struct Case {
+    const char* parameters;
+    int code;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+  } const cases[] = {
+      {"drives=? drivetype=?", 0,
+       {"\n\"drives\" Available options are:\n" + ssds + disks, "\n\"drivetype\" Available options are:\n   ss_sas\n   sas\n"},
+       {"Error:"}},
+      {"drives=? drivetype=ss_sas", 0, {"\n\"drives\" Available options are:\n" + ssds}, {disks, "drivetype\""}},
+      {"drives=2E:1:1,1I:1:1", 1, {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Command(std::string("controller slot=2 create type=ldcache datald=1 ") + c.parameters);
+    SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
+    EXPECT_EQ(c.code, CError::GetErrorCode());
+    for (const std::string& text : c.shown) EXPECT_TRUE(Has(output, text)) << text;
+    for (const std::string& text : c.notShown) EXPECT_FALSE(Has(output, text)) << text;
     EXPECT_TRUE(m_runs.empty());
   }
 }
