@@ -456,6 +456,10 @@ TEST_F(CreateLdCacheTest, DriveOptionsAndMixing) {
        {"Error:"}},
       {"drives=? drivetype=ss_sas", 0, {"\n\"drives\" Available options are:\n" + ssds}, {disks, "drivetype\""}},
       {"drives=2E:1:1,1I:1:1", 1, {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
+      // Left out without a word, the cache array would be smaller than
+      // asked: the named drive refuses the command.
+      {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1,
+       {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
   };
   for (const Case& c : cases) {
     const std::string output = Command(std::string("controller slot=2 create type=ldcache datald=1 ") + c.parameters);
