@@ -369,19 +369,27 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
 }
 
 // A cache array that holds no logical drive but was there before the
-// command stays when the command is refused: a query or a wrong value
-// changes nothing on the controller.
+// command stays when the command is refused: a query is answered with its
+// options alone (exit 0), a wrong value refused (exit 1), and neither
+// changes anything on the controller.
 TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
   struct Case {
     const char* parameters;
     const char* text;
     int code;
+    const char* notText = "";
   } const cases[] = {
       {"datald=3", "Invalid parameters. \"datald\"", 1},
       // The options alone, no error.
       {"datald=?", "\nAvailable options are:\n   1\n   2", 0},
       {"datald=1 raid=5", "\"raid\" Available options are:", 1},
       {"datald=1 size=1000", "Value must be between 1001 and 500000", 1},
+      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 0},
+      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 500000 (Units in MB)\n   Min: 1001 (Units in MB)", 0},
+      {"datald=1 raid=0 writepolicy=?",
+       "\n\"writepolicy\" Available options are:\nwritethrough (default)\nwriteback\n", 0},
+      // A level not offered: its options alone, no write policy.
+      {"datald=1 raid=5 writepolicy=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 1, "writepolicy"},
   };
   for (const Case& c : cases) {
     const std::string output =
@@ -390,6 +398,7 @@ TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
     EXPECT_TRUE(Has(output, c.text));
     EXPECT_EQ(c.code, CError::GetErrorCode());
     EXPECT_TRUE(m_runs.empty());
+    if (*c.notText != '\0') EXPECT_FALSE(Has(output, c.notText));
   }
   const std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
