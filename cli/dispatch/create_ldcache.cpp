@@ -128,10 +128,10 @@ class CachingLogicalDriveCreator {
   // An empty cache array that was there before stays: "array C create
   // type=ldcache datald=1 raid=?" would delete it, where a query changes nothing.
   void RemoveNewCacheArray();
-  // The caching drive numbered number that the controller kept although
-  // its pair was not made: the cache array this command built goes again
-  // with it, and what stays is named; a drive on a cache array that was
-  // there before is named.
+  // After a failed creation: the cache array this command built goes
+  // again, with the caching drive numbered number that the controller kept
+  // on it although its pair was not made, and what stays is named; a kept
+  // drive on a cache array that was there before is named.
   void RemoveKeptCachingDrive(const std::string& number);
 
   StorageUTILS& m_utils;
@@ -560,7 +560,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     // A cache setting the pairing could not put back is named.
     names.CheckChangeReturn(m_printer, result, "changed");
     m_failed = true;
-    if (result.HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) RemoveKeptCachingDrive(result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+    RemoveKeptCachingDrive(result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     return;
   }
   std::string notice("\n");
@@ -571,16 +571,25 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
 void CachingLogicalDriveCreator::RemoveKeptCachingDrive(const std::string& number) {
   const Handle controller = GetControllerOfDevice(m_dataDrive);
   if (!controller) return;
+  if (m_builtCacheArray && m_cacheArray) {
+    // The cache array this command built goes whether or not the
+    // controller kept the caching drive on it: left, a refused pairing
+    // ("drives=2E:1:1,2E:1:2 datald=1", the caching drive refused) would
+    // leave a new cache array nobody was told of.
+    m_builtCacheArray = false;
+    const std::string id = m_cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    (void)Operations::ReenumerateAll(controller);
+    const Handle again = Operations::FindFirstDevice(
+        controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                     Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
+    RemoveMadeArrays(m_facade, m_printer, controller, {again ? again : m_cacheArray});
+    return;
+  }
+  if (number.empty()) return;
   const Handle kept = Operations::FindFirstDevice(
       controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
                    Operations::Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
-  const Handle array = GetArrayOfDevice(kept);
-  if (m_builtCacheArray && array) {
-    m_builtCacheArray = false;
-    RemoveMadeArrays(m_facade, m_printer, controller, {array});
-    return;
-  }
   CError::PrintError(m_printer,
                      GetDeviceTypeText(kept, 0) + " was created, but could not be deleted again: it stays on the controller.",
                      "", 1);

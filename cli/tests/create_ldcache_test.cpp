@@ -151,7 +151,9 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
                                              Level("ATTR_VALUE_RAID_0", false, !m_noSizeRange)})});
     };
     Add<Schema::Array>(kCreateLun, lunTree, nullptr, [this](const Handle&) { return m_arrayOffersLun; });
-    Add<Schema::LogicalDrive>(kCreateLun, lunTree, nullptr, [this](const Handle&) { return m_driveOffersLun; });
+    Add<Schema::LogicalDrive>(
+        kCreateLun, lunTree, [this](Core::Device&) { return !m_failLun; },
+        [this](const Handle&) { return m_driveOffersLun; });
     Add<Schema::Array>(kDeleteArray, [](const Handle&) { return Trees::Root({}); }, nullptr);
     qmvlk_test::StandInAppTest::SetUp();
   }
@@ -209,6 +211,8 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   // not list (its number text is empty, as "datald" left out is).
   bool m_offersUnknownDrive = false;
   bool m_noSizeRange = false;
+  // The controller refuses the caching logical drive.
+  bool m_failLun = false;
   // The cache array may also be made of the hard disk 1I:1:1.
   bool m_offersHardDisk = false;
 
@@ -352,6 +356,9 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
        "Invalid parameters. \"size\" The controller offers no size range for this RAID level.", undone},
       {&m_cacheArrayShown, false, "datald=1",
        "The cache array was created but cannot be found on the controller.", {kCreateArray}},
+      // The caching logical drive refused.
+      {&m_failLun, true, "datald=1", "Error: This command did not complete properly.",
+       {kCreateArray, kCreateLun, kDeleteArray}},
   };
   for (const Case& c : cases) {
     *c.flag = c.value;
@@ -361,9 +368,9 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
     SCOPED_TRACE(std::string(c.text) + "\n" + output);
     EXPECT_EQ(1, CError::GetErrorCode());
     EXPECT_TRUE(Has(output, c.text));
-    EXPECT_EQ(c.operations, Operations());
-    if (c.operations == undone) {
-      EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
+    ASSERT_EQ(c.operations, Operations());
+    if (c.operations.back() == kDeleteArray) {
+      EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs.back().device);
     }
   }
 }
@@ -400,8 +407,13 @@ TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
     EXPECT_TRUE(m_runs.empty());
     if (*c.notText != '\0') EXPECT_FALSE(Has(output, c.notText));
   }
-  const std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
+  std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateLun}), Operations()) << output;
+  // A refused caching logical drive leaves the array that was there.
+  m_failLun = true;
+  output = Command("controller slot=2 array C create type=ldcache datald=1", true);
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
   EXPECT_EQ((std::vector<std::string>{kCreateLun}), Operations()) << output;
 }
 
