@@ -173,6 +173,21 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
 }
 
+// The controller refuses the caching drive itself: the cache array the
+// command built goes again, and the arrays are those there before.
+TEST_F(SsdCachingProcessTest, ARefusedCachingDriveTakesTheNewCacheArrayOff) {
+  const nlohmann::json arrays = Controller(0)["arrays"];
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 0}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(kCreate, output)) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  // The configuration written with the cache array, then without it.
+  EXPECT_EQ(2, Count(0x51)) << output;
+  EXPECT_EQ(arrays, Controller(0)["arrays"]) << Saved();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty());
+}
+
 // Each refusal names what is wrong, exits 1 and changes nothing.
 TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   struct Case {
