@@ -210,6 +210,14 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
       {"ctrl slot=0 ld 1 modify writepolicy=writeback maxlureadcmds=65", "=65\" is not a valid option", true},
       // A second cache array (the controller's filter: CACHE_ARRAY_EXISTS).
       {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
+      // The drives of array A name no cache array.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:1,1I:1:2 datald=2 forced",
+       "A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array.", true},
+      // The cache array's own drives choose it; it caches no more drives,
+      // and stays as it was.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 forced", "Reason: No cacheable volumes", true},
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5 datald=2 forced",
+       "The drives specified must match the drives in the targeted array exactly.", true},
   };
   bool created = false;
   for (const Case& c : cases) {
