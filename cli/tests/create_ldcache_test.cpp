@@ -136,7 +136,8 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
           if (!m_cacheArrayShown) return true;
           MakeCacheArray(controller);
           return true;
-        });
+        },
+        [this](const Handle&) { return m_controllerOffersCacheArray; });
     // The cache array offers the data logical drives 1 and 2; a data
     // logical drive offers RAID 1 (default) and RAID 0.
     const auto lunTree = [this](const Handle&) {
@@ -211,6 +212,7 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   // not list (its number text is empty, as "datald" left out is).
   bool m_offersUnknownDrive = false;
   bool m_noSizeRange = false;
+  bool m_controllerOffersCacheArray = true;
   // The controller refuses the caching logical drive.
   bool m_failLun = false;
   // The cache array may also be made of the hard disk 1I:1:1.
@@ -509,8 +511,17 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
     EXPECT_TRUE(Has(output, c.text));
     EXPECT_TRUE(m_runs.empty());
   }
+  // Without a cache array to build or to choose: told, and nothing else.
+  m_controllerOffersCacheArray = false;
+  std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Error: This operation is not supported")) << output;
+  EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
+  EXPECT_TRUE(m_runs.empty()) << output;
+  m_controllerOffersCacheArray = true;
+
   m_failCacheArray = true;
-  const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+  output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
   EXPECT_EQ(1, CError::GetErrorCode()) << output;
   EXPECT_TRUE(Has(output, "Error:")) << output;
   EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;
