@@ -573,9 +573,9 @@ void CachingLogicalDriveCreator::RemoveKeptCachingDrive(const std::string& numbe
   if (!controller) return;
   if (m_builtCacheArray && m_cacheArray) {
     // The cache array this command built goes whether or not the
-    // controller kept the caching drive on it: left, a refused pairing
-    // ("drives=2E:1:1,2E:1:2 datald=1", the caching drive refused) would
-    // leave a new cache array nobody was told of.
+    // controller kept the caching drive on it: left in place,
+    // "drives=2E:1:1,2E:1:2 datald=1" whose caching drive the controller
+    // refuses would end in exit 1 with a new cache array nobody was told of.
     m_builtCacheArray = false;
     const std::string id = m_cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     (void)Operations::ReenumerateAll(controller);
