@@ -444,9 +444,11 @@ TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesAndRefusals) {
   EXPECT_EQ("primary", SavedPair(0, 0).value("role", ""));
 }
 
-// The cache array checked against the controller read again: with a
+// "create type=ldcache" without "forced", its questions in order: on a
+// controller with a drive of an unsupported configuration, whether to go
+// on; then, the drives checked against the controller read again, with a
 // writeback caching drive, no-battery write cache on and the battery not
-// charged, a command without "forced" asks first; declined, it stops there.
+// charged, the battery warning; declined, the command stops there.
 class NoBatteryWarningTest : public SimulatedAppTest {
  protected:
   NoBatteryWarningTest() : SimulatedAppTest("ssd-caching-lab.json") {}
@@ -456,6 +458,8 @@ class NoBatteryWarningTest : public SimulatedAppTest {
     nlohmann::json& cache = topology["controllers"][0]["information"]["cache"];
     cache["configurationFlags"] = 2;  // no-battery write cache
     cache["batteryStatus"] = 0;
+    // A drive of a configuration the controller cannot run.
+    topology["controllers"][0]["physicalDrives"][0]["details"]["unsupportedConfigMember"] = true;
     std::ofstream(path) << topology.dump(2);
   }
   void SetUp() override {
@@ -488,7 +492,12 @@ TEST_F(NoBatteryWarningTest, ADeclinedWarningBuildsNothing) {
   const std::string before = ReadFile(TopologyPath());
   output = RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=min");
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
-  ASSERT_FALSE(s_asked.empty()) << output;
+  // The unsupported configuration first, answered yes.
+  ASSERT_EQ(2u, s_asked.size()) << output;
+  EXPECT_EQ(qmvlk_test::Unwrapped(
+                "Warning: Any previously existing data on the logical drive may not be valid or recoverable. "
+                "Continue? (y/n) "),
+            qmvlk_test::Unwrapped(s_asked.front()));
   // In the warning form, word-wrapped.
   EXPECT_EQ(qmvlk_test::Unwrapped(
       "Warning: WARNING: Missing or failed battery/capacitor. A Zephcache with write-back cache write policy has been detected "
