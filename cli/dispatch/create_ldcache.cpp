@@ -6,7 +6,6 @@
 // query never builds and deletes an array. A cache array that this command
 // built is taken off again when the command stops before its logical drive
 // exists; an array that was there before is never deleted.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -129,10 +128,10 @@ class CachingLogicalDriveCreator {
   // An empty cache array that was there before stays: "array C create
   // type=ldcache datald=1 raid=?" would delete it, where a query changes nothing.
   void RemoveNewCacheArray();
-  // The caching drive numbered number that the controller kept although
-  // its pair was not made: the cache array this command built goes again
-  // with it, and what stays is named; a drive on a cache array that was
-  // there before is named.
+  // After a failed creation: the cache array this command built goes
+  // again, with the caching drive numbered number that the controller kept
+  // on it although its pair was not made, and what stays is named; a kept
+  // drive on a cache array that was there before is named.
   void RemoveKeptCachingDrive(const std::string& number);
 
   StorageUTILS& m_utils;
@@ -160,12 +159,11 @@ bool CachingLogicalDriveCreator::Run() {
   m_datald = TakeParameterValue(p, "datald", "");
   m_raid = TakeParameterValue(p, "raid", "default");
   m_writePolicy = TakeParameterValue(p, "writepolicy", "default");
-  // "cachealgorithm" is not taken here; being no parameter word, it never
-  // reaches this handler: the command line refuses it as a syntax error.
+  // "cachealgorithm" is not taken: given, it is reported as a leftover.
   if (!m_datald.empty() && m_datald != "?" && !IsDigits(m_datald))
     Fail("Invalid parameters. \"datald=" + m_datald + "\"");
-  if (CError::GetErrorCode() == 0)
-    m_drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, m_printer, false);
+  // The drive list is read whatever "datald" was: each says its own error.
+  m_drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, m_printer, false);
   if (CError::GetErrorCode() != 0) return false;
   m_utils.CheckUnusedParameters(m_failed);
   m_target = m_utils.m_selectedDevices.empty() ? Handle() : m_utils.m_selectedDevices.front().first;
@@ -352,20 +350,15 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   const Handle controller = GetControllerOfDevice(m_target);
   const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
   const CCreateOp::DriveList list = drives;
-  // Drives that belong to no array ask for a new cache array, which the
-  // existing one rules out: that is the refusal, not a target of data
-  // drives the list never named.
-  const bool allUnassigned =
-      !drives.empty() && std::all_of(drives.begin(), drives.end(), [](const Handle& drive) {
-        return drive && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
-      });
   std::string message;
-  const Handle array = allUnassigned ? Handle() : CheckCreateDriveList(m_printer, list, message);
-  if (allUnassigned) {
-    Fail(kCacheExists);
-  } else if (!message.empty()) {
+  const Handle array = CheckCreateDriveList(m_printer, list, message);
+  if (!message.empty()) {
     Fail(message);
   } else if (CError::GetErrorCode() != 0) {
+    // The HBA refusal the check printed ends the command: going on with
+    // the array, "drives=1I:1:5" (one drive of cache array C) on a
+    // controller with HBA mode pending would make the caching logical
+    // drive after that error and exit 1, a change told as a failure.
     m_failed = true;
   } else if (!array) {
     Fail("Invalid drive(s) specified.");
@@ -497,8 +490,9 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     }
   }
   // Whole MB inside the range: the minimum rounds up, the maximum down.
-  // Truncated, a minimum of 2049 blocks would make "size=min", and the
-  // minimum the range error names, both refused.
+  // Truncated, a minimum of 2049 blocks would be offered as "Min: 1", and
+  // "size=min" and "size=1" then both refused: a size offered that is
+  // below what the controller takes.
   const std::uint64_t minimumMB = minimum / 2048 + (minimum % 2048 != 0 ? 1 : 0);
   const std::uint64_t maximumMB = maximum / 2048;
   const std::string range = "\n   Max: " + std::to_string(maximumMB) + " (Units in MB)\n   Min: " +
@@ -520,6 +514,8 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   } else if (!IsDigits(m_size)) {
     Fail("Invalid parameters. \"size=" + m_size + "\"\n\"size\" Available options are:" + range);
   } else if (!TryParseMBToBlocks(m_size.empty() ? "0" : m_size, blocks)) {
+    // Out of range: wrapped to 64 bits, "size=9007199254741993" would be
+    // taken as 1001 MB, a logical drive of a size nobody typed.
     blocks = maximum + 1;
   }
   // The block count, whichever way it was chosen, lies in the range.
@@ -564,7 +560,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     // A cache setting the pairing could not put back is named.
     names.CheckChangeReturn(m_printer, result, "changed");
     m_failed = true;
-    if (result.HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) RemoveKeptCachingDrive(result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+    RemoveKeptCachingDrive(result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     return;
   }
   std::string notice("\n");
@@ -575,16 +571,25 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
 void CachingLogicalDriveCreator::RemoveKeptCachingDrive(const std::string& number) {
   const Handle controller = GetControllerOfDevice(m_dataDrive);
   if (!controller) return;
+  if (m_builtCacheArray && m_cacheArray) {
+    // The cache array this command built goes whether or not the
+    // controller kept the caching drive on it: left in place,
+    // "drives=2E:1:1,2E:1:2 datald=1" whose caching drive the controller
+    // refuses would end in exit 1 with a new cache array nobody was told of.
+    m_builtCacheArray = false;
+    const std::string id = m_cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    (void)Operations::ReenumerateAll(controller);
+    const Handle again = Operations::FindFirstDevice(
+        controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                     Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
+    RemoveMadeArrays(m_facade, m_printer, controller, {again ? again : m_cacheArray});
+    return;
+  }
+  if (number.empty()) return;
   const Handle kept = Operations::FindFirstDevice(
       controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
                    Operations::Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
-  const Handle array = GetArrayOfDevice(kept);
-  if (m_builtCacheArray && array) {
-    m_builtCacheArray = false;
-    RemoveMadeArrays(m_facade, m_printer, controller, {array});
-    return;
-  }
   CError::PrintError(m_printer,
                      GetDeviceTypeText(kept, 0) + " was created, but could not be deleted again: it stays on the controller.",
                      "", 1);

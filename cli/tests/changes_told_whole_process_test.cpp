@@ -213,10 +213,13 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"encryption-lab.json", 1, json::array({{{"opcode", 30}, {"commandStatus", 4}, {"after", 1}}}),
        "ctrl slot=2 ld 1 modify instantsecureerase forced user=crypto password=Crypto#Lab2", kGenericFailure,
        "Invalid Password"},
-      // Both drives are unassigned: the cache array that exists is why.
+      // With a cache array there, the drives must be its own: unassigned
+      // ones are refused as drives of no array.
       {"ssd-caching-lab.json", -1, json(), "ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=2 forced",
-       "A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array.",
-       "which suggest an array is being targeted", 1,
+       "One or more of the drives specified are data drives which suggest an array is being targeted. When "
+       "targeting an array, make sure to target only the drives within the array. Do not specify unassigned or "
+       "spare drives.",
+       "A Cache Array already exists.", 1,
        "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"},
       {"move-lab.json", -1, json(), "ctrl slot=0 ld 2 modify drivetype=sata forced",
        "Either an existing array must be specified using the 'newarray=' option", "no physical disks specified", 1},

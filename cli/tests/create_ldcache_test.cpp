@@ -70,6 +70,13 @@ std::string DriveId(const std::string& location) {
   return "";
 }
 
+std::string DriveInterface(const std::string& location) {
+  for (const Handle& drive : FindOfType(Controller(), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+    if (GetPhysicalDriveDisplayName(drive, 0, true) == "physicaldrive " + location)
+      return drive->GetValueFor("ATTR_NAME_INTERFACE");
+  return "";
+}
+
 Node Offered(const std::string& attribute, const std::vector<std::string>& values, const std::string& byDefault) {
   Node node = Trees::Class(attribute);
   for (const std::string& value : values)
@@ -78,12 +85,14 @@ Node Offered(const std::string& attribute, const std::vector<std::string>& value
 }
 
 // One RAID level of the caching logical drive with its size range and
-// write policies.
-Node Level(const std::string& raid, bool byDefault) {
+// write policies; without sizeRange the size class has no limits.
+Node Level(const std::string& raid, bool byDefault, bool sizeRange) {
   Node level = Trees::Set(Trees::Instance(raid, byDefault), "ATTR_NAME_RAID", raid);
   Node size = Trees::Class("ATTR_NAME_USEABLE_BLOCKS", true);
-  Trees::Set(size, "ATTR_NAME_MINIMUM_VALUE", std::to_string(kMinimumBlocks));
-  Trees::Set(size, "ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumBlocks));
+  if (sizeRange) {
+    Trees::Set(size, "ATTR_NAME_MINIMUM_VALUE", std::to_string(kMinimumBlocks));
+    Trees::Set(size, "ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumBlocks));
+  }
   const std::string blocks = std::to_string(4096 * 2048 + 7);
   size->AddChild(Trees::Set(Trees::Instance(blocks), "ATTR_NAME_USEABLE_BLOCKS", blocks));
   level->AddChild(size);
@@ -101,7 +110,7 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
     // The cache array is made of the SSDs, which are SAS SSDs.
     Add<Schema::ArrayController>(
         kCreateArray,
-        [](const Handle&) {
+        [this](const Handle&) {
           Node ids = Trees::Class("ATTR_NAME_UNIQUE_ID");
           for (const char* location : {"2E:1:1", "2E:1:2"}) {
             const std::string id = DriveId(location);
@@ -110,27 +119,42 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
           Node ssd = Trees::Set(Trees::Instance("ATTR_VALUE_INTERFACE_SAS_SSD"), "ATTR_NAME_INTERFACE",
                                 "ATTR_VALUE_INTERFACE_SAS_SSD");
           ssd->AddChild(ids);
-          return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_INTERFACE"), {ssd})});
+          Node kinds = Trees::With(Trees::Class("ATTR_NAME_INTERFACE"), {ssd});
+          if (m_offersHardDisk) {
+            const std::string id = DriveId("1I:1:1");
+            const std::string kind = DriveInterface("1I:1:1");
+            Node disks = Trees::Class("ATTR_NAME_UNIQUE_ID");
+            disks->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_UNIQUE_ID", id));
+            Node hdd = Trees::Set(Trees::Instance(kind), "ATTR_NAME_INTERFACE", kind);
+            hdd->AddChild(disks);
+            kinds->AddChild(hdd);
+          }
+          return Trees::Root({kinds});
         },
         [this](Core::Device& controller) {
           if (m_failCacheArray) return false;
+          if (!m_cacheArrayShown) return true;
           MakeCacheArray(controller);
           return true;
-        });
+        },
+        [this](const Handle&) { return m_controllerOffersCacheArray; });
     // The cache array offers the data logical drives 1 and 2; a data
     // logical drive offers RAID 1 (default) and RAID 0.
     const auto lunTree = [this](const Handle&) {
       Node luns = Trees::Class("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
-      for (int number : {1, 2}) {
-        const std::string id = LogicalDriveId(number);
+      std::vector<std::string> ids{LogicalDriveId(1), LogicalDriveId(2)};
+      if (m_offersUnknownDrive) ids.push_back("no-such-logical-drive");
+      for (const std::string& id : ids)
         luns->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_PRIMARY_LUN_TO_CACHE", id));
-      }
       if (m_noRaidLevels) return Trees::Root({luns});
       return Trees::Root({luns, Trees::With(Trees::Class("ATTR_NAME_RAID"),
-                                            {Level("ATTR_VALUE_RAID_1", true), Level("ATTR_VALUE_RAID_0", false)})});
+                                            {Level("ATTR_VALUE_RAID_1", true, !m_noSizeRange),
+                                             Level("ATTR_VALUE_RAID_0", false, !m_noSizeRange)})});
     };
-    Add<Schema::Array>(kCreateLun, lunTree, nullptr);
-    Add<Schema::LogicalDrive>(kCreateLun, lunTree, nullptr);
+    Add<Schema::Array>(kCreateLun, lunTree, nullptr, [this](const Handle&) { return m_arrayOffersLun; });
+    Add<Schema::LogicalDrive>(
+        kCreateLun, lunTree, [this](Core::Device&) { return !m_failLun; },
+        [this](const Handle&) { return m_driveOffersLun; });
     Add<Schema::Array>(kDeleteArray, [](const Handle&) { return Trees::Root({}); }, nullptr);
     qmvlk_test::StandInAppTest::SetUp();
   }
@@ -148,17 +172,21 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   }
 
   template <typename DeviceType>
-  void Add(const char* name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect) {
+  void Add(const char* name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect,
+           qmvlk_test::RecordingStandIn::Offered offered = nullptr) {
     m_standIns.Add<DeviceType>(Common::shared_ptr<Core::DeviceOperation>(
-        new qmvlk_test::RecordingStandIn(name, std::move(tree), std::move(effect), m_runs)));
+        new qmvlk_test::RecordingStandIn(name, std::move(tree), std::move(effect), m_runs, std::move(offered))));
   }
 
   // Every command starts on a controller without the cache array that a
-  // stand-in made for an earlier one (the device tree outlives a command).
-  std::string Command(const std::string& command) {
+  // stand-in made for an earlier one (the device tree outlives a command),
+  // or, with emptyCacheArray, with a cache array C that holds no logical
+  // drive yet.
+  std::string Command(const std::string& command, bool emptyCacheArray = false) {
     const Handle controller = Controller();
     for (const Handle& array : FindOfType(controller, "ATTR_VALUE_TYPE_ARRAY"))
       if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) controller->RemoveChild(array);
+    if (emptyCacheArray) MakeCacheArray(*controller);
     m_runs.clear();
     Questions::asked.clear();
     CError::m_nErrorCode = 0;
@@ -176,6 +204,19 @@ class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
   std::vector<OperationRun> m_runs;
   bool m_noRaidLevels = false;
   bool m_failCacheArray = false;
+  // The controller takes the cache array and lists it when read again.
+  bool m_cacheArrayShown = true;
+  bool m_arrayOffersLun = true;
+  bool m_driveOffersLun = true;
+  // The cache array offers to cache a logical drive the controller does
+  // not list (its number text is empty, as "datald" left out is).
+  bool m_offersUnknownDrive = false;
+  bool m_noSizeRange = false;
+  bool m_controllerOffersCacheArray = true;
+  // The controller refuses the caching logical drive.
+  bool m_failLun = false;
+  // The cache array may also be made of the hard disk 1I:1:1.
+  bool m_offersHardDisk = false;
 
  private:
 };
@@ -217,6 +258,7 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
     // An exit 1 said with "Error:"; a level not offered gets the options alone.
     bool saysError = true;
   } cases[] = {
+      // The minimum rounded up to whole MB: truncated, 1000 MB is below it.
       {"size=min", 0, created, std::to_string(1001ull * 2048), kNotice},
       {"", 0, created, std::to_string(4096ull * 2048), kNotice},
       {"size=1000", 1, undone, "", "Invalid parameters. \"size\" Value must be between 1001 and 500000"},
@@ -232,7 +274,8 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
       {"raid=? writepolicy=?", 1, nothing, "", "nothing was created"},
       {"datald=01", 1, undone, "", "Invalid parameters. \"datald\"\n\nAvailable options are:\n   1\n   2"},
       {"datald=1a", 1, nothing, "", "Invalid parameters. \"datald=1a\""},
-      {"datald=1 cachealgorithm=lru", 1, nothing, "", "cachealgorithm"},
+      // No parameter of this command: a leftover.
+      {"datald=1 cachealgorithm=lru", 1, nothing, "", "Error: \"cachealgorithm\"  See help for usage."},
   };
   for (const Case& c : cases) {
     const std::string parameters = std::string(c.parameters);
@@ -291,6 +334,166 @@ TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
   EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
 }
 
+// A command that stops after the cache array was built takes it off again
+// and exits 1: the new array is no logical drive's, and left in place it
+// would be a change nobody was told of. A controller that took the array
+// but does not list it is told so, not ended in exit 0 with nothing made.
+TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
+  const std::vector<std::string> undone{kCreateArray, kDeleteArray};
+  struct Case {
+    bool* flag;
+    bool value;
+    const char* parameters;
+    const char* text;
+    std::vector<std::string> operations;
+  } const cases[] = {
+      // The new cache array offers no caching logical drive.
+      {&m_arrayOffersLun, false, "datald=1", "This operation is not supported", undone},
+      // The offered logical drive is not on the controller.
+      {&m_offersUnknownDrive, true, "", "No valid drives specified.", undone},
+      // The data logical drive cannot be cached.
+      {&m_driveOffersLun, false, "datald=1", "This operation is not supported", undone},
+      // Without a size range "max" would be 0 blocks.
+      {&m_noSizeRange, true, "datald=1 size=max",
+       "Invalid parameters. \"size\" The controller offers no size range for this RAID level.", undone},
+      {&m_cacheArrayShown, false, "datald=1",
+       "The cache array was created but cannot be found on the controller.", {kCreateArray}},
+      // The caching logical drive refused.
+      {&m_failLun, true, "datald=1", "Error: This command did not complete properly.",
+       {kCreateArray, kCreateLun, kDeleteArray}},
+  };
+  for (const Case& c : cases) {
+    *c.flag = c.value;
+    const std::string output =
+        Command(std::string("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 ") + c.parameters);
+    *c.flag = !c.value;
+    SCOPED_TRACE(std::string(c.text) + "\n" + output);
+    EXPECT_EQ(1, CError::GetErrorCode());
+    EXPECT_TRUE(Has(output, c.text));
+    ASSERT_EQ(c.operations, Operations());
+    if (c.operations.back() == kDeleteArray) {
+      EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs.back().device);
+    }
+  }
+}
+
+// A cache array that holds no logical drive but was there before the
+// command stays when the command is refused: a query is answered with its
+// options alone (exit 0), a wrong value refused (exit 1), and neither
+// changes anything on the controller.
+TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
+  struct Case {
+    const char* parameters;
+    const char* text;
+    int code;
+    const char* notText = "";
+  } const cases[] = {
+      {"datald=3", "Invalid parameters. \"datald\"", 1},
+      // The options alone, no error.
+      {"datald=?", "\nAvailable options are:\n   1\n   2", 0},
+      {"datald=1 raid=5", "\"raid\" Available options are:", 1},
+      {"datald=1 size=1000", "Value must be between 1001 and 500000", 1},
+      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 0},
+      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 500000 (Units in MB)\n   Min: 1001 (Units in MB)", 0},
+      {"datald=1 raid=0 writepolicy=?",
+       "\n\"writepolicy\" Available options are:\nwritethrough (default)\nwriteback\n", 0},
+      // A level not offered: its options alone, no write policy.
+      {"datald=1 raid=5 writepolicy=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 1, "writepolicy"},
+  };
+  for (const Case& c : cases) {
+    const std::string output =
+        Command(std::string("controller slot=2 array C create type=ldcache ") + c.parameters, true);
+    SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
+    EXPECT_TRUE(Has(output, c.text));
+    EXPECT_EQ(c.code, CError::GetErrorCode());
+    EXPECT_TRUE(m_runs.empty());
+    if (*c.notText != '\0') EXPECT_FALSE(Has(output, c.notText));
+  }
+  std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateLun}), Operations()) << output;
+  // A refused caching logical drive leaves the array that was there.
+  m_failLun = true;
+  output = Command("controller slot=2 array C create type=ldcache datald=1", true);
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateLun}), Operations()) << output;
+}
+
+// A wrong "datald" does not hide a wrong drive list: both are said, and
+// nothing is built.
+TEST_F(CreateLdCacheTest, DataldAndDriveListErrorsAreBothSaid) {
+  const std::string output = Command("controller slot=2 create type=ldcache datald=1a drives=2E:1:2-2E:1:1");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Invalid parameters. \"datald=1a\"")) << output;
+  EXPECT_TRUE(Has(output, "The following drive range must be specified in ascending order: 2E:1:2-2E:1:1")) << output;
+  EXPECT_TRUE(m_runs.empty()) << output;
+}
+
+// Refusals of the target and its parameters: each says its reason,
+// exits 1 and builds nothing.
+TEST_F(CreateLdCacheTest, TargetRefusals) {
+  struct Case {
+    const char* command;
+    bool cacheArray;  // an empty cache array C is there before
+    std::vector<std::string> texts;
+  } const cases[] = {
+      {"controller slot=2 array A create type=ldcache drives=2E:1:1 datald=1", false,
+       {"If you target an array when creating a logical drive, you cannot specify any physical drive parameters. "
+        "This is because the logical drive will be created using the physical drives contained in the array."}},
+      {"controller slot=2 array A create type=ldcache drivetype=ss_sas datald=1", false,
+       {"If you target an array when creating a logical drive, you cannot specify the drive type parameters. This "
+        "is because the logical drive will be created using the physical drives contained in the array."}},
+      {"controller slot=2 array A create type=ldcache datald=1", true,
+       {"A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array."}},
+      {"controller slot=2 logicaldrive 1 create type=ldcache datald=1", false,
+       {"The specified target must either be a controller or an array.",
+        "If no drives are specified, you must specify the Cache Array as the target"}},
+      // The leftover does not hide the missing drives.
+      {"controller slot=2 create type=ldcache datald=1 cachealgorithm=1", false,
+       {"Error: \"cachealgorithm\"  See help for usage.",
+        "If no drives are specified, you must specify the Cache Array as the target"}},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Command(c.command, c.cacheArray);
+    SCOPED_TRACE(std::string(c.command) + "\n" + output);
+    EXPECT_EQ(1, CError::GetErrorCode());
+    for (const std::string& text : c.texts) EXPECT_TRUE(Has(output, text)) << text;
+    EXPECT_TRUE(m_runs.empty());
+  }
+}
+
+// The drive options per interface, cut to a named drive type; drives of
+// two interfaces without a drive type are refused as mixed.
+TEST_F(CreateLdCacheTest, DriveOptionsAndMixing) {
+  m_offersHardDisk = true;
+  const std::string ssds = "\nSolid State SAS\n   physicaldrive 2E:1:1\n   physicaldrive 2E:1:2\n";
+  const std::string disks = "\nSAS\n   physicaldrive 1I:1:1\n";
+  struct Case {
+    const char* parameters;
+    int code;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+  } const cases[] = {
+      {"drives=? drivetype=?", 0,
+       {"\n\"drives\" Available options are:\n" + ssds + disks, "\n\"drivetype\" Available options are:\n   ss_sas\n   sas\n"},
+       {"Error:"}},
+      {"drives=? drivetype=ss_sas", 0, {"\n\"drives\" Available options are:\n" + ssds}, {disks, "drivetype\""}},
+      {"drives=2E:1:1,1I:1:1", 1, {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
+      // Left out without a word, the cache array would be smaller than
+      // asked: the named drive refuses the command.
+      {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1,
+       {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Command(std::string("controller slot=2 create type=ldcache datald=1 ") + c.parameters);
+    SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
+    EXPECT_EQ(c.code, CError::GetErrorCode());
+    for (const std::string& text : c.shown) EXPECT_TRUE(Has(output, text)) << text;
+    for (const std::string& text : c.notShown) EXPECT_FALSE(Has(output, text)) << text;
+    EXPECT_TRUE(m_runs.empty());
+  }
+}
+
 TEST_F(CreateLdCacheTest, DriveRefusals) {
   struct Case {
     const char* parameters;
@@ -308,8 +511,17 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
     EXPECT_TRUE(Has(output, c.text));
     EXPECT_TRUE(m_runs.empty());
   }
+  // Without a cache array to build or to choose: told, and nothing else.
+  m_controllerOffersCacheArray = false;
+  std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Error: This operation is not supported")) << output;
+  EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
+  EXPECT_TRUE(m_runs.empty()) << output;
+  m_controllerOffersCacheArray = true;
+
   m_failCacheArray = true;
-  const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+  output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
   EXPECT_EQ(1, CError::GetErrorCode()) << output;
   EXPECT_TRUE(Has(output, "Error:")) << output;
   EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;

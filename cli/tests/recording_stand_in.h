@@ -43,11 +43,16 @@ class RecordingStandIn : public Core::DeviceOperation,
   // effect false makes the run fail; without one every run succeeds.
   using Effect = std::function<bool(Core::Device&)>;
 
-  RecordingStandIn(std::string name, Tree tree, Effect effect, std::vector<OperationRun>& runs)
+  // Offered only where offered answers true; everywhere without one.
+  using Offered = std::function<bool(const Common::shared_ptr<Core::Device>&)>;
+
+  RecordingStandIn(std::string name, Tree tree, Effect effect, std::vector<OperationRun>& runs,
+                   Offered offered = nullptr)
       : Core::DeviceOperation(kMaskOnDemand),
         m_name(std::move(name)),
         m_tree(std::move(tree)),
         m_effect(std::move(effect)),
+        m_offered(std::move(offered)),
         m_runs(runs) {}
 
   using Core::DeviceOperation::visit;
@@ -59,6 +64,9 @@ class RecordingStandIn : public Core::DeviceOperation,
   }
   std::string nameImpl() const override { return m_name; }
   unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override {
+    return Common::shared_ptr<Core::Filter>(new OfferedFilter(m_offered));
+  }
 
  private:
   Core::OperationReturn Record(Core::Device& device) {
@@ -75,6 +83,7 @@ class RecordingStandIn : public Core::DeviceOperation,
   std::string m_name;
   Tree m_tree;
   Effect m_effect;
+  Offered m_offered;
   std::vector<OperationRun>& m_runs;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/facade/device_names.h"
+#include "cli/session/interaction.h"
 #include "cli/tests/command_server.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
@@ -486,6 +487,70 @@ TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesAndRefusals) {
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
   EXPECT_EQ("cache", SavedPair(0, 2).value("role", "")) << output;
   EXPECT_EQ("primary", SavedPair(0, 0).value("role", ""));
+}
+
+// "create type=ldcache" without "forced", its questions in order: on a
+// controller with a drive of an unsupported configuration, whether to go
+// on; then, the drives checked against the controller read again, with a
+// writeback caching drive, no-battery write cache on and the battery not
+// charged, the battery warning; declined, the command stops there.
+class NoBatteryWarningTest : public SimulatedAppTest {
+ protected:
+  NoBatteryWarningTest() : SimulatedAppTest("ssd-caching-lab.json") {}
+
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    nlohmann::json& cache = topology["controllers"][0]["information"]["cache"];
+    cache["configurationFlags"] = 2;  // no-battery write cache
+    cache["batteryStatus"] = 0;
+    // A drive of a configuration the controller cannot run.
+    topology["controllers"][0]["physicalDrives"][0]["details"]["unsupportedConfigMember"] = true;
+    std::ofstream(path) << topology.dump(2);
+  }
+  void SetUp() override {
+    SimulatedAppTest::SetUp();
+    DiscoverDevicesAnew();
+    s_asked.clear();
+    VLKSCL_PRIVATE::SetInteractionHandler(&DeclineTheBatteryWarning);
+  }
+  void TearDown() override {
+    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+    SimulatedAppTest::TearDown();
+  }
+  // Yes to every question but the battery warning.
+  static bool DeclineTheBatteryWarning(VLKSCL_PRIVATE::SCLStatus, std::string& text, uintptr_t&,
+                                       VLKSCL_PRIVATE::SCLAbortReason& reason) {
+    s_asked.push_back(text);
+    const bool yes = text.find("battery") == std::string::npos;
+    if (!yes) reason = VLKSCL_PRIVATE::kAbortUserDeclined;
+    return yes;
+  }
+  static inline std::vector<std::string> s_asked;
+};
+
+TEST_F(NoBatteryWarningTest, ADeclinedWarningBuildsNothing) {
+  std::string output = RunCommand(
+      "controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writeback "
+      "forced");
+  ASSERT_EQ(0, CError::GetErrorCode()) << output;
+  ASSERT_TRUE(s_asked.empty()) << output;
+  const std::string before = ReadFile(TopologyPath());
+  output = RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=min");
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  // The unsupported configuration first, answered yes.
+  ASSERT_EQ(2u, s_asked.size()) << output;
+  EXPECT_EQ(qmvlk_test::Unwrapped(
+                "Warning: Any previously existing data on the logical drive may not be valid or recoverable. "
+                "Continue? (y/n) "),
+            qmvlk_test::Unwrapped(s_asked.front()));
+  // In the warning form, word-wrapped.
+  EXPECT_EQ(qmvlk_test::Unwrapped(
+      "Warning: WARNING: Missing or failed battery/capacitor. A Zephcache with write-back cache write policy has been detected "
+      "with No Battery Write Cache enabled. To prevent data loss caused by a power outage, connect a "
+      "battery/capacitor as soon as possible. Continue? (y/n) "),
+      qmvlk_test::Unwrapped(s_asked.back()));
+  EXPECT_EQ(std::string::npos, output.find("Error:")) << output;
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
 }  // namespace

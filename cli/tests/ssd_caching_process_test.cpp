@@ -214,6 +214,21 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
 }
 
+// The controller refuses the caching drive itself: the cache array the
+// command built goes again, and the arrays are those there before.
+TEST_F(SsdCachingProcessTest, ARefusedCachingDriveTakesTheNewCacheArrayOff) {
+  const nlohmann::json arrays = Controller(0)["arrays"];
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 0}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(kCreate, output)) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  // The configuration written with the cache array, then without it.
+  EXPECT_EQ(2, Count(0x51)) << output;
+  EXPECT_EQ(arrays, Controller(0)["arrays"]) << Saved();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty());
+}
+
 // Each refusal names what is wrong, exits 1 and changes nothing.
 TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   struct Case {
@@ -227,15 +242,23 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
        false},
       {"ctrl slot=1 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=0 size=max writepolicy=writeback forced",
        "Invalid parameters.", false},
-      // The cache algorithm is no word of the command line.
+      // The cache algorithm is no parameter of this command: a leftover.
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 cachealgorithm=1 forced",
-       "Syntax error at \"cachealgorithm\"", false},
+       "Error: \"cachealgorithm\"  See help for usage.", false},
       // A level not offered: the options alone.
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=6 forced",
        "\n\"raid\" Available options are:\n\n\t0\n\t1", false},
       {"ctrl slot=0 ld 1 modify writepolicy=writeback maxlureadcmds=65", "=65\" is not a valid option", true},
       // A second cache array (the controller's filter: CACHE_ARRAY_EXISTS).
       {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
+      // The drives of array A name no cache array.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:1,1I:1:2 datald=2 forced",
+       "A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array.", true},
+      // The cache array's own drives choose it; it caches no more drives,
+      // and stays as it was.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 forced", "Reason: No cacheable volumes", true},
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5 datald=2 forced",
+       "The drives specified must match the drives in the targeted array exactly.", true},
   };
   bool created = false;
   for (const Case& c : cases) {

@@ -72,6 +72,22 @@ inline CapabilityHandle Root(std::vector<CapabilityHandle> parameters) {
   return root;
 }
 
+// An availability filter that offers a stand-in only where offered answers
+// true (everywhere without one).
+class OfferedFilter : public Core::Filter {
+ public:
+  explicit OfferedFilter(std::function<bool(const Common::shared_ptr<Core::Device>&)> offered)
+      : m_offered(std::move(offered)) {}
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    if (m_offered && !m_offered(device)) result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    return result;
+  }
+
+ private:
+  std::function<bool(const Common::shared_ptr<Core::Device>&)> m_offered;
+};
+
 class StandInOperation : public Core::DeviceOperation,
                          public Schema::VisitorArrayController,
                          public Schema::VisitorArray,
@@ -102,21 +118,6 @@ class StandInOperation : public Core::DeviceOperation,
   }
 
  private:
-  class OfferedFilter : public Core::Filter {
-   public:
-    explicit OfferedFilter(std::function<bool(const Common::shared_ptr<Core::Device>&)> offered)
-        : m_offered(std::move(offered)) {}
-    Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-      Core::FilterReturn result;
-      if (m_offered && !m_offered(device))
-        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
-      return result;
-    }
-
-   private:
-    std::function<bool(const Common::shared_ptr<Core::Device>&)> m_offered;
-  };
-
   Core::OperationReturn Record(Core::Device& device) {
     Run run{m_name, device.GetValueFor("ATTR_NAME_TYPE"), {}};
     if (device.HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))

@@ -33,6 +33,8 @@ constexpr std::string_view kParameterWords[] = {
     // Parameters of commands built beside these lists ("modify portmode=",
     // "eula=", "replacemissingspares="): without them those are refused.
     "replacemissingspares", "portmode", "eula",
+    // No command takes it; "create type=ldcache" reports it as a leftover.
+    "cachealgorithm",
 };
 
 constexpr std::string_view kCommandOptionWords[] = {
@@ -45,7 +47,7 @@ constexpr std::string_view kCommandOptionWords[] = {
 };
 
 static_assert(std::size(kCommandWords) == 37);
-static_assert(std::size(kParameterWords) == 102);
+static_assert(std::size(kParameterWords) == 103);
 static_assert(std::size(kCommandOptionWords) == 25);
 
 template <size_t N>
