@@ -500,7 +500,8 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
 // by its number). Key type 1 rekeys the controller, which takes it only
 // while a logical drive is encrypted; 2 rekeys one encrypted unit; 4 and 8
 // encode a plaintext unit (its encrypted mark set); 16 takes encryption
-// off a unit (the mark cleared), and marks a plaintext one plaintext again,
+// off a unit (the mark cleared; refused for an encrypted logical drive
+// while mixed volumes are off), and marks a plaintext one plaintext again,
 // as the heal of a logical drive laid out anew does. A missing unit, a unit
 // in the wrong state or an unknown key type is refused and nothing is
 // saved. Each accepted request is counted under its key type in "rekeys",
@@ -574,6 +575,11 @@ EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data, s
     if (!encode && keyType != kRekeyOneUnit && keyType != kRekeyDisableOnUnit) return {};
     Unit unit;
     if (!FindUnit(controller, Bytes::Get32(data, 28), Bytes::Get32(data, 24), unit)) return {};
+    // A controller that keeps every volume encrypted (mixed volumes off)
+    // takes encryption off none of its logical drives.
+    if (keyType == kRekeyDisableOnUnit && !unit.physical && unit.Encrypted() &&
+        !Json::FlagOr(Engine(controller), "mixedVolumes", false))
+      return {};
     // Encoding discarding the data on an encrypted logical drive is its
     // crypto erase: a new key, so its blocks read back as zeros.
     const bool cryptoErase = keyType == kEncodeDiscarding && !unit.physical && unit.Encrypted();

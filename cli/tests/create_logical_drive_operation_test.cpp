@@ -44,6 +44,7 @@
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 #include "sal/sal_globals.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "sim/command_log.h"
@@ -74,6 +75,11 @@ class CreateLogicalDriveOperationTest : public SimulatedAppTest {
   }
   // Changes the topology copy before the platform loads it.
   virtual void Edit(json& /*topology*/) {}
+  // Array A of 1I:1:3 and 1I:1:4, holding logical drive 0.
+  static json ArrayAWithDrive0() {
+    return {{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
+            {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}};
+  }
 
   Handle Controller(int slot) {
     RunCommand("controller slot=" + std::to_string(slot) + " show config");
@@ -307,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
                    LD::ATTR_NAME_STRIPE_SIZE},
-        BadRequest{"PasswordLongerThanItsField", {2, 3}, With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
-                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_ENCRYPTION_PASSWORD},
+        BadRequest{"MoreVolumesThanTheControllerHolds", {2, 3}, With(kRaid1, Config::ATTR_NAME_VOLUMES_TO_CREATE, "300"),
+                   Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG},
         BadRequest{"CountTimesSizeWraps", {4, 5},
                    With(With(With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "6148914691236517206"),
                              Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME),
@@ -329,6 +335,41 @@ TEST_F(CreateLogicalDriveOperationTest, ABootVolumeThatBecomesADataDriveLeavesTh
   ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
   EXPECT_EQ(std::string(32, '0'),
             SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+}
+
+// An HBA-mode controller whose boot settings name a drive of the new array
+// and that refuses the settings write: the drive is made, and the creation
+// fails naming it, never told as done with the boot settings still naming
+// the array's drive. Array A (logical drive 0) exists, so that the new
+// drive is not the controller's first, whose settings are written again.
+class RefusedBootReleaseTest : public CreateLogicalDriveOperationTest {
+ protected:
+  void Edit(json& topology) override {
+    json& controller = topology["controllers"][0];
+    controller["arrays"] = json::array({ArrayAWithDrive0()});
+    controller["faults"] = json::array({{{"opcode", "0x63"}, {"commandStatus", 4}}});
+  }
+};
+
+TEST_F(RefusedBootReleaseTest, TheDriveIsMadeAndTheCreationFailsNamingIt) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const std::string boot = "5000C5000D1A2B3C0000000000000001";
+  ASSERT_EQ(boot, SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+  const Handle array = NewArray(controller, {13, 6});
+  ASSERT_TRUE(array);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, Raid1("1020000"));
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x63));
+  EXPECT_EQ("1", result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+  const json saved = SavedController(1);
+  EXPECT_EQ(boot, saved["information"]["parameters"].value("primaryBootVolume", std::string()));
+  std::vector<int> made;
+  for (const json& each : saved["arrays"])
+    for (const json& drive : each["logicalDrives"]) made.push_back(drive["number"]);
+  EXPECT_EQ(std::vector<int>({0, 1}), made) << saved["arrays"].dump();
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
 
 class ThreeVolumesTest : public CreateLogicalDriveOperationTest {
@@ -420,6 +461,32 @@ TEST_F(ThreeVolumesTest, ASecondCreationWithoutAReadBetweenNeverTakesTheFirstsEx
         Common::StringToNumber<std::uint64_t>(drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET));
   ASSERT_EQ(3u, offsets.size());
   EXPECT_LE(offsets["1"] + 122400, offsets["3"]);  // a mirror holds the whole drive on each
+}
+
+// A number the tree takes for free may be in use: after "ld 2 delete" the
+// tree keeps drive 2 out of its array's map, and another program may have
+// made a drive 2 again since. Every number is sensed before anything is
+// sent, so that "count=2" is refused instead of written over that drive.
+TEST_F(ThreeVolumesTest, ANumberInUseThatTheTreeMissedIsNeverWrittenOver) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  Schema::Array* holder = nullptr;
+  for (const Handle& each : Operations::FindArrays(controller))
+    if (Schema::Array* typed = dynamic_cast<Schema::Array*>(each.get()); typed && typed->GetLogicalDriveMap().IsSet(2))
+      holder = typed;
+  ASSERT_NE(nullptr, holder);
+  holder->RemoveLogicalDrive(2);
+  const Handle array = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(array);
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  Arguments arguments = Raid1("244800");
+  arguments.push_back({Config::ATTR_NAME_VOLUMES_TO_CREATE, "2"});
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES))
+      << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
 }
 
 // The redo of "count=3" makes the three again, the size split as before,
@@ -818,11 +885,15 @@ TEST_F(UndoDeletionInFrontTest, UndoMakesTheDriveAgainBehindTheDriveMovedIntoIts
   const Handle first = LogicalDrive(controller, 0);
   ASSERT_TRUE(first);
   const std::uint64_t size = Common::StringToNumber<unsigned long long>(first->GetValueFor(LD::ATTR_NAME_BLOCKS_PER_DRIVE));
+  // Each change is followed by the reading of the controller that the
+  // application makes after an operation.
   ASSERT_TRUE(Delete(first).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
   ASSERT_EQ((std::map<int, std::uint64_t>{{1, 0}}), Extents());
   ASSERT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
   EXPECT_EQ((std::map<int, std::uint64_t>{{1, 0}, {0, size}}), Extents());
 
   // Redo deletes the drive undo made, the last of its array: the drive in
@@ -883,6 +954,15 @@ TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
   EXPECT_EQ(2u, array->GetLogicalDriveMap().CountDrives());
   EXPECT_EQ(2u, Extents().size());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+// A logical drive with no array or controller above it: the deletion
+// fails, records nothing and reaches nothing.
+TEST(DeletionOutsideATreeTest, ADriveWithoutArrayOrControllerFails) {
+  const Handle alone(new Schema::LogicalDrive(static_cast<unsigned short>(0), "alone"));
+  const Core::OperationReturn result =
+      alone->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive()));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
 }
 
 // Array B of slot 1 keeps RAID 0 drives 1 and 2 in front of RAID 5 drive
@@ -1029,6 +1109,156 @@ TEST_P(OnlyDriveDeletionTest, TheControllersLastDriveSendsTheSettingsAgainFirst)
 
 INSTANTIATE_TEST_SUITE_P(LastOrNot, OnlyDriveDeletionTest, ::testing::Bool());
 
+// Array B keeps a gap between its drives 1 and 2: the array offers no
+// creation, so the undo of the deletion of its drive 3 makes nothing and
+// fails.
+class UndoWithoutCreationTest : public UndoDeletionTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    json& drives = topology["controllers"][0]["arrays"][1]["logicalDrives"];
+    drives[1]["dataOffset"] = 300000000;
+    drives[2]["dataOffset"] = 600000000;
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(UndoWithoutCreationTest, AnArrayOfferingNoCreationGetsNothingMadeAgain) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle last;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  ASSERT_TRUE(last);
+  const std::vector<Handle> arrays = Operations::FindDevices(
+      last, {Operations::Criterion(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)},
+      Core::DeviceFinder::kUpward);
+  ASSERT_FALSE(arrays.empty());
+  ASSERT_EQ("ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS", arrays.front()->GetValueFor("ATTR_NAME_STATUS"));
+  ASSERT_TRUE(last->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  ASSERT_FALSE(arrays.front()->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE));
+  const std::string before = qmvlk_test::ReadFile(TopologyPath());
+
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+}
+
+// Slot 2's array holds drives 0 and 1. Drive 0 is deleted (drive 1 moves
+// into its place), and a change the undo history does not record makes
+// another drive 0 behind it: the undo makes the deleted drive again as
+// drive 2, and the redo deletes that drive, never the other drive 0 (whose
+// data would go). When the drive 2 the undo made is replaced, unrecorded,
+// by another drive 2 of another size, the redo deletes nothing.
+class RedoAfterUnrecordedChangesTest : public UndoDeletionInFrontTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Deletes drive, or makes a RAID 1 drive of blocks on the drive's array,
+  // leaving the undo history as it was.
+  static bool Unrecorded(const Handle& drive, const std::string& blocks = "") {
+    const bool remove = blocks.empty();
+    Handle device = drive;
+    if (!remove) {
+      const std::vector<Handle> arrays = Operations::FindDevices(
+          drive, {Operations::Criterion(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)},
+          Core::DeviceFinder::kUpward);
+      if (arrays.empty()) return false;
+      device = arrays.front();
+    }
+    Common::shared_ptr<Core::DeviceOperation> operation(
+        remove ? static_cast<Core::DeviceOperation*>(new Operations::WriteDeleteLogicalDrive())
+               : static_cast<Core::DeviceOperation*>(new Operations::WriteCreateLogicalDrive()));
+    if (!remove) {
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1);
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_SECTORS, "32");
+      Core::SetExplicitArgument(*operation, LD::ATTR_NAME_USEABLE_BLOCKS, blocks);
+    }
+    Core::SetExplicitArgument(*operation, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+    return device->Perform(operation).IsSuccess();
+  }
+  // Number -> size of the saved logical drives of slot 2.
+  std::map<int, std::uint64_t> Sizes() const {
+    std::map<int, std::uint64_t> sizes;
+    const json saved = SavedController(2);
+    for (const json& array : saved["arrays"])
+      for (const json& drive : array["logicalDrives"]) sizes[drive["number"].get<int>()] = drive["sizeBlocks"];
+    return sizes;
+  }
+};
+
+TEST_P(RedoAfterUnrecordedChangesTest, RedoDeletesOnlyTheDriveTheUndoMade) {
+  const bool replaced = GetParam();
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  // Each change is followed by the reading of the controller that the
+  // application makes after an operation.
+  ASSERT_TRUE(Delete(LogicalDrive(controller, 0)).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  ASSERT_TRUE(Unrecorded(LogicalDrive(controller, 1), "102400000"));
+  (void)Operations::ReenumerateAll(controller);
+  const std::map<int, std::uint64_t> withOther = Sizes();
+  ASSERT_EQ(2u, withOther.size());
+  ASSERT_EQ(1u, withOther.count(0));
+  ASSERT_NE(204800000u, withOther.at(0));
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+  std::map<int, std::uint64_t> undone = withOther;
+  undone[2] = 204800000;
+  ASSERT_EQ(undone, Sizes());
+  if (replaced) {
+    ASSERT_TRUE(Unrecorded(LogicalDrive(controller, 2)));
+    (void)Operations::ReenumerateAll(controller);
+    ASSERT_TRUE(Unrecorded(LogicalDrive(controller, 1), "51200000"));
+    (void)Operations::ReenumerateAll(controller);
+    const std::map<int, std::uint64_t> other2 = Sizes();
+    ASSERT_EQ(1u, other2.count(2));
+    ASSERT_NE(204800000u, other2.at(2));
+  }
+  const std::map<int, std::uint64_t> before = Sizes();
+  const bool redone = controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess();
+  EXPECT_EQ(!replaced, redone);
+  EXPECT_EQ(replaced ? before : withOther, Sizes());
+}
+
+INSTANTIATE_TEST_SUITE_P(MadeDriveReplaced, RedoAfterUnrecordedChangesTest, ::testing::Bool());
+
+// Drive 3, behind drives 1 and 2 of array B, carries a boot signature: read
+// again after its deletion, as the application reads after an operation,
+// it comes back on its extent (block 0 as it was) with the signature, not
+// with the 0xDEAD the deletion left.
+TEST_F(UndoDeletionTest, ADriveMadeAgainBehindOthersGetsItsBootSignatureBack) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle third;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") third = drive;
+  ASSERT_TRUE(third);
+  const auto blockZero = [this]() {
+    const json saved = json::parse(qmvlk_test::ReadFile(TopologyPath()));
+    for (const json& array : saved["controllers"][0]["arrays"])
+      for (const json& drive : array["logicalDrives"])
+        if (drive["number"] == 3 && drive.contains("blocks")) return drive["blocks"]["0"].get<std::string>();
+    return std::string();
+  };
+  ASSERT_EQ(1024u, blockZero().size());
+  ASSERT_EQ("55AA", blockZero().substr(1020));
+  ASSERT_TRUE(third->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  (void)Operations::ReenumerateAll(controller);
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const std::string made = blockZero();
+  ASSERT_EQ(1024u, made.size());
+  EXPECT_EQ("55AA", made.substr(1020));
+}
+
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
   RunCommand("controller slot=1 show config");
   Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
@@ -1070,9 +1300,7 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
   void Edit(json& topology) override {
     json& controller = topology["controllers"][0];
     controller["information"]["identify"]["features"][7] = 1;
-    controller["arrays"] = json::array(
-        {{{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
-          {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}}});
+    controller["arrays"] = json::array({ArrayAWithDrive0()});
   }
   struct CreateCachingArray : Operations::WriteCreateArray {
     CreateCachingArray() { m_IsCachingArray = true; }
@@ -1238,6 +1466,21 @@ TEST_F(NoCacheOperationsTest, TheCachingDriveIsStillBound) {
   ASSERT_EQ(2u, saved["arrays"].size());
   EXPECT_EQ("cache", saved["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
   EXPECT_EQ("primary", saved["arrays"][0]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+}
+
+// Nor is a plain drive's controller cache set on it: no cache
+// configuration is read or written.
+TEST_F(NoCacheOperationsTest, APlainDriveIsMadeWithoutTheCacheConfiguration) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, Raid1("1020000"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0xC1));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0xC0));
+  EXPECT_EQ(2u, SavedController(1)["arrays"].size());
 }
 
 struct CachingRefusal {

@@ -293,6 +293,15 @@ class PlaintextCreationTest : public VolumeEncryptionOperationsTest {
     return Handle();
   }
   std::size_t DrivesOfB() const { return Controller1()["arrays"][1]["logicalDrives"].size(); }
+  // A RAID 1 drive of 2048000 blocks, with the arguments given besides.
+  static Arguments Raid1Drive(const Arguments& besides) {
+    Arguments arguments = {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"},
+                           {"ATTR_NAME_STRIPE_SIZE", "128"},
+                           {"ATTR_NAME_SECTORS", "32"},
+                           {"ATTR_NAME_USEABLE_BLOCKS", "2048000"}};
+    arguments.insert(arguments.end(), besides.begin(), besides.end());
+    return arguments;
+  }
 };
 
 // A plaintext drive asked for without a valid login needs the password:
@@ -304,27 +313,32 @@ TEST_F(PlaintextCreationTest, WithoutALoginOnlyTheRightPasswordMakesThePlaintext
   Sim::Counters& counters = m_port->GetCounters();
   const Handle array = ArrayB();
   ASSERT_TRUE(array);
-  const Arguments drive = {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"},
-                           {"ATTR_NAME_STRIPE_SIZE", "128"},
-                           {"ATTR_NAME_SECTORS", "32"},
-                           {"ATTR_NAME_USEABLE_BLOCKS", "2048000"},
-                           {"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME",
-                            "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"}};
+  const Arguments drive = Raid1Drive(
+      {{"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME", "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"}});
   const auto with = [&](const char* password) {
     Arguments arguments = drive;
     if (password != nullptr) arguments.push_back({"ATTR_NAME_ENCRYPTION_PASSWORD", password});
     return arguments;
   };
+  // A password longer than its 16-byte field is refused unsent, never
+  // cut: cut, a wrong password whose first 16 bytes match would log in.
   const struct {
     const char* password;  // null: none given
     unsigned verifies;
-  } refusals[] = {{nullptr, 0}, {"Wrong#Pass1", 1}};
+    const char* status;
+    const char* named;  // the reason, or the argument refused
+  } refusals[] = {
+      {nullptr, 0, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      {"Wrong#Pass1", 1, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      {"Crypto#Lab1Crypto", 0, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_ENCRYPTION_PASSWORD"},
+  };
   for (const auto& c : refusals) {
     SCOPED_TRACE(c.password != nullptr ? c.password : "(none)");
     counters.Reset();
     const Core::OperationReturn refused = Perform<Operations::WriteCreateLogicalDrive>(array, with(c.password));
-    EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
-                                          "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"));
+    EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status)) << refused.GetValueFor(Ret::ATTR_NAME_STATUS);
+    EXPECT_EQ(c.named, refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON) +
+                           refused.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
     EXPECT_EQ(c.verifies, counters.EncryptionCommands(kVerifyFunction, true));
     EXPECT_EQ(0u, counters.Commands(0x51));
     EXPECT_EQ(1u, DrivesOfB());
@@ -338,6 +352,71 @@ TEST_F(PlaintextCreationTest, WithoutALoginOnlyTheRightPasswordMakesThePlaintext
   const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][1];
   EXPECT_EQ(0, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();
   EXPECT_FALSE(LoggedIn());
+}
+
+// Without a plaintext volume asked for the password is not read: however
+// long, it neither logs in nor stops the creation, and the drive is made
+// encrypted.
+TEST_F(PlaintextCreationTest, APasswordWithoutAPlaintextRequestIsNotRead) {
+  Sim::Counters& counters = m_port->GetCounters();
+  const Handle array = ArrayB();
+  ASSERT_TRUE(array);
+  counters.Reset();
+  const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(
+      array, Raid1Drive({{"ATTR_NAME_ENCRYPTION_PASSWORD", "Crypto#Lab1Crypto"}}));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+  EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+  ASSERT_EQ(2u, DrivesOfB());
+  const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][1];
+  EXPECT_EQ(1, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();
+  EXPECT_FALSE(LoggedIn());
+}
+
+// A controller that encrypts every volume (mixed volumes off): a plaintext
+// volume is still asked of it, no login is made for it, and its refusal is
+// the creation's failure, the drive made named, whether a login is held or
+// not. Never asked, the drive would stay encrypted with the creation told
+// as done.
+class NoMixedVolumesTest : public PlaintextCreationTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    PlaintextCreationTest::PrepareTopology(path);
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    topology["controllers"][0]["information"]["encryption"]["mixedVolumes"] = false;
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(NoMixedVolumesTest, APlaintextDriveIsAskedForAndItsRefusalTold) {
+  Sim::Counters& counters = m_port->GetCounters();
+  ASSERT_EQ("ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE",
+            Controller()->GetValueFor("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"));
+  const Handle array = ArrayB();
+  ASSERT_TRUE(array);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "a login held" : "no login");
+    if (held) {
+      std::string password = kCryptoPassword;
+      ASSERT_TRUE(Encryption(Controller()).VerifyPassword(Encryption::kRoleCrypto, password));
+    }
+    const std::size_t before = DrivesOfB();
+    counters.Reset();
+    const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(
+        array, Raid1Drive({{"ATTR_NAME_ENCRYPTION_PASSWORD", kCryptoPassword},
+                           {"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME",
+                            "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"}}));
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+    EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
+    ASSERT_EQ(before + 1, DrivesOfB());
+    const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][before];
+    EXPECT_EQ(std::to_string(made["number"].get<int>()), result.GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
+    EXPECT_EQ("ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME", result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+    EXPECT_EQ(1, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();
+    EXPECT_EQ(held, LoggedIn());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/attributes/nimbmod_device.h"
@@ -17,6 +18,7 @@
 #include "operations/config/drive_suitability.h"
 #include "operations/config/write_shrink_array.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/info/array_geometry.h"
 #include "schema/array.h"
 
 namespace Operations {
@@ -35,9 +37,9 @@ std::uint32_t DataDrives(const Handle& array) {
   return schema != nullptr ? schema->GetDataDriveMap().CountDrives() : 0;
 }
 
-std::uint32_t Lcm(std::uint32_t a, std::uint32_t b) {
-  return Change::CountMultiple(static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b));
-}
+// Steps are counted in 32 bits: the lcm of two 32-bit counts always fits
+// the 64-bit one, whose low half is the 32-bit product.
+std::uint32_t Lcm(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint32_t>(LeastCommonMultiple(a, b)); }
 
 // A parity-group count of 0 counts as one group, so that the drives per
 // group (N div groups) has a value.
@@ -47,6 +49,11 @@ std::uint32_t GroupsOf(const Core::Device& logicalDrive) {
 
 // Held at all ones: wrapped, the all-ones need of a RAID 50 with parity-group count 0 plus a second logical drive's alignment slack offers a shrink that does not fit.
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a + b < a ? ~std::uint64_t{0} : a + b; }
+
+// Held at all ones too: wrapped, an alignment of 2^62 + 1 units behind two logical drives gives four drives a slack of 0 and offers a shrink that cannot hold it.
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+  return a != 0 && b > ~std::uint64_t{0} / a ? ~std::uint64_t{0} : a * b;
+}
 
 }  // namespace
 
@@ -59,12 +66,13 @@ void FindCandidateDrives(const Handle& array, CandidateList& drives, bool used, 
   const std::uint64_t required = GetTargetBlocksPerDrive(array, used);
   const bool predictive =
       controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
-  for (const Handle& drive : FindPhysicalDrives(controller)) {
-    if (!drive->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE))
-      continue;
-    if (sameInterface && (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface ||
-                          drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording))
-      continue;
+  std::vector<Core::Attribute> criteria = {
+      Criterion(Interface::NIMBMod::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)};
+  if (sameInterface) {
+    criteria.push_back(Criterion(PD::ATTR_NAME_INTERFACE, interface));
+    criteria.push_back(Criterion(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording));
+  }
+  for (const Handle& drive : FindDevices(controller, criteria, Core::DeviceFinder::kDepthFirst)) {
     const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
     if (IsDriveStatusRuledOut(status, DriveUse::kTransformationCandidate)) continue;
     if (predictive && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE) continue;
@@ -95,10 +103,10 @@ ShrinkOptions ComputeShrinkOptions(const Handle& array, std::uint16_t& dataDrive
   const std::uint64_t alignment = Change::NumberOf(*array, A::ATTR_NAME_ALIGNMENT_SIZE);
   std::uint64_t blockSize = Change::NumberOf(*array, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE);
   if (blockSize == 0) blockSize = 512;
-  const std::int64_t units = static_cast<std::int64_t>(alignment / blockSize);
+  const std::uint64_t units = alignment / blockSize;
 
   const DeviceList logicalDrives = FindLogicalDrives(array);
-  const std::int64_t count = static_cast<std::int64_t>(logicalDrives.size());
+  const std::uint64_t count = logicalDrives.size();
   std::uint32_t min1 = 1, step1 = 1, min2 = 1, step2 = 1;
   for (const Handle& drive : logicalDrives) {
     const std::string raid = drive->GetValueFor(LD::ATTR_NAME_RAID);
@@ -126,7 +134,8 @@ ShrinkOptions ComputeShrinkOptions(const Handle& array, std::uint16_t& dataDrive
     step2 = Lcm(step2, multiple2);
   }
   const std::uint64_t perDrive = GetTargetBlocksPerDrive(array, false);
-  const std::int64_t slackUnits = std::max<std::int64_t>(units - 1, 0) * std::max<std::int64_t>(count - 1, 0);
+  // Units - 1 and L - 1 count as 0 where they would go below it.
+  const std::uint64_t slackUnits = SaturatingMultiply(units == 0 ? 0 : units - 1, count == 0 ? 0 : count - 1);
 
   // First form: as far down as the logical drives fit, one step at a time.
   options.firstFormCount = n;
@@ -138,7 +147,7 @@ ShrinkOptions ComputeShrinkOptions(const Handle& array, std::uint16_t& dataDrive
       if (k < static_cast<std::int64_t>(min1)) break;
       const std::uint64_t needed =
           SaturatingAdd(GetRequiredRawBlocks(array, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(k), false),
-                        static_cast<std::uint64_t>(slackUnits * k));
+                        SaturatingMultiply(slackUnits, static_cast<std::uint64_t>(k)));
       if (perDrive * static_cast<std::uint64_t>(k) < needed) break;
       options.firstFormAllowed = true;
       options.firstFormCount = static_cast<std::uint32_t>(k);

@@ -107,7 +107,9 @@ Common::shared_ptr<Core::Capability> WriteAutoConfigureStorage::pCapabilitiesImp
     if (configure) return configure->pCapabilitiesImpl(device);
   }
   Handle chosen;
-  std::uint32_t best = 0;  // counted whole: past 255 drives a byte would wrap
+  // Counted whole: in a byte an array of 256 data drives counts 0, and
+  // beside an array of four the smaller array's levels would be offered.
+  std::uint32_t best = 0;
   for (const Handle& array : FindArrays(device)) {
     Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
     if (typed == nullptr) continue;

@@ -108,6 +108,13 @@ std::uint64_t Number(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
 }
 
+// The cache flag: false only on a controller that says it has no cache
+// operations.
+bool CacheOperationsSupported(const Core::Device& controller) {
+  return !controller.HasAttributeAndIs(Interface::StorageMod::ArrayController::ATTR_NAME_CACHE_OPERATIONS_SUPPORTED,
+                                       Interface::StorageMod::ArrayController::ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE);
+}
+
 // Senses logical drive number's configuration into config.
 bool SenseConfig(Schema::Array& array, std::uint16_t number, Core::OperationReturn& result,
                  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config) {
@@ -143,11 +150,6 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
                                           LD::ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE);
   Encryption encryption(controllerHandle);
   bool ownLogin = false;
-  // A password longer than its 16-byte field is refused, never cut: cut, a
-  // wrong password whose first 16 bytes match would log in.
-  if (HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD) &&
-      GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD).size() > Encryption::kPasswordWidth)
-    return Invalid(LD::ATTR_NAME_ENCRYPTION_PASSWORD);
   const bool encrypting =
       controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE) &&
       controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
@@ -162,6 +164,10 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
     if (encrypting && !validLogin && !HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD)) {
       refusal = Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD;
     } else if (encrypting && !validLogin) {
+      // A password longer than its 16-byte field is refused, never cut:
+      // cut, a wrong password whose first 16 bytes match would log in.
+      if (GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD).size() > Encryption::kPasswordWidth)
+        return Invalid(LD::ATTR_NAME_ENCRYPTION_PASSWORD);
       const int role = !HasArgument(Enc::ATTR_NAME_ENCRYPTION_MYROLE) ||
                                GetArgument(Enc::ATTR_NAME_ENCRYPTION_MYROLE) == Enc::ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO
                            ? Encryption::kRoleCrypto
@@ -182,7 +188,9 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
       return Failure(refusal);
     }
   }
-  Core::OperationReturn result = Create(array, controller, parentController, plaintext && encrypting, encryption);
+  // A plaintext volume is asked of the controller whatever its encryption
+  // settings say: its answer decides.
+  Core::OperationReturn result = Create(array, controller, parentController, plaintext, encryption);
   if (ownLogin) encryption.Logout();
   if (result.IsSuccess() && !skipUndo) {
     std::unique_ptr<WriteCreateLogicalDrive> record(new WriteCreateLogicalDrive());
@@ -210,7 +218,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   m_volumes.clear();
   // The array's geometry and free space as the controller has them now,
-  // also for an array made in the device tree only. Reading the array
+  // also for an array made in the device tree only: as the tree holds it,
+  // an array just made of unassigned drives has no free space yet, and a
+  // drive asked for on it would be refused SIZE_TOO_BIG. Reading the array
   // registers its write operations again, and this very object is the one
   // they share: its arguments are kept across the read.
   std::vector<Argument> arguments(ArgumentsBegin(), ArgumentsEnd());
@@ -223,7 +233,6 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   const std::uint64_t alignment =
       array.HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Number(array, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint16_t maxPhysical = array.GetMaxPhysicalDrivesSupported();
-  const std::uint16_t maxLogical = array.GetMaxLogicalDrivesSupported();
 
   // ---- A caching drive: the drive it caches and its caching arguments,
   // before anything is sent. Checked after the creation, a primary LUN
@@ -247,23 +256,23 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                               : 1;
   std::vector<std::uint16_t> numbers;
   // The numbers in use: a drive deleted since the last discovery stays in
-  // the tree, but no longer in its array's map.
+  // the tree, but no longer in its array's map, and is left out: counted,
+  // the undo of "ld 1 delete" would make the drive again under another
+  // number.
   DeviceList existing;
   for (const Handle& drive : FindLogicalDrives(controller.GetSelf())) {
     Schema::Array* home = dynamic_cast<Schema::Array*>(ArrayOf(drive).get());
     if (home == nullptr || home->GetLogicalDriveMap().IsSet(Schema::LogicalDrive::GetDriveNumber(*drive)))
       existing.push_back(drive);
   }
-  FindFreeDriveNumbers(existing, numbers, volumes == 0 ? 1 : volumes, maxLogical);
-  if (numbers.empty() || (volumes != 0 && numbers.size() < volumes))
-    return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
+  // Any 16-bit number: the controller's room is the size check's.
+  FindFreeDriveNumbers(existing, numbers, volumes == 0 ? 1 : volumes, 0x10000u);
+  if (numbers.empty()) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
 
-  // ---- Every chosen number is sensed: one the tree missed is in use ----
+  // ---- The configuration of the first number N -------------------------
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed;
-  for (std::size_t i = numbers.size(); i-- > 0;) {
-    if (!SenseConfig(array, numbers[i], result, sensed)) return result;
-    if (sensed->wAssignedDrives != 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
-  }
+  if (!SenseConfig(array, numbers.front(), result, sensed)) return result;
+  if (sensed->wAssignedDrives != 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
   // sensed now holds the first number's record. On a controller of more
   // than 128 drives the maps lie behind the fixed part, where the record's
   // offsets say; a record that names no such place inside it (a number
@@ -287,9 +296,6 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
   }
   _LOGICAL_DRIVE_CONFIG& r = *sensed.get();
-
-  const std::uint32_t n = array.GetDataDriveMap().CountDrives();
-  if (n == 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
 
   // ---- The record -------------------------------------------------------
   Put16(r, kCpcPort, 2);
@@ -365,6 +371,14 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     return Failure(reason.c_str());
   if (numbers.size() < volumes) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
   numbers.resize(volumes);
+  // Every further number is sensed too, before anything is sent: a number
+  // the tree missed (a drive another program made since the tree was read)
+  // is in use, and "count=2" would write its configuration over that drive.
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> further;
+    if (!SenseConfig(array, numbers[i], result, further)) return result;
+    if (further->wAssignedDrives != 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
+  }
   if (m_isCaching) r.bLogicalDriveProperty |= 0x04;
   if (IsAcceleratedPathArray(array)) r.bMoreUnitFlags |= kIoBypassFlag;
   if (volumes > 1 && HasFastParityInitialization(r) &&
@@ -399,7 +413,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     if (!result.IsSuccess()) failedSetting = LD::ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME;
     // A caching drive's controller cache goes off here too, before the
     // pairing turns it on for the drive it caches.
-    if (result.IsSuccess()) SetArrayAccelerator(array, number, result);
+    if (result.IsSuccess() && CacheOperationsSupported(controller)) SetArrayAccelerator(array, number, result);
     if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_ARRAY_ACCELERATOR;
     if (result.IsSuccess()) LabelNewLogicalDrive(array, number, result);
     if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
@@ -514,6 +528,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     for (const Volume& volume : m_volumes) made.Set(volume.number);
     AddNewLogicalDrives(array, made);
   }
+  // A failed release of the boot volumes is the creation's failure, with
+  // the drive named: ignored, "create type=ld drives=..." taking the
+  // controller's boot drive would end in exit 0 with the boot settings
+  // still naming a drive that now holds the array's data.
   const bool released =
       !controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) ||
       ReleaseBootVolumes(controller, array);

@@ -4,8 +4,9 @@
 // settings, and records the creation for undo.
 //
 // Before anything is sent the visit checks what it would otherwise find
-// out too late: a plaintext volume needs a valid encryption login; a
-// password longer than the controller's field is refused, never cut; the
+// out too late: a plaintext volume on an encrypting controller needs a
+// valid login, and a password to log in with that is longer than the
+// controller's field is refused, never cut; the
 // strip size, the size and count (no overflow) and every volume's extent
 // (aligned, inside the drives, clear of every extent sensed from the
 // controller) must fit; an offset the controller cannot store is refused.

@@ -1,8 +1,10 @@
 #include "operations/config/write_delete_logical_drive.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/nimbmod_device.h"
@@ -78,6 +80,8 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   const Handles arrays = FindDevices(self, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   const Handle arrayHandle = arrays.empty() ? Handle() : arrays.front();
   Schema::Array* array = arrayHandle ? dynamic_cast<Schema::Array*>(arrayHandle.get()) : nullptr;
+  // A drive with no controller or array above it (one taken out of the
+  // tree) fails here: the steps below would reach through a null pointer.
   if (!controller || array == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
   bool forced = true;
@@ -145,8 +149,10 @@ bool WriteDeleteLogicalDrive::Undo() {
   if (!array) return false;
   // The drive is made again behind the array's last logical drive, which
   // is where it lay unless drives behind it were moved into its place.
-  // An array whose last logical drive went offers no creation until it is
-  // discovered again: the creation checks what it needs itself.
+  if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) return false;
+  // The creation the array offers, as an object of its own: marked to keep
+  // every block, the array's object would make later creations through it
+  // unrounded too.
   WriteCreateLogicalDrive* const remake = new WriteCreateLogicalDrive();
   // Every block asked for: rounded down to whole cylinders, a 204800000-block
   // drive would come back smaller and lose the data of its last blocks.
@@ -162,16 +168,29 @@ bool WriteDeleteLogicalDrive::Undo() {
   Core::SetActionArgument(*create, tag, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   const Core::OperationReturn made = array->Perform(create);
   if (!made.IsSuccess()) return false;
-  const Handles drives = FindDevices(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                             Criterion(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
-                                     Core::DeviceFinder::kDepthFirst);
+  // Redo deletes the drive made here, found by its own number and extent:
+  // by the recorded number alone, after drive 0 was deleted and another
+  // drive 0 made by a change the undo history does not record, the undo
+  // makes drive 2 and the redo would delete the other drive 0 and its data.
+  if (!remake->GetVolumes().empty()) {
+    const WriteCreateLogicalDrive::Volume& volume = remake->GetVolumes().back();
+    m_number = volume.number;
+    m_dataOffset = std::to_string(volume.dataOffset);
+    m_usableBlocks = std::to_string(volume.usableBlocks);
+  }
+  const std::vector<Core::Attribute> madeDrive = {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                 Criterion(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))};
+  Handles drives = FindDevices(array, madeDrive, Core::DeviceFinder::kDepthFirst);
+  // A drive made behind others is in the tree only once the controller is
+  // read again: read here, or drive 3 of an array of three, deleted and
+  // made again, keeps block 0 marked 0xDEAD and its boot signature is lost.
+  if (drives.empty() && m_bootSignature) {
+    (void)ReenumerateAll(controller);
+    const Handle reread = FindById(controller, m_arrayId);
+    if (reread) drives = FindDevices(reread, madeDrive, Core::DeviceFinder::kDepthFirst);
+  }
   Schema::LogicalDrive* remade = drives.empty() ? nullptr : dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
   if (remade == nullptr) return true;
-  // Redo deletes the drive made here: its number and extent are the ones
-  // to find again.
-  m_number = Schema::LogicalDrive::GetDriveNumber(*remade);
-  m_dataOffset = remade->GetValueFor(LD::ATTR_NAME_DATA_OFFSET);
-  m_usableBlocks = remade->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS);
   if (m_bootSignature) Schema::LogicalDrive::RestoreBootSignature(*remade);
   return true;
 }
@@ -185,11 +204,15 @@ bool WriteDeleteLogicalDrive::Redo() {
                   Core::DeviceFinder::kDepthFirst);
   if (drives.size() != 1) return false;
   const Handle& drive = drives.front();
-  // The number may have been given to another drive since.
+  // Only while it is still the drive recorded, on its array and extent: by
+  // number alone, when a change the undo history does not record replaced
+  // the drive 2 an undo made by another drive 2 of another size, the redo
+  // would delete that drive and its data.
+  const auto blocks = [](const std::string& text) { return Common::StringToNumber<unsigned long long>(text); };
   const Handles arrays = FindDevices(drive, {Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   if (arrays.empty() || arrays.front()->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId ||
-      drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET) != m_dataOffset ||
-      drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS) != m_usableBlocks)
+      blocks(drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET)) != blocks(m_dataOffset) ||
+      blocks(drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS)) != blocks(m_usableBlocks))
     return false;
   if (!drive->HasOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE)) return false;
   const Common::shared_ptr<Core::DeviceOperation> remove = drive->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);

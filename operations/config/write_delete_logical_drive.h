@@ -5,8 +5,9 @@
 // map and spares in step, and records the deletion for undo.
 //
 // The record holds the controller, array, number and the extent and
-// parameters of the drive. Undo makes the drive again on its array, behind
-// the array's last logical drive, and gives it back its boot signature
+// parameters of the drive. Undo makes the drive again through the creation
+// its array offers (none offered: nothing is made and the undo fails),
+// behind the array's last logical drive, and gives it back its boot signature
 // (block 0 as the deletion marked it); the record then names the drive
 // made. Redo deletes the drive of that number again only while it is the
 // same drive (same array, offset and size).

@@ -71,7 +71,8 @@ bool WriteSetSplitReadCache::ReadSetting(std::uint8_t& value) {
 bool WriteSetSplitReadCache::WriteSetting(std::uint8_t value) {
   if (Core::SysMod::IsEFISystem()) {
     // The variable carries other settings after its first byte: they go
-    // back as read, never as zeros.
+    // back as read. Written as the one byte, followed by zeros, a
+    // RaidConfig whose bytes 1 to 39 hold settings would lose them.
     std::uint8_t variable[kEfiVariableSize] = {};
     std::uint32_t length = kEfiVariableSize;
     if (!Core::SysMod::ReadEFIVariable(kReadCacheSplit, variable, length)) return false;
@@ -91,10 +92,7 @@ Core::OperationReturn WriteSetSplitReadCache::visit(Schema::ArrayController&) {
   const Setting* chosen = nullptr;
   for (const Setting& setting : kSettings)
     if (value == setting.value) chosen = &setting;
-  if (chosen == nullptr) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Boot::ATTR_NAME_TVHRAC, result);
-    return result;
-  }
+  if (chosen == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   if (!WriteSetting(chosen->byte)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   return result;
 }

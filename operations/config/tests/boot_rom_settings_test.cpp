@@ -263,7 +263,11 @@ TEST_F(BootRomSettingsTest, TheReadCacheSplitChangesOnlyItsByte) {
     const Core::OperationReturn refused =
         Perform(controller, new Operations::WriteSetSplitReadCache(), {{Boot::ATTR_NAME_TVHRAC, "ATTR_VALUE_TVHRAC_64mb"}});
     EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    EXPECT_FALSE(refused.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME)) << "a refused value names no argument";
     EXPECT_EQ(Saved("TVHRRAC"), efi ? "01" + rest : "01");
+    const Core::OperationReturn missing = Perform(controller, new Operations::WriteSetSplitReadCache());
+    EXPECT_EQ(missing.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING);
+    EXPECT_FALSE(missing.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME));
   }
   Mask::m_EnableOfflineSupport = false;
   EXPECT_EQ(Unavailable(new Operations::WriteSetSplitReadCache(), controller),

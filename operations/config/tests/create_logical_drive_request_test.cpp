@@ -1,7 +1,8 @@
 // How a create request's size, volume count and geometry become the
 // configuration record, and the cache-line count of the caching size
 // table: the limits are checked in their order, a count times a size is
-// never allowed to wrap, and nothing is written when a check fails.
+// never allowed to wrap, and nothing is written when a check fails (an
+// array without data drives among them).
 
 #include <cstring>
 #include <string>
@@ -10,11 +11,14 @@
 
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/mod_root.h"
 #include "core/operation_arguments.h"
 #include "operations/config/write_create_logical_drive.h"
+#include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 
@@ -185,6 +189,36 @@ TEST(CachingInfoTest, LoadsBothMemoryFiguresFromTheController) {
   EXPECT_EQ(12000u, WriteCreateLogicalDrive::m_cachingMemoryUsed);
   WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0;
   WriteCreateLogicalDrive::m_cachingMemoryUsed = 0;
+}
+
+// An array whose controller lists no data drives for it: the creation
+// senses the number it would take and the controller's count, and the
+// size check refuses it; no configuration is sent.
+TEST(CreateOnAnArrayWithoutDrivesTest, IsRefusedByTheSizeCheck) {
+  namespace Ret = Interface::NIMBMod::OperationReturn;
+  typedef Common::shared_ptr<Core::Device> Handle;
+  qmvlk_test::FakeControllerScope scope;
+  scope.controller->respond = [&](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
+    if (data != nullptr) std::memset(data, 0, exchange.length);
+    return qmvlk_test::Answer{};
+  };
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+  root->AddChild(controller);
+  const Handle array(new Schema::Array(0, LogicalDriveMap(8), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                       PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                       Schema::Array::EntryList(), 0, 0));
+  controller->AddChild(array);
+  Operations::WriteCreateLogicalDrive operation;
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0);
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, "8160");
+  const Core::OperationReturn result = operation.visit(dynamic_cast<Schema::Array&>(*array));
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
+  EXPECT_EQ(std::string(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG),
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(1u, scope.controller->CountOpcode(0x11));  // the number's configuration
+  EXPECT_EQ(0u, scope.controller->CountOpcode(0x51));
 }
 
 }  // namespace

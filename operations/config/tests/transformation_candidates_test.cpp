@@ -63,6 +63,7 @@ struct Tree {
     array = Handle(new Schema::Array(0, LogicalDriveMap(4), data, PhysicalDriveMap(16), PhysicalDriveMap(16),
                                      PhysicalDriveMap(16), PhysicalDriveMap(16), Schema::Array::EntryList(), 0, 0));
     Set(array, A::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS);
+    Set(array, A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
     Set(array, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, "1032");
     Set(array, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, "32");
     controller->AddChild(array);
@@ -80,6 +81,7 @@ struct Tree {
       const Handle drive(new Schema::PhysicalDrive("pd" + std::to_string(bay), bay, -1));
       ++bay;
       Set(drive, PD::ATTR_NAME_INTERFACE, interface);
+      Set(drive, PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
       Set(drive, PD::ATTR_NAME_DRIVE_TYPE, type);
       Set(drive, PD::ATTR_NAME_TOTAL_BLOCKS, "1032");
       Set(drive, PD::ATTR_NAME_RIS_BLOCKS, "32");
@@ -115,6 +117,26 @@ TEST(TransformationCandidatesTest, TheCandidatesAreTheDrivesThatCouldTakeAPlace)
   EXPECT_EQ(1u, Operations::FindUnassignedCandidateDrives(tree.array, drives, false, true));
   ASSERT_EQ(3u, drives.size());
   EXPECT_EQ(tree.unassigned[1], *std::prev(drives.end()));
+
+  // Of the array's interface are the drives with its interface and
+  // shingled-recording texts: one of another recording is not, nor one
+  // whose recording is not known, even beside an array whose recording is
+  // not known either.
+  Operations::FindCandidateDrives(tree.array, drives, false, true);
+  ASSERT_EQ(4u, drives.size());
+  Set(tree.unassigned[1], PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_DM);
+  Operations::FindCandidateDrives(tree.array, drives, false, true);
+  EXPECT_EQ(3u, drives.size());
+  const Handle unknown = tree.unassigned[2];
+  Set(unknown, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS);
+  unknown->RemoveAttribute(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
+  tree.array->RemoveAttribute(A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
+  Operations::FindCandidateDrives(tree.array, drives, false, true);
+  EXPECT_EQ(0u, drives.size());
+  Set(tree.array, A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
+  Set(unknown, PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA);
+  Set(unknown, PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
+  Set(tree.unassigned[1], PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
 
   // Too small for the array's whole size per drive, large enough for what
   // its logical drive uses (none records an end here: 0 blocks).
@@ -186,6 +208,55 @@ TEST(TransformationCandidatesTest, ReservedBlocksAboveTheTotalAllowNoShrink) {
   const Operations::ShrinkOptions options = Operations::ComputeShrinkOptions(tree.array, count);
   EXPECT_FALSE(options.firstFormAllowed);
   EXPECT_EQ(5u, options.firstFormCount);
+}
+
+// The alignment slack of every logical drive but one, per drive: counted
+// in unsigned 64 bits and held at all ones, so that an alignment no drive
+// can hold stops the shrink rather than wrapping to little or nothing.
+TEST(TransformationCandidatesTest, TheAlignmentSlackOfTheLogicalDrivesMustFitToo) {
+  struct Case {
+    const char* what;
+    const char* alignment;  // bytes
+    const char* blockSize;
+    unsigned volumes;  // RAID 0 logical drives of 1000 blocks, then of 10
+    bool allowed;
+    unsigned count;
+  };
+  const Case cases[] = {
+      {"no alignment: down to two drives", nullptr, nullptr, 2, true, 2},
+      // 499 blocks of slack per drive: 2 drives need 1010 + 998 of 2000.
+      {"500 blocks of 512 bytes", "256000", nullptr, 2, true, 3},
+      {"a single logical drive has no slack", "256000", nullptr, 1, true, 1},
+      {"2^63 + 2 units of one byte", "9223372036854775810", "1", 2, false, 5},
+      // 2^62 x 2 x 4 and 2^62 x 1 x 4 are 2^65 and 2^64: wrapped, both are 0.
+      {"2^62 + 1 units behind three logical drives", "4611686018427387905", "1", 3, false, 5},
+      {"2^62 + 1 units behind two logical drives", "4611686018427387905", "1", 2, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Volume> volumes = {{LD::ATTR_VALUE_RAID_0, 1000, 128, 0}};
+    for (unsigned n = 1; n < c.volumes; ++n) volumes.push_back({LD::ATTR_VALUE_RAID_0, 10, 128, 0});
+    Tree tree(5, volumes, 0);
+    if (c.alignment != nullptr) Set(tree.array, A::ATTR_NAME_ALIGNMENT_SIZE, c.alignment);
+    if (c.blockSize != nullptr) Set(tree.array, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, c.blockSize);
+    std::uint16_t count = 0;
+    const Operations::ShrinkOptions options = Operations::ComputeShrinkOptions(tree.array, count);
+    EXPECT_EQ(c.allowed, options.firstFormAllowed);
+    EXPECT_EQ(c.count, options.firstFormCount);
+  }
+}
+
+// The steps of logical drives in 256 and 257 parity groups are counted
+// past 16 bits: the drives leave or join in multiples of 65792.
+TEST(TransformationCandidatesTest, StepsAreCountedInThirtyTwoBits) {
+  Tree tree(8, {{LD::ATTR_VALUE_RAID_50, 100, 128, 256}, {LD::ATTR_VALUE_RAID_50, 100, 128, 257}}, 2);
+  std::uint16_t count = 0;
+  const Operations::ShrinkOptions shrink = Operations::ComputeShrinkOptions(tree.array, count);
+  EXPECT_EQ(65792u, shrink.firstFormStep);
+  EXPECT_FALSE(shrink.firstFormAllowed);
+  const Operations::ExpandOptions expand = Operations::ComputeExpandOptions(tree.array, tree.controller, 32);
+  EXPECT_EQ(65792u, expand.firstFormStep);
+  EXPECT_FALSE(expand.firstFormAllowed);
 }
 
 TEST(TransformationCandidatesTest, AnExpansionAddsWhatRoomDrivesAndStripeAllow) {

@@ -67,6 +67,8 @@ std::vector<Call> gCreateCalls;
 // The room (blocks) each array number still offers; 4096000 until used.
 std::map<std::string, unsigned long long> gRoom;
 bool gCreationFreesNothing = false;
+// The array numbers whose creation offers RAID 0 alone.
+std::set<std::string> gRaid0Only;
 
 unsigned long long RoomOf(const Core::Device& array) {
   const auto found = gRoom.find(array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER));
@@ -130,6 +132,9 @@ class StandInCreateLogicalDrive : public Schema::VisitorArray,
       const char* stripe;
     } levels[] = {{LD::ATTR_VALUE_RAID_0, "64"}, {LD::ATTR_VALUE_RAID_1, "128"}, {LD::ATTR_VALUE_RAID_5, "256"}};
     for (const auto& level : levels) {
+      if (device && gRaid0Only.count(device->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)) != 0 &&
+          std::string(level.level) != LD::ATTR_VALUE_RAID_0)
+        continue;
       CapHandle instance = Instance(level.level, std::string(level.level) == LD::ATTR_VALUE_RAID_1);
       CapHandle stripes = Class(LD::ATTR_NAME_STRIPE_SIZE);
       for (const char* stripe : {"64", "128", "256"}) {
@@ -195,6 +200,7 @@ class AutoConfigurationTest : public qmvlk_test::SimTopologyTest {
     gSpareCalls.clear();
     gCreateCalls.clear();
     gRoom.clear();
+    gRaid0Only.clear();
     gCreationFreesNothing = false;
     LoadFile(Bundled("autoconfig-lab.json"));
     std::ifstream in(TopologyPath());
@@ -334,6 +340,39 @@ TEST_F(AutoConfigurationTest, TheCapabilitiesOfferTheLevelsOfTheLargestGroupWith
     const Common::shared_ptr<Core::DeviceOperation> op = m_controller->GetOperation(name);
     ASSERT_TRUE(op);
     EXPECT_EQ(Offered(op->pCapabilitiesImpl(m_controller)), expected);
+  }
+}
+
+// With no unassigned drive left, the capabilities are those of the array
+// with the most data drives, counted whole: array 0 of 255, 256 or 257
+// drives beside array 1 of four is the larger one (in a byte 256 would
+// count 0 and 257 one, and array 1's levels and sizes would be offered).
+TEST_F(AutoConfigurationTest, WithoutUnassignedDrivesTheArrayWithTheMostDataDrivesGivesTheCapabilities) {
+  ASSERT_TRUE(Run(m_controller, Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE, {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_5}})
+                  .IsSuccess());
+  gRoom.clear();
+  gRaid0Only = {"1"};
+  Core::Device::ReenumeratePredicate all;
+  m_controller->Reenumerate(all);
+  ASSERT_FALSE(m_controller->HasOperation(Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE));
+  const Handle first = ArrayNumbered("0");
+  const Handle second = ArrayNumbered("1");
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(first->HasOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE));
+  ASSERT_TRUE(second->HasOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE));
+  ASSERT_EQ(4u, dynamic_cast<Schema::Array&>(*second).GetDataDriveMap().CountDrives());
+  const Common::shared_ptr<Core::DeviceOperation> op = m_controller->GetOperation(Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE);
+  ASSERT_TRUE(op);
+  const std::vector<std::string> ofFirst{LD::ATTR_VALUE_RAID_0, std::string(LD::ATTR_VALUE_RAID_1) + " default",
+                                         LD::ATTR_VALUE_RAID_5};
+  const std::vector<std::string> ofSecond{LD::ATTR_VALUE_RAID_0};
+  EXPECT_EQ(ofSecond, Offered(op->pCapabilitiesImpl(m_controller))) << "array 1 has more drives than array 0";
+  for (unsigned drives : {255u, 256u, 257u}) {
+    SCOPED_TRACE(drives);
+    PhysicalDriveMap map(64);
+    for (unsigned n = 0; n < drives; ++n) map.Set(n);
+    dynamic_cast<Schema::Array&>(*first).GetDataDriveMap() = map;
+    EXPECT_EQ(ofFirst, Offered(op->pCapabilitiesImpl(m_controller)));
   }
 }
 
