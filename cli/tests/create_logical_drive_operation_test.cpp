@@ -429,6 +429,40 @@ TEST_F(ThreeVolumesTest, TakeTheLowestFreeNumbersEachBehindThePrevious) {
   EXPECT_EQ(1u, left["arrays"][1]["logicalDrives"].size());
 }
 
+// Two creations on one array with no read of the controller between: the
+// tree holds neither the first's drive nor its number, so the second takes
+// that number again, finds it in use and sends nothing, never a drive over
+// the first's extent. Once the controller is read again it is made behind
+// the first.
+TEST_F(ThreeVolumesTest, ASecondCreationWithoutAReadBetweenNeverTakesTheFirstsExtent) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(array);
+  const Core::OperationReturn first = CreateOn(array, Raid1("122400"));
+  ASSERT_TRUE(first.IsSuccess()) << first.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  ASSERT_EQ("1", first.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn second = CreateOn(array, Raid1("122400"));
+  EXPECT_TRUE(second.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES))
+      << second.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+
+  (void)Operations::ReenumerateAll(controller);
+  const Core::OperationReturn again = CreateOn(ArrayNumbered(controller, "0"), Raid1("122400"));
+  ASSERT_TRUE(again.IsSuccess()) << again.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ("3", again.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+  (void)Operations::ReenumerateAll(controller);
+  std::map<std::string, std::uint64_t> offsets;
+  for (const Handle& drive : Operations::FindLogicalDrives(ArrayNumbered(controller, "0")))
+    offsets[drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)] =
+        Common::StringToNumber<std::uint64_t>(drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET));
+  ASSERT_EQ(3u, offsets.size());
+  EXPECT_LE(offsets["1"] + 122400, offsets["3"]);  // a mirror holds the whole drive on each
+}
+
 // A number the tree takes for free may be in use: after "ld 2 delete" the
 // tree keeps drive 2 out of its array's map, and another program may have
 // made a drive 2 again since. Every number is sensed before anything is

@@ -334,6 +334,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // An array's first drive that takes no spares leaves them unassigned.
   if (array.GetLogicalDriveMap().IsEmpty() && !CanAssignSpares(controller, r)) ReleaseArraySpares(array);
 
+  // A data drive the record's map has no place for (drive 200 of an array
+  // on a 128-drive controller) is refused: dropped, the new drive would lie
+  // on the array's other drives only.
   PhysicalDriveMap data(PhysicalDriveMap::ByteCountFor(maxPhysical));
   data.Add(array.GetDataDriveMap());
   if (!array.GetDataDriveMap().IsWithin(data.GetCapacity()) ||

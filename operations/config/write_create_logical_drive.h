@@ -101,8 +101,8 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   static std::uint64_t MaxCacheVolumeSize(std::uint8_t algorithm);
 
   // ---- Array tests ------------------------------------------------------
-  // Serve as `IsRapidParityInitialization` and `IsOverprovisioningApplicable`.
   static bool IsRapidParityInitializationUsable(Core::Device& array, Core::Device& controller);
+  // Serves as `IsOverprovisioningApplicable`.
   static bool IsOverprovisioningUsable(Core::Device& array, Core::Device& controller, std::uint8_t& out);
   // Serves as `IsAcceleratedIOPath`.
   static bool IsAcceleratedPathArray(Core::Device& array);
@@ -113,6 +113,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   void SetParityInitialization(_LOGICAL_DRIVE_CONFIG& config);
   // Serves as `SetParityDistribution`.
   void SetParityLayout(_LOGICAL_DRIVE_CONFIG& config, const std::string& raid);
+  // Serves as `IsRapidParityInitialization`: the record asks for it.
   static bool HasFastParityInitialization(const _LOGICAL_DRIVE_CONFIG& config) {
     return config.bFastParityInitialization != 0;
   }

@@ -221,4 +221,34 @@ TEST(CreateOnAnArrayWithoutDrivesTest, IsRefusedByTheSizeCheck) {
   EXPECT_EQ(0u, scope.controller->CountOpcode(0x51));
 }
 
+// An array whose data-drive map names a drive the controller's 128-drive
+// record has no place for: written, the record would lose that drive and
+// the new drive would lie on the others only. Nothing is sent.
+TEST(CreateOnAnArrayWithoutDrivesTest, ADataDriveBeyondTheRecordsMapIsRefused) {
+  namespace Ret = Interface::NIMBMod::OperationReturn;
+  typedef Common::shared_ptr<Core::Device> Handle;
+  qmvlk_test::FakeControllerScope scope;
+  scope.controller->respond = [&](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
+    if (data != nullptr) std::memset(data, 0, exchange.length);
+    return qmvlk_test::Answer{};
+  };
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+  root->AddChild(controller);
+  PhysicalDriveMap data(32);
+  ASSERT_TRUE(data.Set(0));
+  ASSERT_TRUE(data.Set(200));
+  const Handle array(new Schema::Array(0, LogicalDriveMap(8), data, PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                       PhysicalDriveMap(16), PhysicalDriveMap(16), Schema::Array::EntryList(), 0, 0));
+  controller->AddChild(array);
+  Operations::WriteCreateLogicalDrive operation;
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1);
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
+  Core::SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, "8160");
+  const Core::OperationReturn result = operation.visit(dynamic_cast<Schema::Array&>(*array));
+  EXPECT_EQ(std::string(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES),
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(0u, scope.controller->CountOpcode(0x51));
+}
+
 }  // namespace
