@@ -956,6 +956,35 @@ TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
 
+// A cache destroy type other than FORCED or SAFE, letter case too, is
+// refused naming the argument: nothing reaches the controller and nothing
+// is recorded. SAFE deletes.
+TEST_F(UndoDeletionInFrontTest, AnUnknownCacheDestroyTypeSendsNothing) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const std::string log = TopologyPath() + ".commands";
+  for (const char* type : {"ATTR_VALUE_CACHE_DESTROY_TYPE_forced", "", "ATTR_VALUE_CACHE_DESTROY_TYPE_NONE"}) {
+    const Handle first = LogicalDrive(controller, 0);
+    ASSERT_TRUE(first);
+    const Common::shared_ptr<Core::DeviceOperation> remove(new Operations::WriteDeleteLogicalDrive());
+    Core::SetExplicitArgument(remove, Config::ATTR_NAME_CACHE_DESTROY_TYPE, type);
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = first->Perform(remove);
+    Sim::SetCommandLogPath(std::string());
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << type;
+    EXPECT_EQ(Config::ATTR_NAME_CACHE_DESTROY_TYPE, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME)) << type;
+    EXPECT_EQ("", qmvlk_test::ReadFile(log)) << type;
+    EXPECT_EQ(2u, Extents().size()) << type;
+    EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller))) << type;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> safe(new Operations::WriteDeleteLogicalDrive());
+  Core::SetExplicitArgument(safe, Config::ATTR_NAME_CACHE_DESTROY_TYPE, Config::ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE);
+  EXPECT_TRUE(LogicalDrive(controller, 0)->Perform(safe).IsSuccess());
+  EXPECT_EQ(1u, Extents().size());
+  EXPECT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
 // A logical drive with no array or controller above it: the deletion
 // fails, records nothing and reaches nothing.
 TEST(DeletionOutsideATreeTest, ADriveWithoutArrayOrControllerFails) {

@@ -86,6 +86,8 @@ Core::OperationReturn WriteAutoConfigureStorage::visit(Core::Device& device) {
   const std::string spare =
       HasArgument(Config::ATTR_NAME_ASSIGN_SPARE) ? GetArgument(Config::ATTR_NAME_ASSIGN_SPARE) : Config::ATTR_VALUE_ASSIGN_SPARE_FALSE;
   const Handle controller = FindParentController(device.GetSelf());
+  // A device with no controller above it (one taken out of the tree) fails
+  // here: the steps below would reach through a null pointer.
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   Core::OperationReturn result = ConfigureUnassignedDrives(controller, raid, spare);
   if (result.IsSuccess()) {

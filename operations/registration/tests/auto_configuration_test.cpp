@@ -38,8 +38,10 @@
 #include "core/operation_registration.h"
 #include "operations/framework/creator_unit.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/config/write_auto_configure_storage.h"
 #include "operations/registration/registration_entry_points.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
 
 namespace {
@@ -453,6 +455,13 @@ TEST_F(AutoConfigurationTest, AutoConfigurationMakesTheArraysThenFillsEveryArray
   EXPECT_EQ(gCreateCalls[0].array, "0");
   EXPECT_EQ(gCreateCalls[1].array, "1");
   for (const Call& call : gCreateCalls) EXPECT_EQ(First(call.arguments, LD::ATTR_NAME_RAID), LD::ATTR_VALUE_RAID_5);
+}
+
+// A device with no controller above it fails the run and reaches nothing.
+TEST(AutoConfigurationOutsideATreeTest, ADeviceWithoutAControllerFails) {
+  const Handle alone(new Schema::LogicalDrive(static_cast<unsigned short>(0), "alone"));
+  Operations::WriteAutoConfigureStorage configure;
+  EXPECT_EQ(configure.visit(*alone).GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
 }
 
 }  // namespace
