@@ -394,6 +394,13 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
       // drive of another array, or drives of two types.
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:3 forced", 1, "Invalid drive specified: 1I:1:3"},
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:2:1 forced", 1, "Invalid drive(s) specified: 1I:1:8,1I:2:1"},
+      // Named drives of another type than A's: the list is told as typed,
+      // never as read ("1I:1:8*,1I:1:9*"), by the move where none is of the
+      // type asked for, else by the replacement.
+      {"ctrl slot=0 array A modify drives=1i:1:8-1i:1:9 drivetype=sata forced", 1,
+       "Invalid drive(s) specified: 1i:1:8-1i:1:9\n"},
+      {"ctrl slot=0 array A modify drives=1i:2:1,1i:1:8 drivetype=sata forced", 1,
+       "Invalid drive(s) specified: 1i:2:1,1i:1:8\n"},
       // C has six drives, B is the drive's own array.
       {"ctrl slot=0 ld 3 modify newarray=c forced", 1, "Invalid array"},
       {"ctrl slot=0 ld 3 modify newarray=b forced", 1, "Invalid array"},
