@@ -325,7 +325,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const std::string expected = replace ? std::to_string(required) : std::to_string(current.size());
   if (named.empty() || (replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required) ||
       (!replace && named.size() != current.size())) {
-    if (!named.empty())
+    if (replace ? required >= 0 && static_cast<std::int32_t>(named.size()) != required : !named.empty())
       CError::PrintError(m_printer, "Invalid number of drives specified. There must be " + expected + " drives specified.",
                          "", 1);
     CError::PrintError(m_printer, "Invalid drive(s) specified: " + typedDrives, "", 1);

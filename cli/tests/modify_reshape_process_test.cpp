@@ -460,6 +460,28 @@ TEST_F(ModifyReshapeProcessTest, AnExposedDriveIsAskedAboutBeforeTheListIsFoundU
   }
 }
 
+// move-lab.json without its unassigned SAS drives: array A has no drive to
+// move onto, only the two SATA drives to be replaced by. A list with no
+// SATA drive is refused by the replacement's drive count, then as the list.
+TEST_F(ModifyReshapeProcessTest, AReplacementOfNoDriveOfTheTypeAskedForIsRefusedByItsCount) {
+  UseTopology("move-lab.json", [](json& topology) {
+    json kept = json::array();
+    for (const json& drive : Controller(topology)["physicalDrives"]) {
+      const std::string at = drive["location"].get<std::string>();
+      if (at != "1I:1:5" && at != "1I:1:6" && at != "1I:1:8" && at != "1I:1:9" && at != "1I:1:16" && at != "2I:1:1")
+        kept.push_back(drive);
+    }
+    Controller(topology)["physicalDrives"] = kept;
+  });
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=0 array A modify drives=1I:1:10,1I:1:11 drivetype=sata forced")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: Invalid number of drives specified. There must be 2 drives specified.\n"
+                                       "Error: Invalid drive(s) specified: 1I:1:10,1I:1:11\n"))
+      << m_output;
+  EXPECT_EQ(0u, Writes()) << m_output;
+  EXPECT_EQ(before, Text());
+}
+
 // A move the controller refuses is told and not tried again as a
 // replacement: one write, nothing changed.
 TEST_F(ModifyReshapeProcessTest, ARefusedArrayMoveIsReportedAndNotRetried) {
