@@ -291,12 +291,18 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   utils.RequireTargetType(stop, A::ATTR_VALUE_TYPE_ARRAY, "The specified target must be an array.");
   if (stop || CError::GetErrorCode() != 0) return;
 
+  if (!replace && !array->HasOperation(kMoveArray)) {
+    reenter(drives, exposureAsked);
+    return;
+  }
   // Without drives of the type asked for, the move has no candidates: run
   // without drive arguments it would be refused by its own drive count
-  // before sending anything, and the replacement would run. Going there at
-  // once keeps that output and those commands.
-  if (!replace && (!array->HasOperation(kMoveArray) || !typeMatch)) {
-    reenter(drives, exposureAsked);
+  // before sending anything, and the replacement would run with the list
+  // as typed. Going there at once keeps that output and those commands.
+  // With no drive of that type named, the move is refused below as the
+  // list typed.
+  if (!replace && !typeMatch && !named.empty()) {
+    reenter(typedDrives, exposureAsked);
     return;
   }
   if (!array->HasOperation(operationName)) {
@@ -319,7 +325,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const std::string expected = replace ? std::to_string(required) : std::to_string(current.size());
   if (named.empty() || (replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required) ||
       (!replace && named.size() != current.size())) {
-    if (!named.empty())
+    if (replace ? required >= 0 && static_cast<std::int32_t>(named.size()) != required : !named.empty())
       CError::PrintError(m_printer, "Invalid number of drives specified. There must be " + expected + " drives specified.",
                          "", 1);
     CError::PrintError(m_printer, "Invalid drive(s) specified: " + typedDrives, "", 1);

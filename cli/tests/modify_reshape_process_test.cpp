@@ -394,6 +394,13 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
       // drive of another array, or drives of two types.
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:3 forced", 1, "Invalid drive specified: 1I:1:3"},
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:2:1 forced", 1, "Invalid drive(s) specified: 1I:1:8,1I:2:1"},
+      // Named drives of another type than A's: the list is told as typed,
+      // never as read ("1I:1:8*,1I:1:9*"), by the move where none is of the
+      // type asked for, else by the replacement.
+      {"ctrl slot=0 array A modify drives=1i:1:8-1i:1:9 drivetype=sata forced", 1,
+       "Invalid drive(s) specified: 1i:1:8-1i:1:9\n"},
+      {"ctrl slot=0 array A modify drives=1i:2:1,1i:1:8 drivetype=sata forced", 1,
+       "Invalid drive(s) specified: 1i:2:1,1i:1:8\n"},
       // C has six drives, B is the drive's own array.
       {"ctrl slot=0 ld 3 modify newarray=c forced", 1, "Invalid array"},
       {"ctrl slot=0 ld 3 modify newarray=b forced", 1, "Invalid array"},
@@ -451,6 +458,28 @@ TEST_F(ModifyReshapeProcessTest, AnExposedDriveIsAskedAboutBeforeTheListIsFoundU
     EXPECT_EQ(0u, Writes()) << m_output;
     EXPECT_EQ(before, Text());
   }
+}
+
+// move-lab.json without its unassigned SAS drives: array A has no drive to
+// move onto, only the two SATA drives to be replaced by. A list with no
+// SATA drive is refused by the replacement's drive count, then as the list.
+TEST_F(ModifyReshapeProcessTest, AReplacementOfNoDriveOfTheTypeAskedForIsRefusedByItsCount) {
+  UseTopology("move-lab.json", [](json& topology) {
+    json kept = json::array();
+    for (const json& drive : Controller(topology)["physicalDrives"]) {
+      const std::string at = drive["location"].get<std::string>();
+      if (at != "1I:1:5" && at != "1I:1:6" && at != "1I:1:8" && at != "1I:1:9" && at != "1I:1:16" && at != "2I:1:1")
+        kept.push_back(drive);
+    }
+    Controller(topology)["physicalDrives"] = kept;
+  });
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=0 array A modify drives=1I:1:10,1I:1:11 drivetype=sata forced")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: Invalid number of drives specified. There must be 2 drives specified.\n"
+                                       "Error: Invalid drive(s) specified: 1I:1:10,1I:1:11\n"))
+      << m_output;
+  EXPECT_EQ(0u, Writes()) << m_output;
+  EXPECT_EQ(before, Text());
 }
 
 // A move the controller refuses is told and not tried again as a
