@@ -152,7 +152,8 @@ void RefuseHba(Core::OperationReturn& result) {
                                       Interface::ConfigMod::ArrayController::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT));
 }
 
-// The mode-table entries one request changes, checked before any is sent.
+// The mode-table entries one request changes, checked against the sensed
+// block before any is written.
 class PortChanges {
  public:
   explicit PortChanges(std::uint8_t mode) : m_mode(mode) {}
@@ -184,9 +185,7 @@ class PortChanges {
   }
 
   // One SET carries every entry, so a refusal leaves no port half switched.
-  void Write(Schema::ArrayController& controller, Core::OperationReturn& result) const {
-    ControllerParameterBlock block;
-    if (!SenseControllerParameterBlock(controller, result, block)) return;
+  void Write(Schema::ArrayController& controller, ControllerParameterBlock& block, Core::OperationReturn& result) const {
     for (std::size_t entry : m_entries) block->bConnectorMode[entry] = m_mode;
     SetControllerParameterBlock(controller, block, result);
   }
@@ -264,6 +263,8 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port) {
   const Handle self = port.GetSelf();
   auto* controller = dynamic_cast<Schema::ArrayController*>(FindParentArrayController(self).get());
   if (controller == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(*controller, result, block)) return result;
   std::uint8_t mode = 0;
   if (!ModeByte(GetArgument(PortAttr::ATTR_NAME_PORT_MODE), mode)) {
     RefuseArgument(result);
@@ -271,7 +272,7 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port) {
   }
   PortChanges changes(mode);
   if (!changes.Add(self, true, result)) return result;
-  changes.Write(*controller, result);
+  changes.Write(*controller, block, result);
   return result;
 }
 
@@ -292,17 +293,21 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
     HBAModeEligibility::WriteHBABits(controller, block, value == PortAttr::ATTR_VALUE_PORT_MODE_HBA, result);
     return result;
   }
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(controller, result, block)) return result;
+  const DeviceList ports = PortsOf(controller.GetSelf());
+  // Without ports there is no entry to change and nothing is written.
+  if (ports.empty()) return result;
   std::uint8_t mode = 0;
   if (!ModeByte(value, mode)) {
     RefuseArgument(result);
     return result;
   }
   PortChanges changes(mode);
-  const DeviceList ports = PortsOf(controller.GetSelf());
   for (auto it = ports.begin(); it != ports.end(); ++it) {
     if (!changes.Add(*it, false, result)) return result;
   }
-  changes.Write(controller, result);
+  changes.Write(controller, block, result);
   return result;
 }
 
