@@ -300,6 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
                    LD::ATTR_NAME_STRIPE_SIZE},
+        BadRequest{"SectorsOfZero", {8, 9}, With(kRaid1, LD::ATTR_NAME_SECTORS, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                   LD::ATTR_NAME_SECTORS},
+        BadRequest{"SectorsCutToZero", {12, 13}, With(kRaid1, LD::ATTR_NAME_SECTORS, "256"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_SECTORS},
         BadRequest{"PasswordLongerThanItsField", {2, 3}, With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
                    Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_ENCRYPTION_PASSWORD},
         BadRequest{"CountTimesSizeWraps", {4, 5},
