@@ -158,9 +158,10 @@ class PortChanges {
  public:
   explicit PortChanges(std::uint8_t mode) : m_mode(mode) {}
 
-  // The port's own entry; with peers, those of the ports its drives also
-  // reach. False, with result set, when the port cannot take the mode.
-  bool Add(const Handle& port, bool withPeers, Core::OperationReturn& result) {
+  // The port's own entry and those of the ports its drives also reach.
+  // False, with result set, when the port cannot take the mode or a peer
+  // names no port.
+  bool Add(const Handle& port, Core::OperationReturn& result) {
     std::size_t number = 0;
     if (!ConnectionNumber(*port, number)) {
       RefuseArgument(result);
@@ -172,7 +173,6 @@ class PortChanges {
       return false;
     }
     m_entries.push_back(number);
-    if (!withPeers) return true;
     const Handle controller = FindParentArrayController(port);
     for (unsigned peer : PeerNumbers(port, number)) {
       if (!controller || peer >= kConnectorModes || !PortWithConnection(controller, peer)) {
@@ -184,7 +184,9 @@ class PortChanges {
     return true;
   }
 
-  // One SET carries every entry, so a refusal leaves no port half switched.
+  // One SET carries every entry (the same bytes as one SET per port and
+  // peer): one per port, a refused second SET would leave 1I switched and
+  // 2I not under a plain failure, with nothing undone or named.
   void Write(Schema::ArrayController& controller, ControllerParameterBlock& block, Core::OperationReturn& result) const {
     for (std::size_t entry : m_entries) block->bConnectorMode[entry] = m_mode;
     SetControllerParameterBlock(controller, block, result);
@@ -271,7 +273,7 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port) {
     return result;
   }
   PortChanges changes(mode);
-  if (!changes.Add(self, true, result)) return result;
+  if (!changes.Add(self, result)) return result;
   changes.Write(*controller, block, result);
   return result;
 }
@@ -305,7 +307,8 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
   }
   PortChanges changes(mode);
   for (auto it = ports.begin(); it != ports.end(); ++it) {
-    if (!changes.Add(*it, false, result)) return result;
+    // Each port's peers too: one that names no port fails the request.
+    if (!changes.Add(*it, result)) return result;
   }
   changes.Write(controller, block, result);
   return result;

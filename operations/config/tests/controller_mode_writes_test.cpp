@@ -213,6 +213,14 @@ TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
             "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
   EXPECT_TRUE(sets.empty());
+
+  // A drive wired to a connection that no port has fails the controller-wide
+  // request as it fails the port's own, before anything is written.
+  sets.clear();
+  Attach(two, {"1", "9", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_EQ(SetMode(controller, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_TRUE(sets.empty());
 }
 
 TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
