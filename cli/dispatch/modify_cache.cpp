@@ -363,8 +363,9 @@ void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
   if (!reads.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_READ_COMMANDS, reads));
   if (!writes.empty())
     parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, writes));
-  // A parameter the handler does not take would be dropped without a word
-  // while the others are changed: it is reported and nothing runs.
+  // Leftovers are reported and nothing runs: ignored, "ld 4 modify
+  // writepolicy=writethrough logicaldrivelabel=Backup" would change the
+  // policy, keep the old label and end in success.
   utils.CheckUnusedParameters(failed);
   if (failed) return;
   if (!drive->HasAttribute(kCacheLun)) {

@@ -464,6 +464,10 @@ TEST_F(CacheCommandsProcessTest, CacheKeywordsThatChangeNothing) {
       {"logical-drive-states.json", "ctrl slot=0 ld 4 modify arrayaccelerator=enable", "", 1,
        "Cannot enable/disable caching on a logical drive that is"},
       {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback size=8", "", 1, "size"},
+      // A change the user named that this keyword does not take is reported,
+      // not dropped under a success: neither the policy nor the label changes.
+      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writethrough logicaldrivelabel=Backup", "", 1,
+       "logicaldrivelabel"},
       {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback maxlureadcmds=16", "y\n", 1,
        "you must use the \"forced\" flag"},
   };

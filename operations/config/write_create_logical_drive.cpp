@@ -328,6 +328,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   }
   // A strip of 0 lays nothing out, and the sizes below divide by it.
   if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
+  // Sectors "0" (or "256", cut to 8 bits) would divide the cylinder count by
+  // zero and crash; sent unchecked, the geometry has no sector per track.
+  if (HasArgument(LD::ATTR_NAME_SECTORS) && Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS)) == 0)
+    return Invalid(LD::ATTR_NAME_SECTORS);
   SetFaultToleranceFields(array, r, raid);
   SetParityLayout(r, raid);
   SetParityInitialization(r);

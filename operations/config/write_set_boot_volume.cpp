@@ -247,8 +247,10 @@ std::vector<std::string> WriteSetBootVolume::Candidates(const Common::shared_ptr
 Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const DeviceHandle self = controller.GetSelf();
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(controller, result, block)) return result;
 
-  // What goes into each slot, checked whole before anything is sent.
+  // What goes into each slot, checked whole before anything is written.
   struct Slot {
     const char* argument;  // the argument that named it
     std::string text;
@@ -292,8 +294,6 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
     }
   }
 
-  ControllerParameterBlock block;
-  if (!SenseControllerParameterBlock(controller, result, block)) return result;
   unsigned char* bytes = reinterpret_cast<unsigned char*>(block.get());
   if (primary.given) PutIdentifier(bytes + kPrimaryOffset, primary.text);
   if (secondary.given) PutIdentifier(bytes + kSecondaryOffset, secondary.text);

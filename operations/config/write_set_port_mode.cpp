@@ -152,14 +152,16 @@ void RefuseHba(Core::OperationReturn& result) {
                                       Interface::ConfigMod::ArrayController::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT));
 }
 
-// The mode-table entries one request changes, checked before any is sent.
+// The mode-table entries one request changes, checked against the sensed
+// block before any is written.
 class PortChanges {
  public:
   explicit PortChanges(std::uint8_t mode) : m_mode(mode) {}
 
-  // The port's own entry; with peers, those of the ports its drives also
-  // reach. False, with result set, when the port cannot take the mode.
-  bool Add(const Handle& port, bool withPeers, Core::OperationReturn& result) {
+  // The port's own entry and those of the ports its drives also reach.
+  // False, with result set, when the port cannot take the mode or a peer
+  // names no port.
+  bool Add(const Handle& port, Core::OperationReturn& result) {
     std::size_t number = 0;
     if (!ConnectionNumber(*port, number)) {
       RefuseArgument(result);
@@ -171,7 +173,6 @@ class PortChanges {
       return false;
     }
     m_entries.push_back(number);
-    if (!withPeers) return true;
     const Handle controller = FindParentArrayController(port);
     for (unsigned peer : PeerNumbers(port, number)) {
       if (!controller || peer >= kConnectorModes || !PortWithConnection(controller, peer)) {
@@ -183,10 +184,10 @@ class PortChanges {
     return true;
   }
 
-  // One SET carries every entry, so a refusal leaves no port half switched.
-  void Write(Schema::ArrayController& controller, Core::OperationReturn& result) const {
-    ControllerParameterBlock block;
-    if (!SenseControllerParameterBlock(controller, result, block)) return;
+  // One SET carries every entry (the same bytes as one SET per port and
+  // peer): one per port, a refused second SET would leave 1I switched and
+  // 2I not under a plain failure, with nothing undone or named.
+  void Write(Schema::ArrayController& controller, ControllerParameterBlock& block, Core::OperationReturn& result) const {
     for (std::size_t entry : m_entries) block->bConnectorMode[entry] = m_mode;
     SetControllerParameterBlock(controller, block, result);
   }
@@ -264,14 +265,16 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port) {
   const Handle self = port.GetSelf();
   auto* controller = dynamic_cast<Schema::ArrayController*>(FindParentArrayController(self).get());
   if (controller == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(*controller, result, block)) return result;
   std::uint8_t mode = 0;
   if (!ModeByte(GetArgument(PortAttr::ATTR_NAME_PORT_MODE), mode)) {
     RefuseArgument(result);
     return result;
   }
   PortChanges changes(mode);
-  if (!changes.Add(self, true, result)) return result;
-  changes.Write(*controller, result);
+  if (!changes.Add(self, result)) return result;
+  changes.Write(*controller, block, result);
   return result;
 }
 
@@ -292,17 +295,22 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
     HBAModeEligibility::WriteHBABits(controller, block, value == PortAttr::ATTR_VALUE_PORT_MODE_HBA, result);
     return result;
   }
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(controller, result, block)) return result;
+  const DeviceList ports = PortsOf(controller.GetSelf());
+  // Without ports there is no entry to change and nothing is written.
+  if (ports.empty()) return result;
   std::uint8_t mode = 0;
   if (!ModeByte(value, mode)) {
     RefuseArgument(result);
     return result;
   }
   PortChanges changes(mode);
-  const DeviceList ports = PortsOf(controller.GetSelf());
   for (auto it = ports.begin(); it != ports.end(); ++it) {
-    if (!changes.Add(*it, false, result)) return result;
+    // Each port's peers too: one that names no port fails the request.
+    if (!changes.Add(*it, result)) return result;
   }
-  changes.Write(controller, result);
+  changes.Write(controller, block, result);
   return result;
 }
 

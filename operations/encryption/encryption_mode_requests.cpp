@@ -143,19 +143,23 @@ void Encryption::SetMode(bool flag8, bool mixedVolumes, bool standalone, bool en
 }
 
 void Encryption::SetSingleModeBit(std::uint32_t bit, bool on, bool selfTestCheck, Core::OperationReturn& result) {
-  // The other bits are the controller's present mode, each from its own
-  // IDENTIFY read (`Encryption::IsEncryptionEnabled`, `IsStandaloneMode`,
-  // `IsMixedVolumesEnabled`, `GetModeFlag8`), but with the caller's result:
-  // a bit whose read failed would be sent as off, so SetMixedVolumes(true)
-  // over a refused read would switch encryption off. Then nothing is sent
-  // and the read's failure stays in result.
+  // The other bits are the controller's present mode, each from an IDENTIFY
+  // read with a result of its own (`Encryption::IsEncryptionEnabled`,
+  // `IsStandaloneMode`, `IsMixedVolumesEnabled`, `GetModeFlag8`), sent even
+  // when result has already failed; the mode set then sends nothing.
+  // Kept: a read that fails while result is still a success ends the call
+  // with its failure in result and nothing sent, else its bit would go as
+  // off and SetMixedVolumes(true) would switch encryption off.
+  const bool failedOnEntry = !result.IsSuccess();
   const std::uint32_t modeBits[] = {kModeEnabled, kModeStandalone, kModeMixedVolumes};
   const std::uint32_t statusBits[] = {kStatusEnabled, kStatusStandalone, kStatusMixedVolumes};
   std::uint32_t action = 0;
   for (int i = 0; i < 3; ++i) {
     if (modeBits[i] == bit) continue;
+    Core::OperationReturn own;
     bool value = false;
-    if (!result.IsSuccess() || !ReadStatusBit(statusBits[i], value, result)) {
+    if (!ReadStatusBit(statusBits[i], value, own) && !failedOnEntry) {
+      result = own;
       TouchLogin();
       return;
     }

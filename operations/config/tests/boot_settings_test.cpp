@@ -1,7 +1,7 @@
 // The boot volume write on a controller answered by a fake controller:
-// what reaches the parameter block's two slots, and what is refused before
-// anything is sent. Also the boot controller and boot device orders and
-// the read-cache split on a simulated machine's system ROM.
+// what reaches the parameter block's two slots, and what is refused after
+// the sense with nothing written. Also the boot controller and boot device
+// orders and the read-cache split on a simulated machine's system ROM.
 
 #include <algorithm>
 #include <cstring>
@@ -154,11 +154,11 @@ TEST_F(BootVolumeWriteTest, AnOfferedVolumeFillsOnlyItsSlot) {
   EXPECT_TRUE(std::all_of(written.begin() + kPrimary, written.begin() + kSecondary + 16, [](std::uint8_t b) { return b == 0; }));
 }
 
-// An identifier that is not 32 hex digits, or names a volume the slot does
-// not offer (a cache or failed logical drive, an unknown id), is refused
-// with nothing sent; a drive hidden from the operating system is refused
-// with its own reason.
-TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedBeforeACommandIsSent) {
+// The parameters are sensed first; an identifier that is not 32 hex
+// digits, or names a volume the slot does not offer (a cache or failed
+// logical drive, an unknown id), is then refused with nothing written; a
+// drive hidden from the operating system is refused with its own reason.
+TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedAfterTheSenseWithNothingWritten) {
   struct Case {
     const char* label;
     std::string id;
@@ -176,10 +176,11 @@ TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedBeforeACommandIsSent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const std::size_t before = scope.controller->exchanges.size();
+    scope.controller->exchanges.clear();
     const Core::OperationReturn result = Write({{Ret::ATTR_NAME_UNIQUE_ID, c.id}});
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
-    EXPECT_EQ(scope.controller->exchanges.size(), before) << "nothing is sent";
+    ASSERT_EQ(scope.controller->exchanges.size(), 1u) << "the sense alone is sent";
+    EXPECT_EQ(scope.controller->CountOpcode(0x64), 1u);
     if (std::string(c.label) == "hidden drive")
       EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
                 "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS");
@@ -187,6 +188,23 @@ TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedBeforeACommandIsSent) {
       EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), Ret::ATTR_NAME_UNIQUE_ID);
   }
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY), kZeros);
+
+  // A sense the controller refuses ends the write with its failure, even
+  // for an identifier that would be refused after it.
+  scope.controller->respond = [](const qmvlk_test::Exchange&, std::uint8_t*) {
+    qmvlk_test::Answer refused;
+    refused.commandStatus = 4;
+    return refused;
+  };
+  for (const char* id : {kData, kCache}) {
+    SCOPED_TRACE(id);
+    scope.controller->exchanges.clear();
+    const Core::OperationReturn result = Write({{Ret::ATTR_NAME_UNIQUE_ID, id}});
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_NE(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+    EXPECT_GE(scope.controller->CountOpcode(0x64), 1u);
+  }
 }
 
 // Each slot lists the same candidates: the usable local logical drives and

@@ -1,7 +1,7 @@
 // The mode writes on a controller of their own: which controllers the HBA
-// mode switch refuses and why, that no request reaches the controller
-// before every port it names passed, and what the power mode, fault
-// injection and raw command writes send.
+// mode switch refuses and why, that no write reaches the controller before
+// every port it names passed (the sense goes first), and what the power
+// mode, fault injection and raw command writes send.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,7 +109,7 @@ TEST_F(ControllerModeWritesTest, HbaModeAsksTheControllerForLogicalVolumesBefore
   EXPECT_EQ(0u, scope.controller->CountOpcode(0x63));
 }
 
-TEST_F(ControllerModeWritesTest, PortModeSendsNothingForAConnectionBeyondTheTable) {
+TEST_F(ControllerModeWritesTest, PortModeWritesNothingForAConnectionBeyondTheTable) {
   Set(controller, {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}});
   for (const char* number : {"16", "305", "-1"}) {
     SCOPED_TRACE(number);
@@ -121,7 +121,8 @@ TEST_F(ControllerModeWritesTest, PortModeSendsNothingForAConnectionBeyondTheTabl
     const Core::OperationReturn result =
         Perform(port, write, "ATTR_NAME_PORT_MODE", Core::AttributeValue("ATTR_VALUE_PORT_MODE_MIXED"));
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
-    EXPECT_EQ(before, scope.controller->exchanges.size());
+    ASSERT_EQ(before + 1, scope.controller->exchanges.size()) << "the sense alone";
+    EXPECT_EQ(scope.controller->exchanges.back().cdb[6], 0x64);
     controller->RemoveChild(port);
   }
 }
@@ -212,6 +213,14 @@ TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
             "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
   EXPECT_TRUE(sets.empty());
+
+  // A drive wired to a connection that no port has fails the controller-wide
+  // request as it fails the port's own, before anything is written.
+  sets.clear();
+  Attach(two, {"1", "9", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_EQ(SetMode(controller, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_TRUE(sets.empty());
 }
 
 TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
@@ -293,6 +302,58 @@ TEST_F(ControllerModeWritesTest, RawCommandGoesOutAsBuiltAndNeedsItsRequest) {
   // Both reads reached the controller.
   EXPECT_EQ(2u, scope.controller->CountOpcode(0x64));
   EXPECT_EQ(data[100], 0x5A);
+}
+
+// Each request senses the parameter block first; a mode it then refuses
+// writes nothing, and a refused sense ends it with the sense's failure.
+TEST_F(PortModeWritesTest, TheBlockIsSensedBeforeTheModeIsJudged) {
+  const Handle one = AddPort("1I", "1");
+  Attach(one, {"1"}, "ATTR_VALUE_DRIVE_TYPE_DATA");
+  struct Case {
+    const char* label;
+    bool onController;
+    const char* mode;
+    bool senseRefused;
+    const char* status;
+  } const cases[] = {
+      {"port, unknown mode", false, "ATTR_VALUE_PORT_MODE_SOMETIMES", false, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"port, HBA over a data drive", false, "ATTR_VALUE_PORT_MODE_HBA", false, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"controller, unknown mode", true, "ATTR_VALUE_PORT_MODE_SOMETIMES", false,
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"port, refused sense", false, "ATTR_VALUE_PORT_MODE_SOMETIMES", true, ""},
+      {"controller, refused sense", true, "ATTR_VALUE_PORT_MODE_SOMETIMES", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    scope.controller->exchanges.clear();
+    sets.clear();
+    auto answer = scope.controller->respond;
+    if (c.senseRefused)
+      scope.controller->respond = [](const qmvlk_test::Exchange&, std::uint8_t*) {
+        qmvlk_test::Answer refused;
+        refused.commandStatus = 4;
+        return refused;
+      };
+    const Core::OperationReturn result = SetMode(c.onController ? Handle(controller) : one, c.mode);
+    scope.controller->respond = answer;
+    ASSERT_FALSE(scope.controller->exchanges.empty());
+    EXPECT_EQ(scope.controller->exchanges.front().cdb[6], 0x64);
+    EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+    EXPECT_TRUE(sets.empty());
+    EXPECT_FALSE(result.IsSuccess());
+    if (c.senseRefused)
+      EXPECT_NE(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    else
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+  }
+}
+
+// A mixed-mode controller without ports has no entry to change: the
+// request senses and writes nothing.
+TEST_F(PortModeWritesTest, AControllerWithoutPortsWritesNothing) {
+  EXPECT_TRUE(SetMode(controller, "ATTR_VALUE_PORT_MODE_MIXED").IsSuccess());
+  EXPECT_EQ(scope.controller->CountOpcode(0x64), 1u);
+  EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
 }
 
 }  // namespace

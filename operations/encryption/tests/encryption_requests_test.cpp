@@ -497,6 +497,39 @@ TEST_F(EncryptionRequestsTest, ASingleModeBitIsNotWrittenOverAnUnreadableMode) {
   EXPECT_FALSE(refusedRead.IsSuccess());
 }
 
+// A result that failed before the call still has the mode read, bit by
+// bit; the set goes nowhere, and only the enabling setter then asks for a
+// failed self-test, which adds its reason to the earlier failure.
+TEST_F(EncryptionRequestsTest, ASingleModeBitOverAnEarlierFailureReadsAndSendsNoMode) {
+  identify[282] = 0x0D;  // enabled, self-test failed, local key manager
+  const auto identifies = [this] {
+    return std::count_if(fake().exchanges.begin(), fake().exchanges.end(),
+                         [](const qmvlk_test::Exchange& e) { return e.cdb[0] == 0x26 && e.cdb[6] == 0x11; });
+  };
+  struct Case {
+    const char* name;
+    void (Encryption::*setter)(bool, Core::OperationReturn&);
+    long reads;
+    bool selfTestReason;
+  } const cases[] = {
+      {"mixed volumes", &Encryption::SetMixedVolumes, 2, false},
+      {"standalone", &Encryption::SetStandaloneMode, 2, false},
+      {"enabled", &Encryption::SetEncryptionEnabled, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake().exchanges.clear();
+    written.clear();
+    Core::OperationReturn earlier(Ret::ATTR_VALUE_STATUS_FAILURE);
+    Encryption encryption(controller.get());
+    (encryption.*c.setter)(true, earlier);
+    EXPECT_EQ(c.reads, identifies());
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, earlier.GetValueFor(Ret::ATTR_NAME_STATUS));
+    EXPECT_EQ(c.selfTestReason, earlier.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  }
+}
+
 }  // namespace
 
 namespace {
