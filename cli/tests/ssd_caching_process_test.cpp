@@ -214,6 +214,62 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
 }
 
+// The pairing fails and the controller refuses to take the caching drive
+// off again: the drive is read again from the controller, so the command's
+// own roll-back finds it and deletes it with the new cache array, or, when
+// that is refused too, names both as staying. Never hidden.
+TEST_F(SsdCachingProcessTest, ACachingDriveTheControllerKeepsIsNeverHidden) {
+  const nlohmann::json arrays = Controller(0)["arrays"];
+  const struct {
+    int refusals;  // of the caching drive's configuration writes after its creation
+    bool stays;
+  } cases[] = {{1, false}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusals);
+    Load("ssd-caching-lab.json");
+    m_parsed["controllers"][0]["faults"] = {
+        {{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}},
+        {{"opcode", "0x51"}, {"drive", 2}, {"after", 1}, {"commandStatus", 4}, {"count", c.refusals}}};
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run(kCreate, output)) << output;
+    // Made, refused off, then deleted by the roll-back.
+    EXPECT_EQ(3, Count(0x51)) << output;
+    EXPECT_EQ(c.stays, !Drive(0, 2).is_null()) << Saved();
+    EXPECT_EQ(c.stays, Has(output, "array C and logicaldrive 3 were created, but could not be deleted again")) << output;
+    if (!c.stays) {
+      EXPECT_EQ(arrays, Controller(0)["arrays"]) << Saved();
+    }
+  }
+}
+
+// A controller of mixed-mode ports, one of them to switch to HBA mode at
+// the next restart, refuses a caching drive for ld 2 on one drive of cache
+// array C with the HBA error, and that error ends the command: nothing is
+// made after it.
+TEST_F(SsdCachingProcessTest, PendingHbaModeStopsACachingDriveOnTheExistingCacheArray) {
+  // ld 2 large enough to be cached, and room left on the cache array.
+  m_parsed["controllers"][0]["arrays"][1]["logicalDrives"][0]["sizeBlocks"] = 100000000;
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=20000 forced", output))
+      << output;
+  m_parsed = nlohmann::json::parse(Saved());
+  nlohmann::json& information = m_parsed["controllers"][0]["information"];
+  information["identify"]["extraFlags"] = "0x9008";
+  information["ports"] = {
+      {{"name", "1I"}, {"external", false}, {"sasAddress", "5001E5C080000001"}, {"connectionNumber", 0},
+       {"mode", 0}, {"pendingMode", 0}, {"modeSupport", 7}},
+      {{"name", "2I"}, {"external", false}, {"sasAddress", "5001E5C080000002"}, {"connectionNumber", 1},
+       {"mode", 0}, {"pendingMode", 1}, {"modeSupport", 7}}};
+  Save();
+  const std::string before = Saved();
+  EXPECT_EQ(1, Run("ctrl slot=0 create type=ldcache drives=1I:1:5 datald=2 forced", output)) << output;
+  EXPECT_TRUE(Has(output, "This operation is not supported in HBA mode, or while HBA mode is pending.")) << output;
+  EXPECT_TRUE(Writes().empty()) << output;
+  EXPECT_EQ(before, Saved());
+}
+
 // The controller refuses the caching drive itself: the cache array the
 // command built goes again, and the arrays are those there before.
 TEST_F(SsdCachingProcessTest, ARefusedCachingDriveTakesTheNewCacheArrayOff) {

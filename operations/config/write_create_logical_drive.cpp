@@ -220,9 +220,13 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // The array's geometry and free space as the controller has them now,
   // also for an array made in the device tree only: as the tree holds it,
   // an array just made of unassigned drives has no free space yet, and a
-  // drive asked for on it would be refused SIZE_TOO_BIG. Reading the array
-  // registers its write operations again, and this very object is the one
-  // they share: its arguments are kept across the read.
+  // drive asked for on it would be refused SIZE_TOO_BIG. And where another
+  // program made drives 1 and 3 ("count=2" beside drive 2) and deleted 1
+  // since the tree was read, number 1 would be taken at the old next data
+  // offset with the old free space: a drive bigger than the hole would lie
+  // over drive 3 on a controller that does not refuse overlap. Reading the
+  // array registers its write operations again, and this very object is
+  // the one they share: its arguments are kept across the read.
   std::vector<Argument> arguments(ArgumentsBegin(), ArgumentsEnd());
   array.Refresh();
   ClearArguments();
@@ -352,6 +356,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   if (CanAssignSpares(controller, r)) {
     PhysicalDriveMap spares(PhysicalDriveMap::ByteCountFor(maxPhysical));
     spares.Add(array.GetSpareDriveMap());
+    // Nothing reaches this refusal: the record is at least its fixed part
+    // and its extended maps were placed inside it above, as the data map's
+    // write just showed. It stays as a guard: ignored, a failed write would
+    // make the drive without the array's spares and tell it as done.
     if (!StoreMap<LogicalDriveSpareDriveMapView>(spares, maxPhysical, sensed))
       return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
     if (controller.HasAttributeAndIs(AC::ATTR_NAME_ROAMING_SPARES_SUPPORTED, AC::ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE))
@@ -579,13 +587,14 @@ bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
     set.SetBuffer(record);
     removed = ExecuteAndRecordCommand(set, array, own) && own.IsSuccess();
+    // Dropped from the array's map whatever the controller answered: the
+    // failed creation reads the controller again, which puts back a drive
+    // it kept.
+    array.RemoveLogicalDrive(number);
   }
-  if (!removed) {
+  if (!removed)
     Common::DebugLog::Printf("Caching logical drive %u could not be taken off again", static_cast<unsigned>(number));
-    return false;
-  }
-  array.RemoveLogicalDrive(number);
-  return true;
+  return removed;
 }
 
 void WriteCreateLogicalDrive::AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created) {

@@ -141,6 +141,11 @@ bool WriteCreateLogicalDrive::DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& confi
     // least size (0x2000000 blocks) is no whole number of cylinders: its
     // size is given whole as well.
     if (!m_exactSize && !m_isCaching) size = cylinders * cylinderBlocks;
+    // Written, never left as sensed: a deletion sends the drive's record
+    // back with only its drive count cleared, so a number sensed again can
+    // carry its earlier drive's 64-bit size (3000000 blocks deleted, 50000
+    // asked under its number): left, the new drive would be made at the old
+    // size, its type code 5.
     const std::uint64_t beside = size % cylinderBlocks == 0 ? 0 : size;
     std::memcpy(&config.qwBigBlocksInLogicalDrive, &beside, sizeof beside);
   } else {

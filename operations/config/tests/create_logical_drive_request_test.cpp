@@ -54,6 +54,8 @@ TEST_P(DecodeSizeTest, ChecksInOrderAndWritesOnlyWhenAccepted) {
   set(Config::ATTR_NAME_VOLUMES_TO_CREATE, c.volumes);
   set(LD::ATTR_NAME_SECTORS, c.sectors);
   set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, c.modifier);
+  // A sensed record full of an earlier drive's values, its 64-bit size
+  // among them (a deletion leaves them all but the drive count).
   _LOGICAL_DRIVE_CONFIG config;
   std::memset(&config, 0xA5, sizeof config);
   const _LOGICAL_DRIVE_CONFIG before = config;
@@ -74,7 +76,7 @@ TEST_P(DecodeSizeTest, ChecksInOrderAndWritesOnlyWhenAccepted) {
   EXPECT_EQ(perVolume, std::uint64_t{table.wMaxCylinders} * table.bMaxHeads * table.bSectorsPerTrack);
   std::uint64_t stored = 1;
   std::memcpy(&stored, &config.qwBigBlocksInLogicalDrive, sizeof stored);
-  EXPECT_EQ(0u, stored) << "the table names the size";
+  EXPECT_EQ(0u, stored) << "the table names the size, not the earlier drive's 64-bit size";
 }
 
 constexpr std::uint64_t kBig = 255ull * 63 * 65536;
