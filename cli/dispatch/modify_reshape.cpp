@@ -119,10 +119,12 @@ bool CurrentDataStripe(const DeviceHandle& logicalDrive, std::uint64_t& stripe) 
 // the array out anew and keeps spares only for such drives. A RAID 0
 // logical drive keeps spares only under predictive spare rebuild, so a
 // controller that has no such mode releases them as one that has it off
-// does. levelAfter is the drive's RAID level once changed. Asked only when
-// "0" is typed for a drive that is not RAID 0, spare-mode-sep's
-// "ld 1 modify stripsize=8" or "size=980" would release array A's spare
-// 1I:1:3 without a word.
+// does (erase-lab's has none: with its logical drive 2 deleted,
+// "ld 1 modify raid=0" would release spare 1I:1:4 unasked). levelAfter
+// is the drive's RAID level once changed. Asked only when "0" is typed
+// for a drive that is not RAID 0, spare-mode-sep's "ld 1 modify
+// stripsize=8" or "size=980" would release array A's spare 1I:1:3
+// without a word.
 bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
