@@ -3,8 +3,8 @@
 //
 // The checks of the value, the target and the login come before the
 // question, and the question before anything is sent; a drive that does
-// not offer the change is told once the question is answered. A command
-// that asks names what it is about to destroy.
+// not offer the volatile-key switch is told once the power-loss question
+// is answered. A command that asks names what it is about to destroy.
 
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
