@@ -179,13 +179,11 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     return;
   }
   // A size is whole megabytes or a size word: what follows a "." is
-  // dropped, and an empty size is no number. A typed "size=" never comes
-  // here (the parser refuses a name with "=" and nothing after it); cut
-  // to nothing, "size=.5" handed on would create a drive of a size never
-  // typed.
+  // dropped. Cut to nothing ("size=.5"), it passes here as digits and the
+  // create refuses it as a size it does not offer.
   if (t.size.find('.') != std::string::npos) t.size.erase(t.size.find('.'));
   if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
-      (t.size.empty() || !IsDigits(t.size))) {
+      !IsDigits(t.size)) {
     CError::PrintError(printer, "Syntax error at \"" + t.size + "\", expecting numeric characters (implied size is MB).",
                        "", 1);
     failed = true;

@@ -1,9 +1,10 @@
 // "modify volatileencryptionkeys=...", "volatileencryptionkeyaction=..." and
 // "instantsecureerase" on a logical drive of an encryption controller.
 //
-// Every check comes before the question, and the question before anything
-// is sent: a command that is refused never asks, and a command that asks
-// names what it is about to destroy.
+// The checks of the value, the target and the login come before the
+// question, and the question before anything is sent; a drive that does
+// not offer the volatile-key switch is told once the power-loss question
+// is answered. A command that asks names what it is about to destroy.
 
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
@@ -166,9 +167,10 @@ void EncryptionKeywords::VolatileKeyAction() {
   }
   // A drive that waits for its key has it only in the backup: removed, the
   // key and the drive's data are gone for good (a lost key's drive, such
-  // as a volatile-key drive after a power loss, "volatileencryptionkeyaction=
-  // remove"), so that removal asks first. A key the controller holds stays
-  // there: its backup goes unasked.
+  // as a volatile-key drive after a power loss: encryption-lab's slot 2
+  // "ld 4 modify volatileencryptionkeyaction=remove"), so that removal
+  // asks first. A key the controller holds stays there: its backup goes
+  // unasked.
   if (value == "remove" && drive->HasAttributeAndIs(kKeyWait, kKeyWaitTrue)) {
     ConfirmUnlessForced(m_error, m_forced,
                         "The volatile key of " + GetLogicalDriveDisplayName(drive, 0) +

@@ -13,7 +13,6 @@
 #include "cli/words/command_words.h"
 #include "cli/words/label_warnings.h"
 #include "cli/words/prompts.h"
-#include "cli/strings/size_format.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_logical_drive.h"
@@ -33,7 +32,6 @@
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
-#include "schema/logical_drive_geometry.h"
 
 namespace A = Interface::StorageMod::Array;
 namespace AC = Interface::StorageMod::ArrayController;
@@ -121,10 +119,12 @@ bool CurrentDataStripe(const DeviceHandle& logicalDrive, std::uint64_t& stripe) 
 // the array out anew and keeps spares only for such drives. A RAID 0
 // logical drive keeps spares only under predictive spare rebuild, so a
 // controller that has no such mode releases them as one that has it off
-// does. levelAfter is the drive's RAID level once changed. Asked only when
-// "0" is typed for a drive that is not RAID 0, spare-mode-sep's
-// "ld 1 modify stripsize=8" or "size=980" would release array A's spare
-// 1I:1:3 without a word.
+// does (erase-lab's has none: with its logical drive 2 deleted,
+// "ld 1 modify raid=0" would release spare 1I:1:4 unasked). levelAfter
+// is the drive's RAID level once changed. Asked only when "0" is typed
+// for a drive that is not RAID 0, spare-mode-sep's "ld 1 modify
+// stripsize=8" or "size=980" would release array A's spare 1I:1:3
+// without a word.
 bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
@@ -138,40 +138,6 @@ bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& 
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   for (const DeviceHandle& drive : found)
     if (drive != logicalDrive && !drive->HasAttributeAndIs(kRaid, kRaid0)) return false;
-  return true;
-}
-
-// A logical drive grows in whole cylinders: a size that rounds down to
-// the blocks the drive has now would extend nothing. The refusal names the
-// size it would give. The size is resolved as the check of the offered
-// range resolves it: "min" and the megabytes of the range's least size
-// are that size exactly. False for any other size: one that grows the
-// drive, one below the drive's (the range refuses it) and the other size
-// words.
-bool RefuseSizeThatKeepsTheDrive(StorageUTILS& utils, const DeviceHandle& drive, const std::string& size) {
-  const std::uint64_t usable = Common::StringToNumber<std::uint64_t>(drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
-  if (usable == 0 || !drive->HasOperation(kExtend)) return false;
-  const OperationHandle operation = drive->GetOperation(kExtend);
-  if (!operation) return false;
-  Core::CapabilityFinder finder(operation->pCapabilitiesImpl(drive));
-  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_USEABLE_BLOCKS));
-  const Common::shared_ptr<Core::Capability> range = finder.FindFirst();
-  if (!range) return false;
-  const std::uint64_t least = Common::StringToNumber<std::uint64_t>(range->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE));
-  std::uint64_t megabytes = 0;
-  std::uint64_t blocks = least;
-  if (size != "min") {
-    if (!TryParseUInt64(size, megabytes) || !TryParseMBToBlocks(size, blocks)) return false;
-    if (megabytes == (least + 1024) / 2048) blocks = least;
-  }
-  if (blocks < usable) return false;
-  const unsigned char heads = drive->HasAttribute(LD::ATTR_NAME_HEADS)
-                                  ? static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor(LD::ATTR_NAME_HEADS)))
-                                  : 255;
-  const unsigned char sectors = static_cast<unsigned char>(Common::StringToNumber<unsigned>(drive->GetValueFor(LD::ATTR_NAME_SECTORS)));
-  if (Schema::LogicalDriveGeometry::RoundDownToCylinders(blocks, heads, sectors) != usable) return false;
-  Error(utils, "\"size=" + size + "\" gives " + GetLogicalDriveDisplayName(drive, 0) + " " +
-                   std::to_string(usable / 2048) + " MB in whole cylinders, the size it has now: it is not extended.");
   return true;
 }
 
@@ -280,8 +246,6 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
     else Error(utils, kStateError);
     return;
   }
-  for (const auto& selected : utils.m_selectedDevices)
-    if (selected.first && RefuseSizeThatKeepsTheDrive(utils, selected.first, size)) return;
   if (size != "?") {
     for (const auto& selected : utils.m_selectedDevices)
       if (selected.first && SparesWouldBeReleased(selected.first, selected.first->GetValueFor(kRaid))) {

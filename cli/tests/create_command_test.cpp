@@ -189,8 +189,8 @@ TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
       {"PredictiveFailure", nullptr, "drives=2I:1:1 raid=0", kNotExecuted},
       {"VisibleToTheOs", nullptr, "drives=2I:1:2 raid=0", kNotExecuted},
       {"NotANumber", nullptr, "drives=1I:1:1,1I:1:2 raid=1 size=abc.5", "Syntax error at \"abc\", expecting numeric"},
-      // Cut at the ".", no size is left.
-      {"NothingBeforeThePoint", nullptr, "drives=1I:1:1,1I:1:2 raid=1 size=.5", "Syntax error at \"\", expecting numeric"},
+      // Cut at the ".", no size is left: the create offers no such size.
+      {"NothingBeforeThePoint", nullptr, "drives=1I:1:1,1I:1:2 raid=1 size=.5", "\"size=\" is not a valid option"},
       {"NoDrive", nullptr, "drives=1I:1:1,1I:1:99 raid=0", "1I:1:99"},
       {"NotAnOffer", nullptr, "drives=1I:1:1 raid=5", "\"raid=5\" is not a valid option"},
   };

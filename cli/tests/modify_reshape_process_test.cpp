@@ -290,9 +290,9 @@ TEST_F(ModifyReshapeProcessTest, AnExtensionOffersTheWholeCylindersItTakes) {
 
 // A drive made of 100 MB is 25 whole cylinders of 8160 blocks (204000
 // blocks, 99 MB). A size that rounds down to those blocks would extend
-// nothing: it is refused with the size it gives, sends no write and
-// leaves the saved topology as it was ("min" too: the least size offered
-// is the drive's own).
+// nothing: the extension refuses it, the command fails, sends no write
+// and leaves the saved topology as it was ("min" too: the least size
+// offered is the drive's own).
 TEST_F(ModifyReshapeProcessTest, AnExtensionThatKeepsTheCurrentSizeIsRefused) {
   UseTopology("create-lab.json");
   ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=100")) << m_output;
@@ -307,10 +307,7 @@ TEST_F(ModifyReshapeProcessTest, AnExtensionThatKeepsTheCurrentSizeIsRefused) {
   for (const char* size : {"min", "100", "101", "102", "103"}) {
     const std::string line = std::string("ctrl slot=1 ld 1 modify size=") + size + " forced";
     EXPECT_EQ(1, Run(line)) << line << "\n" << m_output;
-    EXPECT_TRUE(ShowsUnwrapped(m_output, std::string("Error: \"size=") + size +
-                                             "\" gives logicaldrive 1 99 MB in whole cylinders, the size it has now: "
-                                             "it is not extended."))
-        << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: This command did not complete properly.")) << m_output;
     EXPECT_EQ(0u, Writes()) << line;
     EXPECT_EQ(before, Text()) << line;
   }

@@ -48,8 +48,8 @@ inline constexpr ListedRefusal kListedRefusals[] = {
     {"bootvolume", "logicaldrive", "An incorrect device was specified for this operation."},
     {"drivetype", "", "No drive list (drives=xxx) was supplied with the command."},
     // The least size listed is the drive's own when it is whole cylinders:
-    // typed back it would extend nothing, and is refused so.
-    {"size", "logicaldrive", "in whole cylinders, the size it has now: it is not extended."},
+    // typed back it would extend nothing, and the extension refuses it.
+    {"size", "logicaldrive", "This command did not complete properly."},
 };
 
 inline bool IsListedRefusal(const std::string& keyword, const std::string& kind, const std::string& output) {
