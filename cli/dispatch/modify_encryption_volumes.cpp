@@ -151,7 +151,9 @@ void EncryptionKeywords::VolatileKeyAction() {
   // An empty action is no action, and an action the drive's key state does
   // not offer (a backup of a key backed up already, a restore of a key that
   // was never backed up) would be sent to change nothing: both are refused
-  // with the options, never sent.
+  // with the options, never sent. Sent, encryption-lab's slot 2 "ld 2
+  // modify volatileencryptionkeyaction=backup" would end in exit 0 though
+  // the key stayed as it was, and only values the drive offers are sent.
   const std::string action = CMFacade::TranslateParameterValue(kVolatileKeyAction, value);
   if ((value != "backup" && value != "restore" && value != "remove") ||
       !CMFacade::IsParameterValueOffered(drive, drive->GetOperation(kKeyActionOperation), kVolatileKeyAction,
