@@ -167,7 +167,8 @@ class PortChanges {
       RefuseArgument(result);
       return false;
     }
-    // Also for every port of a controller-wide request: HBA mode would hand array drives to the host.
+    // Also for every port of a controller-wide request: `ctrl slot=0 modify portmode=hba` with a spare on a port
+    // in unknown mode (HBA is offered, spares count only on RAID and mixed ports) would hand the spare to the host.
     if (m_mode == kModeHba && (PortHasArrayDrives(port) || PortHasConfiguredDrives(port))) {
       RefuseHba(result);
       return false;
