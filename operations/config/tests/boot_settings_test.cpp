@@ -149,6 +149,12 @@ TEST_F(BootVolumeWriteTest, AnOfferedVolumeFillsOnlyItsSlot) {
                                                          : AC::ATTR_NAME_BOOT_VOLUME_SECONDARY),
               c.id);
   }
+  // A hidden drive that reports a zero id does not keep a slot from being
+  // emptied.
+  AddPhysicalDrive(kZeros, false);
+  EXPECT_TRUE(Write({{Ret::ATTR_NAME_UNIQUE_ID, kZeros}}).IsSuccess());
+  EXPECT_EQ(Slot(written, kPrimary), std::vector<std::uint8_t>(16, 0));
+
   // Both slots emptied at once: 32 zero bytes at 156-187.
   EXPECT_TRUE(Write({{AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kZeros}, {AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kZeros}}).IsSuccess());
   EXPECT_TRUE(std::all_of(written.begin() + kPrimary, written.begin() + kSecondary + 16, [](std::uint8_t b) { return b == 0; }));
