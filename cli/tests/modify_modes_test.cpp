@@ -225,6 +225,33 @@ TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
   EXPECT_NE(output.find("mixed"), std::string::npos) << output;
 }
 
+// A spare on a port whose mode the controller reports as unknown: the
+// offered modes judge spares only on ports in RAID or mixed mode and still
+// offer HBA, yet the controller-wide request checks each port as the port's
+// own request does: nothing is sent, no port changes, not even the free
+// ones before the spare's.
+TEST_F(ModifyModesTest, AControllerWideHbaRequestKeepsASpareFromTheHost) {
+  UseTopology("controller-modes.json", [](json& t) {
+    json& c = t["controllers"][0];
+    c["arrays"][0]["spares"] = json::array({"2I:1:1"});
+    // The array's own port is not reported; the spare's port 2I comes
+    // after the free ports 3I and 4I.
+    json& ports = c["information"]["ports"];
+    json spared = ports[1];
+    spared["mode"] = 3;
+    ports = json::array({ports[2], ports[3], spared});
+  });
+  const std::string before = FileText();
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "portmode=?"}, output), 0) << output;
+  EXPECT_NE(output.find("   hba"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "portmode=hba", "forced"}, output), 1) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), before);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "port", "2i", "modify", "portmode=hba", "forced"}, output), 1) << output;
+  EXPECT_EQ(FileText(), before);
+}
+
 TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
   std::string output;
   // One question for every port that changes; not confirmed, no port

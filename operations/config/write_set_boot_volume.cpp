@@ -112,9 +112,6 @@ BootCandidates FindCandidates(const DeviceHandle& controller) {
   }
   for (const DeviceHandle& volume : remote)
     if (IsBootVolumeStatusUsable(*volume)) c.remote.push_back(volume->GetValueFor(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
-  // A volume without an identifier cannot be named in a slot.
-  for (auto* list : {&c.local, &c.remote})
-    list->erase(std::remove(list->begin(), list->end(), std::string()), list->end());
   return c;
 }
 
@@ -270,6 +267,18 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
       slot->given = true;
     }
   }
+  // The visible-drive check, for the identifier argument only: a hidden
+  // drive named in a slot argument is refused below as not offered.
+  if (HasArgument(Ret::ATTR_NAME_UNIQUE_ID)) {
+    const std::string id = GetArgument(Ret::ATTR_NAME_UNIQUE_ID);
+    // An emptied slot names no drive, also where a hidden drive reports a zero id.
+    if (self && id != kEmptySlot && NamesHiddenDrive(self, id)) {
+      result = Core::OperationReturn(Arr::ATTR_VALUE_STATUS_FAILED);
+      PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                               Boot::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS));
+      return result;
+    }
+  }
   std::vector<std::string> candidates;
   bool listed = false;
   for (const Slot* slot : {&primary, &secondary}) {
@@ -279,12 +288,6 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
       return result;
     }
     if (slot->text == kEmptySlot) continue;
-    if (self && NamesHiddenDrive(self, slot->text)) {
-      result = Core::OperationReturn(Arr::ATTR_VALUE_STATUS_FAILED);
-      PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
-                                               Boot::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS));
-      return result;
-    }
     // Only an offered volume is written: a slot naming a cache, backup, failed or absent volume cannot boot.
     if (!listed && self) candidates = Candidates(self);
     listed = true;

@@ -167,7 +167,9 @@ class PortChanges {
       RefuseArgument(result);
       return false;
     }
-    // Also for every port of a controller-wide request: HBA mode would hand array drives to the host.
+    // Also for every port of a controller-wide request: `ctrl slot=0 modify portmode=hba` with a spare on port 2I in
+    // unknown mode (HBA is still offered: spares count only on RAID and mixed ports) would hand the spare to the
+    // host, or, where the controller refuses that SET, leave the ports set before 2I in HBA mode under a failure.
     if (m_mode == kModeHba && (PortHasArrayDrives(port) || PortHasConfiguredDrives(port))) {
       RefuseHba(result);
       return false;

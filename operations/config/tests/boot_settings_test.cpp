@@ -149,6 +149,12 @@ TEST_F(BootVolumeWriteTest, AnOfferedVolumeFillsOnlyItsSlot) {
                                                          : AC::ATTR_NAME_BOOT_VOLUME_SECONDARY),
               c.id);
   }
+  // A hidden drive that reports a zero id does not keep a slot from being
+  // emptied.
+  AddPhysicalDrive(kZeros, false);
+  EXPECT_TRUE(Write({{Ret::ATTR_NAME_UNIQUE_ID, kZeros}}).IsSuccess());
+  EXPECT_EQ(Slot(written, kPrimary), std::vector<std::uint8_t>(16, 0));
+
   // Both slots emptied at once: 32 zero bytes at 156-187.
   EXPECT_TRUE(Write({{AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kZeros}, {AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kZeros}}).IsSuccess());
   EXPECT_TRUE(std::all_of(written.begin() + kPrimary, written.begin() + kSecondary + 16, [](std::uint8_t b) { return b == 0; }));
@@ -189,6 +195,15 @@ TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedAfterTheSenseWithNothingWritten
   }
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY), kZeros);
 
+  // Named in a slot argument, the hidden drive is not judged for its
+  // visibility: it is refused as a volume the slot does not offer.
+  scope.controller->exchanges.clear();
+  const Core::OperationReturn slotArgument = Write({{AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kHidden}});
+  EXPECT_EQ(slotArgument.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_EQ(slotArgument.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), AC::ATTR_NAME_BOOT_VOLUME_PRIMARY);
+  EXPECT_FALSE(slotArgument.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+
   // A sense the controller refuses ends the write with its failure, even
   // for an identifier that would be refused after it.
   scope.controller->respond = [](const qmvlk_test::Exchange&, std::uint8_t*) {
@@ -211,6 +226,18 @@ TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedAfterTheSenseWithNothingWritten
 // the exposed drives; never a cache, failed or hidden one.
 TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
   EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, kExposed}));
+
+  // A usable drive whose identifier is not known is still offered, in its
+  // place among the logical drives; writing its empty text is refused.
+  Handle unnamed(new Schema::LogicalDrive(m_drives, "ld" + std::to_string(m_drives)));
+  ++m_drives;
+  unnamed->SetAttribute(Core::Attribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA));
+  unnamed->SetAttribute(Core::Attribute(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK));
+  controller->AddChild(unnamed);
+  EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, "", kExposed}));
+  EXPECT_EQ(Write({{Ret::ATTR_NAME_UNIQUE_ID, ""}}).GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_controller_modes.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/capability_finder.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
 #include "core/operation_arguments.h"
@@ -205,9 +206,17 @@ TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
   EXPECT_EQ(sets[0][207], 1);
   EXPECT_EQ(sets[0][208], 1);
 
-  // A spare on the second port keeps every port out of HBA mode.
+  // A spare on the second port keeps every port out of HBA mode. The port's
+  // mode is unknown, so the offered modes still hold HBA: only the request's
+  // own check of each port keeps the spare from the host.
   sets.clear();
   Attach(two, {"1"}, "ATTR_VALUE_DRIVE_TYPE_SPARE");
+  Core::CapabilityFinder parameter(Operations::WriteSetPortMode().pCapabilities(controller));
+  parameter.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_PORT_MODE"));
+  ASSERT_TRUE(parameter.FindFirst());
+  Core::CapabilityFinder offered(parameter.FindFirst());
+  offered.AddCriterion(Core::Attribute("ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"));
+  EXPECT_TRUE(offered.FindFirst());
   const Core::OperationReturn refused = SetMode(controller, "ATTR_VALUE_PORT_MODE_HBA");
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
