@@ -236,6 +236,9 @@ bool StorageCLI::ModifyTriesEveryDevice(const ParameterList& parameters) {
     if (parameter.first == "forced") continue;
     const Keyword* keyword = FindKeyword(parameter.first);
     if (keyword == nullptr) return false;
+    // The no-battery write cache is changed controller by controller, each
+    // one's error said and the next still changed.
+    if (parameter.first == "nobatterywritecache") return true;
     return keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
            keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan;
   }

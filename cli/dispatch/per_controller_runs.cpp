@@ -19,8 +19,9 @@
 // each controller after it is told as left untouched under its heading.
 // A modify keyword that tries every device and reports each failure on
 // its own (a supported switch, the post-prompt timeout, the MNP delay,
-// the surface scan settings) goes on to every controller, as it goes on
-// to every device.
+// the surface scan settings, the no-battery write cache) goes on to
+// every controller after an error, as it goes on to every device; a
+// question refused still ends it.
 //
 // Each run starts under the controller's plain "show" line: with the
 // handler's own words alone, "ctrl all setcache action=flushdisable" whose
@@ -162,8 +163,8 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
   std::size_t i = 0;
   for (; i < runs.size(); ++i) {
     const TargetRun& run = runs[i];
-    const bool failed = worst != 0 || VLKSCL_PRIVATE::RefusedInteractions() != refusedBefore;
-    if (run.heading && failed && !goesOnAfterFailure) break;
+    const bool refused = VLKSCL_PRIVATE::RefusedInteractions() != refusedBefore;
+    if (run.heading && (refused || (worst != 0 && !goesOnAfterFailure))) break;
     if (i > 0) {
       WipeCommandSecrets();
       parameters.Restore(utils.m_parameters);

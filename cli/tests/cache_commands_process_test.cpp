@@ -484,3 +484,28 @@ TEST_F(CacheCommandsProcessTest, CacheKeywordsThatChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under "ctrl all" the no-battery write cache is tried on every controller:
+// each one's own error is said, the first does not keep the others from
+// their turn.
+TEST_F(CacheCommandsProcessTest, NoBatteryWriteCacheTellsEveryControllerItsOwnError) {
+  Load("controller-modes.json");
+  const std::string before = ReadFile(m_topology);
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl all modify nobatterywritecache=yes", output)) << output;
+  const std::size_t slot1 = output.find("in Slot 1");
+  const std::size_t slot3 = output.find("in Slot 3");
+  ASSERT_NE(std::string::npos, slot1) << output;
+  ASSERT_NE(std::string::npos, slot3) << output;
+  EXPECT_NE(std::string::npos, output.substr(0, slot1).find("Expecting \"nobatterywritecache=enable|disable|?\""))
+      << output;
+  EXPECT_NE(std::string::npos, output.substr(slot1, slot3 - slot1).find("Reason: Controller not configured")) << output;
+  EXPECT_NE(std::string::npos, output.substr(slot3).find("Reason: Cache board not present")) << output;
+  EXPECT_FALSE(Has(output, "Left untouched")) << output;
+  EXPECT_TRUE(Writes().empty()) << output;
+  EXPECT_EQ(before, ReadFile(m_topology));
+}
+
+}  // namespace

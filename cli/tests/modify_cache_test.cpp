@@ -195,10 +195,27 @@ class CachingPairTest : public ModifyCacheTest {
                                {"lineSize", 64}, {"state", 1}};
     drives[1]["details"]["ssdCaching"] = {{"role", "cache"}, {"other", 1}, {"algorithm", 1}, {"writePolicy", 1},
                                {"lineSize", 64}, {"state", 1}};
-    drives[1]["raidLevel"] = "0";
+    drives[1]["raidLevel"] = CacheVolumeRaid();
     std::ofstream(path) << topology.dump(2);
   }
+  virtual const char* CacheVolumeRaid() const { return "0"; }
 };
+
+// The same pair over a RAID 1 cache volume.
+class MirroredCachePairTest : public CachingPairTest {
+ protected:
+  const char* CacheVolumeRaid() const override { return "1"; }
+};
+
+// Write-back over a mirrored cache volume asks nothing.
+TEST_F(MirroredCachePairTest, WriteBackOverARaid1CacheVolumeAsksNothing) {
+  const std::string output = Run("controller slot=2 logicaldrive 2 modify writepolicy=writeback");
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Questions::asked.empty()) << output;
+  ASSERT_EQ(1u, m_runs.size()) << output;
+  EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_CACHE_WRITE_POLICY=ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK"}),
+            m_runs[0].arguments);
+}
 
 TEST_F(CachingPairTest, SsdCachingParametersOfACachedDrive) {
   std::string output = Run("controller slot=2 logicaldrive 2 modify writepolicy=writeback maxlureadcmds=16");

@@ -475,6 +475,105 @@ TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtThe
   EXPECT_EQ(0x13, fake().exchanges[0].cdb[5]);
 }
 
+// Over a remote master key set before, the controller reports the new
+// key's progress in bIkekReset; bIkek counts only while that is 0.
+TEST_F(EncryptionRequestsTest, AReplacedRemoteMasterKeyIsJudgedByItsResetProgress) {
+  namespace AC = Interface::StorageMod::ArrayController;
+  controller->SetAttribute(
+      Core::Attribute(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET, AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE));
+  const struct {
+    const char* name;
+    Bytes status;  // page 7: bIkek, bIkekReset, bControllerKey
+    bool success;
+    std::size_t reads;
+    const char* reason;
+  } cases[] = {
+      {"reset done", {0, 3, 0}, true, 1, nullptr},
+      {"no reset, key done without the controller key", {3, 0, 0}, true, 1, nullptr},
+      {"reset failed although the key reads done", {3, 4, 0}, false, 1,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_NOT_FOUND},
+      {"reset stuck on a verify failure", {0, 9, 0}, false, 480,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_VERIFY_FAILURE},
+      {"reset stuck on a replication check", {0, 12, 0}, false, 480,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_REPLICATION_CHECK_FAILURE},
+      {"no reset, key never done", {1, 0, 3}, false, 480,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pages[7] = c.status;
+    fake().exchanges.clear();
+    Core::OperationReturn result;
+    Encryption(controller.get()).SetKEK("RemoteKey01", false, result);
+    const std::size_t reads =
+        std::count_if(fake().exchanges.begin(), fake().exchanges.end(),
+                      [](const qmvlk_test::Exchange& e) { return e.cdb[0] == 0x26 && e.cdb[5] == 7; });
+    EXPECT_EQ(c.reads, reads);
+    EXPECT_EQ(c.success, result.IsSuccess());
+    if (c.reason == nullptr) continue;
+    // The bare failure holds the reason and no command status.
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS));
+  }
+}
+
+// The mode as IDENTIFY CONTROLLER reports it (dwEncryptionStatus at 282):
+// bit 0 enabled, bit 2 local key manager, bit 19 mixed volumes; a refused
+// read answers false for each.
+TEST_F(EncryptionRequestsTest, TheModeQueriesReadTheirBitOfTheEncryptionStatus) {
+  const struct {
+    std::uint32_t status;
+    bool refused;
+    bool enabled, standalone, mixed;
+  } cases[] = {
+      {0x80001, false, true, false, true},
+      {0x4, false, false, true, false},
+      {0x8, false, false, false, false},
+      {0x80005, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    const Bytes word = Word(c.status);
+    std::copy(word.begin(), word.end(), identify.begin() + 282);
+    fake().respond = [this, &c](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      qmvlk_test::Answer answer = Answer(e, data);
+      if (c.refused && e.cdb[6] == 0x11) answer.commandStatus = 4;
+      return answer;
+    };
+    Encryption encryption(controller.get());
+    EXPECT_EQ(c.enabled, encryption.IsEncryptionEnabled());
+    EXPECT_EQ(c.standalone, encryption.IsStandaloneMode());
+    EXPECT_EQ(c.mixed, encryption.IsMixedVolumesEnabled());
+  }
+  fake().respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) { return Answer(e, data); };
+}
+
+// A refused mode set asks the controller (past the read cache) whether its
+// self-test failed: then the reason joins the command's own failure.
+TEST_F(EncryptionRequestsTest, ARefusedModeSetNamesAFailedSelfTest) {
+  refused.insert({true, 0x0D});
+  for (const bool selfTestFailed : {true, false}) {
+    SCOPED_TRACE(selfTestFailed);
+    identify[282] = selfTestFailed ? 0x0D : 0x05;
+    fake().exchanges.clear();
+    Core::OperationReturn result;
+    Encryption(controller.get()).SetMode(false, false, true, true, result);
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_TRUE(result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS));
+    EXPECT_EQ(selfTestFailed ? Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_SELFTEST_FAILED : "",
+              result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    ASSERT_EQ(2u, fake().exchanges.size());
+    EXPECT_EQ(0x11, fake().exchanges[1].cdb[6]);
+  }
+  // A mode the controller took reads nothing afterwards.
+  refused.clear();
+  fake().exchanges.clear();
+  Core::OperationReturn result;
+  Encryption(controller.get()).SetMode(false, false, true, true, result);
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_EQ(1u, fake().exchanges.size());
+}
+
 TEST_F(EncryptionRequestsTest, ASingleModeBitIsNotWrittenOverAnUnreadableMode) {
   identify[282] = 0x05;  // enabled, local key manager
   Core::OperationReturn result;
