@@ -176,6 +176,10 @@ class PortChanges {
     }
     m_entries.push_back(number);
     const Handle controller = FindParentArrayController(port);
+    // A peer that names no port fails the request before anything is
+    // written: port 1I with a drive whose PHY1 is 7, and no port on
+    // connection 7, would otherwise have 1I's own SET taken and stand half
+    // switched under a plain failure that names no port.
     for (unsigned peer : PeerNumbers(port, number)) {
       if (!controller || peer >= kConnectorModes || !PortWithConnection(controller, peer)) {
         result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
@@ -282,14 +286,16 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port) {
 
 Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  if (!HasArgument(PortAttr::ATTR_NAME_PORT_MODE)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, PortAttr::ATTR_NAME_PORT_MODE, result);
-    return result;
-  }
-  const std::string value = GetArgument(PortAttr::ATTR_NAME_PORT_MODE);
+  // A whole-controller switch senses its block first, as the HBA mode
+  // write does, and only then looks for its argument.
   if (!MixedModeSupported(controller)) {
     ControllerParameterBlock block;
     if (!SenseControllerParameterBlock(controller, result, block)) return result;
+    if (!HasArgument(PortAttr::ATTR_NAME_PORT_MODE)) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, PortAttr::ATTR_NAME_PORT_MODE, result);
+      return result;
+    }
+    const std::string value = GetArgument(PortAttr::ATTR_NAME_PORT_MODE);
     if (value != PortAttr::ATTR_VALUE_PORT_MODE_HBA && value != PortAttr::ATTR_VALUE_PORT_MODE_CORVEX) {
       RefuseArgument(result);
       return result;
@@ -297,6 +303,11 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
     HBAModeEligibility::WriteHBABits(controller, block, value == PortAttr::ATTR_VALUE_PORT_MODE_HBA, result);
     return result;
   }
+  if (!HasArgument(PortAttr::ATTR_NAME_PORT_MODE)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, PortAttr::ATTR_NAME_PORT_MODE, result);
+    return result;
+  }
+  const std::string value = GetArgument(PortAttr::ATTR_NAME_PORT_MODE);
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return result;
   const DeviceList ports = PortsOf(controller.GetSelf());

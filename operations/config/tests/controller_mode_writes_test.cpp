@@ -365,4 +365,42 @@ TEST_F(PortModeWritesTest, AControllerWithoutPortsWritesNothing) {
   EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
 }
 
+// Without its argument a whole-controller switch still senses its block
+// first (a refused sense is what the request then says); a port-by-port
+// controller senses nothing. Neither writes.
+TEST_F(ControllerModeWritesTest, PortModeWithoutItsArgumentSensesOnlyOnAWholeControllerSwitch) {
+  struct Case {
+    const char* label;
+    bool mixed;
+    bool senseRefused;
+    std::size_t senses;
+    const char* status;
+  } const cases[] = {
+      {"whole controller", false, false, 1, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING},
+      {"whole controller, refused sense", false, true, 1, ""},
+      {"port by port", true, false, 0, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    scope.controller->exchanges.clear();
+    if (c.mixed) Set(controller, {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}});
+    const bool refused = c.senseRefused;
+    scope.controller->respond = [refused](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (data != nullptr) std::memset(data, 0, e.length);
+      qmvlk_test::Answer answer;
+      if (refused) answer.commandStatus = 4;
+      return answer;
+    };
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPortMode());
+    const Core::OperationReturn result = Handle(controller)->Perform(write);
+    EXPECT_EQ(scope.controller->CountOpcode(0x64), c.senses);
+    EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+    EXPECT_FALSE(result.IsSuccess());
+    if (c.senseRefused)
+      EXPECT_NE(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING);
+    else
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+  }
+}
+
 }  // namespace
