@@ -272,15 +272,6 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     m_failed = true;
   }
   if (m_failed) return;
-  // The settings of the logical drive are read from the cache array, which
-  // does not exist yet: a query about them would have to build it first,
-  // and a "?" changes nothing on the controller ("drives=2E:1:1,2E:1:2
-  // datald=?" would build the cache array and delete it again).
-  if (AsksAboutTheLogicalDrive()) {
-    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
-         "nothing was created.");
-    return;
-  }
   // Every named drive is used, or the command is refused: a drive left out
   // without a word ("drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1I:1:1 a
   // hard disk) would build a smaller cache array than asked, exit 0.
@@ -309,6 +300,16 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   if (ids.empty()) {
     Fail("No valid drives specified.");
+    return;
+  }
+  // The drives checked, the settings of the logical drive are read from
+  // the cache array, which does not exist yet: a query about them would
+  // have to build it first, and a "?" changes nothing on the controller
+  // ("drives=2E:1:1,2E:1:2 datald=?" would build the cache array and
+  // delete it again). A drive refused above is said first, as it would be.
+  if (AsksAboutTheLogicalDrive()) {
+    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
+         "nothing was created.");
     return;
   }
   operation->ClearArguments();

@@ -502,6 +502,9 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
       // A named drive that would not be used refuses the command.
       {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drives=1I:1:1", "Invalid drive specified: physicaldrive 1I:1:1"},
+      // A query about the logical drive comes after the drives' own checks.
+      {"drives=1I:1:1 size=?", "Invalid drive specified: physicaldrive 1I:1:1"},
+      {"drives=2E:1:1,1I:1:1 raid=?", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drivetype=ss_sas", "If no drives are specified, you must specify the Cache Array as the target"},
   };
   for (const Case& c : cases) {
