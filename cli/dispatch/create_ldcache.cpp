@@ -274,8 +274,12 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   if (m_failed) return;
   // Every named drive is used, or the command is refused: a drive left out
   // without a word ("drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1I:1:1 a
-  // hard disk) would build a smaller cache array than asked, exit 0.
+  // hard disk) would build a smaller cache array than asked, exit 0. The
+  // drive a named drive type leaves out is refused once the others are
+  // counted; with none counted, none is valid.
+  const bool typeGiven = !driveType.empty();
   std::string wantedType = driveType;
+  std::string leftOut;
   std::vector<std::string> ids;
   std::vector<std::string> interfacesUsed;
   for (const Handle& drive : drives) {
@@ -286,20 +290,29 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     const std::string interfaceText = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
+    std::string refusal;
     if (!CMFacade::IsCapabilityInstanceAvailable(controller, operation, id)) {
-      Fail("Invalid drive specified: " + name);
-      return;
+      refusal = "Invalid drive specified: " + name;
+    } else {
+      if (wantedType.empty()) wantedType = interfaceText;
+      if (interfaceText != wantedType) refusal = "Could not add drive " + name + " due to drive mixing.";
     }
-    if (wantedType.empty()) wantedType = interfaceText;
-    if (interfaceText != wantedType) {
-      Fail("Could not add drive " + name + " due to drive mixing.");
+    if (refusal.empty()) {
+      ids.push_back(id);
+      if (interfacesUsed.empty()) interfacesUsed.push_back(interfaceText);
+    } else if (!typeGiven) {
+      Fail(refusal);
       return;
+    } else if (leftOut.empty()) {
+      leftOut = refusal;
     }
-    ids.push_back(id);
-    if (interfacesUsed.empty()) interfacesUsed.push_back(interfaceText);
   }
   if (ids.empty()) {
     Fail("No valid drives specified.");
+    return;
+  }
+  if (!leftOut.empty()) {
+    Fail(leftOut);
     return;
   }
   // The drives checked, the settings of the logical drive are read from

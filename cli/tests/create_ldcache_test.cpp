@@ -483,6 +483,8 @@ TEST_F(CreateLdCacheTest, DriveOptionsAndMixing) {
       // asked: the named drive refuses the command.
       {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1,
        {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
+      // Every drive of another kind than the one named: none is valid.
+      {"drives=1I:1:1 drivetype=ss_sas", 1, {"Error: No valid drives specified."}, {"mixing"}},
   };
   for (const Case& c : cases) {
     const std::string output = Command(std::string("controller slot=2 create type=ldcache datald=1 ") + c.parameters);
@@ -502,6 +504,7 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
       // A named drive that would not be used refuses the command.
       {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drives=1I:1:1", "Invalid drive specified: physicaldrive 1I:1:1"},
+      {"drives=1I:1:1 drivetype=ss_sas", "No valid drives specified."},
       // A query about the logical drive comes after the drives' own checks.
       {"drives=1I:1:1 size=?", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drives=2E:1:1,1I:1:1 raid=?", "Invalid drive specified: physicaldrive 1I:1:1"},

@@ -296,6 +296,9 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
        "Invalid parameters. \"datald\"", false},
       {"ctrl slot=0 create type=ldcache drives=1I:1:9 datald=1 raid=1 size=max forced", "Invalid drive specified",
        false},
+      // A drive type none of the named drives has.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:9 drivetype=ss_sas datald=1", "Error: No valid drives specified.",
+       false},
       // The drives are checked before a query about the new logical drive.
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:7 datald=1 size=?",
        "Error: Could not add drive physicaldrive 1I:1:7 due to drive mixing.", false},
@@ -347,6 +350,9 @@ TEST_F(SsdCachingProcessTest, ARefusedCreateReadsTheControllerAgain) {
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=max forced",
        "Invalid parameters. \"datald\"", false},
       {"ctrl slot=0 create type=ldcache drives=1I:1:9 datald=1 raid=1 size=max forced", "Invalid drive specified",
+       false},
+      // A drive type none of the named drives has.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:9 drivetype=ss_sas datald=1", "Error: No valid drives specified.",
        false},
       // The drives are checked before a query about the new logical drive.
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:7 datald=1 size=?",
