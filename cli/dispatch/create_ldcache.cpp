@@ -515,10 +515,6 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (m_size == "?") {
     m_printer.PrintLine("\n\"size\" Available options are:" + range);
     m_failed = true;
-  } else if (!haveRange) {
-    // Without a range every bound reads 0: "size=max" would ask for a
-    // logical drive of 0 blocks.
-    Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   } else if (m_size == "default") {
     blocks = defaultBlocks / 2048 * 2048;
   } else if (m_size == "max") {
@@ -536,6 +532,10 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (!m_failed && (blocks < minimum || blocks > maximum)) {
     Fail("Invalid parameters. \"size\" Value must be between " + std::to_string(minimumMB) + " and " +
          std::to_string(maximumMB));
+  } else if (!m_failed && !haveRange) {
+    // Without a range every bound reads 0: "size=max" would pass as a
+    // logical drive of 0 blocks.
+    Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   }
   // The write policy.
   std::string policy = CMFacade::TranslateParameterValue(LD::ATTR_NAME_CACHE_WRITE_POLICY, m_writePolicy);

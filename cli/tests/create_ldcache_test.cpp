@@ -356,6 +356,9 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
       // Without a size range "max" would be 0 blocks.
       {&m_noSizeRange, true, "datald=1 size=max",
        "Invalid parameters. \"size\" The controller offers no size range for this RAID level.", undone},
+      // Without a range, a size told as for any range.
+      {&m_noSizeRange, true, "datald=1 size=5", "Invalid parameters. \"size\" Value must be between 0 and 0", undone},
+      {&m_noSizeRange, true, "datald=1 size=5GB", "Invalid parameters. \"size=5GB\"", undone},
       {&m_cacheArrayShown, false, "datald=1",
        "The cache array was created but cannot be found on the controller.", {kCreateArray}},
       // The caching logical drive refused.
