@@ -272,19 +272,14 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     m_failed = true;
   }
   if (m_failed) return;
-  // The settings of the logical drive are read from the cache array, which
-  // does not exist yet: a query about them would have to build it first,
-  // and a "?" changes nothing on the controller ("drives=2E:1:1,2E:1:2
-  // datald=?" would build the cache array and delete it again).
-  if (AsksAboutTheLogicalDrive()) {
-    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
-         "nothing was created.");
-    return;
-  }
   // Every named drive is used, or the command is refused: a drive left out
   // without a word ("drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1I:1:1 a
-  // hard disk) would build a smaller cache array than asked, exit 0.
+  // hard disk) would build a smaller cache array than asked, exit 0. The
+  // drive a named drive type leaves out is refused once the others are
+  // counted; with none counted, none is valid.
+  const bool typeGiven = !driveType.empty();
   std::string wantedType = driveType;
+  std::string leftOut;
   std::vector<std::string> ids;
   std::vector<std::string> interfacesUsed;
   for (const Handle& drive : drives) {
@@ -295,20 +290,39 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     const std::string interfaceText = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
+    std::string refusal;
     if (!CMFacade::IsCapabilityInstanceAvailable(controller, operation, id)) {
-      Fail("Invalid drive specified: " + name);
-      return;
+      refusal = "Invalid drive specified: " + name;
+    } else {
+      if (wantedType.empty()) wantedType = interfaceText;
+      if (interfaceText != wantedType) refusal = "Could not add drive " + name + " due to drive mixing.";
     }
-    if (wantedType.empty()) wantedType = interfaceText;
-    if (interfaceText != wantedType) {
-      Fail("Could not add drive " + name + " due to drive mixing.");
+    if (refusal.empty()) {
+      ids.push_back(id);
+      if (interfacesUsed.empty()) interfacesUsed.push_back(interfaceText);
+    } else if (!typeGiven) {
+      Fail(refusal);
       return;
+    } else if (leftOut.empty()) {
+      leftOut = refusal;
     }
-    ids.push_back(id);
-    if (interfacesUsed.empty()) interfacesUsed.push_back(interfaceText);
   }
   if (ids.empty()) {
     Fail("No valid drives specified.");
+    return;
+  }
+  if (!leftOut.empty()) {
+    Fail(leftOut);
+    return;
+  }
+  // The drives checked, the settings of the logical drive are read from
+  // the cache array, which does not exist yet: a query about them would
+  // have to build it first, and a "?" changes nothing on the controller
+  // ("drives=2E:1:1,2E:1:2 datald=?" would build the cache array and
+  // delete it again). A drive refused above is said first, as it would be.
+  if (AsksAboutTheLogicalDrive()) {
+    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
+         "nothing was created.");
     return;
   }
   operation->ClearArguments();
@@ -501,10 +515,6 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (m_size == "?") {
     m_printer.PrintLine("\n\"size\" Available options are:" + range);
     m_failed = true;
-  } else if (!haveRange) {
-    // Without a range every bound reads 0: "size=max" would ask for a
-    // logical drive of 0 blocks.
-    Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   } else if (m_size == "default") {
     blocks = defaultBlocks / 2048 * 2048;
   } else if (m_size == "max") {
@@ -522,6 +532,10 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (!m_failed && (blocks < minimum || blocks > maximum)) {
     Fail("Invalid parameters. \"size\" Value must be between " + std::to_string(minimumMB) + " and " +
          std::to_string(maximumMB));
+  } else if (!m_failed && !haveRange) {
+    // Without a range every bound reads 0: "size=max" would pass as a
+    // logical drive of 0 blocks.
+    Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   }
   // The write policy.
   std::string policy = CMFacade::TranslateParameterValue(LD::ATTR_NAME_CACHE_WRITE_POLICY, m_writePolicy);

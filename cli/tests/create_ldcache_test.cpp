@@ -356,6 +356,9 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
       // Without a size range "max" would be 0 blocks.
       {&m_noSizeRange, true, "datald=1 size=max",
        "Invalid parameters. \"size\" The controller offers no size range for this RAID level.", undone},
+      // Without a range, a size told as for any range.
+      {&m_noSizeRange, true, "datald=1 size=5", "Invalid parameters. \"size\" Value must be between 0 and 0", undone},
+      {&m_noSizeRange, true, "datald=1 size=5GB", "Invalid parameters. \"size=5GB\"", undone},
       {&m_cacheArrayShown, false, "datald=1",
        "The cache array was created but cannot be found on the controller.", {kCreateArray}},
       // The caching logical drive refused.
@@ -483,6 +486,8 @@ TEST_F(CreateLdCacheTest, DriveOptionsAndMixing) {
       // asked: the named drive refuses the command.
       {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1,
        {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
+      // Every drive of another kind than the one named: none is valid.
+      {"drives=1I:1:1 drivetype=ss_sas", 1, {"Error: No valid drives specified."}, {"mixing"}},
   };
   for (const Case& c : cases) {
     const std::string output = Command(std::string("controller slot=2 create type=ldcache datald=1 ") + c.parameters);
@@ -502,6 +507,10 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
       // A named drive that would not be used refuses the command.
       {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drives=1I:1:1", "Invalid drive specified: physicaldrive 1I:1:1"},
+      {"drives=1I:1:1 drivetype=ss_sas", "No valid drives specified."},
+      // A query about the logical drive comes after the drives' own checks.
+      {"drives=1I:1:1 size=?", "Invalid drive specified: physicaldrive 1I:1:1"},
+      {"drives=2E:1:1,1I:1:1 raid=?", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drivetype=ss_sas", "If no drives are specified, you must specify the Cache Array as the target"},
   };
   for (const Case& c : cases) {

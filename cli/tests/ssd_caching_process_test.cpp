@@ -296,6 +296,12 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
        "Invalid parameters. \"datald\"", false},
       {"ctrl slot=0 create type=ldcache drives=1I:1:9 datald=1 raid=1 size=max forced", "Invalid drive specified",
        false},
+      // A drive type none of the named drives has.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:9 drivetype=ss_sas datald=1", "Error: No valid drives specified.",
+       false},
+      // The drives are checked before a query about the new logical drive.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:7 datald=1 size=?",
+       "Error: Could not add drive physicaldrive 1I:1:7 due to drive mixing.", false},
       {"ctrl slot=1 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=0 size=max writepolicy=writeback forced",
        "Invalid parameters.", false},
       // The cache algorithm is no parameter of this command: a leftover.
@@ -345,6 +351,12 @@ TEST_F(SsdCachingProcessTest, ARefusedCreateReadsTheControllerAgain) {
        "Invalid parameters. \"datald\"", false},
       {"ctrl slot=0 create type=ldcache drives=1I:1:9 datald=1 raid=1 size=max forced", "Invalid drive specified",
        false},
+      // A drive type none of the named drives has.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:9 drivetype=ss_sas datald=1", "Error: No valid drives specified.",
+       false},
+      // The drives are checked before a query about the new logical drive.
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:7 datald=1 size=?",
+       "Error: Could not add drive physicaldrive 1I:1:7 due to drive mixing.", false},
       {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
   };
   std::string output;
