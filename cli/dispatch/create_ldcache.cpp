@@ -5,7 +5,9 @@
 // Every "?" of the command is answered before anything is built, so a
 // query never builds and deletes an array. A cache array that this command
 // built is taken off again when the command stops before its logical drive
-// exists; an array that was there before is never deleted.
+// exists, but for a new array whose drives cannot be found again once it is
+// built (nothing left to name them by); an array that was there before is
+// never deleted.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -79,7 +79,8 @@ class StorageCLI {
   void Modify();
   // Whether the modify keyword that parameters name tries every selected
   // device and reports each failure on its own (a supported switch, the
-  // post-prompt timeout, the MNP delay, the surface scan settings), where
+  // post-prompt timeout, the MNP delay, the surface scan settings, the
+  // no-battery write cache), where
   // the others stop at the first device whose run set an error code.
   static bool ModifyTriesEveryDevice(const ParameterList& parameters);
   // One array-accelerator setting ("enable", "disable", "default", "?") of
