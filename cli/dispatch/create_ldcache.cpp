@@ -6,7 +6,8 @@
 // query never builds and deletes an array. A cache array that this command
 // built is taken off again when the command stops before its logical drive
 // exists, but for a new array whose drives cannot be found again once it is
-// built (nothing left to name them by); an array that was there before is
+// built (its error names the drives; no input reaches it); an array that
+// was there before is
 // never deleted.
 #include <cstdint>
 #include <string>
