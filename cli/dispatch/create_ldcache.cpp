@@ -7,8 +7,7 @@
 // built is taken off again when the command stops before its logical drive
 // exists, but for a new array whose drives cannot be found again once it is
 // built (its error names the drives; no input reaches it); an array that
-// was there before is
-// never deleted.
+// was there before is never deleted.
 #include <cstdint>
 #include <string>
 #include <vector>
