@@ -410,7 +410,9 @@ TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
     EXPECT_TRUE(Has(output, c.text));
     EXPECT_EQ(c.code, CError::GetErrorCode());
     EXPECT_TRUE(m_runs.empty());
-    if (*c.notText != '\0') EXPECT_FALSE(Has(output, c.notText));
+    if (*c.notText != '\0') {
+      EXPECT_FALSE(Has(output, c.notText));
+    }
   }
   std::string output = Command("controller slot=2 array C create type=ldcache datald=1", true);
   EXPECT_EQ(0, CError::GetErrorCode()) << output;

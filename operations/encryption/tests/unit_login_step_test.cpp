@@ -71,7 +71,9 @@ TEST_F(UnitLoginStepTest, OnlyAVerifyTheControllerRefusedIsAWrongPassword) {
     const bool done = *c.reason == '\0' && c.statusKept == nullptr;
     EXPECT_EQ(done, result.IsSuccess());
     EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
-    if (c.statusKept != nullptr) EXPECT_TRUE(result.HasAttribute(c.statusKept));
+    if (c.statusKept != nullptr) {
+      EXPECT_TRUE(result.HasAttribute(c.statusKept));
+    }
     EXPECT_EQ(c.sent, EncryptionWrites());
     if (c.engineKey != nullptr) Reinstall(c.engineKey, nlohmann::json::array(), nlohmann::json::array());
   }
