@@ -11,10 +11,12 @@
 
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_array_controller_boot.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_boot.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -22,9 +24,12 @@
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/mod_root.h"
 #include "core/operation_arguments.h"
 #include "operations/config/write_set_boot_volume.h"
+#include "operations/framework/tests/filter_test_tree.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
@@ -238,6 +243,64 @@ TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
   EXPECT_EQ(Write({{Ret::ATTR_NAME_UNIQUE_ID, ""}}).GetValueFor(Ret::ATTR_NAME_STATUS),
             Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+}
+
+// When the write is offered: a controller that supports boot volumes and
+// has something to boot from, or a slot still to clear.
+TEST(BootVolumeAvailabilityTest, OfferedWhereSomethingCanBootOrASlotCanBeCleared) {
+  using FilterTest::Change;
+  using FilterTest::Outcome;
+  namespace AR = Interface::StorageMod::Array;
+  const char* const kMixed = AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED;
+  const Outcome available;
+  const Outcome noArray{Interface::ConfigMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK,
+                        "All arrays have bad status or are split mirror set backups"};
+  const Outcome notConfigured{
+      Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED};
+  const struct Case {
+    const char* what;
+    char target;
+    std::vector<Change> changes;
+    bool remoteVolume;
+    Outcome outcome;
+  } cases[] = {
+      {"a data array with a drive", 'c', {}, false, available},
+      {"not a controller", 'l', {}, false,
+       {Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Not an array controller"}},
+      {"boot volumes not supported", 'c', {{'c', AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, nullptr}}, false,
+       {Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE,
+        "Boot volume is not supported by the controller- ATTR_NAME_BOOT_VOLUME_SUPPORTED"}},
+      {"split mirror backups only", 'c', {{'a', AR::ATTR_NAME_ARRAY_TYPE, AR::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP}},
+       false, noArray},
+      {"failed array", 'c', {{'a', AR::ATTR_NAME_STATUS, AR::ATTR_VALUE_STATUS_FAILED}}, false, noArray},
+      {"array without status", 'c', {{'a', AR::ATTR_NAME_STATUS, nullptr}}, false, noArray},
+      {"split mirror backups in mixed mode", 'c',
+       {{'a', AR::ATTR_NAME_ARRAY_TYPE, AR::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP},
+        {'c', kMixed, "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
+       false, available},
+      {"remote volume beside failed arrays", 'c', {{'a', AR::ATTR_NAME_STATUS, AR::ATTR_VALUE_STATUS_FAILED}}, true, available},
+      {"no drive, both slots empty", 'c', {{'c', AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "0"}}, false, notConfigured},
+      {"no drive, primary slot set", 'c',
+       {{'c', AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "0"}, {'c', AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kData}}, false, available},
+      {"no drive, an exposed drive in mixed mode", 'c',
+       {{'c', AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "0"}, {'c', kMixed, "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}}, false,
+       available},
+      {"no drive, an exposed drive in mixed mode on a corvex controller", 'c',
+       {{'c', AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "0"}, {'c', kMixed, "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"},
+        {'c', AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX}},
+       false, notConfigured},
+  };
+  for (const Case& c : cases) {
+    FilterTest::Tree tree;
+    tree.Set('c', AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE);
+    tree.Set('c', AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kZeros);
+    tree.Set('c', AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kZeros);
+    FilterTest::Apply(tree, c.changes);
+    if (c.remoteVolume)
+      FrameworkTest::AddNode<FrameworkTest::TestNode>(tree.controller, Interface::StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME, "r");
+    Operations::WriteSetBootVolume write;
+    FilterTest::Expect(write.pFilter()->Apply(tree.At(c.target)), c.outcome, c.what);
+  }
 }
 
 }  // namespace
