@@ -288,7 +288,9 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
       return result;
     }
     if (slot->text == kEmptySlot) continue;
-    // Only an offered volume is written: a slot naming a cache, backup, failed or absent volume cannot boot.
+    // Only an offered volume is written: given a cache drive's identifier
+    // (or a failed, backup or absent volume's), the slot would be written and
+    // told as done, and the server would find nothing to boot from there.
     if (!listed && self) candidates = Candidates(self);
     listed = true;
     if (std::find(candidates.begin(), candidates.end(), slot->text) == candidates.end()) {
