@@ -12,6 +12,7 @@
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_array_controller_boot.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -243,6 +244,46 @@ TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
   EXPECT_EQ(Write({{Ret::ATTR_NAME_UNIQUE_ID, ""}}).GetValueFor(Ret::ATTR_NAME_STATUS),
             Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+}
+
+// Each slot's choices, as "value*" for the current one and "value+" for
+// the default, the locations first.
+std::string Offered(const Common::shared_ptr<Core::Capability>& node) {
+  namespace Cap = Interface::NIMBMod::Capability;
+  std::string text;
+  for (auto child = node->Begin(); child != node->End(); ++child) {
+    const Core::Capability& c = **child;
+    if (c.GetType() == Cap::ATTR_NAME_CAPABILITY_INSTANCE) {
+      for (const char* name : {Ret::ATTR_NAME_UNIQUE_ID, AC::ATTR_NAME_VOLUME_LOCATION, AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE})
+        if (c.HasAttribute(name)) text += c.GetValueFor(name);
+      if (c.HasAttribute(Cap::ATTR_NAME_CURRENT_VALUE)) text += "*";
+      if (c.HasAttribute(Cap::ATTR_NAME_DEFAULT_VALUE)) text += "+";
+    }
+    const std::string below = Offered(*child);
+    if (!below.empty()) text += "(" + below + ")";
+    text += " ";
+  }
+  return text;
+}
+
+// Each slot offers the bootable volumes, the one it holds marked; a
+// controller with no volume at all offers only the empty slot.
+TEST_F(BootVolumeWriteTest, EachSlotOffersWhatCanBootAndMarksWhatItHolds) {
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kData));
+  Operations::WriteSetBootVolume write;
+  const std::string local = std::string("ATTR_VALUE_VOLUME_LOCATION_LOCAL+((") + kData;
+  EXPECT_EQ(Offered(write.pCapabilities(controller)),
+            "(ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY+((" + local + "* " + kExposed +
+                " ) ) ATTR_VALUE_VOLUME_LOCATION_REMOTE( ) ) ) ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY((" + local + " " +
+                kExposed + " ) ) ATTR_VALUE_VOLUME_LOCATION_REMOTE( ) ) ) ) ");
+
+  const Handle bare(new Schema::ArrayController(qmvlk_test::FakeAddress(), 32, 128, "K"));
+  root->AddChild(bare);
+  bare->SetAttribute(Core::Attribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kData));
+  bare->SetAttribute(Core::Attribute(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kZeros));
+  EXPECT_EQ(Offered(write.pCapabilities(bare)),
+            std::string("(ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY+((") + kZeros +
+                "+ ) ) ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY((" + kZeros + "*+ ) ) ) ");
 }
 
 // When the write is offered: a controller that supports boot volumes and
