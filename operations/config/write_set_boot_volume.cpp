@@ -293,7 +293,10 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
     // told as done, and the server would find nothing to boot from there.
     if (!listed && self) candidates = Candidates(self);
     listed = true;
-    if (std::find(candidates.begin(), candidates.end(), slot->text) == candidates.end()) {
+    // Hex digits of either case name the same bytes: "600508b1..." is the
+    // volume offered as "600508B1...".
+    if (std::none_of(candidates.begin(), candidates.end(),
+                     [&](const std::string& id) { return Common::ToUpper(id) == Common::ToUpper(slot->text); })) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, slot->argument, result);
       return result;
     }
@@ -307,12 +310,9 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
   // publishes them.
   for (const Slot* slot : {&primary, &secondary}) {
     if (!slot->given) continue;
-    std::string upper = slot->text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
     controller.SetAttribute(Core::Attribute(slot == &primary ? AC::ATTR_NAME_BOOT_VOLUME_PRIMARY
                                                              : AC::ATTR_NAME_BOOT_VOLUME_SECONDARY,
-                                            upper));
+                                            Common::ToUpper(slot->text)));
   }
   return result;
 }

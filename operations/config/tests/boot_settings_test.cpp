@@ -137,6 +137,7 @@ TEST_F(BootVolumeWriteTest, AnOfferedVolumeFillsOnlyItsSlot) {
        {{Ret::ATTR_NAME_UNIQUE_ID, kData}, {AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE, AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY}},
        kSecondary, kData},
       {"exposed drive, primary", {{Ret::ATTR_NAME_UNIQUE_ID, kExposed}}, kPrimary, kExposed},
+      {"logical drive spelt in lower case", {{Ret::ATTR_NAME_UNIQUE_ID, "600508b1001c4d2a0000000000000001"}}, kPrimary, kData},
       {"emptied secondary",
        {{Ret::ATTR_NAME_UNIQUE_ID, kZeros}, {AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE, AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY}},
        kSecondary, kZeros},
