@@ -307,7 +307,9 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
   if (secondary.given) PutIdentifier(bytes + kSecondaryOffset, secondary.text);
   if (!SetControllerParameterBlock(controller, block, result)) return result;
   // The slots now hold what was written, in the form the controller read
-  // publishes them.
+  // publishes them. Left as read, a client that writes ld 1 into the
+  // secondary slot and asks for the choices again sees the volume it
+  // replaced still marked as held there, until the controller is read anew.
   for (const Slot* slot : {&primary, &secondary}) {
     if (!slot->given) continue;
     controller.SetAttribute(Core::Attribute(slot == &primary ? AC::ATTR_NAME_BOOT_VOLUME_PRIMARY
