@@ -847,6 +847,22 @@ class UndoDeletionTest : public SimulatedAppTest {
   // The controllers keep their serial numbers, which tell them apart; the
   // locks lie in the test's own directory.
   const std::string m_serial = "CVX4I0DELLAB1";
+
+  // Slot 1 as a user's "show config" leaves it in the tree.
+  Handle Slot1() {
+    RunCommand("controller slot=1 show config");
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  // The controller's logical drive numbered number, or none.
+  static Handle LogicalDriveNumbered(const Handle& controller, const char* number) {
+    Handle found;
+    for (const Handle& drive : Operations::FindLogicalDrives(controller))
+      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == number) found = drive;
+    return found;
+  }
 };
 
 // Slot 2 moves logical drives: deleting its first drive moves the second
@@ -1020,17 +1036,11 @@ class SpareAfterDeletionTest : public UndoDeletionTest, public ::testing::WithPa
 TEST_P(SpareAfterDeletionTest, OnlyRaid0DrivesLeftReleaseTheSpareUnlessPredictive) {
   namespace A = Interface::StorageMod::Array;
   namespace AC = Interface::StorageMod::ArrayController;
-  RunCommand("controller slot=1 show config");
-  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle controller = Slot1();
   ASSERT_TRUE(controller);
   ASSERT_EQ(GetParam(), controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                                       AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED));
-  Handle last;
-  for (const Handle& drive : Operations::FindLogicalDrives(controller))
-    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  const Handle last = LogicalDriveNumbered(controller, "3");
   ASSERT_TRUE(last);
   ASSERT_EQ("ATTR_VALUE_RAID_5", last->GetValueFor(LD::ATTR_NAME_RAID));
   const std::vector<Handle> arrays = Operations::FindDevices(
@@ -1066,15 +1076,9 @@ class LastDriveOfArrayTest : public UndoDeletionTest {
 
 TEST_F(LastDriveOfArrayTest, KeepsTheSpareAssociation) {
   namespace A = Interface::StorageMod::Array;
-  RunCommand("controller slot=1 show config");
-  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle controller = Slot1();
   ASSERT_TRUE(controller);
-  Handle last;
-  for (const Handle& drive : Operations::FindLogicalDrives(controller))
-    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  const Handle last = LogicalDriveNumbered(controller, "3");
   ASSERT_TRUE(last);
   const std::vector<Handle> arrays = Operations::FindDevices(
       last, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
@@ -1106,11 +1110,7 @@ class OnlyDriveDeletionTest : public UndoDeletionTest, public ::testing::WithPar
 };
 
 TEST_P(OnlyDriveDeletionTest, TheControllersLastDriveSendsTheSettingsAgainFirst) {
-  RunCommand("controller slot=1 show config");
-  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle controller = Slot1();
   ASSERT_TRUE(controller);
   const Operations::DeviceList drives = Operations::FindLogicalDrives(controller);
   ASSERT_EQ(GetParam() ? 1u : 4u, drives.size());
@@ -1157,15 +1157,9 @@ class UndoWithoutCreationTest : public UndoDeletionTest {
 };
 
 TEST_F(UndoWithoutCreationTest, AnArrayOfferingNoCreationGetsNothingMadeAgain) {
-  RunCommand("controller slot=1 show config");
-  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle controller = Slot1();
   ASSERT_TRUE(controller);
-  Handle last;
-  for (const Handle& drive : Operations::FindLogicalDrives(controller))
-    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") last = drive;
+  const Handle last = LogicalDriveNumbered(controller, "3");
   ASSERT_TRUE(last);
   const std::vector<Handle> arrays = Operations::FindDevices(
       last, {Operations::Criterion(Dev::ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)},
@@ -1264,15 +1258,9 @@ INSTANTIATE_TEST_SUITE_P(MadeDriveReplaced, RedoAfterUnrecordedChangesTest, ::te
 // it comes back on its extent (block 0 as it was) with the signature, not
 // with the 0xDEAD the deletion left.
 TEST_F(UndoDeletionTest, ADriveMadeAgainBehindOthersGetsItsBootSignatureBack) {
-  RunCommand("controller slot=1 show config");
-  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle controller = Slot1();
   ASSERT_TRUE(controller);
-  Handle third;
-  for (const Handle& drive : Operations::FindLogicalDrives(controller))
-    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "3") third = drive;
+  const Handle third = LogicalDriveNumbered(controller, "3");
   ASSERT_TRUE(third);
   const auto blockZero = [this]() {
     const json saved = json::parse(qmvlk_test::ReadFile(TopologyPath()));
@@ -1293,15 +1281,9 @@ TEST_F(UndoDeletionTest, ADriveMadeAgainBehindOthersGetsItsBootSignatureBack) {
 }
 
 TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
-  RunCommand("controller slot=1 show config");
-  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const Handle controller = Slot1();
   ASSERT_TRUE(controller);
-  Handle boot;
-  for (const Handle& drive : Operations::FindLogicalDrives(controller))
-    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "0") boot = drive;
+  const Handle boot = LogicalDriveNumbered(controller, "0");
   ASSERT_TRUE(boot);
   const std::string offset = boot->GetValueFor(LD::ATTR_NAME_DATA_OFFSET);
   ASSERT_TRUE(boot->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
