@@ -193,29 +193,44 @@ TEST(CachingInfoTest, LoadsBothMemoryFiguresFromTheController) {
   WriteCreateLogicalDrive::m_cachingMemoryUsed = 0;
 }
 
+// A controller of 128 drives, answering every read with zeros, and one
+// array on it whose data drives are data.
+class CreateOnAnArrayWithoutDrivesTest : public ::testing::Test {
+ protected:
+  typedef Common::shared_ptr<Core::Device> Handle;
+
+  void SetUp() override {
+    scope.controller->respond = [](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
+      if (data != nullptr) std::memset(data, 0, exchange.length);
+      return qmvlk_test::Answer{};
+    };
+    root->AddChild(controller);
+  }
+
+  // Creates a drive of raid on the array, 8160 blocks, strip 128.
+  Core::OperationReturn Create(const PhysicalDriveMap& data, const char* raid) {
+    const Handle array(new Schema::Array(0, LogicalDriveMap(8), data, PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         PhysicalDriveMap(16), PhysicalDriveMap(16), Schema::Array::EntryList(), 0,
+                                         0));
+    controller->AddChild(array);
+    Operations::WriteCreateLogicalDrive operation;
+    Core::SetExplicitArgument(operation, LD::ATTR_NAME_RAID, raid);
+    Core::SetExplicitArgument(operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
+    Core::SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, "8160");
+    return operation.visit(dynamic_cast<Schema::Array&>(*array));
+  }
+
+  qmvlk_test::FakeControllerScope scope;
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+};
+
 // An array whose controller lists no data drives for it: the creation
 // senses the number it would take and the controller's count, and the
 // size check refuses it; no configuration is sent.
-TEST(CreateOnAnArrayWithoutDrivesTest, IsRefusedByTheSizeCheck) {
+TEST_F(CreateOnAnArrayWithoutDrivesTest, IsRefusedByTheSizeCheck) {
   namespace Ret = Interface::NIMBMod::OperationReturn;
-  typedef Common::shared_ptr<Core::Device> Handle;
-  qmvlk_test::FakeControllerScope scope;
-  scope.controller->respond = [&](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
-    if (data != nullptr) std::memset(data, 0, exchange.length);
-    return qmvlk_test::Answer{};
-  };
-  const Handle root = (new Schema::ModRoot())->GetSelf();
-  const Handle controller(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
-  root->AddChild(controller);
-  const Handle array(new Schema::Array(0, LogicalDriveMap(8), PhysicalDriveMap(16), PhysicalDriveMap(16),
-                                       PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
-                                       Schema::Array::EntryList(), 0, 0));
-  controller->AddChild(array);
-  Operations::WriteCreateLogicalDrive operation;
-  Core::SetExplicitArgument(operation, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0);
-  Core::SetExplicitArgument(operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
-  Core::SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, "8160");
-  const Core::OperationReturn result = operation.visit(dynamic_cast<Schema::Array&>(*array));
+  const Core::OperationReturn result = Create(PhysicalDriveMap(16), LD::ATTR_VALUE_RAID_0);
   EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
   EXPECT_EQ(std::string(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG),
             result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
@@ -226,28 +241,12 @@ TEST(CreateOnAnArrayWithoutDrivesTest, IsRefusedByTheSizeCheck) {
 // An array whose data-drive map names a drive the controller's 128-drive
 // record has no place for: written, the record would lose that drive and
 // the new drive would lie on the others only. Nothing is sent.
-TEST(CreateOnAnArrayWithoutDrivesTest, ADataDriveBeyondTheRecordsMapIsRefused) {
+TEST_F(CreateOnAnArrayWithoutDrivesTest, ADataDriveBeyondTheRecordsMapIsRefused) {
   namespace Ret = Interface::NIMBMod::OperationReturn;
-  typedef Common::shared_ptr<Core::Device> Handle;
-  qmvlk_test::FakeControllerScope scope;
-  scope.controller->respond = [&](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
-    if (data != nullptr) std::memset(data, 0, exchange.length);
-    return qmvlk_test::Answer{};
-  };
-  const Handle root = (new Schema::ModRoot())->GetSelf();
-  const Handle controller(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
-  root->AddChild(controller);
   PhysicalDriveMap data(32);
   ASSERT_TRUE(data.Set(0));
   ASSERT_TRUE(data.Set(200));
-  const Handle array(new Schema::Array(0, LogicalDriveMap(8), data, PhysicalDriveMap(16), PhysicalDriveMap(16),
-                                       PhysicalDriveMap(16), PhysicalDriveMap(16), Schema::Array::EntryList(), 0, 0));
-  controller->AddChild(array);
-  Operations::WriteCreateLogicalDrive operation;
-  Core::SetExplicitArgument(operation, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1);
-  Core::SetExplicitArgument(operation, LD::ATTR_NAME_STRIPE_SIZE, "128");
-  Core::SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, "8160");
-  const Core::OperationReturn result = operation.visit(dynamic_cast<Schema::Array&>(*array));
+  const Core::OperationReturn result = Create(data, LD::ATTR_VALUE_RAID_1);
   EXPECT_EQ(std::string(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES),
             result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
   EXPECT_EQ(0u, scope.controller->CountOpcode(0x51));
