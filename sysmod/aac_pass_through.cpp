@@ -29,7 +29,10 @@ constexpr std::uint8_t kSrbError = 0x04;
 constexpr std::uint8_t kSrbDataOverrun = 0x12;
 
 // The low-level code of a raw SRB that did not complete: the SRB status
-// when a reply came, else a failure nothing reported.
+// when a reply came, else a failure nothing reported. Every failed or
+// refused aacraid send leaves one: left 0, a raw SRB the firmware did not
+// run (reply status 1) reaches the SCSI command as delivered with status 0,
+// which it describes as ATTR_VALUE_STATUS_SUCCESS.
 std::uint32_t SrbFailureCode(std::uint8_t srbStatus) {
   return srbStatus != 0 ? kTransportFailure | srbStatus : kUnreportedFailure;
 }
@@ -128,7 +131,10 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
   auto* record = reinterpret_cast<AacWrappedSspBuffer*>(bytes.data());
   std::uint8_t* data = bytes.data() + sizeof(AacWrappedSspBuffer);
   FillWrappedHeader(record->header, kAacWrappedSsp, static_cast<std::uint32_t>(total));
-  DecodeHexBytes(protocolAddress.substr(kScsiPrefixLength), record->lun, sizeof record->lun);
+  // The hex text after "KVSI:"; a bare "KVSI" decodes as an empty text.
+  const std::string lunText =
+      protocolAddress.size() > kScsiPrefixLength ? protocolAddress.substr(kScsiPrefixLength) : std::string();
+  DecodeHexBytes(lunText, record->lun, sizeof record->lun);
   record->cdbLength = std::min<std::uint8_t>(cdbLength, sizeof record->cdb);
   if (cdb != nullptr) std::memcpy(record->cdb, cdb, record->cdbLength);
   record->flags = WrappedSspFlags(direction);
@@ -156,6 +162,9 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
       const std::uint32_t responseLength =
           (static_cast<std::uint32_t>(record->responseLength[0]) << 8) | record->responseLength[1];
       std::uint32_t n = responseLength == 0 ? senseSize : std::min(responseLength, senseSize);
+      // Never past the 256-byte response area: a 1024-byte sense buffer with
+      // response length 0 would read 1024 bytes from offset 108 of the
+      // 372-byte buffer of a transfer without data.
       n = std::min<std::uint32_t>(n, sizeof record->response);
       std::memcpy(sense, record->response, n);
     }
@@ -266,6 +275,8 @@ bool SendSCSIOverAAC(std::uint32_t& lowLevelOut, DeviceNode& node, const std::st
                      std::uint32_t senseSize, std::uint8_t& scsiStatusOut) {
   if (StartsWith(protocolAddress, "SCSI")) {
     std::uint32_t channel = 0, target = 0, lun = 0;
+    // An address without its ":" is refused: read as setting nothing, "SCSI-1"
+    // would send the CDB (a write too) to channel 0, target 0, LUN 0.
     if (!ParseSCSIAddress(protocolAddress, channel, target, lun)) {
       lowLevelOut = kRefusedAddress;
       return false;

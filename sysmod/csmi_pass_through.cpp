@@ -158,6 +158,9 @@ bool CSMISSPPassThrough(CSMIContext& context, DeviceNode& node, std::uint32_t di
           if (record->dataPresent == kCsmiSenseDataPresent && sense != nullptr && senseSize > 0) {
             const std::uint32_t responseLength =
                 (static_cast<std::uint32_t>(record->responseLength[0]) << 8) | record->responseLength[1];
+            // Never past the 256-byte response area: response length 0x0400
+            // with a 1024-byte sense buffer would read past the 360-byte
+            // buffer of a transfer without data.
             const std::uint32_t n =
                 std::min({responseLength, senseSize, static_cast<std::uint32_t>(sizeof record->response)});
             std::memcpy(sense, record->response, n);
