@@ -298,6 +298,16 @@ TEST_F(SystemRomTest, ALinkWithItsFolderNamesTheLibraryVersion) {
     std::uint32_t length = 0;
     ASSERT_TRUE(g_legacyEVInterface.ReadVariable("TVHORD", records, length));
     EXPECT_EQ(length, 24u);
+
+    // A write saves the machine back; the link keeps its form.
+    std::uint8_t split[40];
+    std::memset(split, 0x22, sizeof split);
+    std::uint32_t splitLength = sizeof split;
+    ASSERT_TRUE(g_legacyEVInterface.WriteVariable("TVHRRAC", split, splitLength));
+    Start();
+    EXPECT_EQ(Saved("TVHRRAC"), std::vector<std::uint8_t>(40, 0x22));
+    ASSERT_EQ(Interface::SysMod::Platform::Get().ReadLink("/usr/lib/libqmhltintrfc.so", target), 0);
+    EXPECT_EQ(target, absolute ? "/usr/lib/libqmhltintrfc.so.2.1" : "libqmhltintrfc.so.2.1");
   }
 }
 
