@@ -153,8 +153,9 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
   if (!sent) lowLevelOut = SrbFailureCode(srbStatus);
   if (sent) {
     // The adapter's own status says only that the controller took the
-    // wrapped request; the device's answer is the status inside it, so a
-    // device that refused the command is not reported as GOOD.
+    // wrapped request; the device's answer is the status inside it: read
+    // alone, a drive answering CHECK CONDITION behind the controller would
+    // give SCSI status 0, a refused command reported as GOOD.
     if (scsiStatusOut == 0) scsiStatusOut = record->status;
     const bool fromDevice = direction == Cmd::kDirectionIn || direction == Cmd::kDirectionInOut;
     if (fromDevice && buffer != nullptr && length > 0) std::memcpy(buffer, data, length);
@@ -238,6 +239,8 @@ bool SendAACRawSrb(DeviceNode& node, std::uint32_t channel, std::uint32_t target
   scsiStatusOut = static_cast<std::uint8_t>(reply.scsiStatus);
   srbStatusOut = static_cast<std::uint8_t>(reply.srbStatus);
   Common::DebugLog::PrintfMask(kAacSrbLogCategory, "SCSI Status: %d, SRB Status: %d\n", scsiStatusOut, srbStatusOut);
+  // A reply that says the command never completed (SRB status 0x0A,
+  // selection time-out, with SCSI status 0) would otherwise read as GOOD.
   if (!SrbCompleted(srbStatusOut)) return false;
   if (sense != nullptr && senseSize > 0) {
     const std::uint32_t n = std::min({senseSize, reply.senseDataSize, static_cast<std::uint32_t>(kSrbSenseSize)});

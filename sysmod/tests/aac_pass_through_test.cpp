@@ -269,6 +269,25 @@ TEST_F(AacPassThroughTest, WrappedSenseStaysInsideTheResponseArea) {
   EXPECT_EQ(sense[256], 0xEE);
 }
 
+// The controller takes the wrapped request (raw SRB SCSI status 0); the
+// drive behind it answers with the status inside the wrapped buffer.
+TEST_F(AacPassThroughTest, TheWrappedStatusIsTheDrivesAnswer) {
+  for (const std::uint8_t inside : {0x00, 0x02, 0x28}) {
+    SCOPED_TRACE(static_cast<int>(inside));
+    Capture([inside](std::uint8_t* request, std::uint8_t*) {
+      std::uint64_t address;
+      std::memcpy(&address, request + 56, 8);
+      reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(address))[105] = inside;
+    });
+    const std::uint8_t cdb[6] = {0x00, 0, 0, 0, 0, 0};
+    std::uint32_t lowLevel = 0;
+    std::uint8_t status = 0xFF;
+    ASSERT_TRUE(SendSCSIOverAAC(lowLevel, m_node, "KVSI:0000004000000000", "SCSI:0:1:0", Cmd::kDirectionNone, cdb,
+                                sizeof cdb, nullptr, 0, nullptr, 0, status));
+    EXPECT_EQ(status, inside);
+  }
+}
+
 TEST_F(AacPassThroughTest, WrappedSmpCopiesAtMostItsRequestArea) {
   Capture([](std::uint8_t*, std::uint8_t*) {});
   std::vector<std::uint8_t> request(2000, 0x77);
