@@ -39,13 +39,7 @@ bool WaitReadable(int descriptor) {
   }
 }
 
-long ReadSome(int descriptor, char* buffer, size_t size) {
-  for (;;) {
-    const long got = ::recv(descriptor, buffer, size, 0);
-    if (got < 0 && errno == EINTR) continue;
-    return got;
-  }
-}
+long ReadSome(int descriptor, char* buffer, size_t size) { return ::recv(descriptor, buffer, size, 0); }
 
 }  // namespace
 
@@ -191,7 +185,6 @@ bool SendAll(int descriptor, const char* data, size_t size, bool logFailure) {
   while (sent < size) {
     const size_t piece = std::min(kBlockSize, size - sent);
     const long rc = ::send(descriptor, data + sent, piece, MSG_NOSIGNAL);
-    if (rc < 0 && errno == EINTR) continue;
     if (rc <= 0) {
       if (logFailure) VLKCOMMON::Logger::Log(0, "Error Sending to Server. Code: %d", errno);
       return false;
