@@ -113,7 +113,9 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
                     std::uint32_t direction, const std::uint8_t* cdb, std::uint8_t cdbLength, void* buffer,
                     std::uint32_t length, std::uint8_t* sense, std::uint32_t senseSize, std::uint8_t& scsiStatusOut,
                     std::uint32_t& lowLevelOut) {
-  // Without the adapter's own address there is no path to the device.
+  // Without the adapter's own address there is no path to the device: read
+  // as setting nothing, a second address "SCSI-1" would send the wrapped
+  // buffer as a write to whatever lies at channel 0, target 0, LUN 0.
   std::uint32_t channel = 0, target = 0, lun = 0;
   if (!ParseSCSIAddress(secondAddress, channel, target, lun)) {
     lowLevelOut = kRefusedPath;
@@ -313,6 +315,7 @@ bool SendSMPOverAAC(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t 
   if (mode != kModeAacRawSrb) return false;
   const std::string& adapter = deviceKind == kKindArrayController ? protocolAddress : secondAddress;
   std::uint32_t channel = 0, target = 0, lun = 0;
+  // Refused as the wrapped SSP's address is: nothing goes to 0:0:0 unnamed.
   if (!ParseSCSIAddress(adapter, channel, target, lun)) {
     lowLevelOut = kRefusedPath;
     return false;

@@ -214,6 +214,7 @@ TEST_F(AacPassThroughTest, AFailedSendLeavesALowLevelCode) {
       {"the firmware did not run it", "SCSI:1:2:3", 0, 1, true},
       {"an address without its colon", "SCSI-1", 0, 0, false},
       {"neither SCSI nor KVSI", "CSMI:1:500605B0", 0, 0, false},
+      {"a wrapped send without the adapter's colon", "KVSI:0000004000000000", 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,7 +228,7 @@ TEST_F(AacPassThroughTest, AFailedSendLeavesALowLevelCode) {
     }
     std::uint32_t lowLevel = 0;
     std::uint8_t status = 0;
-    EXPECT_FALSE(SendSCSIOverAAC(lowLevel, m_node, c.address, "", Cmd::kDirectionIn, cdb, sizeof cdb, data,
+    EXPECT_FALSE(SendSCSIOverAAC(lowLevel, m_node, c.address, "SCSI-1", Cmd::kDirectionIn, cdb, sizeof cdb, data,
                                  sizeof data, nullptr, 0, status));
     EXPECT_NE(lowLevel, 0u);
     EXPECT_EQ(m_requests.size(), c.sent ? 1u : 0u);
