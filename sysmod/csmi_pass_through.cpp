@@ -69,7 +69,8 @@ bool CSMIIoctl(CSMIContext& context, DeviceNode& node, unsigned long controlCode
   }
   if (!IsCSMIControlNode(node)) {
     // Only the control node, opened with a controller number, knows CSMI:
-    // a request on any other node would name no controller.
+    // on /dev/zrdrv-c0d0, or /dev/mpt2ctl without its number, the request
+    // would go out naming controller 0xFFFFFFFF to a driver that never set it.
     context.lowLevelStatus = kRefusedPath;
     Common::DebugLog::PrintfMask(kCsmiLogCategory, "CSMI(Opcode: 0x%08X) Failed. LLError: 0x%08X", code,
                                  context.lowLevelStatus);
