@@ -1,8 +1,9 @@
 // CCreateOp: the "create" command's work on its target once the create
 // parser has taken the parameters: the drive type and HBA checks, the
 // array the drives select or make (a controller target), the logical
-// drive on that array with its settings, and the removal of an array this
-// command made when its logical drive could not be made.
+// drive on that array with its settings, and the deletion of the array
+// the drives gave when the failed creation of its logical drive left no
+// logical drive on it.
 //
 // Every "?" of the command is answered before anything is made, and a
 // refusal of any kind leaves the controller as it was. The operations'
