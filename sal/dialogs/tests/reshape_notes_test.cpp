@@ -56,6 +56,17 @@ VLKSAL::OperationPage TypePage(const char* name, std::vector<std::string> values
   return page;
 }
 
+// The page's first control moved into a child group of another control.
+VLKSAL::OperationPage Nested(const VLKSAL::OperationPage& inner) {
+  VLKSAL::OperationPage page;
+  VLKSAL::OperationControl outer;
+  outer.m_Name = "ATTR_NAME_OTHER";
+  outer.m_Values.push_back("v");
+  outer.m_ChildControls.push_back(Common::pair<std::string, Common::vector<VLKSAL::OperationControl> >("v", inner.m_Controls));
+  page.m_Controls.push_back(outer);
+  return page;
+}
+
 using capability_test::Root;
 using capability_test::Value;
 Node Parameter(const Node& parent, const char* name, const Props& attributes = {}) {
@@ -173,6 +184,7 @@ TEST_F(ReshapeNotesTest, DataDriveNotesFollowTheOfferedValuesInPageOrder) {
        "NOTE:STR_NOTE_MIRROR_ARRAY_NUM_DRIVES|0\nNOTE:STR_NOTE_REPLACE_ARRAY_NUM_DRIVES|3\n"},
       // The transformation control must stand on the page itself.
       {0, TypePage("ATTR_NAME_OTHER", {kMove}, {}), ""},
+      {0, Nested(TypePage(kType, {kMove}, {})), ""},
   };
   for (const Case& c : cases) {
     const Handle array = Array(c.array);

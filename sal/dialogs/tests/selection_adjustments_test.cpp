@@ -219,6 +219,26 @@ TEST(SelectionAdjustmentsTest, PopUpsModeSwitchesAndTheIoBypassPath) {
   }
 }
 
+// Without a master device the caching version is not "1": a RAID control
+// on the page itself, with no primary logical drive to pick, offers the
+// RAID level and the write policy as one choice.
+TEST(SelectionAdjustmentsTest, ACachingRaidControlOfThePageItselfIsCombinedWithItsWritePolicy) {
+  OperationControl raid = Control("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_1"});
+  AddGroup(raid, "ATTR_VALUE_RAID_1",
+           Control("ATTR_NAME_CACHE_WRITE_POLICY",
+                   {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"}));
+  OperationPage page;
+  page.m_Controls.push_back(raid);
+  Adjust("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", page);
+  ASSERT_EQ(1u, page.m_Controls.size());
+  EXPECT_EQ("STR_RAID_AND_CACHE_WRITE_POLICY", page.m_Controls[0].m_Name);
+  std::string values;
+  for (auto it = page.m_Controls[0].m_Values.begin(); it != page.m_Controls[0].m_Values.end(); ++it) values += *it + " ";
+  EXPECT_EQ("ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_1 "
+            "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_1 ",
+            values);
+}
+
 TEST(SelectionAdjustmentsTest, JoiningHidesTheArrayToJoinAndItsChoices) {
   OperationControl id = Control("ATTR_NAME_UNIQUE_ID", {"other"});
   AddGroup(id, "other", Control("ATTR_NAME_SOMETHING", {"x"}));
