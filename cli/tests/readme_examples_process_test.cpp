@@ -42,6 +42,8 @@ std::vector<Example> Examples() {
        {"Error: This command did not complete properly."},
        {"Done."},
        [](const json& t) { EXPECT_EQ(t["controllers"][0].value("arrays", json::array()), json::array()); }},
+      {"the simulated platform's own example", "single-controller.json", nullptr, {}, {"ctrl", "all", "show"}, 0,
+       {"Corvex C400i in Slot 0 (Embedded)"}, {"Error"}, nullptr},
       {"\"?\" on a number gives its range", "controller-settings.json", nullptr, {},
        {"ctrl", "slot=0", "modify", "postprompttimeout=?"}, 0, {"   Max: 255\n   Min: 0\n"}, {"Error"}, nullptr},
       {"\"?\" on free text gives its form and the current value", "controller-settings.json", nullptr, {},
