@@ -603,10 +603,11 @@ TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUn
   }
 }
 
-// Board power: a board that cannot tell its power leaves the attribute
-// absent; a power-mode sense that fails leaves the modes and warnings
-// absent but keeps the board power; neither fails the read.
-TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableOrNotAnsweredStaysAbsent) {
+// Board power: a board that cannot tell its power (all ones) reads as 0;
+// a board power sense that fails leaves the attribute absent; a power-mode
+// sense that fails leaves the modes and warnings absent but keeps the board
+// power; neither fails the read.
+TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableReadsAsZeroAndNotAnsweredStaysAbsent) {
   std::ifstream in(BundledTopology("encryption.json"));
   const nlohmann::json bundled = nlohmann::json::parse(in);
   const struct {
@@ -616,7 +617,7 @@ TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableOrNotAnsweredStaysAbs
     std::string consumption;    // "" absent
     bool modes;
   } cases[] = {
-      {"not available", 0xFFFFFFFFu, nullptr, "", true},
+      {"not available", 0xFFFFFFFFu, nullptr, "0", true},
       {"largest power", 0xFFFFFFFEu, nullptr, "4294967294", true},
       {"zero", 0, nullptr, "0", true},
       {"power not answered", 100, "0xED", "", true},
