@@ -78,6 +78,8 @@ class BootUtils {
   // The index of the record of slot and identifier, or -1
   // (`FindBootController`).
   static std::int32_t FindRecord(std::uint8_t slot, std::int32_t identifier);
+  // Whether the first record is that of slot and identifier; false with no
+  // records (`Core::SysMod::BootUtils::IsBootController`).
   static bool IsFirstRecord(std::uint8_t slot, std::uint32_t identifier);
   // Appends a record to the loaded table and writes it: its index, or -1
   // when the table is full or the write failed (then nothing changed).

@@ -155,10 +155,9 @@ std::string AttributeFormat::Format(const std::string& value, const std::string&
 }
 
 std::string FormatOneBasedNumber(const std::string& value) {
-  // Read in 64 bits, not 32: a 32-bit wrap would show "4294967295" as "0",
-  // a plausible-looking but wrong number.
-  const std::uint64_t number = Common::StringToNumber<std::uint64_t>(value);
-  return std::to_string(number + 1);
+  // Accumulated, negated and incremented in 32 bits, printed unsigned.
+  const std::uint32_t number = Common::StringToNumber<std::uint32_t>(value);
+  return std::to_string(static_cast<std::uint32_t>(number + 1u));
 }
 
 std::string FormatPercent(const std::string& value, int decimals) {

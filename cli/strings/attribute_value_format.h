@@ -43,8 +43,8 @@ class AttributeFormat {
 };
 
 // The value read as a decimal integer (leading blanks, an optional sign,
-// then digits; none reads as 0) plus one, in unsigned 64-bit arithmetic:
-// "0" gives "1", "-1" gives "0".
+// then digits; none reads as 0) plus one, in 32-bit arithmetic printed
+// unsigned: "0" gives "1", "-1" gives "0", "4294967295" gives "0".
 std::string FormatOneBasedNumber(const std::string& value);
 
 // The value read with strtod, narrowed to single precision and printed

@@ -38,7 +38,9 @@ const std::string& DataLossFirmwareStateText() {
 
 // The table: each key once, with the text of its first row (the given rows
 // come first, so that should a key appear twice the given row wins over a
-// derived one), and an open-addressed hash index of the keys.
+// derived one), and an open-addressed hash index of the keys. The index
+// finds exactly the entry the walk of the sorted list would find (keys
+// compared byte for byte, whole), so every look-up gives the same text.
 class Table {
  public:
   Table() {
@@ -109,7 +111,8 @@ class Table {
 };
 
 // Built on the first look-up, not before main: a run that prints no mapped
-// text does not pay for it.
+// text does not pay for it. It is built once and never changed, so every
+// look-up sees the same complete table as one filled before main.
 // The table is `CLIStringMapper::sm_stringTable`.
 const Table& TheTable() {
   static const Table table;

@@ -35,6 +35,8 @@ class StringMapper {
  public:
   // One table entry: the identifier text and its display text.
   typedef std::pair<std::string_view, std::string_view> Entry;
+  // In place of `Common::ListIterator` over the table's pairs: a pointer
+  // into the entries, walked in the same ascending key order.
   typedef const Entry* Iterator;
   // Arguments 0 to 9 of Format; those a text does not use stay empty.
   typedef std::array<std::string, 10> Arguments;

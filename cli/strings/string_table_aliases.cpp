@@ -13,8 +13,6 @@ constexpr StringTableAlias kAliases[] = {
     // the display rows say WVN.
     {"ATTR_VALUE_RAID_1VOZ", "ATTR_VALUE_RAID_1WVN"},
     {"ATTR_VALUE_RAID_10VOZ", "ATTR_VALUE_RAID_10WVN"},
-    // RAID mode of a controller, CORVEX in the display rows.
-    {"ATTR_VALUE_CONTROLLER_MODE_RAID", "ATTR_VALUE_CONTROLLER_MODE_CORVEX"},
     // The SSD caching feature, MURVEL in the display rows, ZIRUDORU in the
     // controller information and encryption status.
     {"ATTR_NAME_ENCRYPTION_ZIRUDORUS_MIXING_SUPPORTED", "ATTR_NAME_ENCRYPTION_MURVELS_MIXING_SUPPORTED"},

@@ -38,11 +38,13 @@ TEST(AttributeValueFormatTest, RulesByAttributeName) {
       {"ATTR_NAME_STRIPE_SIZE", "512", kLogicalDrive, "256 KB"},
       {"ATTR_NAME_CACHE_SIZE_TOTAL", "2097152", "", "1024 MB"},
       {"ATTR_NAME_CONTROLLER_MEMORY_SIZE", "4194305", "", "2.0 GB"},
-      // One-based numbers, 64-bit and unsigned.
+      // One-based numbers, 32-bit and unsigned.
       {"ATTR_NAME_DRIVE_NUMBER", "0", "", "1"},
       {"ATTR_NAME_BUS", "7", "", "8"},
       {"ATTR_NAME_HBA_PORT", "-1", "", "0"},
-      {"ATTR_NAME_PARITY_GROUP_NUMBER", "4294967295", "", "4294967296"},
+      {"ATTR_NAME_PARITY_GROUP_NUMBER", "4294967295", "", "0"},
+      {"ATTR_NAME_PARITY_GROUP_NUMBER", "4294967296", "", "1"},
+      {"ATTR_NAME_DRIVE_NUMBER", " +41x", "", "42"},
       {"ATTR_NAME_MIRROR_GROUP_NUMBER", "x", "", "1"},
       {"ATTR_NAME_SECTORS", "32", "", "32"},
       // Percentages.

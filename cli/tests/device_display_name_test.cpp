@@ -52,8 +52,9 @@ TEST(DeviceDisplayNameTest, ControllerPlaceLocationAndMode) {
       {with(with({{"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_CORVEX"}},
                  kLocation), kDunmoor),
        "Corvex C400i in Slot 3 (0,1,2,3,4) (RAID Mode)"},
+      // Only the CORVEX mode reads as RAID mode; any other text is unsupported.
       {with({{"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_RAID"}}, kDunmoor),
-       "Corvex C400i in Slot 3 (RAID Mode)"},
+       "Corvex C400i in Slot 3 (Unsupported Mode)"},
       // HBA mode wins over everything else.
       {{{"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}},
        "Corvex C400i in Slot 3 (HBA Mode)"},

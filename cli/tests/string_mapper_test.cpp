@@ -119,7 +119,6 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       // Second spellings read as their first.
       {"ATTR_VALUE_RAID_1VOZ", "1wvn"},
       {"ATTR_VALUE_RAID_10VOZ", "1+0wvn"},
-      {"ATTR_VALUE_CONTROLLER_MODE_RAID", "RAID"},
       {"ATTR_VALUE_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_ORVEK_TRUE",
        "Reason: A key is missing from the remote key manager."},
       {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE",
@@ -141,6 +140,10 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       // Keys without a row, or in another case, come back unchanged.
       {"str_disabled", "str_disabled"},
       {"ATTR_VALUE_ZRM_SUPPORT_DRIVE_SUPPORTED", "ATTR_VALUE_ZRM_SUPPORT_DRIVE_SUPPORTED"},
+      {"ATTR_VALUE_CONTROLLER_MODE_RAID", "ATTR_VALUE_CONTROLLER_MODE_RAID"},
+      {"ATTR_VALUE_CACHE_RATIO_33_67", "ATTR_VALUE_CACHE_RATIO_33_67"},
+      {"ATTR_VALUE_DIAGNOSTIC_MODE_ENABLED_FALSE", "ATTR_VALUE_DIAGNOSTIC_MODE_ENABLED_FALSE"},
+      {"ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE", "ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE"},
       {"", ""},
   };
   CLIStringMapper mapper;

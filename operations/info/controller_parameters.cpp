@@ -4,11 +4,11 @@
 // monitor and performance delay. With no logical drive configured the
 // controller's values mean nothing yet, so the defaults are published.
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <map>
 #include <string>
 
+#include "common/bytes.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/operation_helpers.h"
@@ -68,15 +68,12 @@ bool BitOf(std::uint32_t word, unsigned bit) { return ((word >> bit) & 1u) != 0;
 
 std::string Decimal(unsigned value) { return std::to_string(value); }
 
-// The bytes as upper-case hexadecimal digits, in buffer order.
+// The bytes as upper-case hexadecimal digits, in buffer order
+// (`Operations::JoinBytes` with the empty separator).
 std::string HexDigits(const StructureBytes& bytes, std::size_t offset, std::size_t length) {
-  std::string text;
-  char digits[3];
-  for (std::size_t i = 0; i < length; ++i) {
-    std::snprintf(digits, sizeof digits, "%02X", bytes.U8(offset + i));
-    text += digits;
-  }
-  return text;
+  std::size_t available = 0;
+  const unsigned char* field = bytes.Span(offset, length, available);
+  return Common::JoinBytes(field, available, "");
 }
 
 std::string QueueDepth(std::uint16_t code) {
@@ -121,7 +118,8 @@ void PublishPortModeSummary(AttributeWriter& out, const StructureBytes& subsyste
     }
     if (!allMatch) break;
   }
-  out.Publish(AC::ATTR_NAME_ALL_PORTS_MATCH, AttributeWriter::FlagValue(AC::ATTR_NAME_ALL_PORTS_MATCH, allMatch));
+  out.Publish(AC::ATTR_NAME_ALL_PORTS_MATCH,
+              allMatch ? AC::ATTR_VALUE_ALL_PORTS_MATCH_TRUE : AC::ATTR_VALUE_ALL_PORTS_MATCH_FALSE);
   const char* mode = AC::ATTR_VALUE_CONTROLLER_MODE_MIXED;
   if (counts[0] > 0 && counts[1] == 0 && counts[2] == 0) mode = AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX;
   if (counts[0] == 0 && counts[1] > 0 && counts[2] == 0) mode = AC::ATTR_VALUE_CONTROLLER_MODE_HBA;

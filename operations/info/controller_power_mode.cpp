@@ -49,23 +49,28 @@ void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes&
 
   const std::uint8_t features = identify.U8(kPowerFeatures);
   if ((features & 0x07) == 0) {
-    out.SetFlag(AC::ATTR_NAME_POWER_MODE_SUPPORTED, false);
+    out.Set(AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_VALUE_POWER_MODE_SUPPORTED_FALSE);
     Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE);
     return;
   }
-  out.SetFlag(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true);
-  out.SetFlag(AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, (features & 0x01) != 0);
-  out.SetFlag(AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, (features & 0x02) != 0);
-  out.SetFlag(AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, (features & 0x04) != 0);
+  out.Set(AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE);
+  out.Set(AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, (features & 0x01) != 0
+                                                             ? AC::ATTR_VALUE_POWER_MODE_PERFORMANT_SUPPORTED_TRUE
+                                                             : AC::ATTR_VALUE_POWER_MODE_PERFORMANT_SUPPORTED_FALSE);
+  out.Set(AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, (features & 0x02) != 0 ? AC::ATTR_VALUE_POWER_MODE_LOW_SUPPORTED_TRUE
+                                                                         : AC::ATTR_VALUE_POWER_MODE_LOW_SUPPORTED_FALSE);
+  out.Set(AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, (features & 0x04) != 0
+                                                               ? AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED_SUPPORTED_TRUE
+                                                               : AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED_SUPPORTED_FALSE);
 
   {
     Core::OperationReturn own;
     GetTotalBoardPower power;
-    // A board that cannot tell its power leaves the attribute absent rather
-    // than showing a power of 0.
-    if (ExecuteAndRecordCommand(power, controller, own) && own.IsSuccess() &&
-        power.TotalBoardPower() != kPowerNotAvailable)
-      out.Set(AC::ATTR_NAME_POWER_CONSUMPTION, Core::AttributeValue::Of<unsigned int>(power.TotalBoardPower()));
+    // A board that cannot tell its power reports all ones, published as 0.
+    if (ExecuteAndRecordCommand(power, controller, own) && own.IsSuccess()) {
+      const std::uint32_t reported = power.TotalBoardPower() == kPowerNotAvailable ? 0 : power.TotalBoardPower();
+      out.Set(AC::ATTR_NAME_POWER_CONSUMPTION, Core::AttributeValue::Of<unsigned int>(reported));
+    }
   }
 
   Core::OperationReturn own;

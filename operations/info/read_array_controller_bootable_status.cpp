@@ -19,6 +19,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 
+// Serves as `ReadArrayControllerBootableStatus::pFilterImpl() const::ReadArrayControllerBootableStatus`.
 class BootableStatusFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
@@ -41,9 +42,6 @@ class BootableStatusFilter : public Core::Filter {
     return result;
   }
 };
-
-// The boot order's records hold a slot byte.
-constexpr std::int64_t kLargestRecordSlot = 0xFF;
 
 }  // namespace
 
@@ -77,10 +75,9 @@ Core::OperationReturn ReadArrayControllerBootableStatus::visit(Schema::ArrayCont
                                    AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO) &&
       slotText.size() > 1)
     slotText.pop_back();
-  // A slot no record can hold is never taken for another slot's low byte.
-  const std::int64_t slot = TextToNumber(slotText);
-  const bool boot = slot >= 0 && slot <= kLargestRecordSlot &&
-                    Core::SysMod::BootUtils::IsFirstRecord(static_cast<std::uint8_t>(slot), subsystemId);
+  // The records hold a slot byte: the slot is compared by its low 8 bits.
+  const std::uint8_t slot = static_cast<std::uint8_t>(TextToNumber(slotText));
+  const bool boot = Core::SysMod::BootUtils::IsFirstRecord(slot, subsystemId);
   controller.SetAttribute(Core::Attribute(
       AC::ATTR_NAME_IS_BOOT_CONTROLLER, boot ? AC::ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE : AC::ATTR_VALUE_IS_BOOT_CONTROLLER_FALSE));
   return result;

@@ -1,6 +1,7 @@
 #include "operations/info/read_array_controller_info.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   }
 
   // The groups that ran; every other group loses its attributes at the end,
-  // so no value of an earlier read is shown as current.
+  // so no value of an earlier read is shown as current, except the groups
+  // in kKeptWhenSkipped.
   std::vector<ControllerInfoGroup> ran;
   const bool raidMode = IsRaidModeActive(identify);
   const bool sensing = identified && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;
@@ -246,6 +248,13 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     PublishPowerMode(controller, identify);
     ran.push_back(ControllerInfoGroup::kPower);
   }
+  // The controller parameters, the surface analysis and the monitor delay
+  // keep what an earlier read published when their publisher is not called
+  // (a command of the read failed, or the controller is not in RAID mode):
+  // a failed command leaves the communication-error state, which tells it.
+  constexpr ControllerInfoGroup kKeptWhenSkipped[] = {
+      ControllerInfoGroup::kParameters, ControllerInfoGroup::kSurfaceAnalysis, ControllerInfoGroup::kMonitorDelay};
+  ran.insert(ran.end(), std::begin(kKeptWhenSkipped), std::end(kKeptWhenSkipped));
   RemoveSkippedGroupAttributes(controller, ran);
   if (!result.IsSuccess()) controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
   return result;

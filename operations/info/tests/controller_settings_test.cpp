@@ -162,8 +162,27 @@ TEST(ControllerParameters, PortModesOfAMixedModeController) {
     // What lies past the eighth internal entry is the external array.
     if (c.internal.size() == 8) subsystem.U8(708 + 32 * 8 + 9, 0);
     PublishControllerParameters(controller, IdentifyWith(0).View(), Bytes(512).View(), subsystem.View());
-    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ALL_PORTS_MATCH), FlagOf(AC::ATTR_NAME_ALL_PORTS_MATCH, c.allMatch));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ALL_PORTS_MATCH),
+              c.allMatch ? AC::ATTR_VALUE_ALL_PORTS_MATCH_TRUE : AC::ATTR_VALUE_ALL_PORTS_MATCH_FALSE);
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_MODE), c.mode);
+  }
+}
+
+// The boot volumes are the 16 bytes of each boot LUN as upper-case hex
+// digits in buffer order, whatever the mode; none without the support flag.
+TEST(ControllerParameters, BootVolumesAreTheirBytesInHex) {
+  for (const bool supported : {true, false}) {
+    SCOPED_TRACE(supported);
+    Schema::ArrayController controller("address", 64, 128, "key");
+    SetFlag(controller, AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, supported);
+    Bytes parameters(512);
+    parameters.U8(156, 0x00).U8(157, 0x40).U8(158, 0x0A).U8(159, 0xFF).U8(171, 0x01);
+    parameters.U8(172, 0xAB).U8(187, 0xCD);
+    PublishControllerParameters(controller, IdentifyWith(0).View(), parameters.View(), StructureBytes(nullptr, 0));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY),
+              supported ? "00400AFF000000000000000000000001" : "");
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY),
+              supported ? "AB0000000000000000000000000000CD" : "");
   }
 }
 

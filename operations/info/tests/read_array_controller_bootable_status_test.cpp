@@ -1,6 +1,6 @@
 // The bootable-status read against a boot-controller order set by hand:
 // only the first record counts, slots and subsystem ids are read from text
-// the C way, and a slot no record can hold never matches another slot.
+// the C way, and a slot is compared by its low byte.
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,9 @@ TEST(ReadArrayControllerBootableStatus, TheFirstRecordNamesTheBootController) {
       {"second record", "2", id, nullptr, true, false},
       {"other subsystem id", "2", "12345", nullptr, false, false},
       {"blanks, sign and trailing text", " +2x", "  " + id + "z", nullptr, false, true},
-      {"slot 258 is not slot 2", "258", id, nullptr, false, false},
-      {"negative slot", "-254", id, nullptr, false, false},
+      {"slot 258 is slot 2 by its low byte", "258", id, nullptr, false, true},
+      {"negative slot -254 is slot 2 by its low byte", "-254", id, nullptr, false, true},
+      {"slot 259 is slot 3 by its low byte", "259", id, nullptr, false, false},
       {"slot with a family digit", "21", id, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, false, true},
       {"one-character slot of that family", "2", id, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, false, true},
   };

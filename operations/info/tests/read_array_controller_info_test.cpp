@@ -29,6 +29,7 @@
 #include "core/operation_context.h"
 #include "core/tests/test_schema.h"
 #include "operations/framework/bus_rescan_type.h"
+#include "operations/info/controller_info_groups.h"
 #include "operations/info/read_array_controller_info.h"
 #include "schema/array_controller.h"
 #include "sim/counters.h"
@@ -243,10 +244,18 @@ std::set<std::string> AttributeNames(Core::Device& device) {
   return names;
 }
 
-// A read in which a step does not run leaves the controller exactly as the
-// same read leaves a controller that was never read before: no attribute
-// of a skipped step survives from the earlier, full read.
-TEST_F(ReadArrayControllerInfoTest, NoAttributeOfASkippedStepSurvivesAnEarlierRead) {
+// A read in which a step does not run leaves the controller as the same
+// read leaves a controller that was never read before, but for the
+// controller parameters, the surface analysis and the monitor delay: what
+// the earlier, full read published of those stays.
+TEST_F(ReadArrayControllerInfoTest, OnlyTheParameterGroupsOfASkippedStepSurviveAnEarlierRead) {
+  using Operations::ControllerInfo::ControllerInfoGroup;
+  auto kept = [](const std::string& name) {
+    for (ControllerInfoGroup group : {ControllerInfoGroup::kParameters, ControllerInfoGroup::kSurfaceAnalysis,
+                                      ControllerInfoGroup::kMonitorDelay})
+      if (Operations::ControllerInfo::GroupOwns(group, name)) return true;
+    return false;
+  };
   const struct {
     const char* name;
     const char* topology;
@@ -256,9 +265,9 @@ TEST_F(ReadArrayControllerInfoTest, NoAttributeOfASkippedStepSurvivesAnEarlierRe
       {"identify fails", "encryption.json", {{{"opcode", "0x11"}, {"commandStatus", 4}}}, {}},
       {"subsystem fails", "encryption.json", {{{"opcode", "0x66"}, {"commandStatus", 4}}}, {}},
       {"cache fails", "encryption.json", {{{"opcode", "0xC1"}, {"commandStatus", 4}}}, {}},
-      {"parameters fail", "encryption.json", {{{"opcode", "0x64"}, {"commandStatus", 4}}}, {}},
-      {"surface analysis fails", "encryption.json", {{{"opcode", "0x70"}, {"commandStatus", 4}}}, {}},
-      {"monitor status fails", "encryption.json", {{{"opcode", "0x72"}, {"commandStatus", 4}}}, {}},
+      {"parameters fail", "controller-settings.json", {{{"opcode", "0x64"}, {"commandStatus", 4}}}, {}},
+      {"surface analysis fails", "controller-settings.json", {{{"opcode", "0x70"}, {"commandStatus", 4}}}, {}},
+      {"monitor status fails", "controller-settings.json", {{{"opcode", "0x72"}, {"commandStatus", 4}}}, {}},
       {"a logical drive cannot be read", "two-arrays.json", {{{"opcode", "0x50"}, {"commandStatus", 1}}}, {}},
       {"unknown controller mode", "encryption.json", nlohmann::json::array(),
        {{"yetMoreFlags", 0x1A520210}, {"extraFlags", 0x8008}, {"controllerMode", 2}}},
@@ -281,6 +290,9 @@ TEST_F(ReadArrayControllerInfoTest, NoAttributeOfASkippedStepSurvivesAnEarlierRe
     Load(healthy);
     Handle controller = m_controllers[0];
     ASSERT_TRUE(Read(controller).IsSuccess());
+    std::vector<std::string> expectedKept;
+    for (const std::string& name : AttributeNames(*controller))
+      if (kept(name) && !fresh.count(name)) expectedKept.push_back(name);
     std::ofstream(TopologyPath()) << skipping.dump(2);
     std::string error;
     ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
@@ -288,7 +300,17 @@ TEST_F(ReadArrayControllerInfoTest, NoAttributeOfASkippedStepSurvivesAnEarlierRe
     const std::set<std::string> reread = AttributeNames(*controller);
     std::vector<std::string> stale;
     std::set_difference(reread.begin(), reread.end(), fresh.begin(), fresh.end(), std::back_inserter(stale));
-    EXPECT_TRUE(stale.empty()) << "left from the earlier read: " << ::testing::PrintToString(stale);
+    EXPECT_EQ(stale, expectedKept) << "left from the earlier read: " << ::testing::PrintToString(stale);
+    // A failed parameter, surface or monitor sense keeps that group's values.
+    const std::string name = c.name;
+    const char* keptName = name == "parameters fail"          ? AC::ATTR_NAME_REBUILD_PRIORITY
+                           : name == "surface analysis fails" ? AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY
+                           : name == "monitor status fails"   ? AC::ATTR_NAME_MNP_DELAY
+                                                              : nullptr;
+    if (keptName) {
+      EXPECT_EQ(reread.count(keptName), 1u) << keptName;
+      EXPECT_EQ(fresh.count(keptName), 0u) << keptName;
+    }
     std::vector<std::string> lost;
     std::set_difference(fresh.begin(), fresh.end(), reread.begin(), reread.end(), std::back_inserter(lost));
     EXPECT_TRUE(lost.empty()) << "missing after the second read: " << ::testing::PrintToString(lost);
@@ -603,10 +625,11 @@ TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUn
   }
 }
 
-// Board power: a board that cannot tell its power leaves the attribute
-// absent; a power-mode sense that fails leaves the modes and warnings
-// absent but keeps the board power; neither fails the read.
-TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableOrNotAnsweredStaysAbsent) {
+// Board power: a board that cannot tell its power (all ones) reads as 0;
+// a board power sense that fails leaves the attribute absent; a power-mode
+// sense that fails leaves the modes and warnings absent but keeps the board
+// power; neither fails the read.
+TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableReadsAsZeroAndNotAnsweredStaysAbsent) {
   std::ifstream in(BundledTopology("encryption.json"));
   const nlohmann::json bundled = nlohmann::json::parse(in);
   const struct {
@@ -616,7 +639,7 @@ TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableOrNotAnsweredStaysAbs
     std::string consumption;    // "" absent
     bool modes;
   } cases[] = {
-      {"not available", 0xFFFFFFFFu, nullptr, "", true},
+      {"not available", 0xFFFFFFFFu, nullptr, "0", true},
       {"largest power", 0xFFFFFFFEu, nullptr, "4294967294", true},
       {"zero", 0, nullptr, "0", true},
       {"power not answered", 100, "0xED", "", true},
