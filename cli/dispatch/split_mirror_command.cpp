@@ -104,7 +104,6 @@ void StorageCLI::RunManageBackup(const Common::shared_ptr<Core::Device>& array, 
     TellFailure(m_printer, names, array, kManageBackup, result, action == "activatebackup" ? "activated" : action == "rollback" ? "rolled back" : "remirrored");
     return;
   }
-  array->Refresh();
 }
 
 void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
@@ -129,7 +128,6 @@ void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
     TellFailure(m_printer, names, array, kJoinArray, result, "joined");
     return;
   }
-  array->Refresh();
 }
 
 void StorageCLI::SplitMirror() {
@@ -217,5 +215,4 @@ void StorageCLI::SplitMirror() {
     TellFailure(m_printer, now, array, name, result, "split");
     return;
   }
-  array->Refresh();
 }
