@@ -77,7 +77,7 @@ WearProjection ProjectWear(double usedPercent, double powerOnHours) {
   const double days = (100 - used) / (used / powerOnHours * 24);
   constexpr double kMaxDays = std::numeric_limits<std::uint32_t>::max();
   // Truncated to 32 bits, days past them are the largest count: converted
-  // as they are, an NVMe drive's 64-bit hours (10^12 at 0.01%) would give
+  // as they are, an NVMe drive's 64-bit hours (10^12 hours at 1%) would give
   // a value no unsigned 32-bit number holds, an undefined conversion.
   projection.remainingDays = static_cast<std::uint32_t>(std::clamp(days, 0.0, kMaxDays));
   projection.within56Days = days <= kWarningDays;
