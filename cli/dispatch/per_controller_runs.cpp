@@ -27,6 +27,10 @@
 // handler's own words alone, "ctrl all setcache action=flushdisable" whose
 // second controller fails would print one error naming no controller, and
 // hide that the first controller was changed and the third was not.
+// "setcache" prints nothing after a successful run: its headings and the
+// "was changed." lines are held back, and said only once a run fails, has
+// a question refused or prints something of its own; when every
+// controller took it, the command prints nothing.
 //
 // An encryption account word acts on one device at a time: it runs once
 // per selected device of each share, that device its encryption target.
@@ -35,6 +39,7 @@
 // on one device refuses a target of several, even when its run sees only
 // one of them.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,10 @@ bool JudgesTheWholeTarget(const std::string& word) {
   return word == "delete" || word == "flash" || word == "reenablecache" || word == "target";
 }
 
+// The words whose handler prints nothing after a successful run, so that
+// over several controllers a run that every controller took says nothing.
+bool SilentOnSuccess(const std::string& word) { return word == "setcache"; }
+
 // One run of the command: the selection its handler sees, the device an
 // encryption account handler acts on (empty for the other words), and the
 // controller whose heading opens the run (empty for none).
@@ -156,6 +165,10 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
       for (std::string& piece : list) Common::SecureClear(piece);
   };
 
+  // The headings and outcomes of silent runs, until one is to be said.
+  std::optional<CLIPrinter::Hold> held;
+  if (SilentOnSuccess(word) && !runs.empty() && runs.front().heading) held.emplace(m_printer);
+
   int worst = CError::GetErrorCode();
   // A question refused ends the command as a failure does: the answer
   // stands for the whole command.
@@ -184,10 +197,18 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
     }
     m_encryptionTarget = run.device;
     const ControllerRunOutcome outcome(ControllerRunOutcome::Changes(word) ? run.heading : DeviceHandle());
+    const std::size_t heldBefore = held ? held->Size() : 0;
     RunHandler(word);
+    const bool spoke = held && held->Size() != heldBefore;
     outcome.Tell(m_printer, utils.m_errorFlag);
     worst = std::max(worst, CError::GetErrorCode());
+    if (held && (spoke || worst != 0 || utils.m_errorFlag || VLKSCL_PRIVATE::RefusedInteractions() != refusedBefore)) {
+      held->Release();
+      held.reset();
+    }
   }
+  // Every run succeeded in silence: nothing is said.
+  held.reset();
   // The controllers a stopped command never reached, each said.
   for (; i < runs.size(); ++i) {
     if (!runs[i].heading) continue;

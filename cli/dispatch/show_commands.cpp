@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/dispatch/held_drive_update.h"
 #include "cli/dispatch/capability_mask_commands.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -48,7 +47,6 @@ namespace {
 namespace Device = Interface::NIMBMod::Device;
 namespace Controller = Interface::StorageMod::ArrayController;
 namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
 using Handle = Common::shared_ptr<Core::Device>;
 
 // The read of a controller's own information.
@@ -122,9 +120,6 @@ CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
 
 // The erase pattern words a drive listing takes.
 const char* const kErasePatterns[] = {"overwrite", "block", "crypto", "random_random_zero", "random_zero", "zero"};
-
-constexpr char kHeldFirmwareLine[] =
-    "Deferred Firmware Update: held by the controller, applied at its next restart";
 
 constexpr char kErasePatternOptions[] =
     "Available options are:\n   overwrite\n   block\n   crypto\n   random_random_zero\n   random_zero\n   zero";
@@ -208,18 +203,6 @@ void StorageCLI::Show() {
   if (m_physicalView) KeepFirstOfEach(utils.m_selectedDevices);
   for (TargetEntry& entry : utils.m_selectedDevices) {
     if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
-  }
-  // A drive listed in detail says what its controller holds for it to
-  // apply later. The status is read for the detail listing alone, so that
-  // no other show sends more than it did.
-  if (wildcard ? detail : true) {
-    for (const TargetEntry& entry : utils.m_selectedDevices) {
-      if (!IsOfType(entry.first, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) &&
-          !IsOfType(entry.first, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN))
-        continue;
-      if (ReadHeldDriveUpdate(entry.first) == HeldDriveUpdate::kQueued)
-        show.SetHeldFirmwareLine(entry.first.get(), kHeldFirmwareLine);
-    }
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);

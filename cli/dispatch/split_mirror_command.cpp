@@ -100,11 +100,9 @@ void StorageCLI::RunManageBackup(const Common::shared_ptr<Core::Device>& array, 
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
-  if (!result.IsSuccess()) {
-    TellFailure(m_printer, names, array, kManageBackup, result, action == "activatebackup" ? "activated" : action == "rollback" ? "rolled back" : "remirrored");
-    return;
-  }
-  array->Refresh();
+  if (!result.IsSuccess())
+    TellFailure(m_printer, names, array, kManageBackup, result,
+                action == "activatebackup" ? "activated" : action == "rollback" ? "rolled back" : "remirrored");
 }
 
 void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
@@ -125,11 +123,7 @@ void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
-  if (!result.IsSuccess()) {
-    TellFailure(m_printer, names, array, kJoinArray, result, "joined");
-    return;
-  }
-  array->Refresh();
+  if (!result.IsSuccess()) TellFailure(m_printer, names, array, kJoinArray, result, "joined");
 }
 
 void StorageCLI::SplitMirror() {
@@ -215,7 +209,5 @@ void StorageCLI::SplitMirror() {
       }
     }
     TellFailure(m_printer, now, array, name, result, "split");
-    return;
   }
-  array->Refresh();
 }

@@ -207,51 +207,48 @@ void ListOfValues(const CapabilityHandle& capabilityClass, const std::string& at
     text += kLine;
     if (!instance->HasAttribute(attributeName)) continue;
     std::string option = FormatAttributeValue(attributeName, instance->GetValueFor(attributeName), "");
-    if (listDriveNames) {
-      // A drive is listed by its location, as the user types it back
-      // ("1I:1:3"), not folded to lower case.
-      text += GetPhysicalDriveNameById(device ? GetControllerOfDevice(device) : DeviceHandle(), option);
-    } else {
-      option = Lower(option);
-      if (attributeName == "ATTR_NAME_STRIPE_SIZE") {
-        ++stripeSizes;
-        const std::string type = device ? device->GetValueFor("ATTR_NAME_TYPE") : "";
-        // An array whose data drives are not known has no full stripe to
-        // show; "0 kb" would be a wrong figure.
-        const int dataDrives =
-            type == "ATTR_VALUE_TYPE_ARRAY" || type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE"
-                ? CountArrayDataDrives(GetArrayOfDevice(device))
-                : 0;
-        if (!raidLevel.empty() && dataDrives > 0) {
-          const std::uint64_t stripe = ParseUInt64(instance->GetValueFor(attributeName));
-          const long groups = std::strtol(parityGroupCount.c_str(), nullptr, 10);
-          const std::uint32_t drives = dataDrives > 0 ? static_cast<std::uint32_t>(dataDrives) : 0;
-          std::uint64_t total = stripe * drives;
-          const std::string fullStripe = ComputeRaidCapacity(raidLevel, total, stripe, drives,
-                                                             groups > 0 ? static_cast<std::uint32_t>(groups) : 0);
-          option += " / ";
-          if (stripeSizes == 1) option += "Full Stripe Size: ";
-          option += fullStripe + " kb";
-        }
+    // A drive is listed by its location ("1i:1:3", lower case as every
+    // option; a drive list takes it in either case).
+    if (listDriveNames) option = GetPhysicalDriveNameById(device ? GetControllerOfDevice(device) : DeviceHandle(), option);
+    option = Lower(option);
+    if (attributeName == "ATTR_NAME_STRIPE_SIZE") {
+      ++stripeSizes;
+      const std::string type = device ? device->GetValueFor("ATTR_NAME_TYPE") : "";
+      // An array whose data drives are not known has no full stripe to
+      // show; "0 kb" would be a wrong figure.
+      const int dataDrives =
+          type == "ATTR_VALUE_TYPE_ARRAY" || type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE"
+              ? CountArrayDataDrives(GetArrayOfDevice(device))
+              : 0;
+      if (!raidLevel.empty() && dataDrives > 0) {
+        const std::uint64_t stripe = ParseUInt64(instance->GetValueFor(attributeName));
+        const long groups = std::strtol(parityGroupCount.c_str(), nullptr, 10);
+        const std::uint32_t drives = dataDrives > 0 ? static_cast<std::uint32_t>(dataDrives) : 0;
+        std::uint64_t total = stripe * drives;
+        const std::string fullStripe = ComputeRaidCapacity(raidLevel, total, stripe, drives,
+                                                           groups > 0 ? static_cast<std::uint32_t>(groups) : 0);
+        option += " / ";
+        if (stripeSizes == 1) option += "Full Stripe Size: ";
+        option += fullStripe + " kb";
       }
-      if (attributeName == "ATTR_NAME_SHRINK_TYPE") {
-        const std::string removeGroups =
-            Lower(FormatAttributeValue(attributeName, "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS", ""));
-        const std::string original = Lower(FormatAttributeValue(attributeName, "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", ""));
-        const std::string word = option == removeGroups ? "yes" : option == original ? "no" : "";
-        option = word + " (" + option + ")";
-      }
-      if (option == "disabled") option = "disable";
-      if (option == "enabled") option = "enable";
-      // A listed option is a word the user can type back: where the value's
-      // display text is a yes, no, true or false that does not stand for the
-      // value, the word the keyword takes for it is listed.
-      const std::string value = instance->GetValueFor(attributeName);
-      const std::string word = CMFacade::GetParameterValueWord(attributeName, value);
-      const bool answer = option == "yes" || option == "no" || option == "true" || option == "false";
-      if (answer && !word.empty() && CMFacade::TranslateParameterValue(attributeName, option) != value) option = word;
-      text += option;
     }
+    if (attributeName == "ATTR_NAME_SHRINK_TYPE") {
+      const std::string removeGroups =
+          Lower(FormatAttributeValue(attributeName, "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS", ""));
+      const std::string original = Lower(FormatAttributeValue(attributeName, "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", ""));
+      const std::string word = option == removeGroups ? "yes" : option == original ? "no" : "";
+      option = word + " (" + option + ")";
+    }
+    if (option == "disabled") option = "disable";
+    if (option == "enabled") option = "enable";
+    // A listed option is a word the user can type back: where the value's
+    // display text is a yes, no, true or false that does not stand for the
+    // value, the word the keyword takes for it is listed.
+    const std::string value = instance->GetValueFor(attributeName);
+    const std::string word = CMFacade::GetParameterValueWord(attributeName, value);
+    const bool answer = option == "yes" || option == "no" || option == "true" || option == "false";
+    if (answer && !word.empty() && CMFacade::TranslateParameterValue(attributeName, option) != value) option = word;
+    text += option;
     if (IsCurrent(instance)) text += " (current value)";
     if (IsDefault(instance)) text += " (default value)";
   }

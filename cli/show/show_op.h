@@ -26,7 +26,6 @@
 #ifndef QMVLK_CLI_SHOW_SHOW_OP_H_
 #define QMVLK_CLI_SHOW_SHOW_OP_H_
 
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -159,9 +158,6 @@ class CShowOp : public CPerformOp {
   void SetLastEnclosure(const std::string& text) { m_sLastEnclosure = text; }
   const std::string& GetLastEnclosure() const { return m_sLastEnclosure; }
   void SetDetail(bool detail) { m_bDetail = detail; }
-  // The line a drive's detail listing adds under its firmware revision for
-  // the deferred update its controller holds for it (read by the caller).
-  void SetHeldFirmwareLine(const Core::Device* drive, const std::string& line) { m_heldFirmware[drive] = line; }
   bool IsDetail() const { return m_bDetail; }
   bool IsConfig() const { return m_bConfig; }
   bool IsPhysicalView() const { return m_bPhysicalView; }
@@ -209,7 +205,6 @@ class CShowOp : public CPerformOp {
   void PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& logicalDrive, int level);
 
   std::string m_sTarget;
-  std::map<const Core::Device*, std::string> m_heldFirmware;
   CLIPrinter m_printer;
   CMFacade m_facade;
   std::string m_sLastHeader;

@@ -219,8 +219,6 @@ void CShowOp::PrintPhysicalDriveIdentity(const Common::shared_ptr<Core::Device>&
     m_printer.Print(note);
   }
   m_printer.PrintLine("");
-  const auto held = m_heldFirmware.find(drive.get());
-  if (held != m_heldFirmware.end()) m_printer.PrintLine(indent + held->second);
 
   PrintAttributeLine(drive, PD::ATTR_NAME_SERIAL_NUMBER, "Serial Number: ", "\n", level, 0);
   PrintAttributeLine(drive, PD::ATTR_NAME_DRIVE_MODEL, "Model: ", "\n", level, 0);

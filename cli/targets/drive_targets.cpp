@@ -12,7 +12,6 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
-#include "core/attributes/storagemod_non_corvex_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
@@ -139,9 +138,6 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
                            {{Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING}}));
         Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN));
-        // The drives behind an adapter outside the Corvex family (none
-        // below a Corvex controller).
-        Append(found, Find(root, Interface::StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE));
         DeviceList data;
         Core::DeviceFinder dataFinder(root);
         dataFinder.AddCriterion(MakeCriterion(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));

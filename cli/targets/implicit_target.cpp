@@ -1,11 +1,14 @@
 #include "cli/targets/implicit_target.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "cli/session/hypervisor_host.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
+#include "cli/words/command_text_tokenizer.h"
 #include "cli/words/command_words.h"
 #include "cli/words/keyword_tables.h"
 #include "cli/words/text_helpers.h"
@@ -16,13 +19,37 @@ namespace {
 
 std::vector<std::string> Words(const std::string& line) { return SplitQuoted(line, false, ' '); }
 
-// The line begins with the words first and second. The target words are
-// looked for at the start only, not anywhere in the line: found anywhere,
-// a value (modify logicaldrivelabel="clear target") would turn the modify
-// into another command and it would never run.
-bool BeginsWith(const std::string& line, const char* first, const char* second) {
-  const std::vector<std::string> words = Words(line);
-  return words.size() >= 2 && words[0] == first && words[1] == second;
+// line with every character of a parameter's value (after a word's first
+// "=") and of a quoted run made one that no phrase holds, each at its own
+// place.
+std::string WithoutValues(const std::string& line) {
+  std::string bare = line;
+  bool inValue = false;
+  for (QuotedRunReader reader(line); !reader.Done();) {
+    const QuotedRunReader::Step step = reader.Read();
+    const std::size_t width = step.kind == QuotedRunReader::Kind::kEscape ? 2 : 1;
+    if (step.kind == QuotedRunReader::Kind::kOutside) {
+      const char c = line[step.at];
+      if (c == ' ') {
+        inValue = false;
+        continue;
+      }
+      if (!inValue) {
+        inValue = c == '=';
+        continue;
+      }
+    }
+    bare.replace(step.at, width, width, '\x01');
+  }
+  return bare;
+}
+
+// The line holds phrase, anywhere but inside a value: a value holding a
+// target command's words (modify logicaldrivelabel="clear target") would
+// otherwise turn the modify into that command, and the modify would never
+// run.
+bool Holds(const std::string& line, const char* phrase) {
+  return WithoutValues(line).find(phrase) != std::string::npos;
 }
 
 }  // namespace
@@ -36,13 +63,11 @@ void CImplicitTarget::ReleaseLocks() {
 }
 
 bool CImplicitTarget::SetTarget(const std::string& line) {
-  const std::vector<std::string> words = Words(line);
-  // At the start only, as BeginsWith: logicaldrivelabel="set target x" is a label.
-  if (words.size() < 2 || words[0] != "set" || words[1] != "target") return false;
-  ReleaseLocks();
   const std::string prefix = "set target ";
-  const std::string newText =
-      line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : JoinWords(words.begin() + 2, words.end(), " ");
+  if (!Holds(line, prefix.c_str())) return false;
+  ReleaseLocks();
+  // The line is expected to begin with the phrase: the target is the rest.
+  const std::string newText = line.size() > prefix.size() ? line.substr(prefix.size()) : std::string();
   TargetSelection none;
   TargetDeviceList::Resolve(m_target, newText + " show", none.begin(), none.end(), true, true, "show");
   TargetSelection selected;
@@ -76,7 +101,7 @@ bool CImplicitTarget::RemembersMixedModeController() {
 }
 
 bool CImplicitTarget::ClearTarget(const std::string& line) {
-  if (!BeginsWith(line, "clear", "target")) return false;
+  if (!Holds(line, "clear target")) return false;
   ReleaseLocks();
   m_targetText.clear();
   m_printer.PrintLine("\n   Target Cleared.\n");
@@ -94,7 +119,7 @@ bool CImplicitTarget::ShowTarget(const std::string& line) {
 }
 
 bool CImplicitTarget::ShowView(const std::string& line, bool physicalView) {
-  if (!BeginsWith(line, "show", "view")) return false;
+  if (!Holds(line, "show view")) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine(physicalView ? "   view=physical" : "   view=logical");
   m_printer.PrintLine("");
@@ -102,7 +127,7 @@ bool CImplicitTarget::ShowView(const std::string& line, bool physicalView) {
 }
 
 bool CImplicitTarget::ShowExitOnError(const std::string& line, bool exitOnError) {
-  if (!BeginsWith(line, "show", "exitonerror") && !BeginsWith(line, "show", "eoe")) return false;
+  if (!Holds(line, "show exitonerror") && !Holds(line, "show eoe")) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine(exitOnError ? "   exitonerror=enabled" : "   exitonerror=disabled");
   m_printer.PrintLine("");

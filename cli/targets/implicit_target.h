@@ -4,10 +4,11 @@
 // "show target" or "target", "show view", "show exitonerror" or
 // "show eoe") and puts it in front of a command that names no controller.
 //
-// The commands are recognised by their first words, so a value typed
-// inside another command ("label=show view") never turns it into one of
-// these; "show target" anywhere in a line whose last word is "target"
-// shows the target.
+// A command is recognised by its phrase anywhere in the line
+// ("ctrl slot=2 show view" shows the view), but never inside a value, so
+// that a value typed inside another command ("label=show view") never
+// turns it into one of these; "show target" anywhere in a line whose last
+// word is "target" shows the target.
 
 #ifndef QMVLK_CLI_TARGETS_IMPLICIT_TARGET_H_
 #define QMVLK_CLI_TARGETS_IMPLICIT_TARGET_H_

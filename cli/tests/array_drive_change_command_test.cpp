@@ -59,6 +59,23 @@ TEST_F(ArrayDriveChangeCommandTest, AddingDrivesGrowsTheArrayWithOneChangePerLog
     EXPECT_NE(std::string::npos, section.find(std::string("physicaldrive ") + bay)) << bay;
 }
 
+// "drives=?" lists the drives that may be added by location, in lower
+// case as every option, sending no write; a drive typed back as listed is
+// added.
+TEST_F(ArrayDriveChangeCommandTest, TheDrivesOfferedAreListedInLowerCaseAndTakenAsListed) {
+  UseTopology();
+  const std::string before = Text();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add drives=?", output)) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Available options are:\n   1i:1:8\n   1i:1:9\n   1i:1:10\n"))
+      << output;
+  EXPECT_EQ(std::string::npos, output.find("1I:1:")) << output;
+  for (const Sent& s : m_sent) EXPECT_FALSE(s.IsWrite());
+  EXPECT_EQ(before, Text());
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add drives=1i:1:8", output)) << output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7", "1I:1:8"}), DataDrives("B"));
+}
+
 TEST_F(ArrayDriveChangeCommandTest, AParityGroupArrayGrowsByWholeGroupsOrByOneDrivePerGroup) {
   UseTopology();
   std::string output;

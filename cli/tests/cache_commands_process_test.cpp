@@ -185,6 +185,8 @@ TEST_F(CacheCommandsProcessTest, SetCacheFlushesAndDisablesThenEnablesEveryContr
   ASSERT_EQ(0, Run("ctrl all setcache action=flushdisable", output)) << output;
   EXPECT_EQ((std::vector<int>{0xC2, 0xC2}), Writes()) << output;
   for (int slot : {0, 1}) EXPECT_EQ(0x02u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
+  // A run that every controller took says nothing: no heading, no outcome.
+  for (const char* said : {"Corvex C", "was changed."}) EXPECT_FALSE(Has(output, said)) << said << "\n" << output;
   // A disabled cache takes no accelerator change.
   EXPECT_EQ(1, Run("ctrl slot=1 ld 1 modify arrayaccelerator=disable forced", output)) << output;
   EXPECT_TRUE(Has(output, "Reason: Cache Disabled.")) << output;
@@ -192,6 +194,7 @@ TEST_F(CacheCommandsProcessTest, SetCacheFlushesAndDisablesThenEnablesEveryContr
 
   ASSERT_EQ(0, Run("ctrl all setcache action=flushenable", output)) << output;
   EXPECT_EQ((std::vector<int>{0xC2, 0xC2}), Writes()) << output;
+  for (const char* said : {"Corvex C", "was changed."}) EXPECT_FALSE(Has(output, said)) << said << "\n" << output;
   for (int slot : {0, 1}) EXPECT_EQ(0u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
   EXPECT_EQ(0, Run("ctrl slot=1 ld 1 modify arrayaccelerator=disable forced", output)) << output;
 }
@@ -223,17 +226,23 @@ TEST_F(CacheCommandsProcessTest, SetCacheOverEveryControllerStopsAtTheFirstThatR
     for (int slot : c.untouched) EXPECT_EQ(0u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
     EXPECT_EQ(0u, Cache(c.refusing).value("flags", 0u) & 0x02u);
     EXPECT_EQ(c.changed.size() + 1, Writes().size()) << output;
-    // The headings in display order; the refusal under its controller's,
-    // a "Left untouched" line under each of the others after it.
+    // The headings in display order, said because one controller refused:
+    // "was changed." under each before it, the refusal under its own, a
+    // "Left untouched" line under each of the others after it.
+    const int slots[] = {0, 1, 3};
     std::size_t at = 0;
-    for (int slot : {0, 1, 3}) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int slot = slots[i];
       at = output.find("Corvex C400i in Slot " + std::to_string(slot), at);
       ASSERT_NE(std::string::npos, at) << output;
-      const std::size_t next = output.find("Corvex C400i in Slot ", output.find('\n', at));
+      const std::size_t next =
+          i + 1 < 3 ? output.find("Corvex C400i in Slot " + std::to_string(slots[i + 1]), at) : std::string::npos;
       const std::string block = output.substr(at, next == std::string::npos ? std::string::npos : next - at);
       const bool untouched = std::count(c.untouched.begin(), c.untouched.end(), slot) != 0;
       EXPECT_EQ(untouched, Has(block, "Left untouched: the command stopped at the failure above.")) << output;
       EXPECT_EQ(slot == c.refusing, Has(block, "Error: This command did not complete properly")) << output;
+      const bool changed = std::count(c.changed.begin(), c.changed.end(), slot) != 0;
+      EXPECT_EQ(changed, Has(block, " was changed.")) << output;
       at += 1;
     }
   }

@@ -343,9 +343,10 @@ class DriveListingTest : public ::testing::Test {
   std::vector<Handle> m_drives;
 };
 
-TEST_F(DriveListingTest, DrivesAreListedAsTheUserTypesThem) {
+// A drive is listed by its location, in lower case as every option.
+TEST_F(DriveListingTest, DrivesAreListedByTheirLocationsInLowerCase) {
   const Node drives = With(Class("ATTR_NAME_UNIQUE_ID"), {Instance("TC:PD1"), Instance("TC:PD3", false, true)});
-  EXPECT_EQ("\nAvailable options are:\n   1I:1:1\n   1I:1:3 (current value)\n",
+  EXPECT_EQ("\nAvailable options are:\n   1i:1:1\n   1i:1:3 (current value)\n",
             CMFacade::FormatParameterOptions(drives, "ATTR_NAME_UNIQUE_ID", m_array, "", "", true));
 }
 

@@ -312,10 +312,11 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
       {"0x12", "could not be read.",
        {"   array A (SAS)\n", "      logicaldrive 1 (1.1 TB, RAID 1)\n"},
        {"(SAS, \n", ", )"}},
-      // The drives' sizes not read, the arrays' free space is not known.
+      // The drives' sizes not read: each array's geometry failed, which
+      // leaves it no free space, and the identify errors say why.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
-       {"??? GB, Failed)", "   array A\n", "   array B\n"},
-       {"Parallel SCSI", "Unused Space"}},
+       {"??? GB, Failed)", "   array A (Unused Space: 0  MB)\n", "   array B (Unused Space: 0  MB)\n"},
+       {"Parallel SCSI"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

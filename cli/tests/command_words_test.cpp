@@ -469,6 +469,38 @@ TEST(PrinterTest, ABatchWritesItsPrintsOnceInOrderAndCopiesWriteOnTheirOwn) {
   EXPECT_EQ(output.writes, 3);
 }
 
+// A hold keeps back every printer's prints, batches included, until it is
+// released; one that ends unreleased drops them.
+TEST(PrinterTest, AHoldKeepsEveryPrintBackUntilReleasedAndDropsThemOtherwise) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  {
+    CLIPrinter::Hold hold(printer);
+    printer.Print("a");
+    CLIPrinter copy(printer);
+    copy.PrintLine("b");
+    {
+      CLIPrinter::Batch batch(printer);
+      printer.Print("c");
+    }
+    {
+      CLIPrinter::Hold inner(printer);
+      printer.Print("d");
+    }
+    EXPECT_EQ(hold.Size(), 5u);
+    EXPECT_EQ(output.size(), 0u);
+    hold.Release();
+    EXPECT_EQ(std::string(output.getData(), output.size()), "ab\ncd");
+    printer.Print("e");
+  }
+  {
+    CLIPrinter::Hold dropped(printer);
+    printer.Print("gone");
+  }
+  printer.Print("f");
+  EXPECT_EQ(std::string(output.getData(), output.size()), "ab\ncdef");
+}
+
 TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
   Common::OutputStreamToBuffer output;
   CLIPrinter printer(&output);

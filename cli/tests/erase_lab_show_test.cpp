@@ -76,9 +76,10 @@ TEST_F(EraseLabShowTest, AnUnsupportedConfigurationMemberIsWarnedAndNamed) {
 }
 
 // A drive the controller erases, whose erase-progress read the controller
-// refuses: the show says the read failed and names no erase state or
-// percent it could not read; the refusal leaves the drive as it was.
-TEST_F(EraseLabShowTest, ARefusedEraseProgressReadIsShownAsThatReadsErrorNotAsAState) {
+// refuses: the refused query's report is shown (an erase in progress at
+// 0%, no erase status), the show says the read failed, and the refusal
+// leaves the drive as it was.
+TEST_F(EraseLabShowTest, ARefusedEraseProgressReadShowsTheErasePendingAtZeroAndTheReadsError) {
   const std::vector<std::string> show = {"ctrl", "slot=0", "pd", "1I:1:11", "show"};
   std::string output;
   ASSERT_EQ(Run(show, output), 0) << output;
@@ -93,9 +94,10 @@ TEST_F(EraseLabShowTest, ARefusedEraseProgressReadIsShownAsThatReadsErrorNotAsAS
   EXPECT_NE(text.find("Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."),
             std::string::npos)
       << output;
-  EXPECT_EQ(output.find("Erase In Progress"), std::string::npos) << output;
+  EXPECT_NE(output.find("Status: Erase In Progress\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Erase Percent Complete: 0%\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("Erase Complete"), std::string::npos) << output;
-  EXPECT_EQ(output.find("Percent Complete"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Erase Pattern"), std::string::npos) << output;
   nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
   for (nlohmann::json* each : {&lab, &saved}) (*each)["controllers"][0].erase("faults");
   EXPECT_EQ(saved, lab);

@@ -275,12 +275,11 @@ TEST_F(FlashOutcomesTest, AnImageHeldForLaterIsWhatTheActivationRuns) {
   EXPECT_EQ(At(Saved(), Sep(2, "pendingRevision")), "");
 }
 
-// A drive listed in detail says what its controller holds for it to apply
-// later, as the controller reports it; a show in any other form asks
-// nothing more, and a status read that fails is told, not shown as
-// nothing held.
-TEST_F(FlashOutcomesTest, ADriveListedInDetailSaysWhatItsControllerHoldsForIt) {
-  const std::string kHeld = "Deferred Firmware Update: held by the controller, applied at its next restart";
+// A listing of a drive, in any form, asks the controller nothing about the
+// deferred update it holds for the drive and says nothing of it: no
+// deferred-update status read (0x27) is sent, and one the controller
+// would refuse fails no listing.
+TEST_F(FlashOutcomesTest, ADriveListingAsksNothingOfTheUpdateItsControllerHolds) {
   const auto statusReads = [this]() {
     std::size_t reads = 0;
     for (const qmvlk_test::Sent& s : m_sent)
@@ -289,43 +288,24 @@ TEST_F(FlashOutcomesTest, ADriveListedInDetailSaysWhatItsControllerHoldsForIt) {
   };
   Use(kDriveLab);
   MakeImages();
-  const struct {
-    const char* command;
-    int status;
-    std::size_t reads;  // deferred-update status reads sent
-    bool held;          // the line shows
-    bool before;        // run after the deferred download
-  } kCases[] = {
-      {"ctrl slot=0 pd 1I:1:1 show detail", 0, 1, false, false},
-      {"ctrl slot=0 pd 1I:1:1 show detail", 0, 1, true, true},
-      {"ctrl slot=0 pd 1I:1:1 show", 0, 1, true, true},
-      {"ctrl slot=0 pd all show detail", 0, 4, true, true},  // one per drive of slot 0
-      {"ctrl slot=0 pd all show", 0, 0, false, true},
-      {"ctrl slot=0 show config detail", 0, 0, false, true},
-  };
-  bool flashed = false;
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.command);
-    if (c.before && !flashed) {
-      ASSERT_EQ(RunCli(kPd + "hpd9.bin"), 0) << m_output;
-      flashed = true;
-    }
-    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
-    EXPECT_EQ(statusReads(), c.reads);
-    EXPECT_EQ(m_output.find(kHeld) != std::string::npos, c.held) << m_output;
-  }
-  // The status read refused: the listing goes on without the line, and the
-  // read that failed is told.
+  ASSERT_EQ(RunCli(kPd + "hpd9.bin"), 0) << m_output;
   json lab = Saved();
-  lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x27"}, {"commandStatus", 4}}});
-  Save(lab);
-  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 show detail"), 1) << m_output;
-  EXPECT_EQ(m_output.find(kHeld), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("Firmware Revision: HPD8"), std::string::npos) << m_output;
-  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
-      m_output, "Error: physicaldrive 1I:1:1: The deferred update status (SENSE DEFERRED UPDATE STATUS) could not be "
-                "read."))
-      << m_output;
+  const json refused = json::array({{{"opcode", "0x27"}, {"commandStatus", 4}}});
+  for (const bool refusing : {false, true}) {
+    if (refusing) {
+      lab["controllers"][0]["faults"] = refused;
+      Save(lab);
+    }
+    for (const char* command : {"ctrl slot=0 pd 1I:1:1 show detail", "ctrl slot=0 pd 1I:1:1 show",
+                                "ctrl slot=0 pd all show detail", "ctrl slot=0 pd all show",
+                                "ctrl slot=0 show config detail"}) {
+      SCOPED_TRACE(std::string(command) + (refusing ? ", the status read refused" : ""));
+      EXPECT_EQ(RunCli(command), 0) << m_output;
+      EXPECT_EQ(statusReads(), 0u);
+      EXPECT_EQ(m_output.find("Deferred"), std::string::npos) << m_output;
+      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    }
+  }
 }
 
 }  // namespace

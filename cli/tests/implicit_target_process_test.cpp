@@ -29,6 +29,13 @@ TEST_F(ImplicitTargetProcessTest, TargetAnswersStandBetweenEmptyLines) {
        "\n   \"controller slot=\"0\"\"\n\n\n   controller slot=\"0\"\n\n"},
       {"set target controller slot=0 ; clear target ; show target", 0,
        "\n   Target Cleared.\n\n\n   Target not set.\n\n"},
+      // A command's phrase anywhere in the line is that command, also
+      // after target words of the line's own.
+      {"set target controller slot=0 ; controller slot=0 clear target ; show target", 0,
+       "\n   Target Cleared.\n\n\n   Target not set.\n\n"},
+      {"controller slot=0 show view", 0, "\n   view=logical\n\n"},
+      {"controller slot=0 show exitonerror", 0, "\n   exitonerror=disabled\n\n"},
+      {"controller slot=0 show eoe", 0, "\n   exitonerror=disabled\n\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commands);
@@ -39,6 +46,26 @@ TEST_F(ImplicitTargetProcessTest, TargetAnswersStandBetweenEmptyLines) {
     EXPECT_EQ(c.answer, output.substr(output.size() - c.answer.size())) << output;
     // The target commands change nothing on the controller.
     EXPECT_EQ(before, Text());
+  }
+}
+
+// Inside a value the phrase is the value's: the modify it belongs to
+// runs, and the remembered target stays. Matched there, the label
+// "clear target" would clear the target and the modify would never run.
+TEST_F(ImplicitTargetProcessTest, APhraseInsideAValueIsTheValue) {
+  UseTopology("single-controller.json");
+  for (const char* label : {"clear target", "show view", "set target controller slot=1"}) {
+    SCOPED_TRACE(label);
+    std::string output;
+    const int status = qmvlk_test::RunTool({"set", "target", "controller", "slot=0", ";", "controller", "slot=0", "ld",
+                                            "1", "modify", std::string("logicaldrivelabel=") + label, ";", "show",
+                                            "target"},
+                                           m_topology, m_dir, output);
+    EXPECT_EQ(0, status) << output;
+    const std::string answer = "\n   controller slot=\"0\"\n\n";
+    ASSERT_GE(output.size(), answer.size()) << output;
+    EXPECT_EQ(answer, output.substr(output.size() - answer.size())) << output;
+    EXPECT_NE(Text().find(std::string("\"") + label + "\""), std::string::npos) << "the label was set";
   }
 }
 

@@ -376,19 +376,20 @@ TEST_F(ShowFormsTest, FormsBelowTheController) {
     std::vector<std::string> shown;
     std::vector<std::pair<std::string, size_t>> counted;
   } cases[] = {
-      // The drives behind a host bus adapter outside the Corvex family,
-      // and the NVMe drive behind its own nvme controller.
+      // "all" takes the physical drives of a controller of the family: the
+      // drives behind a host bus adapter outside it are none of them. The
+      // NVMe drive behind its own nvme controller is listed, in full, by
+      // the SSD report.
       {"hba-and-aacraid.json",
        {"ctrl", "noncx", "pd", "all", "show"},
-       0,
-       {"\n         Non Corvex SAS, 2 MB\n", "\n         Non Corvex SATA, 1 MB\n", "\n         Non Corvex NVMe, 960.1 GB\n"},
-       {{"         Non Corvex ", 6}}},
+       1,
+       {"Error: The specified controller does not have any physical drives on it."},
+       {{"Non Corvex SA", 0}, {"Non Corvex NVMe", 0}}},
       {"hba-and-aacraid.json",
-       {"ctrl", "noncx", "pd", "all", "show", "detail"},
+       {"ctrl", "noncx", "show", "ssdinfo", "detail"},
        0,
-       {"\n         Non Corvex SATA\n         Size: 1 MB\n", "\n         Serial Number: CVXD0005\n",
-        "\n         Serial Number: CVXN0001\n"},
-       {{"         Non Corvex ", 6}}},
+       {"\n         Non Corvex NVMe\n         Size: 960.1 GB\n", "\n         Serial Number: CVXN0001\n"},
+       {{"         Non Corvex ", 1}}},
       {"hba-and-aacraid.json",
        {"ctrl", "noncx", "show"},
        0,

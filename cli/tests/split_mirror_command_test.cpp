@@ -69,6 +69,9 @@ class SplitMirrorCommandTest : public ::testing::Test {
 
   std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
   json Arrays() const { return json::parse(Text())["controllers"][0]["arrays"]; }
+  // The run's last controller command is a write: nothing is read back
+  // after the operation.
+  bool EndsWithTheWrite() const { return !m_sent.empty() && m_sent.back().write; }
   std::vector<Sent> Writes() const {
     std::vector<Sent> writes;
     for (const Sent& s : m_sent)
@@ -127,6 +130,7 @@ TEST_F(SplitMirrorCommandTest, ABackupSplitMakesAHiddenStampedRaid0ArrayOfEachLo
     }
   }
   EXPECT_EQ((std::vector<std::pair<int, int>>{{0x5E, 0}, {0x51, 3}, {0x5E, 1}, {0x51, 4}}), writes);
+  EXPECT_TRUE(EndsWithTheWrite());
 
   const json arrays = Arrays();
   ASSERT_EQ(3u, arrays.size());
@@ -210,6 +214,7 @@ TEST_F(SplitMirrorCommandTest, RemirrorAndRollbackJoinTheHalvesKeepingTheChosenH
     std::vector<std::pair<int, int>> writes;
     for (const Sent& s : Writes()) writes.push_back({s.opcode, s.drive});
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0x5E, c.keeper}}), writes) << c.action;
+    EXPECT_TRUE(EndsWithTheWrite()) << c.action;
 
     const json arrays = Arrays();
     const auto drives = DrivesOf(arrays);
@@ -242,6 +247,7 @@ TEST_F(SplitMirrorCommandTest, ActivatingTheBackupMakesItAnOrdinaryArrayAndResca
   std::vector<std::pair<int, int>> writes;
   for (const Sent& s : Writes()) writes.push_back({s.opcode, s.drive});
   EXPECT_EQ((std::vector<std::pair<int, int>>{{0x51, 6}}), writes);
+  EXPECT_TRUE(EndsWithTheWrite());
   EXPECT_EQ(everyRun + 1, m_rescans);
 
   const json arrays = Arrays();

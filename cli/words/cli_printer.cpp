@@ -16,6 +16,7 @@
 
 bool CLIPrinter::m_doPage = false;
 Common::OutputStreamToBuffer CLIPrinter::m_pSS;
+std::string* CLIPrinter::m_held = nullptr;
 const char CLIPrinter::kPagingPrompt[] =
     "Press '+', '-', or 'q'  and then Enter for next page, previous page, and quit: ";
 
@@ -61,9 +62,26 @@ CLIPrinter::Batch::~Batch() {
   if (!m_text.empty()) m_printer.Emit(m_text.data(), static_cast<uint32_t>(m_text.size()));
 }
 
+CLIPrinter::Hold::Hold(CLIPrinter& printer) : m_printer(printer), m_owner(m_held == nullptr) {
+  if (m_owner) m_held = &m_text;
+}
+
+CLIPrinter::Hold::~Hold() {
+  if (m_owner && m_held == &m_text) m_held = nullptr;
+}
+
+void CLIPrinter::Hold::Release() {
+  if (!m_owner || m_held != &m_text) return;
+  m_held = nullptr;
+  if (!m_text.empty()) m_printer.Emit(m_text.data(), static_cast<uint32_t>(m_text.size()));
+  m_text.clear();
+}
+
 void CLIPrinter::Emit(const char* data, uint32_t length) {
   if (m_batch != nullptr) {
     m_batch->append(data, length);
+  } else if (m_held != nullptr) {
+    m_held->append(data, length);
   } else if (VLKSCL_PRIVATE::_gIsOfflineCLI || m_doPage) {
     m_pSS.write(data, length);
   } else if (m_stream != nullptr) {

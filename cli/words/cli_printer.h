@@ -13,6 +13,7 @@
 #ifndef QMVLK_CLI_WORDS_CLI_PRINTER_H_
 #define QMVLK_CLI_WORDS_CLI_PRINTER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -43,6 +44,31 @@ class CLIPrinter {
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
+
+   private:
+    CLIPrinter& m_printer;
+    bool m_owner;
+    std::string m_text;
+  };
+
+  // Holds back what every printer prints while it lives (process-wide), so
+  // that its owner can decide afterwards whether it is said: Release
+  // writes the held text out where printer's prints go; a hold that ends
+  // without Release drops it. Nothing that asks for input may print while
+  // a hold lives: its question would wait unseen. A second hold while one
+  // lives holds nothing of its own.
+  class Hold {
+   public:
+    explicit Hold(CLIPrinter& printer);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // The bytes held so far.
+    std::size_t Size() const { return m_text.size(); }
+    // Writes the held text out and ends the holding; later prints go out
+    // as they come.
+    void Release();
 
    private:
     CLIPrinter& m_printer;
@@ -97,6 +123,8 @@ class CLIPrinter {
   bool m_enabled;
   Common::OutputStream* m_stream;
   std::string* m_batch = nullptr;
+  // The text of the living Hold, if any.
+  static std::string* m_held;
 };
 
 #endif  // QMVLK_CLI_WORDS_CLI_PRINTER_H_

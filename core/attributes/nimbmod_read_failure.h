@@ -33,9 +33,6 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_CACHE_STATUS)
 // A drive's erase progress (SENSE DRIVE ERASE PROGRESS), read while the
 // controller erases it.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ERASE_PROGRESS)
-// A drive's deferred-update status (SENSE DEFERRED UPDATE STATUS), read
-// for its detail listing.
-QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_DEFERRED_UPDATE)
 
 }  // namespace ReadFailure
 }  // namespace NIMBMod

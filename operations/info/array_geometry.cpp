@@ -60,7 +60,6 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
       geometry.alignment = 512;
       geometry.reservedBlocks = 0;
       geometry.allDrivesGood = false;
-      if (!answered) geometry.identifyFailed = true;
       // A drive whose identify was not answered gives no interface: its
       // unfilled block would read as a parallel SCSI drive.
       if (answered) TakeTexts(geometry, buffer);

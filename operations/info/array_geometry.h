@@ -24,7 +24,6 @@ struct ArrayGeometry {
   std::string interfaceText;
   std::string shingledText;
   bool allDrivesGood = true;
-  bool identifyFailed = false;  // a data drive's identify was not answered
   bool erasing = false;
 };
 

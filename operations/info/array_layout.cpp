@@ -60,10 +60,7 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
     layout.complete = true;
     if (input.totalBlocksPerDrive) {
       layout.nextDataOffset = 0;
-      if (input.sizesUnread)
-        layout.freeBlocksUnknown = true;
-      else
-        layout.freeBlocks = UsableBlocks(input) * input.dataDriveCount;
+      layout.freeBlocks = UsableBlocks(input) * input.dataDriveCount;
     }
     return layout;
   }
@@ -147,14 +144,7 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
   layout.nextDataOffset = RoundUp(lastOffset + lastBlocks, alignmentBlocks);
   layout.maxAlignedBlockSize = smallestAligned;
   const std::uint64_t usable = UsableBlocks(input);
-  // Free space is counted on the drives' sizes: where a drive's identify
-  // was not answered it is not known. Given as "0", an array whose drives
-  // could not be read would be shown as full ("Unused Space: 0 MB"), a
-  // failed read told as a state; it is left out instead.
-  if (input.sizesUnread)
-    layout.freeBlocksUnknown = true;
-  else
-    layout.freeBlocks = input.geometryFailed || end >= usable ? 0 : (usable - end) * input.dataDriveCount;
+  layout.freeBlocks = input.geometryFailed || end >= usable ? 0 : (usable - end) * input.dataDriveCount;
   return layout;
 }
 

@@ -29,7 +29,6 @@ struct ArrayLayoutInput {
   std::uint64_t alignment = 0;  // the array's alignment in bytes
   bool multipath = false;
   bool geometryFailed = false;
-  bool sizesUnread = false;  // a data drive's identify was not answered
   std::optional<std::uint64_t> totalBlocksPerDrive;  // absent when never published
   std::uint32_t reservedBlocksPerDrive = 0;
   std::uint32_t dataDriveCount = 0;
@@ -55,11 +54,6 @@ struct ArrayLayout {
   std::optional<std::uint64_t> nextDataOffset;
   std::optional<std::uint64_t> maxAlignedBlockSize;
   std::optional<std::uint64_t> freeBlocks;
-  // No free space because a data drive's identify was not answered: an
-  // earlier value is removed rather than kept. Without it and without
-  // free blocks (no logical drives and no size per drive) nothing is
-  // written.
-  bool freeBlocksUnknown = false;
   bool complete = false;  // every logical drive was read
 };
 

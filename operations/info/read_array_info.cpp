@@ -98,8 +98,7 @@ void PublishGeometry(Schema::Array& array, const Handle& controller, const Array
 }
 
 // The identify data of every data drive; true when all answered present.
-// sizesUnread: a drive's identify was not answered.
-bool ReadDriveGeometry(Schema::Array& array, bool& erasing, bool& sizesUnread) {
+bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
   const Handle self = array.GetSelf();
   const Handle controller = ControllerOf(self);
   const bool bigDrives = ControllerSays(controller, AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
@@ -110,13 +109,11 @@ bool ReadDriveGeometry(Schema::Array& array, bool& erasing, bool& sizesUnread) {
         return Schema::PhysicalDrive::ReadIdentify(array, index, buffer);
       });
   if (geometry.erasing) erasing = true;
-  sizesUnread = geometry.identifyFailed;
   PublishGeometry(array, controller, geometry);
   return geometry.allDrivesGood;
 }
 
-void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool sizesUnread, bool& erasing,
-                            bool& initializing,
+void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& erasing, bool& initializing,
                             Core::OperationReturn& result) {
   AttributeWriter out(array);
   for (const char* name : {A::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, A::ATTR_NAME_IS_ARRAY_TRANSFORMING,
@@ -131,7 +128,6 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool size
   input.alignment = Number(array, A::ATTR_NAME_ALIGNMENT_SIZE);
   input.multipath = ControllerSays(controller, AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
   input.geometryFailed = geometryFailed;
-  input.sizesUnread = sizesUnread;
   if (array.HasAttribute(A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE))
     input.totalBlocksPerDrive = Number(array, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   input.reservedBlocksPerDrive = static_cast<std::uint32_t>(Number(array, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
@@ -181,10 +177,7 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool size
   if (layout.nextDataOffset) out.Publish(A::ATTR_NAME_NEXT_DATA_OFFSET, std::to_string(*layout.nextDataOffset));
   if (layout.maxAlignedBlockSize)
     out.Publish(A::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, std::to_string(*layout.maxAlignedBlockSize));
-  if (layout.freeBlocks)
-    out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
-  else if (layout.freeBlocksUnknown)
-    out.Remove(A::ATTR_NAME_FREE_BLOCKS);
+  if (layout.freeBlocks) out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
 }
 
 // The letter label of the array's number, when it has one.
@@ -343,10 +336,9 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
   }
   bool erasing = false;
   bool initializing = false;
-  bool sizesUnread = false;
-  const bool geometryGood = ReadDriveGeometry(array, erasing, sizesUnread);
+  const bool geometryGood = ReadDriveGeometry(array, erasing);
   PublishArrayLabel(array);
-  ReadLogicalDriveLayout(array, !geometryGood, sizesUnread, erasing, initializing, result);
+  ReadLogicalDriveLayout(array, !geometryGood, erasing, initializing, result);
   const bool sparesOk = SparesLargeEnough(array);
   if (result.IsSuccess())
     AttributeWriter(array).Publish(A::ATTR_NAME_STATUS, ArrayStatus(array, geometryGood, erasing, initializing, sparesOk));

@@ -76,6 +76,9 @@ WearProjection ProjectWear(double usedPercent, double powerOnHours) {
   const double used = std::min(usedPercent, 100.0);
   const double days = (100 - used) / (used / powerOnHours * 24);
   constexpr double kMaxDays = std::numeric_limits<std::uint32_t>::max();
+  // Truncated to 32 bits, days past them are the largest count: converted
+  // as they are, an NVMe drive's 64-bit hours (10^12 hours at 1%) would give
+  // a value no unsigned 32-bit number holds, an undefined conversion.
   projection.remainingDays = static_cast<std::uint32_t>(std::clamp(days, 0.0, kMaxDays));
   projection.within56Days = days <= kWarningDays;
   namespace PD = Interface::StorageMod::PhysicalDrive;
@@ -89,7 +92,6 @@ NvmeHealth DecodeNvmeHealth(const StructureBytes& log) {
   NvmeHealth health;
   health.criticalWarnings = log.U8(kNvmeWarnings);
   const std::uint16_t kelvin = log.U16(kNvmeTemperature);
-  health.zeroCelsius = kelvin == kZeroCelsius;
   if (kelvin > kZeroCelsius) health.temperature = static_cast<std::uint16_t>(kelvin - kZeroCelsius);
   health.percentageUsed = log.U8(kNvmePercentageUsed);
   for (unsigned i = 0; i < 8; ++i) {
@@ -252,12 +254,11 @@ void ReadNVMEExtendedInfo(AttributeWriter& out, NVMEDevice& nvme, SCSIDevice& sc
                                    NC::ATTR_NAME_WARNING_MEDIA_IN_READ_ONLY_MODE,
                                    NC::ATTR_NAME_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED};
   for (unsigned bit = 0; bit < 5; ++bit) Flag(out, kWarnings[bit], (warnings & (1u << bit)) != 0);
-  if (decoded.temperature) {
+  // A composite temperature below 273 K is not published, and the earlier
+  // reading stays as it does at 273 K: taken as T - 273 in 16 bits, a log
+  // that holds 0 K (no sensor) would be shown as 65263 degrees Celsius.
+  if (decoded.temperature)
     out.Publish(PD::ATTR_NAME_CURRENT_TEMPERATURE, Core::AttributeValue::Of<unsigned short>(*decoded.temperature));
-  } else if (!decoded.zeroCelsius) {
-    // Below 0 degrees Celsius is no reading: shown as unknown.
-    out.Remove(PD::ATTR_NAME_CURRENT_TEMPERATURE);
-  }
   out.Publish(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, std::to_string(decoded.percentageUsed));
   out.Publish(PD::ATTR_NAME_EXINFO_POWER_ON_HOURS, std::to_string(decoded.powerOnHours));
   const bool tripped = (warnings & kNvmeReliabilityDegraded) != 0 && decoded.percentageUsed >= 100;

@@ -61,8 +61,7 @@ WearProjection ProjectWear(double usedPercent, double powerOnHours);
 // The SMART / health information log of an NVMe drive.
 struct NvmeHealth {
   std::uint8_t criticalWarnings = 0;
-  std::optional<std::uint16_t> temperature;  // degrees Celsius; none below 0
-  bool zeroCelsius = false;                  // exactly 273 K
+  std::optional<std::uint16_t> temperature;  // degrees Celsius; none at 0 and below
   std::uint8_t percentageUsed = 0;           // past 100 on a drive used beyond its rating
   std::uint64_t powerOnHours = 0;
 };

@@ -149,17 +149,18 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
     // through an engine of its own, whose construction probes the drive again.
     Sanitize controllerErase(drive, controller);
     SanitizeDecoders::EraseProgress progress;
-    // An unanswered query is marked failed and publishes nothing, its
-    // status included: the identify data's erase flag says only that the
-    // controller keeps an erase state, so the empty report's "Erase In
-    // Progress" at 0% would be told of an erase that is done (erase-lab
-    // 1I:1:11, erase complete, SENSE DRIVE ERASE PROGRESS refused).
+    // An unanswered query still gives its report: the erase in progress
+    // at 0%, with no erase status or pattern, so that the drive's status
+    // is always decided. The failed read is marked, and told after the
+    // listing.
     if (!controllerErase.GetControllerEraseProgress(progress)) {
       Core::MarkReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
                             "The erase progress (SENSE DRIVE ERASE PROGRESS)");
-      return;
+      progress = SanitizeDecoders::EraseProgress();
+      progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
+    } else {
+      Core::ClearReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
     }
-    Core::ClearReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
     PublishEraseProgress(out, progress);
     return;
   }

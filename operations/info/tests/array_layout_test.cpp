@@ -47,8 +47,7 @@ struct GeometryCase {
 };
 
 ArrayGeometry Expect(std::uint64_t smallest, std::uint32_t reserved, std::uint64_t blockSize, std::uint64_t alignment,
-                     bool good, bool erasing, const char* interface = PD::ATTR_VALUE_INTERFACE_SAS,
-                     bool identifyFailed = false) {
+                     bool good, bool erasing, const char* interface = PD::ATTR_VALUE_INTERFACE_SAS) {
   ArrayGeometry g;
   g.smallestBlocks = smallest;
   g.reservedBlocks = reserved;
@@ -57,7 +56,6 @@ ArrayGeometry Expect(std::uint64_t smallest, std::uint32_t reserved, std::uint64
   g.allDrivesGood = good;
   g.erasing = erasing;
   g.interfaceText = interface;
-  g.identifyFailed = identifyFailed;
   return g;
 }
 
@@ -86,7 +84,7 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
        Expect(1ull << 40, 1, 512, 512, true, false)},
       {"second drive fails: numbers reset, erasing kept",
        {{800, 10, 512, 0, true, true, true}, {700, 20, 512, 0, false}, {600, 30, 512, 0, true, true, true}}, false,
-       Expect(0, 0, 0, 512, false, true, PD::ATTR_VALUE_INTERFACE_SAS, true)},
+       Expect(0, 0, 0, 512, false, true, PD::ATTR_VALUE_INTERFACE_SAS)},
       {"a drive not present fails; interface from the first present drive",
        {{800, 10, 512, 0, true, false, false, 1}, {900, 20, 512, 0, true, true, false, 2}}, false,
        Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SAS)},
@@ -121,7 +119,6 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
     EXPECT_EQ(g.blockSize, c.expected.blockSize);
     EXPECT_EQ(g.alignment, c.expected.alignment);
     EXPECT_EQ(g.allDrivesGood, c.expected.allDrivesGood);
-    EXPECT_EQ(g.identifyFailed, c.expected.identifyFailed);
     EXPECT_EQ(g.erasing, c.expected.erasing);
     EXPECT_EQ(g.interfaceText, c.expected.interfaceText);
     EXPECT_EQ(g.shingledText, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
@@ -183,15 +180,13 @@ TEST(ArrayLayoutTest, GapsNextOffsetFreeBlocksAndLastDeletableDrive) {
     ArrayLayoutInput input;
     bool gaps;
     std::uint64_t next;
-    std::optional<std::uint64_t> free;  // absent: not known
+    std::uint64_t free;
     std::uint16_t last;
     std::uint64_t maxAligned;
     bool unaligned;
   };
   ArrayLayoutInput failedGeometry = Layout({Extent(0, 0, 1000), Extent(1, 1000, 500)});
   failedGeometry.geometryFailed = true;
-  ArrayLayoutInput unreadSizes = failedGeometry;
-  unreadSizes.sizesUnread = true;
   ArrayLayoutInput zeroSizes = Layout({Extent(0, 0, 1000), Extent(1, 1000, 500)}, 0);
   zeroSizes.blockSize = 0;
   ArrayLayoutInput reservedBeyondTotal = Layout({Extent(0, 0, 1000)});
@@ -212,7 +207,6 @@ TEST(ArrayLayoutTest, GapsNextOffsetFreeBlocksAndLastDeletableDrive) {
       {"filled exactly", Layout({Extent(0, 0, 10000)}), false, 10000, 0, 0, 0, false},
       {"filled beyond", Layout({Extent(0, 0, 20000)}), false, 20000, 0, 0, 0, false},
       {"failed geometry frees nothing", failedGeometry, false, 1500, 0u, 1, 4096, false},
-      {"unread drive sizes leave the free space unknown", unreadSizes, false, 1500, std::nullopt, 1, 4096, false},
       {"offset 2048 gives 1 MiB", Layout({Extent(0, 2048, 100)}, 512), true, 2148, 23556, 0, 1048576, false},
       // Array alignment 8 blocks: the used space ends at 1112, the next
       // logical drive would start at 1104.
@@ -234,7 +228,6 @@ TEST(ArrayLayoutTest, GapsNextOffsetFreeBlocksAndLastDeletableDrive) {
     EXPECT_EQ(l.hasGaps, c.gaps);
     EXPECT_EQ(l.nextDataOffset, c.next);
     EXPECT_EQ(l.freeBlocks, c.free);
-    EXPECT_EQ(l.freeBlocksUnknown, !c.free.has_value());
     EXPECT_EQ(l.lastDeletable, c.last);
     EXPECT_EQ(l.maxAlignedBlockSize, c.maxAligned);
     EXPECT_EQ(l.unaligned, c.unaligned);
@@ -276,20 +269,22 @@ TEST(ArrayLayoutTest, ArrayWithoutLogicalDrives) {
   EXPECT_EQ(l.nextDataOffset, 0u);
   EXPECT_EQ(l.freeBlocks, 30000u);
   EXPECT_FALSE(l.multiDomainStatus || l.lastDeletable || l.maxAlignedBlockSize || l.hasGaps || l.faultTolerant);
-  // Drives that could not be identified leave the free space unknown.
+  // The geometry-failed flag is not looked at here: the whole usable space
+  // is free as the sizes read give it (a drive that failed its identify
+  // leaves a size of 0 per drive, so nothing).
   in.geometryFailed = true;
-  in.sizesUnread = true;
   l = ComputeArrayLayout(in);
   EXPECT_EQ(l.nextDataOffset, 0u);
-  EXPECT_FALSE(l.freeBlocks.has_value());
-  EXPECT_TRUE(l.freeBlocksUnknown);
-  // Without a size per drive nothing is written, and an earlier free
-  // space is not removed either.
+  EXPECT_EQ(l.freeBlocks, 30000u);
+  in.totalBlocksPerDrive = 0;
+  l = ComputeArrayLayout(in);
+  EXPECT_EQ(l.nextDataOffset, 0u);
+  EXPECT_EQ(l.freeBlocks, 0u);
+  // Without a size per drive nothing is written.
   in.geometryFailed = false;
-  in.sizesUnread = false;
   in.totalBlocksPerDrive.reset();
   l = ComputeArrayLayout(in);
-  EXPECT_FALSE(l.nextDataOffset || l.freeBlocks || l.freeBlocksUnknown);
+  EXPECT_FALSE(l.nextDataOffset || l.freeBlocks);
 }
 
 }  // namespace

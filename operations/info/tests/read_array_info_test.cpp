@@ -160,6 +160,28 @@ TEST_F(ReadArrayInfoTest, StatusRowsInOrder) {
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_ARRAY_LABEL), "B");
 }
 
+// A data drive that does not answer its identify fails the geometry: the
+// array is failed and its free space is "0", with or without logical
+// drives, the layout still read.
+TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesNoFreeSpace) {
+  for (const bool withLogicalDrive : {true, false}) {
+    SCOPED_TRACE(withLogicalDrive ? "one logical drive" : "no logical drive");
+    nlohmann::json topology = Bundled("single-controller.json");
+    Load(topology);
+    Handle array = withLogicalDrive ? MakeArray(0, {0}, {0, 1}) : MakeArray(0, {}, {0, 1});
+    m_controller->AddChild(array);
+    ASSERT_TRUE(Read(array).IsSuccess());
+    ASSERT_NE(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS), "0");
+    topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
+    Reinstall(topology);
+    ASSERT_TRUE(Read(array).IsSuccess());
+    EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_STATUS), A::ATTR_VALUE_STATUS_FAILED);
+    EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS), "0");
+    EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_NEXT_DATA_OFFSET), withLogicalDrive ? "2344191360" : "0");
+    m_controller->RemoveChild(array);
+  }
+}
+
 TEST_F(ReadArrayInfoTest, AFailedLogicalDriveCommandLeavesNoStaleLayout) {
   Load(Bundled("single-controller.json"));
   Handle array = MakeArray(0, {0}, {0, 1});

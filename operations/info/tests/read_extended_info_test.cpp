@@ -102,12 +102,11 @@ TEST(ExtendedInfoDecodersTest, NvmeHealth) {
   struct Case {
     std::uint16_t kelvin;
     std::uint8_t used;
-    std::optional<std::uint16_t> celsius;
-    bool zero;
+    std::optional<std::uint16_t> celsius;  // none at 273 K and below
     std::uint8_t usedAfter;
   };
-  const Case cases[] = {{310, 3, 37, false, 3}, {273, 100, std::nullopt, true, 100},
-                        {0, 255, std::nullopt, false, 255}, {200, 0, std::nullopt, false, 0}};
+  const Case cases[] = {{310, 3, 37, 3}, {274, 3, 1, 3}, {273, 100, std::nullopt, 100},
+                        {0, 255, std::nullopt, 255}, {200, 0, std::nullopt, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kelvin);
     std::vector<std::uint8_t> log(512, 0);
@@ -118,7 +117,6 @@ TEST(ExtendedInfoDecodersTest, NvmeHealth) {
     const EI::NvmeHealth health = EI::DecodeNvmeHealth(Operations::StructureBytes(log.data(), log.size()));
     EXPECT_EQ(health.criticalWarnings, 0x14);
     EXPECT_EQ(health.temperature, c.celsius);
-    EXPECT_EQ(health.zeroCelsius, c.zero);
     EXPECT_EQ(health.percentageUsed, c.usedAfter);
     EXPECT_EQ(health.powerOnHours, 10000u);
   }
@@ -301,6 +299,29 @@ TEST_F(ReadExtendedInfoTest, NvmeDrivesReportHealthAndFallBackWhenRefused) {
   ASSERT_TRUE(Read(nvme).IsSuccess());
   EXPECT_EQ(nvme->GetValueFor(PD::ATTR_NAME_EXINFO_SUPPORTED), PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
   EXPECT_EQ(nvme->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION), utilization);
+}
+
+// A composite temperature of 273 K or below publishes no temperature: the
+// drive keeps the one read before (37 from 310 K), never a reading wrapped
+// past 16 bits.
+TEST_F(ReadExtendedInfoTest, AnNvmeTemperatureAtOrBelowZeroCelsiusLeavesTheEarlierReading) {
+  nlohmann::json topology = Bundled();
+  Install(topology);
+  Core::SysMod::AddressFields fields;
+  fields[Core::SysMod::kFieldNodePath] = "/dev/nvme0";
+  const std::string nvmeAddress = Core::SysMod::JoinDeviceAddress(fields);
+  Handle nvme = Drive(nvmeAddress, nvmeAddress, PD::ATTR_VALUE_INTERFACE_NVME);
+  ASSERT_TRUE(Read(nvme).IsSuccess());
+  ASSERT_EQ(nvme->GetValueFor(PD::ATTR_NAME_CURRENT_TEMPERATURE), "37");
+  for (const int kelvin : {273, 0, 200}) {
+    SCOPED_TRACE(kelvin);
+    topology["nvmeDrives"][0]["temperatureKelvin"] = kelvin;
+    topology["nvmeDrives"][0]["percentageUsed"] = 4;
+    Install(topology);
+    ASSERT_TRUE(Read(nvme).IsSuccess());
+    EXPECT_EQ(nvme->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION), "4");  // the log was read
+    EXPECT_EQ(nvme->GetValueFor(PD::ATTR_NAME_CURRENT_TEMPERATURE), "37");
+  }
 }
 
 TEST_F(ReadExtendedInfoTest, OnlySolidStateAndNvmeDrivesAreAvailable) {

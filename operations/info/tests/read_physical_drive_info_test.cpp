@@ -574,16 +574,18 @@ TEST_F(ReadPhysicalDriveInfoTest, ErasedDrivesShowTheControllersEraseProgress) {
   EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
   EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "0");
 
-  // A refused query tells no erase state at all: the drive carries the
-  // failed read instead, until a read goes through again.
+  // A refused query still gives its report: the erase in progress at 0%,
+  // no erase status or pattern, whatever the controller's record holds
+  // (here an erase that is done). The drive carries the failed read too.
   nlohmann::json refused = topology;
   refused["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xE5"}, {"commandStatus", 4}}});
   Load(refused);
   erased = m_drives[0][0];
   ASSERT_TRUE(Read(erased).IsSuccess());
-  EXPECT_NE(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+  EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
   EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
-  EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE));
+  EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
+  EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "0");
   EXPECT_EQ(Core::GetReadFailures(*erased), std::vector<std::string>{"The erase progress (SENSE DRIVE ERASE PROGRESS)"});
 }
 
