@@ -96,55 +96,52 @@ TEST_F(DiagLogsProcessTest, EveryControllerGivesItsConsoleTextAndBaseCodeLog) {
   EXPECT_EQ(nlohmann::json::array(), saved["controllers"][0]["information"]["console"]["lines"]);
 }
 
-TEST_F(DiagLogsProcessTest, ARefusedPollLeavesAnEmptyLogNamesTheControllerAndFails) {
-  // Slot 1 refuses its first console poll and would answer the next with
-  // the line it holds; slot 0 still gives its lines. The capture ends on
-  // the refusal instead of polling on: the line stays with the controller.
-  const nlohmann::json pending = nlohmann::json::array({"C800e: line never polled"});
-  m_parsed["controllers"][1]["information"]["console"]["lines"] = pending;
-  m_parsed["controllers"][1]["faults"] =
-      nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}, {"count", 1}}});
-  Save();
-  std::string output;
-  EXPECT_EQ(1, Run("ctrl all diag file=l.zip logs=on", output)) << output;
-  EXPECT_EQ(pending, Saved()["controllers"][1]["information"]["console"]["lines"]);
-  EXPECT_NE(std::string::npos, output.find("Error: The console of ")) << output;
-  EXPECT_NE(std::string::npos, output.find("Error: The console of Corvex C800e in slot 1:")) << output;
-  EXPECT_NE(std::string::npos, output.find("Error Sending BMIC command.Command Status: 0x0004\n")) << output;
-  EXPECT_EQ(std::string::npos, output.find("in slot 0")) << output;
-  const nlohmann::json members = Members(m_dir.file("l.zip"));
-  ASSERT_TRUE(members.is_array()) << members.dump();
-  std::map<std::string, std::string> contents;
-  for (const auto& member : members) contents[member[0]] = member[1];
-  ASSERT_EQ(1u, contents.count("serial_log_slot_1.txt"));
-  EXPECT_EQ("", contents["serial_log_slot_1.txt"]);
-  EXPECT_NE("", contents["serial_log_slot_0.txt"]);
+TEST_F(DiagLogsProcessTest, ARefusedPollIsPolledAgainAndEveryLineIsCollected) {
+  // Slot 1 refuses its first console poll, slot 0 a poll after its first
+  // line: each poll is sent again at once, so every line reaches the zip.
+  struct Case {
+    std::size_t controller;
+    nlohmann::json fault;
+    const char* member;
+    const char* log;
+  };
+  const Case cases[] = {
+      {1, {{"opcode", 0xD0}, {"commandStatus", 4}, {"count", 1}}, "serial_log_slot_1.txt", "C800e: line polled again"},
+      {0, {{"opcode", 0xD0}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}, "serial_log_slot_0.txt",
+       "C400i boot: firmware 2.10 build 214C400i: 15 physical drives, 4 logical drivesC400i: cache module ready"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    m_parsed["controllers"][1]["information"]["console"]["lines"] = nlohmann::json::array({"C800e: line polled again"});
+    m_parsed["controllers"][c.controller]["faults"] = nlohmann::json::array({c.fault});
+    Save();
+    std::filesystem::remove(m_dir.file("l.zip"));
+    std::string output;
+    EXPECT_EQ(0, Run("ctrl all diag file=l.zip logs=on", output)) << c.member << output;
+    EXPECT_EQ(std::string::npos, output.find("Error: The console of ")) << c.member << output;
+    const nlohmann::json members = Members(m_dir.file("l.zip"));
+    ASSERT_TRUE(members.is_array()) << members.dump();
+    std::map<std::string, std::string> contents;
+    for (const auto& member : members) contents[member[0]] = member[1];
+    EXPECT_EQ(c.log, contents[c.member]) << c.member;
+    EXPECT_EQ(nlohmann::json::array(), Saved()["controllers"][c.controller]["information"]["console"]["lines"])
+        << c.member;
+  }
 }
 
-TEST_F(DiagLogsProcessTest, APollRefusedAfterLinesWereTakenKeepsThemInTheZipAndFails) {
-  // The controller gives up its first line, then refuses the next poll:
-  // that line is nowhere else, so the zip keeps it, marked incomplete, and
-  // the command fails saying so; the other two lines stay pending.
-  m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+TEST_F(DiagLogsProcessTest, AControllerRefusingEveryPollIsLeftAfterTenSecondsAndTheCommandFails) {
+  // Every poll refused: the capture would poll for ever; it is cancelled
+  // after 10 s, the text stays with the controller and the command says so.
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
   Save();
   std::string output;
-  EXPECT_EQ(1, Run("ctrl slot=0 diag file=p.zip logs=on", output)) << output;
+  EXPECT_EQ(1, Run("ctrl slot=0 diag file=l.zip logs=on", output)) << output;
   EXPECT_NE(std::string::npos,
-            qmvlk_test::Unwrapped(output).find(
-                "Error: The console of Corvex C400i in Embedded Slot: the controller refused a console poll after it "
-                "gave up console text, so its console log is incomplete. The text it gave up was written to p.zip; "
-                "the text it still holds was not collected."))
+            qmvlk_test::Unwrapped(output).find("Error: The console of Corvex C400i in Embedded Slot: the controller "
+                                               "refused its console poll. Its console text was left on the controller."))
       << output;
-  const nlohmann::json members = Members(m_dir.file("p.zip"));
-  ASSERT_TRUE(members.is_array()) << members.dump();
-  std::map<std::string, std::string> contents;
-  for (const auto& member : members) contents[member[0]] = member[1];
-  const std::string log = contents["serial_log_slot_0.txt"];
-  EXPECT_EQ(0u, log.find("C400i boot: firmware 2.10 build 214\n*** The console log is incomplete")) << log;
-  EXPECT_EQ(1u, contents.count("basecode_log_slot_0.bin"));
-  EXPECT_EQ(nlohmann::json::array({"C400i: 15 physical drives, 4 logical drives", "C400i: cache module ready"}),
-            Saved()["controllers"][0]["information"]["console"]["lines"]);
+  EXPECT_NE(std::string::npos, output.find("Error Sending BMIC command.Command Status: 0x0004\n")) << output;
+  EXPECT_EQ(3u, Saved()["controllers"][0]["information"]["console"]["lines"].size());
 }
 
 TEST_F(DiagLogsProcessTest, ALogZipThatDoesNotReachItsFileFails) {

@@ -6,6 +6,7 @@
 // queued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -155,6 +156,20 @@ class ConsoleMonitorTest : public Sim::Testing::InstalledPortFixture {
   }
 
   std::uint64_t Sent(std::uint8_t opcode) { return m_port->GetCounters().Commands(opcode); }
+  // Whether the thread has sent at least count polls within 5 s.
+  bool WaitForPolls(std::uint64_t count) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Sent(0xD0) < count && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Sent(0xD0) >= count;
+  }
+  // Whether monitor, whose thread has begun, ends by itself within 5 s.
+  static bool WaitForEnd(const ConsoleMonitor& monitor) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (monitor.Running() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !monitor.Running();
+  }
   // The last controller command of opcode: its CDB and the data it sent.
   Sim::Counters::SentCdb Last(std::uint8_t opcode) {
     Sim::Counters::SentCdb last;
@@ -317,32 +332,110 @@ TEST_F(ConsoleMonitorTest, StoppingEndsEveryThreadAndSendsCancelOnlyToARunningOn
   }
 }
 
+const std::vector<std::string> kPendingLines = {"C400i boot: firmware 2.10 build 214",
+                                                "C400i: 15 physical drives, 4 logical drives",
+                                                "C400i: cache module ready"};
+
 TEST_F(ConsoleMonitorTest, AOneShotCaptureDeliversThePendingTextInOrder) {
   Install();
   Captured captured;
   ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
   ASSERT_EQ(0, monitor.Start());
   monitor.Stop();
-  const std::vector<std::string> expected = {"C400i boot: firmware 2.10 build 214",
-                                             "C400i: 15 physical drives, 4 logical drives",
-                                             "C400i: cache module ready"};
-  EXPECT_EQ(expected, captured.pieces);
+  EXPECT_EQ(kPendingLines, captured.pieces);
   // One poll per line and one idle answer; nothing to cancel.
   EXPECT_EQ(4u, Sent(0xD0));
   EXPECT_EQ(0u, Sent(0xD1));
   EXPECT_FALSE(monitor.PollFailed());
 }
 
-TEST_F(ConsoleMonitorTest, AOneShotCaptureEndsOnARefusedPoll) {
+// Stopped at once after Start, as every capture stops it, the thread may
+// or may not have begun: either way it delivers the whole pending text
+// (a cancel of a thread that had begun would cut the capture short).
+TEST_F(ConsoleMonitorTest, EveryCaptureStoppedAtOnceHoldsTheWholePendingText) {
+  Install();
+  ConsoleMonitor single(m_controller, false, nullptr, nullptr);
+  const std::vector<std::string> reply = {"Corvex C400i firmware 2.10 (build 214)", "Boot ROM 1.02"};
+  std::vector<std::string> expected = kPendingLines;
+  expected.insert(expected.end(), reply.begin(), reply.end());
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(single.SendCommand("show version", false));
+    Captured captured;
+    ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+    ASSERT_EQ(0, monitor.Start());
+    monitor.Stop();
+    EXPECT_EQ(expected, captured.pieces) << round;
+    ASSERT_EQ(nlohmann::json::array(), SavedConsole()["lines"]) << round;
+    expected = reply;
+  }
+  EXPECT_EQ(0u, Sent(0xD1));
+}
+
+TEST_F(ConsoleMonitorTest, StopLetsARunningOneShotThreadDeliverThePendingText) {
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  ASSERT_TRUE(WaitForPolls(1));
+  monitor.Stop();
+  EXPECT_EQ(kPendingLines, captured.pieces);
+  EXPECT_EQ(4u, Sent(0xD0));
+  EXPECT_EQ(0u, Sent(0xD1));
+  EXPECT_FALSE(monitor.Running());
+}
+
+TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedAtOnce) {
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}, {"count", 2}}});
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+  const std::uint64_t clock = m_port->MonotonicMicroseconds();
+  ASSERT_EQ(0, monitor.Start());
+  // Two refused polls, one per line, the idle answer.
+  ASSERT_TRUE(WaitForPolls(6));
+  ASSERT_TRUE(WaitForEnd(monitor));
+  monitor.Stop();
+  EXPECT_EQ(kPendingLines, captured.pieces);
+  EXPECT_EQ(6u, Sent(0xD0));
+  EXPECT_EQ(0u, Sent(0xD1));
+  EXPECT_EQ(clock, m_port->MonotonicMicroseconds()) << "no pause after a refused poll";
+  EXPECT_FALSE(monitor.PollFailed());
+  EXPECT_EQ(nlohmann::json::array(), SavedConsole()["lines"]);
+}
+
+TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedUntilTheMonitorIsStopped) {
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+  const std::uint64_t clock = m_port->MonotonicMicroseconds();
+  ASSERT_EQ(0, monitor.Start());
+  ASSERT_TRUE(WaitForPolls(50));
+  EXPECT_EQ(clock, m_port->MonotonicMicroseconds()) << "no pause after a refused poll";
+  monitor.Stop();
+  EXPECT_FALSE(monitor.Running());
+  EXPECT_EQ(1u, Sent(0xD1));
+  EXPECT_TRUE(captured.pieces.empty());
+  EXPECT_TRUE(monitor.PollFailed());
+  EXPECT_EQ(0u, monitor.PollFailureText().find("Error Sending BMIC command.Command Status: 0x0004\n"));
+  EXPECT_EQ(3u, SavedConsole()["lines"].size());
+}
+
+// A one-shot capture of a controller that refuses every poll would poll
+// for ever: Stop cancels it after 10 s.
+TEST_F(ConsoleMonitorTest, AOneShotCaptureOfAControllerRefusingEveryPollIsCancelledAfterTenSeconds) {
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
   Install();
   Captured captured;
   ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
   ASSERT_EQ(0, monitor.Start());
+  const auto begun = std::chrono::steady_clock::now();
   monitor.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(12));
+  EXPECT_FALSE(monitor.Running());
+  EXPECT_EQ(1u, Sent(0xD1));
   EXPECT_TRUE(captured.pieces.empty());
   EXPECT_TRUE(monitor.PollFailed());
-  EXPECT_EQ(0u, monitor.PollFailureText().find("Error Sending BMIC command.Command Status: 0x0004\n"));
   EXPECT_EQ(3u, SavedConsole()["lines"].size());
 }
 
