@@ -227,14 +227,9 @@ namespace {
 // operation's reset choice; result is the flash's.
 void FlashImage(const Core::DeviceOperation& operation, Handle device, const FirmwareImage& image,
                 bool viaController, Core::OperationReturn& result) {
-  const std::string reason = SepReason(device);
-  if (!reason.empty()) {
-    // A SEP that cannot be flashed is no success with nothing flashed.
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
-                                        Core::AttributeValue(reason)));
-    return;
-  }
+  // A SEP that may not be flashed is left as it is, and the result stays
+  // SUCCESS: the availability filter keeps such a SEP from being offered.
+  if (!IsFlashableSEP(device)) return;
   const std::string productId = GetFlashProductId(device);
   FlashProductInfo info;
   GetFlashProductInfo(device, info);
@@ -251,10 +246,13 @@ void FlashImage(const Core::DeviceOperation& operation, Handle device, const Fir
       return;
     }
   }
+  // A product of another mode gets nothing sent, and the result stays
+  // SUCCESS.
+  if (info.m_Mode != 0xEF && info.m_Mode != 0x07 && info.m_Mode != 0x0E) return;
   std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, device, productId, image.Data(), size, viaController);
   if (!flash) {
-    // A method this build does not carry out: nothing is sent, and the
-    // SEP is not reported flashed.
+    // A method this build does not carry out (mode E without a chunk
+    // length): nothing is sent, and the SEP is not reported flashed.
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     result.SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
                                         Core::AttributeValue(Interface::FlashMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE)));

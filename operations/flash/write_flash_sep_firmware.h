@@ -12,8 +12,9 @@
 // the end whatever the outcome, also when the image cannot be read; a
 // refused resume leaves the controller paused and fails the flash
 // (FlashPause, background_activity.h). Then the image is taken and the SEP
-// checked flashable (a SEP that is not is refused, and an S-record image
-// is checked record by record) before the download.
+// checked flashable (a SEP that is not, or a product of another mode than
+// 7, E and E then F, is left as it is with SUCCESS; an S-record image is
+// checked record by record) before the download.
 //
 // A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise
 // and ShouldResetAfterFlash (sep_flash_method.h) allows it: a download the
