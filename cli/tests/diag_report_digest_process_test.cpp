@@ -121,11 +121,12 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
   } cases[] = {
       // The 256-drive controller's logical drive has no spare standing in:
       // its status names no extended spare-to-replace table; its drives,
-      // named only by the extended assignment maps, get no pair rows.
+      // named only by the extended assignment maps, get no pair rows. The
+      // swapped-cable text's "couldn't" stands unescaped in the XML.
       {"diag-lab.json",
        {{"YRNReport.htm", "7501a389c40be2bfbf5bdf3ea385aa8141b3d7c88c79b97d66cb72a3078fa314"},
         {"YRNReport.txt", "af4cae8e5324560bc20d216e5f44068059178140854e8b7229ee762db3385208"},
-        {"YRNReport.xml", "39922c481020b5807fb27129701730510b7281f1c929df4f5a8db62f9cd45f2e"},
+        {"YRNReport.xml", "0c1a22d045a2886c243615f1af48c99e8839fbd831ca2665d2a1c5efcd71232d"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},

@@ -97,6 +97,21 @@ TEST_F(DiagReportProcessTest, OneControllerGivesTheWholeArchive) {
   EXPECT_EQ(before, ReadFile(m_topology));
 }
 
+// A drive model with an apostrophe, ">", "&", "<" and a double quote: the
+// XML report escapes the ampersand, and of the rest only what no reader
+// would take ("<", the quote inside the quoted value); the file parses.
+TEST_F(DiagReportProcessTest, TheXmlReportEscapesAmpersandsAndWhatWouldNotParse) {
+  m_parsed["controllers"][0]["physicalDrives"][0]["model"] = "CORVEX SD'1>2&<\"3";
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=r.zip", output)) << output;
+  const std::string written = "value=\"CORVEX SD'1>2&amp;&lt;&quot;3\"";
+  const nlohmann::json zip = Inspect(m_dir.file("r.zip"), written + "\ncouldn&apos;t\n");
+  EXPECT_EQ("YRNReport", zip["xmlRoot"]);
+  // Found in the XML member alone; nowhere an escaped apostrophe.
+  EXPECT_EQ(1, zip["secretHits"].get<int>());
+}
+
 TEST_F(DiagReportProcessTest, AllControllersAndTheGeneralCommandGiveTheSameMembers) {
   const struct {
     std::string command;

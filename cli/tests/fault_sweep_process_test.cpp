@@ -65,9 +65,9 @@ const SweepCase kCases[] = {
      true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
-    // the console polls (0xD0) hand lines over: a refused one leaves the
-    // lines taken before in the log, which is told
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+    // the console polls (0xD0) hand lines over: a refused one is sent
+    // again at once
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {0xD0}, true, nullptr, true, nullptr,
      false, {0xD0}},
     // the encryption commands
     {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
@@ -110,7 +110,7 @@ const SweepCase kCases[] = {
     {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},
     // the logs of every controller
-    {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+    {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {0xD0}, true, nullptr, true, nullptr,
      false, {0xD0}},
     // a rekey over the drives of an array, one request each
     {"RekeyArray", "encryption-lab.json", 1, nullptr, "ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2",

@@ -121,6 +121,42 @@ TEST_F(SepFlashTest, ARefusedSepOrImageFailsWithItsReasonAndNothingSent) {
   }
 }
 
+// The operation's own arguments (qmvlk-diagnostics): without an image
+// nothing is sent; a file that cannot be read is tried between the pause
+// and the resume.
+TEST_F(SepFlashTest, AnImageFileThatCannotBeReadIsTriedBetweenThePauseAndTheResume) {
+  const std::string flash = "OPERATION_WRITE_FLASH_SEP_FIRMWARE";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* status;
+    std::vector<std::string> steps;
+  } kCases[] = {
+      {{"ATTR_NAME_BUFFER_SIZE=40000"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", {}},
+      {{"ATTR_NAME_FIRMWARE_FILE_NAME=" + m_dir.file("missing.bin")}, "ATTR_VALUE_STATUS_FAILURE", {"pause 1", "resume 0"}},
+      {{"ATTR_NAME_FIRMWARE_FILE_NAME=" + m_dir.file("missing.bin"),
+        "ATTR_NAME_DISABLE_HOTPLUG_EVENTS=ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE"},
+       "ATTR_VALUE_STATUS_FAILURE",
+       {"pause 0", "resume 0"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments[0]);
+    Save(m_lab);
+    std::vector<std::string> args = {"ctrl", "slot=0", "sep", "15872", "perform", flash};
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Run(args), 1) << m_output;
+    const json& result = m_json["result"];
+    EXPECT_EQ(result["ATTR_NAME_STATUS"], c.status) << m_output;
+    if (c.steps.empty()) {
+      EXPECT_EQ(result["ATTR_NAME_ARGUMENT_NAME"], "ATTR_NAME_FIRMWARE_FILE_NAME") << m_output;
+    } else {
+      EXPECT_EQ(result["ATTR_NAME_OPERATION_FAILURE_REASON"], "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR");
+      EXPECT_EQ(result["ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"], "2") << m_output;
+    }
+    EXPECT_EQ(FlashSteps(), c.steps) << m_output;
+    EXPECT_EQ(SavedRevision(0, 0), "2.00");
+  }
+}
+
 TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionStays) {
   json lab = m_lab;
   lab["controllers"][0]["enclosures"][0]["sep"]["flash"]["images"][0]["crc32"] = 1;

@@ -66,6 +66,7 @@ bool IsSEPFirmwareAtMinimum(Common::shared_ptr<Core::Device>& device);
 bool IsModeEFFlashableSEP(Common::shared_ptr<Core::Device>& device);
 // IsKnownFlashProduct and then IsSEPFirmwareAtMinimum.
 bool IsFlashableSEP(Common::shared_ptr<Core::Device>& device);
+// Whether productId is one of `ResetChoiceProducts`.
 bool IsResetChoiceProduct(const std::string& productId);
 // Whether a mode 0xEF download of the product sends raw chunks.
 bool IsSEPRawImageProduct(const std::string& productId);

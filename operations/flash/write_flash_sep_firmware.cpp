@@ -100,7 +100,7 @@ class WriteFlashSEPFirmwareFilter : public Core::Filter {
 };
 
 // The reason the SEP itself gives: not flashable, or below its minimum.
-std::string SepReason(Handle& sep) {
+std::string SepReason(Handle sep) {
   if (!IsKnownFlashProduct(sep)) return Interface::FlashMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE;
   if (!IsSEPFirmwareAtMinimum(sep)) return Why::ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION;
   return std::string();
@@ -127,8 +127,7 @@ std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
     if (!status.IsAvailable()) return status.GetValueFor(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON);
   }
   if (isSep) {
-    Handle sep = device;
-    const std::string reason = SepReason(sep);
+    const std::string reason = SepReason(device);
     if (!reason.empty()) return reason;
   } else {
     // A controller or adapter: one SEP below it that may be flashed.
@@ -222,54 +221,42 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::HostBusAdapter& adapt
   return FlashSEPsBelow(*this, adapter.GetSelf(), nullptr, adapter);
 }
 
-Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
-  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  Handle device = sep.GetSelf();
-  // The image and the SEP are checked before the controller hears of the
-  // flash: a refusal leaves it with nothing sent, not paused for a flash
-  // that cannot start (and left paused should its resume be refused).
-  FirmwareImage image;
-  if (!TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) return result;
-  const std::string reason = SEPFlashUnavailableReason(device);
-  if (!reason.empty()) {
-    // A SEP that cannot be flashed is no success with nothing flashed.
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
-                                        Core::AttributeValue(reason)));
-    return result;
-  }
+namespace {
+
+// Flashes the image into the SEP, when it may be flashed, with the
+// operation's reset choice; result is the flash's.
+void FlashImage(const Core::DeviceOperation& operation, Handle device, const FirmwareImage& image,
+                bool viaController, Core::OperationReturn& result) {
+  // A SEP that may not be flashed is left as it is, and the result stays
+  // SUCCESS: the availability filter keeps such a SEP from being offered.
+  if (!IsFlashableSEP(device)) return;
+  const std::string productId = GetFlashProductId(device);
   FlashProductInfo info;
   GetFlashProductInfo(device, info);
-  const std::string productId = GetFlashProductId(device);
+  Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started");
   const auto size = static_cast<std::uint32_t>(image.Size());
-  const bool viaController = !BehindAdapter(FindParentController(device));
   if (SEPFlashSendsTextImage(device)) {
     // S-record text goes to the SEP unchanged: every record is checked
     // first, so that a corrupt one sends nothing.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
     if (!SplitTextImage(image.Data(), size, records)) {
       // Named by the argument the image came in.
-      const bool inMemory = HasArgument(FSEP::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FSEP::ATTR_NAME_BUFFER_SIZE);
+      const bool inMemory = operation.HasArgument(FSEP::ATTR_NAME_BUFFER_ADDRESS) && operation.HasArgument(FSEP::ATTR_NAME_BUFFER_SIZE);
       SetArgumentInvalid(inMemory ? FSEP::ATTR_NAME_BUFFER_ADDRESS : FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, result);
-      return result;
+      return;
     }
   }
+  // A product of another mode gets nothing sent, and the result stays
+  // SUCCESS.
+  if (info.m_Mode != 0xEF && info.m_Mode != 0x07 && info.m_Mode != 0x0E) return;
   std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, device, productId, image.Data(), size, viaController);
   if (!flash) {
-    // A method this build does not carry out: nothing is sent, and the
-    // SEP is not reported flashed.
+    // A method this build does not carry out (mode E without a chunk
+    // length): nothing is sent, and the SEP is not reported flashed.
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     result.SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
                                         Core::AttributeValue(Interface::FlashMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_SEP_NOT_FLASHABLE)));
-    return result;
-  }
-  const bool holdHotPlug =
-      !ArgumentIsNot(*this, FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE);
-  std::optional<FlashPause> pause;
-  if (viaController) {
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing pause background activity");
-    pause.emplace(sep, holdHotPlug);
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
+    return;
   }
   flash->PauseBackgroundActivity();
   flash->Flash();
@@ -281,7 +268,7 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
     taken.ChangedHow(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
                      ChangeRecord::kHowSepFirmwareTaken);
   }
-  const bool reset = !ArgumentIsNot(*this, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
+  const bool reset = !ArgumentIsNot(operation, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
   // A refused download is activated only for a product that takes refused
   // images all the same: a reset that succeeds clears the refusal, and the
   // SEP would be reported flashed with an image it did not take.
@@ -301,7 +288,29 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   flash->ResumeBackgroundActivity();
   flash->RecordUnresumedActivity();
   result = flash->result();
-  flash.reset();
+}
+
+}  // namespace
+
+Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Handle device = sep.GetSelf();
+  const bool inMemory = HasArgument(FSEP::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FSEP::ATTR_NAME_BUFFER_SIZE);
+  if (!inMemory && !HasArgument(FSEP::ATTR_NAME_FIRMWARE_FILE_NAME)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, result);
+    return result;
+  }
+  const bool viaController = !BehindAdapter(FindParentController(device));
+  const bool holdHotPlug =
+      !ArgumentIsNot(*this, FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE);
+  std::optional<FlashPause> pause;
+  if (viaController) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing pause background activity");
+    pause.emplace(sep, holdHotPlug);
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
+  }
+  FirmwareImage image;
+  if (TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) FlashImage(*this, device, image, viaController, result);
   if (pause) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
     pause->Resume(result);

@@ -6,14 +6,15 @@
 // operation.
 //
 // The image is the FirmwareImage in ATTR_NAME_BUFFER_ADDRESS, or the file
-// ATTR_NAME_FIRMWARE_FILE_NAME. It is read and checked (an S-record image
-// record by record), and the SEP checked flashable, before anything
-// reaches the controller: a refused SEP or image gets no pause and no
-// download. A SEP behind an array controller is flashed with the
-// controller's background activity paused (0x98, block field 1 unless
-// ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99)
-// whatever the outcome; a refused resume leaves the controller paused and
-// fails the flash (FlashPause, background_activity.h).
+// ATTR_NAME_FIRMWARE_FILE_NAME. Behind an array controller the controller's
+// background activity is paused first (0x98, block field 1 unless
+// ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99) at
+// the end whatever the outcome, also when the image cannot be read; a
+// refused resume leaves the controller paused and fails the flash
+// (FlashPause, background_activity.h). Then the image is taken and the SEP
+// checked flashable (a SEP that is not, or a product of another mode than
+// 7, E and E then F, is left as it is with SUCCESS; an S-record image is
+// checked record by record) before the download.
 //
 // A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise
 // and ShouldResetAfterFlash (sep_flash_method.h) allows it: a download the

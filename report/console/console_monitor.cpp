@@ -59,6 +59,8 @@ ConsoleMonitor::ConsoleMonitor(const Common::shared_ptr<Core::Device>& device, b
       m_awaitingOutput(false),
       m_keepPolling(true),
       m_stopWhenIdle(stopWhenIdle),
+      m_threadEnded(true),
+      m_stopAsked(false),
       m_pollFailed(false),
       m_pollsBegun(0),
       m_answerAfterPoll(0) {}
@@ -83,18 +85,16 @@ std::string ConsoleMonitor::PollFailureText() const {
 int ConsoleMonitor::Start() {
   if (m_thread.joinable()) return EBUSY;
   {
-    // Set before the thread exists, so that a stop asked for before the
-    // thread has begun is never undone by it.
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_running = true;
-    m_keepPolling = true;
+    m_threadEnded = false;
+    m_stopAsked = false;
     m_pollFailed = false;
     m_pollFailure.clear();
   }
-  const int error = Common::StartThread(m_thread, &ConsoleMonitor::MonitorThread, this);
+  const int error = Common::StartThread(m_thread, &ConsoleMonitor::MonitorThreadFunc, this);
   if (error != 0) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_running = false;
+    m_threadEnded = true;
     m_changed.notify_all();
   }
   return error;
@@ -102,7 +102,24 @@ int ConsoleMonitor::Start() {
 
 void ConsoleMonitor::Pause() { Sleep(kPollPauseMicroseconds); }
 
-void ConsoleMonitor::MonitorThread() {
+void ConsoleMonitor::MonitorThreadFunc(ConsoleMonitor* monitor) {
+  bool begun = false;
+  {
+    std::lock_guard<std::mutex> lock(monitor->m_mutex);
+    if (!monitor->m_stopAsked) {
+      monitor->m_running = true;
+      monitor->m_keepPolling = true;
+      begun = true;
+    }
+  }
+  if (begun) monitor->Poll();
+  std::lock_guard<std::mutex> lock(monitor->m_mutex);
+  monitor->m_running = false;
+  monitor->m_threadEnded = true;
+  monitor->m_changed.notify_all();
+}
+
+void ConsoleMonitor::Poll() {
   BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get());
   SenseControllerCommand<NotifyOnEventTrait> notify(kNotifyBlockField);
   notify.SetNoCacheStore(true);
@@ -115,16 +132,16 @@ void ConsoleMonitor::MonitorThread() {
       poll = ++m_pollsBegun;
     }
     if (bmic == nullptr || !notify.Execute(bmic) || notify.GetBufferSize() < kMessageOffset + kMessageLength) {
-      // A one-shot capture ends on a refused poll; a long-lived monitor
-      // tries again after a pause rather than at once for ever.
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pollFailed = true;
-        m_pollFailure = CommandFailureText(notify);
-      }
-      if (m_stopWhenIdle) break;
-      Pause();
+      // Polled again at once, until the monitor is stopped.
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_pollFailed = true;
+      m_pollFailure = CommandFailureText(notify);
       continue;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_pollFailed = false;
+      m_pollFailure.clear();
     }
     const unsigned char* event = notify.GetBytes();
     const std::uint16_t eventClass = Little16(event, kClassOffset);
@@ -155,16 +172,13 @@ void ConsoleMonitor::MonitorThread() {
     }
     Pause();
   }
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_running = false;
-  m_changed.notify_all();
 }
 
 void ConsoleMonitor::CancelNotify() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_keepPolling = false;
     if (!m_running) return;
+    m_keepPolling = false;
   }
   if (BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get())) {
     NoTransferControllerCommand<CancelEventNotifyTrait> cancel(0);
@@ -177,16 +191,33 @@ void ConsoleMonitor::CancelNotify() {
 
 void ConsoleMonitor::Stop() {
   if (!m_thread.joinable()) return;
-  if (m_stopWhenIdle) {
-    // A one-shot thread ends by itself once the pending text is delivered;
-    // a controller that never falls idle is cancelled after the wait.
-    std::unique_lock<std::mutex> lock(m_mutex);
-    const std::uint64_t begun = Now();
-    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
-    while (m_running && Now() - begun < kAnswerWaitMicroseconds && std::chrono::steady_clock::now() < realLimit)
-      m_changed.wait_for(lock, kWaitSlice);
+  bool begun = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    begun = m_running || m_threadEnded;
+    // A thread that has not begun would never meet the cancel: one that
+    // does not stop when idle ends as it begins.
+    if (!begun && !m_stopWhenIdle) {
+      m_stopAsked = true;
+      m_keepPolling = false;
+    }
   }
   CancelNotify();
+  if (!begun && m_stopWhenIdle) {
+    // Not begun when the cancel looked: the one-shot thread runs to its
+    // first idle answer. A controller that refuses every poll (or never
+    // falls idle) would keep it, and Stop, going for ever: after 10 s the
+    // stop is asked again, as for a thread that had not begun.
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
+      if (!m_changed.wait_until(lock, limit, [this] { return m_threadEnded; })) {
+        m_stopAsked = true;
+        m_keepPolling = false;
+      }
+    }
+    CancelNotify();
+  }
   m_thread.join();
 }
 
@@ -240,7 +271,7 @@ bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
     m_answerAfterPoll = m_pollsBegun;
     const std::uint64_t begun = Now();
     const auto realLimit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
-    while (m_awaitingOutput && m_running && Now() - begun < kAnswerWaitMicroseconds &&
+    while (m_awaitingOutput && !m_threadEnded && Now() - begun < kAnswerWaitMicroseconds &&
            std::chrono::steady_clock::now() < realLimit)
       m_changed.wait_for(lock, kWaitSlice);
     answered = !m_awaitingOutput;

@@ -10,12 +10,14 @@
 // still send a single command without waiting.
 //
 // A one-shot (stop-when-idle) monitor delivers the console text pending in
-// the controller and ends at the first idle answer, or at the first poll
-// that fails; Stop lets it finish that way, so that a capture holds all the
-// pending text. Any other monitor polls on, pausing 500 ms after an idle
-// answer or a failed poll, until Stop cancels the poll under way
-// (CancelEventNotify, 0xD1). The destructor stops the thread and joins it,
-// so a monitor can never be freed under its own thread.
+// the controller and ends at the first idle answer; any other monitor
+// polls on, pausing 500 ms after an idle answer. A refused poll is
+// repeated at once. Stop cancels at once (CancelEventNotify, 0xD1) a
+// thread that is running: it ends after the poll under way, so that the
+// text still pending stays with the controller. A one-shot thread that had
+// not begun when Stop looked runs to its first idle answer, for 10 s at
+// most. The destructor stops the thread and joins it, so a monitor can
+// never be freed under its own thread.
 //
 // The flags live under one mutex with a condition variable; the callback
 // runs on the monitor thread for console text and on the caller's thread
@@ -82,13 +84,16 @@ class ConsoleMonitor {
   void Output(const std::string& text);
 
   bool Running() const;
-  // Whether the thread ended on a poll the controller refused, and the
-  // status lines of that poll (as SendCommand gives for a failed send).
+  // Whether the thread's last poll was refused, and the status lines of
+  // that poll (as SendCommand gives for a failed send).
   bool PollFailed() const;
   std::string PollFailureText() const;
 
  private:
-  void MonitorThread();
+  // The thread: begins polling unless a stop came first, polls until it
+  // is stopped or (one-shot) meets an idle answer, then ends.
+  static void MonitorThreadFunc(ConsoleMonitor* monitor);
+  void Poll();
   void Pause();
 
   Common::shared_ptr<Core::Device> m_pDevice;
@@ -101,6 +106,11 @@ class ConsoleMonitor {
   bool m_awaitingOutput;
   bool m_keepPolling;
   bool m_stopWhenIdle;
+  // No thread is running or about to begin.
+  bool m_threadEnded;
+  // Stop came before the thread began (a one-shot one: or it ran 10 s):
+  // it ends without a further poll.
+  bool m_stopAsked;
   bool m_pollFailed;
   // Polls the thread has begun, and the last one begun before the
   // controller took a waiting sender's command.

@@ -95,9 +95,9 @@ TEST(XmlReportWriterTest, SectionsCarryTheirVariationInTheIdAndOthersDoNot) {
     const char* line;
   };
   const Case cases[] = {
-      {"MetaStructure", "Port 1I & 2I", "   <MetaStructure id=\"Drive &lt;Status&gt; (Port 1I &amp; 2I)\" x=\"&amp;\"/>\r\n"},
-      {"MetaStructure", "", "   <MetaStructure id=\"Drive &lt;Status&gt;\" x=\"&amp;\"/>\r\n"},
-      {"MetaProperty", "2", "   <MetaProperty id=\"Drive &lt;Status&gt;\" variation=\"2\" x=\"&amp;\"/>\r\n"},
+      {"MetaStructure", "Port 1I & 2I", "   <MetaStructure id=\"Drive &lt;Status> (Port 1I &amp; 2I)\" x=\"&amp;\"/>\r\n"},
+      {"MetaStructure", "", "   <MetaStructure id=\"Drive &lt;Status>\" x=\"&amp;\"/>\r\n"},
+      {"MetaProperty", "2", "   <MetaProperty id=\"Drive &lt;Status>\" variation=\"2\" x=\"&amp;\"/>\r\n"},
   };
   for (const Case& c : cases) {
     const PropertyPtr root = PropertyFactory::GetRoot("R");
@@ -106,6 +106,9 @@ TEST(XmlReportWriterTest, SectionsCarryTheirVariationInTheIdAndOthersDoNot) {
   }
 }
 
+// Ampersands become "&amp;" and the rest stays as it is, but for what no
+// XML reader would take: "<", a double quote inside the quoted value, and
+// bytes XML cannot carry.
 TEST(XmlReportWriterTest, AttributeValuesAreEscapedAndUnreadableBytesBecomeQuestionMarks) {
   struct Case {
     std::string value;
@@ -115,8 +118,10 @@ TEST(XmlReportWriterTest, AttributeValuesAreEscapedAndUnreadableBytesBecomeQuest
       {"plain text 1.0", "plain text 1.0"},
       {"a&&b", "a&amp;&amp;b"},
       {"&amp;", "&amp;amp;"},
-      {"<tag attr=\"x\" other='y'>", "&lt;tag attr=&quot;x&quot; other=&apos;y&apos;&gt;"},
-      {std::string("nul\0tab\tlf\ncr\rdel\x7f", 18), "nul?tab?lf?cr?del?"},
+      {"<tag attr=\"x\" other='y'>", "&lt;tag attr=&quot;x&quot; other='y'>"},
+      {"couldn't be added) > 2", "couldn't be added) > 2"},
+      {std::string("nul\0tab\tlf\ncr\rdel\x7f", 18), std::string("nul?tab\tlf\ncr\rdel\x7f")},
+      {"soh\x01 vt\x0b ff\x0c us\x1f", "soh? vt? ff? us?"},
       {"41 \xc2\xb0" "C \xe2\x86\x92 \xf0\x9f\x94\x92", "41 \xc2\xb0" "C \xe2\x86\x92 \xf0\x9f\x94\x92"},
       {"bad \xff\xfe end", "bad ?? end"},
       {"cut \xe2\x86", "cut ??"},

@@ -44,10 +44,13 @@ size_t Utf8SequenceLength(std::string_view text, size_t at) {
   return length;
 }
 
-// The printable ASCII bytes that an XML attribute value holds as they are.
+// The ASCII bytes that an XML attribute value holds as they are: every
+// printable one and TAB, LF, CR and DEL, all but the three the file could
+// not carry as they are (see WriteEscapedXmlAttribute).
 constexpr std::array<bool, 256> kPlainXmlByte = [] {
   std::array<bool, 256> plain{};
-  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '&' && c != '<' && c != '"';
+  plain['\t'] = plain['\n'] = plain['\r'] = true;
   return plain;
 }();
 
@@ -72,6 +75,15 @@ class StringStream : public Common::OutputStream {
 
 }  // namespace
 
+// Every "&" becomes "&amp;"; ">", "'" and the control bytes XML carries are
+// written as they are. Beyond that, what would leave the file unreadable
+// (every XML reader refuses it, and the whole report with it) is replaced:
+// "<" as "&lt;" (a drive model "Drive <Status>" in a value), a double
+// quote as "&quot;" (a model "3.5\" bay" would end the value early), and a
+// byte XML cannot carry as "?" (a NUL or 0x01 in a serial number, or 0xFF,
+// not UTF-8, in a file declared UTF-8). The values of a "MetaStructure"
+// are escaped alike: a section variation "Port 1I & 2I" written unchanged
+// is a bare "&".
 void WriteEscapedXmlAttribute(Common::OutputStream& out, std::string_view text) {
   size_t plain = 0;  // the start of the bytes that pass unchanged
   size_t at = 0;
@@ -90,9 +102,7 @@ void WriteEscapedXmlAttribute(Common::OutputStream& out, std::string_view text) 
     switch (c) {
       case '&': out << "&amp;"; break;
       case '<': out << "&lt;"; break;
-      case '>': out << "&gt;"; break;
       case '"': out << "&quot;"; break;
-      case '\'': out << "&apos;"; break;
       default: out << "?"; break;
     }
     plain = ++at;

@@ -14,10 +14,10 @@
 
 namespace VLKSDL_PRIVATE {
 
-// An XML attribute value: "&", "<", ">", a double and a single quote become
-// "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;"; a byte that is neither
-// printable ASCII nor part of a valid UTF-8 sequence of a character XML
-// allows is written as "?".
+// An XML attribute value: "&", "<" and a double quote become "&amp;",
+// "&lt;" and "&quot;"; a byte that is neither ASCII XML allows (printable,
+// TAB, LF, CR, DEL) nor part of a valid UTF-8 sequence of a character XML
+// allows is written as "?"; ">" and a single quote stay as they are.
 std::string EscapeXmlAttribute(std::string_view text);
 // The same written to out.
 void WriteEscapedXmlAttribute(Common::OutputStream& out, std::string_view text);

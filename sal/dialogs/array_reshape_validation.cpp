@@ -3,7 +3,8 @@
 // nothing and of an odd drive count a mirrored array cannot take, the
 // warnings about spares, mixed sizes, failing drives and drives the
 // operating system or the boot uses, and the drive arguments of the
-// device operation. A refusal holds also when the warnings are confirmed.
+// device operation. The odd-count refusal holds also when the warnings
+// are confirmed.
 
 #include <algorithm>
 #include <cstdint>
@@ -76,16 +77,15 @@ bool SparesTooSmall(const ValidationContext& c, const IdList& staying) {
 void Move(ValidationContext& c) {
   const bool dataDrives = c.operation == kDataDrives;
   IdList drives = DrivesOfAnswer(c, dataDrives ? 1u : 0u);
-  // A move onto the drives the array already has changes nothing: refused,
-  // confirmed or not.
-  const IdList sorted = Sorted(drives);
-  if (SameStringLists(sorted, Sorted(GetArrayDataDriveIds(c.target)))) {
-    c.check.Refuse("STR_MOVE_ARRAY_NO_CHANGES_MADE");
-    if (AnyDriveExposedToOS(drives)) c.check.Warn("STR_NOTE_DRIVE_EXPOSED_TO_OS");
-    return;
-  }
   if (!c.check.Confirmed()) {
-    drives = sorted;
+    drives = Sorted(drives);
+    // A move onto the drives the array already has changes nothing; with a
+    // drive the host uses the page asks to confirm it all the same.
+    if (SameStringLists(drives, Sorted(GetArrayDataDriveIds(c.target)))) {
+      c.check.Refuse("STR_MOVE_ARRAY_NO_CHANGES_MADE");
+      if (AnyDriveExposedToOS(drives)) c.check.WarnReplacingResult("STR_NOTE_DRIVE_EXPOSED_TO_OS");
+      return;
+    }
     if (HasSpares(c)) c.check.Warn("STR_WARNING_MOVE_ARRAY_SPARE");
     if (SelectedDriveSizesDiffer(drives)) c.check.Warn("STR_WARNING_REPLACE_ARRAY_WASTING_CAPACITY");
     if (AnySelectedDevicePredictiveFailure(drives)) c.check.Warn("STR_WARNING_QUIX_DRIVE_EXPAND_MOVE");

@@ -134,8 +134,8 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   return page;
 }
 
-VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
-                                       const std::string& returnOperation) {
+VLKSAL::OperationPagePtr DispatchPageSubmission(const std::string& operationName, VLKSAL::AnswerList answers,
+                                                const std::string& returnOperation) {
   std::string effective = operationName;
   const VLKSAL::Answer first = AnswerAt(answers, 0);
   if (Common::IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
@@ -230,7 +230,7 @@ OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
     return VLKSAL_PRIVATE::ErrorPage(SALGlobals.m_currentOperationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
   }
   const std::string operation = submitted->m_Operation;
-  OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
+  OperationPagePtr result = VLKSAL_PRIVATE::DispatchPageSubmission(operation, answers, submitted->m_NextOperation);
   VLKSAL_PRIVATE::ReplaceCurrentPage(result);
   SALGlobals.m_currentOperationName = operation;
   return result;

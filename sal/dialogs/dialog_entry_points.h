@@ -33,8 +33,10 @@ void ClearCurrentPage();
 // The operation's first page, made current, with its targets recorded.
 VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName);
 bool SetOperationTargets(const std::string& operationName);
-VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
-                                       const std::string& returnOperation);
+// The page the operation's handler answers the answers with; the current
+// page stays as it is.
+VLKSAL::OperationPagePtr DispatchPageSubmission(const std::string& operationName, VLKSAL::AnswerList answers,
+                                                const std::string& returnOperation);
 // Drops the first value equal to text (`VLKSAL::OperationControl::DeleteValue`).
 void RemoveControlValue(VLKSAL::OperationControl& control, const std::string& text);
 

@@ -23,6 +23,8 @@ typedef Common::vector<std::string> IdList;
 // The fields between the "|" characters; the empty text gives none. Also
 // named `VLKSAL_PRIVATE::SplitBarList`.
 Common::vector<std::string> SplitAtBar(const std::string& text);
+// Same length, equal texts at every position. Also named
+// `VLKSAL_PRIVATE::SameIdLists`.
 bool SameStringLists(const Common::vector<std::string>& a, const Common::vector<std::string>& b);
 // Decimal digits after white space and one sign character; 0 without any.
 std::uint64_t StringToUInt64(const std::string& text);

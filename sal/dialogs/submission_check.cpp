@@ -24,6 +24,13 @@ void SubmissionCheck::Warn(const VLKSAL::OperationMessage& message, const char* 
   Raise(result);
 }
 
+void SubmissionCheck::WarnReplacingResult(const std::string& text) {
+  if (m_confirmed) return;
+  m_messages.push_back(VLKSAL::OperationMessage("CONFIRM", text));
+  m_result = "ConfirmNeeded";
+  m_goAhead = false;
+}
+
 void SubmissionCheck::AskConfirmation() {
   if (m_confirmed) return;
   Raise("ConfirmNeeded");

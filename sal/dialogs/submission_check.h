@@ -4,7 +4,7 @@
 // refuse the answers whether confirmed or not: confirming never runs what
 // the checks refuse. The result code only ever rises ("ConfirmNeeded",
 // then "ResubmitNeeded", then "ExecutedWithError"), so a later warning
-// never hides an earlier error.
+// never hides an earlier error, but for the one warning that replaces it.
 
 #ifndef QMVLK_SAL_DIALOGS_SUBMISSION_CHECK_H_
 #define QMVLK_SAL_DIALOGS_SUBMISSION_CHECK_H_
@@ -30,6 +30,10 @@ class SubmissionCheck {
   void Warn(const std::string& text, const char* level = "CONFIRM", const char* result = "ConfirmNeeded");
   // A warning of several texts (or none) in one message, likewise.
   void Warn(const VLKSAL::OperationMessage& message, const char* result = "ConfirmNeeded");
+  // A "CONFIRM" warning whose "ConfirmNeeded" replaces the result an
+  // earlier error set, so that the page asks to confirm; nothing when the
+  // submission is confirmed.
+  void WarnReplacingResult(const std::string& text);
   // Asks for confirmation without a message of its own; nothing when the
   // submission is confirmed.
   void AskConfirmation();

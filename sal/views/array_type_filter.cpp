@@ -11,8 +11,6 @@ namespace {
 
 const char kAll[] = "STR_ALL";
 
-typedef std::map<std::string, Common::vector<unsigned int> > TypeMap;
-
 VLKSAL::SortList OneSortList(const Common::vector<unsigned int>& positions) {
   VLKSAL::SortList list;
   list.m_Name = positions.size() == 1 ? "None" : "Label";
@@ -20,8 +18,11 @@ VLKSAL::SortList OneSortList(const Common::vector<unsigned int>& positions) {
   return list;
 }
 
-void AddEntry(const Common::vector<std::string>& ids, const std::string& label, const Common::vector<unsigned int>& positions,
-              const TypeMap& types, VLKSAL::FilterInfo& filter) {
+}  // namespace
+
+void AddArrayTypeFilterEntry(const Common::vector<std::string>& ids, const std::string& label,
+                             const Common::vector<unsigned int>& positions, const ArrayTypeMap& types,
+                             VLKSAL::FilterInfo& filter) {
   if (positions.empty()) return;
   VLKSAL::Group group;
   if (label != kAll) {
@@ -46,8 +47,6 @@ void AddEntry(const Common::vector<std::string>& ids, const std::string& label, 
   filter.entries.push_back(Common::pair<std::string, Common::vector<VLKSAL::Group> >(label, groups));
 }
 
-}  // namespace
-
 void SortByArrayNumber(Common::vector<unsigned int>& positions, const Common::vector<std::string>& ids) {
   SortIndexes(positions, 0, static_cast<unsigned int>(positions.size()), ArrayNumberSortPredicate(ids));
 }
@@ -55,7 +54,7 @@ void SortByArrayNumber(Common::vector<unsigned int>& positions, const Common::ve
 void BuildArrayTypeFilter(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter) {
   if (ids.empty()) return;
   Common::vector<unsigned int> all;
-  TypeMap types;
+  ArrayTypeMap types;
   for (unsigned int i = 0; i < ids.size(); ++i) {
     const Common::shared_ptr<Core::Device> array = SALGlobals.m_deviceManager.GetDevice(ids[i]);
     const std::string type = array ? array->GetValueFor("ATTR_NAME_ARRAY_TYPE") : std::string();
@@ -63,8 +62,8 @@ void BuildArrayTypeFilter(const Common::vector<std::string>& ids, VLKSAL::Filter
     types[type].push_back(i);
   }
   filter.name = "ATTR_NAME_ARRAY_TYPE";
-  if (types.size() >= 2) AddEntry(ids, kAll, all, types, filter);
-  for (auto it = types.begin(); it != types.end(); ++it) AddEntry(ids, it->first, it->second, types, filter);
+  if (types.size() >= 2) AddArrayTypeFilterEntry(ids, kAll, all, types, filter);
+  for (auto it = types.begin(); it != types.end(); ++it) AddArrayTypeFilterEntry(ids, it->first, it->second, types, filter);
 }
 
 void GetLogicalArrayFilter(VLKSAL::FilterInfo& filter) {

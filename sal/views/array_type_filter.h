@@ -9,6 +9,7 @@
 #ifndef QMVLK_SAL_VIEWS_ARRAY_TYPE_FILTER_H_
 #define QMVLK_SAL_VIEWS_ARRAY_TYPE_FILTER_H_
 
+#include <map>
 #include <string>
 
 #include "common/shared_ptr.h"
@@ -20,6 +21,17 @@
 namespace VLKSAL_PRIVATE {
 
 typedef Common::vector<Common::pair<std::string, Common::vector<VLKSAL::Group> > > FilterEntries;
+
+// The arrays' positions under each array-type text, in text order.
+typedef std::map<std::string, Common::vector<unsigned int> > ArrayTypeMap;
+
+// Appends one entry labelled label for positions (nothing when positions
+// is empty): a type's entry offers them in array-number order under
+// "None" / "none"; the "STR_ALL" entry offers one item per type of types,
+// each in list order, under "Array Type".
+void AddArrayTypeFilterEntry(const Common::vector<std::string>& ids, const std::string& label,
+                             const Common::vector<unsigned int>& positions, const ArrayTypeMap& types,
+                             VLKSAL::FilterInfo& filter);
 
 // Orders positions into ids by array number with neighbour exchanges: a
 // pair is exchanged unless the left one stands strictly first, so an array

@@ -24,7 +24,7 @@ bool SerialNumberLess(const SortDevice& a, const SortDevice& b);
 // Array numbers compared as text: "10" before "9".
 bool ArrayNumberLess(const SortDevice& a, const SortDevice& b);
 // Port ("1I" before "2I", internal before external), then box and bay as
-// numbers.
+// numbers. Also named `VLKSAL_PRIVATE::GetDriveLocation`.
 bool DriveLocationLess(const SortDevice& a, const SortDevice& b);
 // Two logical drives of one array by data offset (true when either lacks
 // one).

@@ -18,11 +18,6 @@ namespace {
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::map<std::string, Common::vector<unsigned int> > PositionMap;
 
-bool IsDrive(const Handle& device) {
-  return device && (device->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") ||
-                    device->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"));
-}
-
 VLKSAL::Group GroupOf(const char* name, const PositionMap& byKey, const Common::vector<unsigned int>& view,
                       const Common::vector<std::string>& ids) {
   VLKSAL::Group group;
@@ -47,9 +42,7 @@ VLKSAL::Group GroupOf(const char* name, const PositionMap& byKey, const Common::
 
 void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter) {
   Common::vector<std::string> ids;
-  // Not the physical-drive list: its 4Kn positions would name enclosures
-  // in the list the client holds for this category.
-  CollectPhysicalDevices(ids);
+  CollectPhysicalDrives(ids);
   Common::vector<std::string> enclosures;
   CollectStorageEnclosures(enclosures);
   Common::vector<std::string> ports;
@@ -62,9 +55,8 @@ void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter) {
   for (unsigned int i = 0; i < ports.size(); ++i) byPort[ports[i]];
   for (unsigned int i = 0; i < ids.size(); ++i) {
     const Handle drive = SALGlobals.m_deviceManager.GetDevice(ids[i]);
-    if (!IsDrive(drive)) continue;
     byView["STR_ALL"].push_back(i);
-    byView[drive->GetValueFor("ATTR_NAME_INTERFACE")].push_back(i);
+    byView[drive ? drive->GetValueFor("ATTR_NAME_INTERFACE") : std::string()].push_back(i);
     byEnclosure[GetDriveHolderId(drive)].push_back(i);
     byPort[GetPhysicalDrivePortId(drive)].push_back(i);
   }

@@ -1,4 +1,4 @@
-// The filter of the physical-devices list of the selected controller
+// The filter of the physical drives of the selected controller
 // ("STR_SHOW"): one view per drive interface plus "STR_ALL", in text
 // order, each grouped by holder ("STR_ENCLOSURE": every enclosure of the
 // controller and every drive's holder) and by port ("STR_PORT": every port
@@ -12,9 +12,8 @@
 
 namespace VLKSAL_PRIVATE {
 
-// Positions index the list CollectPhysicalDevices gives for the same
-// selection (plain drives, then enclosures), the list the client holds for
-// the category; only its drives are classified.
+// Positions index the list CollectPhysicalDrives gives for the same
+// selection (plain drives, then 4Kn drives); every drive of it is counted.
 // Also named `GetPhysicalDeviceFilter`.
 void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter);
 

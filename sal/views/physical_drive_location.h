@@ -30,6 +30,7 @@ std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device);
 // The unique id of the drive's port: the port association's first member,
 // else the first port at or below the current master device whose name is
 // the drive's port exactly; "STR_UNKNOWN" when neither finds one.
+// Also named `VLKSAL_PRIVATE::GetDrivePortId`.
 std::string GetPhysicalDrivePortId(const Common::shared_ptr<Core::Device>& drive);
 
 }  // namespace VLKSAL_PRIVATE

@@ -113,7 +113,7 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
     VLKSAL_PRIVATE::RememberShownDevices(shown);
     AnswerList answers;
     answers.push_back(VLKSAL_PRIVATE::SelectedDrivesAnswer());
-    const OperationPagePtr page = VLKSAL_PRIVATE::SubmitAnswers(kEraseDrives, answers, "");
+    const OperationPagePtr page = VLKSAL_PRIVATE::DispatchPageSubmission(kEraseDrives, answers, "");
     if (page && page->m_Operation == kEraseDrives)
       VLKSAL_PRIVATE::ReplaceCurrentPage(OperationPagePtr(new VLKSAL::OperationPage(*page)));
     return page;

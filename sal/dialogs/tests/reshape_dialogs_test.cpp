@@ -173,19 +173,28 @@ TEST_F(ReshapeDialogsTest, ShrinkingSendsTheDrivesThatLeaveInTheArraysOrder) {
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
-TEST_F(ReshapeDialogsTest, AMoveOntoTheArraysOwnDrivesIsRefusedAndAMoveElsewhereRuns) {
+TEST_F(ReshapeDialogsTest, AMoveOntoTheArraysOwnDrivesIsRefusedUnlessConfirmedAndAMoveElsewhereRuns) {
   ASSERT_TRUE(SelectArrayOf("1I:1:8"));
-  const std::string before = ReadFile(TopologyPath());
-  for (bool confirmed : {false, true}) {
-    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_ARRAY"));
-    AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:9", "1I:1:8"}))});
-    if (confirmed) answers = Confirmed(answers);
-    const VLKSAL::OperationPagePtr refused = VLKSAL::SubmitOperationPage(answers);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ("ResubmitNeeded", refused->m_Result);
-    EXPECT_EQ("ERROR:STR_MOVE_ARRAY_NO_CHANGES_MADE\n", MessagesText(refused->m_ConfirmMessages));
-    EXPECT_EQ(before, ReadFile(TopologyPath()));
-  }
+  std::string before = ReadFile(TopologyPath());
+  const AnswerList same = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:9", "1I:1:8"}))});
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_ARRAY"));
+  const VLKSAL::OperationPagePtr refused = VLKSAL::SubmitOperationPage(same);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ("ResubmitNeeded", refused->m_Result);
+  EXPECT_EQ("ERROR:STR_MOVE_ARRAY_NO_CHANGES_MADE\n", MessagesText(refused->m_ConfirmMessages));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+  // A confirmed submission runs no check: the move is handed on.
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_ARRAY"));
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr ran = VLKSAL::SubmitOperationPage(Confirmed(same));
+  ASSERT_TRUE(ran);
+  EXPECT_EQ("", MessagesText(ran->m_ConfirmMessages));
+  ASSERT_TRUE(SelectArrayOf("1I:1:8"));
+  EXPECT_NE("ExecutedWithError", ran->m_Result) << MessagesText(ran->m_Messages);
+  EXPECT_EQ("NOTE:STR_EXECUTE_SUCCESS\n", MessagesText(ran->m_Messages));
+  EXPECT_EQ("1I:1:8,1I:1:9", SavedDrives("E"));
+  before = ReadFile(TopologyPath());
+
   // Elsewhere: the spare goes, a drive predicting its failure and the
   // boot drive join.
   const AnswerList elsewhere = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:14", "1I:1:10"}))});
@@ -201,6 +210,23 @@ TEST_F(ReshapeDialogsTest, AMoveOntoTheArraysOwnDrivesIsRefusedAndAMoveElsewhere
   ASSERT_TRUE(moved);
   EXPECT_NE("ExecutedWithError", moved->m_Result) << MessagesText(moved->m_Messages);
   EXPECT_EQ("1I:1:10,1I:1:14", SavedDrives("E"));
+}
+
+// A move onto the array's own drives, one of them passed to the host (an
+// array without logical drives in mixed mode; set here on the drive the
+// client holds): the page refuses it and asks to confirm it all the same.
+TEST_F(ReshapeDialogsTest, AMoveOntoOwnDrivesWithOnePassedToTheHostAsksToConfirm) {
+  ASSERT_TRUE(SelectArrayOf("1I:1:8"));
+  const std::string before = ReadFile(TopologyPath());
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_ARRAY"));
+  DriveAt("1I:1:9")->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"));
+  const VLKSAL::OperationPagePtr asked =
+      VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:9", "1I:1:8"}))}));
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  EXPECT_EQ("ERROR:STR_MOVE_ARRAY_NO_CHANGES_MADE\nCONFIRM:STR_NOTE_DRIVE_EXPOSED_TO_OS\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+            MessagesText(asked->m_ConfirmMessages));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
 TEST_F(ReshapeDialogsTest, TheDataDriveDialogNotesTheOfferedMirrorAndMirroringAlwaysAsks) {

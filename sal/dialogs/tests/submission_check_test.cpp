@@ -24,7 +24,8 @@ std::string Levels(const VLKSAL::OperationPage& page) {
 }
 
 TEST(SubmissionCheckTest, WarningsErrorsAndConfirmation) {
-  // 'W' a warning, 'R' an error to resubmit, 'X' an error that refuses.
+  // 'W' a warning, 'R' an error to resubmit, 'X' an error that refuses,
+  // 'N' a warning replacing the result.
   struct Case {
     bool confirmed;
     const char* steps;
@@ -44,6 +45,9 @@ TEST(SubmissionCheckTest, WarningsErrorsAndConfirmation) {
       {false, "XW", false, "ExecutedWithError", "ERROR:x0 CONFIRM:w1 "},
       {false, "RW", false, "ResubmitNeeded", "ERROR:r0 CONFIRM:w1 "},
       {false, "WX", false, "ExecutedWithError", "CONFIRM:w0 ERROR:x1 "},
+      // A warning that replaces the error's code asks to confirm.
+      {false, "RN", false, "ConfirmNeeded", "ERROR:r0 CONFIRM:n1 CONFIRMNOTE:STR_CONFIRM_CONTINUE "},
+      {true, "N", true, "", ""},
   };
   for (const Case& c : cases) {
     VLKSAL_PRIVATE::SubmissionCheck check(c.confirmed);
@@ -53,6 +57,7 @@ TEST(SubmissionCheckTest, WarningsErrorsAndConfirmation) {
       if (steps[i] == 'W') check.Warn(text);
       if (steps[i] == 'R') check.Refuse(text);
       if (steps[i] == 'X') check.Refuse(text, "ExecutedWithError");
+      if (steps[i] == 'N') check.WarnReplacingResult(text);
     }
     VLKSAL::OperationPage page;
     page.m_Result = "";

@@ -87,4 +87,23 @@ TEST(ArrayFilterRules, EntriesAndArrayNumbers) {
   }
 }
 
+TEST(ArrayFilterRules, OneEntryOfNoPositionsAddsNothing) {
+  Array("e0", "D", "1");
+  Array("e1", "D", "0");
+  Common::vector<std::string> ids;
+  ids.push_back("TN:e0");
+  ids.push_back("TN:e1");
+  ArrayTypeMap types;
+  types["D"].push_back(0);
+  types["D"].push_back(1);
+  VLKSAL::FilterInfo filter;
+  AddArrayTypeFilterEntry(ids, "D", Common::vector<unsigned int>(), types, filter);
+  EXPECT_TRUE(filter.entries.empty());
+  AddArrayTypeFilterEntry(ids, "D", types["D"], types, filter);
+  AddArrayTypeFilterEntry(ids, "STR_ALL", types["D"], types, filter);
+  EXPECT_EQ("EMPTY_FILTER D{None:none[Label=1,0]} STR_ALL{Array Type:D[Label=0,1]}", FilterText(filter));
+  ASSERT_EQ(2u, types["D"].size());
+  EXPECT_EQ(0u, types["D"][0]) << "the entry orders a copy";
+}
+
 }  // namespace

@@ -304,14 +304,15 @@ TEST_F(LogicalDriveStatesEntryPointsTest, LogicalDriveFilterByTypeAndArray) {
 
 // A controller with a plain drive, a 4Kn drive and an enclosure: the
 // physical-drive list ends with the 4Kn drive, the physical-devices list
-// holds the plain drive, then the enclosure. The filter's positions index
-// the list the client holds for the category, so none of them may name the
-// enclosure.
-TEST(PhysicalDevicesFilterTest, PositionsNameOnlyDrivesOfTheClientsList) {
+// holds the plain drive, then the enclosure. The filter's positions are
+// those of the physical-drive list: the 4Kn drive at 1 is counted in every
+// view and bucket, and the enclosure is a bucket, never a position.
+TEST(PhysicalDevicesFilterTest, The4KnDriveIsCountedAfterThePlainDrives) {
   const Handle root = (new Schema::ModRoot())->GetSelf();
   const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
   SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d");
-  SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "k");
+  SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "k")
+      ->SetAttribute(Core::Attribute("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"));
   SalTest::Add(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "e");
   VLKSAL_PRIVATE::SALGlobals.m_deviceManager.AddDevice(controller->GetUniqueId(), controller);
   Common::vector<std::string>& selection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
@@ -325,9 +326,11 @@ TEST(PhysicalDevicesFilterTest, PositionsNameOnlyDrivesOfTheClientsList) {
   EXPECT_EQ("TN:d", ids[0]);
   EXPECT_EQ("TN:e", ids[1]);
   const VLKSAL::FilterInfo filter = VLKSAL::GetFilterInfo("TypePhysicalDevices");
-  EXPECT_EQ("STR_SHOW {STR_ENCLOSURE:TN:c[None=0]TN:e[None=]STR_PORT:STR_UNKNOWN[None=0]} STR_ALL{STR_ENCLOSURE:TN:c[None=0]TN:e[None=]STR_PORT:STR_UNKNOWN[None=0]}",
+  EXPECT_EQ("STR_SHOW {STR_ENCLOSURE:TN:c[None=0]TN:e[None=]STR_PORT:STR_UNKNOWN[None=0]}"
+            " ATTR_VALUE_INTERFACE_SAS{STR_ENCLOSURE:TN:c[None=1]TN:e[None=]STR_PORT:STR_UNKNOWN[None=1]}"
+            " STR_ALL{STR_ENCLOSURE:TN:c[None=0,1]TN:e[None=]STR_PORT:STR_UNKNOWN[None=0,1]}",
             FilterText(filter))
-      << "the drive without an interface forms the view of the empty text; position 1 is the enclosure";
+      << "the drive without an interface forms the view of the empty text";
 }
 
 // A logical drive selected lists the extents below it, behind what the

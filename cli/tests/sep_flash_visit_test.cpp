@@ -1,0 +1,116 @@
+// The SEP flash on one SEP performed in this process on a copy of
+// sep-flash-lab.json, past the availability filter that the command line
+// and the diagnostics tool ask first: what it sends (the simulator's
+// counters), what it answers, and the flash lines of the debug log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/debug_log.h"
+#include "core/attributes/flashmod_sep.h"
+#include "core/device_finder.h"
+#include "core/operation_arguments.h"
+#include "operations/flash/firmware_image.h"
+#include "operations/flash/write_flash_sep_firmware.h"
+#include "cli/tests/simulated_app_fixture.h"
+
+namespace {
+
+namespace FSEP = Interface::FlashMod::SEP;
+
+// The messages of the debug log's flash lines, without their time stamps.
+class FlashLines : public Common::OutputStream {
+ public:
+  void write(const void* data, const uint32_t& count) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_text.append(static_cast<const char*>(data), count);
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < m_text.size();) {
+      std::size_t end = m_text.find('\n', at);
+      if (end == std::string::npos) end = m_text.size();
+      std::string line = m_text.substr(at, end - at);
+      const std::size_t stamp = line.find("] ");
+      if (stamp != std::string::npos) line = line.substr(stamp + 2);
+      lines.push_back(line);
+      at = end + 1;
+    }
+    return lines;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::string m_text;
+};
+
+class SepFlashVisitTest : public SimulatedAppTest {
+ protected:
+  SepFlashVisitTest() : SimulatedAppTest("sep-flash-lab.json") {}
+
+  // The SEP whose firmware revision is revision (one in the lab).
+  Common::shared_ptr<Core::Device> SepOfRevision(const std::string& revision) {
+    // Listed, the controller's devices are read.
+    RunCommand("controller slot=0 show config detail");
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(std::string("ATTR_VALUE_TYPE_SEP"))));
+    Core::DeviceFinder::DeviceList seps;
+    finder.Find(seps, Core::DeviceFinder::kDepthFirst);
+    for (const auto& sep : seps)
+      if (sep->GetValueFor("ATTR_NAME_FIRMWARE_REVISION") == revision) return sep;
+    return Common::shared_ptr<Core::Device>();
+  }
+  std::uint64_t Sent(std::uint8_t opcode) { return m_port->GetCounters().Commands(opcode); }
+  std::size_t WriteBuffers() {
+    std::size_t count = 0;
+    for (const auto& sent : m_port->GetCounters().SentCdbs())
+      if (sent.toDevice && !sent.cdb.empty() && sent.cdb[0] == 0x3B) ++count;
+    return count;
+  }
+};
+
+TEST_F(SepFlashVisitTest, TheFlashPausesFirstAndASepThatMayNotBeFlashedIsLeftWithSuccess) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/sep-m7.bin", std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Operations::FirmwareImage image(std::move(bytes));
+  ASSERT_GT(image.Size(), 0u);
+  const struct {
+    const char* revision;  // of the SEP flashed
+    bool flashed;          // a mode 7 SEP at its minimum; else one below it
+  } kCases[] = {{"2.00", true}, {"1.19", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.revision);
+    const Common::shared_ptr<Core::Device> sep = SepOfRevision(c.revision);
+    ASSERT_TRUE(sep);
+    m_port->GetCounters().Reset();
+    auto* lines = new FlashLines();
+    // Held here as well: the log lets its streams go at their removal.
+    const Common::shared_ptr<Common::OutputStream> held(lines);
+    Common::DebugLog::AddOutputStream(Common::DebugLog::kFlash, held);
+    Common::shared_ptr<Core::DeviceOperation> flash(new Operations::WriteFlashSEPFirmware());
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
+    const Core::OperationReturn result = sep->Perform(flash);
+    Common::DebugLog::RemoveAllOutputStreams();
+    EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+    const std::vector<std::string> logged = lines->Lines();
+    ASSERT_GE(logged.size(), 4u);
+    EXPECT_EQ("Issuing pause background activity", logged[0]);
+    EXPECT_EQ("Pause background activity completed", logged[1]);
+    EXPECT_EQ(c.flashed, logged[2] == "Flash started") << logged[2];
+    EXPECT_EQ("Issuing resume background activity", logged[logged.size() - 2]);
+    EXPECT_EQ("Resume background activity completed", logged.back());
+    EXPECT_EQ(c.flashed ? 3u : 0u, WriteBuffers());
+    EXPECT_LE(1u, Sent(0x98));
+    EXPECT_LE(1u, Sent(0x99));
+  }
+}
+
+}  // namespace
