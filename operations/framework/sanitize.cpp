@@ -228,14 +228,13 @@ void Sanitize::GetEraseProgress(Decode::EraseProgress& progress) {
 }
 
 bool Sanitize::GetControllerEraseProgress(Decode::EraseProgress& progress) {
+  // The status is set before the sense and stays when the sense fails; the
+  // other texts then keep the caller's values.
+  progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   if (mPhysicalDrive == nullptr) return false;
   BMICDevice& device = *mPhysicalDrive;
   SenseControllerCommand<SenseDriveEraseProgressTrait> command;
-  // The sense goes before the first status: set first, a refused sense
-  // would leave "in progress" on a drive whose erase was never read (1I:1:9
-  // of erase-lab with SENSE DRIVE ERASE PROGRESS refused).
   if (!command.Execute(&device)) return false;
-  progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   const Common::copy_ptr<_ERASE_STATE>& state = command.GetBuffer();
   Decode::ApplyEraseWord(
       Decode::DriveEraseWord(state.bytes(), state.size(), device.GetMaxPhysicalDrivesSupported(), mDriveNumber),

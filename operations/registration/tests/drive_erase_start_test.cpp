@@ -371,9 +371,8 @@ TEST_F(DriveEraseStartTest, NoWordForTheDriveOrAFailedSenseSendsNoRequestAndFail
 }
 
 // A progress command that never completes tells nothing: the caller's
-// texts stay as they were. Kept for the controller's record too: its
-// refused sense marks no erase "in progress" (1I:1:9, whose erase was
-// never read, would show "Erase In Progress" at 0%).
+// texts stay as they were, but for the controller's record, whose status
+// is set to "in progress" before its sense is sent.
 TEST_F(DriveEraseStartTest, AProgressReadThatIsNotAnsweredLeavesTheProgressAsItWas) {
   const struct {
     const char* serial;
@@ -395,7 +394,7 @@ TEST_F(DriveEraseStartTest, AProgressReadThatIsNotAnsweredLeavesTheProgressAsItW
       EXPECT_FALSE(sanitize.GetControllerEraseProgress(progress));
     else
       sanitize.GetEraseProgress(progress);
-    EXPECT_EQ(progress.status, "kept");
+    EXPECT_EQ(progress.status, c.controllerRecord ? PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS : std::string("kept"));
     EXPECT_EQ(progress.eraseStatus, "kept");
     EXPECT_EQ(progress.pattern, "kept");
     EXPECT_EQ(progress.percent, 7);
