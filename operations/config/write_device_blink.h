@@ -52,7 +52,6 @@ class WriteDeviceBlink : public Schema::VisitorArrayController,
  public:
   // The longest interval whose duration fits 32 bits.
   static constexpr std::uint32_t kMaximumInterval = (0xFFFFFFFFu - 1u) / 10u;
-  static constexpr const char* kNoDrivesToBlink = "ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES_TO_BLINK";
 
   WriteDeviceBlink() : Core::DeviceOperation(kMaskDefault) {}
   ~WriteDeviceBlink() override = default;
