@@ -107,27 +107,28 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
   // no services: read as mask 0, a CAN_SET_MODE TRUE would send 0x10 alone
   // and withdraw every other service of the role.
   if (!encryption.ReadRoleRecords(records, read)) return read;
-  // The last record with the text decides, as the controller lists it; a
-  // text that names no role is refused rather than sent as role 65535.
+  // The last record with the text decides, as the controller lists it. A
+  // text that names no record is role number 65535 with a present mask of
+  // 0: a request, sent only when a capability is set TRUE, names that role
+  // and the controller's answer decides.
   const std::string role = GetArgument(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER);
-  const Encryption::RoleRecord* match = nullptr;
-  for (const Encryption::RoleRecord& record : records)
-    if (record.type == role) match = &record;
-  if (match == nullptr) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
-    return result;
-  }
+  std::uint16_t roleNumber = 0xFFFF;
   // The present mask is the matched record's own, not the one at the
   // position of its role value: with a role of value 2 listed at position
   // 3, the mask of the role at position 2 would be written over its own.
-  std::uint32_t mask = match->capabilities;
+  std::uint32_t present = 0;
+  for (const Encryption::RoleRecord& record : records) {
+    if (record.type != role) continue;
+    roleNumber = static_cast<std::uint16_t>(record.value);
+    present = record.capabilities;
+  }
+  std::uint32_t mask = present;
   for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);
     if (!HasArgument(name)) continue;
     mask = HasArgumentAndIs(name, ValueOf(capability, true)) ? (mask | capability.bit) : (mask & ~capability.bit);
   }
-  if (mask != match->capabilities)
-    encryption.SetRoleServices(mask, static_cast<std::uint32_t>(match->value), result);
+  if (mask != present) encryption.SetRoleServices(mask, roleNumber, result);
   return result;
 }
 
