@@ -251,7 +251,8 @@ TEST_F(MirrorWithFailingJoinTest, AFailedJoinDeletesTheTwinAgainAndFails) {
 }
 
 // A controller of three logical drives holding three: no number is free
-// for a twin.
+// for a twin, which takes the next number, 3, and the controller's answer
+// to its sense decides.
 class MirrorWithoutFreeNumberTest : public EndSplitOperationsTest {
  protected:
   MirrorWithoutFreeNumberTest() {
@@ -259,7 +260,7 @@ class MirrorWithoutFreeNumberTest : public EndSplitOperationsTest {
   }
 };
 
-TEST_F(MirrorWithoutFreeNumberTest, ARemirrorWithoutAFreeNumberIsRefusedBeforeAnythingIsSent) {
+TEST_F(MirrorWithoutFreeNumberTest, ARemirrorWithoutAFreeNumberSensesTheNextNumberAndFailsOnItsRefusal) {
   const Handle controller = Controller(2);
   const Handle array = Array(controller, "C");
   ASSERT_TRUE(array);
@@ -271,9 +272,13 @@ TEST_F(MirrorWithoutFreeNumberTest, ARemirrorWithoutAFreeNumberIsRefusedBeforeAn
   for (const char* location : {"1I:1:5", "1I:1:6"}) Set(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
   m_port->GetCounters().Reset();
   const Core::OperationReturn result = operation.visit(*target);
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED",
-            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_FALSE(result.IsSuccess());
+  // C's logical drive 2 sensed, then the twin's number 3, which a
+  // controller of three logical drives refuses: nothing is written.
+  std::vector<std::pair<int, int>> senses;
+  for (const Sent& s : SentSince())
+    if (s.opcode == 0x50) senses.push_back({s.opcode, s.drive});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{0x50, 2}, {0x50, 3}}), senses);
   EXPECT_TRUE(Writes().empty());
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }

@@ -264,11 +264,9 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   }
 
   // The twin's number, the same for every logical drive (each join frees
-  // it again); none free is refused before anything is sent.
-  const std::uint32_t twin = FreeNumber(controller);
-  if (twin >= MaxLogicalDrives(controller))
-    return Change::Failure("ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED");
-  const std::uint16_t t = static_cast<std::uint16_t>(twin);
+  // it again). With every number taken it is the map's capacity, and the
+  // controller's answer to its sense decides.
+  const std::uint16_t t = static_cast<std::uint16_t>(FreeNumber(controller));
   PhysicalDriveMap mirrored = array.GetDataDriveMap();
   mirrored.Add(added);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
