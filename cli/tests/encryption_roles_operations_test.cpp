@@ -85,8 +85,8 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
   ASSERT_EQ("0x20C40", before[1]["capabilities"]);  // the user role: CAN_SET_MODE (0x10) clear
 
   // Unsent: a role the page does not list with no capability set TRUE, a
-  // value that is neither of the two (refused), and arguments that only
-  // repeat the present state.
+  // value shorter than four characters (refused), and arguments that only
+  // repeat the present state (a text not ending in "TRUE" clears).
   const struct {
     Arguments arguments;
     const char* status;
@@ -95,6 +95,8 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "admin"}, {kSetMode, kSetModeFalse}},
        Ret::ATTR_VALUE_STATUS_SUCCESS},
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, "ATTR_VALUE_MAYBE_TRUE_"}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, "TRU"}},
        Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}}, Ret::ATTR_VALUE_STATUS_SUCCESS},
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, kSetModeFalse}, {kVerify, kVerifyTrue}},
@@ -132,6 +134,22 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
   EXPECT_EQ(0x20C50u, static_cast<unsigned>(SavedWord(Roles(1)[1]["capabilities"])));
   EXPECT_EQ(before[0], Roles(1)[0]);
   EXPECT_EQ(before[2], Roles(1)[2]);
+
+  // Any text of four characters or more sets the bit when it ends in
+  // "TRUE" and clears it otherwise: CAN_VERIFY_PASSWORD (0x400) off, then on.
+  const struct {
+    const char* value;
+    unsigned mask;
+  } texts[] = {{"ATTR_VALUE_NO", 0x20850u}, {"ATTR_VALUE_MAYBE_TRUE", 0x20C50u}};
+  for (const auto& t : texts) {
+    counters.Reset();
+    EXPECT_TRUE(Perform<Operations::WriteSetEncryptionManageUser>(
+                    slot2, {{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kVerify, t.value}})
+                    .IsSuccess())
+        << t.value;
+    EXPECT_EQ(1u, counters.EncryptionCommands(32, true)) << t.value;
+    EXPECT_EQ(t.mask, static_cast<unsigned>(SavedWord(Roles(1)[1]["capabilities"]))) << t.value;
+  }
 
   // The reset: one request, the topology's masks back.
   counters.Reset();
