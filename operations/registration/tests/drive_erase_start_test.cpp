@@ -198,16 +198,19 @@ TEST_F(DriveEraseStartTest, SataStartsGoThroughTheAtaPassThroughAndAFailedDriveT
   }
 }
 
-TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported) {
+// Host sanitize switched off: nothing is sent and the result stays as the
+// caller left it. A kind other than sanitize is refused.
+TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothing) {
   Load();
   struct Case {
     const char* serial;
     std::uint16_t code;
     bool hostSanitize;
+    const char* status;
   } cases[] = {
-      {"CVXE0D0010", 0x40, true},   // no sanitize kind
-      {"CVXE0D0010", 0xC0, true},   // unmap: no sanitize kind either
-      {"CVXE0D0010", 0xB0, false},  // host sanitize switched off
+      {"CVXE0D0010", 0x40, true, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED},  // no sanitize kind
+      {"CVXE0D0010", 0xC0, true, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED},  // unmap: no sanitize kind either
+      {"CVXE0D0010", 0xB0, false, Ret::ATTR_VALUE_STATUS_SUCCESS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -217,7 +220,7 @@ TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported)
     Counters().Reset();
     Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
     sanitize.StartErase(result, c.code);
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
     EXPECT_TRUE(Counters().SentCdbs().empty());
   }
 }
