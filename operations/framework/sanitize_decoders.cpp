@@ -36,7 +36,6 @@ constexpr std::uint8_t kSupportFieldSupported = 3;
 constexpr std::uint8_t kAllocationUnitBit = 0x20;
 
 // Controller erase word.
-constexpr std::uint16_t kMostPercent = 100;
 
 std::uint16_t Big16(const std::uint8_t* data, std::size_t at) {
   return static_cast<std::uint16_t>((data[at] << 8) | data[at + 1]);
@@ -191,8 +190,8 @@ void ApplyEraseWord(std::optional<std::uint16_t> word, EraseProgress& progress) 
   progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   if (!word) return;
   progress.eraseStatus = PD::ATTR_VALUE_ERASE_STATUS_ERASING;
-  // Bits 8-14, at most 100: a word holding 0x7F there would show 127% done.
-  progress.percent = std::min<std::uint16_t>((*word >> 8) & 0x7F, kMostPercent);
+  // Bits 8-14, as the controller reports them (0 to 127).
+  progress.percent = static_cast<std::uint16_t>((*word >> 8) & 0x7F);
   const std::uint16_t state = *word & 0x7;
   if (state >= 1 && state <= 5) {
     progress.status = kStates[state - 1].status;

@@ -101,8 +101,8 @@ void ApplyScsiSanitizeSense(const std::uint8_t* sense, std::size_t size, ErasePr
 // wholly inside the record or holds no word for the drive.
 std::optional<std::uint16_t> DriveEraseWord(const std::uint8_t* state, std::size_t size,
                                             std::uint16_t maxPhysicalDrives, std::uint16_t driveNumber);
-// The progress a word tells: state (bits 0-2), percent (bits 8-14, at most
-// 100), and, while queued or erasing, the pattern from the kind (bits 5-7)
+// The progress a word tells: state (bits 0-2), percent (bits 8-14, 0 to
+// 127 as reported), and, while queued or erasing, the pattern from the kind (bits 5-7)
 // or, for the sanitize kinds, the method (bits 3-4). The status is erase in
 // progress first, so that without a word (a failed query) only that is
 // known.

@@ -260,10 +260,10 @@ TEST(SanitizeDecodersTest, ControllerEraseWordsDecodeToStatusPatternAndPercent) 
       // Completed, failed and aborted erases tell no pattern.
       {0x6423, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, PD::ATTR_VALUE_ERASE_STATUS_COMPLETED, "", 100},
       {0x0024, PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_ERASE_STATUS_FAILED, "", 0},
-      // Seven bits can say 127: a percent never passes 100.
-      {0xFF25, PD::ATTR_VALUE_STATUS_ERASE_ABORTED, PD::ATTR_VALUE_ERASE_STATUS_ABORTED, "", 100},
+      // Seven bits of percent, as reported; bit 15 is none of them.
+      {0xFF25, PD::ATTR_VALUE_STATUS_ERASE_ABORTED, PD::ATTR_VALUE_ERASE_STATUS_ABORTED, "", 127},
       {0x6522, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_2, 100},
+       PD::ATTR_VALUE_ERASE_PATTERN_2, 101},
       // A word without a state of its own still reads as erasing.
       {0x0506, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING, "", 5},
       // No word: the failed query's result.
