@@ -18,8 +18,6 @@ constexpr std::size_t kMaximumPhysicalDevices = 8;      // u16
 constexpr std::size_t kMaximumLogicalDevices = 10;      // u16
 constexpr std::size_t kTotalLength = 12;                // u32
 constexpr std::size_t kFixedLengthField = 16;           // u32
-constexpr std::uint32_t kPhysicalWordsAbove = 128;
-constexpr std::uint32_t kLogicalWordsAbove = 32;
 constexpr std::size_t kHeaderKeptBytes = 22;  // offsets, counts, lengths and flags
 
 // Identify-controller fields the erase rules read.
@@ -81,10 +79,12 @@ std::uint16_t DriveEraseWord(const nlohmann::json& details) {
 std::vector<std::uint8_t> BuildEraseState(const Controller& controller) {
   const std::uint32_t physical = controller.limits.maxPhysicalDrives;
   const std::uint32_t logical = controller.limits.maxLogicalDrives;
-  const std::size_t physicalAt = physical > kPhysicalWordsAbove ? kFixedLength : 0;
-  const std::size_t physicalBytes = physicalAt != 0 ? 2u * physical : 0;
-  const std::size_t logicalAt = logical > kLogicalWordsAbove ? kFixedLength + physicalBytes : 0;
-  const std::size_t total = kFixedLength + physicalBytes + (logicalAt != 0 ? 2u * logical : 0);
+  // Both arrays, whatever the counts: the tool's maps reach them through
+  // the counts above 128 and 32 drives, through the header below.
+  const std::size_t physicalAt = kFixedLength;
+  const std::size_t physicalBytes = 2u * physical;
+  const std::size_t logicalAt = kFixedLength + physicalBytes;
+  const std::size_t total = logicalAt + 2u * logical;
 
   std::vector<std::uint8_t> data(total, 0);
   std::uint8_t* p = data.data();
@@ -95,12 +95,12 @@ std::vector<std::uint8_t> BuildEraseState(const Controller& controller) {
   Bytes::Put32(p, kTotalLength, static_cast<std::uint32_t>(total));
   Bytes::Put32(p, kFixedLengthField, static_cast<std::uint32_t>(kFixedLength));
   for (const PhysicalDrive& drive : controller.physicalDrives) {
-    if (physicalAt == 0 || drive.number >= physical) continue;
+    if (drive.number >= physical) continue;
     Bytes::Put16(p, physicalAt + 2u * drive.number, DriveEraseWord(Json::ObjectOr(drive.extra, "details")));
   }
   for (const Array& array : controller.arrays) {
     for (const LogicalDrive& drive : array.logicalDrives) {
-      if (logicalAt == 0 || drive.number >= logical) continue;
+      if (drive.number >= logical) continue;
       Bytes::Put16(p, logicalAt + 2u * drive.number, LogicalDriveEraseWord(drive));
     }
   }

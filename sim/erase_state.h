@@ -1,9 +1,7 @@
 // The controller's erase-state record (SENSE DRIVE ERASE PROGRESS, opcode
 // 0xE5): a 512-byte header, then one 16-bit erase word per physical drive
-// when the controller supports more than 128 of them, and one per logical
-// drive when it supports more than 32. The header gives the arrays'
-// offsets (0 for an array left out), the two counts, the whole length and
-// the fixed length.
+// and one per logical drive the controller supports. The header gives the
+// arrays' offsets, the two counts, the whole length and the fixed length.
 //
 // A physical drive's word comes from its "details": "erase" object:
 //

@@ -180,6 +180,11 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
       {"ctrl slot=0 array B heal drives=1I:1:10", "Array status ok", nullptr},
       {"ctrl slot=0 array A heal drives=1I:1:10", "Array is transforming",
        [](json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 10; }},
+      // Seven drives per array leave C (six drives, added two at a time)
+      // room for one: the maximum offered is below the minimum.
+      {"ctrl slot=0 array C add drives=1I:1:8,1I:1:9",
+       "The maximum allowed number of physical drives for this array is 1 due to",
+       [](json& t) { t["controllers"][0]["limits"]["maxDrivesPerLogicalDrive"] = 7; }},
   };
   for (const Case& c : cases) {
     UseTopology(c.edit);

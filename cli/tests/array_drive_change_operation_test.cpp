@@ -176,11 +176,12 @@ TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleNeitherWrapsItsProductNorD
 TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheControllerLeavesRoomFor) {
   // C holds six drives in two parity groups: drives are added two at a
   // time. The published maximum is the room the controller's limit leaves,
-  // not rounded to the step; room for less than one step offers nothing.
+  // not rounded to the step; room for less than one step is published as
+  // it is, below the minimum, and room below none as none.
   const struct {
     const char* perArray;
-    const char* maximum;  // nullptr: the original form is not offered
-  } cases[] = {{"9", "3"}, {"8", "2"}, {"7", nullptr}, {"6", nullptr}};
+    const char* maximum;
+  } cases[] = {{"9", "3"}, {"8", "2"}, {"7", "1"}, {"6", "0"}, {"5", "0"}};
   for (const auto& c : cases) {
     const Handle controller = Controller();
     ASSERT_TRUE(controller) << c.perArray;
@@ -191,16 +192,40 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheContro
     const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(array);
     const Common::shared_ptr<Core::Capability> original = Operations::ArrayDriveChange::InstanceFor(
         Operations::ArrayDriveChange::ChildClass(root, "ATTR_NAME_EXPAND_TYPE"), "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
-    if (c.maximum == nullptr) {
-      EXPECT_FALSE(original) << c.perArray;
-      continue;
-    }
     const Common::shared_ptr<Core::Capability> drives =
         Operations::ArrayDriveChange::ChildClass(original, "ATTR_NAME_UNIQUE_ID");
     ASSERT_TRUE(drives) << c.perArray;
     EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")) << c.perArray;
     EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT")) << c.perArray;
     EXPECT_EQ(c.maximum, drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) << c.perArray;
+  }
+}
+
+// The array lacks the attribute: it reads as empty and matches only a
+// drive that carries it with an empty text (1I:1:9), never one that lacks
+// it too (1I:1:8).
+TEST_F(ArrayDriveChangeOperationTest, AnAttributeTheArrayLacksMatchesOnlyADriveCarryingItEmpty) {
+  for (const char* name : {"ATTR_NAME_INTERFACE", "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT"}) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << name;
+    const Handle array = Array(controller, "B");
+    ASSERT_TRUE(array) << name;
+    array->RemoveAttribute(name);
+    const std::string lacking = IdOf(controller, "1I:1:8");
+    const std::string empty = IdOf(controller, "1I:1:9");
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == lacking) drive->RemoveAttribute(name);
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == empty) drive->SetAttribute(Core::Attribute(name, ""));
+    }
+    Operations::WriteExpandArray operation;
+    const Common::shared_ptr<Core::Capability> drives = Operations::ArrayDriveChange::ChildClass(
+        Operations::ArrayDriveChange::InstanceFor(
+            Operations::ArrayDriveChange::ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_EXPAND_TYPE"),
+            "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"),
+        "ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(drives) << name;
+    EXPECT_TRUE(Operations::ArrayDriveChange::Offers(drives, empty)) << name;
+    EXPECT_FALSE(Operations::ArrayDriveChange::Offers(drives, lacking)) << name;
   }
 }
 

@@ -3,8 +3,8 @@
 // 1I:1:1-3 with the spare 1I:1:4, free SAS drives 1I:1:9 and 1I:1:10 (an
 // unrestricted overwrite sanitize), 1I:1:11 whose erase completed, the SATA
 // SSD 1I:1:12 (block erase); slot 1 sanitizes by itself; slot 2 supports
-// 128 drives and keeps no erase words), the commands each run sent, and
-// what the simulated controller saved. A refused command exits 1 with its
+// 128 drives, its erase words placed by the record's header), the commands
+// each run sent, and what the simulated controller saved. A refused command exits 1 with its
 // reason, sends no request and leaves the saved topology as it was.
 #include <gtest/gtest.h>
 
@@ -92,22 +92,35 @@ class DriveEraseCommandTest : public ::testing::Test {
   std::vector<Sent> m_sent;
 };
 
+// Slot 2 supports 128 drives: the request goes into the word the record's
+// header places.
 TEST_F(DriveEraseCommandTest, AZeroEraseQueuesOneRequestForThatDriveAlone) {
-  const json before = Saved();
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced", output)) << output;
-  EXPECT_EQ(1u, Controller(0xE4)) << output;
-  EXPECT_GE(Controller(0xE5), 1u);
-  // Pattern 2 (kind 1), queued; every other drive as it was.
-  EXPECT_EQ((json{{"state", 1}, {"kind", 1}, {"method", 0}, {"percent", 0}}), SavedDrive(0, "1I:1:9")["details"]["erase"]);
-  const json after = Saved();
-  for (std::size_t c = 0; c < before["controllers"].size(); ++c)
-    for (std::size_t d = 0; d < before["controllers"][c]["physicalDrives"].size(); ++d) {
-      if (c == 0 && before["controllers"][c]["physicalDrives"][d]["location"] == "1I:1:9") continue;
-      EXPECT_EQ(before["controllers"][c]["physicalDrives"][d], after["controllers"][c]["physicalDrives"][d]) << c << " " << d;
-    }
-  ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:9 show detail", output)) << output;
-  EXPECT_NE(std::string::npos, output.find("Queued For Erase")) << output;
+  const struct {
+    std::size_t controller;
+    const char* slot;
+    const char* location;
+  } cases[] = {{0, "0", "1I:1:9"}, {2, "2", "1I:1:2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    UseTopology();
+    const json before = Saved();
+    std::string output;
+    const std::string drive = std::string("ctrl slot=") + c.slot + " pd " + c.location;
+    ASSERT_EQ(0, Run(drive + " modify erase erasepattern=zero forced", output)) << output;
+    EXPECT_EQ(1u, Controller(0xE4)) << output;
+    EXPECT_GE(Controller(0xE5), 1u);
+    // Pattern 2 (kind 1), queued; every other drive as it was.
+    EXPECT_EQ((json{{"state", 1}, {"kind", 1}, {"method", 0}, {"percent", 0}}),
+              SavedDrive(c.controller, c.location)["details"]["erase"]);
+    const json after = Saved();
+    for (std::size_t k = 0; k < before["controllers"].size(); ++k)
+      for (std::size_t d = 0; d < before["controllers"][k]["physicalDrives"].size(); ++d) {
+        if (k == c.controller && before["controllers"][k]["physicalDrives"][d]["location"] == c.location) continue;
+        EXPECT_EQ(before["controllers"][k]["physicalDrives"][d], after["controllers"][k]["physicalDrives"][d]) << k << " " << d;
+      }
+    ASSERT_EQ(0, Run(drive + " show detail", output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Queued For Erase")) << output;
+  }
 }
 
 TEST_F(DriveEraseCommandTest, AChainedSecondEraseOfTheSameDriveIsRefused) {
@@ -218,9 +231,6 @@ TEST_F(DriveEraseCommandTest, RefusedErasesExitOneWithTheirReasonAndSendNoReques
     std::function<void(json&)> edit;
     const char* printed;
   } cases[] = {
-      // 128 drives: the controller keeps no word for the drive.
-      {"ctrl slot=2 pd 1I:1:2 modify erase erasepattern=zero forced", nullptr,
-       "Error: This command did not complete properly."},
       {"ctrl slot=0 pd 1I:1:1 modify erase forced", nullptr,
        "Reason: Not available because the drive is currently configured"},
       {"ctrl slot=0 pd 1I:1:9 modify enableeraseddrive",

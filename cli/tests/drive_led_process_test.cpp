@@ -130,6 +130,29 @@ TEST_F(DriveLedProcessTest, AWholeControllerOfManyDrivesBlinksEveryDrive) {
   EXPECT_EQ(all, blinking);
 }
 
+// Mixed port modes with every drive behind the HBA port: the selection
+// comes out empty and the record is still sensed and written, the new
+// duration with it; the drive already lit keeps its entry.
+TEST_F(DriveLedProcessTest, AnEmptySelectionStillWritesTheRecord) {
+  Load("led-lab.json");
+  json& controller = ParsedController(2);
+  controller["arrays"] = json::array();
+  json behindHba = json::array();
+  for (const json& drive : controller["physicalDrives"])
+    if (drive["location"].get<std::string>().rfind("2I", 0) == 0) behindHba.push_back(drive);
+  controller["physicalDrives"] = behindHba;
+  controller["maintenance"] = {{"identifyDuration", 601}, {"identifyElapsed", 20}, {"identifyingDrives", {"2I:1:1"}}};
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 modify led=on", output)) << output;
+  EXPECT_EQ(1, Commands("26", "17").count) << output;
+  EXPECT_EQ(1, Commands("27", "16").count);
+  const json m = Maintenance(2);
+  EXPECT_EQ(36001, m["identifyDuration"]);
+  EXPECT_EQ(0, m.value("identifyElapsed", 0));
+  EXPECT_EQ(json({"2I:1:1"}), m["identifyingDrives"]);
+}
+
 // The record's full length, once learnt, is what later senses on the same
 // controller read: the second blink of a chain reads all 768 bytes at once.
 TEST_F(DriveLedProcessTest, ASecondBlinkInTheSameRunReadsTheWholeRecord) {

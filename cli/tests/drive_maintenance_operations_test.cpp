@@ -178,24 +178,38 @@ class LedLabBlinkTest : public DriveMaintenanceTest {
 
 // Drive 1I:1:1 of the mixed-mode controller, with its port switched to HBA
 // mode in the tree after the blink was offered: the selection comes out
-// empty, and a write now would stop every other drive's blinking.
-TEST_F(LedLabBlinkTest, ASelectionTheHbaPortEmptiesWritesNothing) {
-  const Handle drive = DriveAt(Controller(2), "1I:1:1");
+// empty and the record is still sensed and set; without concatenate that
+// stops every drive's blinking (here 1I:1:2's, lit just before).
+TEST_F(LedLabBlinkTest, ASelectionTheHbaPortEmptiesStillWritesAndStopsEveryDrive) {
+  const Handle controller = Controller(2);
+  const Handle drive = DriveAt(controller, "1I:1:1");
+  const Handle other = DriveAt(controller, "1I:1:2");
   ASSERT_TRUE(drive);
+  ASSERT_TRUE(other);
+  const OperationHandle light(new Operations::WriteDeviceBlink());
+  Set(light, "ATTR_NAME_BLINK_INTERVAL", "60");
+  Set(light, "ATTR_NAME_CONCATENATE", "ATTR_VALUE_CONCATENATE_TRUE");
+  ASSERT_TRUE(other->Perform(light).IsSuccess());
+  ASSERT_EQ(json({"1I:1:2"}), SavedController(2)["maintenance"]["identifyingDrives"]);
+
   ASSERT_TRUE(drive->HasAssociation("ASSOCIATION_PORT_DEVICE"));
   const Common::shared_ptr<Core::DeviceAssociation> ports = drive->GetAssociation("ASSOCIATION_PORT_DEVICE");
   for (auto it = ports->Begin(); it != ports->End(); ++it)
     (*it)->SetAttribute(Core::Attribute("ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"));
   const OperationHandle operation(new Operations::WriteDeviceBlink());
-  Set(operation, "ATTR_NAME_BLINK_INTERVAL", "60");
-  const std::string before = qmvlk_test::ReadFile(TopologyPath());
+  Set(operation, "ATTR_NAME_BLINK_INTERVAL", "30");
   m_port->GetCounters().Reset();
   const Core::OperationReturn result = drive->Perform(operation);
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-  EXPECT_EQ(Operations::WriteDeviceBlink::kNoDrivesToBlink, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
-  EXPECT_TRUE(Commands(0x26, 0x17).empty());
-  EXPECT_TRUE(Commands(0x27, 0x16).empty());
-  EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_EQ(1u, Commands(0x26, 0x17).size());
+  const std::vector<Sent> set = Commands(0x27, 0x16);
+  ASSERT_EQ(1u, set.size());
+  ASSERT_GE(set[0].dataOut.size(), 4u);
+  EXPECT_EQ((std::vector<std::uint8_t>{0x2D, 0x01, 0, 0}),
+            std::vector<std::uint8_t>(set[0].dataOut.begin(), set[0].dataOut.begin() + 4));  // 30 x 10 + 1
+  // No drive blinks: the controller keeps no identification at all.
+  const json m = SavedController(2).value("maintenance", json::object());
+  EXPECT_TRUE(m.value("identifyingDrives", json::array()).empty()) << m.dump();
 }
 
 // The HBA controller in slot 3 hides 1I:1:1 (drive number 0) and 1I:1:2

@@ -1,7 +1,8 @@
 // The role-services operations on the simulated controllers of
 // encryption-lab.json after the tool's own start-up: one changed bit is
-// one role-services request with the matched role's own mask, nothing is
-// sent when nothing changes or an argument is refused, and the reset
+// one role-services request with the matched role's own mask (a role the
+// page does not list is role 65535 with mask 0), nothing is sent when
+// nothing changes or an argument is refused, and the reset
 // request restores the controller's masks (the topology copy written
 // back). The application layer starts once per process, so the steps run
 // in order in one test.
@@ -83,15 +84,19 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
   const nlohmann::json before = Roles(1);
   ASSERT_EQ("0x20C40", before[1]["capabilities"]);  // the user role: CAN_SET_MODE (0x10) clear
 
-  // Refused unsent: a role the page does not list, a value that is neither
-  // of the two, and arguments that only repeat the present state.
+  // Unsent: a role the page does not list with no capability set TRUE, a
+  // value shorter than four characters (refused), and arguments that only
+  // repeat the present state (a text not ending in "TRUE" clears).
   const struct {
     Arguments arguments;
     const char* status;
   } unsent[] = {
-      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "admin"}, {kSetMode, kSetModeTrue}},
-       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "admin"}}, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "admin"}, {kSetMode, kSetModeFalse}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS},
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, "ATTR_VALUE_MAYBE_TRUE_"}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, "TRU"}},
        Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}}, Ret::ATTR_VALUE_STATUS_SUCCESS},
       {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, kSetModeFalse}, {kVerify, kVerifyTrue}},
@@ -105,6 +110,21 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
   }
   EXPECT_EQ(before, Roles(1));
 
+  // A role the page does not list, with a bit set TRUE: one request naming
+  // role 65535 with exactly that bit; the controller refuses it.
+  counters.Reset();
+  EXPECT_FALSE(Perform<Operations::WriteSetEncryptionManageUser>(
+                   slot2, {{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "admin"}, {kSetMode, kSetModeTrue}})
+                   .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(32, true));
+  std::vector<std::uint8_t> request;
+  for (const Sim::Counters::SentCdb& sent : counters.SentCdbs())
+    if (sent.cdb.size() > 6 && sent.cdb[0] == 0x27 && sent.cdb[6] == 0x1E) request = sent.dataOut;
+  ASSERT_GE(request.size(), 28u);
+  EXPECT_EQ((std::vector<std::uint8_t>{0xFF, 0xFF, 0, 0}), std::vector<std::uint8_t>(request.begin() + 20, request.begin() + 24));
+  EXPECT_EQ((std::vector<std::uint8_t>{0x10, 0, 0, 0}), std::vector<std::uint8_t>(request.begin() + 24, request.begin() + 28));
+  EXPECT_EQ(before, Roles(1));
+
   // One bit on: one request, the user role's own mask with that bit.
   counters.Reset();
   EXPECT_TRUE(Perform<Operations::WriteSetEncryptionManageUser>(
@@ -114,6 +134,22 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
   EXPECT_EQ(0x20C50u, static_cast<unsigned>(SavedWord(Roles(1)[1]["capabilities"])));
   EXPECT_EQ(before[0], Roles(1)[0]);
   EXPECT_EQ(before[2], Roles(1)[2]);
+
+  // Any text of four characters or more sets the bit when it ends in
+  // "TRUE" and clears it otherwise: CAN_VERIFY_PASSWORD (0x400) off, then on.
+  const struct {
+    const char* value;
+    unsigned mask;
+  } texts[] = {{"ATTR_VALUE_NO", 0x20850u}, {"ATTR_VALUE_MAYBE_TRUE", 0x20C50u}};
+  for (const auto& t : texts) {
+    counters.Reset();
+    EXPECT_TRUE(Perform<Operations::WriteSetEncryptionManageUser>(
+                    slot2, {{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kVerify, t.value}})
+                    .IsSuccess())
+        << t.value;
+    EXPECT_EQ(1u, counters.EncryptionCommands(32, true)) << t.value;
+    EXPECT_EQ(t.mask, static_cast<unsigned>(SavedWord(Roles(1)[1]["capabilities"]))) << t.value;
+  }
 
   // The reset: one request, the topology's masks back.
   counters.Reset();

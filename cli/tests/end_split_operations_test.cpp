@@ -165,12 +165,19 @@ TEST_F(EndSplitOperationsTest, MirroringARaid0ArrayByExpandingItCommitsRaid10Ove
   EXPECT_EQ(3u, Saved(2)["arrays"].size());
 }
 
-TEST_F(EndSplitOperationsTest, MirroringByRemirrorJoinsAHiddenTwinOnTheNewDrivesIntoTheDrive) {
+class MirrorByRemirrorTest : public EndSplitOperationsTest, public ::testing::WithParamInterface<const char*> {};
+
+// Every type text but expand takes the re-mirror way, one the tree does
+// not offer too.
+INSTANTIATE_TEST_SUITE_P(TypeTexts, MirrorByRemirrorTest,
+                         ::testing::Values("ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR", "ATTR_VALUE_MIRROR_TYPE_COPY"));
+
+TEST_P(MirrorByRemirrorTest, JoinsAHiddenTwinOnTheNewDrivesIntoTheDrive) {
   const Handle controller = Controller(2);
   const Handle array = Array(controller, "C");
   ASSERT_TRUE(array);
   const OperationHandle operation(new Operations::WriteMirrorArray());
-  Set(*operation, "ATTR_NAME_MIRROR_TYPE", "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR");
+  Set(*operation, "ATTR_NAME_MIRROR_TYPE", GetParam());
   for (const char* location : {"1I:1:5", "1I:1:6"}) Set(*operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
   m_port->GetCounters().Reset();
   const Core::OperationReturn result = array->Perform(operation);
@@ -244,7 +251,8 @@ TEST_F(MirrorWithFailingJoinTest, AFailedJoinDeletesTheTwinAgainAndFails) {
 }
 
 // A controller of three logical drives holding three: no number is free
-// for a twin.
+// for a twin, which takes the next number, 3, and the controller's answer
+// to its sense decides.
 class MirrorWithoutFreeNumberTest : public EndSplitOperationsTest {
  protected:
   MirrorWithoutFreeNumberTest() {
@@ -252,7 +260,7 @@ class MirrorWithoutFreeNumberTest : public EndSplitOperationsTest {
   }
 };
 
-TEST_F(MirrorWithoutFreeNumberTest, ARemirrorWithoutAFreeNumberIsRefusedBeforeAnythingIsSent) {
+TEST_F(MirrorWithoutFreeNumberTest, ARemirrorWithoutAFreeNumberSensesTheNextNumberAndFailsOnItsRefusal) {
   const Handle controller = Controller(2);
   const Handle array = Array(controller, "C");
   ASSERT_TRUE(array);
@@ -264,12 +272,18 @@ TEST_F(MirrorWithoutFreeNumberTest, ARemirrorWithoutAFreeNumberIsRefusedBeforeAn
   for (const char* location : {"1I:1:5", "1I:1:6"}) Set(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
   m_port->GetCounters().Reset();
   const Core::OperationReturn result = operation.visit(*target);
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_FALSE(result.IsSuccess());
+  // C's logical drive 2 sensed, then the twin's number 3, which a
+  // controller of three logical drives refuses: nothing is written.
+  std::vector<std::pair<int, int>> senses;
+  for (const Sent& s : SentSince())
+    if (s.opcode == 0x50) senses.push_back({s.opcode, s.drive});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{0x50, 2}, {0x50, 3}}), senses);
   EXPECT_TRUE(Writes().empty());
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
-TEST_F(EndSplitOperationsTest, AMirrorOntoDrivesOrByAWayTheTreeDoesNotOfferIsRefusedWithNothingSent) {
+TEST_F(EndSplitOperationsTest, AMirrorOntoDrivesTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   const Handle controller = Controller(2);
   const Handle array = Array(controller, "C");
   ASSERT_TRUE(array);
@@ -283,7 +297,6 @@ TEST_F(EndSplitOperationsTest, AMirrorOntoDrivesOrByAWayTheTreeDoesNotOfferIsRef
       {"a data drive of another array, expanding", "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING", {"1I:1:5", "1I:1:2"}},
       {"one drive for two", "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR", {"1I:1:5"}},
       {"the same drive twice", "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR", {"1I:1:5", "1I:1:5"}},
-      {"an unknown mirror type", "ATTR_VALUE_MIRROR_TYPE_COPY", {"1I:1:5", "1I:1:6"}},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   for (const Case& c : cases) {
@@ -309,6 +322,31 @@ TEST_F(EndSplitOperationsTest, TheMirrorTreeAsksForExactlyAsManyDrivesAsTheArray
   EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
   EXPECT_EQ("2", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
   EXPECT_FALSE(drives->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
+}
+
+// The controller cannot join or split logical drives (bit 0x10 of the
+// identify byte 145 clear): the re-mirror way is refused for that reason
+// and the tree offers expand alone.
+class MirrorWithoutJoinSplitTest : public EndSplitOperationsTest {
+ protected:
+  MirrorWithoutJoinSplitTest() {
+    m_edit = [](json& t) { t["controllers"][2]["information"]["identify"]["moreFlags"] = "0x20"; };
+  }
+};
+
+TEST_F(MirrorWithoutJoinSplitTest, OnlyTheExpandWayIsOffered) {
+  const Handle controller = Controller(2);
+  const Handle array = Array(controller, "C");
+  ASSERT_TRUE(array);
+  Operations::WriteMirrorArray operation;
+  Core::FilterReturn remirror;
+  EXPECT_FALSE(operation.IsReMirrorAvailable(array, remirror));
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_JOIN_SPLIT_NOT_SUPPORTED", remirror.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  const Common::shared_ptr<Core::Capability> types =
+      Operations::ArrayDriveChange::ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_MIRROR_TYPE");
+  ASSERT_TRUE(types);
+  EXPECT_TRUE(Operations::ArrayDriveChange::InstanceFor(types, "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING"));
+  EXPECT_FALSE(Operations::ArrayDriveChange::InstanceFor(types, "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR"));
 }
 
 TEST_F(EndSplitOperationsTest, AMirrorWithoutItsTypeOrDrivesNamesTheMissingArgumentAndSendsNothing) {

@@ -1,7 +1,8 @@
 // "dump ERASE_STATE" as a caller meets it: the built qmvlk-diagnostics on
 // a copy of physical-drive-states.json (256 physical drives, drive 7
 // being erased; 64 logical drives) or two-arrays.json (128 physical
-// drives: no physical erase words), its JSON output parsed.
+// drives: the map built from that count holds none of the physical erase
+// words the record places at 512), its JSON output parsed.
 #include "cli/tests/diagnostics_tool_fixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(EraseStateDumpTest, EveryNonZeroWordNamesItsDrive) {
     std::string logical;
   } cases[] = {
       {"physical-drive-states.json", nullptr, 0, "256 512|7>P7=0x258A,", "64 1024|"},
-      {"two-arrays.json", "0x3202", 0, "0 0|", "64 512|1>L1=0x3202,"},
+      {"two-arrays.json", "0x3202", 0, "0 512|", "64 768|1>L1=0x3202,"},
       // The arrays placed past what the controller sent: empty, though
       // the structure still states 256 and 64 drives.
       {"physical-drive-states.json", nullptr, 600, "0 512|", "0 1024|"},

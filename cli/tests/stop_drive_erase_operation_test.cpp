@@ -97,6 +97,14 @@ TEST_F(StopDriveEraseOperationTest, AnOrdinaryEraseOfAPhysicalDriveStops) {
   EXPECT_FALSE(saved["controllers"][0]["physicalDrives"][4].value("details", json::object()).contains("erase"));
   // The completed erase of 1I:1:11 is no request and stays as it was.
   EXPECT_EQ(3, saved["controllers"][0]["physicalDrives"][6]["details"]["erase"]["state"]);
+
+  // A controller of 128 drives: the drive's word is the one the record's
+  // header places.
+  const Handle small = Physical("2", "2");
+  ASSERT_TRUE(small);
+  ASSERT_TRUE(Perform(small).IsSuccess());
+  EXPECT_EQ("E4 ", Opcodes());
+  EXPECT_FALSE(Saved()["controllers"][2]["physicalDrives"][1].value("details", json::object()).contains("erase"));
 }
 
 TEST_F(StopDriveEraseOperationTest, ALogicalDriveStopsAndLosesItsEraseMark) {
@@ -109,7 +117,7 @@ TEST_F(StopDriveEraseOperationTest, ALogicalDriveStopsAndLosesItsEraseMark) {
   EXPECT_FALSE(details.contains("hidden")) << details.dump();
 }
 
-TEST_F(StopDriveEraseOperationTest, ASanitizeOrAControllerWithoutWordsSendsNothing) {
+TEST_F(StopDriveEraseOperationTest, ASanitizeIsNotStopped) {
   const std::string before = ReadFile(TopologyPath());
   // A sanitize is not offered; asked anyway, its controller refuses the
   // record and nothing changes.
@@ -124,15 +132,6 @@ TEST_F(StopDriveEraseOperationTest, ASanitizeOrAControllerWithoutWordsSendsNothi
   EXPECT_EQ("Sanitize erase is running on a Vespra controller.",
             refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"));
   EXPECT_FALSE(Perform(sanitizing).IsSuccess());
-  EXPECT_EQ(before, ReadFile(TopologyPath()));
-
-  // A controller of 128 drives keeps no word for a physical drive: the
-  // record would go back unchanged, so nothing is sent at all.
-  const Handle small = Physical("2", "2");
-  ASSERT_TRUE(small);
-  const Core::OperationReturn unsupported = Perform(small);
-  EXPECT_EQ("ATTR_VALUE_STATUS_NOT_SUPPORTED", unsupported.GetValueFor("ATTR_NAME_STATUS"));
-  EXPECT_EQ("", Opcodes());
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 

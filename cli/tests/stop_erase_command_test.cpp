@@ -38,18 +38,22 @@ TEST_F(StopEraseCommandTest, AnOrdinaryEraseStopsAndTheNextRunShowsNoErase) {
   // Nothing left to stop: refused, nothing sent.
   EXPECT_EQ(1, Run("ctrl slot=0 pd 1I:1:9 modify stoperase")) << m_output;
   EXPECT_EQ(0u, Count(0xE4, true));
+
+  // 128 drives: the drive's word is the one the record's header places.
+  ASSERT_EQ(0, Run("ctrl slot=2 pd 1I:1:2 modify stoperase")) << m_output;
+  EXPECT_EQ(1u, Count(0xE4, true));
+  saved = Saved();
+  EXPECT_FALSE(saved["controllers"][2]["physicalDrives"][1].value("details", json::object()).contains("erase"));
 }
 
-// A sanitize cannot be stopped, and a controller of 128 drives keeps no
-// word for a physical drive: each is refused with code 1, nothing is
-// written, and the saved topology stays byte for byte as it was.
+// A sanitize cannot be stopped: refused with code 1, nothing is written,
+// and the saved topology stays byte for byte as it was.
 TEST_F(StopEraseCommandTest, RefusedStopsSendNothing) {
   const struct {
     const char* command;
     const char* message;
   } cases[] = {
       {"ctrl slot=1 pd 1I:1:2 modify stoperase", "Reason: Drive erase cannot be stopped"},
-      {"ctrl slot=2 pd 1I:1:2 modify stoperase", "Error: This operation is not supported"},
   };
   const std::string before = Text();
   for (const auto& c : cases) {

@@ -85,9 +85,19 @@ struct _CACHE_CONFIG_STATUS {
   std::uint8_t reserved1[256];
 };
 
-// Drive erase request and progress (0xE4 set, 0xE5 sense).
+// Drive erase request and progress (0xE4 set, 0xE5 sense): the fixed part;
+// the word arrays, one 16-bit erase code per drive, follow at the offsets
+// the first two members hold (each a 4-byte value despite its name).
 struct _ERASE_STATE {
-  std::uint8_t bytes[512];
+  std::uint32_t wOffsetToPhysicalDriveEraseState;
+  std::uint32_t wOffsetToLogicalDriveEraseState;
+  std::uint16_t wMaximumPhysicalDevicesSupported;
+  std::uint16_t wMaximumLogicalDevicesSupported;
+  std::uint32_t dwTotalStructureLength;
+  std::uint32_t dwFixedStructureLength;
+  std::uint8_t bSupportFlags;
+  std::uint8_t bOptionFlags;
+  std::uint8_t reserved[490];
 };
 
 #pragma pack(pop)
@@ -124,3 +134,10 @@ static_assert(offsetof(_CACHE_CONFIG_STATUS, bDetailedBatteryStatus) == 232);
 static_assert(offsetof(_CACHE_CONFIG_STATUS, bDetailedZoraderadaHardwareStatus) == 248);
 static_assert(offsetof(_CACHE_CONFIG_STATUS, reserved1) == 256);
 static_assert(sizeof(_ERASE_STATE) == 512);
+static_assert(offsetof(_ERASE_STATE, wOffsetToLogicalDriveEraseState) == 4);
+static_assert(offsetof(_ERASE_STATE, wMaximumPhysicalDevicesSupported) == 8);
+static_assert(offsetof(_ERASE_STATE, wMaximumLogicalDevicesSupported) == 10);
+static_assert(offsetof(_ERASE_STATE, dwTotalStructureLength) == 12);
+static_assert(offsetof(_ERASE_STATE, dwFixedStructureLength) == 16);
+static_assert(offsetof(_ERASE_STATE, bSupportFlags) == 20);
+static_assert(offsetof(_ERASE_STATE, bOptionFlags) == 21);

@@ -27,7 +27,8 @@ bool IsPhysicalDriveStatusUsable(const std::string& status);
 
 // The end of the last logical drive of array on each member drive: the
 // data offset plus blocks per drive of the one at the largest offset (the
-// one found last on a tie); 0 without logical drives.
+// one found last on a tie); 0 without logical drives. The array move's
+// GetUsedBlocksPerDrive is this same count.
 std::uint64_t GetRequiredBlocksPerDrive(const Common::shared_ptr<Core::Device>& array);
 
 // The blocks a drive must hold to take a place in array: with used, the

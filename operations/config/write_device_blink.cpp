@@ -207,13 +207,6 @@ Core::OperationReturn WriteDeviceBlink::BlinkDrives(BMICDevice& transport, const
     return result;
   }
   const bool concatenate = HasArgumentAndIs(AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
-  if (drives.IsEmpty()) {
-    // Nothing to light: a write would report success with no drive lit, and
-    // only restart or stop the other drives' blinking.
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(kNoDrivesToBlink)));
-    return result;
-  }
 
   SenseControllerCommand<SenseMaintenanceTrait> sense;
   sense.SetNoCacheStore(true);

@@ -21,8 +21,8 @@
 // controllers, controllers about to become HBA controllers, controllers
 // whose ports are all in HBA mode and devices attached to an HBA-mode
 // port; on a controller with mixed port modes the selection leaves such
-// drives out. A selection that ends up empty writes nothing and fails with
-// ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES_TO_BLINK.
+// drives out. A selection that ends up empty is still sensed and set:
+// without concatenate that stops every drive's blinking.
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_DEVICE_BLINK_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_DEVICE_BLINK_H_
 
@@ -52,7 +52,6 @@ class WriteDeviceBlink : public Schema::VisitorArrayController,
  public:
   // The longest interval whose duration fits 32 bits.
   static constexpr std::uint32_t kMaximumInterval = (0xFFFFFFFFu - 1u) / 10u;
-  static constexpr const char* kNoDrivesToBlink = "ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES_TO_BLINK";
 
   WriteDeviceBlink() : Core::DeviceOperation(kMaskDefault) {}
   ~WriteDeviceBlink() override = default;

@@ -177,9 +177,11 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
   const std::uint64_t needed = Change::NumberOf(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   std::vector<std::string> offered;
   for (const Handle& drive : FindPhysicalDrives(controller)) {
+    // A text the array lacks reads as empty, and matches only a drive that
+    // carries the attribute with an empty text.
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
-        drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface ||
-        drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
+        !drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, interface) ||
+        !drive->HasAttributeAndIs(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording))
       continue;
     // A failed drive, or one of no valid size, is never offered: the data laid onto it would be lost.
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), psr)) continue;
@@ -253,15 +255,11 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
       continue;
     }
     // The room the controller's drives-per-array limit leaves, floored at
-    // none (never wrapped to a huge maximum); less room than one step would
-    // publish a maximum below the minimum (2 drives of room for groups of
-    // 3), a type every count of which is refused, so it is not offered.
+    // none: wrapped in 16 bits, an array already past the limit (7 drives
+    // under a limit of 6) would be offered every drive the stripe allows.
+    // Less room than one step publishes a maximum below the minimum.
     std::uint32_t room = roundedAllowed;
     if (perArrayKnown) room = perArray > dataDrives ? perArray - dataDrives : 0;
-    if (room < step) {
-      reason = kMaximumReached;
-      continue;
-    }
     const CapHandle drives = Change::DriveClass(step, std::min(roundedAllowed, room), step);
     for (const std::string& id : offered) Change::OfferDrive(drives, id, false);
     const bool isDefault = types->Begin() == types->End();

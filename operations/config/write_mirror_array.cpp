@@ -71,6 +71,20 @@ bool Unavailable(Core::FilterReturn& result, const char* reason) {
   return false;
 }
 
+// Available when the array's controller can join and split logical
+// drives, the first test of the re-mirror way.
+class FilterReMirrorFromOfflineLDSupported : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Handle device) override {
+    Core::FilterReturn result;
+    const Handle arrayController = FindParentArrayController(device);
+    const auto* controller = dynamic_cast<const Schema::ArrayController*>(arrayController.get());
+    if (controller == nullptr || !controller->IsJoinSplitSupported())
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_JOIN_SPLIT_NOT_SUPPORTED);
+    return result;
+  }
+};
+
 class WriteMirrorArrayFilter : public Core::Filter {
  public:
   explicit WriteMirrorArrayFilter(WriteMirrorArray* operation) : m_operation(operation) {}
@@ -155,10 +169,8 @@ bool WriteMirrorArray::IsExpandMirrorAvailable(const Handle& device, Core::Filte
 
 bool WriteMirrorArray::IsReMirrorAvailable(const Handle& device, Core::FilterReturn& result) const {
   result = Core::FilterReturn();
-  const Handle arrayController = FindParentArrayController(device);
-  const auto* controller = dynamic_cast<const Schema::ArrayController*>(arrayController.get());
-  if (controller == nullptr || !controller->IsJoinSplitSupported())
-    return Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_JOIN_SPLIT_NOT_SUPPORTED);
+  FilterReMirrorFromOfflineLDSupported joinSplit;
+  if (!TakeFilterResult(result, joinSplit, device)) return false;
   const Handle parent = FindParentController(device);
   if (MaxLogicalDrives(parent) <= FindLogicalDrives(parent).size())
     return Unavailable(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED);
@@ -217,13 +229,12 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   if (named.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, typed ? kUniqueId : kMirrorType);
   if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
-  // Only a way and drives the tree offers now: an unknown type, a way that
-  // is not possible, or a drive that is a data drive of another array, a
-  // spare or too small would lose data or fail halfway.
+  // Only drives the tree offers now: a drive that is a data drive of
+  // another array, a spare or too small would lose data or fail halfway.
+  // The type is not checked against the tree: every text but expand takes
+  // the re-mirror way.
   const CapHandle root = pCapabilitiesImpl(self);
   const std::string type = GetArgument(kMirrorType);
-  if (typed && !Change::InstanceFor(Change::ChildClass(root, kMirrorType), type))
-    return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kMirrorType);
   const CapHandle offered = Change::ChildClass(root, kUniqueId);
   PhysicalDriveMap added = Change::EmptyMapFor(controller);
   std::uint64_t alignment = Number64(*self, A::ATTR_NAME_ALIGNMENT_SIZE);
@@ -253,11 +264,9 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
   }
 
   // The twin's number, the same for every logical drive (each join frees
-  // it again); none free is refused before anything is sent.
-  const std::uint32_t twin = FreeNumber(controller);
-  if (twin >= MaxLogicalDrives(controller))
-    return Change::Failure("ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED");
-  const std::uint16_t t = static_cast<std::uint16_t>(twin);
+  // it again). With every number taken it is the map's capacity, and the
+  // controller's answer to its sense decides.
+  const std::uint16_t t = static_cast<std::uint16_t>(FreeNumber(controller));
   PhysicalDriveMap mirrored = array.GetDataDriveMap();
   mirrored.Add(added);
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();

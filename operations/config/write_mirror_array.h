@@ -8,9 +8,9 @@
 //             number (0x51) and joined into the existing drive (0x5E),
 //             whose blocks the controller copies onto the twin's drives.
 //             A failed join deletes the twin again.
-// Only a way the tree offers and only drives it offers (unassigned drives
-// of the array's interface, each as large as the array's drives) are
-// taken: anything else is refused with nothing sent.
+// Any type text other than expand takes the remirror way. Only drives the
+// tree offers (unassigned drives of the array's interface, each as large
+// as the array's drives) are taken: any other is refused with nothing sent.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MIRROR_ARRAY_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_MIRROR_ARRAY_H_

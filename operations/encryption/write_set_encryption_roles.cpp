@@ -40,6 +40,16 @@ std::string ValueOf(const RoleCapability& capability, bool on) {
   return std::string(Config::kUserCapsValuePrefix).append(capability.name).append(on ? "_TRUE" : "_FALSE");
 }
 
+// The role records as the page's accessors report them: a page that could
+// not be read reports two records of empty text, role value 65535 (-1 kept
+// in 16 bits) and mask 0.
+std::vector<Encryption::RoleRecord> RoleRecordsOf(Encryption& encryption) {
+  std::vector<Encryption::RoleRecord> records;
+  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!encryption.ReadRoleRecords(records, read)) records.assign(2, Encryption::RoleRecord{0xFFFF, std::string(), 0});
+  return records;
+}
+
 // The checks both operations share; they differ in the comment on a
 // disabled controller and in the capability the login must hold.
 Core::FilterReturn RoleServicesChecks(const Common::shared_ptr<Core::Device>& device, const char* disabledComment,
@@ -89,45 +99,43 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
     return result;
   }
-  // Every value is one of its two before anything is read or sent: a
-  // mistyped value would otherwise withdraw the service
-  // ("ATTR_VALUE_MAYBE_TRUE_" for CAN_SET_MODE would clear bit 0x10).
+  // A value shorter than four characters has no last four to read: it is
+  // refused before anything is read or sent.
   for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);
-    if (HasArgument(name) && !HasArgumentAndIs(name, ValueOf(capability, true)) &&
-        !HasArgumentAndIs(name, ValueOf(capability, false))) {
+    if (HasArgument(name) && GetArgument(name).size() < 4) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name.c_str(), result);
       return result;
     }
   }
   Encryption encryption(&controller);
-  std::vector<Encryption::RoleRecord> records;
-  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // A role page that could not be read is that failure, not two roles with
-  // no services: read as mask 0, a CAN_SET_MODE TRUE would send 0x10 alone
-  // and withdraw every other service of the role.
-  if (!encryption.ReadRoleRecords(records, read)) return read;
-  // The last record with the text decides, as the controller lists it; a
-  // text that names no role is refused rather than sent as role 65535.
+  // The last record with the text decides, as the controller lists it. A
+  // text that names no record (every text, on a page that could not be
+  // read) is role number 65535 with a present mask of 0: a request, sent
+  // only when a capability is set TRUE, names that role and the
+  // controller's answer decides.
+  const std::vector<Encryption::RoleRecord> records = RoleRecordsOf(encryption);
   const std::string role = GetArgument(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER);
-  const Encryption::RoleRecord* match = nullptr;
-  for (const Encryption::RoleRecord& record : records)
-    if (record.type == role) match = &record;
-  if (match == nullptr) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
-    return result;
-  }
+  std::uint16_t roleNumber = 0xFFFF;
   // The present mask is the matched record's own, not the one at the
   // position of its role value: with a role of value 2 listed at position
   // 3, the mask of the role at position 2 would be written over its own.
-  std::uint32_t mask = match->capabilities;
+  std::uint32_t present = 0;
+  for (const Encryption::RoleRecord& record : records) {
+    if (record.type != role) continue;
+    roleNumber = static_cast<std::uint16_t>(record.value);
+    present = record.capabilities;
+  }
+  std::uint32_t mask = present;
   for (const RoleCapability& capability : Config::kRoleCapabilities) {
     const std::string name = NameOf(capability);
     if (!HasArgument(name)) continue;
-    mask = HasArgumentAndIs(name, ValueOf(capability, true)) ? (mask | capability.bit) : (mask & ~capability.bit);
+    // Set when the text ends in "TRUE" (ValueOf(capability, true) does),
+    // cleared for any other.
+    const std::string value = GetArgument(name);
+    mask = value.compare(value.size() - 4, 4, "TRUE") == 0 ? (mask | capability.bit) : (mask & ~capability.bit);
   }
-  if (mask != match->capabilities)
-    encryption.SetRoleServices(mask, static_cast<std::uint32_t>(match->value), result);
+  if (mask != present) encryption.SetRoleServices(mask, roleNumber, result);
   return result;
 }
 
@@ -137,10 +145,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionManageUser::pCapabilities
   Common::shared_ptr<Core::Capability> user =
       EncryptionDetail::StringClass(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, false);
   Encryption encryption(device);
-  std::vector<Encryption::RoleRecord> records;
-  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // A role page that could not be read offers no role, rather than two nameless ones without services.
-  encryption.ReadRoleRecords(records, read);
+  const std::vector<Encryption::RoleRecord> records = RoleRecordsOf(encryption);
   for (std::size_t i = 0; i < records.size(); ++i) {
     Common::shared_ptr<Core::Capability> instance(
         new Core::CapabilityInstance(Core::AttributeValue(records[i].type), i == 0, i == 0));

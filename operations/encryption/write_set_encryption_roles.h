@@ -3,13 +3,13 @@
 // WriteSetEncryptionManageUser changes which capabilities one role holds.
 // The role is named by its text on the role page
 // (ATTR_NAME_ENCRYPTION_USER_CAPS_USER); each capability X may be set with
-// ATTR_NAME_ENCRYPTION_USER_CAPS_X to its _TRUE or _FALSE value. The role
-// page is read once; the matched record's own mask is the present one, and
-// only a changed mask is sent, in one role-services request. Refused with
-// nothing sent: a role text that matches no record and a value other than
-// the two (ATTR_VALUE_STATUS_ARGUMENT_INVALID naming the argument), and a
-// role page that cannot be read (that read's failure), so that no mask is
-// ever built on capabilities that could not be read.
+// ATTR_NAME_ENCRYPTION_USER_CAPS_X to its _TRUE or _FALSE value (a value
+// ending in "TRUE" sets the capability, any other clears it; one shorter
+// than four characters is refused with nothing sent). The role page is
+// read once; the last record with the text gives the role number and its
+// own mask is the present one. A text that matches no record, and every
+// text on a page that could not be read, is role 65535 with mask 0. Only
+// a changed mask is sent, in one role-services request.
 //
 // WriteSetEncryptionResetRoles asks the controller to restore every
 // role's capabilities; one request, no argument.

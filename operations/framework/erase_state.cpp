@@ -19,22 +19,22 @@ void Fail(Core::OperationReturn& result, const char* status) {
 
 bool ChangeDriveEraseWord(BMICDevice& device, EraseTarget target, std::uint16_t word, Core::OperationReturn& result) {
   if (!result.IsSuccess()) return false;
-  PhysicalDriveEraseWords physical(device.GetMaxPhysicalDrivesSupported());
-  LogicalDriveEraseWords logical(device.GetMaxLogicalDrivesSupported());
-  // A drive the controller keeps no word for: nothing to sense or send; the
-  // record sent back unchanged would report a change that never happened
-  // (on a controller of 32 logical drives, logical drive 1's erase would go
-  // on under a success).
-  if (!(target.logicalDrive ? logical.Has(target.number) : physical.Has(target.number))) {
-    Fail(result, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
-    return false;
-  }
-
   SenseControllerCommand<SenseDriveEraseProgressTrait> sense;
   if (!ExecuteAndRecordCommand(sense, device, result)) return false;
   Common::copy_ptr<_ERASE_STATE> state = sense.GetBuffer();
+  PhysicalDriveEraseWords physical(device.GetMaxPhysicalDrivesSupported());
+  LogicalDriveEraseWords logical(device.GetMaxLogicalDrivesSupported());
+  physical.ReachStatedArray(state.bytes(), state.size());
+  logical.ReachStatedArray(state.bytes(), state.size());
   if (!physical.Load(state.bytes(), state.size()) || !logical.Load(state.bytes(), state.size())) {
     Fail(result, Ret::ATTR_VALUE_STATUS_FAILURE);
+    return false;
+  }
+  // A drive the record keeps no word for: the record sent back unchanged
+  // would report a change that never happened (an erase going on under a
+  // success).
+  if (!(target.logicalDrive ? logical.Has(target.number) : physical.Has(target.number))) {
+    Fail(result, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
     return false;
   }
   // Both arrays go as 0 but for the target. Kept for the logical words

@@ -3,12 +3,14 @@
 // operations change it: one 16-bit erase word per physical drive and one
 // per logical drive, each array at the offset its header field gives.
 //
-// A controller keeps the physical-drive array only when it supports more
-// than 128 physical drives, the logical-drive array only when it supports
-// more than 32 logical drives; elsewhere the word array is empty and holds
-// no word for any drive. A loaded array lies past the 512-byte fixed part
-// and inside both the bytes received and the length the header states;
-// a header that says otherwise loads nothing.
+// The maps built from the controller's counts reach the physical-drive
+// array only when it supports more than 128 physical drives, the
+// logical-drive array only when it supports more than 32 logical drives;
+// elsewhere the map is empty. A change or a read then reaches the array
+// the record's header states (its offset and maximum count) instead. A
+// loaded array lies past the 512-byte fixed part and inside both the bytes
+// received and the length the header states; a header that says otherwise
+// loads nothing.
 //
 // ChangeDriveEraseWord is the one read-modify-write of the record:
 //
@@ -18,10 +20,10 @@
 // It senses the record, clears every word of both arrays (so that the
 // record carries no request for any other drive), puts the word into the
 // target drive's slot and sends the record back with its header as
-// sensed. It sends nothing when the sense failed (the failure is in the
-// result), when the header's offsets do not fit the record
-// (ATTR_VALUE_STATUS_FAILURE), or when the controller keeps no word for
-// the drive (ATTR_VALUE_STATUS_NOT_SUPPORTED).
+// sensed. It sends nothing more when the sense failed (the failure is in
+// the result), when the header's offsets do not fit the record
+// (ATTR_VALUE_STATUS_FAILURE), or when the record holds no word for the
+// drive (ATTR_VALUE_STATUS_NOT_SUPPORTED).
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_ERASE_STATE_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_ERASE_STATE_H_
 
@@ -35,6 +37,7 @@
 #include "command/structures/other_structures.h"
 #include "common/copy_ptr.h"
 #include "core/operation_return.h"
+#include "schema/drive_map.h"
 
 namespace Operations {
 
@@ -43,75 +46,116 @@ inline constexpr std::size_t kFixedLength = 512;
 inline constexpr std::size_t kTotalStructureLength = 12;  // u32
 }  // namespace EraseStateLayout
 
-// One word array: the OffsetField-th byte of the header holds its offset
-// as a FieldWidth-byte little-endian value; the controller keeps it only
-// above WordsAbove drives.
-template <typename S, std::uint32_t OffsetField, std::uint32_t FieldWidth, std::uint32_t WordsAbove>
-class EraseStateWordArray {
+// A word-array map of the erase-state record S (`DriveMapTemplateBase`):
+// a DriveMap whose bytes are 16-bit erase codes, one per drive, reached
+// through the offset field at MemberOffset of the header (IndirectWidth
+// bytes, little-endian). Its capacity counts words, not bits.
+template <typename S>
+class DriveMapTemplateBase : public DriveMap {
  public:
-  static_assert(FieldWidth >= 1 && FieldWidth <= 4 && OffsetField + FieldWidth <= EraseStateLayout::kFixedLength);
-
-  // From the controller's maximum drive count: one word per drive, or none.
-  explicit EraseStateWordArray(std::uint32_t maxDrives)
-      : m_words(maxDrives > WordsAbove ? maxDrives : 0, 0) {}
-
-  std::size_t capacity() const { return m_words.size(); }
+  std::uint32_t GetCapacity() const override { return static_cast<std::uint32_t>(GetByteCount() / 2); }
+  std::size_t capacity() const { return GetCapacity(); }
 
   // The array's words from a sensed record; false, with every word 0, when
   // the header puts the array where the record does not hold it.
   bool Load(const std::uint8_t* structure, std::size_t size) {
-    std::fill(m_words.begin(), m_words.end(), 0);
-    if (m_words.empty()) return true;
+    Clear();
+    if (capacity() == 0) return true;
     const std::optional<std::size_t> at = Locate(structure, size);
     if (!at) return false;
-    for (std::size_t i = 0; i < m_words.size(); ++i)
-      m_words[i] = static_cast<std::uint16_t>(structure[*at + 2 * i] | (structure[*at + 2 * i + 1] << 8));
+    std::copy_n(structure + *at, GetByteCount(), GetBytes());
     return true;
   }
   // Back to the same place; false when it does not fit.
   bool WriteToStructure(std::uint8_t* structure, std::size_t size) const {
-    if (m_words.empty()) return true;
+    if (capacity() == 0) return true;
     const std::optional<std::size_t> at = Locate(structure, size);
     if (!at) return false;
-    for (std::size_t i = 0; i < m_words.size(); ++i) {
-      structure[*at + 2 * i] = static_cast<std::uint8_t>(m_words[i]);
-      structure[*at + 2 * i + 1] = static_cast<std::uint8_t>(m_words[i] >> 8);
-    }
+    std::copy_n(GetBytes(), GetByteCount(), structure + *at);
     return true;
   }
 
-  void Clear() { std::fill(m_words.begin(), m_words.end(), 0); }
-  bool Has(std::uint32_t index) const { return index < m_words.size(); }
+  void Clear() { std::fill_n(GetBytes(), GetByteCount(), std::uint8_t{0}); }
+  bool Has(std::uint32_t index) const { return index < capacity(); }
   std::optional<std::uint16_t> Get(std::uint32_t index) const {
     if (!Has(index)) return std::nullopt;
-    return m_words[index];
+    const std::uint8_t* word = GetBytes() + 2u * index;
+    return static_cast<std::uint16_t>(word[0] | (word[1] << 8));
   }
   bool Set(std::uint32_t index, std::uint16_t word) {
     if (!Has(index)) return false;
-    m_words[index] = word;
+    GetBytes()[2u * index] = static_cast<std::uint8_t>(word);
+    GetBytes()[2u * index + 1] = static_cast<std::uint8_t>(word >> 8);
     return true;
   }
 
+ protected:
+  DriveMapTemplateBase(std::uint32_t memberOffset, std::uint32_t indirectWidth, std::uint32_t words)
+      : DriveMap(2u * std::size_t{words}), m_memberOffset(memberOffset), m_indirectWidth(indirectWidth) {}
+
+  // An empty map (the controller's count keeps no word) becomes the array
+  // the record's header states: one word per drive of the header's count
+  // at countField, at the header's offset; it stays empty when that array
+  // is not wholly inside the record.
+  void ReachStatedArray(const std::uint8_t* structure, std::size_t size, std::size_t countField) {
+    if (capacity() != 0 || structure == nullptr || size < EraseStateLayout::kFixedLength) return;
+    Resize(static_cast<std::uint32_t>(structure[countField] | (structure[countField + 1] << 8)));
+    if (!Locate(structure, size)) Resize(0);
+  }
+
  private:
+  // Resized to words, every word 0 (`DriveMap::Reset`).
+  void Resize(std::uint32_t words) { static_cast<DriveMap&>(*this) = DriveMap(2u * std::size_t{words}); }
+
   std::optional<std::size_t> Locate(const std::uint8_t* structure, std::size_t size) const {
     using namespace EraseStateLayout;
     if (structure == nullptr || size < kFixedLength) return std::nullopt;
     std::uint64_t offset = 0;
-    for (std::uint32_t i = 0; i < FieldWidth; ++i) offset |= std::uint64_t{structure[OffsetField + i]} << (8 * i);
+    for (std::uint32_t i = 0; i < m_indirectWidth; ++i)
+      offset |= std::uint64_t{structure[m_memberOffset + i]} << (8 * i);
     std::uint64_t stated = 0;
     for (std::uint32_t i = 0; i < 4; ++i) stated |= std::uint64_t{structure[kTotalStructureLength + i]} << (8 * i);
-    const std::uint64_t end = offset + 2u * m_words.size();
+    const std::uint64_t end = offset + GetByteCount();
     if (offset < kFixedLength || end > size || end > stated) return std::nullopt;
     return static_cast<std::size_t>(offset);
   }
 
-  std::vector<std::uint16_t> m_words;
+  std::uint32_t m_memberOffset;
+  std::uint32_t m_indirectWidth;
 };
 
-template <typename S, std::uint32_t OffsetField, std::uint32_t FieldWidth>
-using PhysicalDriveWordArrayTemplate1 = EraseStateWordArray<S, OffsetField, FieldWidth, 128>;
-template <typename S, std::uint32_t OffsetField, std::uint32_t FieldWidth>
-using LogicalDriveWordArrayTemplate1 = EraseStateWordArray<S, OffsetField, FieldWidth, 32>;
+// The physical-drive form: one word per physical drive of a controller of
+// more than 128, else empty.
+template <typename S, std::uint32_t MemberOffset, std::uint32_t IndirectWidth>
+class PhysicalDriveWordArrayTemplate1 : public DriveMapTemplateBase<S> {
+  static_assert(IndirectWidth >= 1 && IndirectWidth <= 4 && MemberOffset + IndirectWidth <= EraseStateLayout::kFixedLength);
+
+ public:
+  explicit PhysicalDriveWordArrayTemplate1(std::uint32_t maxPhysicalDrives)
+      : DriveMapTemplateBase<S>(MemberOffset, IndirectWidth, maxPhysicalDrives > 128 ? maxPhysicalDrives : 0) {}
+  // On a controller of at most 128 physical drives, the record's own array
+  // (its offset and wMaximumPhysicalDevicesSupported), so that a drive's
+  // word is reached there too.
+  void ReachStatedArray(const std::uint8_t* structure, std::size_t size) {
+    DriveMapTemplateBase<S>::ReachStatedArray(structure, size, offsetof(_ERASE_STATE, wMaximumPhysicalDevicesSupported));
+  }
+};
+
+// The logical-drive form: one word per logical drive of a controller of
+// more than 32, else empty.
+template <typename S, std::uint32_t MemberOffset, std::uint32_t IndirectWidth>
+class LogicalDriveWordArrayTemplate1 : public DriveMapTemplateBase<S> {
+  static_assert(IndirectWidth >= 1 && IndirectWidth <= 4 && MemberOffset + IndirectWidth <= EraseStateLayout::kFixedLength);
+
+ public:
+  explicit LogicalDriveWordArrayTemplate1(std::uint32_t maxLogicalDrives)
+      : DriveMapTemplateBase<S>(MemberOffset, IndirectWidth, maxLogicalDrives > 32 ? maxLogicalDrives : 0) {}
+  // On a controller of at most 32 logical drives, the record's own array
+  // (its offset and wMaximumLogicalDevicesSupported).
+  void ReachStatedArray(const std::uint8_t* structure, std::size_t size) {
+    DriveMapTemplateBase<S>::ReachStatedArray(structure, size, offsetof(_ERASE_STATE, wMaximumLogicalDevicesSupported));
+  }
+};
 
 using PhysicalDriveEraseWords = PhysicalDriveWordArrayTemplate1<Common::copy_ptr<_ERASE_STATE>, 0u, 4u>;
 using LogicalDriveEraseWords = LogicalDriveWordArrayTemplate1<Common::copy_ptr<_ERASE_STATE>, 4u, 4u>;

@@ -228,14 +228,13 @@ void Sanitize::GetEraseProgress(Decode::EraseProgress& progress) {
 }
 
 bool Sanitize::GetControllerEraseProgress(Decode::EraseProgress& progress) {
+  // The status is set before the sense and stays when the sense fails; the
+  // other texts then keep the caller's values.
+  progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   if (mPhysicalDrive == nullptr) return false;
   BMICDevice& device = *mPhysicalDrive;
   SenseControllerCommand<SenseDriveEraseProgressTrait> command;
-  // The sense goes before the first status: set first, a refused sense
-  // would leave "in progress" on a drive whose erase was never read (1I:1:9
-  // of erase-lab with SENSE DRIVE ERASE PROGRESS refused).
   if (!command.Execute(&device)) return false;
-  progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   const Common::copy_ptr<_ERASE_STATE>& state = command.GetBuffer();
   Decode::ApplyEraseWord(
       Decode::DriveEraseWord(state.bytes(), state.size(), device.GetMaxPhysicalDrivesSupported(), mDriveNumber),
@@ -321,12 +320,12 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
   const std::uint16_t kind = (eraseCode >> 5) & 0x7;
   const std::uint16_t methodBits = (eraseCode >> 3) & 0x3;
   const Transport transport = DriveTransport();
+  // Nothing while host-driven sanitize is not allowed, nor on a drive of
+  // another interface: the result stays as the caller left it.
+  if (!mSanitizeAllowed || transport == Transport::kOther) return;
   // Kept as a refusal: another kind read as an overwrite would start a
-  // sanitize never asked for (0xC0, an unmap, as a whole-drive overwrite),
-  // and a success with nothing sent (0xB0 on 1I:1:10 of erase-lab with
-  // host sanitize switched off) would tell the erase it started.
-  if ((kind != kRestrictedSanitizeKind && kind != kUnrestrictedSanitizeKind) || !mSanitizeAllowed ||
-      transport == Transport::kOther) {
+  // sanitize never asked for (0xC0, an unmap, as a whole-drive overwrite).
+  if (kind != kRestrictedSanitizeKind && kind != kUnrestrictedSanitizeKind) {
     SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
     return;
   }

@@ -33,8 +33,10 @@
 // 4) or unrestricted (kind 5) sanitize is sent to the drive: SANITIZE
 // DEVICE through the drive's OPERATION_SEND_ATA_COMMAND (SATA), SANITIZE
 // (SAS), the start command alone: a drive whose earlier sanitize failed
-// takes the new one, which is the way out of the failure. A start that
-// cannot run sends nothing and reports ATTR_VALUE_STATUS_NOT_SUPPORTED.
+// takes the new one, which is the way out of the failure. While host
+// sanitize is not allowed, or on a drive of another interface, nothing is
+// sent and the result stays as the caller left it; a code of another kind
+// sends nothing and reports ATTR_VALUE_STATUS_NOT_SUPPORTED.
 //
 // The fields never change after construction, so one object serves every
 // read of one visit.

@@ -5,6 +5,7 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "operations/framework/erase_state.h"
 
 namespace Operations::SanitizeDecoders {
 
@@ -35,10 +36,6 @@ constexpr std::uint8_t kSupportFieldSupported = 3;
 constexpr std::uint8_t kAllocationUnitBit = 0x20;
 
 // Controller erase word.
-constexpr std::size_t kOffsetToPhysicalDriveWords = 0;  // u32
-constexpr std::uint32_t kFixedLength = 512;
-constexpr std::uint16_t kWordArrayAbove = 128;
-constexpr std::uint16_t kMostPercent = 100;
 
 std::uint16_t Big16(const std::uint8_t* data, std::size_t at) {
   return static_cast<std::uint16_t>((data[at] << 8) | data[at + 1]);
@@ -183,24 +180,18 @@ void ApplyScsiSanitizeSense(const std::uint8_t* sense, std::size_t size, ErasePr
 
 std::optional<std::uint16_t> DriveEraseWord(const std::uint8_t* state, std::size_t size,
                                             std::uint16_t maxPhysicalDrives, std::uint16_t driveNumber) {
-  if (state == nullptr || maxPhysicalDrives <= kWordArrayAbove || driveNumber >= maxPhysicalDrives) return std::nullopt;
-  if (size < kOffsetToPhysicalDriveWords + 4) return std::nullopt;
-  const std::uint32_t offset = static_cast<std::uint32_t>(state[0]) | (static_cast<std::uint32_t>(state[1]) << 8) |
-                               (static_cast<std::uint32_t>(state[2]) << 16) |
-                               (static_cast<std::uint32_t>(state[3]) << 24);
-  // The arrays follow the fixed part; an offset into it holds no words.
-  if (offset < kFixedLength) return std::nullopt;
-  const std::uint64_t at = static_cast<std::uint64_t>(offset) + 2u * driveNumber;
-  if (at + 2 > size) return std::nullopt;
-  return static_cast<std::uint16_t>(state[at] | (state[at + 1] << 8));
+  PhysicalDriveEraseWords words(maxPhysicalDrives);
+  words.ReachStatedArray(state, size);
+  if (!words.Load(state, size)) return std::nullopt;
+  return words.Get(driveNumber);
 }
 
 void ApplyEraseWord(std::optional<std::uint16_t> word, EraseProgress& progress) {
   progress.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
   if (!word) return;
   progress.eraseStatus = PD::ATTR_VALUE_ERASE_STATUS_ERASING;
-  // Bits 8-14, at most 100: a word holding 0x7F there would show 127% done.
-  progress.percent = std::min<std::uint16_t>((*word >> 8) & 0x7F, kMostPercent);
+  // Bits 8-14, as the controller reports them (0 to 127).
+  progress.percent = static_cast<std::uint16_t>((*word >> 8) & 0x7F);
   const std::uint16_t state = *word & 0x7;
   if (state >= 1 && state <= 5) {
     progress.status = kStates[state - 1].status;

@@ -95,15 +95,14 @@ void ApplyAtaSanitizeStatus(const AtaSanitizeStatus& status, EraseProgress& prog
 void ApplyScsiSanitizeSense(const std::uint8_t* sense, std::size_t size, EraseProgress& progress);
 
 // The drive's 16-bit word of the controller's erase-state record (SENSE
-// DRIVE ERASE PROGRESS, opcode 0xE5). The record carries one word per
-// physical drive only on controllers that support more than 128 physical
-// drives, at the offset held in its first four bytes, past its 512-byte
-// fixed part; elsewhere, or when the word lies past the bytes received,
-// there is none.
+// DRIVE ERASE PROGRESS, opcode 0xE5), through its physical-drive map
+// (operations/framework/erase_state.h): on a controller of at most 128
+// physical drives the array the header states. None when the array is not
+// wholly inside the record or holds no word for the drive.
 std::optional<std::uint16_t> DriveEraseWord(const std::uint8_t* state, std::size_t size,
                                             std::uint16_t maxPhysicalDrives, std::uint16_t driveNumber);
-// The progress a word tells: state (bits 0-2), percent (bits 8-14, at most
-// 100), and, while queued or erasing, the pattern from the kind (bits 5-7)
+// The progress a word tells: state (bits 0-2), percent (bits 8-14, 0 to
+// 127 as reported), and, while queued or erasing, the pattern from the kind (bits 5-7)
 // or, for the sanitize kinds, the method (bits 3-4). The status is erase in
 // progress first, so that without a word (a failed query) only that is
 // known.

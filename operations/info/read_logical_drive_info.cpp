@@ -1,6 +1,7 @@
 #include "operations/info/read_logical_drive_info.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -17,6 +18,7 @@
 #include "core/device_finder.h"
 #include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/erase_state.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
@@ -53,7 +55,6 @@ const char* const kProgressOfFailedRead[] = {
     LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
 };
 
-constexpr std::size_t kEraseStateOffset = 4;  // offset of the per-drive words
 constexpr std::uint16_t kShortLogicalDriveLimit = 32;
 
 }  // namespace
@@ -84,17 +85,16 @@ void ReadLogicalDriveInfo::PublishEraseAttributes(Schema::LogicalDrive& drive) {
   SenseControllerCommand<SenseDriveEraseProgressTrait> erase;
   BMICDevice& transport = drive;
   if (!erase.Execute(&transport)) return;
-  // The per-drive words are located only on controllers with more than
-  // 32 logical drives; the offset comes from the controller and must leave
-  // every word inside the answer.
-  const std::uint16_t limit = MaxLogicalDrivesOf(drive);
-  if (limit <= kShortLogicalDriveLimit) return;
-  const StructureBytes bytes(erase.GetBuffer());
-  const std::uint64_t at = bytes.U32(kEraseStateOffset);
-  const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
-  if (number >= limit || at + 2ull * limit > bytes.Size()) return;
-  const LogicalDriveDecoders::EraseState state =
-      LogicalDriveDecoders::DecodeEraseWord(bytes.U16(static_cast<std::size_t>(at) + 2u * number));
+  // The offset comes from the controller and must leave every word inside
+  // the answer; on a controller of at most 32 logical drives the array is
+  // the one the record's header states.
+  const Common::copy_ptr<_ERASE_STATE>& record = erase.GetBuffer();
+  LogicalDriveEraseWords words(MaxLogicalDrivesOf(drive));
+  words.ReachStatedArray(record.bytes(), record.size());
+  if (!words.Load(record.bytes(), record.size())) return;
+  const std::optional<std::uint16_t> word = words.Get(Schema::LogicalDrive::GetDriveNumber(drive));
+  if (!word) return;
+  const LogicalDriveDecoders::EraseState state = LogicalDriveDecoders::DecodeEraseWord(*word);
   AttributeWriter out(drive);
   out.Publish(LD::ATTR_NAME_ERASE_STATUS, state.status);
   if (state.pattern != nullptr) out.Publish(LD::ATTR_NAME_ERASE_PATTERN, state.pattern);

@@ -98,6 +98,28 @@ TEST_F(EraseRequestTest, StartsAreKeptLeavingRemovesThemAndTheStepMovesThemOn) {
   EXPECT_FALSE(DriveDetails(0, 4).contains("erase"));
 }
 
+// A controller of 128 physical and 64 logical drives keeps both arrays,
+// their offsets and counts in the header.
+TEST_F(EraseRequestTest, ASmallControllersRecordHoldsAWordForEveryDrive) {
+  const Sim::Controller& small = m_topology.controllers[2];
+  ASSERT_EQ(small.limits.maxPhysicalDrives, 128u);
+  const Bytes record = Sim::BuildEraseState(small);
+  const auto u32 = [&record](std::size_t at) {
+    return static_cast<std::uint32_t>(record[at] | record[at + 1] << 8 | record[at + 2] << 16 | record[at + 3] << 24);
+  };
+  EXPECT_EQ(u32(0), 512u);
+  EXPECT_EQ(u32(4), 512u + 2 * 128);
+  EXPECT_EQ(record[8] | record[9] << 8, 128);
+  EXPECT_EQ(record[10] | record[11] << 8, static_cast<int>(small.limits.maxLogicalDrives));
+  EXPECT_EQ(u32(12), record.size());
+  EXPECT_EQ(record.size(), 512u + 2 * 128 + 2 * small.limits.maxLogicalDrives);
+
+  // Free drive 1I:1:1 (number 0): pattern 3 taken.
+  const Bytes request = Request(2, 512 + 2 * 0, 0x0041);
+  ASSERT_TRUE(Sim::ApplyEraseRequest(m_topology.controllers[2], request.data(), request.size()));
+  EXPECT_EQ(DriveDetails(2, 0)["erase"], (nlohmann::json{{"state", 1}, {"kind", 2}, {"method", 0}, {"percent", 0}}));
+}
+
 TEST_F(EraseRequestTest, ARunningSanitizeCannotBeLeftAnOrdinaryEraseCan) {
   // Controller 1 runs sanitize erases: a crypto scramble under way stays.
   Bytes record = Request(1, kPhysicalWords + 2 * 1, 0x0081);

@@ -64,6 +64,46 @@ TEST(EraseStateWordsTest, SmallControllersKeepNoWords) {
   EXPECT_FALSE(logical.Set(0, 0x8041));
 }
 
+// On a small controller the maps reach the arrays the header states: its
+// offsets with its counts, never past the record.
+TEST(EraseStateWordsTest, SmallControllersReachTheArraysTheHeaderStates) {
+  Bytes record = Record();
+  record[8] = 128;  // wMaximumPhysicalDevicesSupported
+  record[10] = 32;  // wMaximumLogicalDevicesSupported
+  PhysicalDriveEraseWords physical(128);
+  LogicalDriveEraseWords logical(32);
+  physical.ReachStatedArray(record.data(), record.size());
+  logical.ReachStatedArray(record.data(), record.size());
+  ASSERT_TRUE(physical.Load(record.data(), record.size()));
+  ASSERT_TRUE(logical.Load(record.data(), record.size()));
+  EXPECT_EQ(physical.capacity(), 128u);
+  EXPECT_EQ(logical.capacity(), 32u);
+  EXPECT_EQ(physical.Get(5), 0x42);
+  EXPECT_EQ(logical.Get(3), 0x41);
+  EXPECT_FALSE(physical.Has(128));
+
+  // Counts that reach past the record or its stated length, an offset into
+  // the fixed part, no count: nothing reached.
+  const struct {
+    const char* what;
+    std::size_t field;
+    std::uint8_t value;
+  } cases[] = {{"past the record", 9, 0x02}, {"inside the fixed part", 1, 0x00}, {"no drives stated", 8, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bad = record;
+    bad[c.field] = c.value;
+    PhysicalDriveEraseWords none(128);
+    none.ReachStatedArray(bad.data(), bad.size());
+    EXPECT_EQ(none.capacity(), 0u);
+    EXPECT_TRUE(none.Load(bad.data(), bad.size()));
+  }
+  // A controller whose own count reaches the array keeps that count.
+  PhysicalDriveEraseWords large(256);
+  large.ReachStatedArray(record.data(), record.size());
+  EXPECT_EQ(large.capacity(), 256u);
+}
+
 TEST(EraseStateWordsTest, AHeaderThatPointsOutsideTheRecordLoadsNothing) {
   const struct {
     const char* what;

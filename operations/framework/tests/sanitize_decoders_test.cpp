@@ -260,10 +260,10 @@ TEST(SanitizeDecodersTest, ControllerEraseWordsDecodeToStatusPatternAndPercent) 
       // Completed, failed and aborted erases tell no pattern.
       {0x6423, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, PD::ATTR_VALUE_ERASE_STATUS_COMPLETED, "", 100},
       {0x0024, PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_ERASE_STATUS_FAILED, "", 0},
-      // Seven bits can say 127: a percent never passes 100.
-      {0xFF25, PD::ATTR_VALUE_STATUS_ERASE_ABORTED, PD::ATTR_VALUE_ERASE_STATUS_ABORTED, "", 100},
+      // Seven bits of percent, as reported; bit 15 is none of them.
+      {0xFF25, PD::ATTR_VALUE_STATUS_ERASE_ABORTED, PD::ATTR_VALUE_ERASE_STATUS_ABORTED, "", 127},
       {0x6522, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_2, 100},
+       PD::ATTR_VALUE_ERASE_PATTERN_2, 101},
       // A word without a state of its own still reads as erasing.
       {0x0506, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING, "", 5},
       // No word: the failed query's result.
@@ -284,19 +284,31 @@ TEST(SanitizeDecodersTest, TheDrivesWordIsReadOnlyInsideTheRecord) {
   std::vector<std::uint8_t> record(512 + 2 * 256, 0);
   record[0] = 0x00;
   record[1] = 0x02;  // the words at 512
+  record[12] = 0x00;
+  record[13] = 0x04;  // 1024 bytes in all
   record[512 + 2 * 5] = 0x22;
   record[512 + 2 * 5 + 1] = 0x32;
   EXPECT_EQ(Decode::DriveEraseWord(record.data(), record.size(), 256, 5), std::optional<std::uint16_t>(0x3222));
   EXPECT_EQ(Decode::DriveEraseWord(record.data(), record.size(), 256, 255), std::optional<std::uint16_t>(0));
-  // No array on a controller of 128 drives, none past the controller's
-  // count, none past the bytes received, none inside the fixed part.
+  // A controller of 128 drives: the array the header states, with its
+  // count; none while the header states no drive.
   EXPECT_FALSE(Decode::DriveEraseWord(record.data(), record.size(), 128, 5));
+  record[8] = 128;
+  EXPECT_EQ(Decode::DriveEraseWord(record.data(), record.size(), 128, 5), std::optional<std::uint16_t>(0x3222));
+  EXPECT_FALSE(Decode::DriveEraseWord(record.data(), record.size(), 128, 128));
+  // None past the controller's count, none unless the whole array lies
+  // inside the bytes received and the stated length, none inside the
+  // fixed part.
   EXPECT_FALSE(Decode::DriveEraseWord(record.data(), record.size(), 256, 256));
-  EXPECT_FALSE(Decode::DriveEraseWord(record.data(), 512 + 2 * 5 + 1, 256, 5));
+  EXPECT_FALSE(Decode::DriveEraseWord(record.data(), 512 + 2 * 5 + 2, 256, 5));
   EXPECT_FALSE(Decode::DriveEraseWord(record.data(), 3, 256, 5));
+  record[13] = 0x03;
+  EXPECT_FALSE(Decode::DriveEraseWord(record.data(), record.size(), 256, 5));
+  record[13] = 0x04;
   record[1] = 0x00;
   record[0] = 0x10;
   EXPECT_FALSE(Decode::DriveEraseWord(record.data(), record.size(), 256, 5));
+  EXPECT_FALSE(Decode::DriveEraseWord(record.data(), record.size(), 128, 5));
   record[0] = 0xFF;
   record[1] = 0xFF;
   record[2] = 0xFF;

@@ -377,15 +377,21 @@ TEST_F(ReadLogicalDriveInfoTest, BootTargetNeedsAnIdentifier) {
   EXPECT_EQ(Of(1, LD::ATTR_NAME_BOOT_TARGET), "-");
 }
 
+// On a controller of 32 logical drives the word is the one the record's
+// header places.
 TEST_F(ReadLogicalDriveInfoTest, EraseInProgress) {
-  nlohmann::json topology = States();
-  topology["controllers"][0]["arrays"][7]["logicalDrives"][0]["details"]["eraseWord"] = "0x3282";
-  Reenumerate(topology);
-  EXPECT_EQ(Of(7, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
-  EXPECT_EQ(Of(7, LD::ATTR_NAME_ERASE_STATUS), LD::ATTR_VALUE_ERASE_STATUS_ERASING);
-  EXPECT_EQ(Of(7, LD::ATTR_NAME_ERASE_PATTERN), LD::ATTR_VALUE_ERASE_RESTRICTED_SANITIZE);
-  EXPECT_EQ(Of(7, LD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "50");
-  EXPECT_EQ(Of(8, LD::ATTR_NAME_ERASE_STATUS), "-");
+  for (const bool small : {false, true}) {
+    SCOPED_TRACE(small);
+    nlohmann::json topology = States();
+    if (small) topology["controllers"][0]["limits"]["maxLogicalDrives"] = 32;
+    topology["controllers"][0]["arrays"][7]["logicalDrives"][0]["details"]["eraseWord"] = "0x3282";
+    Reenumerate(topology);
+    EXPECT_EQ(Of(7, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+    EXPECT_EQ(Of(7, LD::ATTR_NAME_ERASE_STATUS), LD::ATTR_VALUE_ERASE_STATUS_ERASING);
+    EXPECT_EQ(Of(7, LD::ATTR_NAME_ERASE_PATTERN), LD::ATTR_VALUE_ERASE_RESTRICTED_SANITIZE);
+    EXPECT_EQ(Of(7, LD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "50");
+    EXPECT_EQ(Of(8, LD::ATTR_NAME_ERASE_STATUS), "-");
+  }
 }
 
 // Each failed sense is recorded in the result and leaves no progress of

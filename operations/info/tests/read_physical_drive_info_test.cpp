@@ -562,11 +562,19 @@ TEST_F(ReadPhysicalDriveInfoTest, ErasedDrivesShowTheControllersEraseProgress) {
   EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "100");
 
-  // A controller whose record holds no drive words tells only that an
-  // erase runs.
+  // A controller of 128 drives: the word the record's header places.
   nlohmann::json small = topology;
   small["controllers"][0]["limits"] = {{"maxPhysicalDrives", 128}};
   Load(small);
+  ASSERT_TRUE(Read(m_drives[0][0]).IsSuccess());
+  EXPECT_EQ(m_drives[0][0]->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_COMPLETED);
+  EXPECT_EQ(m_drives[0][0]->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "100");
+
+  // A record cut to its fixed part holds no drive words: it tells only
+  // that an erase runs.
+  nlohmann::json cut = small;
+  cut["controllers"][0]["information"]["answerLengths"]["0xE5"] = 512;
+  Load(cut);
   Handle erased = m_drives[0][0];
   ASSERT_TRUE(Read(erased).IsSuccess());
   EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);

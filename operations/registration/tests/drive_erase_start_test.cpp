@@ -81,9 +81,14 @@ class DriveEraseStartTest : public qmvlk_test::SimTopologyTest {
   }
 
   void Load(const nlohmann::json& faults = nlohmann::json()) {
+    LoadEdited([&](nlohmann::json& topology) {
+      if (!faults.is_null()) topology["controllers"][0]["faults"] = faults;
+    });
+  }
+  void LoadEdited(const std::function<void(nlohmann::json&)>& edit) {
     std::ifstream in(Bundled("erase-lab.json"));
     nlohmann::json topology = nlohmann::json::parse(in);
-    if (!faults.is_null()) topology["controllers"][0]["faults"] = faults;
+    edit(topology);
     LoadText(topology.dump(2));
     m_root = (new Schema::ModRoot())->GetSelf();
     Core::Device::ReenumeratePredicate all;
@@ -193,16 +198,19 @@ TEST_F(DriveEraseStartTest, SataStartsGoThroughTheAtaPassThroughAndAFailedDriveT
   }
 }
 
-TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported) {
+// Host sanitize switched off: nothing is sent and the result stays as the
+// caller left it. A kind other than sanitize is refused.
+TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothing) {
   Load();
   struct Case {
     const char* serial;
     std::uint16_t code;
     bool hostSanitize;
+    const char* status;
   } cases[] = {
-      {"CVXE0D0010", 0x40, true},   // no sanitize kind
-      {"CVXE0D0010", 0xC0, true},   // unmap: no sanitize kind either
-      {"CVXE0D0010", 0xB0, false},  // host sanitize switched off
+      {"CVXE0D0010", 0x40, true, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED},  // no sanitize kind
+      {"CVXE0D0010", 0xC0, true, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED},  // unmap: no sanitize kind either
+      {"CVXE0D0010", 0xB0, false, Ret::ATTR_VALUE_STATUS_SUCCESS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -212,7 +220,7 @@ TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothingAndReportNotSupported)
     Counters().Reset();
     Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
     sanitize.StartErase(result, c.code);
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
     EXPECT_TRUE(Counters().SentCdbs().empty());
   }
 }
@@ -347,16 +355,40 @@ TEST_F(DriveEraseStartTest, AControllerThatErasesItselfGetsTheRequestWordAndItsI
   EXPECT_EQ(SavedDrive(1, 2)["details"]["erase"]["kind"], 4);
 }
 
+// 128 drives: the request goes into the word the record's header places,
+// at its offset with its count, every other word 0 and the header as
+// sensed.
+TEST_F(DriveEraseStartTest, OnAControllerOf128DrivesTheHeaderPlacesTheWord) {
+  Load();
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  BMICDevice& slot2 = *dynamic_cast<BMICDevice*>(Drive("CVXE2D0001").get());
+  ASSERT_TRUE(Operations::ChangeDriveEraseWord(slot2, Operations::EraseTarget::Physical(0), 0x0041, result))
+      << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  const auto erase = Sent(kEraseDrive, true);
+  ASSERT_EQ(erase.size(), 1u);
+  const Bytes& record = erase[0].dataOut;
+  ASSERT_GE(record.size(), 512u);
+  EXPECT_EQ(Le16(record, 8), 128u);
+  const std::size_t physical = Le32(record, 0);
+  ASSERT_GE(physical, 512u);
+  ASSERT_EQ(record.size(), Le32(record, 12));
+  for (std::size_t at = 512; at < record.size(); at += 2)
+    EXPECT_EQ(Le16(record, at), at == physical ? 0x0041 : 0) << at;
+  EXPECT_EQ(SavedDrive(2, 1)["details"]["erase"]["kind"], 2);
+}
+
 TEST_F(DriveEraseStartTest, NoWordForTheDriveOrAFailedSenseSendsNoRequestAndFails) {
   {
-    Load();
-    // 128 drives: the record holds no drive words.
+    // The record cut to its fixed part: the arrays its header places lie
+    // past the bytes received, and no request goes.
+    nlohmann::json answer = {{"0xE5", 512}};
+    LoadEdited([&](nlohmann::json& t) { t["controllers"][2]["information"]["answerLengths"] = answer; });
     Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
     BMICDevice& slot2 = *dynamic_cast<BMICDevice*>(Drive("CVXE2D0001").get());
     EXPECT_FALSE(Operations::ChangeDriveEraseWord(slot2, Operations::EraseTarget::Physical(0), 0x0041, result));
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
     EXPECT_EQ(Counters().Commands(kEraseDrive), 0u);
-    EXPECT_EQ(Counters().Commands(kSenseEraseProgress), 0u);
+    EXPECT_FALSE(SavedDrive(2, 1).contains("details"));
   }
   {
     Load(nlohmann::json::array(
@@ -371,9 +403,8 @@ TEST_F(DriveEraseStartTest, NoWordForTheDriveOrAFailedSenseSendsNoRequestAndFail
 }
 
 // A progress command that never completes tells nothing: the caller's
-// texts stay as they were. Kept for the controller's record too: its
-// refused sense marks no erase "in progress" (1I:1:9, whose erase was
-// never read, would show "Erase In Progress" at 0%).
+// texts stay as they were, but for the controller's record, whose status
+// is set to "in progress" before its sense is sent.
 TEST_F(DriveEraseStartTest, AProgressReadThatIsNotAnsweredLeavesTheProgressAsItWas) {
   const struct {
     const char* serial;
@@ -395,7 +426,7 @@ TEST_F(DriveEraseStartTest, AProgressReadThatIsNotAnsweredLeavesTheProgressAsItW
       EXPECT_FALSE(sanitize.GetControllerEraseProgress(progress));
     else
       sanitize.GetEraseProgress(progress);
-    EXPECT_EQ(progress.status, "kept");
+    EXPECT_EQ(progress.status, c.controllerRecord ? PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS : std::string("kept"));
     EXPECT_EQ(progress.eraseStatus, "kept");
     EXPECT_EQ(progress.pattern, "kept");
     EXPECT_EQ(progress.percent, 7);
