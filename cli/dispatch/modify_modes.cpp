@@ -11,7 +11,6 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
-#include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -270,6 +269,14 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   else
     HbaModeStates(utils, c, value, decision);
   if (decision.refused) return;
+  // The question comes before the support and offer checks: raidmode asks
+  // whether or not the controller offers the change, hbamode only when it
+  // does.
+  if (decision.question != nullptr && (raid || offered)) {
+    bool declined = false;
+    ConfirmUnlessForced(declined, forced, decision.question);
+    if (declined) return;
+  }
   if (!Is(c, kHbaSupported, kHbaSupportedTrue)) {
     CError::PrintError(printer, "HBA Mode NOT supported", "", 1);
     return;
@@ -278,17 +285,15 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
     CError::PrintOperationNotSupported(printer, c, kSetHbaMode);
     return;
   }
-  if (decision.question != nullptr) {
-    bool declined = false;
-    ConfirmUnlessForced(declined, forced, decision.question);
-    if (declined) return;
-  }
   const OperationHandle operation = c->GetOperation(kSetHbaMode);
   if (!operation) return;
   // raidmode=on asks for RAID operation: HBA mode off.
   const std::string word = raid ? (value == "on" ? "off" : "on") : value;
   SetExplicitArgument(operation, kHbaModeArgument, CMFacade::TranslateParameterValue(kHbaModeArgument, word));
-  if (!PerformFailed(utils, c, operation)) c->Refresh();
+  // The result is checked and told: discarded, a controller that refuses
+  // the write (status 4 to the 0x63 of "hbamode=on forced") would end the
+  // command in exit 0 with the mode unchanged.
+  PerformFailed(utils, c, operation);
 }
 
 // ---- portmode
@@ -398,14 +403,9 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   // Then each target in turn: its error, its line, its change. An error
   // stops the changes of that and every later target; their "will remain"
   // lines are still printed.
+  // The "Setting port" lines tell which targets were sent their change.
   bool asked = false;
-  // The targets changed, and those an error kept from their change: told
-  // by name when the command stops midway.
-  std::vector<std::string> done;
-  std::vector<std::string> left;
-  const ChangeNames names = ChangeNames::OfTree(GetTargetRoot());
   for (const PortTarget& target : targets) {
-    const std::string id = target.device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
     if (target.wrongKind) {
       CError::PrintError(printer, "The specified target must be a controller or a controller port.", "", 1);
       failed = true;
@@ -414,7 +414,6 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
     if (target.unsupported) {
       // Reported, and the next target is still handled.
       if (!failed) CError::PrintOperationNotSupported(printer, target.device, kSetPortMode);
-      left.push_back(id);
       continue;
     }
     if (target.refused && !failed) {
@@ -429,22 +428,13 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
     else if (!asked && target.noReboot)
       printer.PrintLine("No reboot is required for changes to take effect.");
     asked = true;
-    if (failed) {
-      left.push_back(id);
-      continue;
-    }
+    if (failed) continue;
     // A port already in the mode is still sent the change.
     SetExplicitArgument(target.operation, kPortMode, Core::AttributeValue(mode));
     printer.PrintLine(target.port ? "Setting port " + target.device->GetValueFor(kPortName) + " to portmode=" + value
                                   : "Setting all ports to portmode=" + value);
-    if (PerformFailed(utils, target.device, target.operation)) {
-      failed = true;
-      left.push_back(id);
-      continue;
-    }
-    done.push_back(id);
+    if (PerformFailed(utils, target.device, target.operation)) failed = true;
   }
-  if (!done.empty() && !left.empty()) CError::PrintError(printer, names.Tell(done, left, "changed"), "", 1);
 }
 
 // ---- powermode
@@ -526,7 +516,7 @@ void ModifyClearConfigData(StorageUTILS& utils) {
   if (AnsweredAsQuery(utils, "clearconfigdata")) return;
   // Only configuration data that the HBA mode hides is cleared: no question.
   const OperationHandle operation = device->GetOperation(kClearRis);
-  if (operation && !PerformFailed(utils, device, operation, "cleared")) device->Refresh();
+  if (operation) PerformFailed(utils, device, operation, "cleared");
 }
 
 // ---- rebuildmode and startrebuild

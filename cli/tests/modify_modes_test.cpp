@@ -167,13 +167,49 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
   EXPECT_NE(output.find("Available options are:\n   on\n   off"), std::string::npos) << output;
 }
 
+// The controller refuses the switch: the command says so and fails, where
+// an unread result would end it in exit 0 with the mode unchanged.
 TEST_F(ModifyModesTest, ASwitchTheControllerRefusesFailsTheCommand) {
   UseTopology("controller-modes.json", [](json& t) {
     t["controllers"][1]["faults"] = json::parse(R"([{"opcode": "0x63", "commandStatus": 4}])");
   });
+  const std::string before = FileText();
   std::string output;
   EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 1) << output;
   EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+}
+
+// The switch is the one write: the controller is not read again after it.
+TEST_F(ModifyModesTest, AModeSwitchEndsWithItsWrite) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, {"ctrl", "slot=3", "modify", "raidmode=on", "forced"}}) {
+    UseTopology("controller-modes.json");
+    std::string output;
+    ASSERT_EQ(Run(args, output), 0) << output;
+    ASSERT_FALSE(m_sent.empty()) << output;
+    EXPECT_EQ(m_sent.back().Opcode(), 0x63) << output;
+    EXPECT_TRUE(m_sent.back().IsWrite()) << output;
+    EXPECT_EQ(ParameterWrites(), 1u) << output;
+  }
+}
+
+// raidmode asks before it finds the switch unsupported: from a script the
+// question is refused; with "forced" the support check then says so.
+TEST_F(ModifyModesTest, RaidModeAsksBeforeTheSupportCheck) {
+  UseTopology("controller-modes.json", [](json& t) {
+    for (json& c : t["controllers"])
+      if (c["slot"] == 3) c["information"]["identify"]["yetMoreFlags"] = "0x18520210";  // bit 25 (HBA mode) clear
+  });
+  const std::string before = FileText();
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on"}, output), 1) << output;
+  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(output.find("HBA Mode NOT supported"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Error: HBA Mode NOT supported"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), before);
 }
 
 TEST_F(ModifyModesTest, RaidModeClearsOnlyTheDunmoorBit) {
@@ -370,7 +406,9 @@ TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
   }
   const std::string unwrapped = qmvlk_test::Unwrapped(output);
   EXPECT_LT(unwrapped.find("Setting port 3I"), unwrapped.find("Reason: Port is dual domain")) << output;
-  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, " was left as it was.")) << output;
+  // The "Setting port" lines tell what was sent: no summary follows.
+  EXPECT_EQ(unwrapped.find(" was left as it was."), std::string::npos) << output;
+  EXPECT_EQ(unwrapped.find(" was changed"), std::string::npos) << output;
   EXPECT_EQ(output.find("Setting port 4I"), std::string::npos) << output;
   std::size_t writes = 0;
   for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))
@@ -378,6 +416,29 @@ TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
   EXPECT_EQ(writes, 3u) << output;
   const json ports = Information(0)["ports"];
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
+}
+
+// A port change the controller refuses: its failure follows its "Setting
+// port" line, the change of the port before it stays, and nothing more is
+// said.
+TEST_F(ModifyModesTest, AFailedPortChangeIsToldAfterItsSettingLine) {
+  UseTopology("led-lab.json", [](json& t) {
+    for (json& c : t["controllers"])
+      if (c["slot"] == 2) c["faults"] = json::parse(R"([{"opcode": "0x63", "commandStatus": 4, "after": 1}])");
+  });
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=2", "port", "all", "modify", "portmode=mixed", "forced"}, output), 1) << output;
+  const std::size_t first = output.find("Setting port 1I to portmode=mixed\n");
+  const std::size_t second = output.find("Setting port 2I to portmode=mixed\n");
+  const std::size_t failure = output.find("Error: This command did not complete properly.");
+  ASSERT_NE(first, std::string::npos) << output;
+  ASSERT_NE(second, std::string::npos) << output;
+  ASSERT_NE(failure, std::string::npos) << output;
+  EXPECT_LT(first, second) << output;
+  EXPECT_LT(second, failure) << output;
+  EXPECT_EQ(output.find("Error: ", failure + 1), std::string::npos) << output;
+  EXPECT_EQ(output.find("AC:"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 2u) << output;
 }
 
 TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {
