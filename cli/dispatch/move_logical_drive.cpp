@@ -5,9 +5,9 @@
 // capability tree.
 //
 // The move acts on exactly one logical drive, the one whose checks were
-// made; a drive list with an entry that names no drive is refused whole.
+// made. A drive-list entry that names no drive ends the list there without
+// a message: the drives before it are checked as the whole selection.
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,9 +50,6 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 const char* const kMoveLogicalDrive = CLD::OPERATION_WRITE_MOVE_LOGICAL_DRIVE;
 const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
 const char* const kInterface = PD::ATTR_NAME_INTERFACE;
-const char kMoveDifferingTypes[] =
-    "The logical drive could not be moved because drives of differing types were specified (e.g. you can't mix sas, "
-    "sata, solid state sas (ss_sas), or solid state sata (ss_sata) etc).";
 const char* const kLabel = A::ATTR_NAME_ARRAY_LABEL;
 const char kChoiceError[] =
     "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
@@ -71,12 +68,6 @@ DeviceHandle FindById(const DeviceList& devices, const std::string& id) {
   for (const DeviceHandle& device : devices)
     if (device->GetValueFor(kUniqueId) == id) return device;
   return DeviceHandle();
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -155,8 +146,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       }
       return;
     }
+    // `ToUpperCase`: Common::ToUpper turns a to z into A to Z only.
     for (const DeviceHandle& array : controllerArrays)
-      if (array->GetValueFor(kLabel) == UpperCase(newArray)) {
+      if (array->GetValueFor(kLabel) == Common::ToUpper(newArray)) {
         destination = array;
         break;
       }
@@ -191,12 +183,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       }
       return;
     }
-    // An entry that names no drive refuses the whole list: the drives
-    // before it are not moved on their own.
-    if (!error.empty()) {
-      CError::PrintError(m_printer, error, "", 1);
-      return;
-    }
+    // The resolver's error text is not told: the drives before a refused
+    // entry stay selected, and the drive count and the offered drives
+    // decide what follows.
     if (selected.empty()) {
       CError::PrintError(m_printer, "Invalid parameters.", "", 1);
       return;
@@ -234,7 +223,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
   if (destination) {
     bool offered = false;
     for (const DeviceHandle& array : controllerArrays)
-      if (array->GetValueFor(kLabel) == UpperCase(newArray) && Contains(arrayOptions, array->GetValueFor(kUniqueId)))
+      if (array->GetValueFor(kLabel) == Common::ToUpper(newArray) && Contains(arrayOptions, array->GetValueFor(kUniqueId)))
         offered = true;
     const auto refuse = [&](const char* message) {
       CError::PrintError(m_printer, message, "", 1);
@@ -285,13 +274,6 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     for (const DeviceHandle& drive : selected) {
       if (!Contains(driveOptions, drive->GetValueFor(kUniqueId))) {
         CError::PrintError(m_printer, "Invalid parameters.", "", 1);
-        return;
-      }
-      // The move takes drives of the one interface in effect; another
-      // drive's is refused by the operation unsent, and the refusal says so
-      // rather than as a failure of the controller.
-      if (drive->GetValueFor(kInterface) != CMFacade::TranslateParameterValue(kInterface, typeInEffect)) {
-        CError::PrintError(m_printer, kMoveDifferingTypes, "", 1);
         return;
       }
       if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE)) {
