@@ -101,9 +101,8 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (kind == "arrayr0") {
     parameters.pop_front();
-    // The controller is read again after the array was made; a failure
-    // reported ends the command as it stands.
-    if (CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
+    // Refused, asked or failed, the controller is read again.
+    if (!CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
     return;
   }
   if (kind == "ldcache") {

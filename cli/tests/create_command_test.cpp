@@ -311,6 +311,37 @@ TEST_F(CreateCommandTest, ArrayR0MakesOneRaid0ArrayPerDrive) {
   EXPECT_EQ(std::string::npos, output.find("array D")) << output;
 }
 
+// The controller is read again (its drives asked INQUIRY once more) after
+// a refused or queried "type=arrayr0", not after one that made its array.
+// Counted against a "create" of no type, which makes the same discovery.
+TEST_F(CreateCommandTest, ArrayR0RereadsTheControllerOnlyWhenItMadeNothing) {
+  const auto inquiries = [this](const std::string& line) {
+    UseTopology("create-lab.json");
+    Run(line);
+    int count = 0;
+    for (const qmvlk_test::SentCommand& sent : m_sent) count += !sent.cdb.empty() && sent.cdb[0] == 0x12;
+    return count;
+  };
+  const int discovery = inquiries("ctrl slot=1 create type=bogus");
+  ASSERT_GT(discovery, 0) << m_output;
+  const struct {
+    const char* parameters;
+    bool reread;
+  } cases[] = {
+      {"drives=1I:1:1", false},
+      {"drives=?", true},
+      {"drives=1I:1:1 drivetype=bogus", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const int count = inquiries(std::string("ctrl slot=1 create type=arrayr0 ") + c.parameters);
+    if (c.reread)
+      EXPECT_GT(count, discovery) << m_output;
+    else
+      EXPECT_EQ(count, discovery) << m_output;
+  }
+}
+
 // A failed drive is neither offered nor taken, an address that names no
 // drive refuses the whole list, and no more arrays are taken than logical
 // drives can still be made: each refusal leaves the controller as it was.
