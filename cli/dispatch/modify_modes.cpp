@@ -420,7 +420,7 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
       if (value == "?")
         printer.PrintLine(target.options);
       else
-        CError::PrintError(printer, "Invalid parameters. portmode", target.options, 1);
+        CError::PrintError(printer, "Invalid parameters. portmode" + target.options, "", 1);
       failed = true;
     }
     if (target.remain != nullptr)

@@ -247,7 +247,11 @@ TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
   // asked of the port or of every port, and no port changes.
   const std::string before = FileText();
   EXPECT_EQ(Run({"ctrl", "slot=0", "port", "1i", "modify", "portmode=hba", "forced"}, output), 1) << output;
-  EXPECT_NE(output.find("Invalid parameters. portmode"), std::string::npos) << output;
+  // The options are part of the error's text.
+  EXPECT_NE(output.find("Error: Invalid parameters. portmode\n       Available options are:\n"
+                        "          raid (current value) (default value)\n          mixed\n"),
+            std::string::npos)
+      << output;
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "portmode=hba", "forced"}, output), 1) << output;
   EXPECT_EQ(FileText(), before);
 
