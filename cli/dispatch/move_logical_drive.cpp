@@ -24,15 +24,12 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_logical_drive_reshape.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
-#include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 
 namespace A = Interface::StorageMod::Array;
@@ -41,7 +38,6 @@ namespace CLD = Interface::ConfigMod::LogicalDrive;
 namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -233,8 +229,8 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     if (Common::StringToNumber<std::uint64_t>(destination->GetValueFor(A::ATTR_NAME_FREE_BLOCKS)) <
         Common::StringToNumber<std::uint64_t>(target->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS)))
       return refuse("There is not enough free space on the destination array");
-    if (!destination->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
-        !currentArray->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK))
+    if (!destination->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK) ||
+        !currentArray->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
       return refuse("The array status is NOT okay. Cannot perform operation");
     if (!AreArrayLogicalDrivesOK(destination) || !AreArrayLogicalDrivesOK(currentArray))
       return refuse("One or more logical drives on the array is not okay. Cannot perform operation");
@@ -278,7 +274,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       }
       if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE)) {
         exposed = true;
-        if (drive->HasAttributeAndIs(LD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
+        if (drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
             !ConfirmUnlessForced(failed, forced,
                                        GetDeviceTypeText(drive, 0) +
                                            " This drive is visible to the OS and has been set as a boot target. This "
