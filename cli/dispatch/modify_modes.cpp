@@ -298,8 +298,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
 
 // ---- portmode
 
-// What one target of "portmode" comes to, found before anything is said
-// or sent.
+// What one target of "portmode" comes to, found when its turn comes.
 struct PortTarget {
   DeviceHandle device;
   OperationHandle operation;
@@ -383,29 +382,18 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   CLIPrinter& printer = utils.m_printer;
   CMFacade facade(printer);
   const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
-  std::vector<PortTarget> targets;
-  for (const auto& selected : utils.m_selectedDevices)
-    if (selected.first) targets.push_back(ExaminePortTarget(facade, selected.first, value, mode));
-
-  // One question for the whole command, before the first change: the
-  // first that any target up to the first refused one needs. Asked only
-  // for the first target, "portmode=hba" on port 1I (in HBA mode already)
-  // and port 2I (in RAID mode) would turn 2I to HBA mode unwarned, its
-  // drives' data out of reach of RAID mode.
+  // Each target in turn: its error, its line, its question, its change. An
+  // error or a declined question stops the changes of that and every later
+  // target; their "will remain" lines are still printed. The question is
+  // asked at most once: the first target that passes the question stage,
+  // asked or not (a "will remain" line passes it too), ends it for the
+  // rest. The "Setting port" lines tell which targets were sent their
+  // change.
   bool failed = false;
-  const char* question = nullptr;
-  for (const PortTarget& target : targets) {
-    if (target.wrongKind || target.refused) break;
-    if (question == nullptr && !target.unsupported) question = target.question;
-  }
-  if (question != nullptr && !forced) ConfirmUnlessForced(failed, forced, question);
-
-  // Then each target in turn: its error, its line, its change. An error
-  // stops the changes of that and every later target; their "will remain"
-  // lines are still printed.
-  // The "Setting port" lines tell which targets were sent their change.
   bool asked = false;
-  for (const PortTarget& target : targets) {
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (!selected.first) continue;
+    const PortTarget target = ExaminePortTarget(facade, selected.first, value, mode);
     if (target.wrongKind) {
       CError::PrintError(printer, "The specified target must be a controller or a controller port.", "", 1);
       failed = true;
@@ -423,10 +411,14 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
         CError::PrintError(printer, "Invalid parameters. portmode" + target.options, "", 1);
       failed = true;
     }
-    if (target.remain != nullptr)
+    if (target.remain != nullptr) {
       printer.PrintLine("Port " + target.device->GetValueFor(kPortName) + ": " + target.remain);
-    else if (!asked && target.noReboot)
-      printer.PrintLine("No reboot is required for changes to take effect.");
+    } else if (!asked) {
+      if (target.noReboot)
+        printer.PrintLine("No reboot is required for changes to take effect.");
+      else if (target.question != nullptr && !failed && !forced)
+        ConfirmUnlessForced(failed, forced, target.question);
+    }
     asked = true;
     if (failed) continue;
     // A port already in the mode is still sent the change.
@@ -466,7 +458,8 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
 
 // The keyword takes no value, but "?" is a query all the same: answered
 // with no options, and nothing is done ("lockup=?" read as the keyword
-// would lock the controller up).
+// would lock the controller up; "pd 1I:1:1 modify clearconfigdata=?" would
+// clear the drive's configuration data for good).
 bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
   if (TakeParameterValue(utils.m_parameters, keyword, "") != "?") return false;
   utils.m_printer.PrintLine("There are no options currently available.");

@@ -308,23 +308,47 @@ TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
 }
 
-TEST_F(ModifyModesTest, APortAlreadyInTheModeDoesNotExcuseTheNextFromTheQuestion) {
-  // 1I runs in RAID mode already; 2I in mixed mode would change.
+// The first port passes the question stage with its "will remain" line:
+// no later port is asked about, and each is sent its change in turn.
+TEST_F(ModifyModesTest, APortAlreadyInTheModeEndsTheQuestionForTheNext) {
+  // 1I runs in RAID mode already; 2I in mixed mode changes.
   UseTopology("controller-modes.json",
               [](json& t) { t["controllers"][0]["information"]["ports"][1]["mode"] = 2; });
-  const std::string before = FileText();
   std::string output;
-  EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
-  EXPECT_NE(output.find("Port 1I: The port will remain in RAID mode."), std::string::npos) << output;
-  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
-  EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
-  EXPECT_EQ(FileText(), before);
-  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
+  EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
+  EXPECT_EQ(output.find("forced"), std::string::npos) << output;
   EXPECT_EQ(Information(0)["ports"][1]["pendingMode"], 0);
   // The port already in the mode is sent the change too, after its line.
-  const std::size_t remain = output.find("Port 1I: The port will remain in RAID mode.");
+  const std::string unwrapped = qmvlk_test::Unwrapped(output);
+  const std::size_t remain = unwrapped.find("Port 1I: The port will remain in RAID mode.");
   ASSERT_NE(remain, std::string::npos) << output;
-  EXPECT_NE(output.find("Setting port 1I to portmode=raid", remain), std::string::npos) << output;
+  const std::size_t first = unwrapped.find("Setting port 1I to portmode=raid", remain);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(unwrapped.find("Setting port 2I to portmode=raid", first), std::string::npos) << output;
+}
+
+// The question comes at the first target that reaches it, after what the
+// targets before it said: a port without the change is reported first,
+// and a refused question (from a script, without "forced") then stops that
+// port and every later one.
+TEST_F(ModifyModesTest, TheQuestionComesAtTheFirstPortThatReachesIt) {
+  // Drive 2I:1:2 is wired to 2I and 1I: 1I, the first port, is dual
+  // domain.
+  UseTopology("controller-modes.json",
+              [](json& t) { t["controllers"][0]["physicalDrives"][4]["details"]["connectors"] = {1, 0, 255, 255}; });
+  const std::string before = FileText();
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed"}, output, "n\n"), 1) << output;
+  const std::string unwrapped = qmvlk_test::Unwrapped(output);
+  const std::size_t reason = unwrapped.find("Reason: Port is dual domain");
+  const std::size_t question = unwrapped.find("The command was not executed.");
+  ASSERT_NE(reason, std::string::npos) << output;
+  ASSERT_NE(question, std::string::npos) << output;
+  EXPECT_LT(reason, question) << output;
+  EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), before);
 }
 
 // Each port is handled in turn: its "will remain" line, then its change,
