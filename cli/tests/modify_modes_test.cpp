@@ -151,6 +151,8 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
       {{"ctrl", "slot=1", "modify", "hbamode=yes"},
        "Error: Invalid parameters. hbamode\n       Available options are:\n          on\n          off\n\n"},
+      {{"ctrl", "slot=3", "modify", "raidmode=yes"},
+       "Error: Invalid parameters. raidmode\n       Available options are:\n          on\n          off\n\n"},
       // Slot 0 sets its ports one by one.
       {{"ctrl", "slot=0", "modify", "hbamode=on", "forced"}, "HBA Mode NOT supported"},
   };
