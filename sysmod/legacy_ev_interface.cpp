@@ -90,7 +90,9 @@ bool LegacyEVInterface::LoadHealthLibrary() {
     // The link's own name is matched, without the folder it points into: a
     // link written with its full path (/usr/lib/libqmhltintrfc.so.3.0)
     // would otherwise read as no version and the installed library be
-    // taken for none.
+    // taken for none. For the same reason the whole target is read, not
+    // its first 80 characters: a folder of more than 58 would cut the
+    // version off.
     const std::size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     const int fields = std::sscanf(name.c_str(), "libqmhltintrfc.so.%d.%d", &major, &minor);
@@ -111,13 +113,17 @@ bool LegacyEVInterface::LoadHealthLibrary() {
   } else {
     m_ioctl3 = reinterpret_cast<IoctlFunction3>(request);
   }
-  // A library without all its entry points is not the interface: with
-  // qmCloseRequest left out, the first read would call it through null.
-  if (request == nullptr || m_open == nullptr || m_close == nullptr) {
-    Unload();
-    return false;
-  }
+  // The entry points are looked up without a check: a library that lacks
+  // one is loaded all the same, and its requests fail (HasEntryPoints).
   return true;
+}
+
+// A request through a library that lacks an entry point fails before it
+// opens the node: with qmCloseRequest left out, a read would call it
+// through null.
+bool LegacyEVInterface::HasEntryPoints() const {
+  return m_library != nullptr && m_open != nullptr && m_close != nullptr &&
+         (m_ioctl4 != nullptr || m_ioctl3 != nullptr);
 }
 
 std::int32_t LegacyEVInterface::IoctlRequest(std::int32_t descriptor, std::int32_t code, void* request) {
@@ -129,7 +135,7 @@ std::int32_t LegacyEVInterface::IoctlRequest(std::int32_t descriptor, std::int32
 int LegacyEVInterface::OpenNode() { return m_open == nullptr ? -1 : m_open(kNodePath, kReadWrite); }
 
 bool LegacyEVInterface::WriteVariable(const char* name, const void* buffer, std::uint32_t& length) {
-  if (m_library == nullptr || (buffer == nullptr && length > 0)) return false;
+  if (!HasEntryPoints() || (buffer == nullptr && length > 0)) return false;
   const int fd = OpenNode();
   if (fd == -1) return false;
   Request request{};
@@ -143,7 +149,7 @@ bool LegacyEVInterface::WriteVariable(const char* name, const void* buffer, std:
 }
 
 bool LegacyEVInterface::ReadVariable(const char* name, void* buffer, std::uint32_t& length) {
-  if (m_library == nullptr || buffer == nullptr) return false;
+  if (!HasEntryPoints() || buffer == nullptr) return false;
   const int fd = OpenNode();
   if (fd == -1) return false;
   // The length asked for is the caller's too, whatever the read gives.

@@ -8,7 +8,8 @@
 // bytes: the variable's name (256 bytes, NUL-terminated), a zero word, the
 // data length (bytes supplied, or asked and then returned) and 256 data
 // bytes; code 1 reads, 2 writes. Every read or write opens and closes the
-// node. A library that lacks an entry point counts as absent.
+// node. A library that lacks an entry point is loaded all the same; its
+// requests fail.
 //
 // One instance serves the process: g_legacyEVInterface, empty until the
 // first IsLegacyEVAvailable on a machine without EFI loads the library.
@@ -34,9 +35,9 @@ class LegacyEVInterface {
   LegacyEVInterface(const LegacyEVInterface&) = delete;
   LegacyEVInterface& operator=(const LegacyEVInterface&) = delete;
 
-  // True when the library is loaded, its version known and all three entry
-  // points found; otherwise nothing stays loaded and a later call tries
-  // again.
+  // True when the library is loaded and its version known; otherwise
+  // nothing stays loaded and a later call tries again. The entry points
+  // are looked up without a check.
   bool LoadHealthLibrary();
   bool IsLoaded() const { return m_library != nullptr; }
   // Forgets the library, as before the first load (when the platform port
@@ -65,6 +66,7 @@ class LegacyEVInterface {
   using IoctlFunction3 = int (*)(int, int, void*);
 
   void Unload();
+  bool HasEntryPoints() const;
   int OpenNode();
 
   Interface::SysMod::Platform::Port* m_port;  // that loaded the library

@@ -101,9 +101,8 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (kind == "arrayr0") {
     parameters.pop_front();
-    // The controller is read again after the array was made; a failure
-    // reported ends the command as it stands.
-    if (CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
+    // Refused, asked or failed, the controller is read again.
+    if (!CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
     return;
   }
   if (kind == "ldcache") {
@@ -341,11 +340,10 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     ProcessDriveTypeParameter(facade, target, driveType, false);
     failed = true;
   }
-  // Every drive is resolved before anything is set: an address that names
-  // no drive, a drive named twice or a drive the operation does not offer
-  // refuses the whole list. Passed over, "drives=1I:1:1,1I:1:99" (or a data
-  // drive second) would make an array of other drives than named, told
-  // as done.
+  // The resolver's error text and out flags are not used: an address that
+  // names no drive, or a drive named twice, ends the list there without a
+  // message, and the drives resolved before it are taken. A drive the
+  // operation does not offer is passed over without a message.
   std::vector<std::string> ids;
   bool exposed = false;
   if (!failed) {
@@ -353,10 +351,6 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     bool unassigned = false;
     bool wildcard = false;
     const DeviceList found = ParseDriveList(target, error, drives, "", unassigned, wildcard);
-    if (!error.empty()) {
-      CError::PrintError(printer, error, "", 1);
-      failed = true;
-    }
     for (auto it = found.begin(); !failed && it != found.end(); ++it) {
       const Handle& drive = *it;
       if (!drive) {
@@ -365,11 +359,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
         break;
       }
       const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-      if (!CMFacade::IsCapabilityInstanceAvailable(target, operation, id)) {
-        CError::PrintError(printer, "Invalid drive(s) specified", "", 1);
-        failed = true;
-        break;
-      }
+      if (!CMFacade::IsCapabilityInstanceAvailable(target, operation, id)) continue;
       if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
           drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE))
         exposed = true;

@@ -11,7 +11,6 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
-#include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -270,6 +269,14 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   else
     HbaModeStates(utils, c, value, decision);
   if (decision.refused) return;
+  // The question comes before the support and offer checks: raidmode asks
+  // whether or not the controller offers the change, hbamode only when it
+  // does.
+  if (decision.question != nullptr && (raid || offered)) {
+    bool declined = false;
+    ConfirmUnlessForced(declined, forced, decision.question);
+    if (declined) return;
+  }
   if (!Is(c, kHbaSupported, kHbaSupportedTrue)) {
     CError::PrintError(printer, "HBA Mode NOT supported", "", 1);
     return;
@@ -278,23 +285,20 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
     CError::PrintOperationNotSupported(printer, c, kSetHbaMode);
     return;
   }
-  if (decision.question != nullptr) {
-    bool declined = false;
-    ConfirmUnlessForced(declined, forced, decision.question);
-    if (declined) return;
-  }
   const OperationHandle operation = c->GetOperation(kSetHbaMode);
   if (!operation) return;
   // raidmode=on asks for RAID operation: HBA mode off.
   const std::string word = raid ? (value == "on" ? "off" : "on") : value;
   SetExplicitArgument(operation, kHbaModeArgument, CMFacade::TranslateParameterValue(kHbaModeArgument, word));
-  if (!PerformFailed(utils, c, operation)) c->Refresh();
+  // The result is checked and told: discarded, a controller that refuses
+  // the write (status 4 to the 0x63 of "hbamode=on forced") would end the
+  // command in exit 0 with the mode unchanged.
+  PerformFailed(utils, c, operation);
 }
 
 // ---- portmode
 
-// What one target of "portmode" comes to, found before anything is said
-// or sent.
+// What one target of "portmode" comes to, found when its turn comes.
 struct PortTarget {
   DeviceHandle device;
   OperationHandle operation;
@@ -378,34 +382,18 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
   CLIPrinter& printer = utils.m_printer;
   CMFacade facade(printer);
   const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
-  std::vector<PortTarget> targets;
-  for (const auto& selected : utils.m_selectedDevices)
-    if (selected.first) targets.push_back(ExaminePortTarget(facade, selected.first, value, mode));
-
-  // One question for the whole command, before the first change: the
-  // first that any target up to the first refused one needs. Asked only
-  // for the first target, "portmode=hba" on port 1I (in HBA mode already)
-  // and port 2I (in RAID mode) would turn 2I to HBA mode unwarned, its
-  // drives' data out of reach of RAID mode.
+  // Each target in turn: its error, its line, its question, its change. An
+  // error or a declined question stops the changes of that and every later
+  // target; their "will remain" lines are still printed. The question is
+  // asked at most once: the first target that passes the question stage,
+  // asked or not (a "will remain" line passes it too), ends it for the
+  // rest. The "Setting port" lines tell which targets were sent their
+  // change.
   bool failed = false;
-  const char* question = nullptr;
-  for (const PortTarget& target : targets) {
-    if (target.wrongKind || target.refused) break;
-    if (question == nullptr && !target.unsupported) question = target.question;
-  }
-  if (question != nullptr && !forced) ConfirmUnlessForced(failed, forced, question);
-
-  // Then each target in turn: its error, its line, its change. An error
-  // stops the changes of that and every later target; their "will remain"
-  // lines are still printed.
   bool asked = false;
-  // The targets changed, and those an error kept from their change: told
-  // by name when the command stops midway.
-  std::vector<std::string> done;
-  std::vector<std::string> left;
-  const ChangeNames names = ChangeNames::OfTree(GetTargetRoot());
-  for (const PortTarget& target : targets) {
-    const std::string id = target.device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (!selected.first) continue;
+    const PortTarget target = ExaminePortTarget(facade, selected.first, value, mode);
     if (target.wrongKind) {
       CError::PrintError(printer, "The specified target must be a controller or a controller port.", "", 1);
       failed = true;
@@ -414,37 +402,31 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
     if (target.unsupported) {
       // Reported, and the next target is still handled.
       if (!failed) CError::PrintOperationNotSupported(printer, target.device, kSetPortMode);
-      left.push_back(id);
       continue;
     }
     if (target.refused && !failed) {
       if (value == "?")
         printer.PrintLine(target.options);
       else
-        CError::PrintError(printer, "Invalid parameters. portmode", target.options, 1);
+        CError::PrintError(printer, "Invalid parameters. portmode" + target.options, "", 1);
       failed = true;
     }
-    if (target.remain != nullptr)
+    if (target.remain != nullptr) {
       printer.PrintLine("Port " + target.device->GetValueFor(kPortName) + ": " + target.remain);
-    else if (!asked && target.noReboot)
-      printer.PrintLine("No reboot is required for changes to take effect.");
-    asked = true;
-    if (failed) {
-      left.push_back(id);
-      continue;
+    } else if (!asked) {
+      if (target.noReboot)
+        printer.PrintLine("No reboot is required for changes to take effect.");
+      else if (target.question != nullptr && !failed && !forced)
+        ConfirmUnlessForced(failed, forced, target.question);
     }
+    asked = true;
+    if (failed) continue;
     // A port already in the mode is still sent the change.
     SetExplicitArgument(target.operation, kPortMode, Core::AttributeValue(mode));
     printer.PrintLine(target.port ? "Setting port " + target.device->GetValueFor(kPortName) + " to portmode=" + value
                                   : "Setting all ports to portmode=" + value);
-    if (PerformFailed(utils, target.device, target.operation)) {
-      failed = true;
-      left.push_back(id);
-      continue;
-    }
-    done.push_back(id);
+    if (PerformFailed(utils, target.device, target.operation)) failed = true;
   }
-  if (!done.empty() && !left.empty()) CError::PrintError(printer, names.Tell(done, left, "changed"), "", 1);
 }
 
 // ---- powermode
@@ -476,7 +458,8 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
 
 // The keyword takes no value, but "?" is a query all the same: answered
 // with no options, and nothing is done ("lockup=?" read as the keyword
-// would lock the controller up).
+// would lock the controller up; "pd 1I:1:1 modify clearconfigdata=?" would
+// clear the drive's configuration data for good).
 bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
   if (TakeParameterValue(utils.m_parameters, keyword, "") != "?") return false;
   utils.m_printer.PrintLine("There are no options currently available.");
@@ -526,7 +509,7 @@ void ModifyClearConfigData(StorageUTILS& utils) {
   if (AnsweredAsQuery(utils, "clearconfigdata")) return;
   // Only configuration data that the HBA mode hides is cleared: no question.
   const OperationHandle operation = device->GetOperation(kClearRis);
-  if (operation && !PerformFailed(utils, device, operation, "cleared")) device->Refresh();
+  if (operation) PerformFailed(utils, device, operation, "cleared");
 }
 
 // ---- rebuildmode and startrebuild

@@ -5,9 +5,9 @@
 // capability tree.
 //
 // The move acts on exactly one logical drive, the one whose checks were
-// made; a drive list with an entry that names no drive is refused whole.
+// made. A drive-list entry that names no drive ends the list there without
+// a message: the drives before it are checked as the whole selection.
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,15 +24,12 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_logical_drive_reshape.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
-#include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 
 namespace A = Interface::StorageMod::Array;
@@ -41,7 +38,6 @@ namespace CLD = Interface::ConfigMod::LogicalDrive;
 namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -50,9 +46,6 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 const char* const kMoveLogicalDrive = CLD::OPERATION_WRITE_MOVE_LOGICAL_DRIVE;
 const char* const kUniqueId = Dev::ATTR_NAME_UNIQUE_ID;
 const char* const kInterface = PD::ATTR_NAME_INTERFACE;
-const char kMoveDifferingTypes[] =
-    "The logical drive could not be moved because drives of differing types were specified (e.g. you can't mix sas, "
-    "sata, solid state sas (ss_sas), or solid state sata (ss_sata) etc).";
 const char* const kLabel = A::ATTR_NAME_ARRAY_LABEL;
 const char kChoiceError[] =
     "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
@@ -71,12 +64,6 @@ DeviceHandle FindById(const DeviceList& devices, const std::string& id) {
   for (const DeviceHandle& device : devices)
     if (device->GetValueFor(kUniqueId) == id) return device;
   return DeviceHandle();
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -155,8 +142,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       }
       return;
     }
+    // `ToUpperCase`: Common::ToUpper turns a to z into A to Z only.
     for (const DeviceHandle& array : controllerArrays)
-      if (array->GetValueFor(kLabel) == UpperCase(newArray)) {
+      if (array->GetValueFor(kLabel) == Common::ToUpper(newArray)) {
         destination = array;
         break;
       }
@@ -191,12 +179,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       }
       return;
     }
-    // An entry that names no drive refuses the whole list: the drives
-    // before it are not moved on their own.
-    if (!error.empty()) {
-      CError::PrintError(m_printer, error, "", 1);
-      return;
-    }
+    // The resolver's error text is not told: the drives before a refused
+    // entry stay selected, and the drive count and the offered drives
+    // decide what follows.
     if (selected.empty()) {
       CError::PrintError(m_printer, "Invalid parameters.", "", 1);
       return;
@@ -234,7 +219,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
   if (destination) {
     bool offered = false;
     for (const DeviceHandle& array : controllerArrays)
-      if (array->GetValueFor(kLabel) == UpperCase(newArray) && Contains(arrayOptions, array->GetValueFor(kUniqueId)))
+      if (array->GetValueFor(kLabel) == Common::ToUpper(newArray) && Contains(arrayOptions, array->GetValueFor(kUniqueId)))
         offered = true;
     const auto refuse = [&](const char* message) {
       CError::PrintError(m_printer, message, "", 1);
@@ -244,8 +229,8 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     if (Common::StringToNumber<std::uint64_t>(destination->GetValueFor(A::ATTR_NAME_FREE_BLOCKS)) <
         Common::StringToNumber<std::uint64_t>(target->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS)))
       return refuse("There is not enough free space on the destination array");
-    if (!destination->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
-        !currentArray->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK))
+    if (!destination->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK) ||
+        !currentArray->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
       return refuse("The array status is NOT okay. Cannot perform operation");
     if (!AreArrayLogicalDrivesOK(destination) || !AreArrayLogicalDrivesOK(currentArray))
       return refuse("One or more logical drives on the array is not okay. Cannot perform operation");
@@ -287,16 +272,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
         CError::PrintError(m_printer, "Invalid parameters.", "", 1);
         return;
       }
-      // The move takes drives of the one interface in effect; another
-      // drive's is refused by the operation unsent, and the refusal says so
-      // rather than as a failure of the controller.
-      if (drive->GetValueFor(kInterface) != CMFacade::TranslateParameterValue(kInterface, typeInEffect)) {
-        CError::PrintError(m_printer, kMoveDifferingTypes, "", 1);
-        return;
-      }
       if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE)) {
         exposed = true;
-        if (drive->HasAttributeAndIs(LD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
+        if (drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE) &&
             !ConfirmUnlessForced(failed, forced,
                                        GetDeviceTypeText(drive, 0) +
                                            " This drive is visible to the OS and has been set as a boot target. This "

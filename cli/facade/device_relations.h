@@ -26,7 +26,8 @@ std::string GetLogicalDriveNumberTextById(const DeviceHandle& device, const std:
 // capability's order; "" when none does.
 std::string FormatPhysicalDriveList(const DeviceHandle& device, const Common::shared_ptr<Core::Capability>& capability);
 
-// The logical drives at or below an array; -1 for any other device.
+// The logical drives at or below an array; -1 for any other device
+// (`GetLogicalDrivesOfArray`).
 int CountArrayLogicalDrives(const DeviceHandle& device);
 
 // A switch to HBA mode enabled but not yet in force, or, on a controller

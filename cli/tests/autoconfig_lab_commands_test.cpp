@@ -140,8 +140,14 @@ const Case kCases[] = {
        // The spare stays array A's.
        EXPECT_EQ(Strings{"1I:1:3"}, Texts(ArrayOf(saved, "A")["spares"]));
      }},
-    {"RaidZeroWithAnAddressOfNoDrive", "ctrl slot=0 create type=arrayr0 drives=1I:1:8,1I:1:99", 1,
-     "Cannot add physical drive 1I:1:99", nullptr},
+    // An address that names no drive ends the list there, untold: 1I:1:8
+    // alone is made an array.
+    {"RaidZeroWithAnAddressOfNoDrive", "ctrl slot=0 create type=arrayr0 drives=1I:1:8,1I:1:99", 0, "",
+     [](const json& saved) {
+       const json& arrays = saved["controllers"][0]["arrays"];
+       ASSERT_EQ(2u, arrays.size());
+       EXPECT_EQ(Strings{"1I:1:8"}, Texts(arrays[1]["dataDrives"]));
+     }},
     // A 600 GB drive cannot stand in for a 900 GB data drive: the spare
     // operation does not offer it.
     {"SmallerSpare", "ctrl slot=0 array a modify spares=1I:1:10", 1, "Invalid parameters. 1I:1:10", nullptr},

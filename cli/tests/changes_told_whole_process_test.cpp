@@ -195,8 +195,6 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
     int errors = -1;      // the "Error: " lines printed; -1: not counted
     const char* first = "";  // a command run before, on the same copy
   } const cases[] = {
-      {"move-lab.json", -1, json(), "ctrl slot=0 ld 2 modify drives=1I:1:5,1I:2:1 forced",
-       "The logical drive could not be moved because drives of differing types were specified", kGenericFailure},
       {"encryption-lab.json", -1, json(),
        "ctrl slot=1 import masterkey=abcdefghijabcdefghijabcdefghij1234 user=crypto password=Crypto#Lab1",
        "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: 32",

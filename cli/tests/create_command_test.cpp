@@ -311,17 +311,79 @@ TEST_F(CreateCommandTest, ArrayR0MakesOneRaid0ArrayPerDrive) {
   EXPECT_EQ(std::string::npos, output.find("array D")) << output;
 }
 
-// A failed drive is neither offered nor taken, an address that names no
-// drive refuses the whole list, and no more arrays are taken than logical
-// drives can still be made: each refusal leaves the controller as it was.
+// The controller is read again (its drives asked INQUIRY once more) after
+// a refused or queried "type=arrayr0", not after one that made its array.
+// Counted against a "create" of no type, which makes the same discovery.
+TEST_F(CreateCommandTest, ArrayR0RereadsTheControllerOnlyWhenItMadeNothing) {
+  const auto inquiries = [this](const std::string& line) {
+    UseTopology("create-lab.json");
+    Run(line);
+    int count = 0;
+    for (const qmvlk_test::SentCommand& sent : m_sent) count += !sent.cdb.empty() && sent.cdb[0] == 0x12;
+    return count;
+  };
+  const int discovery = inquiries("ctrl slot=1 create type=bogus");
+  ASSERT_GT(discovery, 0) << m_output;
+  const struct {
+    const char* parameters;
+    bool reread;
+  } cases[] = {
+      {"drives=1I:1:1", false},
+      {"drives=?", true},
+      {"drives=1I:1:1 drivetype=bogus", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const int count = inquiries(std::string("ctrl slot=1 create type=arrayr0 ") + c.parameters);
+    if (c.reread)
+      EXPECT_GT(count, discovery) << m_output;
+    else
+      EXPECT_EQ(count, discovery) << m_output;
+  }
+}
+
+// A drive the create does not offer (the failed 1I:1:11), and an address
+// that names no drive, are passed over without a message: the drives
+// named before them are made arrays of their own; with none left, "No
+// valid drives specified." and the options follow.
+TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoOfferedDrive) {
+  const struct {
+    const char* drives;
+    int exit;
+    const char* made;  // the data drives of the arrays, in order
+  } cases[] = {
+      {"1I:1:1,1I:1:11", 0, "[[\"1I:1:1\"]]"},
+      {"1I:1:11,1I:1:1", 0, "[[\"1I:1:1\"]]"},
+      {"1I:1:8,1I:1:99", 0, "[[\"1I:1:8\"]]"},
+      {"1I:1:8,1I:1:99,1I:1:1", 0, "[[\"1I:1:8\"]]"},
+      {"1I:1:99,1I:1:8", 1, "[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drives);
+    UseTopology("create-lab.json");
+    std::string output;
+    EXPECT_EQ(c.exit, Run(std::string("ctrl slot=1 create type=arrayr0 drives=") + c.drives, output)) << output;
+    json made = json::array();
+    for (const json& array : Arrays()) made.push_back(array["dataDrives"]);
+    EXPECT_EQ(c.made, made.dump()) << output;
+    if (c.exit == 0) {
+      EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+    } else {
+      EXPECT_NE(std::string::npos, output.find("Error: No valid drives specified.\n")) << output;
+      EXPECT_NE(std::string::npos, output.find("\"drives\" Available options are:")) << output;
+    }
+  }
+}
+
+// A failed drive alone is not offered, and no more arrays are taken than
+// logical drives can still be made: each refusal leaves the controller as
+// it was.
 TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
   const struct {
     const char* drives;
     int maxLogicalDrives;
   } cases[] = {
       {"1I:1:11", 64},
-      {"1I:1:1,1I:1:11", 64},
-      {"1I:1:8,1I:1:99", 64},
       {"1I:1:1-1I:1:3", 2},
   };
   for (const auto& c : cases) {

@@ -180,7 +180,8 @@ TEST_F(FlashCommandTest, OperationRefusesBadArgumentsBeforeSendingAnything) {
     const char* status;
     const char* argument;  // ATTR_NAME_ARGUMENT_NAME, or the errno for a file failure
   } kCases[] = {
-      {{"image=" + m_image, "ATTR_NAME_BUFFER_SIZE=40000abc"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+      // Read as far as its digits go: 4000, not the image's length.
+      {{"image=" + m_image, "ATTR_NAME_BUFFER_SIZE=4000x0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_BUFFER_SIZE"},
       {{"image=" + m_image, "ATTR_NAME_BUFFER_SIZE=-1"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_BUFFER_SIZE"},
       {{"image=" + m_image, "ATTR_NAME_BUFFER_SIZE=39999"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",

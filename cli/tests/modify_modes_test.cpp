@@ -151,6 +151,8 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
       {{"ctrl", "slot=1", "modify", "hbamode=yes"},
        "Error: Invalid parameters. hbamode\n       Available options are:\n          on\n          off\n\n"},
+      {{"ctrl", "slot=3", "modify", "raidmode=yes"},
+       "Error: Invalid parameters. raidmode\n       Available options are:\n          on\n          off\n\n"},
       // Slot 0 sets its ports one by one.
       {{"ctrl", "slot=0", "modify", "hbamode=on", "forced"}, "HBA Mode NOT supported"},
   };
@@ -167,13 +169,49 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
   EXPECT_NE(output.find("Available options are:\n   on\n   off"), std::string::npos) << output;
 }
 
+// The controller refuses the switch: the command says so and fails, where
+// an unread result would end it in exit 0 with the mode unchanged.
 TEST_F(ModifyModesTest, ASwitchTheControllerRefusesFailsTheCommand) {
   UseTopology("controller-modes.json", [](json& t) {
     t["controllers"][1]["faults"] = json::parse(R"([{"opcode": "0x63", "commandStatus": 4}])");
   });
+  const std::string before = FileText();
   std::string output;
   EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 1) << output;
   EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+}
+
+// The switch is the one write: the controller is not read again after it.
+TEST_F(ModifyModesTest, AModeSwitchEndsWithItsWrite) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, {"ctrl", "slot=3", "modify", "raidmode=on", "forced"}}) {
+    UseTopology("controller-modes.json");
+    std::string output;
+    ASSERT_EQ(Run(args, output), 0) << output;
+    ASSERT_FALSE(m_sent.empty()) << output;
+    EXPECT_EQ(m_sent.back().Opcode(), 0x63) << output;
+    EXPECT_TRUE(m_sent.back().IsWrite()) << output;
+    EXPECT_EQ(ParameterWrites(), 1u) << output;
+  }
+}
+
+// raidmode asks before it finds the switch unsupported: from a script the
+// question is refused; with "forced" the support check then says so.
+TEST_F(ModifyModesTest, RaidModeAsksBeforeTheSupportCheck) {
+  UseTopology("controller-modes.json", [](json& t) {
+    for (json& c : t["controllers"])
+      if (c["slot"] == 3) c["information"]["identify"]["yetMoreFlags"] = "0x18520210";  // bit 25 (HBA mode) clear
+  });
+  const std::string before = FileText();
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on"}, output), 1) << output;
+  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(output.find("HBA Mode NOT supported"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Error: HBA Mode NOT supported"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), before);
 }
 
 TEST_F(ModifyModesTest, RaidModeClearsOnlyTheDunmoorBit) {
@@ -211,7 +249,11 @@ TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
   // asked of the port or of every port, and no port changes.
   const std::string before = FileText();
   EXPECT_EQ(Run({"ctrl", "slot=0", "port", "1i", "modify", "portmode=hba", "forced"}, output), 1) << output;
-  EXPECT_NE(output.find("Invalid parameters. portmode"), std::string::npos) << output;
+  // The options are part of the error's text.
+  EXPECT_NE(output.find("Error: Invalid parameters. portmode\n       Available options are:\n"
+                        "          raid (current value) (default value)\n          mixed\n"),
+            std::string::npos)
+      << output;
   EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "portmode=hba", "forced"}, output), 1) << output;
   EXPECT_EQ(FileText(), before);
 
@@ -268,23 +310,47 @@ TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
 }
 
-TEST_F(ModifyModesTest, APortAlreadyInTheModeDoesNotExcuseTheNextFromTheQuestion) {
-  // 1I runs in RAID mode already; 2I in mixed mode would change.
+// The first port passes the question stage with its "will remain" line:
+// no later port is asked about, and each is sent its change in turn.
+TEST_F(ModifyModesTest, APortAlreadyInTheModeEndsTheQuestionForTheNext) {
+  // 1I runs in RAID mode already; 2I in mixed mode changes.
   UseTopology("controller-modes.json",
               [](json& t) { t["controllers"][0]["information"]["ports"][1]["mode"] = 2; });
-  const std::string before = FileText();
   std::string output;
-  EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
-  EXPECT_NE(output.find("Port 1I: The port will remain in RAID mode."), std::string::npos) << output;
-  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
-  EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
-  EXPECT_EQ(FileText(), before);
-  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
+  EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
+  EXPECT_EQ(output.find("forced"), std::string::npos) << output;
   EXPECT_EQ(Information(0)["ports"][1]["pendingMode"], 0);
   // The port already in the mode is sent the change too, after its line.
-  const std::size_t remain = output.find("Port 1I: The port will remain in RAID mode.");
+  const std::string unwrapped = qmvlk_test::Unwrapped(output);
+  const std::size_t remain = unwrapped.find("Port 1I: The port will remain in RAID mode.");
   ASSERT_NE(remain, std::string::npos) << output;
-  EXPECT_NE(output.find("Setting port 1I to portmode=raid", remain), std::string::npos) << output;
+  const std::size_t first = unwrapped.find("Setting port 1I to portmode=raid", remain);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(unwrapped.find("Setting port 2I to portmode=raid", first), std::string::npos) << output;
+}
+
+// The question comes at the first target that reaches it, after what the
+// targets before it said: a port without the change is reported first,
+// and a refused question (from a script, without "forced") then stops that
+// port and every later one.
+TEST_F(ModifyModesTest, TheQuestionComesAtTheFirstPortThatReachesIt) {
+  // Drive 2I:1:2 is wired to 2I and 1I: 1I, the first port, is dual
+  // domain.
+  UseTopology("controller-modes.json",
+              [](json& t) { t["controllers"][0]["physicalDrives"][4]["details"]["connectors"] = {1, 0, 255, 255}; });
+  const std::string before = FileText();
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed"}, output, "n\n"), 1) << output;
+  const std::string unwrapped = qmvlk_test::Unwrapped(output);
+  const std::size_t reason = unwrapped.find("Reason: Port is dual domain");
+  const std::size_t question = unwrapped.find("The command was not executed.");
+  ASSERT_NE(reason, std::string::npos) << output;
+  ASSERT_NE(question, std::string::npos) << output;
+  EXPECT_LT(reason, question) << output;
+  EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), before);
 }
 
 // Each port is handled in turn: its "will remain" line, then its change,
@@ -370,7 +436,9 @@ TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
   }
   const std::string unwrapped = qmvlk_test::Unwrapped(output);
   EXPECT_LT(unwrapped.find("Setting port 3I"), unwrapped.find("Reason: Port is dual domain")) << output;
-  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, " was left as it was.")) << output;
+  // The "Setting port" lines tell what was sent: no summary follows.
+  EXPECT_EQ(unwrapped.find(" was left as it was."), std::string::npos) << output;
+  EXPECT_EQ(unwrapped.find(" was changed"), std::string::npos) << output;
   EXPECT_EQ(output.find("Setting port 4I"), std::string::npos) << output;
   std::size_t writes = 0;
   for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))
@@ -378,6 +446,29 @@ TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
   EXPECT_EQ(writes, 3u) << output;
   const json ports = Information(0)["ports"];
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
+}
+
+// A port change the controller refuses: its failure follows its "Setting
+// port" line, the change of the port before it stays, and nothing more is
+// said.
+TEST_F(ModifyModesTest, AFailedPortChangeIsToldAfterItsSettingLine) {
+  UseTopology("led-lab.json", [](json& t) {
+    for (json& c : t["controllers"])
+      if (c["slot"] == 2) c["faults"] = json::parse(R"([{"opcode": "0x63", "commandStatus": 4, "after": 1}])");
+  });
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=2", "port", "all", "modify", "portmode=mixed", "forced"}, output), 1) << output;
+  const std::size_t first = output.find("Setting port 1I to portmode=mixed\n");
+  const std::size_t second = output.find("Setting port 2I to portmode=mixed\n");
+  const std::size_t failure = output.find("Error: This command did not complete properly.");
+  ASSERT_NE(first, std::string::npos) << output;
+  ASSERT_NE(second, std::string::npos) << output;
+  ASSERT_NE(failure, std::string::npos) << output;
+  EXPECT_LT(first, second) << output;
+  EXPECT_LT(second, failure) << output;
+  EXPECT_EQ(output.find("Error: ", failure + 1), std::string::npos) << output;
+  EXPECT_EQ(output.find("AC:"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 2u) << output;
 }
 
 TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {

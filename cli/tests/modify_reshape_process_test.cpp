@@ -350,6 +350,10 @@ TEST_F(ModifyReshapeProcessTest, MovesAndReplacementsAreSaved) {
       // Onto a new array of two unassigned SAS drives.
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9 drivetype=sas forced",
        {"A: 1I:1:1 1I:1:2 | 0", "B: 1I:1:3 1I:1:4 | 1", kArrayC, "D: 1I:1:8 1I:1:9 | 2"}},
+      // An address that names no drive ends the list there, untold: the
+      // two drives before it make the new array.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9,1I:3:99 forced",
+       {"A: 1I:1:1 1I:1:2 | 0", "B: 1I:1:3 1I:1:4 | 1", kArrayC, "D: 1I:1:8 1I:1:9 | 2"}},
       // The boot-target drive joins once its questions are answered.
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,2I:1:1 forced",
        {"A: 1I:1:1 1I:1:2 | 0", "B: 1I:1:3 1I:1:4 | 1", kArrayC, "D: 1I:1:8 2I:1:1 | 2"}},
@@ -387,6 +391,16 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
        "constrained by the existing logical drive configuration to 2 drive(s)."},
       // A spare is no unassigned drive.
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:7 forced", 1, "Invalid parameters."},
+      // An address that names no drive ends the list there, untold: the
+      // drives before it are counted, and with none before it none is
+      // selected.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:3:99 forced", 1,
+       "Error: The number of physical drives you may select is constrained by the existing logical drive "
+       "configuration to 2 drive(s).\n"},
+      {"ctrl slot=0 ld 3 modify drives=1I:3:99,1I:1:8 forced", 1, "Error: Invalid parameters.\n"},
+      // Drives of two types, each offered: the move refuses them together
+      // and sends nothing.
+      {"ctrl slot=0 ld 2 modify drives=1I:1:5,1I:2:1 forced", 1, "Error: This command did not complete properly."},
       // A drive the array move does not offer is never passed over: a data
       // drive of another array, or drives of two types.
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:3 forced", 1, "Invalid drive specified: 1I:1:3"},

@@ -103,8 +103,11 @@ bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maxim
     SetArgumentInvalid(AC::ATTR_NAME_BUFFER_ADDRESS, result);
     return false;
   }
-  std::uint32_t size = 0;
-  if (!ReadNumberArgument(operation, AC::ATTR_NAME_BUFFER_SIZE, size, result)) return false;
+  // The length is read as any number of the frame: white space, a sign,
+  // digits up to the first other character, 32 bits wide, 0 without a
+  // digit. It must then be the image's own length, so that no misread
+  // length sends more or fewer bytes than the image holds.
+  const std::uint32_t size = Common::StringToNumber<std::uint32_t>(operation.GetArgument(AC::ATTR_NAME_BUFFER_SIZE));
   if (size == 0 || size != held->Size() || size > maximumSize) {
     SetArgumentInvalid(AC::ATTR_NAME_BUFFER_SIZE, result);
     return false;

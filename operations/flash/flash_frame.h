@@ -8,9 +8,10 @@
 //
 // Numbers are decimal digits and nothing else, within the width read; an
 // argument that is not is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it (read
-// as 0 or by its first digits, a mistyped mode, id or size would send what
-// nobody asked for). An image given in memory is the FirmwareImage held by
-// ATTR_NAME_BUFFER_ADDRESS, with ATTR_NAME_BUFFER_SIZE equal to its length;
+// as 0 or by its first digits, a mistyped mode or id would send what nobody
+// asked for). An image given in memory is the FirmwareImage held by
+// ATTR_NAME_BUFFER_ADDRESS, with ATTR_NAME_BUFFER_SIZE (read as the frame
+// reads any number: "100abc" is 100) equal to its length;
 // a text address is refused unread (read as a pointer, outside input would
 // choose which of the process's memory goes into a device). Otherwise
 // ATTR_NAME_FIRMWARE_FILE_NAME names a regular file read whole

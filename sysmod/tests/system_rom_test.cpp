@@ -311,24 +311,40 @@ TEST_F(SystemRomTest, ALinkWithItsFolderNamesTheLibraryVersion) {
   }
 }
 
-TEST_F(SystemRomTest, AnIncompleteLibraryIsUnavailableOnEveryCall) {
+// A library that loads but is not a link names no version: unavailable,
+// on the first call and on every later one. One that lacks an entry point
+// is loaded all the same (its entry points are looked up without a
+// check); its requests fail and call nothing through null.
+TEST_F(SystemRomTest, ALibraryWithoutAVersionIsUnavailableAndOneWithoutAnEntryPointFailsItsRequests) {
   json notALink = Rom(false, 24, 4);
   notALink.erase("healthLibraryVersion");
-  json missingSymbol = Rom(false, 24, 4);
-  missingSymbol["missingSymbols"] = {"qmCloseRequest"};
-  for (json rom : {notALink, missingSymbol}) {
+  json missingClose = Rom(false, 24, 4);
+  missingClose["missingSymbols"] = {"qmCloseRequest"};
+  json missingRequest = Rom(false, 24, 4);
+  missingRequest["missingSymbols"] = {"qmIoctlRequest"};
+  const struct {
+    const char* name;
+    json rom;
+    bool available;
+  } cases[] = {{"not a link", notALink, false}, {"no qmCloseRequest", missingClose, true},
+               {"no qmIoctlRequest", missingRequest, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     json topology = {{"name", "rom"},
                      {"controllers", json::array()},
-                     {"systemRom", rom},
+                     {"systemRom", c.rom},
                      {"libraries", {"/usr/lib/libqmhltintrfc.so"}}};
     std::ofstream(TopologyPath()) << topology.dump(2);
     Start();
-    EXPECT_FALSE(IsLegacyEVAvailable());
-    EXPECT_FALSE(IsLegacyEVAvailable());
-    EXPECT_FALSE(g_legacyEVInterface.IsLoaded());
-    std::uint8_t byte = 0;
+    EXPECT_EQ(IsLegacyEVAvailable(), c.available);
+    EXPECT_EQ(IsLegacyEVAvailable(), c.available);
+    EXPECT_EQ(g_legacyEVInterface.IsLoaded(), c.available);
+    std::uint8_t byte = 0xEE;
     std::uint32_t length = 1;
     EXPECT_FALSE(g_legacyEVInterface.ReadVariable("TVHORD", &byte, length));
+    EXPECT_EQ(byte, 0xEE);
+    std::uint32_t written = 1;
+    EXPECT_FALSE(g_legacyEVInterface.WriteVariable("TVHORD", &byte, written));
   }
 }
 

@@ -102,16 +102,19 @@ TEST_F(FlashFrameTest, MemoryImagesTravelAsTheirHandleWithTheirExactLength) {
       {"the image and its length", true, "", "100", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
       {"a process address as text", false, "140737488355328", "100", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
        "ATTR_NAME_BUFFER_ADDRESS"},
-      {"a length with letters after it", true, "", "100abc", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-       "ATTR_NAME_BUFFER_SIZE"},
-      {"a negative length", true, "", "-1", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
-      {"a length past 32 bits", true, "", "4294967396", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-       "ATTR_NAME_BUFFER_SIZE"},
+      // Read as far as its digits go: blanks, a plus sign, the digits and
+      // then letters give the image's length.
+      {"a length with letters after it", true, "", " +100abc", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
+      {"a length with a blank after it", true, "", "100 ", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
       {"a length after blanks", true, "", " \t100", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
       {"a length after a plus sign", true, "", "+100", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
+      // 2^32 + 100 read 32 bits wide.
+      {"a length past 32 bits", true, "", "4294967396", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
+      // Read as 4294967295, 0, 0 and 10: never the image's length.
+      {"a negative length", true, "", "-1", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
       {"a plus sign alone", true, "", "+", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
       {"two signs", true, "", "+-100", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
-      {"a length with a blank after it", true, "", "100 ", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+      {"a shorter length before letters", true, "", "10x0", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
        "ATTR_NAME_BUFFER_SIZE"},
       {"a longer length", true, "", "101", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
       {"no length", true, "", nullptr, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_FIRMWARE_FILE_NAME"},
