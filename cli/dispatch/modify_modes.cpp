@@ -31,6 +31,7 @@
 #include "core/device_operation.h"
 #include "operations/config/controller_parameter_block.h"
 #include "operations/config/raw_bmic_command.h"
+#include "operations/framework/change_record.h"
 #include "schema/array_controller.h"
 #include "sysmod/requests.h"
 
@@ -292,7 +293,11 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   SetExplicitArgument(operation, kHbaModeArgument, CMFacade::TranslateParameterValue(kHbaModeArgument, word));
   // The result is checked and told: discarded, a controller that refuses
   // the write (status 4 to the 0x63 of "hbamode=on forced") would end the
-  // command in exit 0 with the mode unchanged.
+  // command in exit 0 with the mode unchanged. The mode switch the
+  // controller takes stays pending until its restart: a change of its own,
+  // told by the controller's name should a signal end the run once the
+  // controller took it.
+  const Operations::OwnWrite write(c->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   PerformFailed(utils, c, operation);
 }
 
@@ -509,6 +514,10 @@ void ModifyClearConfigData(StorageUTILS& utils) {
   if (AnsweredAsQuery(utils, "clearconfigdata")) return;
   // Only configuration data that the HBA mode hides is cleared: no question.
   const OperationHandle operation = device->GetOperation(kClearRis);
+  // A change of its own, told by the device's name should a signal end the
+  // run once the controller took it; a clear that records its own change
+  // (the controller's drives one by one) tells that instead.
+  const Operations::OwnWrite write(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   if (operation) PerformFailed(utils, device, operation, "cleared");
 }
 
@@ -517,6 +526,9 @@ void ModifyClearConfigData(StorageUTILS& utils) {
 bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation,
              Operations::OwnedBMICRequest& raw) {
   SetExplicitArgument(operation, kBmicRequest, raw.Argument());
+  // A change of its own: told by the controller's name should a signal end
+  // the run once the controller took it.
+  const Operations::OwnWrite write(c->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   return !PerformFailed(utils, c, operation);
 }
 

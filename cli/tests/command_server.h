@@ -283,6 +283,8 @@ struct SentCommand {
   bool toDevice = false;
   std::uint64_t clock = 0;
   std::vector<std::uint8_t> data;
+  // The LUN a command to a device behind the controller went to.
+  std::vector<std::uint8_t> lun;
   std::string hostRescan;
 
   // The controller command's opcode (CDB byte 6 of 0x26 and 0x27); -1 for
@@ -323,6 +325,7 @@ inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
     command.slot = entry.value("slot", 0u);
     command.cdb = bytes(entry["cdb"]);
     command.data = bytes(entry.value("data", ""));
+    command.lun = bytes(entry.value("lun", ""));
     command.length = entry.value("length", 0u);
     command.toDevice = entry.value("toDevice", false);
     command.clock = entry.value("clock", std::uint64_t{0});

@@ -36,6 +36,7 @@
 #include "sim/controller_maintenance.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/lun_reports.h"
 #include "sim/topology.h"
 
 namespace fault_sweep {
@@ -74,8 +75,9 @@ struct SweepCase {
   // each line over once): refused one by one as the writes are.
   std::vector<int> sweptReads = {};
   // SCSI commands to one device behind the controller (CDB byte 0 and the
-  // device as a fault names it) refused one by one as the writes are: a
-  // drive's or SEP's WRITE BUFFERs.
+  // device as a fault names it) refused one by one as the writes are, and
+  // answered with a signal at each and at the first controller command
+  // after each: a drive's or SEP's WRITE BUFFERs, a drive's SANITIZE.
   std::vector<std::pair<int, const char*>> sweptDeviceCommands = {};
   // Each refused write is also swept with the refusal lasting (its undo
   // refused too), and with each opcode sent before it refused from then
@@ -85,6 +87,10 @@ struct SweepCase {
   // Single sends whose refusal the command's steps ignore, as (opcode, k)
   // for the k-th send of the opcode: a check after the change was taken.
   std::vector<std::pair<int, int>> ignorableSends = {};
+  // Sends of the swept device commands whose refusal the command's steps
+  // ignore, as k for the k-th send (the drive's reads among them): such a
+  // run ends as the fault-free one does.
+  std::vector<int> ignorableDeviceSends = {};
   // Changes the bundled topology before the run (its one controller).
   void (*edit)(json& controller) = nullptr;
   // Why the runs with a refused undo are not swept (the command has
@@ -120,6 +126,17 @@ inline json Normalized(json value) {
       drive["roamingSpares"] = own ? drive.value("roamingSpares", false) : roaming;
       if (!own) drive["spareMap"] = spares;
     }
+  }
+  if (value.is_object() && value.contains("identify") && value["identify"].is_object() &&
+      value["identify"].contains("powerUpNvramFlags")) {
+    // Until a parameter block sets them, a controller's NVRAM flags are
+    // those it powered up with: a block that sets them to 0 (a mode
+    // switch) differs from their absence. Compared as text, so that flags
+    // of 0 are not left out as a value at its default.
+    json& parameters = value["parameters"];
+    if (!parameters.is_object()) parameters = json::object();
+    if (!parameters.contains("nvramFlags")) parameters["nvramFlags"] = value["identify"]["powerUpNvramFlags"];
+    parameters["nvramFlags"] = json("nvram " + Normalized(parameters["nvramFlags"]).dump());
   }
   if (value.is_object() && value.contains("parameters") && value["parameters"].is_object()) {
     // The controller parameters the simulator writes out at their
@@ -601,6 +618,8 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
     const char* signal = nullptr;  // the write is answered, and the tool gets this signal
     // The undo is refused too: what it could not write back stays, told.
     bool undoRefused = false;
+    // A refused device command the command's steps ignore.
+    bool ignored = false;
   };
   std::vector<Refusal> refusals;
   const auto hexOf = [](int opcode) {
@@ -635,16 +654,47 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
   for (const auto& [point, signal] : AfterWrites(clean.sent))
     refusals.push_back({json::array({{{"opcode", hexOf(point.first)}, {"after", point.second}, {"count", 1}, {"signal", signal}}}),
                         -1, point.second, signal});
+  // The signal points after the writes, so that a device command's point
+  // after it is swept once.
+  std::set<std::string> signalPoints;
+  for (const Refusal& refusal : refusals)
+    if (refusal.signal != nullptr) signalPoints.insert(refusal.faults.dump());
   for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
+    // A physical drive's commands are those sent to its LUN (a fault
+    // counts the sends to its device alone); another device's are every
+    // send of the CDB.
+    std::vector<std::uint8_t> lun;
+    for (const json& drive : start["controllers"][0].value("physicalDrives", json::array()))
+      if (drive.value("location", std::string()) == device)
+        lun = Sim::PhysicalDriveLun(drive.value("number", std::uint16_t{0}));
     int k = 0;
-    for (const SentCommand& sent : clean.sent) {
+    for (std::size_t at = 0; at < clean.sent.size(); ++at) {
+      const SentCommand& sent = clean.sent[at];
       if (!sent.toDevice || sent.cdb.empty() || sent.cdb[0] != scsiOpcode) continue;
+      if (!lun.empty() && sent.lun != lun) continue;
+      // The first controller command after it, answered, and the tool
+      // gets a signal: what the device took is told as the command goes on.
+      std::size_t next = at + 1;
+      while (next < clean.sent.size() && clean.sent[next].Opcode() < 0) ++next;
+      if (next < clean.sent.size()) {
+        const int opcode = clean.sent[next].Opcode();
+        int before = 0;
+        for (std::size_t i = 0; i < next; ++i) before += clean.sent[i].Opcode() == opcode ? 1 : 0;
+        for (const char* signal : kSignals) {
+          if (!own && signal != kSignals[k % 3]) continue;
+          const json point = json::array(
+              {{{"opcode", hexOf(opcode)}, {"after", before}, {"count", 1}, {"signal", signal}}});
+          if (signalPoints.insert(point.dump()).second) refusals.push_back({point, -1, before, signal});
+        }
+      }
       refusals.push_back({json::array({{{"scsiOpcode", hexOf(scsiOpcode)},
                                         {"device", device},
                                         {"commandStatus", 4},
                                         {"after", k},
                                         {"count", 1}}}),
-                          -1, k});
+                          -1, k, nullptr, false,
+                          std::find(c.ignorableDeviceSends.begin(), c.ignorableDeviceSends.end(), k) !=
+                              c.ignorableDeviceSends.end()});
       // The device command answered, and the tool gets a signal.
       for (const char* signal : kSignals)
         if (own || signal == kSignals[k % 3])
@@ -670,13 +720,13 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
                                     return (refusal.signal == nullptr) == (runs == SweepRuns::kSignals);
                                   }),
                    refusals.end());
-  for (const auto& [faults, opcode, send, signal, undoRefused] : refusals) {
+  for (const auto& [faults, opcode, send, signal, undoRefused, ignoredRefusal] : refusals) {
     SCOPED_TRACE(command + " with " + faults.dump() + (signal != nullptr ? "" : " refused"));
     json faulty = start;
     faulty["controllers"][0]["faults"] = faults;
     const FaultSweepTest::Outcome run = test.Run(faulty, command, c.offline);
     const json saved = Compared(run.saved);
-    if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
+    if (ignoredRefusal || std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), std::pair<int, int>(opcode, send)) !=
             c.ignorableSends.end()) {
       EXPECT_EQ(0, run.status) << run.output;

@@ -393,6 +393,14 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
   }
 }
 
+// Whether the index-th drive of the first controller is saved with its
+// sanitize under way.
+template <int index>
+bool SanitizeStarted(const json& topology) {
+  return topology["controllers"][0]["physicalDrives"][index].value(json::json_pointer("/details/sanitize/state"),
+                                                                    std::string()) == "inProgress";
+}
+
 // A signal that comes once the command's last write was taken, while the
 // controller is read again or the words are printed, names what the
 // command did, as the saved topology shows it: the changes completed, a
@@ -408,6 +416,9 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
     const char* told;
     bool (*saved)(const json& topology);
     void (*edit)(json& topology) = nullptr;
+    // When given, the signal comes as the after+1st SCSI command opcode
+    // (CDB byte 0) to this device is answered.
+    const char* device = nullptr;
   } const cases[] = {
       // The array moved whole onto its new drives; the re-read after it
       // is interrupted.
@@ -460,6 +471,42 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
          return t["controllers"][0]["information"]["encryption"].dump() !=
                 Bundled("encryption-lab.json")["controllers"][0]["information"]["encryption"].dump();
        }},
+      // A mode switch pending until the controller's restart, a rebuild
+      // mode, at the first command after the write: the controller by its
+      // heading.
+      {"controller-modes.json", 1, "ctrl slot=1 modify hbamode=on forced", "0x11", 3,
+       " as it ended: Corvex C400i in Slot 1 was changed.",
+       [](const json& t) {
+         return t["controllers"][1]["information"].value(json::json_pointer("/parameters/nvramFlags"), -1) == 12;
+       }},
+      {"controller-modes.json", 2, "ctrl slot=3 modify raidmode=on forced", "0x11", 2,
+       " as it ended: Corvex H240 in Slot 3 (HBA Mode) was changed.",
+       [](const json& t) {
+         return t["controllers"][2]["information"].value(json::json_pointer("/parameters/nvramFlags"), -1) == 0;
+       }},
+      {"controller-modes.json", 0, "ctrl slot=0 modify rebuildmode=manual", "0x11", 2,
+       " as it ended: Corvex C400i in Slot 0 (Embedded) was changed.",
+       [](const json& t) {
+         return t["controllers"][0]["information"].value(json::json_pointer("/parameters/moreConfigFlags"), 0) == 4;
+       }},
+      // One drive's configuration data, at the IDENTIFY after its write.
+      {"led-lab.json", 2, "ctrl slot=3 pd 1I:1:1 modify clearconfigdata forced", "0x15", 3,
+       " as it ended: physicaldrive 1I:1:1 was changed.",
+       [](const json& t) {
+         const json& details = t["controllers"][2]["physicalDrives"][0]["details"];
+         return !details.contains("maskedFromHost") && details.value(json::json_pointer("/ris/valid"), true) == false;
+       }},
+      // A sanitize the drive runs itself: at the SANITIZE of a SAS drive,
+      // at the SANITIZE DEVICE passed through to a SATA one (its sixth
+      // command), and at the IDENTIFY after either.
+      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", "0x48",
+       0, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>, nullptr, "1I:1:10"},
+      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", "0x15",
+       9, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>},
+      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x85", 5,
+       " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>, nullptr, "1I:1:12"},
+      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x15", 9,
+       " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>},
       // Under controller all slot 0 took its setting before slot 1 took
       // its own with the signal (the order "ctrl all show" lists them):
       // both are told, after the headings printed; slot 3 was never
@@ -476,7 +523,13 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
     for (const Signal& signal : kSignals) {
       SCOPED_TRACE(std::string(c.command) + ": " + signal.name + " at " + c.opcode + " after " + std::to_string(c.after));
       UseTopology(c.topology, c.edit);
-      SetFaults(c.controller, json::array({SignalAt(c.opcode, c.after, signal.name)}));
+      json fault = SignalAt(c.opcode, c.after, signal.name);
+      if (c.device != nullptr) {
+        fault.erase("opcode");
+        fault["scsiOpcode"] = c.opcode;
+        fault["device"] = c.device;
+      }
+      SetFaults(c.controller, json::array({fault}));
       EXPECT_EQ(signal.number, Run(c.command)) << m_output;
       EXPECT_NE(std::string::npos,
                 Flat().find(std::string("Error: The command was interrupted by ") + signal.name + c.told))
@@ -486,7 +539,7 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
     }
   }
   // The headings printed before the signal are on the output, before the
-  // words of the interruption.
+  // words of the interruption (the last case's, under controller all).
   const std::size_t heading = m_output.find("Corvex C400i in Slot 3");
   EXPECT_LT(heading, m_output.find("Error: The command was interrupted")) << m_output;
 }

@@ -9,6 +9,7 @@
 #include "command/scsi_basic_commands.h"
 #include "command/scsi_block_commands.h"
 #include "command/scsi_inquiry_commands.h"
+#include "common/interruption.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -338,6 +339,10 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
     StartATASanitize(result, method, unrestricted);
   else
     StartSCSISanitize(result, method, unrestricted);
+  // The drive took the erase, which nothing takes back: a write taken, as
+  // a controller's is, so that a change of this one write tells the drive
+  // as changed should a signal end the run now.
+  if (result.IsSuccess()) Common::Interruption::NoteWriteTaken();
 }
 
 void Sanitize::StartATASanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted) {
