@@ -471,15 +471,15 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
          return t["controllers"][0]["information"]["encryption"].dump() !=
                 Bundled("encryption-lab.json")["controllers"][0]["information"]["encryption"].dump();
        }},
-      // A mode switch pending until the controller's restart, a rebuild
-      // mode, at the first command after the write: the controller by its
-      // heading.
-      {"controller-modes.json", 1, "ctrl slot=1 modify hbamode=on forced", "0x11", 3,
+      // A mode switch pending until the controller's restart, at its write
+      // (the switch reads nothing after it), and a rebuild mode, at the
+      // first command after the write: the controller by its heading.
+      {"controller-modes.json", 1, "ctrl slot=1 modify hbamode=on forced", "0x63", 0,
        " as it ended: Corvex C400i in Slot 1 was changed.",
        [](const json& t) {
          return t["controllers"][1]["information"].value(json::json_pointer("/parameters/nvramFlags"), -1) == 12;
        }},
-      {"controller-modes.json", 2, "ctrl slot=3 modify raidmode=on forced", "0x11", 2,
+      {"controller-modes.json", 2, "ctrl slot=3 modify raidmode=on forced", "0x63", 0,
        " as it ended: Corvex H240 in Slot 3 (HBA Mode) was changed.",
        [](const json& t) {
          return t["controllers"][2]["information"].value(json::json_pointer("/parameters/nvramFlags"), -1) == 0;
