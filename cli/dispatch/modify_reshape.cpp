@@ -20,14 +20,13 @@
 #include "core/attributes/configmod_logical_drive_reshape.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
@@ -40,8 +39,6 @@ namespace CLD = Interface::ConfigMod::LogicalDrive;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -60,8 +57,8 @@ const char* const kReorder = CLD::OPERATION_WRITE_REORDER_LOGICAL_DRIVE;
 const char* const kReenable = CLD::OPERATION_WRITE_REENABLE_LOGICAL_DRIVE;
 const char* const kRemoveGaps = CA::OPERATION_WRITE_REMOVE_ARRAY_GAPS;
 
-const char* const kStatus = Ret::ATTR_NAME_STATUS;
-const char* const kStatusOk = PD::ATTR_VALUE_STATUS_OK;
+const char* const kStatus = LD::ATTR_NAME_STATUS;
+const char* const kStatusOk = LD::ATTR_VALUE_STATUS_OK;
 const char* const kRaid = LD::ATTR_NAME_RAID;
 const char* const kRaid0 = LD::ATTR_VALUE_RAID_0;
 const char* const kRaid50 = LD::ATTR_VALUE_RAID_50;
