@@ -190,6 +190,9 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
        {{"ATTR_NAME_DRIVE_NUMBER", "2"}}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable forced", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 1, ""},
+      // "reenable" looks at no other parameter.
+      {"controller slot=0 logicaldrive 1 modify reenable forced size=5", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE",
+       "logicaldrive 1", {}, 0, ""},
       // The boot-target drive: its own question, the exposure question,
       // the time question.
       {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,2I:1:1", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "logicaldrive 3",
