@@ -4,7 +4,7 @@
 // The checks of the value, the target and the login come before the
 // question, and the question before anything is sent; a drive that does
 // not offer the volatile-key switch is told once the power-loss question
-// is answered. A command that asks names what it is about to destroy.
+// is answered.
 
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
@@ -195,7 +195,8 @@ void EncryptionKeywords::InstantSecureErase() {
   // A left-over parameter is told, and the question still asked: nothing
   // is erased whatever the answer.
   m_utils.CheckUnusedParameters(m_error);
-  if (!m_forced && !ConfirmOne("Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"))
+  if (!m_forced &&
+      !ConfirmOne("Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"))
     return;
   if (m_error) return;
   m_utils.PerformOperation(kCryptoEraseOperation, CMFacade::ParameterList());
