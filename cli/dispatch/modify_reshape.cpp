@@ -147,11 +147,11 @@ void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const 
                             : UINT64_MAX);
   }
   SetExplicitArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, label);
-  utils.PerformAndCheck(device, operation);
+  utils.PerformAndReport(device, operation);
 }
 
 void ReenableLogicalDrive(StorageUTILS& utils, const DeviceHandle& device) {
-  if (!device || !device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kLogicalDriveType)) {
+  if (!CMFacade(utils.m_printer).IsDeviceOfType(device, kLogicalDriveType)) {
     Error(utils, kLogicalDriveMessage);
     return;
   }
@@ -160,7 +160,7 @@ void ReenableLogicalDrive(StorageUTILS& utils, const DeviceHandle& device) {
     return;
   }
   const OperationHandle operation = device->GetOperation(kReenable);
-  if (operation && !utils.m_errorFlag) utils.PerformAndCheck(device, operation);
+  if (operation && !utils.m_errorFlag) utils.PerformAndReport(device, operation);
 }
 
 }  // namespace
@@ -337,7 +337,7 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     if (arrays[0] && arrays[1] && arrays[0] != arrays[1])
       for (const DeviceHandle& array : arrays) renumber.Also(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   }
-  utils.PerformAndCheck(first, operation);
+  utils.PerformAndReport(first, operation);
 }
 
 void ModifyReenable(StorageUTILS& utils, bool forced) {
