@@ -248,6 +248,20 @@ TEST_F(ModifyReshapeProcessTest, AMigrationToRaid0AsksAboutTheSparesWherePredict
   }
 }
 
+// Under predictive spare rebuild reported off, "raid=0" of erase-lab.json's
+// logical drive 1 beside its RAID 5 logical drive 2 leaves a drive of the
+// array that is not RAID 0: no spare question, and the migration runs from
+// a script.
+TEST_F(ModifyReshapeProcessTest, AMigrationToRaid0BesideAnotherDriveThatIsNotRaid0AsksNothing) {
+  UseTopology("erase-lab.json",
+              [](json& lab) { lab["controllers"][0]["information"]["identify"]["evenMoreFlags"] = "0x20019200"; });
+  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
+  EXPECT_FALSE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+  const json array = Saved()["controllers"][0]["arrays"][0];
+  EXPECT_EQ("0", array["logicalDrives"][0]["raidLevel"]);
+  EXPECT_EQ(json::array({"1I:1:4"}), array["spares"]);
+}
+
 // The controller's transformation cache is twice the memory it senses for
 // expansion. reshape-lab.json's logical drive 2 is RAID 5 on array B's
 // three data drives with strip 128: a data stripe of 256, which twice
