@@ -23,8 +23,7 @@ class copy_ptr {
   // One zero-filled T.
   copy_ptr() : copy_ptr(1u) {}
 
-  // count zero-filled T (one structure for 1, an array above 1); no buffer
-  // for 0.
+  // count zero-filled T: one structure for 0 or 1, an array above 1.
   explicit copy_ptr(unsigned int count)
       : m_ptr(nullptr),
         m_count(count),
@@ -135,8 +134,7 @@ class copy_ptr {
     if (isByteArray) {
       return reinterpret_cast<T*>(new unsigned char[size]());
     }
-    if (count == 0) return nullptr;
-    if (count == 1) return new T();
+    if (count <= 1) return new T();
     return new T[count]();
   }
 

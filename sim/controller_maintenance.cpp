@@ -129,7 +129,18 @@ void RebootController(Controller& controller) {
   nlohmann::json& information = Json::ObjectAt(controller.extra, "information");
   const bool hadIdentify = information.contains("identify");
   nlohmann::json& identify = Json::ObjectAt(information, "identify");
+  const std::uint8_t poweredUpBefore = Json::ValueOr<std::uint8_t>(identify, "powerUpNvramFlags", 0);
   KeepWritten(identify, "identify", "powerUpNvramFlags", nvram);
+  // The NVRAM flags' default is the power-up value: once the reboot makes
+  // the saved flags that value, the key says nothing more and goes (with a
+  // parameter section it empties), so that a mode switch and its reverse,
+  // each taken by a reboot, leave the file as it was.
+  const auto saved = information.find("parameters");
+  if (nvram != poweredUpBefore && saved != information.end() && saved->is_object() &&
+      saved->contains("nvramFlags") && Json::ValueOr<std::uint8_t>(*saved, "nvramFlags", nvram) == nvram) {
+    saved->erase("nvramFlags");
+    Json::DropIfEmpty(information, "parameters");
+  }
   if (Json::ValueOr<std::uint8_t>(identify, "controllerMode", 0) != kControllerModeMixed)
     KeepWritten(identify, "identify", "controllerMode", (nvram & kNvramHbaMode) != 0 ? 1 : 0);
   if (!hadIdentify) Json::DropIfEmpty(information, "identify");

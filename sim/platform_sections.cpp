@@ -64,7 +64,8 @@ bool ReadSystemRom(const json& object, SystemRom& rom, std::string& error) {
     error = "\"systemRom\" is not an object";
     return false;
   }
-  rom.extra = Json::Remaining(object, {"efi", "healthLibraryVersion", "variables", "ipl", "missingSymbols", "replyLength"});
+  rom.extra = Json::Remaining(object, {"efi", "healthLibraryVersion", "healthLibraryAbsoluteLink", "variables", "ipl",
+                                       "missingSymbols", "replyLength"});
   if (!Json::ReadTexts(object, "missingSymbols", rom.missingSymbols, error)) return false;
   if (object.contains("replyLength")) {
     std::uint32_t length = 0;
@@ -73,6 +74,7 @@ bool ReadSystemRom(const json& object, SystemRom& rom, std::string& error) {
   }
   if (!Json::ReadFlag(object, "efi", rom.efi, error) ||
       !Json::ReadText(object, "healthLibraryVersion", rom.healthLibraryVersion, error) ||
+      !Json::ReadFlag(object, "healthLibraryAbsoluteLink", rom.healthLibraryAbsoluteLink, error) ||
       !Json::ReadObjectList(object, "variables", rom.variables, error, ReadVariable) ||
       !Json::ReadObjectList(object, "ipl", rom.ipl, error, ReadIplEntry))
     return false;
@@ -87,6 +89,7 @@ json WriteSystemRom(const SystemRom& rom) {
   json j = rom.extra;
   j["efi"] = rom.efi;
   if (!rom.healthLibraryVersion.empty()) j["healthLibraryVersion"] = rom.healthLibraryVersion;
+  if (rom.healthLibraryAbsoluteLink) j["healthLibraryAbsoluteLink"] = true;
   json variables = json::array();
   for (const RomVariable& v : rom.variables) {
     json item = v.extra;

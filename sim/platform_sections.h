@@ -48,6 +48,7 @@ struct IplEntry {
 struct SystemRom {
   bool efi = false;
   std::string healthLibraryVersion;
+  bool healthLibraryAbsoluteLink = false;  // the link names its target with its folder
   std::vector<RomVariable> variables;
   std::vector<IplEntry> ipl;
   std::vector<std::string> missingSymbols;

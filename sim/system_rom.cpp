@@ -133,7 +133,8 @@ void AddSystemRomFiles(const SystemRom& rom, VirtualFiles& files) {
     return;
   }
   if (!rom.healthLibraryVersion.empty()) {
-    files.AddLink(kHealthLibraryPath, std::string("libqmhltintrfc.so.") + rom.healthLibraryVersion);
+    const std::string target = std::string("libqmhltintrfc.so.") + rom.healthLibraryVersion;
+    files.AddLink(kHealthLibraryPath, rom.healthLibraryAbsoluteLink ? "/usr/lib/" + target : target);
     files.AddTextFile(std::string(kHealthLibraryPath) + "." + rom.healthLibraryVersion, "");
   }
 }

@@ -29,7 +29,10 @@ constexpr std::uint8_t kSrbError = 0x04;
 constexpr std::uint8_t kSrbDataOverrun = 0x12;
 
 // The low-level code of a raw SRB that did not complete: the SRB status
-// when a reply came, else a failure nothing reported.
+// when a reply came, else a failure nothing reported. Every failed or
+// refused aacraid send leaves one: left 0, a raw SRB the firmware did not
+// run (reply status 1) reaches the SCSI command as delivered with status 0,
+// which it describes as ATTR_VALUE_STATUS_SUCCESS.
 std::uint32_t SrbFailureCode(std::uint8_t srbStatus) {
   return srbStatus != 0 ? kTransportFailure | srbStatus : kUnreportedFailure;
 }
@@ -110,7 +113,9 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
                     std::uint32_t direction, const std::uint8_t* cdb, std::uint8_t cdbLength, void* buffer,
                     std::uint32_t length, std::uint8_t* sense, std::uint32_t senseSize, std::uint8_t& scsiStatusOut,
                     std::uint32_t& lowLevelOut) {
-  // Without the adapter's own address there is no path to the device.
+  // Without the adapter's own address there is no path to the device: read
+  // as setting nothing, a second address "SCSI-1" would send the wrapped
+  // buffer as a write to whatever lies at channel 0, target 0, LUN 0.
   std::uint32_t channel = 0, target = 0, lun = 0;
   if (!ParseSCSIAddress(secondAddress, channel, target, lun)) {
     lowLevelOut = kRefusedPath;
@@ -128,7 +133,10 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
   auto* record = reinterpret_cast<AacWrappedSspBuffer*>(bytes.data());
   std::uint8_t* data = bytes.data() + sizeof(AacWrappedSspBuffer);
   FillWrappedHeader(record->header, kAacWrappedSsp, static_cast<std::uint32_t>(total));
-  DecodeHexBytes(protocolAddress.substr(kScsiPrefixLength), record->lun, sizeof record->lun);
+  // The hex text after "KVSI:"; a bare "KVSI" decodes as an empty text.
+  const std::string lunText =
+      protocolAddress.size() > kScsiPrefixLength ? protocolAddress.substr(kScsiPrefixLength) : std::string();
+  DecodeHexBytes(lunText, record->lun, sizeof record->lun);
   record->cdbLength = std::min<std::uint8_t>(cdbLength, sizeof record->cdb);
   if (cdb != nullptr) std::memcpy(record->cdb, cdb, record->cdbLength);
   record->flags = WrappedSspFlags(direction);
@@ -147,8 +155,9 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
   if (!sent) lowLevelOut = SrbFailureCode(srbStatus);
   if (sent) {
     // The adapter's own status says only that the controller took the
-    // wrapped request; the device's answer is the status inside it, so a
-    // device that refused the command is not reported as GOOD.
+    // wrapped request; the device's answer is the status inside it: read
+    // alone, a drive answering CHECK CONDITION behind the controller would
+    // give SCSI status 0, a refused command reported as GOOD.
     if (scsiStatusOut == 0) scsiStatusOut = record->status;
     const bool fromDevice = direction == Cmd::kDirectionIn || direction == Cmd::kDirectionInOut;
     if (fromDevice && buffer != nullptr && length > 0) std::memcpy(buffer, data, length);
@@ -156,6 +165,9 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
       const std::uint32_t responseLength =
           (static_cast<std::uint32_t>(record->responseLength[0]) << 8) | record->responseLength[1];
       std::uint32_t n = responseLength == 0 ? senseSize : std::min(responseLength, senseSize);
+      // Never past the 256-byte response area: a 1024-byte sense buffer with
+      // response length 0 would read 1024 bytes from offset 108 of the
+      // 372-byte buffer of a transfer without data.
       n = std::min<std::uint32_t>(n, sizeof record->response);
       std::memcpy(sense, record->response, n);
     }
@@ -229,6 +241,8 @@ bool SendAACRawSrb(DeviceNode& node, std::uint32_t channel, std::uint32_t target
   scsiStatusOut = static_cast<std::uint8_t>(reply.scsiStatus);
   srbStatusOut = static_cast<std::uint8_t>(reply.srbStatus);
   Common::DebugLog::PrintfMask(kAacSrbLogCategory, "SCSI Status: %d, SRB Status: %d\n", scsiStatusOut, srbStatusOut);
+  // A reply that says the command never completed (SRB status 0x0A,
+  // selection time-out, with SCSI status 0) would otherwise read as GOOD.
   if (!SrbCompleted(srbStatusOut)) return false;
   if (sense != nullptr && senseSize > 0) {
     const std::uint32_t n = std::min({senseSize, reply.senseDataSize, static_cast<std::uint32_t>(kSrbSenseSize)});
@@ -266,6 +280,8 @@ bool SendSCSIOverAAC(std::uint32_t& lowLevelOut, DeviceNode& node, const std::st
                      std::uint32_t senseSize, std::uint8_t& scsiStatusOut) {
   if (StartsWith(protocolAddress, "SCSI")) {
     std::uint32_t channel = 0, target = 0, lun = 0;
+    // An address without its ":" is refused: read as setting nothing, "SCSI-1"
+    // would send the CDB (a write too) to channel 0, target 0, LUN 0.
     if (!ParseSCSIAddress(protocolAddress, channel, target, lun)) {
       lowLevelOut = kRefusedAddress;
       return false;
@@ -299,6 +315,7 @@ bool SendSMPOverAAC(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t 
   if (mode != kModeAacRawSrb) return false;
   const std::string& adapter = deviceKind == kKindArrayController ? protocolAddress : secondAddress;
   std::uint32_t channel = 0, target = 0, lun = 0;
+  // Refused as the wrapped SSP's address is: nothing goes to 0:0:0 unnamed.
   if (!ParseSCSIAddress(adapter, channel, target, lun)) {
     lowLevelOut = kRefusedPath;
     return false;

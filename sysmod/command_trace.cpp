@@ -1,18 +1,12 @@
 #include "sysmod/command_trace.h"
 
-#include <cstdio>
-
+#include "common/bytes.h"
 #include "common/debug_log.h"
+#include "common/string_utils.h"
 
 namespace Core::SysMod {
 
 namespace {
-
-std::string ByteHex(std::uint8_t value) {
-  char text[3];
-  std::snprintf(text, sizeof text, "%02X", value);
-  return text;
-}
 
 const char* Outcome(bool result) { return result ? "OK" : "Failed"; }
 
@@ -24,18 +18,10 @@ void Emit(std::uint32_t category, const std::string& line) {
 
 bool IsTraceActive() { return Common::DebugLog::IsActive(); }
 
-std::string FormatDWordHex(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
-}
+std::string FormatDWordHex(std::uint32_t value) { return Common::DwordToHexString(value); }
 
-std::string HexBytesText(const std::uint8_t* bytes, std::size_t count) {
-  std::string text;
-  if (bytes == nullptr) return text;
-  for (std::size_t i = 0; i < count; ++i) text += ByteHex(bytes[i]);
-  return text;
-}
+// Operations::JoinBytes with an empty separator.
+std::string HexBytesText(const std::uint8_t* bytes, std::size_t count) { return Common::JoinBytes(bytes, count, ""); }
 
 const char* DirectionWord(std::uint32_t direction) {
   switch (direction) {
@@ -53,14 +39,15 @@ const char* DirectionWord(std::uint32_t direction) {
 }
 
 void TraceBMICRequest(const Interface::SysMod::Command::BMICRequest& request) {
-  std::string line = "BMIC(" + ByteHex(request.opcode) + "," + FormatDWordHex(request.commandValue) + ")";
+  std::string line =
+      "BMIC(" + Common::ByteToHexString(request.opcode) + "," + FormatDWordHex(request.commandValue) + ")";
   line += std::string(" Dir:") + DirectionWord(request.direction) + ",DBS:";
   line += request.blockCount != 0 ? std::to_string(request.blockCount) + "(Blocks)" : std::to_string(request.length);
   Emit(kTraceBmic, line);
 }
 
 void TraceBMICResult(bool result, const Interface::SysMod::Command::BMICRequest& request) {
-  Emit(kTraceBmic, "BMIC(" + ByteHex(request.opcode) + ")" + " Status:" + Outcome(result));
+  Emit(kTraceBmic, "BMIC(" + Common::ByteToHexString(request.opcode) + ")" + " Status:" + Outcome(result));
 }
 
 void TraceSCSIRequest(const Interface::SysMod::Command::SCSIRequest& request) {
@@ -91,7 +78,7 @@ void TraceSCSIPassThroughResult(bool result, const std::uint8_t* cdb, std::uint8
 void TraceCSMIPassThroughRequest(std::uint8_t phy, const std::uint8_t* sasAddress, std::uint32_t direction,
                                  const std::uint8_t* cdb, std::uint8_t cdbLength, std::uint32_t length,
                                  std::uint32_t senseSize) {
-  std::string line = "CSMIPT(" + HexBytesText(cdb, cdbLength) + ") Address:" + ByteHex(phy) + ",";
+  std::string line = "CSMIPT(" + HexBytesText(cdb, cdbLength) + ") Address:" + Common::ByteToHexString(phy) + ",";
   line += HexBytesText(sasAddress, 8) + ",Dir:" + DirectionWord(direction);
   line += ",DBS:" + std::to_string(length) + ",SBS:" + std::to_string(senseSize);
   Emit(kTraceCsmi, line);

@@ -69,7 +69,8 @@ bool CSMIIoctl(CSMIContext& context, DeviceNode& node, unsigned long controlCode
   }
   if (!IsCSMIControlNode(node)) {
     // Only the control node, opened with a controller number, knows CSMI:
-    // a request on any other node would name no controller.
+    // on /dev/zrdrv-c0d0, or /dev/mpt2ctl without its number, the request
+    // would go out naming controller 0xFFFFFFFF to a driver that never set it.
     context.lowLevelStatus = kRefusedPath;
     Common::DebugLog::PrintfMask(kCsmiLogCategory, "CSMI(Opcode: 0x%08X) Failed. LLError: 0x%08X", code,
                                  context.lowLevelStatus);
@@ -158,6 +159,9 @@ bool CSMISSPPassThrough(CSMIContext& context, DeviceNode& node, std::uint32_t di
           if (record->dataPresent == kCsmiSenseDataPresent && sense != nullptr && senseSize > 0) {
             const std::uint32_t responseLength =
                 (static_cast<std::uint32_t>(record->responseLength[0]) << 8) | record->responseLength[1];
+            // Never past the 256-byte response area: response length 0x0400
+            // with a 1024-byte sense buffer would read past the 360-byte
+            // buffer of a transfer without data.
             const std::uint32_t n =
                 std::min({responseLength, senseSize, static_cast<std::uint32_t>(sizeof record->response)});
             std::memcpy(sense, record->response, n);

@@ -111,7 +111,8 @@ bool LegacyEVInterface::LoadHealthLibrary() {
   } else {
     m_ioctl3 = reinterpret_cast<IoctlFunction3>(request);
   }
-  // A library without all its entry points is not the interface.
+  // A library without all its entry points is not the interface: with
+  // qmCloseRequest left out, the first read would call it through null.
   if (request == nullptr || m_open == nullptr || m_close == nullptr) {
     Unload();
     return false;
@@ -156,7 +157,8 @@ bool LegacyEVInterface::ReadVariable(const char* name, void* buffer, std::uint32
     return false;
   }
   const std::uint32_t returned = Word(first, kLengthOffset);
-  // The reply must fit what was asked (and the request's data field).
+  // The reply must fit what was asked (and the request's data field): a
+  // returned length of 300 for 256 asked would copy past both.
   if (returned > asked) {
     m_close(fd);
     return false;

@@ -176,16 +176,21 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   }
   const Handle original = target;
   if (!ProcessDrivesParameter(target)) return false;
-  const bool madeArray = target != original && HasType(original, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+  const bool replaced = target != original;
+  // Named beside the new logical drive in the words of a setting that
+  // could not be applied: an array this command made.
+  const bool madeArray = replaced && HasType(original, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
                          CountArrayLogicalDrives(target) == 0 && m_madeArray;
   const bool created = CreateLogicalDrive(target, number);
+  const bool holdsLogicalDrive =
+      static_cast<bool>(FindFirstDevice(target, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}));
   if (!created) {
-    // Only an array this command made goes again; an existing array keeps
-    // its place whatever it holds.
-    if (madeArray)
-      RemoveNewArray(controller, target);
+    // The array the drives gave goes again only when the failed creation
+    // left no logical drive on it; one that holds a logical drive stays.
+    if (replaced && !holdsLogicalDrive)
+      (void)m_facade.DeleteArray(target);
     else if (!number.empty())
-      PrintKeptLogicalDrive(target, number);
+      PrintKeptLogicalDrive(target, number, madeArray);
     return false;
   }
   bool bypassChanged = false;
@@ -235,21 +240,23 @@ void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::strin
   CError::PrintError(m_printer, created + ", but " + clause + ".", "", 1);
 }
 
-void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& number) {
+void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& number, bool newArray) {
   // The controller took the new logical drive, but a command sent for it
   // afterwards was refused: the drive stays on its array, and is named.
   const Handle kept =
       FindFirstDevice(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
   const std::string name = GetDeviceTypeText(kept, 0);
+  const std::string created = newArray ? GetDeviceTypeText(array, 0) + " and " + name + " were created"
+                                       : name + " was created";
   // The caching step comes after the creation: a creation that failed
   // never reached it.
   const std::string caching =
       m_texts.caching == "disable" || m_lastFailedSetting == "caching" ? "" : ", and its caching was not enabled";
   CError::PrintError(m_printer,
                      m_lastFailedSetting.empty()
-                         ? name + " was created, but it could not be read back" + caching + "."
-                         : name + " was created, but its " + m_lastFailedSetting + " setting could not be applied" +
+                         ? created + ", but it could not be read back" + caching + "."
+                         : created + ", but its " + m_lastFailedSetting + " setting could not be applied" +
                                caching + ".",
                      "", 1);
 }
@@ -315,19 +322,6 @@ void RemoveMadeArrays(CMFacade& facade, CLIPrinter& printer, const Common::share
     CError::PrintError(printer, ListOfNames(stay) + " were created, but could not be deleted again: they stay on the controller.",
                        "", 1);
   CError::SetErrorCode(code == 0 ? 1 : code);
-}
-
-void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
-  // The new array exists in the device tree only until a logical drive is
-  // made on it: it is dropped there and the controller read again, which
-  // gives its drives back. Nothing is sent, and no controller setting is
-  // applied again as the deletion of a last array would.
-  if (CountArrayLogicalDrives(array) != 0) {
-    RemoveMadeArrays(m_facade, m_printer, controller, {array});
-    return;
-  }
-  if (array->HasParent()) array->GetParent()->RemoveChild(array);
-  (void)Operations::ReenumerateAll(controller);
 }
 
 std::string CCreateOp::GetUnassignedDriveList(const Handle& controller) const {

@@ -1,8 +1,9 @@
 // CCreateOp: the "create" command's work on its target once the create
 // parser has taken the parameters: the drive type and HBA checks, the
 // array the drives select or make (a controller target), the logical
-// drive on that array with its settings, and the removal of an array this
-// command made when its logical drive could not be made.
+// drive on that array with its settings, and the deletion of the array
+// the drives gave when the failed creation of its logical drive left no
+// logical drive on it.
 //
 // Every "?" of the command is answered before anything is made, and a
 // refusal of any kind leaves the controller as it was. The operations'
@@ -96,11 +97,10 @@ class CCreateOp : public CPerformOp {
   // crypto login of the command's own user and password where needed.
   void ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget);
   void PrintHbaRefusal(const Handle& controller);
-  // Takes an array this command made off again.
-  void RemoveNewArray(const Handle& controller, const Handle& array);
   // Says that logical drive number exists though the creation failed
-  // after the controller took it, and which of its settings failed.
-  void PrintKeptLogicalDrive(const Handle& array, const std::string& number);
+  // after the controller took it, and which of its settings failed; a new
+  // array it went on is named beside it.
+  void PrintKeptLogicalDrive(const Handle& array, const std::string& number, bool newArray);
   // Says that a setting applied after the creation was not applied.
   // "<the new logical drive> was created, but <clause>.", and "<the new
   // array> and <the new logical drive> were created, ..." when newArray.

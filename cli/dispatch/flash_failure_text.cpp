@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +47,17 @@ bool SepNotFoundAgain(const Core::OperationReturn& result) {
          (AdditionalStatus(result) & kNotFoundBit) != 0;
 }
 
+// A sense code of the result (a decimal text) as the standard tables
+// write it: "0x2C"; a text that is no number stays as it is.
+std::string SenseCodeText(const std::string& decimal) {
+  char* end = nullptr;
+  const unsigned long code = std::strtoul(decimal.c_str(), &end, 10);
+  if (decimal.empty() || *end != '\0' || code > 0xFF) return decimal;
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02lX", code);
+  return text;
+}
+
 // The words of the result's status: its display text, or for a device's
 // refusal of its image that refusal; empty for a status without words.
 std::string StatusWords(const Core::OperationReturn& result) {
@@ -77,8 +89,8 @@ std::string FailureDetail(const Core::OperationReturn& result) {
   if (result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS)) {
     clause("command status " + result.GetValueFor(Ret::ATTR_NAME_SCSI_COMMAND_STATUS) + ", SCSI status " +
            result.GetValueFor(Ret::ATTR_NAME_SCSI_STATUS) + ", sense key " +
-           result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY) + ", ASC " + result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC) +
-           ", ASCQ " + result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ));
+           result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY) + ", ASC " + SenseCodeText(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC)) +
+           ", ASCQ " + SenseCodeText(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ)));
   } else if (result.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS)) {
     clause("transport error " + result.GetValueFor(Ret::ATTR_NAME_LOW_LEVEL_STATUS));
   } else if (result.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME)) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "cli/words/text_helpers.h"
@@ -37,13 +39,7 @@ bool WaitReadable(int descriptor) {
   }
 }
 
-long ReadSome(int descriptor, char* buffer, size_t size) {
-  for (;;) {
-    const long got = ::recv(descriptor, buffer, size, 0);
-    if (got < 0 && errno == EINTR) continue;
-    return got;
-  }
-}
+long ReadSome(int descriptor, char* buffer, size_t size) { return ::recv(descriptor, buffer, size, 0); }
 
 }  // namespace
 
@@ -89,7 +85,9 @@ bool ReplyBodyLength(const HttpReplyHead& head, uint32_t& length) {
   if (it == head.headers.end()) return true;
   bool overflow = false;
   const int value = ParseInt(it->second, &overflow);
-  if (overflow || value < 0 || static_cast<uint32_t>(value) > kMaxReplyBody) return false;
+  // Wrapped to 32 bits, "4294967301" would read as 5 and keep 5 bytes of a
+  // longer body: the reply cut short.
+  if (overflow || value < 0) return false;
   length = static_cast<uint32_t>(value);
   return true;
 }
@@ -128,21 +126,24 @@ bool ClientSocket::ReceiveResponse(int descriptor, std::string& statusLine,
   uint32_t length = 0;
   if (!ReplyBodyLength(head, length)) return false;
   if (length == 0) return true;
+  // Allocated once at the announced length and filled in place; a length
+  // that cannot be allocated fails the exchange.
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[length]);
+  if (buffer == nullptr) return false;
   const size_t inBlock = static_cast<size_t>(got) - head.bodyOffset;
-  body.assign(block.data() + head.bodyOffset, std::min<size_t>(inBlock, length));
-  while (body.size() < length) {
+  size_t have = std::min<size_t>(inBlock, length);
+  std::memcpy(buffer.get(), block.data() + head.bodyOffset, have);
+  while (have < length) {
     if (!WaitReadable(descriptor)) return false;
-    const size_t missing = length - body.size();
-    const size_t position = body.size();
-    body.resize(length);
-    const long more = ReadSome(descriptor, &body[position], missing);
+    const long more = ReadSome(descriptor, buffer.get() + have, length - have);
     if (more < 0) {
       Logger::Log(0, "Error Receiving from Server. Code: %d", errno);
       return false;
     }
     if (more == 0) return false;
-    body.resize(position + static_cast<size_t>(more));
+    have += static_cast<size_t>(more);
   }
+  body.assign(buffer.get(), length);
   return true;
 }
 
@@ -169,11 +170,7 @@ void IPClientSocket::Connect() {
   address.sin_port = htons(static_cast<uint16_t>(m_port));
   m_descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (m_descriptor == -1) return;
-  int rc;
-  do {
-    rc = ::connect(m_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) Close();
+  if (::connect(m_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) Close();
 }
 
 }  // namespace VLKCOMMON
@@ -188,7 +185,6 @@ bool SendAll(int descriptor, const char* data, size_t size, bool logFailure) {
   while (sent < size) {
     const size_t piece = std::min(kBlockSize, size - sent);
     const long rc = ::send(descriptor, data + sent, piece, MSG_NOSIGNAL);
-    if (rc < 0 && errno == EINTR) continue;
     if (rc <= 0) {
       if (logFailure) VLKCOMMON::Logger::Log(0, "Error Sending to Server. Code: %d", errno);
       return false;

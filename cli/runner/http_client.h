@@ -4,7 +4,7 @@
 // The reply's status line and every header line must arrive in the first
 // read of at most 8192 bytes; the body may follow in later reads. The
 // status code is not looked at. A Content-Length that is negative, does not
-// fit 32 bits or exceeds kMaxReplyBody fails the exchange. The reply head
+// fit 32 bits or cannot be allocated fails the exchange. The reply head
 // and the length are read by pure functions over bytes, which the tests
 // and fuzz targets call directly.
 
@@ -21,9 +21,6 @@
 // given, is set when they did.
 int ParseInt(const std::string& text, bool* overflow = nullptr);
 
-// The largest reply body accepted.
-constexpr uint32_t kMaxReplyBody = 256u * 1024u * 1024u;
-
 // The head of one reply, read from the bytes of the first read.
 struct HttpReplyHead {
   std::string statusLine;
@@ -38,8 +35,7 @@ struct HttpReplyHead {
 bool ParseReplyHead(const char* block, size_t size, HttpReplyHead& head);
 
 // The body length announced by the "Content-Length" header (exact name):
-// 0 when there is none. False when the value is negative, overflows, or is
-// above kMaxReplyBody.
+// 0 when there is none. False when the value is negative or overflows.
 bool ReplyBodyLength(const HttpReplyHead& head, uint32_t& length);
 
 // The request text: method, path, " HTTP/1.0", for POST the Content-Length

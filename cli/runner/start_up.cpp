@@ -478,7 +478,8 @@ bool MergeConfigText(const std::string& contents, std::string& commandText, std:
     size_t end = contents.find('\n', position);
     end = end == std::string::npos ? contents.size() : end + 1;
     if (end - position > kLineLimit) {
-      messages += "ERROR: A line of configfile is longer than 511 characters.\n";
+      messages += "ERROR: Line " + std::to_string(line) + " of " + fileName +
+                  " is longer than 511 characters with its line end; no command runs.\n";
       whole = false;
     } else if (!MergeConfigLine(contents.substr(position, end - position), line, fileName, merge, messages)) {
       whole = false;

@@ -132,15 +132,17 @@ TEST_F(ChangeLeftBehindTest, ACachePairNotMadeNamesTheCacheRatioItCouldNotPutBac
   EXPECT_NE(before.value("readPercent", json()), cache.value("readPercent", json())) << "the ratio the words name";
 }
 
-TEST_F(ChangeLeftBehindTest, ANewArrayTheControllerWillNotTakeOffAgainIsSaidToStay) {
+// The third RAID 0 array refused, and the deletions of the two made
+// before it as well: both stay, and are named.
+TEST_F(ChangeLeftBehindTest, NewArraysTheControllerWillNotTakeOffAgainAreSaidToStay) {
   UseTopology("create-lab.json");
-  SetFaults(0, json::array({Refused("0xC0", 0, 1), Refused("0x63")}));
-  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024"));
-  EXPECT_NE(std::string::npos, Flat().find("Error: array A and logicaldrive 1 were created, but could not be deleted "
-                                           "again: they stay on the controller."))
+  SetFaults(0, json::array({Refused("0x51", 2)}));
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3"));
+  EXPECT_NE(std::string::npos, Flat().find("Error: array A, logicaldrive 1, array B and logicaldrive 2 were created, "
+                                           "but could not be deleted again: they stay on the controller."))
       << m_output;
   const json saved = Saved();
-  EXPECT_EQ(1u, LogicalDriveCount(saved, 0));
+  EXPECT_EQ(2u, LogicalDriveCount(saved, 0));
 }
 
 TEST_F(ChangeLeftBehindTest, ALabelRefusedAfterTheCreationSaysTheCachingWasNotEnabledEither) {

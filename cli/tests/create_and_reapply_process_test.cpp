@@ -129,8 +129,9 @@ TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainAfterTheLastArrayGoesKeepTh
 }
 
 // The settings sent again when a controller loses its last logical drive
-// (its last array deleted, its configuration cleared, or a create on a new
-// array taken back after the controller refused its last step) leave them
+// (its last array deleted, its configuration cleared, or a create whose
+// new array is deleted again after the controller refused its logical
+// drive) leave them
 // as the controller holds them: each byte here stands for the value in
 // force (low rebuild, medium expand, elevator sort disabled) without being
 // the byte the tool itself writes for it.
@@ -142,10 +143,15 @@ TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainWhenTheLastLogicalDriveGoes
     const char* setup;          // run first, before the bytes are set, or null
     const char* command;
     const char* refusedOpcode;  // refused once, or null
+    std::size_t blocksSent;     // at least these parameter blocks sent again
   } kRemovals[] = {
-      {nullptr, "ctrl slot=0 array A delete forced", nullptr},
-      {nullptr, "ctrl slot=0 delete forced", nullptr},
-      {"ctrl slot=0 array A delete forced", "ctrl slot=0 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0"},
+      // Both parameter operations.
+      {nullptr, "ctrl slot=0 array A delete forced", nullptr, 2},
+      {nullptr, "ctrl slot=0 delete forced", nullptr, 2},
+      // Of a controller without logical drives, only the parameters it
+      // sets with none configured.
+      {"ctrl slot=0 array A delete forced", "ctrl slot=0 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0x51",
+       1},
   };
   for (const auto& removal : kRemovals) {
     SCOPED_TRACE(removal.command);
@@ -166,8 +172,7 @@ TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainWhenTheLastLogicalDriveGoes
       ASSERT_NE(0, status) << m_output;
     }
     EXPECT_TRUE(LogicalDrives(0).empty()) << Text();
-    // Both parameter operations sent the block again.
-    EXPECT_LE(2u, Count(0x63, true)) << m_output;
+    EXPECT_LE(removal.blocksSent, Count(0x63, true)) << m_output;
     const json parameters = Information(0, "parameters");
     for (const auto& [key, value] : held.items()) EXPECT_EQ(value, parameters.value(key, json())) << key;
   }
@@ -185,6 +190,44 @@ TEST_F(CreateAndReapplyProcessTest, ACreateRefusedAtItsLastStepNamesTheDriveItLe
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: logicaldrive 2 was created, but its caching setting could not be applied."))
       << m_output;
   EXPECT_EQ(2u, LogicalDrives(0).size()) << Text();
+}
+
+// A creation that fails on a new array: the array goes again through its
+// deletion only when the failure left no logical drive on it. One that
+// holds the logical drive the controller took stays with it, and the
+// words name both; an empty one is deleted, and its deletion, the
+// controller's last array's, sends the controller's parameters again.
+TEST_F(CreateAndReapplyProcessTest, AFailedCreationDeletesItsNewArrayOnlyWhenNoLogicalDriveIsOnIt) {
+  const struct {
+    const char* what;
+    json faults;
+    const char* extraFlags;  // the controller's identify extraFlags, or null
+    std::vector<int> writes;
+    std::size_t logicalDrives;  // saved on slot 1 afterwards
+    const char* told;
+  } cases[] = {
+      {"the caching of the logical drive refused", json::array({{{"opcode", "0xC0"}, {"commandStatus", 4}, {"count", 1}}}),
+       nullptr, {0x51, 0xC0}, 1, "Error: array A and logicaldrive 1 were created, but its caching setting could not be applied."},
+      // Bit 4: the parameters may be set on a controller without logical drives.
+      {"the logical drive refused", json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}}), "0x9018",
+       {0x51, 0x63}, 0, "Error: This command did not complete properly."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseTopology("create-lab.json", [&c](json& topology) {
+      Slot(topology, 1)["faults"] = c.faults;
+      if (c.extraFlags != nullptr) Slot(topology, 1)["information"]["identify"]["extraFlags"] = c.extraFlags;
+    });
+    EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 caching=disable forced")) << m_output;
+    std::vector<int> writes;
+    for (const qmvlk_test::SentCommand& s : m_sent)
+      if (s.slot == 1 && s.IsWrite()) writes.push_back(s.Opcode());
+    EXPECT_EQ(c.writes, writes) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.told)) << m_output;
+    EXPECT_EQ(c.logicalDrives, LogicalDrives(1).size()) << Text();
+    json saved = Saved();
+    EXPECT_EQ(c.logicalDrives, Slot(saved, 1).value("arrays", json::array()).size()) << Text();
+  }
 }
 
 // The caching setting typed with a create is refused after the drive was

@@ -249,14 +249,14 @@ TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnch
   const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
   AddFault({{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"checkCondition", kMediumError}, {"after", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 17, ASCQ 0"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 2u);
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
 
   Save(m_lab);
   AddFault({{"opcode", "0x36"}, {"checkCondition", kMediumError}, {"after", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 17, ASCQ 0"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
   EXPECT_EQ(Controller(0x36).size(), 2u);
   EXPECT_TRUE(Controller(0x37).empty());
   EXPECT_TRUE(Queued(0, "1I:1:1").is_null());

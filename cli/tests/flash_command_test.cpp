@@ -92,7 +92,7 @@ TEST_F(FlashCommandTest, AnImageTheControllerRefusesFailsWithTheCommandsStatusAn
   EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   // The pause and the resume around the refused flash leave no trace.
   EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
-  EXPECT_NE(m_output.find("sense key 5, ASC 44"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("sense key 5, ASC 0x2C, ASCQ 0x00"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(FlashSteps(), kWholeFlash);  // every segment, the refused flash, the resume
   const json information = Information(0);
@@ -105,7 +105,7 @@ TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
       {{{"opcode", "0xD2"}, {"checkCondition", {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}}}, {"after", 1}}});
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 17, ASCQ 0"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
   const std::vector<Step> expected = {
       {0x98, 0, 0}, {0xD3, 0, 0}, {0xD2, 0x00000301, 16384}, {0xD2, 0x00000302, 16384}, {0x99, 0, 0}};
   EXPECT_EQ(FlashSteps(), expected);

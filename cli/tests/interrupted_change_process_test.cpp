@@ -594,8 +594,8 @@ TEST_F(InterruptedChangeTest, ARecoveredPasswordTheControllerTookIsNamed) {
   }
 }
 
-// A creation refused after the controller took its new array takes the
-// array off again. A signal during that clean-up is taken once it is
+// A RAID 0 array or an SSD cache refused after the controller took the
+// arrays made before it takes them off again. A signal during that clean-up is taken once it is
 // done: the controller holds what it held before, and the words name no
 // device the command made and took off again (nor its raw id).
 TEST_F(InterruptedChangeTest, ACreationsCleanUpInterruptedEndsWithWhatItMadeGoneAndUnnamed) {
@@ -606,14 +606,6 @@ TEST_F(InterruptedChangeTest, ACreationsCleanUpInterruptedEndsWithWhatItMadeGone
     const char* opcode;  // the signal comes as the after+1st of these reaches the fault
     int after;
   } const cases[] = {
-      // The caching of the new logical drive refused: its array is
-      // deleted, the boot volume entry and the cache set first.
-      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
-       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0x63", 0},
-      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
-       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0xC0", 0},
-      {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024",
-       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0x51", 1},
       // The third RAID 0 array refused: the two made go, the signal at
       // the first deletion and at the second.
       {"create-lab.json", "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3",

@@ -51,7 +51,7 @@ TEST(HttpExchangeTest, ReplyIsBoundedByItsContentLength) {
        true, "abcdef"},
       {"closed in the body", Raw("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"), false, ""},
       {"negative length", Raw("HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nabc"), false, ""},
-      {"huge length", Raw("HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\nabc"), false, ""},
+      {"huge length, closed in the body", Raw("HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\nabc"), false, ""},
       {"overflowing length", Raw("HTTP/1.0 200 OK\r\nContent-Length: 4294967301\r\n\r\nabcde"), false, ""},
       {"header beyond the first read", Raw("HTTP/1.0 200 OK\r\n" + longHeader + "Content-Length: 2\r\n\r\n{}"),
        false, ""},

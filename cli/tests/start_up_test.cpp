@@ -299,6 +299,8 @@ TEST(StartUpTest, AConfigurationLineIsTakenWholeOrTheFileIsRefused) {
       {"logicaldrivelabel=" + std::string(493, 'Q') + "size=32\n", 1, "create size=\"16\"",
        "longer than 511 characters"},
       {"k=" + q509 + "\n", 1, "create size=\"16\"", "longer than 511 characters"},
+      // The refusal names the line, as every refusal of a line does.
+      {"name=n\nk=" + q509 + "\n", 1, "create size=\"16\"", "Line 2 of "},
       {"k=" + q509.substr(1) + "\n", 0, nullptr, nullptr},
       {"k=" + q509, 0, nullptr, nullptr},
       // A key that is not one word would make the rest of its line command

@@ -326,6 +326,19 @@ TEST_F(TopologySaveShapeTest, RebootWithNothingPendingLeavesTheFileAsItWas) {
   }
 }
 
+// A mode switch taken by a reboot and switched back, taken by another,
+// leaves the file as it was: the saved flags equal to the power-up ones
+// are no longer written.
+TEST_F(TopologySaveShapeTest, AModeSwitchAndItsReverseEachTakenByARebootLeaveTheFileAsItWas) {
+  UseTopology("controller-modes.json");
+  std::string error;
+  for (const char* mode : {"on", "off"}) {
+    ASSERT_EQ(Run(std::string("ctrl slot=1 modify hbamode=") + mode + " forced"), 0) << m_output;
+    ASSERT_TRUE(Sim::RebootTopologyFile(m_topology, error)) << error;
+  }
+  EXPECT_EQ(ReadFile(m_topology), m_original);
+}
+
 struct CacheWrite {
   const char* topology;
   const char* slot;

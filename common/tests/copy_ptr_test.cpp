@@ -52,9 +52,11 @@ TEST(CopyPtr, EachKindStartsZeroFilledWithItsFields) {
     ASSERT_NE(nullptr, c.holder.get());
     EXPECT_TRUE(AllZero(c.holder.bytes(), c.size));
   }
+  // A count of 0 owns one structure, as a count of 1 does; its size is 0.
   Common::copy_ptr<Record> none(0u);
-  EXPECT_EQ(nullptr, none.get());
+  ASSERT_NE(nullptr, none.get());
   EXPECT_EQ(0u, none.size());
+  EXPECT_TRUE(AllZero(none.bytes(), sizeof(Record)));
 }
 
 TEST(CopyPtr, CopiesAreIndependentBuffersOfTheSameKind) {
@@ -85,11 +87,15 @@ TEST(CopyPtr, SelfAssignmentAndNullCopiesKeepTheData) {
   EXPECT_EQ(7, holder->kind);
   EXPECT_EQ(3, holder->data[2]);
 
+  // A holder of count 0 copies as one structure of size 0: its own buffer.
   Common::copy_ptr<Record> none(0u);
   Common::copy_ptr<Record> copyOfNone(none);
-  EXPECT_EQ(nullptr, copyOfNone.get());
+  ASSERT_NE(nullptr, copyOfNone.get());
+  EXPECT_NE(none.get(), copyOfNone.get());
   holder = none;
-  EXPECT_EQ(nullptr, holder.get());
+  ASSERT_NE(nullptr, holder.get());
+  EXPECT_EQ(0u, holder.size());
+  EXPECT_EQ(0u, holder.count());
 }
 
 TEST(CopyPtr, AssignCopiesSizeBytesIntoAFreshBuffer) {
@@ -104,6 +110,16 @@ TEST(CopyPtr, AssignCopiesSizeBytesIntoAFreshBuffer) {
   bytes.Assign(bytes.bytes());
   EXPECT_EQ(0x5A, bytes.bytes()[23]);
   EXPECT_EQ(24u, bytes.size());
+
+  // Count 0 gets one fresh zero-filled structure and copies its size, none.
+  Common::copy_ptr<Record> none(0u);
+  const Record* before = none.get();
+  none.Assign(&source);
+  ASSERT_NE(nullptr, none.get());
+  EXPECT_NE(before, none.get());
+  EXPECT_TRUE(AllZero(none.bytes(), sizeof(Record)));
+  EXPECT_EQ(0u, none.count());
+  EXPECT_EQ(0u, none.size());
 }
 
 TEST(CopyPtr, SwapExchangesBuffersOfDifferentKinds) {

@@ -46,6 +46,9 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, std::uint64_t maximum
   if (::fstat(file.fd(), &info) != 0) return Problem(read, FirmwareFileProblem::kCannotOpen, errno);
   // A device node or a pipe has no length to trust and may never end.
   if (!S_ISREG(info.st_mode)) return Problem(read, FirmwareFileProblem::kNotRegular, EINVAL);
+  // ENODATA, not errno as it stands: the open and fstat succeeded and set
+  // none, so an empty file after a failed probe would report errno 2 (no
+  // such file) for a file that is there.
   if (info.st_size <= 0) return Problem(read, FirmwareFileProblem::kEmpty, ENODATA);
   read.fileSize = static_cast<std::uint64_t>(info.st_size);
   if (read.fileSize > maximumSize) return Problem(read, FirmwareFileProblem::kTooLarge, EFBIG);

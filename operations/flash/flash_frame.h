@@ -19,6 +19,7 @@
 #ifndef QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_
 #define QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -91,13 +92,19 @@ void MarkActivationRefused(Core::OperationReturn& result);
 // argument.
 void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result);
 
-// The argument name read as a decimal number of T; false, with result made
-// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, when its text is not digits
-// alone or the value does not fit.
+// The argument name read as a decimal number of T: leading white space and
+// one "+" are skipped, so " 100" and "+100" are 100. False, with result made
+// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, when the rest is not digits
+// alone or the value does not fit: read as far as its digits go, "5GB"
+// would be 5, a text without digits 0 and "4294967396" 100 in 32 bits.
 template <typename T>
 bool ReadNumberArgument(const Core::DeviceOperation& operation, const std::string& name, T& value,
                         Core::OperationReturn& result) {
-  if (Common::TryStringToNumberStrict(operation.GetArgument(name), value)) return true;
+  const std::string text = operation.GetArgument(name);
+  std::size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  if (start < text.size() && text[start] == '+') ++start;
+  if (Common::TryStringToNumberStrict(text.substr(start), value)) return true;
   SetArgumentInvalid(name, result);
   return false;
 }

@@ -60,7 +60,10 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
     layout.complete = true;
     if (input.totalBlocksPerDrive) {
       layout.nextDataOffset = 0;
-      if (!input.sizesUnread) layout.freeBlocks = UsableBlocks(input) * input.dataDriveCount;
+      if (input.sizesUnread)
+        layout.freeBlocksUnknown = true;
+      else
+        layout.freeBlocks = UsableBlocks(input) * input.dataDriveCount;
     }
     return layout;
   }
@@ -148,7 +151,9 @@ ArrayLayout ComputeArrayLayout(const ArrayLayoutInput& input) {
   // was not answered it is not known. Given as "0", an array whose drives
   // could not be read would be shown as full ("Unused Space: 0 MB"), a
   // failed read told as a state; it is left out instead.
-  if (!input.sizesUnread)
+  if (input.sizesUnread)
+    layout.freeBlocksUnknown = true;
+  else
     layout.freeBlocks = input.geometryFailed || end >= usable ? 0 : (usable - end) * input.dataDriveCount;
   return layout;
 }

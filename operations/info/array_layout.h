@@ -55,6 +55,11 @@ struct ArrayLayout {
   std::optional<std::uint64_t> nextDataOffset;
   std::optional<std::uint64_t> maxAlignedBlockSize;
   std::optional<std::uint64_t> freeBlocks;
+  // No free space because a data drive's identify was not answered: an
+  // earlier value is removed rather than kept. Without it and without
+  // free blocks (no logical drives and no size per drive) nothing is
+  // written.
+  bool freeBlocksUnknown = false;
   bool complete = false;  // every logical drive was read
 };
 

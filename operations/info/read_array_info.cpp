@@ -183,8 +183,17 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool size
     out.Publish(A::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, std::to_string(*layout.maxAlignedBlockSize));
   if (layout.freeBlocks)
     out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
-  else
+  else if (layout.freeBlocksUnknown)
     out.Remove(A::ATTR_NAME_FREE_BLOCKS);
+}
+
+// The letter label of the array's number, when it has one.
+void PublishArrayLabel(Schema::Array& array) {
+  if (!array.HasAttribute(A::ATTR_NAME_ARRAY_NUMBER)) return;
+  AttributeWriter(array).Publish(
+      A::ATTR_NAME_ARRAY_LABEL,
+      ArrayLabel(static_cast<std::uint16_t>(
+          Common::StringToNumber<unsigned long long>(array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)))));
 }
 
 bool SparesLargeEnough(Schema::Array& array) {
@@ -336,12 +345,7 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
   bool initializing = false;
   bool sizesUnread = false;
   const bool geometryGood = ReadDriveGeometry(array, erasing, sizesUnread);
-  if (array.HasAttribute(A::ATTR_NAME_ARRAY_NUMBER)) {
-    AttributeWriter(array).Publish(
-        A::ATTR_NAME_ARRAY_LABEL,
-        ArrayLabel(static_cast<std::uint16_t>(Common::StringToNumber<unsigned long long>(
-            array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)))));
-  }
+  PublishArrayLabel(array);
   ReadLogicalDriveLayout(array, !geometryGood, sizesUnread, erasing, initializing, result);
   const bool sparesOk = SparesLargeEnough(array);
   if (result.IsSuccess())

@@ -154,7 +154,7 @@ void PublishWearOutEstimate(AttributeWriter& out, double used, double hours) {
                                                                 : PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE);
 }
 
-void ReadAta(AttributeWriter& out, ATADevice& device) {
+void ReadATAExtendedInfo(AttributeWriter& out, ATADevice& device) {
   std::vector<std::uint8_t> directory(kAtaLogPage, 0);
   ATAReadLogExt readDirectory(kLogDirectory, 0, 1, directory.data(), kAtaLogPage);
   if (!readDirectory.Execute(device)) return;
@@ -183,7 +183,7 @@ void ReadAta(AttributeWriter& out, ATADevice& device) {
   Flag(out, PD::ATTR_NAME_EXINFO_SUPPORTED, true);
 }
 
-void ReadScsi(AttributeWriter& out, SCSIDevice& device) {
+void ReadSCSIExtendedInfo(AttributeWriter& out, SCSIDevice& device) {
   std::uint8_t pages[32] = {};
   ReadSupportedLogPages supported(pages);
   if (!Send(supported, device)) return;
@@ -222,7 +222,7 @@ void ReadScsi(AttributeWriter& out, SCSIDevice& device) {
   if (level && !tripped) PublishWearOutEstimate(out, level->utilization, level->powerOnHours);
 }
 
-void ReadNvme(AttributeWriter& out, NVMEDevice& nvme, SCSIDevice& scsi) {
+void ReadNVMEExtendedInfo(AttributeWriter& out, NVMEDevice& nvme, SCSIDevice& scsi) {
   NVMEGetLogPage health;
   const bool read = health.Execute(nvme);
   Flag(out, PD::ATTR_NAME_EXINFO_SUPPORTED, read);
@@ -297,9 +297,9 @@ Core::OperationReturn ReadExtendedInfo::visit(Schema::PhysicalDrive& drive) {
   AttributeWriter out(drive);
   const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
   if (interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD) {
-    ReadScsi(out, static_cast<ConcreteSCSIDevice&>(drive));
+    ReadSCSIExtendedInfo(out, static_cast<ConcreteSCSIDevice&>(drive));
   } else if (interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD) {
-    ReadAta(out, static_cast<ConcreteATADevice&>(drive));
+    ReadATAExtendedInfo(out, static_cast<ConcreteATADevice&>(drive));
   }
   return Success();
 }
@@ -308,11 +308,11 @@ Core::OperationReturn ReadExtendedInfo::visit(Schema::NonCorvexPhysicalDrive& dr
   AttributeWriter out(drive);
   const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
   if (interface == PD::ATTR_VALUE_INTERFACE_SAS || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD) {
-    ReadScsi(out, static_cast<ConcreteSCSIDevice&>(drive));
+    ReadSCSIExtendedInfo(out, static_cast<ConcreteSCSIDevice&>(drive));
   } else if (interface == PD::ATTR_VALUE_INTERFACE_SATA || interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD) {
-    ReadAta(out, static_cast<ConcreteATADevice&>(drive));
+    ReadATAExtendedInfo(out, static_cast<ConcreteATADevice&>(drive));
   } else if (interface == PD::ATTR_VALUE_INTERFACE_NVME) {
-    ReadNvme(out, static_cast<ConcreteNVMEDevice&>(drive), static_cast<ConcreteSCSIDevice&>(drive));
+    ReadNVMEExtendedInfo(out, static_cast<ConcreteNVMEDevice&>(drive), static_cast<ConcreteSCSIDevice&>(drive));
   }
   return Success();
 }

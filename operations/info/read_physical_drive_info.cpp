@@ -149,9 +149,11 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
     // through an engine of its own, whose construction probes the drive again.
     Sanitize controllerErase(drive, controller);
     SanitizeDecoders::EraseProgress progress;
-    // An unanswered query is marked failed and publishes nothing: published,
-    // its empty report would show "Erase In Progress" at 0% for a drive
-    // whose erase was never read (SENSE DRIVE ERASE PROGRESS refused).
+    // An unanswered query is marked failed and publishes nothing, its
+    // status included: the identify data's erase flag says only that the
+    // controller keeps an erase state, so the empty report's "Erase In
+    // Progress" at 0% would be told of an erase that is done (erase-lab
+    // 1I:1:11, erase complete, SENSE DRIVE ERASE PROGRESS refused).
     if (!controllerErase.GetControllerEraseProgress(progress)) {
       Core::MarkReadFailure(out.Device(), Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS,
                             "The erase progress (SENSE DRIVE ERASE PROGRESS)");

@@ -17,6 +17,17 @@ using VLKSAL::Answer;
 
 const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
 
+// What caching turns off: the heading, then the features as a list.
+const char* const kCachingDisablesFeatures[] = {
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_1",  "HTML_BEGIN_UL",
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_2",  "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_3",
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_4",  "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_5",
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_6",  "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_7",
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_8",  "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_9",
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_10", "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_11",
+    "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_12", "HTML_END_UL",
+};
+
 void Accelerator(ValidationContext& c) {
   std::size_t selected = 0;
   std::string noBattery;
@@ -62,10 +73,7 @@ void SplitMirror(ValidationContext& c) {
 void CachingArray(ValidationContext& c) {
   if (!c.check.Confirmed()) {
     Common::vector<std::string> texts;
-    texts.push_back("STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_1");
-    texts.push_back("HTML_BEGIN_UL");
-    for (int i = 2; i <= 12; ++i) texts.push_back("STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_" + std::to_string(i));
-    texts.push_back("HTML_END_UL");
+    for (const char* text : kCachingDisablesFeatures) texts.push_back(text);
     c.check.Warn(VLKSAL::OperationMessage("CONFIRM", texts));
     return;
   }

@@ -61,13 +61,25 @@ bool IsShrinkTransformation(const std::string& t) {
          t == "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG";
 }
 
-// The removal note of a shrink transformation; form is "DRIVES", "NDPG" or
-// "NPG".
-std::string RemovalText(const std::string& form, const Limits& l) {
-  const std::string id = "STR_NOTE_SHRINK_ARRAY_REMOVE_" + form;
-  if (l.min == l.max) return NumberTemplate(id + "_EXACT", {l.min});
-  if (l.inc == 1) return NumberTemplate(id + "_MIN_MAX", {l.min, l.max});
-  return NumberTemplate(id + "_MIN_MAX_INCREMENT", {l.min, l.max, l.inc});
+// The removal notes of one form of shrinking: drives, drives per parity
+// group, or whole parity groups.
+struct RemovalIds {
+  const char* exact;
+  const char* minMax;
+  const char* minMaxIncrement;
+};
+const RemovalIds kRemoveDrives = {"STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_EXACT", "STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX",
+                                  "STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX_INCREMENT"};
+const RemovalIds kRemoveNdpg = {"STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_EXACT", "STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_MIN_MAX",
+                                "STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_MIN_MAX_INCREMENT"};
+const RemovalIds kRemoveNpg = {"STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_EXACT", "STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_MIN_MAX",
+                               "STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_MIN_MAX_INCREMENT"};
+
+// The removal note of a shrink transformation in the ids of its form.
+std::string RemovalText(const RemovalIds& form, const Limits& l) {
+  if (l.min == l.max) return NumberTemplate(form.exact, {l.min});
+  if (l.inc == 1) return NumberTemplate(form.minMax, {l.min, l.max});
+  return NumberTemplate(form.minMaxIncrement, {l.min, l.max, l.inc});
 }
 
 // N minus a maximum, never below 0: a maximum above the array's drives
@@ -148,9 +160,9 @@ void DataDriveNotes(NotesContext& c) {
       Note(c, RangeText("STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS_EXACT", "STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS", l));
     } else if (IsShrinkTransformation(t)) {
       transientNote();
-      const char* form = t == "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY" || shrinkValues == 1 ? "DRIVES"
-                         : t == "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG"                  ? "NDPG"
-                                                                                                    : "NPG";
+      const RemovalIds& form = t == "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY" || shrinkValues == 1 ? kRemoveDrives
+                               : t == "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG"                  ? kRemoveNdpg
+                                                                                                          : kRemoveNpg;
       Note(c, RemovalText(form, l));
     } else if (t == "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY") {
       Note(c, NumberTemplate("STR_NOTE_REPLACE_ARRAY_NUM_DRIVES", {l.min}));

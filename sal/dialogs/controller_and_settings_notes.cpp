@@ -14,7 +14,21 @@ namespace {
 
 using VLKSAL::OperationMessage;
 
-const char kModeSwitchPrefix[] = "OPERATION_WRITE_";
+// The controller mode switches and their cancellations: each asks with
+// "STR_NOTE_" and the operation's name after "OPERATION_WRITE_".
+const struct {
+  const char* operation;
+  const char* note;
+} kModeSwitches[] = {
+    {"OPERATION_WRITE_ENABLE_CORVEX", "STR_NOTE_ENABLE_CORVEX"},
+    {"OPERATION_WRITE_ENABLE_CORVEX_CANCEL", "STR_NOTE_ENABLE_CORVEX_CANCEL"},
+    {"OPERATION_WRITE_ENABLE_RAID", "STR_NOTE_ENABLE_RAID"},
+    {"OPERATION_WRITE_ENABLE_RAID_CANCEL", "STR_NOTE_ENABLE_RAID_CANCEL"},
+    {"OPERATION_WRITE_ENABLE_HBA", "STR_NOTE_ENABLE_HBA"},
+    {"OPERATION_WRITE_ENABLE_HBA_CANCEL", "STR_NOTE_ENABLE_HBA_CANCEL"},
+    {"OPERATION_WRITE_ENABLE_HBA_RAID", "STR_NOTE_ENABLE_HBA_RAID"},
+    {"OPERATION_WRITE_ENABLE_HBA_RAID_CANCEL", "STR_NOTE_ENABLE_HBA_RAID_CANCEL"},
+};
 
 void Add(NotesContext& c, const char* level, const std::string& text) { c.messages.push_back(OperationMessage(level, text)); }
 
@@ -49,12 +63,13 @@ void ControllerModeNotes(NotesContext& c) {
     Add(c, "NOTE", "STR_NOTE_SET_PORT_MODE");
     Add(c, "NOTE", "STR_NOTE_SET_PORTS_MODE_REBOOT");
     Add(c, "WARNING", "STR_WARNING_SET_PORT_MODE_HBA");
-  } else if (op.compare(0, sizeof(kModeSwitchPrefix) - 1, kModeSwitchPrefix) == 0) {
-    // The controller mode switches and their cancellations.
-    std::string text = "STR_NOTE_";
-    text.append(op, sizeof(kModeSwitchPrefix) - 1, std::string::npos);
-    Add(c, "CONFIRM", text);
-    Add(c, "CONFIRMNOTE", "STR_CONFIRM_CONTINUE");
+  } else {
+    for (const auto& modeSwitch : kModeSwitches) {
+      if (op != modeSwitch.operation) continue;
+      Add(c, "CONFIRM", modeSwitch.note);
+      Add(c, "CONFIRMNOTE", "STR_CONFIRM_CONTINUE");
+      break;
+    }
   }
 }
 

@@ -40,8 +40,8 @@ std::string TextOf(const CapabilityNode& node, const std::string& name);
 // The first child of node whose attribute name has the text value.
 CapabilityNode ChildWith(const CapabilityNode& node, const std::string& name, const std::string& value);
 
-// A property of a control read as a signed decimal number (0 without
-// digits or without the property).
+// A property of a control read as a signed decimal number, as `ParseInt`
+// reads it (0 without digits or without the property).
 std::int32_t NumberProperty(const VLKSAL::OperationControl& control, const std::string& key);
 
 }  // namespace VLKSAL_PRIVATE

@@ -42,14 +42,11 @@ void HideSingleChoice(OperationControl& control) {
   if (control.m_Values.size() == 1) control.m_State = kHidden;
 }
 
-// count minus bound, never below nothing: a bound larger than the list
-// (or one that is not a number) leaves no drive to take out rather than
-// wrapping round to a huge count.
+// count minus bound in unsigned 32-bit arithmetic, the bound read as
+// `ParseInt` reads it; written as unsigned decimal.
 std::string Complement(std::size_t count, const std::string& bound) {
-  const std::int64_t value = Common::StringToNumber<std::int64_t>(bound);
-  const std::int64_t n = static_cast<std::int64_t>(count);
-  if (value < 0) return VLKSAL_PRIVATE::UInt64ToText(static_cast<std::uint64_t>(n));
-  return VLKSAL_PRIVATE::UInt64ToText(value >= n ? 0u : static_cast<std::uint64_t>(n - value));
+  const std::uint32_t value = static_cast<std::uint32_t>(Common::StringToNumber(bound));
+  return std::to_string(static_cast<std::uint32_t>(static_cast<std::uint32_t>(count) - value));
 }
 
 // The shrink dialog lists the drives of the array; the controller's

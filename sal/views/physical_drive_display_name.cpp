@@ -73,9 +73,9 @@ std::string GetPhysicalDriveSanitizeDisplayName(const Common::shared_ptr<Core::D
   if (erasePattern == "ATTR_VALUE_ERASE_PATTERN_OVERWRITE") timed = "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE";
   if (timed != nullptr && drive->HasAttribute("ATTR_NAME_SANITIZE_ESTIMATED_TIME")) {
     const std::int32_t minutes = Common::StringToNumber<std::int32_t>(drive->GetValueFor("ATTR_NAME_SANITIZE_ESTIMATED_TIME"));
-    // Only a positive estimate is a duration; a negative one would show
-    // hours and minutes below zero.
-    if (minutes > 0) {
+    // Hours and minutes truncate toward zero; only an estimate of 0 (or
+    // one that does not parse) leaves the plain name.
+    if (minutes != 0) {
       std::string name = LocatedName(timed, size, interface, location);
       name.append("|").append(Common::ToString(minutes / 60)).append("|").append(Common::ToString(minutes % 60));
       return name;

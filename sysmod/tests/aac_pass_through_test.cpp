@@ -197,6 +197,98 @@ TEST_F(AacPassThroughTest, WrappedSspCarriesItsBufferInAControllerWrite) {
   EXPECT_NE(lowLevel, 0u);
 }
 
+// Every failed or refused send leaves a low-level code: with 0 the SCSI
+// command would read the failure as delivered with status 0, a success.
+TEST_F(AacPassThroughTest, AFailedSendLeavesALowLevelCode) {
+  std::uint8_t data[36];
+  const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
+  struct Case {
+    const char* name;
+    const char* address;
+    int ioctlError;                // the driver's answer: -errno, or 0
+    std::uint32_t firmwareStatus;  // reply status of a raw SRB that went through
+    bool sent;                     // a raw SRB reached the driver
+  } const cases[] = {
+      {"the ioctl fails", "SCSI:1:2:3", -EIO, 0, true},
+      {"the driver lacks the ioctl", "SCSI:1:2:3", -ENOTTY, 0, true},
+      {"the firmware did not run it", "SCSI:1:2:3", 0, 1, true},
+      {"an address without its colon", "SCSI-1", 0, 0, false},
+      {"neither SCSI nor KVSI", "CSMI:1:500605B0", 0, 0, false},
+      {"a wrapped send without the adapter's colon", "KVSI:0000004000000000", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_requests.clear();
+    Capture([&](std::uint8_t*, std::uint8_t* reply) { std::memcpy(reply, &c.firmwareStatus, 4); });
+    if (c.ioctlError != 0) {
+      m_port->onIoctl = [this, &c](unsigned long, void* arg) {
+        m_requests.emplace_back(static_cast<std::uint8_t*>(arg), static_cast<std::uint8_t*>(arg) + 56);
+        return c.ioctlError;
+      };
+    }
+    std::uint32_t lowLevel = 0;
+    std::uint8_t status = 0;
+    EXPECT_FALSE(SendSCSIOverAAC(lowLevel, m_node, c.address, "SCSI-1", Cmd::kDirectionIn, cdb, sizeof cdb, data,
+                                 sizeof data, nullptr, 0, status));
+    EXPECT_NE(lowLevel, 0u);
+    EXPECT_EQ(m_requests.size(), c.sent ? 1u : 0u);
+  }
+}
+
+// A bare "KVSI" decodes the empty text after it: LUN address zero.
+TEST_F(AacPassThroughTest, ABareKvsiAddressCarriesLunAddressZero) {
+  Capture();
+  const std::uint8_t cdb[6] = {0x00, 0, 0, 0, 0, 0};
+  std::uint32_t lowLevel = 0;
+  std::uint8_t status = 0xFF;
+  ASSERT_TRUE(SendSCSIOverAAC(lowLevel, m_node, "KVSI", "SCSI:0:1:0", Cmd::kDirectionNone, cdb, sizeof cdb, nullptr,
+                              0, nullptr, 0, status));
+  ASSERT_EQ(m_data.size(), 372u);
+  for (std::size_t i = 40; i < 48; ++i) EXPECT_EQ(m_data[i], 0) << i;
+  EXPECT_EQ(m_data[48], 6);
+}
+
+// The sense copy stops at the 256-byte response area, also when the
+// response length is 0 and the caller's sense buffer is larger.
+TEST_F(AacPassThroughTest, WrappedSenseStaysInsideTheResponseArea) {
+  Capture([](std::uint8_t* request, std::uint8_t*) {
+    std::uint64_t address;
+    std::memcpy(&address, request + 56, 8);
+    auto* wrapped = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(address));
+    wrapped[104] = 2;  // sense data present
+    wrapped[106] = 0;  // response length 0
+    wrapped[107] = 0;
+    std::memset(wrapped + 108, 0x5E, 256);
+  });
+  const std::uint8_t cdb[6] = {0x00, 0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> sense(1024, 0xEE);
+  std::uint32_t lowLevel = 0;
+  std::uint8_t status = 0xFF;
+  ASSERT_TRUE(SendSCSIOverAAC(lowLevel, m_node, "KVSI:0000004000000000", "SCSI:0:1:0", Cmd::kDirectionNone, cdb,
+                              sizeof cdb, nullptr, 0, sense.data(), static_cast<std::uint32_t>(sense.size()), status));
+  EXPECT_EQ(sense[255], 0x5E);
+  EXPECT_EQ(sense[256], 0xEE);
+}
+
+// The controller takes the wrapped request (raw SRB SCSI status 0); the
+// drive behind it answers with the status inside the wrapped buffer.
+TEST_F(AacPassThroughTest, TheWrappedStatusIsTheDrivesAnswer) {
+  for (const std::uint8_t inside : {0x00, 0x02, 0x28}) {
+    SCOPED_TRACE(static_cast<int>(inside));
+    Capture([inside](std::uint8_t* request, std::uint8_t*) {
+      std::uint64_t address;
+      std::memcpy(&address, request + 56, 8);
+      reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(address))[105] = inside;
+    });
+    const std::uint8_t cdb[6] = {0x00, 0, 0, 0, 0, 0};
+    std::uint32_t lowLevel = 0;
+    std::uint8_t status = 0xFF;
+    ASSERT_TRUE(SendSCSIOverAAC(lowLevel, m_node, "KVSI:0000004000000000", "SCSI:0:1:0", Cmd::kDirectionNone, cdb,
+                                sizeof cdb, nullptr, 0, nullptr, 0, status));
+    EXPECT_EQ(status, inside);
+  }
+}
+
 TEST_F(AacPassThroughTest, WrappedSmpCopiesAtMostItsRequestArea) {
   Capture([](std::uint8_t*, std::uint8_t*) {});
   std::vector<std::uint8_t> request(2000, 0x77);

@@ -143,6 +143,27 @@ TEST_F(CsmiPassThroughTest, ShortTransferAndSenseAreBoundedByWhatCameBack) {
   EXPECT_EQ(sense[18], 0xEE);  // only the 18 bytes the device sent
 }
 
+// A response length beyond the 256-byte response area copies only that
+// area: the bytes after it are the transfer count and the data.
+TEST_F(CsmiPassThroughTest, SenseStaysInsideTheResponseArea) {
+  Capture([](std::uint8_t* b) {
+    b[96] = 2;     // sense data present
+    b[98] = 0x04;  // response length 1024
+    b[99] = 0x00;
+    std::memset(b + 100, 0x5E, 256);
+  });
+  std::vector<std::uint8_t> sense(1024, 0xEE);
+  std::uint32_t length = 0;
+  std::uint8_t status = 0xFF;
+  CSMIContext context;
+  const std::uint8_t cdb[6] = {0x00, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(CSMISSPPassThrough(context, m_node, Interface::SysMod::Command::kDirectionNone, CSMITarget{}, cdb,
+                                 sizeof cdb, nullptr, length, sense.data(), static_cast<std::uint32_t>(sense.size()),
+                                 status));
+  EXPECT_EQ(sense[255], 0x5E);
+  EXPECT_EQ(sense[256], 0xEE);
+}
+
 TEST_F(CsmiPassThroughTest, FailuresCarryTheirReason) {
   const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
   std::uint8_t data[36];

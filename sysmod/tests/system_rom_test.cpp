@@ -14,6 +14,7 @@
 #include "sysmod/boot_order.h"
 #include "sysmod/efi_variables.h"
 #include "sysmod/legacy_ev_interface.h"
+#include "sysmod/port/platform_port.h"
 
 namespace {
 
@@ -276,6 +277,37 @@ TEST_F(SystemRomTest, TheLibraryVersionChoosesTheRequestForm) {
     ASSERT_TRUE(g_legacyEVInterface.ReadVariable("TVHORD", records, length)) << c.version;
     EXPECT_EQ(length, 24u);
     EXPECT_EQ(records[4], 1);
+  }
+}
+
+// The link's own name carries the version: a link written with its folder
+// (/usr/lib/libqmhltintrfc.so.3.0) still names the installed library.
+TEST_F(SystemRomTest, ALinkWithItsFolderNamesTheLibraryVersion) {
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute ? "absolute link" : "relative link");
+    json rom = Rom(false, 24, 4);
+    rom["healthLibraryVersion"] = "2.1";
+    rom["healthLibraryAbsoluteLink"] = absolute;
+    Machine(rom);
+    std::string target;
+    ASSERT_EQ(Interface::SysMod::Platform::Get().ReadLink("/usr/lib/libqmhltintrfc.so", target), 0);
+    EXPECT_EQ(target, absolute ? "/usr/lib/libqmhltintrfc.so.2.1" : "libqmhltintrfc.so.2.1");
+    ASSERT_TRUE(IsLegacyEVAvailable());
+    EXPECT_EQ(g_legacyEVInterface.MajorVersion(), 2);
+    std::uint8_t records[256];
+    std::uint32_t length = 0;
+    ASSERT_TRUE(g_legacyEVInterface.ReadVariable("TVHORD", records, length));
+    EXPECT_EQ(length, 24u);
+
+    // A write saves the machine back; the link keeps its form.
+    std::uint8_t split[40];
+    std::memset(split, 0x22, sizeof split);
+    std::uint32_t splitLength = sizeof split;
+    ASSERT_TRUE(g_legacyEVInterface.WriteVariable("TVHRRAC", split, splitLength));
+    Start();
+    EXPECT_EQ(Saved("TVHRRAC"), std::vector<std::uint8_t>(40, 0x22));
+    ASSERT_EQ(Interface::SysMod::Platform::Get().ReadLink("/usr/lib/libqmhltintrfc.so", target), 0);
+    EXPECT_EQ(target, absolute ? "/usr/lib/libqmhltintrfc.so.2.1" : "libqmhltintrfc.so.2.1");
   }
 }
 

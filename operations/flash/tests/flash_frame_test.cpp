@@ -60,6 +60,7 @@ TEST_F(FlashFrameTest, FileLoaderReadsWholeFilesAndRefusesTheRestWithTheirErrno)
   for (const auto& c : kCases) {
     FirmwareImage image;
     Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    errno = ENOENT;  // left by an earlier failed call: never the empty file's errno
     const bool read = Operations::LoadFirmwareFile(c.path, c.maximum, image, result);
     EXPECT_EQ(read, c.errnoValue == 0) << c.path;
     if (c.errnoValue == 0) {
@@ -106,7 +107,12 @@ TEST_F(FlashFrameTest, MemoryImagesTravelAsTheirHandleWithTheirExactLength) {
       {"a negative length", true, "", "-1", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
       {"a length past 32 bits", true, "", "4294967396", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
        "ATTR_NAME_BUFFER_SIZE"},
-      {"a length with a blank", true, "", " 100", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
+      {"a length after blanks", true, "", " \t100", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
+      {"a length after a plus sign", true, "", "+100", Ret::ATTR_VALUE_STATUS_SUCCESS, ""},
+      {"a plus sign alone", true, "", "+", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
+      {"two signs", true, "", "+-100", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
+      {"a length with a blank after it", true, "", "100 ", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+       "ATTR_NAME_BUFFER_SIZE"},
       {"a longer length", true, "", "101", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_BUFFER_SIZE"},
       {"no length", true, "", nullptr, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_FIRMWARE_FILE_NAME"},
   };

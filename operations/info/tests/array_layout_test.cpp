@@ -234,6 +234,7 @@ TEST(ArrayLayoutTest, GapsNextOffsetFreeBlocksAndLastDeletableDrive) {
     EXPECT_EQ(l.hasGaps, c.gaps);
     EXPECT_EQ(l.nextDataOffset, c.next);
     EXPECT_EQ(l.freeBlocks, c.free);
+    EXPECT_EQ(l.freeBlocksUnknown, !c.free.has_value());
     EXPECT_EQ(l.lastDeletable, c.last);
     EXPECT_EQ(l.maxAlignedBlockSize, c.maxAligned);
     EXPECT_EQ(l.unaligned, c.unaligned);
@@ -281,11 +282,14 @@ TEST(ArrayLayoutTest, ArrayWithoutLogicalDrives) {
   l = ComputeArrayLayout(in);
   EXPECT_EQ(l.nextDataOffset, 0u);
   EXPECT_FALSE(l.freeBlocks.has_value());
+  EXPECT_TRUE(l.freeBlocksUnknown);
+  // Without a size per drive nothing is written, and an earlier free
+  // space is not removed either.
   in.geometryFailed = false;
   in.sizesUnread = false;
   in.totalBlocksPerDrive.reset();
   l = ComputeArrayLayout(in);
-  EXPECT_FALSE(l.nextDataOffset || l.freeBlocks);
+  EXPECT_FALSE(l.nextDataOffset || l.freeBlocks || l.freeBlocksUnknown);
 }
 
 }  // namespace

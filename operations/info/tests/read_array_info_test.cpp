@@ -131,6 +131,12 @@ TEST_F(ReadArrayInfoTest, PublishesGeometryLayoutLabelAndStatus) {
   EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_IS_ARRAY_TRANSFORMING));
   EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_MULTI_DOMAIN_STATUS));  // no multipath controller
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_STATUS), A::ATTR_VALUE_STATUS_OK);
+
+  // Without a number the array keeps the label it had.
+  array->RemoveAttribute(A::ATTR_NAME_ARRAY_NUMBER);
+  array->SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_LABEL, "Q"));
+  ASSERT_TRUE(Read(array).IsSuccess());
+  EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_ARRAY_LABEL), "Q");
 }
 
 TEST_F(ReadArrayInfoTest, StatusRowsInOrder) {

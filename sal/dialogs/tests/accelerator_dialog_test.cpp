@@ -100,4 +100,50 @@ TEST_F(AcceleratorDialogTest, TheCacheRatioNoteReadsTheLogicalDrivesOfferedNow) 
   EXPECT_EQ("0 1 2 ", Cached()) << "nothing is sent before the user confirms";
 }
 
+// The two questions before the change: a cache ratio that can no longer
+// change (no logical drive named, none cached on the controller) and
+// turning the no-battery write cache off where the controller warns of
+// write-back caching without a battery (a critical question).
+TEST_F(AcceleratorDialogTest, TheQuestionsAskOnlyWhereTheControllerAndTheAnswersCallForThem) {
+  struct Case {
+    bool warns;               // the controller warns of no-battery caching
+    const char* cachedCount;  // its cached logical drives
+    const char* chosen;       // "" for no logical drive named
+    const char* noBattery;    // nullptr: no such answer
+    const char* asked;        // "" for none
+  };
+  const char kDisabled[] = "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED";
+  const Case cases[] = {
+      {true, "0", "1", kDisabled, "CONFIRMCRITICAL:STR_WARNING_DISABLE_NBWC\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
+      {true, "0", "", kDisabled,
+       "CONFIRM:STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED\nCONFIRMCRITICAL:STR_WARNING_DISABLE_NBWC\n"
+       "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
+      {false, "0", "", nullptr, "CONFIRM:STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
+      {true, "0", "1", "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED", ""},
+      {false, "2", "", kDisabled, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage(kAccelerator));
+    if (c.warns)
+      controller->SetAttribute(
+          Core::Attribute("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING", "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE"));
+    else
+      controller->RemoveAttribute("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING");
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT", c.cachedCount));
+    VLKSAL::AnswerList answers;
+    if (*c.chosen != '\0') answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", LogicalDriveId(c.chosen)));
+    if (c.noBattery) answers.push_back(VLKSAL::Answer("ATTR_NAME_NO_BATTERY_WRITE_CACHE", c.noBattery));
+    const std::string before = ReadFile(TopologyPath());
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(page);
+    if (*c.asked == '\0') {
+      EXPECT_NE("ConfirmNeeded", page->m_Result) << dialog_test::MessagesText(page->m_ConfirmMessages);
+      continue;
+    }
+    EXPECT_EQ("ConfirmNeeded", page->m_Result);
+    EXPECT_EQ(c.asked, dialog_test::MessagesText(page->m_ConfirmMessages));
+    EXPECT_EQ(before, ReadFile(TopologyPath())) << "nothing is sent before the user confirms";
+  }
+}
+
 }  // namespace

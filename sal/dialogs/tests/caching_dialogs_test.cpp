@@ -72,9 +72,15 @@ class CachingDialogTest : public DialogTopologyTest {
     page = VLKSAL::SubmitOperationPage(answers);
     EXPECT_TRUE(page);
     if (!page) return Handle();
-    std::string features = "CONFIRM:STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_1,HTML_BEGIN_UL";
-    for (int i = 2; i <= 12; ++i) features += ",STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_" + std::to_string(i);
-    EXPECT_EQ(features + ",HTML_END_UL\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(page->m_ConfirmMessages));
+    EXPECT_EQ(
+        "CONFIRM:STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_1,HTML_BEGIN_UL,STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_2,"
+        "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_3,STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_4,"
+        "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_5,STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_6,"
+        "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_7,STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_8,"
+        "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_9,STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_10,"
+        "STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_11,STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_12,HTML_END_UL\n"
+        "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+        MessagesText(page->m_ConfirmMessages));
     EXPECT_EQ("ConfirmNeeded", page->m_Result);
     EXPECT_FALSE(CachingArray()) << "nothing is made before the user confirms";
     answers.push_back(Answer("Confirmed", "Yes"));

@@ -80,6 +80,10 @@ TEST(ControllerChecksTest, EachOperationPassesItsOwnArguments) {
       {"OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR",
        {Answer("ATTR_NAME_CACHE_RATIO", "25"), Answer("ATTR_NAME_UNIQUE_ID", "l1|l2"), Answer("Button", "x")},
        "(ATTR_NAME_CACHE_RATIO, 25) (ATTR_NAME_UNIQUE_ID, l1) (ATTR_NAME_UNIQUE_ID, l2) "},
+      {"OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR",
+       {Answer("ATTR_NAME_NO_BATTERY_WRITE_CACHE", "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED"), Answer("ATTR_NAME_UNIQUE_ID", ""),
+        Answer("X_ATTR_NAME_Y", "z")},
+       "(ATTR_NAME_NO_BATTERY_WRITE_CACHE, ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED) (X_ATTR_NAME_Y, z) "},
   };
   for (const Case& c : cases) {
     VLKSAL::OperationPage page;

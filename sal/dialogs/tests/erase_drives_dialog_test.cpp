@@ -63,9 +63,16 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
 
   // The controller locks are taken in the test's own directory.
   void PrepareTopology(const std::string& path) override {
-    if (m_faults.is_null() && !m_timedSanitize) return;
+    if (m_faults.is_null() && !m_timedSanitize && !m_twoSanitizeMethods) return;
     nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
     if (!m_faults.is_null()) topology["controllers"][0]["faults"] = m_faults;
+    if (m_twoSanitizeMethods) {
+      // 1I:1:9 may be sanitized by block erase or overwrite, restricted
+      // completion only.
+      for (nlohmann::json& drive : topology["controllers"][0]["physicalDrives"]) {
+        if (drive["location"] == "1I:1:9") drive["details"]["sanitize"] = {{"methods", {"blockErase", "overwrite"}}};
+      }
+    }
     if (m_timedSanitize) {
       // The drives' sanitize information pages: their estimates, in
       // minutes, and a drive with one counts as white-listed.
@@ -138,6 +145,12 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
 
   nlohmann::json m_faults;
   bool m_timedSanitize = false;
+  bool m_twoSanitizeMethods = false;
+};
+
+class TwoSanitizeMethodsTest : public EraseDrivesDialogTest {
+ protected:
+  TwoSanitizeMethodsTest() { m_twoSanitizeMethods = true; }
 };
 
 // Slot 2: two free SAS drives offered the same plain patterns.
@@ -208,6 +221,29 @@ TEST_F(EraseDrivesDialogTest, TheSelectedDrivesAreGroupedByThePatternsTheyAccept
       "WARNING:STR_NOTE_ERASE_SANITIZE\nWARNING:STR_NOTE_ERASE_SANITIZE_RESTRICTED\nNOTE:STR_NOTE_ERASE\n"
       "NOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n",
       MessagesText(page->m_Messages, "|"));
+}
+
+// Two sanitize patterns in one group, in the order the erase offers them:
+// a child group under each, each with its own completion-mode control of
+// the group's number; without the unrestricted mode only the restricted
+// one, at index 0.
+TEST_F(TwoSanitizeMethodsTest, EachSanitizePatternAsksItsOwnRestrictedCompletion) {
+  const std::vector<std::string> ids = SelectDrives({"9"});
+  ASSERT_EQ(1u, ids.size());
+  const OperationPagePtr page = OpenPastTheSelectionTest();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(1u, page->m_Controls.size()) << page->m_Result << " " << MessagesText(page->m_Messages) << page->m_Operation;
+  const std::string mode =
+      "    ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE0 (ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE) CONTROL_TYPE=Radio "
+      "DATA_TYPE=String CARDINALITY=Single DEFAULT_VALUE=ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED "
+      "DEFAULT_VALUE_INDEX=0 [ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED]\n";
+  EXPECT_EQ("STR_SEL_ERASE_TYPE_GROUP0 (STR_SEL_ERASE_TYPE) CONTROL_TYPE=RadioDevices DATA_TYPE=String CARDINALITY=Single"
+            " DEFAULT_VALUE=ATTR_VALUE_ERASE_PATTERN_4 DEFAULT_VALUE_INDEX=2 CONTAINED_DEVICES=" + ids[0] +
+                " [ATTR_VALUE_ERASE_PATTERN_OVERWRITE,ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE,ATTR_VALUE_ERASE_PATTERN_4,"
+                "ATTR_VALUE_ERASE_PATTERN_3,ATTR_VALUE_ERASE_PATTERN_2]\n"
+                "  under ATTR_VALUE_ERASE_PATTERN_OVERWRITE:\n" + mode +
+                "  under ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE:\n" + mode,
+            ControlText(page->m_Controls[0]));
 }
 
 TEST_F(TwoPlainDrivesTest, DrivesOfTheSamePatternsShareOneGroupInSelectionOrder) {

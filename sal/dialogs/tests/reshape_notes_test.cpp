@@ -56,6 +56,17 @@ VLKSAL::OperationPage TypePage(const char* name, std::vector<std::string> values
   return page;
 }
 
+// The page's first control moved into a child group of another control.
+VLKSAL::OperationPage Nested(const VLKSAL::OperationPage& inner) {
+  VLKSAL::OperationPage page;
+  VLKSAL::OperationControl outer;
+  outer.m_Name = "ATTR_NAME_OTHER";
+  outer.m_Values.push_back("v");
+  outer.m_ChildControls.push_back(Common::pair<std::string, Common::vector<VLKSAL::OperationControl> >("v", inner.m_Controls));
+  page.m_Controls.push_back(outer);
+  return page;
+}
+
 using capability_test::Root;
 using capability_test::Value;
 Node Parameter(const Node& parent, const char* name, const Props& attributes = {}) {
@@ -173,12 +184,110 @@ TEST_F(ReshapeNotesTest, DataDriveNotesFollowTheOfferedValuesInPageOrder) {
        "NOTE:STR_NOTE_MIRROR_ARRAY_NUM_DRIVES|0\nNOTE:STR_NOTE_REPLACE_ARRAY_NUM_DRIVES|3\n"},
       // The transformation control must stand on the page itself.
       {0, TypePage("ATTR_NAME_OTHER", {kMove}, {}), ""},
+      {0, Nested(TypePage(kType, {kMove}, {})), ""},
   };
   for (const Case& c : cases) {
     const Handle array = Array(c.array);
     const bool sas = array->GetValueFor("ATTR_NAME_INTERFACE") == "ATTR_VALUE_INTERFACE_SAS";
     EXPECT_EQ((sas ? mixed : std::string()) + c.expected, Notes("OPERATION_WRITE_MANAGE_DATA_DRIVES", array, c.page));
   }
+}
+
+// Every form of each offered value, the ids as the dialog's texts name
+// them: limits exact, a range by ones, a range in steps.
+TEST_F(ReshapeNotesTest, DataDriveNotesNameEachFormOfTheirLimits) {
+  const char kType[] = "ATTR_NAME_TRANSFORMATION_TYPE";
+  const std::string kShrink = "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY";
+  const std::string kShrinkDrives = "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG";
+  const std::string kShrinkGroups = "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG";
+  const std::string kExpand = "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY";
+  const std::string kExpandDrives = "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG";
+  const std::string kExpandGroups = "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG";
+  const std::string transient = "NOTE:STR_NOTE_REMOVED_DRIVES_WILL_BE_IN_TRANSIENT_STATE\n";
+  struct Case {
+    VLKSAL::OperationPage page;
+    std::string expected;
+  };
+  // Both group-based shrink values offered: each names its own form.
+  const auto bothShrinks = [&](Props drives, Props groups) {
+    return TypePage(kType, {kShrinkDrives, kShrinkGroups}, {{kShrinkDrives, drives}, {kShrinkGroups, groups}});
+  };
+  const Case cases[] = {
+      {TypePage(kType, {kShrink}, {{kShrink, Limits("2", "2", "7")}}),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_EXACT|2\n"},
+      {TypePage(kType, {kShrink}, {{kShrink, Limits("1", "3", "1")}}),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX|1|3\n"},
+      {TypePage(kType, {kShrink}, {{kShrink, Limits("2", "6", "2")}}),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX_INCREMENT|2|6|2\n"},
+      {bothShrinks(Limits("4", "4", "1"), Limits("5", "5", "5")),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_EXACT|4\nNOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_EXACT|5\n"},
+      {bothShrinks(Limits("1", "3", "1"), Limits("2", "4", "1")),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_MIN_MAX|1|3\nNOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_MIN_MAX|2|4\n"},
+      {bothShrinks(Limits("2", "6", "2"), Limits("3", "9", "3")),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_MIN_MAX_INCREMENT|2|6|2\n"
+                   "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_MIN_MAX_INCREMENT|3|9|3\n"},
+      // The plain shrink beside a group-based one keeps the drive ids; the
+      // group-based one its own.
+      {TypePage(kType, {kShrink, kShrinkGroups}, {{kShrink, Limits("1", "2", "1")}, {kShrinkGroups, Limits("3", "3", "3")}}),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX|1|2\nNOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_EXACT|3\n"},
+      // Only the drives-per-group shrink offered: drive ids.
+      {TypePage(kType, {kShrinkDrives}, {{kShrinkDrives, Limits("2", "2", "1")}}),
+       transient + "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_EXACT|2\n"},
+      // No limits at all: exact forms with 0, the plain expand its RAID VOZ
+      // exact form.
+      {TypePage(kType, {kExpand, kExpandDrives, kExpandGroups, kShrink}, {}),
+       "NOTE:STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_RAID_VOZ_EXACT|0\nNOTE:STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP_EXACT|0\n"
+       "NOTE:STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS_EXACT|0\n" + transient +
+       "NOTE:STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_EXACT|0\n"},
+      // The ranges of growing, in steps; one and one only spares the plain
+      // expand value.
+      {TypePage(kType, {kExpand, kExpandDrives, kExpandGroups},
+                {{kExpand, Limits("2", "8", "2")}, {kExpandDrives, Limits("1", "4", "1")}, {kExpandGroups, Limits("3", "9", "3")}}),
+       "NOTE:STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_RAID_VOZ|2|8|2\nNOTE:STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP|1|4|1\n"
+       "NOTE:STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS|3|9|3\n"},
+      {TypePage(kType, {kExpand}, {{kExpand, Limits("1", "1", "2")}}), "NOTE:STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_RAID_VOZ_EXACT|1\n"},
+  };
+  const Handle array = Array(0);
+  const bool sas = array->GetValueFor("ATTR_NAME_INTERFACE") == "ATTR_VALUE_INTERFACE_SAS";
+  for (const Case& c : cases)
+    EXPECT_EQ((sas ? mixed : std::string()) + c.expected, Notes("OPERATION_WRITE_MANAGE_DATA_DRIVES", array, c.page));
+}
+
+// The mixed-drives note: a SAS array (disks or SSDs) under an array
+// controller that can reach drives over two paths, whatever that
+// attribute's value.
+TEST_F(ReshapeNotesTest, DataDriveNotesTellOfMixedPathsOnlyForSasArraysOnAMultiPathArrayController) {
+  struct Case {
+    const char* interface;
+    const char* controllerType;
+    const char* multiPath;  // nullptr: the controller lacks the attribute
+    bool noted;
+  };
+  const Case cases[] = {
+      {"ATTR_VALUE_INTERFACE_SAS", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE", true},
+      {"ATTR_VALUE_INTERFACE_SAS_SSD", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "", true},
+      {"ATTR_VALUE_INTERFACE_SATA", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE", false},
+      {"ATTR_VALUE_INTERFACE_SATA_SSD", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE", false},
+      {"ATTR_VALUE_INTERFACE_SAS", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", nullptr, false},
+      {"ATTR_VALUE_INTERFACE_SAS", "ATTR_VALUE_TYPE_HBA", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE", false},
+  };
+  const Handle array = Array(0);
+  const Handle parent = array->GetParent();
+  ASSERT_TRUE(parent);
+  for (const Case& c : cases) {
+    array->SetAttribute(Core::Attribute("ATTR_NAME_INTERFACE", c.interface));
+    parent->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", c.controllerType));
+    if (c.multiPath)
+      parent->SetAttribute(Core::Attribute("ATTR_NAME_MULTI_PATH_SUPPORTED", c.multiPath));
+    else
+      parent->RemoveAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED");
+    EXPECT_EQ(std::string(c.noted ? kMixed : "") + "NOTE:STR_NOTE_REPLACE_ARRAY_NUM_DRIVES|2\n",
+              Notes("OPERATION_WRITE_MANAGE_DATA_DRIVES", array,
+                    TypePage("ATTR_NAME_TRANSFORMATION_TYPE", {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY"},
+                             {{"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", Limits("2", "5", "1")}})))
+        << c.interface << " " << c.controllerType;
+  }
+  parent->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
 }
 
 // A shrink tree: one shrink-type parameter with a value per (type, max,

@@ -1,7 +1,7 @@
 // The adjustments of the drive and destination selections on small pages
-// built by hand: the shrink bounds turned around (never wrapping below
-// nothing), single type choices hidden, the destination of a replacement
-// or a move picked as one device, the split-mirror pop-up.
+// built by hand: the shrink bounds turned around, single type choices
+// hidden, the destination of a replacement or a move picked as one
+// device, the split-mirror and one-question pop-ups.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ void Adjust(const char* operation, OperationPage& page) {
   family(operation, page, kNoDevice);
 }
 
-TEST(SelectionAdjustmentsTest, ShrinkBoundsCountTheDrivesThatGoAndNeverWrap) {
+TEST(SelectionAdjustmentsTest, ShrinkBoundsCountTheDrivesThatGoInUnsigned32Bits) {
   struct Case {
     std::size_t drives;
     const char* minimum;
@@ -48,10 +48,10 @@ TEST(SelectionAdjustmentsTest, ShrinkBoundsCountTheDrivesThatGoAndNeverWrap) {
   const Case cases[] = {
       {6, "2", "5", "1", "4"},
       {6, "0", "6", "0", "6"},
-      // Bounds past the drives listed leave nothing to take out instead
-      // of wrapping round to four thousand million drives.
-      {3, "2", "8", "0", "1"},
-      {2, "4", "9", "0", "0"},
+      {4, " 1x", "", "4", "3"},
+      // Counted in unsigned 32 bits: a bound past the drives listed wraps.
+      {3, "2", "8", "4294967291", "1"},
+      {2, "-1", "2", "0", "3"},
   };
   for (const Case& c : cases) {
     OperationControl selection = Control("ATTR_NAME_UNIQUE_ID", {});
@@ -167,6 +167,76 @@ TEST(SelectionAdjustmentsTest, SelectionsAskTheirQuestionAndSplitsArePopUps) {
     EXPECT_TRUE(page.m_Controls[0].m_Suppressed) << operation;
     EXPECT_EQ(std::string(operation) == "OPERATION_WRITE_SPLIT_ARRAY", page.m_Controls[1].m_Suppressed) << operation;
   }
+}
+
+// The one-question dialogs become pop-ups with their controls as built;
+// the mode switches also hide the mode itself; the I/O bypass dialogs
+// preset the accelerator and the mode.
+TEST(SelectionAdjustmentsTest, PopUpsModeSwitchesAndTheIoBypassPath) {
+  const char* const popUps[] = {
+      "OPERATION_WRITE_CLEAR_CONFIGURATION",          "OPERATION_WRITE_CLEAR_RIS",
+      "OPERATION_WRITE_DELETE_LOGICAL_DRIVE",         "OPERATION_WRITE_DELETE_ARRAY",
+      "OPERATION_WRITE_ENABLE_ERASED_DRIVE",          "OPERATION_WRITE_STOP_DRIVE_ERASE",
+      "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE",       "OPERATION_WRITE_REMOVE_ARRAY_GAPS",
+      "OPERATION_WRITE_DELETE_CACHING_ARRAY",         "OPERATION_WRITE_DELETE_CACHING_LOGICAL_DRIVE",
+      "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",        "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE",
+      "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE",  "OPERATION_WRITE_SET_BOOT_CONTROLLER",
+      "OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS",   "OPERATION_WRITE_ALIGN_LOGICAL_DRIVES",
+      "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", "OPERATION_WRITE_RECOVER_CACHE_MODULE",
+  };
+  const char* const modeSwitches[] = {
+      "OPERATION_WRITE_ENABLE_CORVEX",     "OPERATION_WRITE_ENABLE_CORVEX_CANCEL", "OPERATION_WRITE_ENABLE_HBA",
+      "OPERATION_WRITE_ENABLE_HBA_CANCEL", "OPERATION_WRITE_ENABLE_HBA_RAID",      "OPERATION_WRITE_ENABLE_HBA_RAID_CANCEL",
+      "OPERATION_WRITE_ENABLE_RAID",       "OPERATION_WRITE_ENABLE_RAID_CANCEL",
+  };
+  const auto page = []() {
+    OperationPage built;
+    for (const char* name : {"ATTR_NAME_HBA_MODE", "ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_NAME_ACCELERATION_MODE"})
+      built.m_Controls.push_back(Control(name, {"a", "b"}));
+    return built;
+  };
+  // Per control: state, preset flag.
+  const auto shown = [](const OperationPage& adjusted) {
+    std::string out = adjusted.m_State + ":";
+    for (auto it = adjusted.m_Controls.begin(); it != adjusted.m_Controls.end(); ++it)
+      out += " " + it->m_State + (it->m_Suppressed ? "+preset" : "");
+    return out;
+  };
+  for (const char* operation : popUps) {
+    OperationPage adjusted = page();
+    Adjust(operation, adjusted);
+    EXPECT_EQ("POPUP: NORMAL NORMAL NORMAL", shown(adjusted)) << operation;
+  }
+  for (const char* operation : modeSwitches) {
+    OperationPage adjusted = page();
+    Adjust(operation, adjusted);
+    EXPECT_EQ("POPUP: HIDDEN NORMAL NORMAL", shown(adjusted)) << operation;
+  }
+  for (const char* operation : {"OPERATION_WRITE_DISABLE_QM_SSD_FLINTPATH", "OPERATION_WRITE_ENABLE_QM_SSD_FLINTPATH"}) {
+    OperationPage adjusted = page();
+    Adjust(operation, adjusted);
+    EXPECT_EQ("NORMAL: NORMAL NORMAL+preset NORMAL+preset", shown(adjusted)) << operation;
+  }
+}
+
+// Without a master device the caching version is not "1": a RAID control
+// on the page itself, with no primary logical drive to pick, offers the
+// RAID level and the write policy as one choice.
+TEST(SelectionAdjustmentsTest, ACachingRaidControlOfThePageItselfIsCombinedWithItsWritePolicy) {
+  OperationControl raid = Control("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_1"});
+  AddGroup(raid, "ATTR_VALUE_RAID_1",
+           Control("ATTR_NAME_CACHE_WRITE_POLICY",
+                   {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"}));
+  OperationPage page;
+  page.m_Controls.push_back(raid);
+  Adjust("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", page);
+  ASSERT_EQ(1u, page.m_Controls.size());
+  EXPECT_EQ("STR_RAID_AND_CACHE_WRITE_POLICY", page.m_Controls[0].m_Name);
+  std::string values;
+  for (auto it = page.m_Controls[0].m_Values.begin(); it != page.m_Controls[0].m_Values.end(); ++it) values += *it + " ";
+  EXPECT_EQ("ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_1 "
+            "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_1 ",
+            values);
 }
 
 TEST(SelectionAdjustmentsTest, JoiningHidesTheArrayToJoinAndItsChoices) {

@@ -96,6 +96,34 @@ std::string Refusals(const Sim::ConfigWriteLog& log) {
   return text;
 }
 
+// The shrink page lists the array's drives; the bounds the controller
+// gives count the drives that go, the page's count the drives kept.
+TEST_F(AceLabTest, TheShrinkPageCountsTheDrivesKeptAndHidesASingleShrinkType) {
+  struct Case {
+    const char* array;
+    const char* bounds;  // "minimum-maximum" of the drives kept
+  };
+  const Case cases[] = {
+      {"2I:1:7", "2-2"},  // D: RAID 1+0 of four, one mirror pair goes
+      {"1I:1:8", "3-3"},  // E: RAID 5 of four, one drive goes
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SelectArrayOf(c.array));
+    const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_SHRINK_ARRAY");
+    ASSERT_TRUE(page) << c.array;
+    const VLKSAL::OperationControl* type = page->FindControl("ATTR_NAME_SHRINK_TYPE", false);
+    ASSERT_TRUE(type) << c.array;
+    ASSERT_EQ(1u, type->m_Values.size()) << c.array;
+    EXPECT_EQ("HIDDEN", type->m_State) << c.array;
+    ASSERT_EQ(1u, type->m_ChildControls.size()) << c.array;
+    ASSERT_FALSE(type->m_ChildControls[0].second.empty()) << c.array;
+    const VLKSAL::OperationControl& drives = type->m_ChildControls[0].second[0];
+    EXPECT_EQ(4u, drives.m_Values.size()) << c.array;
+    EXPECT_EQ("STR_MSG_SEL_PDRIVE_FOR_SHRINK", drives.m_Label) << c.array;
+    EXPECT_EQ(c.bounds, drives.GetProperty("MINIMUM_SELECTION") + "-" + drives.GetProperty("MAXIMUM_SELECTION")) << c.array;
+  }
+}
+
 TEST_F(ShrinkDialogsTest, KeepingTheSecondAndFourthDriveOfAMirrorTakesTheFirstAndThirdOut) {
   // D: RAID 1+0 on 2I:1:7-2I:1:10. What stays is a plain mirror pair.
   ASSERT_TRUE(SelectArrayOf("2I:1:7"));

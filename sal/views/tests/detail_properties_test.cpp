@@ -12,6 +12,7 @@
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/detail_properties.h"
 #include "sal/views/physical_drive_display_name.h"
+#include "sal/views/size_text.h"
 
 namespace {
 
@@ -226,7 +227,8 @@ TEST(DetailProperties, DriveNamesAndDecimalSizes) {
   };
   const SizeCase sizes[] = {{1200243695616ULL, "1.2 TB"}, {1999999999999ULL, "1.9 TB"}, {2000398934016ULL, "2 TB"},
                             {600127266816ULL, "600 GB"},  {999999999ULL, "0 GB"},       {73407865856ULL, "72 GB"},
-                            {73407865857ULL, "73 GB"}};
+                            {73407865857ULL, "73 GB"},    {999999999999ULL, "999 GB"},  {1000000000000ULL, "1 TB"},
+                            {1099511627776ULL, "1 TB"},   {146815733760ULL, "146 GB"}};
   for (const SizeCase& c : sizes) EXPECT_EQ(c.expected, Common::FormatSizeTBGB(c.bytes)) << c.bytes;
   struct NameCase {
     Attributes attributes;
@@ -242,11 +244,25 @@ TEST(DetailProperties, DriveNamesAndDecimalSizes) {
        "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "STR_PDRIVE_NAME|0 GB||[STR_PORT_NOBOX_BAY|2E|5]"},
       {{{"ATTR_NAME_PORT", "ATTR_VALUE_PORT_UNKNOWN"}, {"ATTR_NAME_BOX", "1"}}, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
        "STR_PDRIVE_NAME_NO_LOCATION|???|"},
+      {{{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "3"}, {"ATTR_NAME_TOTAL_BLOCKS", "976773168"},
+        {"ATTR_NAME_INTERFACE", "I"}},
+       "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "STR_PDRIVE_NAME_4KN|500 GB|I|[STR_PORT_BOX_BAY|1I|1|3]"},
+      // The same byte count in 4096-byte blocks.
+      {{{"ATTR_NAME_SERIAL_NUMBER", "  ABC "}, {"ATTR_NAME_TOTAL_BLOCKS", "122096646"}, {"ATTR_NAME_BLOCK_SIZE", "4096"},
+        {"ATTR_NAME_INTERFACE", "I"}},
+       "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "STR_PDRIVE_NAME_4KN_SN|500 GB|I|ABC"},
   };
   for (const NameCase& c : names) {
     const Handle disk = Make(c.type, "p", c.attributes);
     EXPECT_EQ(c.expected, GetPhysicalDriveDisplayName(disk));
   }
+  // The details page's size: blocks times block size, a drive without a
+  // block count reading as nothing rather than "???".
+  EXPECT_EQ(FormatSizeMiBAndMB(0, true), GetPhysicalDriveSizeText(Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "z", {}), true));
+  EXPECT_EQ(FormatSizeMiBAndMB(500107862016ULL, true),
+            GetPhysicalDriveSizeText(Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "b",
+                                          {{"ATTR_NAME_TOTAL_BLOCKS", "122096646"}, {"ATTR_NAME_BLOCK_SIZE", "4096"}}),
+                                     true));
 }
 
 }  // namespace

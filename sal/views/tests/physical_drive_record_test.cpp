@@ -223,6 +223,74 @@ TEST_F(DrivePageRulesTest, SummaryOverlaysAndFamily) {
   EXPECT_EQ("(none)", RowOf(GetPhysicalDriveDetails(undefined, 3), "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_DRIVE_TYPE"));
 }
 
+// Every row of the summary, in its order, and which sections each level
+// adds.
+TEST_F(DrivePageRulesTest, TheSummaryRowsInOrderAndTheSectionsOfEachLevel) {
+  const Handle array = Make("ATTR_VALUE_TYPE_ARRAY", "a");
+  const Handle drive = Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "full",
+                            {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"},
+                             {"ATTR_NAME_SERIAL_NUMBER", "S9"},
+                             {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"},
+                             {"ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"},
+                             {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_COMPLETED"}});
+  Associate(drive, "ASSOCIATION_DATA_DRIVE", {array});
+  const DevicePropertySections summary = GetPhysicalDriveDetails(drive, 0);
+  ASSERT_EQ(1u, summary.size());
+  std::string keys;
+  for (auto r = summary[0].second.begin(); r != summary[0].second.end(); ++r) keys += r->first + " ";
+  EXPECT_EQ(
+      "SIZE SERIAL_NUMBER LOCATION LOCATION_BAY LABEL ICON ICON_OVERLAY_STATUS ICON_OVERLAY_STATE "
+      "ICON_OVERLAY_INACTIVE_TASK ICON_OVERLAY_TYPE IS_NONCX IS_4KN DEVICE_TYPE DEVICE_DRIVE_TYPE DEVICE_INTERFACE ",
+      keys);
+  EXPECT_EQ("ICON_OVERLAY_INACTIVE_TASK_COMPLETED", RowOf(summary, "L0", "ICON_OVERLAY_INACTIVE_TASK"));
+  EXPECT_EQ("ICON_OVERLAY_TYPE_DATA", RowOf(summary, "L0", "ICON_OVERLAY_TYPE"));
+  EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_DATA", RowOf(summary, "L0", "DEVICE_DRIVE_TYPE"));
+  EXPECT_EQ("ATTR_VALUE_INTERFACE_SAS_SSD", RowOf(summary, "L0", "DEVICE_INTERFACE"));
+  EXPECT_EQ("(none)", RowOf(summary, "L0", "GUI_NAME_STATUS_TYPE"));
+  EXPECT_EQ(0u, GetPhysicalDriveDetails(drive, -1).size());
+  for (int level : {1, 2}) EXPECT_EQ(PageText(summary), PageText(GetPhysicalDriveDetails(drive, level))) << level;
+  // A master device that checks drive carriers adds their section.
+  SALGlobals.m_deviceManager.m_masterDevice =
+      Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c",
+           {{"ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT", "ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE"}});
+  EXPECT_EQ((std::vector<std::string>{"L0", "STR_PHYSICAL_DRIVE_DETAILS", "STR_PHYSICAL_DRIVE_AUTHENTICATION",
+                                      "STR_DEVICE_PATH", "STR_LESS_INFO"}),
+            SectionNames(GetPhysicalDriveDetails(drive, 3)));
+}
+
+// The icon by interface and the status overlay by the worst message the
+// drive's evaluation files.
+TEST_F(DrivePageRulesTest, TheIconByInterfaceAndTheStatusOverlayByTheWorstMessage) {
+  struct Case {
+    Attributes attributes;
+    const char* icon;
+    const char* overlay;
+  };
+  const Case cases[] = {
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "ICON_SAS_PHYSICAL_DRIVE", "ICON_OVERLAY_STATUS_OK"},
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+       "ICON_SASSSD_PHYSICAL_DRIVE", "ICON_OVERLAY_STATUS_FAIL"},
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"}},
+       "ICON_SATA_PHYSICAL_DRIVE", "ICON_OVERLAY_STATUS_WARN"},
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
+        {"ATTR_NAME_EXINFO_HAS_56DAY_WARNING", "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE"}},
+       "ICON_SATASSD_PHYSICAL_DRIVE", "ICON_OVERLAY_STATUS_INFO"},
+      // An information and a failure: the failure shows.
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"},
+        {"ATTR_NAME_EXINFO_HAS_56DAY_WARNING", "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE"},
+        {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+       "ICON_NVME_PHYSICAL_DRIVE", "ICON_OVERLAY_STATUS_FAIL"},
+      {{}, "ICON_SAS_PHYSICAL_DRIVE", "ICON_OVERLAY_STATUS_OK"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const DevicePropertySections page =
+        GetPhysicalDriveDetails(Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "i" + std::to_string(n++), c.attributes), 0);
+    EXPECT_EQ(c.icon, RowOf(page, "L0", "ICON")) << n;
+    EXPECT_EQ(c.overlay, RowOf(page, "L0", "ICON_OVERLAY_STATUS")) << n;
+  }
+}
+
 TEST_F(DrivePageRulesTest, StatusRows) {
   struct Case {
     Attributes attributes;
@@ -383,7 +451,12 @@ TEST_F(DrivePageRulesTest, EraseConfirmationNamesAndActiveSpare) {
       {"90", "ATTR_VALUE_ERASE_PATTERN_OVERWRITE",
        "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]|1|30"},
       {"0", "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "STR_PDRIVE_NAME|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
-      {"-135", "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "STR_PDRIVE_NAME|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
+      // Any estimate but 0 is told, divided with truncation toward zero.
+      {"-135", "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE",
+       "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_BLOCK|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]|-2|-15"},
+      {"x", "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "STR_PDRIVE_NAME|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
+      {"59", "ATTR_VALUE_ERASE_PATTERN_OVERWRITE",
+       "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]|0|59"},
       {"135", "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE", "STR_PDRIVE_NAME|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
       {nullptr, "ATTR_VALUE_ERASE_PATTERN_OVERWRITE", "STR_PDRIVE_NAME|500 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
   };
