@@ -67,9 +67,9 @@ class copy_ptr {
 
   ~copy_ptr() { Free(); }
 
-  // Gives the holder a new buffer of its kind and copies size() bytes from
-  // data into it; data must hold at least size() bytes. The former buffer
-  // is freed after the copy, so data may point into it.
+  // A new buffer of its kind holding size() bytes of data (at least that long; null, which would crash, copies
+  // nothing). The old buffer is freed after the copy, so data may point into it: the holder holds what the copy
+  // alone gives, and an old buffer no caller released is not left behind.
   void Assign(const void* data) {
     T* fresh = Allocate(m_count, m_isByteArray, m_size);
     if (fresh != nullptr && data != nullptr && m_size != 0) {

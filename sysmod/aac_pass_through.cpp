@@ -137,6 +137,8 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
   const std::string lunText =
       protocolAddress.size() > kScsiPrefixLength ? protocolAddress.substr(kScsiPrefixLength) : std::string();
   DecodeHexBytes(lunText, record->lun, sizeof record->lun);
+  // As in the CSMI pass-through: the length field never counts past the
+  // 16-byte field, whose next bytes are the flags.
   record->cdbLength = std::min<std::uint8_t>(cdbLength, sizeof record->cdb);
   if (cdb != nullptr) std::memcpy(record->cdb, cdb, record->cdbLength);
   record->flags = WrappedSspFlags(direction);

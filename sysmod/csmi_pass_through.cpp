@@ -140,6 +140,9 @@ bool CSMISSPPassThrough(CSMIContext& context, DeviceNode& node, std::uint32_t di
       record->portIdentifier = 0xFF;
       record->connectionRate = 0;
       std::memcpy(record->destinationSasAddress, target.sasAddress, 8);
+      // The length field says what the 16-byte field holds: a 20-byte CDB
+      // told as 20 would have the driver send the flags after it as the
+      // command's last four bytes.
       const std::uint8_t cdbCopy = std::min<std::uint8_t>(cdbLength, sizeof record->cdb);
       record->cdbLength = cdbCopy;
       if (cdb != nullptr) std::memcpy(record->cdb, cdb, cdbCopy);

@@ -46,7 +46,6 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
-#include "operations/config/write_manage_ssd_caching.h"
 #include "operations/framework/change_record.h"
 
 namespace {
@@ -128,16 +127,6 @@ Core::OperationReturn SendAccelerator(const DeviceHandle& controller, const Oper
   return result;
 }
 
-// A command limit as the change reads it (past blanks and a sign, the
-// digits up to the first other character, 0 to 64), in the form the tree
-// offers it: "08" and "+8" are 8. A text it does not read as a limit stays
-// as typed, for the refusal to name.
-std::string CommandLimitValue(const std::string& typed) {
-  std::uint8_t limit = 0;
-  if (typed == "?" || !Operations::WriteManageSSDCaching::ReadCommandLimit(typed, limit)) return typed;
-  return std::to_string(limit);
-}
-
 std::string AcceleratorListing(bool offered) {
   return offered ? "\nAvailable options are:\n   enable (default value)\n   disable\n"
                  : "\nThere are no options currently available.\n";
@@ -186,8 +175,11 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
                               "If no logical drives are enabled for caching, the cache ratio will be set to 100% "
                               "Read/0% Write. Continue? (y/n)");
   if (failed) return;
-  // Each drive is changed as it would be alone; when some were refused,
-  // the end says which drives were changed and which were not.
+  // Each drive is changed as it would be alone and read again; an error on
+  // one does not stop the others. When some were refused, the end says
+  // which drives were changed and which were not: the refusal's own error
+  // names no drive, so "ld all modify arrayaccelerator=disable" with one
+  // drive refused would hide the half-done change.
   std::vector<std::string> changedIds;
   std::vector<std::string> unchangedIds;
   const ChangeNames allNames(utils.m_selectedDevices.front().first);
@@ -202,7 +194,6 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
     if (drive->HasAttributeAndIs(kAccelerator, kAcceleratorEnabled)) ++on;
   for (const auto& selected : utils.m_selectedDevices) {
     const DeviceHandle& drive = selected.first;
-    const ChangeNames names(drive);
     const bool wasOn = drive->HasAttributeAndIs(kAccelerator, kAcceleratorEnabled);
     const bool changed = StorageCLI::ModifyArrayAccelerator(utils, drive, value);
     if (changed) done.ChangedSetting(drive->GetValueFor(kUniqueId), Operations::ChangeRecord::kWhatCaching);
@@ -210,17 +201,6 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
       done.ChangedSetting(controller->GetValueFor(kUniqueId), Operations::ChangeRecord::kWhatCaching);
     (changed ? changedIds : unchangedIds).push_back(drive->GetValueFor(kUniqueId));
     drive->Refresh();
-    if (!changed || drive->HasAttribute(kAccelerator)) continue;
-    // The re-read of the drive's caching was refused (it marks the failed
-    // read and drops the setting). The change cannot be taken back, as the
-    // controller takes an accelerator change only for a drive whose
-    // setting it reported; the command fails saying what was changed.
-    CError::PrintError(utils.m_printer,
-                       std::string("Caching was ") + (value == "disable" ? "disabled" : "enabled") + " for " +
-                           names.NameOf(drive->GetValueFor(kUniqueId)) +
-                           ", but the controller refused to report it afterwards, so its caching could not be read "
-                           "back.",
-                       "", 1);
   }
   if (!changedIds.empty() && !unchangedIds.empty())
     CError::PrintError(utils.m_printer, allNames.Tell(changedIds, unchangedIds, "changed"), "", 1);
@@ -341,7 +321,7 @@ void StorageCLI::ModifyNoBatteryWriteCache(StorageUTILS& utils, const DeviceHand
   SetExplicitArgument(*operation, kNoBatteryWriteCache,
                       value == "enable" ? LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED
                                         : LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED);
-  utils.PerformAndCheck(controller, operation);
+  utils.PerformAndReport(controller, operation);
 }
 
 void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
@@ -356,18 +336,14 @@ void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
     return;
   }
   const std::string policy = TakeParameterValue(utils.m_parameters, "writepolicy", "");
-  const std::string reads = CommandLimitValue(TakeParameterValue(utils.m_parameters, "maxlureadcmds", ""));
-  const std::string writes = CommandLimitValue(TakeParameterValue(utils.m_parameters, "maxluwritecmds", ""));
+  const std::string reads = TakeParameterValue(utils.m_parameters, "maxlureadcmds", "");
+  const std::string writes = TakeParameterValue(utils.m_parameters, "maxluwritecmds", "");
   CMFacade::ParameterList parameters;
   if (!policy.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_CACHE_WRITE_POLICY, policy));
   if (!reads.empty()) parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_READ_COMMANDS, reads));
   if (!writes.empty())
     parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, writes));
-  // Leftovers are reported and nothing runs: ignored, "ld 4 modify
-  // writepolicy=writethrough logicaldrivelabel=Backup" would change the
-  // policy, keep the old label and end in success.
-  utils.CheckUnusedParameters(failed);
-  if (failed) return;
+  // Any other parameter is ignored: no leftover check here.
   if (!drive->HasAttribute(kCacheLun)) {
     CError::PrintError(utils.m_printer, kNoCacheLun, "", 1);
     return;

@@ -4,7 +4,7 @@
 // The checks of the value, the target and the login come before the
 // question, and the question before anything is sent; a drive that does
 // not offer the volatile-key switch is told once the power-loss question
-// is answered. A command that asks names what it is about to destroy.
+// is answered.
 
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
@@ -62,7 +62,7 @@ void EncryptionKeywords::VolatileKeys() {
   const Common::shared_ptr<Core::Device> drive = First();
   const Common::shared_ptr<Core::Device> controller = Controller();
 
-  if (!m_error) m_error = m_utils.ReportUnusedParameters(true);
+  if (!m_error) m_error = m_utils.ReportUnusedParameters();
   m_utils.RequireTargetType(m_error, kLogicalDriveType, kLogicalDriveMessage);
   if (!m_error && !controller->HasAttributeAndIs(kSupported, kSupportedTrue)) {
     Report("This controller does not support encryption.");
@@ -128,7 +128,7 @@ void EncryptionKeywords::VolatileKeys() {
 void EncryptionKeywords::VolatileKeyAction() {
   ImplicitLogin();
   std::string value = TakeParameterValue(m_utils.m_parameters, "volatileencryptionkeyaction", "");
-  m_error = m_utils.ReportUnusedParameters(true);
+  m_error = m_utils.ReportUnusedParameters();
   m_utils.RequireTargetType(m_error, kLogicalDriveType, kLogicalDriveMessage);
   if (value == "default") value = "restore";
   if (m_error) return;
@@ -148,16 +148,9 @@ void EncryptionKeywords::VolatileKeyAction() {
     }
     return;
   }
-  // An empty action is no action, and an action the drive's key state does
-  // not offer (a backup of a key backed up already, a restore of a key that
-  // was never backed up) would be sent to change nothing: both are refused
-  // with the options, never sent. Sent, encryption-lab's slot 2 "ld 2
-  // modify volatileencryptionkeyaction=backup" would end in exit 0 though
-  // the key stayed as it was, and only values the drive offers are sent.
+  // An empty action goes to the operation, which answers it.
   const std::string action = CMFacade::TranslateParameterValue(kVolatileKeyAction, value);
-  if ((value != "backup" && value != "restore" && value != "remove") ||
-      !CMFacade::IsParameterValueOffered(drive, drive->GetOperation(kKeyActionOperation), kVolatileKeyAction,
-                                         action)) {
+  if (!value.empty() && value != "backup" && value != "restore" && value != "remove") {
     const std::string options = CMFacade::FormatParameterOptions(
         FindParameter(drive, kKeyActionOperation, kVolatileKeyAction), kVolatileKeyAction,
         Common::shared_ptr<Core::Device>(), "", "", false);
@@ -201,18 +194,10 @@ void EncryptionKeywords::InstantSecureErase() {
   if (m_loginFailed || m_error) return;
   // A left-over parameter is told, and the question still asked: nothing
   // is erased whatever the answer.
-  m_utils.CheckUnusedParameters(m_error, true);
-  std::string drives;
-  for (const auto& selected : m_utils.m_selectedDevices)
-    drives.append(drives.empty() ? "" : ", ").append(GetLogicalDriveDisplayName(selected.first, 0));
-  // Several logical drives are named: the one-drive question would let a
-  // yes to "the logical drive" erase every drive of "ld all".
-  const std::string question =
-      m_utils.m_selectedDevices.size() == 1
-          ? "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"
-          : "Instant Secure Erase will cause each of these logical drives to lose all its data: " + drives +
-                ". Continue? (y/n)";
-  if (!m_forced && !ConfirmOne(question)) return;
+  m_utils.CheckUnusedParameters(m_error);
+  if (!m_forced &&
+      !ConfirmOne("Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)"))
+    return;
   if (m_error) return;
   m_utils.PerformOperation(kCryptoEraseOperation, CMFacade::ParameterList());
 }

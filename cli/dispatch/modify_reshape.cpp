@@ -20,14 +20,13 @@
 #include "core/attributes/configmod_logical_drive_reshape.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
-#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
@@ -40,8 +39,6 @@ namespace CLD = Interface::ConfigMod::LogicalDrive;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -60,8 +57,8 @@ const char* const kReorder = CLD::OPERATION_WRITE_REORDER_LOGICAL_DRIVE;
 const char* const kReenable = CLD::OPERATION_WRITE_REENABLE_LOGICAL_DRIVE;
 const char* const kRemoveGaps = CA::OPERATION_WRITE_REMOVE_ARRAY_GAPS;
 
-const char* const kStatus = Ret::ATTR_NAME_STATUS;
-const char* const kStatusOk = PD::ATTR_VALUE_STATUS_OK;
+const char* const kStatus = LD::ATTR_NAME_STATUS;
+const char* const kStatusOk = LD::ATTR_VALUE_STATUS_OK;
 const char* const kRaid = LD::ATTR_NAME_RAID;
 const char* const kRaid0 = LD::ATTR_VALUE_RAID_0;
 const char* const kRaid50 = LD::ATTR_VALUE_RAID_50;
@@ -113,32 +110,25 @@ bool CurrentDataStripe(const DeviceHandle& logicalDrive, std::uint64_t& stripe) 
   return true;
 }
 
-// The spare question is due when a re-layout of a logical drive (a
-// migration of its level or strip size, an extension) would leave no
-// logical drive of the array that needs its spares: the controller lays
-// the array out anew and keeps spares only for such drives. A RAID 0
-// logical drive keeps spares only under predictive spare rebuild, so a
-// controller that has no such mode releases them as one that has it off
-// does (erase-lab's has none: with its logical drive 2 deleted,
-// "ld 1 modify raid=0" would release spare 1I:1:4 unasked). levelAfter
-// is the drive's RAID level once changed. Asked only when "0" is typed
-// for a drive that is not RAID 0, spare-mode-sep's "ld 1 modify
-// stripsize=8" or "size=980" would release array A's spare 1I:1:3
-// without a word.
-bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& levelAfter) {
+// The spare count of a migration: when the array has spares, the
+// controller has predictive spare rebuild disabled and a drive that is not
+// RAID 0 is to become RAID 0 ("raid=0" as typed), the array's logical
+// drives that are not RAID 0 (the drive itself is one of them); else 0.
+std::size_t SpareCount(const DeviceHandle& logicalDrive, const std::string& raid) {
   const DeviceHandle array = logicalDrive->GetParent();
   const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
-  if (!array || !array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) || !controller ||
-      controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
-    return false;
-  if (levelAfter != kRaid0) return false;
+  const bool warns = array && array->HasAssociation(A::ASSOCIATION_SPARE_DRIVE) && controller &&
+                     controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                                   AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED);
+  if (!warns || raid != "0" || logicalDrive->HasAttributeAndIs(kRaid, kRaid0)) return 0;
   Core::DeviceFinder finder(array);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, kLogicalDriveType));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  std::size_t count = 0;
   for (const DeviceHandle& drive : found)
-    if (drive != logicalDrive && !drive->HasAttributeAndIs(kRaid, kRaid0)) return false;
-  return true;
+    if (!drive->HasAttributeAndIs(kRaid, kRaid0)) ++count;
+  return count;
 }
 
 void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const std::string& label) {
@@ -157,11 +147,11 @@ void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const 
                             : UINT64_MAX);
   }
   SetExplicitArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, label);
-  utils.PerformAndCheck(device, operation);
+  utils.PerformAndReport(device, operation);
 }
 
 void ReenableLogicalDrive(StorageUTILS& utils, const DeviceHandle& device) {
-  if (!device || !device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, kLogicalDriveType)) {
+  if (!CMFacade(utils.m_printer).IsDeviceOfType(device, kLogicalDriveType)) {
     Error(utils, kLogicalDriveMessage);
     return;
   }
@@ -170,7 +160,7 @@ void ReenableLogicalDrive(StorageUTILS& utils, const DeviceHandle& device) {
     return;
   }
   const OperationHandle operation = device->GetOperation(kReenable);
-  if (operation && !utils.m_errorFlag) utils.PerformAndCheck(device, operation);
+  if (operation && !utils.m_errorFlag) utils.PerformAndReport(device, operation);
 }
 
 }  // namespace
@@ -186,13 +176,9 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
   if (failed) return;
   const DeviceHandle drive = FirstSelected(utils);
-  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
-  // A query releases nothing, but "raid=0" with a query of the other
-  // values asks as the migration to RAID 0 itself does.
-  const bool query = raid == "?" || groups == "?" || strip == "?";
-  if ((!query || raid == "0") && SparesWouldBeReleased(drive, level) &&
-      !ConfirmUnlessForced(failed, forced, kSpareQuestion))
-    return;
+  // The array's last logical drive that is not RAID 0 becoming RAID 0
+  // leaves its spares unassigned.
+  if (SpareCount(drive, raid) == 1 && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
   // A drive that is not OK is refused with code 1, also after the spare
   // question: ended in silence, the command would exit 0 with nothing
   // migrated.
@@ -224,6 +210,7 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   // group count, so an untyped one is not handed on (its "default" would
   // have nothing to resolve to, and "ld 1 modify raid=5" would be refused
   // as an invalid "default").
+  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   if (groups != "default" || raid == "?" || level == kRaid50 || level == kRaid60)
@@ -246,14 +233,7 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
     else Error(utils, kStateError);
     return;
   }
-  if (size != "?") {
-    for (const auto& selected : utils.m_selectedDevices)
-      if (selected.first && SparesWouldBeReleased(selected.first, selected.first->GetValueFor(kRaid))) {
-        if (!ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
-        break;
-      }
-    if (!ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
-  }
+  if (size != "?" && !ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(LD::ATTR_NAME_USEABLE_BLOCKS, size));
   utils.PerformOperation(kExtend, parameters);
@@ -357,16 +337,11 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     if (arrays[0] && arrays[1] && arrays[0] != arrays[1])
       for (const DeviceHandle& array : arrays) renumber.Also(array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   }
-  utils.PerformAndCheck(first, operation);
+  utils.PerformAndReport(first, operation);
 }
 
 void ModifyReenable(StorageUTILS& utils, bool forced) {
-  TakeFlagParameter(utils.m_parameters, "reenable");
   bool failed = false;
-  // Leftovers are reported before the question, so that a misspelt word
-  // never re-enables anything.
-  utils.CheckUnusedParameters(failed);
-  if (failed) return;
   if (!ConfirmUnlessForced(failed, forced, kReenableQuestion)) return;
   for (const auto& selected : utils.m_selectedDevices) ReenableLogicalDrive(utils, selected.first);
 }

@@ -5,10 +5,11 @@
 // its number ("number"), re-enabling it after a failure ("reenable"), and
 // the consolidation of an array's free space ("consolidatespace").
 //
-// Each handler takes its parameters, reports leftovers and a wrong target
-// kind, then makes its own checks and only then asks its question: a
-// command that is refused has asked nothing and sent nothing, and ends
-// with code 1.
+// Each handler takes its parameters and reports leftovers and a wrong
+// target kind before it asks anything ("reenable" looks at no other
+// parameter and asks first); a declined question sends nothing. The label,
+// number and re-enable writes are checked by their answer alone: nothing
+// is read after them.
 #ifndef QMVLK_CLI_DISPATCH_MODIFY_RESHAPE_H_
 #define QMVLK_CLI_DISPATCH_MODIFY_RESHAPE_H_
 

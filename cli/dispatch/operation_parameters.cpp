@@ -121,6 +121,14 @@ OperationHandle OfferedOperation(CLIPrinter& printer, const DeviceHandle& device
 }  // namespace
 
 void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHandle& operation, bool changes) {
+  if (!PerformAndReport(device, operation, changes)) return;
+  device->Refresh();
+  // The change is made; a read of the device that the controller refuses
+  // afterwards is told for that device, never passed over as all well.
+  ReportReadFailures(m_printer, device, false);
+}
+
+bool StorageUTILS::PerformAndReport(const DeviceHandle& device, const OperationHandle& operation, bool changes) {
   // A write with no change under way around it is a change of its own: a
   // signal while the controller answers it, or once it is done, says by
   // the device's name whether the controller took it.
@@ -131,11 +139,7 @@ void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHa
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
   names.CheckChangeReturn(m_printer, result, "changed");
-  if (!result.IsSuccess()) return;
-  device->Refresh();
-  // The change is made; a read of the device that the controller refuses
-  // afterwards is told for that device, never passed over as all well.
-  ReportReadFailures(m_printer, device, false);
+  return result.IsSuccess();
 }
 
 void StorageUTILS::PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters,

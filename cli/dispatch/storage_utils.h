@@ -127,6 +127,10 @@ class StorageUTILS {
   // once the controller took it.
   void PerformAndCheck(const Common::shared_ptr<Core::Device>& device,
                        const Common::shared_ptr<Core::DeviceOperation>& operation, bool changes = true);
+  // The same without the read after it; true when the controller took the
+  // write.
+  bool PerformAndReport(const Common::shared_ptr<Core::Device>& device,
+                        const Common::shared_ptr<Core::DeviceOperation>& operation, bool changes = true);
 
   // Puts the selected devices in display order (SortDevicesForDisplay),
   // each keeping its re-enumerated flag: `StorageUTILS::SortSelectedDevices`.

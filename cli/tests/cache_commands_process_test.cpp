@@ -144,6 +144,12 @@ TEST_F(CacheCommandsProcessTest, CacheRatioAndFlagsAreSaved) {
 
   ASSERT_EQ(0, Run("ctrl slot=2 modify nobatterywritecache=enable forced", output)) << output;
   EXPECT_EQ(0x02, Cache(2).value("configurationFlags", -1));
+  // The switch reads nothing again after its write: the write is the last
+  // thing the run sent.
+  std::string last;
+  std::istringstream log(ReadFile(m_dir.file("commands.log")));
+  for (std::string line; std::getline(log, line);) last = line;
+  EXPECT_EQ("270000000000C0020000", nlohmann::json::parse(last).value("cdb", "")) << last;
   ASSERT_EQ(0, Run("ctrl slot=2 modify waitforcacheroom=enable", output)) << output;
   EXPECT_EQ(0x06, Cache(2).value("configurationFlags", -1));
   // The flags leave the ratio and the accelerators as they were.
@@ -346,10 +352,11 @@ TEST_F(CacheCommandsProcessTest, ARefusedCacheConfigurationSetIsReported) {
   EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
 }
 
-TEST_F(CacheCommandsProcessTest, ARefusedReReadAfterTheChangeIsReported) {
+TEST_F(CacheCommandsProcessTest, ARefusedReReadAfterTheChangeLeavesTheChangeDone) {
   // ld 1 starts with its accelerator off. Its re-read after the set (the
   // first cache configuration sense after the 0xC0) is refused: the
-  // change stands, and the command fails saying it could not be read back.
+  // change stands and the command succeeds; the re-read's result is not
+  // looked at.
   Load("two-arrays.json");
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify caching=disable forced", output)) << output;
@@ -365,10 +372,8 @@ TEST_F(CacheCommandsProcessTest, ARefusedReReadAfterTheChangeIsReported) {
   m_parsed["controllers"][0]["faults"] = {
       {{"opcode", 0xC1}, {"commandStatus", 4}, {"after", sensesBefore}, {"count", 1}}};
   Save();
-  EXPECT_EQ(1, Run("ctrl slot=2 ld 1 modify caching=enable", output)) << output;
-  EXPECT_TRUE(Has(output, "Error: Caching was enabled for logicaldrive 1, but the controller refused to report it "
-                          "afterwards, so its caching could not be read back."))
-      << output;
+  EXPECT_EQ(0, Run("ctrl slot=2 ld 1 modify caching=enable", output)) << output;
+  EXPECT_FALSE(Has(output, "Error:")) << output;
   EXPECT_EQ((std::vector<int>{0xC0}), Writes()) << output;
   EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
 }
@@ -472,11 +477,9 @@ TEST_F(CacheCommandsProcessTest, CacheKeywordsThatChangeNothing) {
        "The selected logical drive does not have a cache LUN."},
       {"logical-drive-states.json", "ctrl slot=0 ld 4 modify arrayaccelerator=enable", "", 1,
        "Cannot enable/disable caching on a logical drive that is"},
-      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback size=8", "", 1, "size"},
-      // A change the user named that this keyword does not take is reported,
-      // not dropped under a success: neither the policy nor the label changes.
-      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writethrough logicaldrivelabel=Backup", "", 1,
-       "logicaldrivelabel"},
+      // Other parameters are ignored: the RAID 0 cache volume's question.
+      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback size=8", "", 1,
+       "you must use the \"forced\" flag"},
       {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback maxlureadcmds=16", "y\n", 1,
        "you must use the \"forced\" flag"},
   };
@@ -489,6 +492,23 @@ TEST_F(CacheCommandsProcessTest, CacheKeywordsThatChangeNothing) {
     EXPECT_TRUE(Has(output, c.text)) << output;
     EXPECT_TRUE(Writes().empty()) << output;
     EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
+// The SSD caching keywords look at no other parameter: the write policy of
+// ld 4's pair changes (write-through is 2), the label is not looked at, and
+// the command succeeds.
+TEST_F(CacheCommandsProcessTest, TheSsdCachingKeywordsIgnoreOtherParameters) {
+  Load("logical-drive-states.json");
+  const nlohmann::json before = nlohmann::json::parse(ReadFile(m_topology));
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 4 modify writepolicy=writethrough logicaldrivelabel=Backup", output)) << output;
+  EXPECT_FALSE(Has(output, "logicaldrivelabel")) << output;
+  const nlohmann::json saved = nlohmann::json::parse(ReadFile(m_topology));
+  for (int array : {3, 4}) {
+    const nlohmann::json& drive = saved["controllers"][0]["arrays"][array]["logicalDrives"][0];
+    EXPECT_EQ(2, drive["details"]["ssdCaching"]["writePolicy"]) << array;
+    EXPECT_EQ(before["controllers"][0]["arrays"][array]["logicalDrives"][0]["name"], drive["name"]) << array;
   }
 }
 

@@ -121,7 +121,6 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
     std::string config;
     int slot;
     std::string label;
-    bool replaced = false;  // a byte stored as a blank, with its warning
   } cases[] = {
       {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"dir\\\" forced"}, "", 0, "dir\\"},
       {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"a\\\\b\""}, "", 0, "a\\\\b"},
@@ -138,9 +137,8 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
        {"-configfile", "{file}", "ctrl", "slot=0", "ld", "1", "modify"},
        "logicaldrivelabel=Tab\there\r\n",
        0,
-       "Tab here",
-       true},
-      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=caf\xC3\xA9\x1B"}, "", 0, "caf   ", true},
+       "Tab here"},
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=caf\xC3\xA9\x1B"}, "", 0, "caf   "},
       {"two-controllers.json", {"ctrl", "slot=1", "ld", "1", "modify", "\"logicaldrivelabel\"=MyLabel"}, "", 1,
        "MyLabel"},
       {"two-controllers.json", {"ctrl", "slot=1", "ld", "1", "modify", "logical\"drivelabel\"=MyLabel"}, "", 1,
@@ -152,11 +150,9 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
     std::string output;
     EXPECT_EQ(RunWith(c.words, output, c.config), 0) << output;
     EXPECT_EQ(Label(c.slot, 0), c.label) << output;
-    // A byte the label field cannot hold is stored as a blank, and said.
-    EXPECT_EQ(ShowsUnwrapped(output, "Warning: The logicaldrivelabel specified holds characters other than "
-                                     "printable ASCII; each is stored as a blank."),
-              c.replaced)
-        << output;
+    // A byte the label field cannot hold is stored as a blank, without a
+    // word: the label's one warning is that of its length.
+    EXPECT_FALSE(ShowsUnwrapped(output, "Warning:")) << output;
   }
 }
 

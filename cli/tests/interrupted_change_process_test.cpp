@@ -426,8 +426,9 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
        [](const json& t) { return t["controllers"][0]["arrays"][1]["dataDrives"][0] == "2I:1:11"; }},
       // A label, a drive failed, a boot volume: one write each, no change
-      // record of the operation's own.
-      {"logical-drive-states.json", 0, "ctrl slot=0 ld 1 modify logicaldrivelabel=nightly", "0x50", 18,
+      // record of the operation's own. The label is read no more after its
+      // write: the signal comes as the write is answered.
+      {"logical-drive-states.json", 0, "ctrl slot=0 ld 1 modify logicaldrivelabel=nightly", "0x57", 0,
        " as it ended: logicaldrive 1 was changed.",
        [](const json& t) { return t.dump().find("nightly") != std::string::npos; }},
       {"actions-lab.json", 0, "ctrl slot=0 pd 1I:1:3 modify failpd forced", "0x15", 13,
@@ -445,8 +446,9 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        [](const json& t) { return t.dump() != Bundled("logical-drive-states.json").dump(); }},
       // The renumber swaps two logical drives with one write: it is told
       // as done, each drive by the name it has now, and their arrays,
-      // lettered by those numbers, by their letters now.
-      {"logical-drive-states.json", 0, "ctrl slot=0 ld 3 modify number=1", "0x50", 18,
+      // lettered by those numbers, by their letters now. Nothing is read
+      // after the write: the signal comes as it is answered.
+      {"logical-drive-states.json", 0, "ctrl slot=0 ld 3 modify number=1", "0x56", 0,
        " as it ended: logicaldrive 3 was renumbered: it is now logicaldrive 1; logicaldrive 1 was renumbered: it is "
        "now logicaldrive 3; array C was lettered anew: it is now array A; array A was lettered anew: it is now array "
        "C.",

@@ -59,6 +59,9 @@ TEST_F(LogicalDriveRenumberLabelTest, ReenableSendsTheCommandOfTheDrivesStateWit
     EXPECT_EQ(WithOpcode(c.opcode)[0].length, 0u);
     EXPECT_EQ(WithOpcode(c.opcode)[0].DriveIndex(), c.number);
     EXPECT_EQ(Writes(), 1u);
+    // Nothing is read after the write: the run ends with it.
+    ASSERT_FALSE(m_sent.empty());
+    EXPECT_EQ(m_sent.back().Opcode(), c.opcode);
     json saved = Saved();
     EXPECT_FALSE(Drive(saved, c.number)["details"].value(c.flag, false));
     // The drive is no longer disabled: nothing is left to re-enable.
@@ -82,6 +85,9 @@ TEST_F(LogicalDriveRenumberLabelTest, RenumberSwapsTheTwoNumbersOnBothTableForms
     ASSERT_EQ(WithOpcode(0x56).size(), 1u);
     EXPECT_EQ(WithOpcode(0x56)[0].length, 512u);
     EXPECT_EQ(Writes(), 1u);
+    // Nothing is read after the write: the run ends with it.
+    ASSERT_FALSE(m_sent.empty());
+    EXPECT_EQ(m_sent.back().Opcode(), 0x56);
     json saved = Saved();
     EXPECT_EQ(NameOf(saved, 0), "initializing");
     EXPECT_EQ(NameOf(saved, 2), "rebuilding");
@@ -132,6 +138,8 @@ TEST_F(LogicalDriveRenumberLabelTest, LabelReadsTheIdentifierThenWritesTheCleane
   ASSERT_NE(label, order.end());
   ASSERT_NE(label, order.begin());
   EXPECT_EQ(*(label - 1), 0x10);
+  // Nothing is read after the write: the run ends with it.
+  EXPECT_EQ(m_sent.back().Opcode(), 0x57);
   json saved = Saved();
   EXPECT_EQ(NameOf(saved, 0), "nightly");
   EXPECT_EQ(NameOf(saved, 1), "expanding");

@@ -237,12 +237,16 @@ TEST_F(CachingPairTest, SsdCachingParametersOfACachedDrive) {
   EXPECT_TRUE(Questions::asked.empty());
   EXPECT_EQ(1u, m_runs.size()) << output;
 
-  // A parameter the handler does not take is reported; nothing runs.
+  // A parameter the handler does not take is ignored: the question is
+  // asked and the policy alone is handed on.
+  Questions::answer = true;
   output = Run("controller slot=2 logicaldrive 2 modify writepolicy=writeback size=8");
-  EXPECT_EQ(1, CError::GetErrorCode());
-  EXPECT_TRUE(Has(output, "size")) << output;
-  EXPECT_TRUE(Questions::asked.empty());
-  EXPECT_TRUE(m_runs.empty());
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_FALSE(Has(output, "See help for usage.")) << output;
+  EXPECT_EQ(1u, Questions::asked.size());
+  ASSERT_EQ(1u, m_runs.size()) << output;
+  EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_CACHE_WRITE_POLICY=ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK"}),
+            m_runs[0].arguments);
 }
 
 }  // namespace

@@ -190,19 +190,16 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
       // lists the ones the drive offers; a drive whose key action runs
       // names it.
       {std::string("ctrl slot=2 ld 4 modify volatileencryptionkeyaction=remove") + kLogin2, {kUnasked}, true},
+      // A leftover word is echoed with the secrets alone masked.
+      {std::string("ctrl slot=2 ld 4 modify volatileencryptionkeyaction=restore size=1") + kLogin2,
+       {"   controller slot=\"2\" logicaldrive 4 modify volatileencryptionkeyaction=\"restore\" size=\"1\" "
+        "user=\"crypto\" password=********\nError: \"size\"  See help for usage."},
+       true},
+      {std::string("ctrl slot=2 ld 1 modify volatileencryptionkeys=off size=1") + kLogin2,
+       {"   controller slot=\"2\" logicaldrive 1 modify volatileencryptionkeys=\"off\" size=\"1\" user=\"crypto\" "
+        "password=********\nError: \"size\"  See help for usage."},
+       true},
       {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=erase") + kLogin2,
-       {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
-       true},
-      // An action the drive's key state does not offer would change
-      // nothing: a key backed up already, a key never backed up, a key
-      // that is not lost ("default" restores it).
-      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=backup") + kLogin2,
-       {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
-       true},
-      {std::string("ctrl slot=2 ld 3 modify volatileencryptionkeyaction=remove forced") + kLogin2,
-       {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   backup"},
-       true},
-      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=default") + kLogin2,
        {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
        true},
       {std::string("ctrl slot=1 ld 3 modify volatileencryptionkeyaction=backup") + kLogin1,
@@ -221,10 +218,13 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
        true},
 
       // "instantsecureerase": a value is refused before the question; a
-      // leftover word is told and the question still asked; nothing is
-      // erased whatever the answer, "forced" or not.
+      // leftover word is told (the command line echoed with its secrets
+      // masked, its plain values as typed) and the question still asked;
+      // nothing is erased whatever the answer, "forced" or not.
       {std::string("ctrl slot=1 ld 1 modify instantsecureerase size=1") + kLogin1,
-       {"Error: \"size\"  See help for usage.", kUnasked},
+       {"Error: \"size\"  See help for usage.", kUnasked,
+        "   controller slot=\"1\" logicaldrive 1 modify instantsecureerase size=\"1\" user=\"crypto\" "
+        "password=********\n"},
        true},
       {std::string("ctrl slot=1 ld 1 modify instantsecureerase size=1 forced") + kLogin1,
        {"Error: \"size\"  See help for usage."},
@@ -319,6 +319,16 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, EachChangeIsSavedAsAsked) {
        "",
        {20, 34},
        [this](json& saved) { EXPECT_EQ(1, VolatileFlags(saved, 2, 1)); }},
+      // Any of the three actions is sent, also one the drive's key state
+      // does not list (a key backed up already, a key never backed up, a
+      // key that is not lost, which "default" restores): the controller
+      // takes it and the key stays as it was.
+      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=backup") + kLogin2, false, "", {20, 34},
+       nullptr},
+      {std::string("ctrl slot=2 ld 3 modify volatileencryptionkeyaction=remove forced") + kLogin2, false, "",
+       {20, 34}, nullptr},
+      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=default") + kLogin2, false, "", {20, 34},
+       nullptr},
       // "default" restores the key of the drive that lost it.
       {std::string("ctrl slot=2 ld 4 modify volatileencryptionkeyaction=default") + kLogin2,
        false,

@@ -215,28 +215,51 @@ TEST_F(ModifyReshapeProcessTest, ASpareAddedBesideARaid0DriveIsTheArraysToo) {
   for (const json& drive : array["logicalDrives"]) EXPECT_EQ("5", drive["raidLevel"]) << drive.dump();
 }
 
-// The array's last logical drive that uses its spare becomes RAID 0 on a
-// controller without predictive spare rebuild: the spare would leave the
-// array, so the migration asks first, and from a script needs "forced".
-TEST_F(ModifyReshapeProcessTest, AMigrationThatReleasesTheSpareAsksFirst) {
-  UseTopology("erase-lab.json");
-  ASSERT_EQ(0, Run("ctrl slot=0 ld 2 delete forced")) << m_output;
-  const std::string before = Text();
-  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
-  EXPECT_EQ(0u, Writes());
-  EXPECT_EQ(before, Text());
-  // "raid=0" asks also beside a query of the strip size, which then lists.
-  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0 stripsize=?")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
-  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 stripsize=? forced")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "Available options are:")) << m_output;
-  EXPECT_EQ(0u, Writes());
-  EXPECT_EQ(before, Text());
-  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 forced")) << m_output;
+// The array's last logical drive that is not RAID 0 becomes RAID 0. On a
+// controller that reports predictive spare rebuild off (identify bit 15 of
+// the even-more flags, erase-lab.json's "driveFlags" leave it off) the
+// migration asks about the spares first, and from a script needs
+// "forced", also beside a query of the strip size; erase-lab.json's own
+// controller reports no predictive spare rebuild at all, and nothing is
+// asked.
+TEST_F(ModifyReshapeProcessTest, AMigrationToRaid0AsksAboutTheSparesWherePredictiveSpareRebuildIsOff) {
+  for (const bool reported : {true, false}) {
+    SCOPED_TRACE(reported ? "reported off" : "not reported");
+    UseTopology("erase-lab.json", [reported](json& lab) {
+      if (reported) lab["controllers"][0]["information"]["identify"]["evenMoreFlags"] = "0x20019200";
+    });
+    ASSERT_EQ(0, Run("ctrl slot=0 ld 2 delete forced")) << m_output;
+    const std::string before = Text();
+    if (reported) {
+      EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
+      EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+      EXPECT_EQ(0u, Writes());
+      EXPECT_EQ(before, Text());
+      EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0 stripsize=?")) << m_output;
+      EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+      EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0 stripsize=? forced")) << m_output;
+      EXPECT_TRUE(ShowsUnwrapped(m_output, "Available options are:")) << m_output;
+      EXPECT_EQ(0u, Writes());
+      EXPECT_EQ(before, Text());
+    }
+    EXPECT_EQ(0, Run(std::string("ctrl slot=0 ld 1 modify raid=0") + (reported ? " forced" : ""))) << m_output;
+    EXPECT_FALSE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+    EXPECT_EQ("0", Saved()["controllers"][0]["arrays"][0]["logicalDrives"][0]["raidLevel"]);
+  }
+}
+
+// Under predictive spare rebuild reported off, "raid=0" of erase-lab.json's
+// logical drive 1 beside its RAID 5 logical drive 2 leaves a drive of the
+// array that is not RAID 0: no spare question, and the migration runs from
+// a script.
+TEST_F(ModifyReshapeProcessTest, AMigrationToRaid0BesideAnotherDriveThatIsNotRaid0AsksNothing) {
+  UseTopology("erase-lab.json",
+              [](json& lab) { lab["controllers"][0]["information"]["identify"]["evenMoreFlags"] = "0x20019200"; });
+  EXPECT_EQ(0, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
+  EXPECT_FALSE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
   const json array = Saved()["controllers"][0]["arrays"][0];
   EXPECT_EQ("0", array["logicalDrives"][0]["raidLevel"]);
-  EXPECT_EQ(json::array(), array.value("spares", json::array()));
+  EXPECT_EQ(json::array({"1I:1:4"}), array["spares"]);
 }
 
 // The controller's transformation cache is twice the memory it senses for
@@ -316,22 +339,22 @@ TEST_F(ModifyReshapeProcessTest, AnExtensionThatKeepsTheCurrentSizeIsRefused) {
 }
 
 // spare-mode-sep.json's array A holds two RAID 0 logical drives and the
-// spare 1I:1:3 on a controller with predictive spare rebuild off: any
-// re-layout of a drive releases the spare, so each asks first, and from a
-// script changes nothing without "forced".
-TEST_F(ModifyReshapeProcessTest, EveryReLayoutThatReleasesASpareAsksFirst) {
-  const auto spares = [this] { return Saved()["controllers"][0]["arrays"][0].value("spares", json::array()); };
-  for (const char* line : {"ctrl slot=0 ld 1 modify stripsize=8", "ctrl slot=0 ld 1 modify size=980",
-                           "ctrl slot=0 ld all modify size=1000"}) {
+// spare 1I:1:3 on a controller with predictive spare rebuild off. Only a
+// migration to RAID 0 of a drive that is not RAID 0 asks about spares: a
+// strip change asks nothing and runs from a script, and "raid=0" of a
+// drive that is RAID 0 already asks nothing either (an extension asks its
+// own question alone, modify_reshape_test.cpp).
+TEST_F(ModifyReshapeProcessTest, ARelayoutOfRaid0DrivesAsksNothingAboutSpares) {
+  const struct {
+    const char* line;
+    int stripeSize;  // the saved strip of ld 1 afterwards, in blocks; 0: none saved
+  } cases[] = {{"ctrl slot=0 ld 1 modify stripsize=8", 16}, {"ctrl slot=0 ld 1 modify raid=0", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     UseTopology("spare-mode-sep.json");
-    ASSERT_EQ(json::array({"1I:1:3"}), spares());
-    const std::string before = Text();
-    EXPECT_EQ(1, Run(line)) << line << "\n" << m_output;
-    EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
-    EXPECT_EQ(0u, Writes()) << line;
-    EXPECT_EQ(before, Text()) << line;
-    EXPECT_EQ(0, Run(std::string(line) + " forced")) << line << "\n" << m_output;
-    EXPECT_EQ(json::array(), spares()) << line;
+    EXPECT_EQ(0, Run(c.line)) << m_output;
+    EXPECT_FALSE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+    EXPECT_EQ(c.stripeSize, Saved()["controllers"][0]["arrays"][0]["logicalDrives"][0].value("stripeSize", 0));
   }
 }
 

@@ -190,6 +190,9 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
        {{"ATTR_NAME_DRIVE_NUMBER", "2"}}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable forced", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 1, ""},
+      // "reenable" looks at no other parameter.
+      {"controller slot=0 logicaldrive 1 modify reenable forced size=5", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE",
+       "logicaldrive 1", {}, 0, ""},
       // The boot-target drive: its own question, the exposure question,
       // the time question.
       {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,2I:1:1", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "logicaldrive 3",
@@ -327,6 +330,32 @@ TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
     const std::string output = Command(command);
     EXPECT_EQ(1u, Questions::asked.size()) << output;
     EXPECT_TRUE(m_runs.empty()) << output;
+  }
+}
+
+// spare-mode-sep.json: array A's two RAID 0 logical drives and its spare
+// under predictive spare rebuild off. An extension asks its own question
+// alone, for one drive or for all; declined, it sends nothing.
+class SpareModeSepReshapeTest : public ModifyReshapeTest {
+ protected:
+  SpareModeSepReshapeTest() : ModifyReshapeTest("spare-mode-sep.json") {}
+};
+
+TEST_F(SpareModeSepReshapeTest, AnExtensionAsksItsOwnQuestionAlone) {
+  Questions::answer = false;
+  const std::string before = qmvlk_test::ReadFile(TopologyPath());
+  for (const char* command :
+       {"controller slot=0 logicaldrive 1 modify size=980", "controller slot=0 logicaldrive all modify size=1000"}) {
+    SCOPED_TRACE(command);
+    const std::string output = Command(command);
+    ASSERT_EQ(1u, Questions::asked.size()) << output;
+    EXPECT_EQ(qmvlk_test::Unwrapped(
+                  "Warning: Extension may not be supported on certain operating systems. Performing extension on "
+                  "these operating systems can cause data to become inaccessible. See QMVLK documentation for "
+                  "details. Continue? (y/n) "),
+              qmvlk_test::Unwrapped(Questions::asked[0]));
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
   }
 }
 

@@ -2,6 +2,8 @@
 // exact requests, the replies it accepts, and the replies and failures it
 // must never take for a command that ran.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
 
 #include "cli/runner/client_command.h"
 #include "cli/runner/http_client.h"
@@ -68,6 +70,32 @@ TEST(HttpExchangeTest, ReplyIsBoundedByItsContentLength) {
       EXPECT_EQ(body, c.body);
     }
   }
+}
+
+// A signal that comes while the reply is awaited (a handler installed
+// without restart, as for the signals a running command holds) does not
+// end the wait: failed there, the exchange would report a server that is
+// still running the command as one that could not be reached.
+TEST(HttpExchangeTest, ASignalWhileTheReplyIsAwaitedDoesNotEndTheWait) {
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  quiet.sa_flags = 0;
+  struct sigaction before {};
+  ASSERT_EQ(0, sigaction(SIGALRM, &quiet, &before));
+  json entry = Raw("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+  entry["delay"] = 1;
+  CommandServer server(json::array({entry}));
+  itimerval timer{};
+  timer.it_value.tv_usec = 200000;
+  ASSERT_EQ(0, setitimer(ITIMER_REAL, &timer, nullptr));
+  std::string body;
+  const bool ok = SendServerRequest(server.address(), "GET", "/GetVariables.json", "", body);
+  timer = itimerval{};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(body, "{}");
 }
 
 TEST(HttpExchangeTest, AddressesThatCannotConnectFail) {

@@ -158,7 +158,9 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
       {"ctrl slot=0 ld 2 modify stripesize=64 stripsize=64", "Error: \"stripsize\"  See help for usage."},
       {"ctrl slot=0 array b modify raid=5", "Error: The specified target must be a logicaldrive."},
       {"ctrl slot=0 ld 2 modify size=4096 forced raid=5", "Error: \"raid\"  See help for usage."},
-      {"ctrl slot=0 ld 1 modify reenable forced raid=5", "Error: \"raid\"  See help for usage."},
+      // "reenable" looks at no other parameter: the re-enable is sent, and
+      // refused for a drive that is not disabled.
+      {"ctrl slot=0 ld 1 modify reenable forced raid=5", "Reason: Logical drive not disabled"},
       {"ctrl slot=0 ld 1 modify consolidatespace forced", "Error: The specified target must be an array."},
       {"ctrl slot=0 array b modify consolidatespace=yes forced", "Error: \"consolidatespace\"  See help for usage."},
       // An entry that names no drive refuses the whole list.

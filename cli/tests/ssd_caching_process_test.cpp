@@ -148,10 +148,10 @@ TEST_F(SsdCachingProcessTest, ModifyChangesThePairsWritePolicyAndReadLimit) {
   }
 }
 
-// A command limit is read as a number (past a sign, the digits up to the
-// first other character) and taken from 0 to 64: "08" and "+8" are 8.
-// One that is no such number is refused as typed, and nothing changes.
-TEST_F(SsdCachingProcessTest, ACommandLimitIsReadAsANumber) {
+// A command limit goes to the operation as typed: one of the numbers the
+// operation offers (0 to 64) is taken; any other text ("08", "+9", "12x")
+// is refused as typed by the operation's options, and nothing changes.
+TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
   std::string output;
   ASSERT_EQ(0, Run(kCreate, output)) << output;
   const struct {
@@ -159,10 +159,14 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsReadAsANumber) {
     int reads, writes;  // -1: refused
     const char* refusal;
   } cases[] = {
-      {"maxlureadcmds=08", 8, 0, ""},
-      {"maxlureadcmds=+9 maxluwritecmds=064", 9, 64, ""},
-      {"maxlureadcmds=12x", 12, 0, ""},
+      {"maxlureadcmds=8", 8, 0, ""},
+      {"maxlureadcmds=9 maxluwritecmds=64", 9, 64, ""},
       {"maxluwritecmds=0", 0, 0, ""},
+      // Any other parameter is ignored: the limit changes, the label not.
+      {"maxlureadcmds=16 logicaldrivelabel=Backup", 16, 0, ""},
+      {"maxlureadcmds=08", -1, -1, "\"maxlureadcmds=08\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=+9 maxluwritecmds=64", -1, -1, "\"maxlureadcmds=+9\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=12x", -1, -1, "\"maxlureadcmds=12x\" is not a valid option for logicaldrive 1"},
       {"maxlureadcmds=065", -1, -1, "\"maxlureadcmds=065\" is not a valid option for logicaldrive 1"},
       {"maxluwritecmds=-1", -1, -1, "\"maxluwritecmds=-1\" is not a valid option for logicaldrive 1"},
       {"maxlureadcmds=eight", -1, -1, "\"maxlureadcmds=eight\" is not a valid option for logicaldrive 1"},

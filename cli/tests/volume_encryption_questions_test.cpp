@@ -2,8 +2,8 @@
 // a volume's data or key, answered as a user at a terminal would, on the
 // simulated controllers of encryption-lab.json (logged in on the command
 // line): a "no" sends nothing and leaves the exit status 0; the question
-// comes before the target is tested; on several drives the question names
-// every drive that would lose its data.
+// comes before the target is tested; several drives are asked the
+// one-drive question.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TheQuestionComesBeforeTheTarget", "controller slot=1 encode preservedata=no", true, kDataLoss, 1,
              "The specified target must be a logicaldrive.", ""},
         Case{"NoRekeysNothing", "controller slot=1 rekey", false, kRekey, 0, "", ""},
-        Case{"TheEraseNamesEachDrive", "controller slot=1 logicaldrive all modify instantsecureerase", false,
-             "Instant Secure Erase will cause each of these logical drives to lose all its data: logicaldrive 1, "
-             "logicaldrive 2",
-             0, "", ""},
+        // Several drives are asked the one question.
+        Case{"SeveralDrivesAreAskedTheOneQuestion", "controller slot=1 logicaldrive all modify instantsecureerase",
+             false, "Instant Secure Erase will cause the logical drive to lose all its data. Continue? (y/n)", 0, "",
+             ""},
         // A leftover word is told, the question still asked, and nothing
         // is erased whatever the answer.
         Case{"ALeftoverIsToldBeforeTheEraseQuestion", "controller slot=1 logicaldrive 1 modify instantsecureerase size=1",

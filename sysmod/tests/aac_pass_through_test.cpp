@@ -188,6 +188,16 @@ TEST_F(AacPassThroughTest, WrappedSspCarriesItsBufferInAControllerWrite) {
   EXPECT_EQ(Get32(m_data.data(), 96), 1024u);
   EXPECT_EQ(m_data[368], 0x3C);
 
+  // A CDB longer than the 16-byte field goes as its first 16 bytes, told
+  // as 16: told as 20, the flags after the field would end the command.
+  std::uint8_t longCdb[20];
+  for (std::uint8_t i = 0; i < sizeof longCdb; ++i) longCdb[i] = static_cast<std::uint8_t>(0xA0 + i);
+  ASSERT_TRUE(SendSCSIOverAAC(lowLevel, m_node, "KVSI:0000004000000000", "SCSI:0:1:0", Cmd::kDirectionInOut, longCdb,
+                              sizeof longCdb, data.data(), 1024, nullptr, 0, status));
+  EXPECT_EQ(m_data[48], 16);
+  EXPECT_EQ(std::memcmp(m_data.data() + 52, longCdb, 16), 0);
+  EXPECT_EQ(Get32(m_data.data(), 68), 3u);
+
   // A buffer the 16-bit size field cannot express is refused, not cut.
   m_requests.clear();
   std::vector<std::uint8_t> large(65536 - 300, 0);

@@ -164,6 +164,24 @@ TEST_F(CsmiPassThroughTest, SenseStaysInsideTheResponseArea) {
   EXPECT_EQ(sense[256], 0xEE);
 }
 
+// A CDB longer than the 16-byte field is carried as its first 16 bytes,
+// and the length field says 16: told as 20, the driver would send the
+// flags that follow the field as the command's last bytes.
+TEST_F(CsmiPassThroughTest, TheCdbLengthFieldNeverCountsPastTheCdbField) {
+  Capture();
+  std::uint8_t cdb[20];
+  for (std::uint8_t i = 0; i < sizeof cdb; ++i) cdb[i] = static_cast<std::uint8_t>(0xA0 + i);
+  std::uint32_t length = 0;
+  std::uint8_t status = 0;
+  CSMIContext context;
+  ASSERT_TRUE(CSMISSPPassThrough(context, m_node, Interface::SysMod::Command::kDirectionNone, CSMITarget{}, cdb,
+                                 sizeof cdb, nullptr, length, nullptr, 0, status));
+  const auto& b = m_buffers.back();
+  EXPECT_EQ(b[40], 16);
+  EXPECT_EQ(std::memcmp(b.data() + 44, cdb, 16), 0);
+  EXPECT_EQ(Get32(b, 60), 4u);  // the flags stay the flags
+}
+
 TEST_F(CsmiPassThroughTest, FailuresCarryTheirReason) {
   const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
   std::uint8_t data[36];
