@@ -249,8 +249,13 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figur
   const std::string& readText = figures.read;
   const std::string& writtenText = figures.written;
   const std::uint64_t hours = Common::StringToNumber<unsigned long long>(hoursText);
-  const std::uint64_t bytesRead = Common::StringToNumber<unsigned long long>(readText) << 9;
-  const std::uint64_t bytesWritten = Common::StringToNumber<unsigned long long>(writtenText) << 9;
+  // The byte counts in 128 bits, where 64 bits would wrap: a count above
+  // 2^55 blocks times 512, or a sum above 2^64 (2^64 - 1 blocks read and 5
+  // written gave 18446744.073710 TB read and 0.000000 combined). Counts
+  // that fit in 64 bits give the same figures either way.
+  __extension__ typedef unsigned __int128 ByteCount;
+  const ByteCount bytesRead = static_cast<ByteCount>(Common::StringToNumber<unsigned long long>(readText)) << 9;
+  const ByteCount bytesWritten = static_cast<ByteCount>(Common::StringToNumber<unsigned long long>(writtenText)) << 9;
 
   PropertyPtr structure = PropertyFactory::Create(CYRNPresenter::GetDisplayName("ATTR_NAME_STRUCTURE"));
   structure->SetAttribute("id", "Workload Information");
@@ -270,14 +275,12 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figur
   structure->AddChild(MakeFieldProperty("Total Bytes Read (TB)", DoubleText(terabytesRead)));
   structure->AddChild(MakeFieldProperty("Total Bytes Written (TB)", DoubleText(terabytesWritten)));
   structure->AddChild(MakeFieldProperty("Total Combined Read/Write Bytes (TB)", DoubleText(terabytes)));
-  // Hours that read as no time at all ("00") give no rate rather than the
-  // text of a division by zero.
-  const std::string notApplicable = "Not Applicable";
-  structure->AddChild(
-      MakeFieldProperty("Workload Rate (TB/Month)", months > 0.0 ? DoubleText(terabytes / months) : notApplicable));
-  structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)",
-                                        months > 0.0 ? DoubleText(terabytes / months * 12.0) : notApplicable));
-  std::string remaining = notApplicable;
+  // Hours that read as no time at all ("00") divide by zero: the rates are
+  // the "%f" texts of the quotient (inf, or nan with nothing read or written).
+  const double rate = terabytes / months;
+  structure->AddChild(MakeFieldProperty("Workload Rate (TB/Month)", DoubleText(rate)));
+  structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)", DoubleText(rate * 12.0)));
+  std::string remaining = "Not Applicable";
   if (figures.measured && (figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD ||
                            figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD)) {
     const float utilisation = std::strtof(figures.utilisation.c_str(), nullptr);
