@@ -23,7 +23,7 @@
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/device_operation.h"
 #include "core/operation_arguments.h"
-#include "report/library/report_cache_flush.h"
+#include "core/root_settings.h"
 #include "report/library/report_files.h"
 #include "report/library/report_page_template.h"
 #include "report/library/selected_ids.h"
@@ -51,7 +51,7 @@ bool IsTopLevelType(const std::string& type) {
 
 // The command cache below root flushed and the top level re-enumerated.
 void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
-  FlushReportCache(root);
+  VLKCOMMON::FlushDeviceCache(root);
   VLKCOMMON::TopLevelReenumeratePredicate predicate(root);
   root->Reenumerate(predicate);
 }
