@@ -21,6 +21,7 @@
 #include "core/attributes/storagemod_non_corvex_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
+#include "core/offered_operation.h"
 #include "core/operation_return.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "report/library/report_generator.h"
@@ -113,7 +114,12 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
   continueWalk = m_continue;
   const std::string type = device->GetValueFor(Dev::ATTR_NAME_TYPE);
   const bool failedController = type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER;
-  const bool hasDiagnostics = device->HasOperation(kDiagnosticOperation);
+  // Asked without registering the device's write operations, which would
+  // run every write filter of the device to answer for one read; the
+  // operation, and so every read and record, is the one
+  // HasOperation and GetOperation give.
+  Common::shared_ptr<Core::DeviceOperation> read = Core::OfferedOperation(*device, kDiagnosticOperation);
+  const bool hasDiagnostics = read.get() != nullptr;
   if (!failedController && !hasDiagnostics) return RecordSlot();
 
   const std::string name = GetReportDeviceName(device);
@@ -143,7 +149,6 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
     const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     make = [type, id, name, slot, parent] { PlaceRecord(NewDeviceRecord(type, id, name), slot, parent); };
   } else {
-    Common::shared_ptr<Core::DeviceOperation> read = device->GetOperation(kDiagnosticOperation);
     std::shared_ptr<Core::OperationReturn> result;
     {
       // The members no dump asks about stay bytes: the conversion makes
@@ -170,11 +175,11 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
 
     std::shared_ptr<Core::OperationReturn> metadata;
     RecordPtr metadataTree;
-    if (device->HasOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA)) {
+    Common::shared_ptr<Core::DeviceOperation> config =
+        Core::OfferedOperation(*device, Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA);
+    if (config) {
       m_currentActivity = name + " (Getting Configuration Metadata)";
       if (m_pStateReporter != nullptr) m_continue = Report(m_visitedDevices);
-      Common::shared_ptr<Core::DeviceOperation> config =
-          device->GetOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA);
       metadata = std::make_shared<Core::OperationReturn>(device->Perform(config));
       config.reset();
       Core::AttributeSource::ConstIterator entry = metadata->Begin();
@@ -186,9 +191,10 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
 
     auto workload = std::make_shared<WorkloadFigures>();
     bool hasWorkload = false;
-    if (m_continue && device->HasOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)) {
-      Common::shared_ptr<Core::DeviceOperation> extra =
-          device->GetOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO);
+    Common::shared_ptr<Core::DeviceOperation> extra =
+        m_continue ? Core::OfferedOperation(*device, DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)
+                   : Common::shared_ptr<Core::DeviceOperation>();
+    if (extra) {
       const Core::OperationReturn figures = device->Perform(extra);
       extra.reset();
       hasWorkload = figures.IsSuccess() && ReadWorkloadFigures(device, *workload);
