@@ -84,6 +84,23 @@ TEST_F(DiagReportRequestsProcessTest, EachRefreshReadsTheControllersAgainAndEach
     EXPECT_EQ(4, sends.at(std::string(controller) + " - 26000000000011020000")) << controller;
 }
 
+// A report of one controller flushes and re-enumerates that controller
+// alone for its walk: the others are read by the start-up and the two
+// top-level refreshes only, three times at most, while the selected
+// controller's identify goes out a fourth time.
+TEST_F(DiagReportRequestsProcessTest, TheWalkRereadsOnlyTheSelectedController) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=r.zip", output)) << output;
+  const std::map<std::string, int> sends = Sends(false);
+  EXPECT_EQ(4, sends.at("qmra0 - 26000000000011020000"));
+  std::map<std::string, int> mostByController;
+  for (const auto& [request, count] : sends) {
+    const std::string controller = request.substr(0, request.find(' '));
+    mostByController[controller] = std::max(mostByController[controller], count);
+  }
+  for (const char* controller : {"qmra1", "qmra2", "qmra3"}) EXPECT_EQ(3, mostByController[controller]) << controller;
+}
+
 // The log tells each request's controller and device apart: the same CDB
 // to two drives, or to two controllers, is two requests.
 TEST_F(DiagReportRequestsProcessTest, TheLogNamesTheControllerAndTheDevice) {
