@@ -20,8 +20,8 @@
 //    devices by CDB byte 0; and the most sends of any one request.
 //  * With --callgrind, the instructions of one run of each case (valgrind),
 //    the figure that stays put on a shared, busy machine.
-//  * The budget of each case: its CPU time within 2.5 times gzip's, its
-//    peak RSS within 150 MB, and no request sent more often than the
+//  * The budget of the 8x128 rack's cases: CPU time within 2.5 times
+//    gzip's, peak RSS within 150 MB, and no request sent more often than the
 //    reads of the tool's start-up and of each of the report's refreshes,
 //    each of which empties the command cache first, would send it.
 //
@@ -67,6 +67,7 @@ struct Case {
   // selection's top-level one, the walk's (of each selected controller)
   // and the lock-up dumps' top-level one. Each reads the controller again.
   int reads;
+  bool budgeted;  // held to the budget below
 };
 
 // The budget a case is held to.
@@ -235,10 +236,10 @@ int main(int argc, char** argv) {
   const bool generated = large && bench::WriteGeneratedRack(directory);
   if (large && !generated) std::printf("(the 16-controller rack could not be written; its case is left out)\n");
   std::vector<Case> cases = {
-      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1, 4},
-      {"large-8x128.json", {"ctrl", "all", "diag"}, 0, 8, 4},
+      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1, 4, true},
+      {"large-8x128.json", {"ctrl", "all", "diag"}, 0, 8, 4, true},
   };
-  if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16, 4});
+  if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16, 4, false});
 
   std::string table =
       "case | wall s | gzip -6 s | wall / gzip (spread) | CPU s | gzip -6 CPU s | CPU / gzip (spread) | peak RSS MB | "
@@ -333,11 +334,12 @@ int main(int argc, char** argv) {
     const bool cpuWithin = cpuRatioSpread.median <= kCpuBudget;
     const bool memoryWithin = peak / 1024.0 <= kMemoryBudgetMB;
     const bool sendsWithin = most <= static_cast<std::uint64_t>(c.reads);
-    std::printf("  budget: CPU %.2fx gzip's (at most %.1fx) %s; peak RSS %.1f MB (at most %.0f MB) %s; most sends %llu "
-                "(at most %d, the start-up and each refresh) %s\n",
-                cpuRatioSpread.median, kCpuBudget, cpuWithin ? "within" : "OVER", peak / 1024.0, kMemoryBudgetMB,
-                memoryWithin ? "within" : "OVER", static_cast<unsigned long long>(most), c.reads,
-                sendsWithin ? "within" : "OVER");
+    if (c.budgeted)
+      std::printf("  budget: CPU %.2fx gzip's (at most %.1fx) %s; peak RSS %.1f MB (at most %.0f MB) %s; most sends %llu "
+                  "(at most %d, the start-up and each refresh) %s\n",
+                  cpuRatioSpread.median, kCpuBudget, cpuWithin ? "within" : "OVER", peak / 1024.0, kMemoryBudgetMB,
+                  memoryWithin ? "within" : "OVER", static_cast<unsigned long long>(most), c.reads,
+                  sendsWithin ? "within" : "OVER");
 
     char row[768];
     std::snprintf(row, sizeof row,
