@@ -20,6 +20,10 @@
 //    devices by CDB byte 0; and the most sends of any one request.
 //  * With --callgrind, the instructions of one run of each case (valgrind),
 //    the figure that stays put on a shared, busy machine.
+//  * The budget of the 8x128 rack's cases: CPU time within 2.5 times
+//    gzip's, peak RSS within 150 MB, and no request sent more often than the
+//    reads of the tool's start-up and of each of the report's refreshes,
+//    each of which empties the command cache first, would send it.
 //
 // The cost per device is given for each case, so growth from 8x128 to
 // 16x256 shows. The 16-controller rack (256 drives and 64 logical drives
@@ -59,7 +63,16 @@ struct Case {
   std::vector<std::string> words;
   int first;        // the first controller the command reports, by its place in the topology
   int controllers;  // how many it reports
+  // The start-up and the report's refreshes that reach a controller: the
+  // selection's top-level one, the walk's (of each selected controller)
+  // and the lock-up dumps' top-level one. Each reads the controller again.
+  int reads;
+  bool budgeted;  // held to the budget below
 };
+
+// The budget a case is held to.
+constexpr double kCpuBudget = 2.5;      // times gzip -6 of the report's members
+constexpr double kMemoryBudgetMB = 150;  // peak RSS
 
 std::string Copy(const std::string& directory, const Case& c) { return bench::CopyTopology(directory, c.topology); }
 
@@ -223,10 +236,10 @@ int main(int argc, char** argv) {
   const bool generated = large && bench::WriteGeneratedRack(directory);
   if (large && !generated) std::printf("(the 16-controller rack could not be written; its case is left out)\n");
   std::vector<Case> cases = {
-      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1},
-      {"large-8x128.json", {"ctrl", "all", "diag"}, 0, 8},
+      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1, 4, true},
+      {"large-8x128.json", {"ctrl", "all", "diag"}, 0, 8, 4, true},
   };
-  if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16});
+  if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16, 4, false});
 
   std::string table =
       "case | wall s | gzip -6 s | wall / gzip (spread) | CPU s | gzip -6 CPU s | CPU / gzip (spread) | peak RSS MB | "
@@ -318,6 +331,15 @@ int main(int argc, char** argv) {
       std::printf(", %llu instructions, %.0f per device", static_cast<unsigned long long>(instructions),
                   static_cast<double>(instructions) / devices);
     std::printf("\n");
+    const bool cpuWithin = cpuRatioSpread.median <= kCpuBudget;
+    const bool memoryWithin = peak / 1024.0 <= kMemoryBudgetMB;
+    const bool sendsWithin = most <= static_cast<std::uint64_t>(c.reads);
+    if (c.budgeted)
+      std::printf("  budget: CPU %.2fx gzip's (at most %.1fx) %s; peak RSS %.1f MB (at most %.0f MB) %s; most sends %llu "
+                  "(at most %d, the start-up and each refresh) %s\n",
+                  cpuRatioSpread.median, kCpuBudget, cpuWithin ? "within" : "OVER", peak / 1024.0, kMemoryBudgetMB,
+                  memoryWithin ? "within" : "OVER", static_cast<unsigned long long>(most), c.reads,
+                  sendsWithin ? "within" : "OVER");
 
     char row[768];
     std::snprintf(row, sizeof row,

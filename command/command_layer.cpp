@@ -109,7 +109,7 @@ bool SendCSMIRequest(const std::string& address, unsigned char* request) {
 // stay cached (the controller-information read rescans on every read, and
 // would otherwise have every structure read twice per command). In a
 // read-only run nothing changes what the controller exposes, so the lists
-// it gave stay too: the run reads each of them once.
+// it gave stay too, until a refresh empties the cache.
 bool RescanDevice(const std::string& address) {
   const bool keepLists = IsReadOnlyRunOpen();
   if (!keepLists) ReadCache::InvalidateDeviceLists(address);

@@ -193,14 +193,14 @@ bool AreControllerAnswersCached(const std::string& address);
 std::uint64_t CachedAnswersGeneration();
 
 // A run of reads that changes nothing, such as the diagnostic report.
-// While one is open, the cached answers are taken as current for the whole
-// run: the run's refreshes keep the cache rather than empty it, and a read
-// that would go to the controller only to be sure of a current answer
-// (a fresh read) may be answered from the cache, so that each structure is
-// read once for the run. A changing request still empties its controller's
-// state, run or no run. The opener vouches that the cache holds nothing
-// older than its own command: the command's start emptied it. Runs nest;
-// the scope lives on the opener's stack.
+// While one is open, the cached answers are taken as current until the
+// cache is next emptied: a read that would go to the controller only to be
+// sure of a current answer (a fresh read) may be answered from the cache.
+// The run's own refreshes still empty the cache first, so each of them
+// reads the controllers again. A changing request still empties its
+// controller's state, run or no run. The opener vouches that the cache
+// holds nothing older than its own command: the command's start emptied
+// it. Runs nest; the scope lives on the opener's stack.
 class ReadOnlyRun {
  public:
   ReadOnlyRun();

@@ -1,6 +1,5 @@
 #include "command/scsi_mode_log_commands.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -98,9 +97,10 @@ bool LogSensePage::Issue(SCSIDevice& device) {
   m_cdb[0] = kLogSense;
   m_cdb[2] = m_pageByte;
   BigEndian::Put16(m_cdb + 5, m_parameterPointer);
-  // Never more than the buffer holds, whatever the page would offer: a
-  // transport that trusts the CDB's length would write past the buffer.
-  BigEndian::Put16(m_cdb + 7, static_cast<std::uint16_t>(std::min<std::uint32_t>(m_allocation, m_length)));
+  // The allocation length as the page's command sets it, also where it is
+  // above the buffer (page 0x36: 4096 into 260 bytes): the request's
+  // transfer length below is the buffer's, and no more is moved.
+  BigEndian::Put16(m_cdb + 7, m_allocation);
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }

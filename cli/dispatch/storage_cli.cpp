@@ -262,9 +262,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   }
 
   // A report changes nothing: its target's reads and its own are one run
-  // of reads, each structure read once. The cache holds only what this
-  // command read: what the start-up read just before it, or nothing after
-  // the selection emptied the controller's cache.
+  // of reads, in which a fresh read may be answered from what the last
+  // refresh read. The cache holds only what this command read: what the
+  // start-up read just before it, or nothing after the selection emptied
+  // the controller's cache.
   std::optional<Interface::CommandMod::ReadOnlyRun> readOnlyRun;
   if (reportWords) readOnlyRun.emplace();
 

@@ -131,11 +131,13 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
       // Logical drive 2's 1000000 blocks end inside a cylinder: its record
-      // names them by the 64-bit size.
+      // names them by the 64-bit size. 1I:1:3's workload totals of 2^64 - 1
+      // blocks read no longer wrap (9444732965.739290 TB, not 18446744.073710
+      // read and 0.000000 combined); the rest is as it was.
       {"report-lab.json",
-       {{"YRNReport.htm", "a5ef8abd88b495925d67f9d92ae0cf4b86d7d12229f388d0db0ac9bae05e1b72"},
-        {"YRNReport.txt", "d50b194785dcb1993d99cd1a83d02f6b43bea8655f6d945883e828aed38dae53"},
-        {"YRNReport.xml", "cf6e688ebe83d354f1b646a78ebaa613fd7cf6dd11929b2a474db138a072a189"},
+       {{"YRNReport.htm", "57d92b918c22afdc95bc6dce1567ba444eda1975483a74491291c0cfcaa265fd"},
+        {"YRNReport.txt", "54de832a67ec92fddf087261ab958cda5b8fdec3bb5419e9506b83defe7c25f8"},
+        {"YRNReport.xml", "5839cca24319cf46de4ca57edf52236fc227f4a38be07d70b109112567a37fd3"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {

@@ -386,6 +386,22 @@ TEST_F(DiagReportProcessTest, EveryReportDeviceHasItsRecordInWalkOrder) {
   EXPECT_EQ(0, BmicWrites());
 }
 
+TEST_F(DiagReportProcessTest, WorkloadTotalsOfTheLargestCountsDoNotWrap) {
+  // report-lab's 1I:1:3 has read 2^64 - 1 blocks and written 5.
+  Load("report-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << output;
+  const nlohmann::json zip = Inspect(m_dir.file("r.zip"));
+  const nlohmann::json& figures =
+      SectionStartingWith(DeviceEndingWith(zip, "1I:1:3"), "Workload Information")["values"];
+  EXPECT_EQ("18446744073709551615", figures["Total LBA Read"]);
+  EXPECT_EQ("9444732965.739290", figures["Total Bytes Read (TB)"]);
+  EXPECT_EQ("0.000000", figures["Total Bytes Written (TB)"]);
+  EXPECT_EQ("9444732965.739290", figures["Total Combined Read/Write Bytes (TB)"]);
+  EXPECT_EQ("105205692.606846", figures["Workload Rate (TB/Month)"]);
+  EXPECT_EQ("1262468311.282157", figures["Projected Rate (TB/Year)"]);
+}
+
 TEST_F(DiagReportProcessTest, AFailedSenseIsASectionOfCriticalFields) {
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x70"}, {"after", 0}, {"commandStatus", 4}}});
   std::filesystem::remove(m_topology);

@@ -1,13 +1,14 @@
 // What a diagnostic report asks of the controllers, as the simulator's
 // command log counts it: the built tool on a copy of a bundled topology,
 // each request being its CDB on its controller and, for a device behind
-// the controller, that device's LUN. A report changes nothing, so it reads
-// each controller and SCSI structure once: the start-up's reads, the
-// selection's and the report's own are one run of reads, whether the
-// command names one controller or all of them. A drive's ATA commands are
-// never answered from memory: each one the report asks reaches the drive.
+// the controller, that device's LUN. Each of the report's refreshes
+// empties the command cache first, so a controller or SCSI read goes out
+// once for the start-up and once more for each refresh that reaches it,
+// and never more often. A drive's ATA commands are never answered from
+// memory: each one the report asks reaches the drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,10 +21,9 @@ using qmvlk_test::ReadFile;
 
 class DiagReportRequestsProcessTest : public DiagTopologyTest {
  protected:
-  // Every request of the last run that went out more than once, with the
-  // times it went out: the ATA pass-through commands (CDB 0x85 or 0xA1 to
-  // a drive) or the others.
-  std::map<std::string, int> Repeated(bool ata) {
+  // The times each request of the last run went out: the ATA pass-through
+  // commands (CDB 0x85 or 0xA1 to a drive) or the others.
+  std::map<std::string, int> Sends(bool ata) {
     std::map<std::string, int> sends;
     std::istringstream lines(ReadFile(m_dir.file("commands.log")));
     for (std::string line; std::getline(lines, line);) {
@@ -33,28 +33,35 @@ class DiagReportRequestsProcessTest : public DiagTopologyTest {
       if ((cdb.rfind("85", 0) == 0 || cdb.rfind("A1", 0) == 0) != ata) continue;
       ++sends[entry.value("controller", "?") + " " + entry.value("lun", "-") + " " + entry["cdb"].get<std::string>()];
     }
-    std::map<std::string, int> repeated;
-    for (const auto& [request, count] : sends)
-      if (count > 1) repeated.emplace(request, count);
-    return repeated;
+    return sends;
+  }
+  // The most sends of any one request.
+  int MostSends(bool ata) {
+    int most = 0;
+    for (const auto& [request, count] : Sends(ata)) most = std::max(most, count);
+    return most;
   }
 };
 
-// Were the report's refreshes to empty the command cache inside the run,
-// each controller request here would go out up to four times. The SATA
-// drive behind slot 0 is asked its identify, logs and sanitize state by
-// more than one reader, and each asking reaches it.
-TEST_F(DiagReportRequestsProcessTest, EachControllerReadGoesOutOnceAndEachAtaReadReachesTheDrive) {
+// The refreshes of a full report: the selection's top-level one, the
+// walk's (of the root, or of each selected controller) and the lock-up
+// dumps' top-level one; the wear-gauge report reads no lock-up dump. With
+// the start-up's reads, a controller's own reads go out four times (three
+// for the wear-gauge report), and no request more often. The SATA drive
+// behind slot 0 is asked its identify, logs and sanitize state by more than
+// one reader, and each asking reaches it.
+TEST_F(DiagReportRequestsProcessTest, EachRefreshReadsTheControllersAgainAndEachAtaReadReachesTheDrive) {
   const struct {
     const char* topology;
     const char* command;
+    int mostSends;
     bool ataAskedAgain;
   } cases[] = {
-      {"diag-lab.json", "ctrl slot=0 diag file=r.zip", true},
-      {"diag-lab.json", "ctrl slot=1 diag file=r.zip", false},
-      {"diag-lab.json", "ctrl all diag file=r.zip", true},
-      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on", true},
-      {"large-8x128.json", "ctrl slot=2 diag file=r.zip", false},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip", 4, true},
+      {"diag-lab.json", "ctrl slot=1 diag file=r.zip", 4, false},
+      {"diag-lab.json", "ctrl all diag file=r.zip", 4, true},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on", 3, true},
+      {"large-8x128.json", "ctrl slot=2 diag file=r.zip", 4, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.topology) + ": " + c.command);
@@ -63,9 +70,35 @@ TEST_F(DiagReportRequestsProcessTest, EachControllerReadGoesOutOnceAndEachAtaRea
     ASSERT_EQ(0, Run(c.command, output)) << output;
     EXPECT_NE(std::string::npos, output.find("...done")) << output;
     EXPECT_NE(std::string::npos, ReadFile(m_dir.file("commands.log")).find("\"cdb\"")) << "nothing was logged";
-    EXPECT_EQ((std::map<std::string, int>{}), Repeated(false));
-    EXPECT_EQ(c.ataAskedAgain, !Repeated(true).empty());
+    EXPECT_EQ(c.mostSends, MostSends(false));
+    bool askedAgain = false;
+    for (const auto& [request, count] : Sends(true)) askedAgain = askedAgain || count > 1;
+    EXPECT_EQ(c.ataAskedAgain, askedAgain);
   }
+  // Each selected controller's identify goes out at each of them.
+  Load("report-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << output;
+  const std::map<std::string, int> sends = Sends(false);
+  for (const char* controller : {"qmra0", "qmra1"})
+    EXPECT_EQ(4, sends.at(std::string(controller) + " - 26000000000011020000")) << controller;
+}
+
+// A report of one controller flushes and re-enumerates that controller
+// alone for its walk: the others are read by the start-up and the two
+// top-level refreshes only, three times at most, while the selected
+// controller's identify goes out a fourth time.
+TEST_F(DiagReportRequestsProcessTest, TheWalkRereadsOnlyTheSelectedController) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=r.zip", output)) << output;
+  const std::map<std::string, int> sends = Sends(false);
+  EXPECT_EQ(4, sends.at("qmra0 - 26000000000011020000"));
+  std::map<std::string, int> mostByController;
+  for (const auto& [request, count] : sends) {
+    const std::string controller = request.substr(0, request.find(' '));
+    mostByController[controller] = std::max(mostByController[controller], count);
+  }
+  for (const char* controller : {"qmra1", "qmra2", "qmra3"}) EXPECT_EQ(3, mostByController[controller]) << controller;
 }
 
 // The log tells each request's controller and device apart: the same CDB

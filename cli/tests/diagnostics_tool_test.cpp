@@ -12,6 +12,7 @@ using qmvlk_test::BmicOpcode;
 using qmvlk_test::Bytes;
 using qmvlk_test::DiagnosticsToolTest;
 using qmvlk_test::FindChild;
+using qmvlk_test::Hex;
 using qmvlk_test::Sent;
 
 TEST_F(DiagnosticsToolTest, ConfigurationDataGroupsTheDrivesByTheirAreas) {
@@ -215,6 +216,23 @@ TEST_F(DiagnosticsToolTest, WorkloadDataLandsOnEachDrive) {
       EXPECT_FALSE(device.contains("ATTR_NAME_WLL_SSD_UTILIZATION"));
     }
   }
+}
+
+TEST_F(DiagnosticsToolTest, WorkloadPageAsksForItsFullLengthIntoTheBuffer) {
+  // LOG SENSE of page 0x36 asks for 4096 bytes while 260 are transferred;
+  // the drive's 64-byte page lands whole, its values as the drive holds them.
+  const std::vector<Sent> sent =
+      OwnCommands({"ctrl", "slot=0", "pd", "1I:1:1"}, {"OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO"});
+  ASSERT_EQ(m_status, 0) << m_output;
+  std::vector<const Sent*> logSenses;
+  for (const Sent& s : sent)
+    if (s.toDevice && s.cdb.size() == 10 && s.cdb[0] == 0x4D) logSenses.push_back(&s);
+  ASSERT_EQ(logSenses.size(), 2u);
+  EXPECT_EQ(logSenses[0]->cdb, Hex("4D000000000000010000"));
+  EXPECT_EQ(logSenses[0]->length, 260u);
+  EXPECT_EQ(logSenses[1]->cdb, Hex("4D007600000000100000"));
+  EXPECT_EQ(logSenses[1]->length, 260u);
+  EXPECT_EQ(m_json["device"].value("ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "absent"), "123456789");
 }
 
 TEST_F(DiagnosticsToolTest, MonitoringStartsOnceAndIsSaved) {

@@ -98,9 +98,9 @@ void StringTypeProxy::Format(const void* data, const std::uint32_t& size,
 void StringTypeProxy::Parse(void* data, const std::uint32_t& size,
                             const std::string& text) const {
   char* field = static_cast<char*>(data);
-  // As strncpy: the text ends at its first zero byte.
-  const std::size_t copied =
-      std::min<std::size_t>(size, std::strlen(text.c_str()));
+  // At most size characters of the text, zero bytes included (Format gives
+  // them back the same way); zero bytes fill the rest of the field.
+  const std::size_t copied = std::min<std::size_t>(size, text.size());
   std::memcpy(field, text.data(), copied);
   std::memset(field + copied, 0, size - copied);
 }

@@ -1,6 +1,6 @@
 // The raw-field printers of the diagnostic data: a field as BYTE, WORD,
 // DWORD or QWORD values in the text form of the type proxies ("0x01 0xAB",
-// "0xAB01"), and the decoder of hexadecimal digit pairs into bytes.
+// "0xAB01"), and the hexadecimal digit pairs of bytes, both ways.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_VALUE_PRINTERS_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_VALUE_PRINTERS_H_
@@ -30,8 +30,10 @@ std::string FormatInt(const void* data);
 std::string FormatDWords(const void* data, const std::uint32_t& size);
 std::string FormatQWords(const void* data, const std::uint32_t& size);
 
-// Pairs of hexadecimal digits into bytes (common/bytes.h).
+// Pairs of hexadecimal digits into bytes, and bytes into pairs with a
+// separator between two (common/bytes.h).
 using Common::HexToBytes;
+using Common::JoinBytes;
 
 }  // namespace Operations
 

@@ -21,6 +21,7 @@
 #include "core/attributes/storagemod_non_corvex_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
+#include "core/offered_operation.h"
 #include "core/operation_return.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "report/library/report_generator.h"
@@ -113,7 +114,12 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
   continueWalk = m_continue;
   const std::string type = device->GetValueFor(Dev::ATTR_NAME_TYPE);
   const bool failedController = type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER;
-  const bool hasDiagnostics = device->HasOperation(kDiagnosticOperation);
+  // Asked without registering the device's write operations, which would
+  // run every write filter of the device to answer for one read; the
+  // operation, and so every read and record, is the one
+  // HasOperation and GetOperation give.
+  Common::shared_ptr<Core::DeviceOperation> read = Core::OfferedOperation(*device, kDiagnosticOperation);
+  const bool hasDiagnostics = read.get() != nullptr;
   if (!failedController && !hasDiagnostics) return RecordSlot();
 
   const std::string name = GetReportDeviceName(device);
@@ -143,7 +149,6 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
     const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     make = [type, id, name, slot, parent] { PlaceRecord(NewDeviceRecord(type, id, name), slot, parent); };
   } else {
-    Common::shared_ptr<Core::DeviceOperation> read = device->GetOperation(kDiagnosticOperation);
     std::shared_ptr<Core::OperationReturn> result;
     {
       // The members no dump asks about stay bytes: the conversion makes
@@ -170,11 +175,11 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
 
     std::shared_ptr<Core::OperationReturn> metadata;
     RecordPtr metadataTree;
-    if (device->HasOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA)) {
+    Common::shared_ptr<Core::DeviceOperation> config =
+        Core::OfferedOperation(*device, Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA);
+    if (config) {
       m_currentActivity = name + " (Getting Configuration Metadata)";
       if (m_pStateReporter != nullptr) m_continue = Report(m_visitedDevices);
-      Common::shared_ptr<Core::DeviceOperation> config =
-          device->GetOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA);
       metadata = std::make_shared<Core::OperationReturn>(device->Perform(config));
       config.reset();
       Core::AttributeSource::ConstIterator entry = metadata->Begin();
@@ -186,9 +191,10 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
 
     auto workload = std::make_shared<WorkloadFigures>();
     bool hasWorkload = false;
-    if (m_continue && device->HasOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)) {
-      Common::shared_ptr<Core::DeviceOperation> extra =
-          device->GetOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO);
+    Common::shared_ptr<Core::DeviceOperation> extra =
+        m_continue ? Core::OfferedOperation(*device, DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)
+                   : Common::shared_ptr<Core::DeviceOperation>();
+    if (extra) {
       const Core::OperationReturn figures = device->Perform(extra);
       extra.reset();
       hasWorkload = figures.IsSuccess() && ReadWorkloadFigures(device, *workload);
@@ -249,8 +255,13 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figur
   const std::string& readText = figures.read;
   const std::string& writtenText = figures.written;
   const std::uint64_t hours = Common::StringToNumber<unsigned long long>(hoursText);
-  const std::uint64_t bytesRead = Common::StringToNumber<unsigned long long>(readText) << 9;
-  const std::uint64_t bytesWritten = Common::StringToNumber<unsigned long long>(writtenText) << 9;
+  // The byte counts in 128 bits, where 64 bits would wrap: a count above
+  // 2^55 blocks times 512, or a sum above 2^64 (2^64 - 1 blocks read and 5
+  // written gave 18446744.073710 TB read and 0.000000 combined). Counts
+  // that fit in 64 bits give the same figures either way.
+  __extension__ typedef unsigned __int128 ByteCount;
+  const ByteCount bytesRead = static_cast<ByteCount>(Common::StringToNumber<unsigned long long>(readText)) << 9;
+  const ByteCount bytesWritten = static_cast<ByteCount>(Common::StringToNumber<unsigned long long>(writtenText)) << 9;
 
   PropertyPtr structure = PropertyFactory::Create(CYRNPresenter::GetDisplayName("ATTR_NAME_STRUCTURE"));
   structure->SetAttribute("id", "Workload Information");
@@ -270,14 +281,12 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figur
   structure->AddChild(MakeFieldProperty("Total Bytes Read (TB)", DoubleText(terabytesRead)));
   structure->AddChild(MakeFieldProperty("Total Bytes Written (TB)", DoubleText(terabytesWritten)));
   structure->AddChild(MakeFieldProperty("Total Combined Read/Write Bytes (TB)", DoubleText(terabytes)));
-  // Hours that read as no time at all ("00") give no rate rather than the
-  // text of a division by zero.
-  const std::string notApplicable = "Not Applicable";
-  structure->AddChild(
-      MakeFieldProperty("Workload Rate (TB/Month)", months > 0.0 ? DoubleText(terabytes / months) : notApplicable));
-  structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)",
-                                        months > 0.0 ? DoubleText(terabytes / months * 12.0) : notApplicable));
-  std::string remaining = notApplicable;
+  // Hours that read as no time at all ("00") divide by zero: the rates are
+  // the "%f" texts of the quotient (inf, or nan with nothing read or written).
+  const double rate = terabytes / months;
+  structure->AddChild(MakeFieldProperty("Workload Rate (TB/Month)", DoubleText(rate)));
+  structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)", DoubleText(rate * 12.0)));
+  std::string remaining = "Not Applicable";
   if (figures.measured && (figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD ||
                            figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD)) {
     const float utilisation = std::strtof(figures.utilisation.c_str(), nullptr);

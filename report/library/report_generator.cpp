@@ -1,4 +1,3 @@
-#include "report/library/report_cache_flush.h"
 #include "report/library/report_generator.h"
 
 #include <utility>
@@ -22,6 +21,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "core/tree_shape_changes.h"
+#include "core/root_settings.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/library/selected_ids.h"
 #include "report/presenter/device_report_names.h"
@@ -187,14 +187,14 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
                                                 &CReportGenerator::ReportTopLevelController,
                                                 &CReportGenerator::ReportDevice, this, ids);
     if (ids.empty()) {
-      FlushReportCache(root);
+      VLKCOMMON::FlushDeviceCache(root);
       root->Reenumerate(predicate);
       if (reporter != nullptr) m_continue = Report(0);
     } else {
       DeviceList children = ChildrenOf(root);
       for (DeviceList::iterator it = children.begin(); it != children.end(); ++it) {
         if (!IsIdInList(ids, IdOf(*it))) continue;
-        FlushReportCache(*it);
+        VLKCOMMON::FlushDeviceCache(*it);
         (*it)->Reenumerate(predicate);
       }
     }

@@ -23,7 +23,7 @@
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/device_operation.h"
 #include "core/operation_arguments.h"
-#include "report/library/report_cache_flush.h"
+#include "core/root_settings.h"
 #include "report/library/report_files.h"
 #include "report/library/report_page_template.h"
 #include "report/library/selected_ids.h"
@@ -51,7 +51,7 @@ bool IsTopLevelType(const std::string& type) {
 
 // The command cache below root flushed and the top level re-enumerated.
 void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
-  FlushReportCache(root);
+  VLKCOMMON::FlushDeviceCache(root);
   VLKCOMMON::TopLevelReenumeratePredicate predicate(root);
   root->Reenumerate(predicate);
 }
@@ -65,8 +65,12 @@ void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
 // do when no thread can be made).
 class ZipMemberStream : public Common::OutputStream {
  public:
-  static constexpr std::size_t kPiece = 1u << 16;
+  static constexpr std::size_t kPiece = 1u << 18;
   static constexpr std::size_t kPiecesAhead = 4;
+  // A renderer that waits for room is woken once half the pieces ahead
+  // are deflated, not after each one: it then hands on several pieces per
+  // wake, and each side sleeps and wakes the other less often.
+  static constexpr std::size_t kWakeAt = kPiecesAhead / 2;
 
   // Takes the next piece of the member; false when it could not.
   typedef std::function<bool(const char* bytes, uint32_t count)> Sink;
@@ -166,7 +170,7 @@ class ZipMemberStream : public Common::OutputStream {
       piece.clear();
       guard.lock();
       m_spares.push_back(std::move(piece));
-      m_room.notify_one();
+      if (m_handed.size() <= kWakeAt) m_room.notify_one();
     }
   }
 

@@ -1,6 +1,7 @@
 // _SDLGlobals: the report library's one global object: the snapshot of the
 // device tree, the report driver, the selection and the devices recorded
-// by unique id during the library's re-enumerations.
+// by unique id during the library's re-enumerations. It holds a cloned
+// device tree of its own, the snapshot.
 
 #ifndef QMVLK_REPORT_LIBRARY_SDL_GLOBALS_H_
 #define QMVLK_REPORT_LIBRARY_SDL_GLOBALS_H_
@@ -11,15 +12,16 @@
 #include "common/shared_ptr.h"
 #include "common/vector.h"
 #include "core/device.h"
+#include "core/event_source.h"
 #include "report/console/console_monitor.h"
 #include "report/library/report_helper.h"
 
 namespace VLKSDL_PRIVATE {
 
-class _SDLGlobals {
+class _SDLGlobals : public Core::CloneConsumer {
  public:
   _SDLGlobals();
-  virtual ~_SDLGlobals();
+  ~_SDLGlobals() override;
 
   // The one-time set-up: registration, snapshot, refresh.
   void Initialize();

@@ -1,4 +1,3 @@
-#include "report/library/report_cache_flush.h"
 #include "report/library/sdl_interface.h"
 
 #include <cstdio>
@@ -48,7 +47,7 @@ void RecordCallback(Common::shared_ptr<Core::Device> device) { RecordReportDevic
 void RefreshTopLevelWithRecording() {
   const Common::shared_ptr<Core::Device>& root = SDLGlobals.m_root;
   if (!root) return;
-  FlushReportCache(root);
+  VLKCOMMON::FlushDeviceCache(root);
   VLKCOMMON::TopLevelReenumeratePredicateWithCallback predicate(root, &RecordCallback);
   root->Reenumerate(predicate);
 }
@@ -198,7 +197,7 @@ Common::vector<ErrorReportDevice> GetErrorReportDevices() {
   auto found = SDLGlobals.m_devicesById.find(SDLGlobals.m_reportDevices[0]);
   if (found == SDLGlobals.m_devicesById.end() || !found->second) return messages;
   Common::shared_ptr<Core::Device> device = found->second;
-  VLKSDL_PRIVATE::FlushReportCache(device);
+  VLKCOMMON::FlushDeviceCache(device);
   VLKCOMMON::ReenumeratePredicateWithCallback predicate(&VLKSDL_PRIVATE::RecordCallback);
   device->Reenumerate(predicate);
   VLKSDL_PRIVATE::CollectDiagnosticMessages(device, messages);

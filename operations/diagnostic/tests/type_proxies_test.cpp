@@ -125,8 +125,16 @@ TEST(TypeProxyTest, CharacterAndReservedParse) {
   EXPECT_EQ(field, (Bytes{'A', 'B', 0, 0}));
   chars.Parse(field.data(), 4, "ABCDEF");
   EXPECT_EQ(field, (Bytes{'A', 'B', 'C', 'D'}));  // no terminator
+  // A zero byte inside the text is copied as any other character, so the
+  // text Format gave of a field holding one is parsed back to the same bytes.
   chars.Parse(field.data(), 4, std::string("X\0Y", 3));
-  EXPECT_EQ(field, (Bytes{'X', 0, 0, 0}));  // the text ends at its zero byte
+  EXPECT_EQ(field, (Bytes{'X', 0, 'Y', 0}));
+  const Bytes held = {'A', 0, 'B', 'C'};
+  std::string text;
+  chars.Format(held.data(), 4, text);
+  field.assign(4, 0xEE);
+  chars.Parse(field.data(), 4, text);
+  EXPECT_EQ(field, held);
 
   const NullTypeProxy reserved("RESERVED []");
   Bytes reservedField = {1, 2, 3};
@@ -140,6 +148,14 @@ TEST(ValuePrintersTest, FormatBytesAndWords) {
   EXPECT_EQ(Operations::FormatBytes(bytes.data(), 0), "");
   EXPECT_EQ(Operations::FormatWords(bytes.data(), 3), "0xAB01");
   EXPECT_EQ(Operations::FormatWords(bytes.data(), 1), "");
+}
+
+TEST(ValuePrintersTest, JoinBytesSeparatesPairsAndGivesEmptyForNothing) {
+  const Bytes bytes = {0x01, 0x02, 0xAB};
+  EXPECT_EQ(Operations::JoinBytes(bytes.data(), 2, "-"), "01-02");
+  EXPECT_EQ(Operations::JoinBytes(bytes.data(), 3, ""), "0102AB");
+  EXPECT_EQ(Operations::JoinBytes(bytes.data(), 0, "-"), "");
+  EXPECT_EQ(Operations::JoinBytes(nullptr, 3, "-"), "");
 }
 
 TEST(ValuePrintersTest, HexToBytesDecodesPairsUpToTheLimit) {

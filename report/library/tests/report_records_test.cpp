@@ -414,18 +414,40 @@ TEST(ReportWorkloadTest, FiguresFollowFromHoursAndBlockCounts) {
                 {"ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR", "0"},
                 {"ATTR_NAME_WLL_SSD_UTILIZATION", "12.5"},
                 {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"}}));
-  // No months of operation: no rate rather than inf or nan; an NVMe drive
-  // has no usage figure, and a rating is shown only when the drive has one.
+  // No months of operation: the rates are the texts of a division by zero;
+  // an NVMe drive has no usage figure, and a rating is shown only when the
+  // drive has one.
   EXPECT_EQ(
-      "Power-on Hours=00|Total LBA Read=0|Total LBA Written=0|Month(s) of Operation=0.000000|"
-      "Total Bytes Read (TB)=0.000000|Total Bytes Written (TB)=0.000000|"
-      "Total Combined Read/Write Bytes (TB)=0.000000|Workload Rate (TB/Month)=Not Applicable|"
-      "Projected Rate (TB/Year)=Not Applicable|SSD Usage Remaining (%)=Not Applicable",
+      "Power-on Hours=00|Total LBA Read=1953125000|Total LBA Written=0|Month(s) of Operation=0.000000|"
+      "Total Bytes Read (TB)=1.000000|Total Bytes Written (TB)=0.000000|"
+      "Total Combined Read/Write Bytes (TB)=1.000000|Workload Rate (TB/Month)=inf|"
+      "Projected Rate (TB/Year)=inf|SSD Usage Remaining (%)=Not Applicable",
       Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "00"},
-                {"ATTR_NAME_WLL_TOTAL_LBA_READ", "0"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_READ", "1953125000"},
                 {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "0"},
                 {"ATTR_NAME_WLL_SSD_UTILIZATION", "12.5"},
                 {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"}}));
+  const std::string idle = Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "00"},
+                                     {"ATTR_NAME_WLL_TOTAL_LBA_READ", "0"},
+                                     {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "0"}});
+  EXPECT_NE(std::string::npos, idle.find("nan|Projected Rate (TB/Year)=")) << idle;
+  EXPECT_NE(std::string::npos, idle.find("nan|SSD Usage Remaining (%)=Not Applicable")) << idle;
+  // Byte counts past 64 bits do not wrap: 2^64 - 1 blocks are 9444732965.739290
+  // terabytes, and so is their sum with 5 more blocks.
+  EXPECT_EQ(
+      "Power-on Hours=65535|Total LBA Read=18446744073709551615|Total LBA Written=5|"
+      "Month(s) of Operation=89.773973|Total Bytes Read (TB)=9444732965.739290|Total Bytes Written (TB)=0.000000|"
+      "Total Combined Read/Write Bytes (TB)=9444732965.739290|Workload Rate (TB/Month)=105205692.606846|"
+      "Projected Rate (TB/Year)=1262468311.282157|SSD Usage Remaining (%)=Not Applicable",
+      Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "65535"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_READ", "18446744073709551615"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "5"}}));
+  // Two byte counts that fit in 64 bits alone but not their sum: 2^54
+  // blocks each, 2^63 bytes each.
+  const std::string pair = Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "8760"},
+                                     {"ATTR_NAME_WLL_TOTAL_LBA_READ", "18014398509481984"},
+                                     {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "18014398509481984"}});
+  EXPECT_NE(std::string::npos, pair.find("Total Combined Read/Write Bytes (TB)=18446744.073710|")) << pair;
   EXPECT_EQ("none", Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "0"}}));
   EXPECT_EQ("none", Workload({{"ATTR_NAME_WLL_TOTAL_LBA_READ", "5"}}));
 }
