@@ -323,13 +323,11 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
   // Nothing while host-driven sanitize is not allowed, nor on a drive of
   // another interface: the result stays as the caller left it.
   if (!mSanitizeAllowed || transport == Transport::kOther) return;
-  // Kept as a refusal: another kind read as an overwrite would start a
-  // sanitize never asked for (0xC0, an unmap, as a whole-drive overwrite).
-  if (kind != kRestrictedSanitizeKind && kind != kUnrestrictedSanitizeKind) {
-    SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
-    return;
-  }
-  const SanitizeMethod method = methodBits == 0   ? SanitizeMethod::kCryptoScramble
+  // The method bits count for the two sanitize kinds only; any other kind
+  // is an overwrite (the erase operation sends only those two this way).
+  const bool sanitizeKind = kind == kRestrictedSanitizeKind || kind == kUnrestrictedSanitizeKind;
+  const SanitizeMethod method = !sanitizeKind     ? SanitizeMethod::kOverwrite
+                                : methodBits == 0 ? SanitizeMethod::kCryptoScramble
                                 : methodBits == 1 ? SanitizeMethod::kBlockErase
                                                   : SanitizeMethod::kOverwrite;
   const bool unrestricted = kind == kUnrestrictedSanitizeKind;

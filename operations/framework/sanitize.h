@@ -35,8 +35,8 @@
 // (SAS), the start command alone: a drive whose earlier sanitize failed
 // takes the new one, which is the way out of the failure. While host
 // sanitize is not allowed, or on a drive of another interface, nothing is
-// sent and the result stays as the caller left it; a code of another kind
-// sends nothing and reports ATTR_VALUE_STATUS_NOT_SUPPORTED.
+// sent and the result stays as the caller left it. The method bits count
+// for kinds 4 and 5 only: a code of another kind is an overwrite.
 //
 // The fields never change after construction, so one object serves every
 // read of one visit.
