@@ -18,8 +18,10 @@
 //
 // The progress reads fill an EraseProgress (operations/framework/
 // sanitize_decoders.h) from the controller's erase-state record or from
-// the drive. They only read: a drive whose sanitize failed reads as failed
-// and stays so until a new sanitize starts on it.
+// the drive. A drive whose sanitize failed reads as failed, and the read
+// then takes it out of the failure mode (ATA CLEAR SANITIZE OPERATION
+// FAILED, SCSI exit failure mode); a drive that refuses that failed a
+// restricted sanitize and reads so until a new sanitize starts on it.
 //
 // A controller that runs erases itself gets no probe of the drive and no
 // detection at all: every method reads as unsupported. ReadControllerSupport
