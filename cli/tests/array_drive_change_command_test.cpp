@@ -185,6 +185,10 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
       {"ctrl slot=0 array C add drives=1I:1:8,1I:1:9",
        "The maximum allowed number of physical drives for this array is 1 due to",
        [](json& t) { t["controllers"][0]["limits"]["maxDrivesPerLogicalDrive"] = 7; }},
+      // Under five, C is past the limit: the room wraps in 16 bits, the
+      // tree takes the two drives and the expansion refuses them.
+      {"ctrl slot=0 array C add drives=1I:1:8,1I:1:9", "Error: This command did not complete properly.",
+       [](json& t) { t["controllers"][0]["limits"]["maxDrivesPerLogicalDrive"] = 5; }},
   };
   for (const Case& c : cases) {
     UseTopology(c.edit);

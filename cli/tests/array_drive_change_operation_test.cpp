@@ -177,11 +177,13 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheContro
   // C holds six drives in two parity groups: drives are added two at a
   // time. The published maximum is the room the controller's limit leaves,
   // not rounded to the step; room for less than one step is published as
-  // it is, below the minimum, and room below none as none.
+  // it is, below the minimum. The room is taken in 16 bits: past the limit
+  // (six drives under five) it wraps, and the maximum is the eight drives
+  // the offer allows.
   const struct {
     const char* perArray;
     const char* maximum;
-  } cases[] = {{"9", "3"}, {"8", "2"}, {"7", "1"}, {"6", "0"}, {"5", "0"}};
+  } cases[] = {{"9", "3"}, {"8", "2"}, {"7", "1"}, {"6", "0"}, {"5", "8"}};
   for (const auto& c : cases) {
     const Handle controller = Controller();
     ASSERT_TRUE(controller) << c.perArray;

@@ -100,31 +100,22 @@ class BlinkOperationTest : public DriveMaintenanceTest {
 };
 
 // The interval is read from its leading digits and sent as seconds x 10 +
-// 1, also past a day; one whose duration would not fit 32 bits (a negative
-// one too) is refused with nothing sent.
-TEST_F(BlinkOperationTest, TheIntervalIsReadFromItsLeadingDigitsAndRefusedOnlyPast32Bits) {
+// 1 in 32 bits, also past a day and past 32 bits (wrapping; a negative one
+// negated first): no range is tested.
+TEST_F(BlinkOperationTest, TheIntervalIsReadFromItsLeadingDigitsAndItsDurationWrapsIn32Bits) {
   const Handle drive = DriveAt(Controller(2), "1I:1:1");
   ASSERT_TRUE(drive);
   const struct {
     const char* interval;
-    long long duration;  // written; -1: refused
+    long long duration;  // written
   } cases[] = {
       {" 42abc", 421},  {"+42", 421},  {"86400", 864001}, {"86401", 864011},
-      {"429496729", 4294967291LL}, {"429496730", -1}, {"4294967297", -1}, {"-5", -1},
+      {"429496729", 4294967291LL}, {"429496730", 5}, {"4294967297", 11}, {"-5", 4294967247LL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("interval \"") + c.interval + "\"");
-    const std::string before = qmvlk_test::ReadFile(TopologyPath());
     const std::string interval = c.interval;
     const Core::OperationReturn result = Blink(drive, &interval, "ATTR_VALUE_CONCATENATE_TRUE");
-    if (c.duration < 0) {
-      EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-      EXPECT_EQ("ATTR_NAME_BLINK_INTERVAL", result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
-      EXPECT_TRUE(Commands(0x26, 0x17).empty());
-      EXPECT_TRUE(Commands(0x27, 0x16).empty());
-      EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
-      continue;
-    }
     ASSERT_TRUE(result.IsSuccess());
     ASSERT_EQ(1u, Commands(0x27, 0x16).size());
     EXPECT_EQ(c.duration, SavedController(2)["maintenance"]["identifyDuration"].get<long long>());

@@ -324,6 +324,23 @@ TEST_F(EndSplitOperationsTest, TheMirrorTreeAsksForExactlyAsManyDrivesAsTheArray
   EXPECT_FALSE(drives->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
 }
 
+// No data drive in the array's map: fewer drives offered than none never
+// happens, so the tree asks for exactly none.
+TEST_F(EndSplitOperationsTest, TheMirrorTreeOfAnArrayWithoutDataDrivesAsksForNone) {
+  const Handle controller = Controller(2);
+  const Handle array = Array(controller, "C");
+  ASSERT_TRUE(array);
+  PhysicalDriveMap& data = dynamic_cast<Schema::Array&>(*array).GetDataDriveMap();
+  data = PhysicalDriveMap(data.GetByteCount());
+  Operations::WriteMirrorArray operation;
+  const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(array);
+  EXPECT_FALSE(root->HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"));
+  const Common::shared_ptr<Core::Capability> drives = Operations::ArrayDriveChange::ChildClass(root, "ATTR_NAME_UNIQUE_ID");
+  ASSERT_TRUE(drives);
+  EXPECT_EQ("0", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
+  EXPECT_EQ("0", drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
+}
+
 // The controller cannot join or split logical drives (bit 0x10 of the
 // identify byte 145 clear): the re-mirror way is refused for that reason
 // and the tree offers expand alone.

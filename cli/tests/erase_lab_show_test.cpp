@@ -44,6 +44,28 @@ TEST_F(EraseLabShowTest, ADriveOfAControllerThatErasesItselfShowsNoSanitizeSuppo
   }
 }
 
+// 1I:1:13's restricted sanitize failed: a "show" reads the failure and
+// sends the clear, which the drive refuses, so it stays failed. Its
+// failure made unrestricted, the same show takes it out of the failure
+// mode (saved as idle).
+TEST_F(EraseLabShowTest, AShowClearsAFailedSanitizeOnlyWhereTheDriveAllowsIt) {
+  for (const bool restricted : {true, false}) {
+    SCOPED_TRACE(restricted);
+    std::filesystem::remove(m_topology);
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/erase-lab.json", m_topology);
+    nlohmann::json lab = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
+    for (nlohmann::json& drive : lab["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "1I:1:13") drive["details"]["sanitize"]["restricted"] = restricted;
+    std::ofstream(m_topology) << lab.dump(2);
+    std::string output;
+    ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:13", "show"}, output), 0) << output;
+    const nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
+    for (const nlohmann::json& drive : saved["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "1I:1:13")
+        EXPECT_EQ(drive["details"]["sanitize"]["state"], restricted ? "failed" : "idle") << drive.dump();
+  }
+}
+
 // A drive the topology marks as a member of an unsupported configuration:
 // its own listing warns, and a command that changes the controller names
 // it in the controller's report; its neighbour in the same array is

@@ -130,19 +130,11 @@ Common::shared_ptr<Core::Capability> Instance(const char* value, bool isDefault)
 }
 
 // The blink interval in seconds: leading blanks, an optional sign, then the
-// digits up to the first other character; no digit (or no argument) reads
-// as 0. False for an interval whose duration (seconds x 10 + 1) would not
-// fit 32 bits, a negative one included: wrapped, it would ask the
-// controller for a time unrelated to the one given.
-bool ReadInterval(const Core::DeviceOperation& operation, std::uint32_t& seconds) {
-  seconds = 0;
-  if (!operation.HasArgument(AC::ATTR_NAME_BLINK_INTERVAL)) return true;
-  const Common::string_utils_internal::DecimalText read =
-      Common::string_utils_internal::ScanDecimal(operation.GetArgument(AC::ATTR_NAME_BLINK_INTERVAL));
-  if (!read.hasDigits || read.wrapped == 0) return true;
-  if (read.negative || read.overflow || read.wrapped > WriteDeviceBlink::kMaximumInterval) return false;
-  seconds = static_cast<std::uint32_t>(read.wrapped);
-  return true;
+// digits up to the first other character, in 32 bits; no digit (or no
+// argument) reads as 0. Its range is not tested here.
+std::uint32_t ReadInterval(const Core::DeviceOperation& operation) {
+  if (!operation.HasArgument(AC::ATTR_NAME_BLINK_INTERVAL)) return 0;
+  return Common::StringToNumber<std::uint32_t>(operation.GetArgument(AC::ATTR_NAME_BLINK_INTERVAL));
 }
 
 void PutWord(std::uint8_t* bytes, std::size_t at, std::uint32_t value) {
@@ -201,11 +193,7 @@ void WriteDeviceBlink::ExcludeHbaPortDrives(Core::Device& device, const Physical
 Core::OperationReturn WriteDeviceBlink::BlinkDrives(BMICDevice& transport, const PhysicalDriveMap& drives) {
   using namespace MaintenanceLayout;
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  std::uint32_t interval = 0;
-  if (!ReadInterval(*this, interval)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_BLINK_INTERVAL, result);
-    return result;
-  }
+  const std::uint32_t interval = ReadInterval(*this);
   const bool concatenate = HasArgumentAndIs(AC::ATTR_NAME_CONCATENATE, AC::ATTR_VALUE_CONCATENATE_TRUE);
 
   SenseControllerCommand<SenseMaintenanceTrait> sense;
@@ -221,6 +209,7 @@ Core::OperationReturn WriteDeviceBlink::BlinkDrives(BMICDevice& transport, const
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     return result;
   }
+  // Seconds x 10 + 1, wrapping in 32 bits.
   const std::uint32_t duration = interval * 10u + 1u;
   const bool stop = concatenate && interval == 0;
   if (!stop) {

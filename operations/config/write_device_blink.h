@@ -9,13 +9,13 @@
 //
 // Arguments: ATTR_NAME_BLINK_INTERVAL, the blink time in seconds (read
 // from its leading digits; absent or without digits means 0; the callers
-// keep it to 0-86400, and one whose duration would not fit 32 bits is
-// refused), and ATTR_NAME_CONCATENATE. With concatenate the selected
+// keep it to 0-86400; the operation tests no range), and
+// ATTR_NAME_CONCATENATE. With concatenate the selected
 // drives join those already blinking, or, with interval 0, stop while the
 // others go on, and only their blinking bits change; without it the
 // selection replaces every entry whole (every other bit of every drive,
 // power-supply load tests included, is written 0). The duration written is
-// interval x 10 + 1, with the elapsed time 0.
+// interval x 10 + 1 in 32 bits (wrapping), with the elapsed time 0.
 //
 // Drives behind ports in HBA mode cannot blink: the filter refuses HBA
 // controllers, controllers about to become HBA controllers, controllers
@@ -50,9 +50,6 @@ class WriteDeviceBlink : public Schema::VisitorArrayController,
                          public Core::DeviceOperation,
                          public Core::CapabilityPublisher {
  public:
-  // The longest interval whose duration fits 32 bits.
-  static constexpr std::uint32_t kMaximumInterval = (0xFFFFFFFFu - 1u) / 10u;
-
   WriteDeviceBlink() : Core::DeviceOperation(kMaskDefault) {}
   ~WriteDeviceBlink() override = default;
 

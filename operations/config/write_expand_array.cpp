@@ -189,7 +189,6 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
     offered.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   }
   const std::uint16_t dataDrives = Change::DataDriveCount(*array);
-  const bool perArrayKnown = controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY);
   const std::uint16_t perArray = Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY));
   std::uint64_t limit = 0;
   const bool capped = TransformableStripe(*controller, limit);
@@ -254,12 +253,11 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
       reason = kStripeReached;
       continue;
     }
-    // The room the controller's drives-per-array limit leaves, floored at
-    // none: wrapped in 16 bits, an array already past the limit (7 drives
-    // under a limit of 6) would be offered every drive the stripe allows.
-    // Less room than one step publishes a maximum below the minimum.
-    std::uint32_t room = roundedAllowed;
-    if (perArrayKnown) room = perArray > dataDrives ? perArray - dataDrives : 0;
+    // The room the controller's drives-per-array limit leaves, in 16 bits:
+    // less room than one step publishes a maximum below the minimum, and an
+    // array already past the limit wraps to a large room (the visit refuses
+    // the count that would pass the limit).
+    const std::uint32_t room = static_cast<std::uint16_t>(perArray - dataDrives);
     const CapHandle drives = Change::DriveClass(step, std::min(roundedAllowed, room), step);
     for (const std::string& id : offered) Change::OfferDrive(drives, id, false);
     const bool isDefault = types->Begin() == types->End();

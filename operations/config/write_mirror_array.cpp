@@ -202,8 +202,7 @@ CapHandle WriteMirrorArray::pCapabilitiesImpl(Handle device) {
     Change::OfferDrive(drives, drive->GetValueFor(kUniqueId), false);
     ++offered;
   }
-  // An array without data drives has nothing to mirror onto new ones.
-  if (offered < needed || needed == 0) {
+  if (offered < needed) {
     CapHandle bare(new Core::Capability());
     bare->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kTooFew)));
     return bare;

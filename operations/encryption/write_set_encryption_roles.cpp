@@ -40,16 +40,6 @@ std::string ValueOf(const RoleCapability& capability, bool on) {
   return std::string(Config::kUserCapsValuePrefix).append(capability.name).append(on ? "_TRUE" : "_FALSE");
 }
 
-// The role records as the page's accessors report them: a page that could
-// not be read reports two records of empty text, role value 65535 (-1 kept
-// in 16 bits) and mask 0.
-std::vector<Encryption::RoleRecord> RoleRecordsOf(Encryption& encryption) {
-  std::vector<Encryption::RoleRecord> records;
-  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  if (!encryption.ReadRoleRecords(records, read)) records.assign(2, Encryption::RoleRecord{0xFFFF, std::string(), 0});
-  return records;
-}
-
 // The checks both operations share; they differ in the comment on a
 // disabled controller and in the capability the login must hold.
 Core::FilterReturn RoleServicesChecks(const Common::shared_ptr<Core::Device>& device, const char* disabledComment,
@@ -109,12 +99,18 @@ Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayControlle
     }
   }
   Encryption encryption(&controller);
+  // A role page that could not be read is that read's failure, with nothing
+  // sent, not the two empty records of role 65535 and mask 0 the page's
+  // accessors report: on those, CAN_SET_MODE FALSE for "user" would send
+  // nothing and report success with the capability still held (a failure
+  // told as success).
+  std::vector<Encryption::RoleRecord> records;
+  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!encryption.ReadRoleRecords(records, read)) return read;
   // The last record with the text decides, as the controller lists it. A
-  // text that names no record (every text, on a page that could not be
-  // read) is role number 65535 with a present mask of 0: a request, sent
-  // only when a capability is set TRUE, names that role and the
-  // controller's answer decides.
-  const std::vector<Encryption::RoleRecord> records = RoleRecordsOf(encryption);
+  // text that names no record is role number 65535 with a present mask of
+  // 0: a request, sent only when a capability is set TRUE, names that role
+  // and the controller's answer decides.
   const std::string role = GetArgument(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER);
   std::uint16_t roleNumber = 0xFFFF;
   // The present mask is the matched record's own, not the one at the
@@ -145,7 +141,12 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionManageUser::pCapabilities
   Common::shared_ptr<Core::Capability> user =
       EncryptionDetail::StringClass(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, false);
   Encryption encryption(device);
-  const std::vector<Encryption::RoleRecord> records = RoleRecordsOf(encryption);
+  // A role page that could not be read offers no role: its accessors' two
+  // empty records would show every capability FALSE as the roles' state,
+  // a read that failed told as a state.
+  std::vector<Encryption::RoleRecord> records;
+  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  encryption.ReadRoleRecords(records, read);
   for (std::size_t i = 0; i < records.size(); ++i) {
     Common::shared_ptr<Core::Capability> instance(
         new Core::CapabilityInstance(Core::AttributeValue(records[i].type), i == 0, i == 0));

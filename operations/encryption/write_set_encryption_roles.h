@@ -7,9 +7,10 @@
 // ending in "TRUE" sets the capability, any other clears it; one shorter
 // than four characters is refused with nothing sent). The role page is
 // read once; the last record with the text gives the role number and its
-// own mask is the present one. A text that matches no record, and every
-// text on a page that could not be read, is role 65535 with mask 0. Only
-// a changed mask is sent, in one role-services request.
+// own mask is the present one. A text that matches no record is role
+// 65535 with mask 0. Only a changed mask is sent, in one role-services
+// request. A role page that cannot be read is that read's failure, with
+// nothing sent, and the capability tree then offers no role.
 //
 // WriteSetEncryptionResetRoles asks the controller to restore every
 // role's capabilities; one request, no argument.

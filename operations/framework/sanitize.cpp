@@ -257,12 +257,10 @@ void Sanitize::GetSanitizeProgress(Decode::EraseProgress& progress) {
   }
 }
 
-// The progress reads send no clear or exit-failure-mode command: a read
-// that did would let a "show" take a drive out of the failure mode of an
-// unrestricted sanitize that failed (1I:1:13 of erase-lab with "restricted"
-// off), its data never erased readable again and no output ever saying
-// the sanitize failed. A failed sanitize is left by the next one the drive
-// starts.
+// A failed sanitize is cleared by the progress read itself (ATA CLEAR
+// SANITIZE OPERATION FAILED, SCSI exit failure mode); a drive that refuses
+// the clear failed a restricted sanitize, and says so until a new sanitize
+// leaves its failure mode.
 void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   if (mPhysicalDrive == nullptr) return;
   ATAGetSanitizeStatus status;
@@ -277,6 +275,10 @@ void Sanitize::GetATASanitizeProgress(Decode::EraseProgress& progress) {
   registers.count = status.GetCount();
   registers.progress = status.GetProgress();
   Decode::ApplyAtaSanitizeStatus(registers, progress);
+  if (!registers.aborted || (registers.progress & 0x0001) == 0 || (registers.progress & 0x0010) != 0) return;
+  ATAClearFailedSanitize clear;
+  if (!clear.Execute(*static_cast<ATADevice*>(mPhysicalDrive)) && (clear.GetReturnedRegisters()[0] & 0x04) != 0)
+    progress.eraseStatus = PD::ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED;
 }
 
 void Sanitize::GetSCSISanitizeProgress(Decode::EraseProgress& progress) {
@@ -285,6 +287,13 @@ void Sanitize::GetSCSISanitizeProgress(Decode::EraseProgress& progress) {
   SCSIRequestSense request(sense, sizeof sense);
   if (!request.Send(*static_cast<SCSIDevice*>(mPhysicalDrive))) return;
   Decode::ApplyScsiSanitizeSense(sense, sizeof sense, progress);
+  // Sense 3/0x31/0x03, a failed sanitize: exit its failure mode.
+  if ((sense[2] & 0x0F) != 3 || sense[12] != 0x31 || sense[13] != 0x03) return;
+  SCSISanitize exit(nullptr, 0, SCSISanitize::kExitFailureMode, false);
+  Core::OperationReturn scratch(Result::ATTR_VALUE_STATUS_SUCCESS);
+  if (!ExecuteAndRecordScsiCommand(exit, *mPhysicalDrive, scratch) && exit.GetSenseKey() == 5 &&
+      exit.GetASC() == 0x24 && exit.GetASCQ() == 0x00)
+    progress.eraseStatus = PD::ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED;
 }
 
 void Sanitize::ReadControllerSupport() {
@@ -324,13 +333,11 @@ void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseC
   // Nothing while host-driven sanitize is not allowed, nor on a drive of
   // another interface: the result stays as the caller left it.
   if (!mSanitizeAllowed || transport == Transport::kOther) return;
-  // Kept as a refusal: another kind read as an overwrite would start a
-  // sanitize never asked for (0xC0, an unmap, as a whole-drive overwrite).
-  if (kind != kRestrictedSanitizeKind && kind != kUnrestrictedSanitizeKind) {
-    SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
-    return;
-  }
-  const SanitizeMethod method = methodBits == 0   ? SanitizeMethod::kCryptoScramble
+  // The method bits count for the two sanitize kinds only; any other kind
+  // is an overwrite (the erase operation sends only those two this way).
+  const bool sanitizeKind = kind == kRestrictedSanitizeKind || kind == kUnrestrictedSanitizeKind;
+  const SanitizeMethod method = !sanitizeKind     ? SanitizeMethod::kOverwrite
+                                : methodBits == 0 ? SanitizeMethod::kCryptoScramble
                                 : methodBits == 1 ? SanitizeMethod::kBlockErase
                                                   : SanitizeMethod::kOverwrite;
   const bool unrestricted = kind == kUnrestrictedSanitizeKind;

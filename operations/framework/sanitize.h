@@ -18,8 +18,10 @@
 //
 // The progress reads fill an EraseProgress (operations/framework/
 // sanitize_decoders.h) from the controller's erase-state record or from
-// the drive. They only read: a drive whose sanitize failed reads as failed
-// and stays so until a new sanitize starts on it.
+// the drive. A drive whose sanitize failed reads as failed, and the read
+// then takes it out of the failure mode (ATA CLEAR SANITIZE OPERATION
+// FAILED, SCSI exit failure mode); a drive that refuses that failed a
+// restricted sanitize and reads so until a new sanitize starts on it.
 //
 // A controller that runs erases itself gets no probe of the drive and no
 // detection at all: every method reads as unsupported. ReadControllerSupport
@@ -35,8 +37,8 @@
 // (SAS), the start command alone: a drive whose earlier sanitize failed
 // takes the new one, which is the way out of the failure. While host
 // sanitize is not allowed, or on a drive of another interface, nothing is
-// sent and the result stays as the caller left it; a code of another kind
-// sends nothing and reports ATTR_VALUE_STATUS_NOT_SUPPORTED.
+// sent and the result stays as the caller left it. The method bits count
+// for kinds 4 and 5 only: a code of another kind is an overwrite.
 //
 // The fields never change after construction, so one object serves every
 // read of one visit.

@@ -147,8 +147,8 @@ std::uint16_t SanitizePercent(std::uint16_t progress) {
 
 void ApplyAtaSanitizeStatus(const AtaSanitizeStatus& status, EraseProgress& progress) {
   if (status.aborted) {
-    // Whatever the drive says of its failure mode: the read only reports
-    // it, and the next sanitize started on the drive leaves it.
+    // Failed; the progress read then clears a failure mode the drive lets
+    // it leave.
     Failed(progress);
     return;
   }

@@ -1,7 +1,7 @@
 // The role-services change of one role, against the simulated controllers
 // of encryption-lab.json: the mask it sends is the named role's own with
-// the asked bits changed, never another record's mask; on a role page that
-// could not be read no record matches and the request names role 65535.
+// the asked bits changed, never another record's mask; a role page that
+// could not be read is that failure, with nothing sent.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -67,36 +67,34 @@ TEST_F(ManageUserMasksTest, TheNamedRolesOwnMaskIsChanged) {
   EXPECT_EQ(0x408u, Mask(SavedRole("none")));
 }
 
-TEST_F(ManageUserMasksTest, OnAnUnreadableRolePageTheRequestNamesNoRecord) {
+// The first encryption command, the role page read, fails: the visit is
+// that failure with no role-services request (a FALSE as well as a TRUE,
+// so that clearing a capability never reports success with nothing done),
+// and the tree offers no role.
+TEST_F(ManageUserMasksTest, AnUnreadableRolePageIsTheReadsFailureAndOffersNoRole) {
   LogIn(2, kCrypto2);
-  // The first encryption command, the role page read, fails: "auditor"
-  // matches none of the two empty records, so the request names role
-  // 65535 with the one bit set TRUE, and the controller refuses it.
-  Reinstall(nlohmann::json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"count", 1}}}));
-  EXPECT_FALSE(SetIkekOnAuditor().IsSuccess());
-  EXPECT_EQ(std::vector<int>{32}, EncryptionWrites());
-  EXPECT_EQ(0x1u, Mask(SavedRole("auditor")));
-  EXPECT_EQ(0x408u, Mask(SavedRole("none")));
-}
-
-// The tree over that page: the accessors' two records of empty text, the
-// second taking the first one's place in the user class, every capability
-// FALSE.
-TEST_F(ManageUserMasksTest, TheTreeOverAnUnreadableRolePageOffersTheEmptyText) {
-  LogIn(2, kCrypto2);
-  Reinstall(nlohmann::json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"count", 1}}}));
+  // Three page reads fail: the two visits' and the tree's.
+  Reinstall(nlohmann::json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"count", 3}}}));
+  const struct {
+    const char* name;
+    const char* value;
+  } asked[] = {{kSetIkek, kSetIkekTrue},
+               {"ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_TIME", "ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_TIME_FALSE"}};
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.value);
+    Operations::WriteSetEncryptionManageUser operation;
+    const Core::OperationReturn result =
+        Visit(operation, 2, {{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "auditor"}, {a.name, a.value}});
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(0x1u, Mask(SavedRole("auditor")));
+    EXPECT_EQ(0x408u, Mask(SavedRole("none")));
+  }
   Operations::WriteSetEncryptionManageUser operation;
   const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(m_controllers.at(1)->GetSelf());
   ASSERT_NE(root->Begin(), root->End());
   const Common::shared_ptr<Core::Capability> user = *root->Begin();
-  ASSERT_EQ(1, std::distance(user->Begin(), user->End()));
-  const Common::shared_ptr<Core::Capability> role = *user->Begin();
-  EXPECT_EQ("", role->GetValueFor(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER));
-  EXPECT_EQ(22, std::distance(role->Begin(), role->End()));
-  const Common::shared_ptr<Core::Capability> ikek = *std::next(role->Begin());
-  const Common::shared_ptr<Core::Capability> off = *std::next(ikek->Begin());
-  EXPECT_EQ("ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_IKEK_FALSE", off->GetValueFor(kSetIkek));
-  EXPECT_TRUE(off->HasAttribute("ATTR_NAME_CURRENT_VALUE"));
+  EXPECT_EQ(user->Begin(), user->End());
 }
 
 }  // namespace

@@ -837,8 +837,8 @@ TEST_F(SanitizeReadTest, RequestsEachDriveReadSends) {
       // Supported pages and the information page; sense.
       {kSasSsdWithPage, 2, 0, 1, 0},
       {kSataSsdByIdentify, 0, 0, 0, 3},
-      // A failed sanitize: the status, and no clear after it.
-      {kSataSanitizeFailed, 0, 0, 0, 3},
+      // A failed sanitize: the status, then the clear (refused: restricted).
+      {kSataSanitizeFailed, 0, 0, 0, 4},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.index);
@@ -851,15 +851,46 @@ TEST_F(SanitizeReadTest, RequestsEachDriveReadSends) {
     EXPECT_EQ(m_counters->ScsiCommands(0x48), 0u);  // no SANITIZE from a read
     EXPECT_EQ(m_counters->Commands(0x15), 1u);
   }
-  // The read leaves the failed sanitize as it found it, clearable or not.
-  DriveJson(kSataSanitizeFailed)["details"]["sanitize"]["restricted"] = false;
-  Install(m_json);
-  ASSERT_TRUE(Read(m_drives[0][kSataSanitizeFailed]).IsSuccess());
-  Operations::Sanitize again(*static_cast<Schema::PhysicalDrive*>(m_drives[0][kSataSanitizeFailed].get()));
-  Operations::SanitizeDecoders::EraseProgress progress;
-  again.GetEraseProgress(progress);
-  EXPECT_EQ(progress.status, PD::ATTR_VALUE_STATUS_ERASE_FAILED);
-  EXPECT_EQ(progress.eraseStatus, PD::ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED);
+}
+
+// A failed sanitize: the progress read reports it and takes the drive out
+// of its failure mode; a drive that refuses (restricted) failed a
+// restricted sanitize, and reads so again. Left, it reads as no failure.
+TEST_F(SanitizeReadTest, TheProgressReadClearsAFailedSanitizeOrReportsItRestricted) {
+  const struct {
+    std::size_t index;
+    bool restricted;
+    const char* eraseStatus;                       // the first read
+    const char* laterStatus, *laterEraseStatus;    // the next read
+  } cases[] = {
+      {kSataSanitizeFailed, true, PD::ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED,
+       PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED},
+      {kSataSanitizeFailed, false, PD::ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED, "", PD::ATTR_VALUE_ERASE_STATUS_UNKNOWN},
+      {kSasSanitizing, true, PD::ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED,
+       PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED},
+      {kSasSanitizing, false, PD::ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.restricted ? " restricted" : " unrestricted"));
+    m_json = Bundled("physical-drive-states.json");
+    nlohmann::json& sanitize = DriveJson(c.index)["details"]["sanitize"];
+    sanitize["state"] = "failed";
+    sanitize["restricted"] = c.restricted;
+    LoadSanitizing();
+    Schema::PhysicalDrive& drive = *static_cast<Schema::PhysicalDrive*>(m_drives[0][c.index].get());
+    // The interface an information read publishes first.
+    drive.SetAttribute(Core::Attribute(PD::ATTR_NAME_INTERFACE, c.index == kSasSanitizing
+                                                                    ? PD::ATTR_VALUE_INTERFACE_SAS
+                                                                    : PD::ATTR_VALUE_INTERFACE_SATA));
+    Operations::SanitizeDecoders::EraseProgress first;
+    Operations::Sanitize(drive).GetEraseProgress(first);
+    EXPECT_EQ(first.status, PD::ATTR_VALUE_STATUS_ERASE_FAILED);
+    EXPECT_EQ(first.eraseStatus, c.eraseStatus);
+    Operations::SanitizeDecoders::EraseProgress later;
+    Operations::Sanitize(drive).GetEraseProgress(later);
+    EXPECT_EQ(later.status, c.laterStatus);
+    EXPECT_EQ(later.eraseStatus, c.laterEraseStatus);
+  }
 }
 
 TEST_F(SanitizeReadTest, NoProbeUnlessTheToolMaySanitize) {

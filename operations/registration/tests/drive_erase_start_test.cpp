@@ -198,8 +198,28 @@ TEST_F(DriveEraseStartTest, SataStartsGoThroughTheAtaPassThroughAndAFailedDriveT
   }
 }
 
+// A code of a kind other than the two sanitize kinds starts an overwrite,
+// restricted, whatever its method bits: SANITIZE service action 1 with its
+// 8-byte parameter list.
+TEST_F(DriveEraseStartTest, ACodeOfAnotherKindStartsARestrictedOverwrite) {
+  for (const std::uint16_t code : {std::uint16_t{0x40}, std::uint16_t{0xC0}, std::uint16_t{0x08}}) {
+    SCOPED_TRACE(code);
+    Load();
+    Operations::Sanitize sanitize(Drive("CVXE0D0010"));
+    Counters().Reset();
+    Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    sanitize.StartErase(result, code);
+    EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+    const auto sent = Sent(kScsiSanitize);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].cdb, (Bytes{0x48, 0x81, 0, 0, 0, 0, 0, 0, 0x08, 0}));
+    EXPECT_EQ(sent[0].dataOut, (Bytes{0x01, 0, 0, 0x04, 0, 0, 0, 0}));
+    EXPECT_EQ(SavedDrive(0, 10)["details"]["sanitize"]["state"], "inProgress");
+  }
+}
+
 // Host sanitize switched off: nothing is sent and the result stays as the
-// caller left it. A kind other than sanitize is refused.
+// caller left it.
 TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothing) {
   Load();
   struct Case {
@@ -208,8 +228,6 @@ TEST_F(DriveEraseStartTest, StartsThatCannotRunSendNothing) {
     bool hostSanitize;
     const char* status;
   } cases[] = {
-      {"CVXE0D0010", 0x40, true, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED},  // no sanitize kind
-      {"CVXE0D0010", 0xC0, true, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED},  // unmap: no sanitize kind either
       {"CVXE0D0010", 0xB0, false, Ret::ATTR_VALUE_STATUS_SUCCESS},
   };
   for (const Case& c : cases) {
