@@ -98,22 +98,27 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   Core::OperationReturn result;
   AttributeWriter out(controller);
 
-  // The identify's failure is recorded in the read's result, and the read
-  // then goes on with the zero-filled buffer (every identify field reads as
-  // 0): the later senses are skipped, the power mode still runs and the
-  // controller ends in the communication-error state. Not recorded, the
-  // failure would be reported as success: with a controller whose identify
-  // fails after start-up, "ctrl slot=0 show ; ctrl slot=0 diag file=u.zip"
-  // writes a report that holds none of the controller's arrays, logical
-  // drives or physical drives and says it is done.
+  // The identify's outcome goes to a result of its own; after a failure
+  // the read goes on with the zero-filled buffer (every identify field
+  // reads as 0).
   SenseControllerCommand<IdentifyControllerTrait> identifyCommand;
-  const bool identified = ExecuteAndRecordCommand(identifyCommand, controller, result) && result.IsSuccess();
+  Core::OperationReturn identifyResult;
+  const bool identified = ExecuteAndRecordCommand(identifyCommand, controller, identifyResult) && identifyResult.IsSuccess();
   const StructureBytes identify(identifyCommand.GetBuffer());
 
   if (pContext() && pContext()->IsBottomUp()) {
     if (IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
     return result;
   }
+
+  // In this pass the identify's failure becomes the read's: the later
+  // senses are skipped, the power mode still runs and the controller ends
+  // in the communication-error state. Dropped, the failure would be
+  // reported as success: with a controller whose identify fails after
+  // start-up, "ctrl slot=0 show ; ctrl slot=0 diag file=u.zip" writes a
+  // report that holds none of the controller's arrays, logical drives or
+  // physical drives and says it is done.
+  if (!identified) result = identifyResult;
 
   if (WriteBusRescanType::IsBusRescanEnabled() && WriteBusRescanType::IsDiscoveryRescanEnabled())
     controller.Rescan();

@@ -372,7 +372,7 @@ TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBot
 
 // The bottom-up pass counts what discovery put below the controller; an
 // identify that fails there reads as RAID mode, so no count of an earlier
-// pass is left standing for the tree as it is now.
+// pass is left standing for the tree as it is now, and the pass succeeds.
 TEST_F(ReadArrayControllerInfoTest, TheBottomUpPassRecountsTheTreeAlsoWhenItsIdentifyFails) {
   std::ifstream in(BundledTopology("single-controller.json"));
   nlohmann::json topology = nlohmann::json::parse(in);
@@ -386,7 +386,7 @@ TEST_F(ReadArrayControllerInfoTest, TheBottomUpPassRecountsTheTreeAlsoWhenItsIde
   std::ofstream(TopologyPath()) << topology.dump(2);
   std::string error;
   ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-  Read(controller, Core::OperationContext::kBottomUpPass);
+  EXPECT_TRUE(Read(controller, Core::OperationContext::kBottomUpPass).IsSuccess());
   // No array or logical drive was discovered below this controller device.
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_ARRAY_COUNT), "0");
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT), "0");
