@@ -370,6 +370,27 @@ TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBot
   EXPECT_EQ(counters->Commands(0x66), 0u);
 }
 
+// A controller that becomes unrecognised keeps everything an earlier read
+// published beyond the steps that still run: the read ends before any
+// group.
+TEST_F(ReadArrayControllerInfoTest, AReadEndedByAnUnknownFamilyKeepsTheEarlierGroups) {
+  LoadBundled("encryption.json");
+  Handle controller = m_controllers[0];
+  ASSERT_TRUE(Read(controller).IsSuccess());
+  const char* const kept[] = {AC::ATTR_NAME_PMS_RUNNING, AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT,
+                              AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_CACHE_STATUS,
+                              AC::ATTR_NAME_POST_PROMPT_TIMEOUT, AC::ATTR_NAME_POWER_MODE_SUPPORTED};
+  std::vector<std::string> before;
+  for (const char* name : kept) {
+    ASSERT_TRUE(controller->HasAttribute(name)) << name;
+    before.push_back(controller->GetValueFor(name));
+  }
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC));
+  EXPECT_TRUE(Read(controller).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  for (std::size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(controller->GetValueFor(kept[i]), before[i]) << kept[i];
+}
+
 // The bottom-up pass counts what discovery put below the controller; an
 // identify that fails there reads as RAID mode, so no count of an earlier
 // pass is left standing for the tree as it is now, and the pass succeeds.
