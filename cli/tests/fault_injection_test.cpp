@@ -180,4 +180,37 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNoDeviceVanishes) {
   }
 }
 
+// A sense that fails on the second listing: what the steps it kept from
+// running showed in the first listing is shown again, and the failure is
+// told.
+TEST(FaultInjectionTest, ASenseThatFailsLeavesTheEarlierReadsValuesShown) {
+  const auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const struct {
+    const char* opcode;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"0xC1",
+       {"\n   Cache Status: OK\n", "\n   Battery/Capacitor Status: OK\n", "\n   Rebuild Priority: Low\n",
+        "\n   Surface Scan Delay: 0.3 secs\n"}},
+      {"0x66", {"\n   Serial Number: ", "\n   Controller Temperature (C): 45\n", "\n   Cache Status: OK\n"}},
+      {"0x70", {"\n   Surface Scan Delay: 0.3 secs\n", "\n   Surface Scan Mode: Idle\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opcode);
+    std::string output;
+    EXPECT_EQ(RunTool({{"opcode", c.opcode}, {"commandStatus", 4}, {"after", 1}}, 0, nullptr, 0,
+                      {"ctrl slot=0 show ; ctrl slot=0 show"}, output),
+              1)
+        << output;
+    for (const std::string& line : c.lines) EXPECT_EQ(count(output, line), 2) << line << "\n" << output;
+    EXPECT_NE(output.find("\nError: Corvex C400i in Slot 0 (Embedded): The controller information could not be read.\n"),
+              std::string::npos)
+        << output;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // Which attributes each group of the controller information read owns:
-// every name the group's publisher writes (its writer refuses any other),
-// removed when the group does not run. A name two groups write is listed
-// in both and stays while either ran.
+// every name the group's publisher writes (its writer refuses any other).
+// A name two groups write is listed in both.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -371,16 +370,6 @@ bool GroupOwns(ControllerInfoGroup group, std::string_view name) {
 
 void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group) {
   for (const char* name : GroupAttributes(group)) controller.RemoveAttribute(name);
-}
-
-void RemoveSkippedGroupAttributes(Core::Device& controller, std::span<const ControllerInfoGroup> ran) {
-  for (ControllerInfoGroup group : kAllControllerInfoGroups) {
-    if (std::find(ran.begin(), ran.end(), group) != ran.end()) continue;
-    for (const char* name : GroupAttributes(group)) {
-      const bool written = std::any_of(ran.begin(), ran.end(), [&](ControllerInfoGroup other) { return GroupOwns(other, name); });
-      if (!written) controller.RemoveAttribute(name);
-    }
-  }
 }
 
 }  // namespace Operations::ControllerInfo

@@ -6,8 +6,7 @@
 // A group owns the attributes its publisher writes (ControllerInfoGroup).
 // When the read does not run a group, because a command failed, a step
 // before it ended the read, or the controller's mode leaves it out, the
-// group's attributes are removed, so that nothing shows a value of an
-// earlier read as current.
+// group's attributes keep the values of an earlier read.
 //
 #ifndef QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
 #define QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
@@ -56,19 +55,10 @@ enum class ControllerInfoGroup {
   kMonitorDelay,         // monitor and performance delay (RAID mode)
   kPower,                // power modes and board power
 };
-inline constexpr ControllerInfoGroup kAllControllerInfoGroups[] = {
-    ControllerInfoGroup::kConfigurationChecks, ControllerInfoGroup::kMode,         ControllerInfoGroup::kFeatures,
-    ControllerInfoGroup::kEncryption,          ControllerInfoGroup::kSsdCaching,   ControllerInfoGroup::kSubsystem,
-    ControllerInfoGroup::kCache,               ControllerInfoGroup::kParameters,   ControllerInfoGroup::kSurfaceAnalysis,
-    ControllerInfoGroup::kMonitorDelay,        ControllerInfoGroup::kPower,
-};
 // Every attribute the group's publisher writes.
 std::span<const char* const> GroupAttributes(ControllerInfoGroup group);
 bool GroupOwns(ControllerInfoGroup group, std::string_view name);
 void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group);
-// Removes the attributes of every group that is not in ran, except those
-// that a group in ran also writes.
-void RemoveSkippedGroupAttributes(Core::Device& controller, std::span<const ControllerInfoGroup> ran);
 
 // Writes on the controller. A flag's two values repeat its name: for
 // ATTR_NAME_X they are ATTR_VALUE_X_TRUE and ATTR_VALUE_X_FALSE. A writer

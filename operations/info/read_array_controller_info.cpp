@@ -1,9 +1,7 @@
 #include "operations/info/read_array_controller_info.h"
 
 #include <cstdint>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -45,24 +43,16 @@ std::string AdapterType(const std::string& family, const std::string& name) {
   return AC::ATTR_VALUE_ADAPTER_TYPE_CORVEX;
 }
 
-// The command status of a controller that has no logical drive of the
-// number asked.
-constexpr std::uint16_t kCommandStatusNoSuchLogicalDrive = 4;
-
 // False, with the controller marked, when an assigned logical drive's
-// configuration is newer than this program understands, or cannot be read
-// at all: a configuration of unknown version must not be changed. A number
-// the controller has no logical drive for is passed over.
+// configuration is newer than this program understands. A number whose
+// configuration sense fails, or that has no logical drive assigned, is
+// passed over and the walk goes on.
 bool CheckLogicalDriveConfigVersions(Schema::ArrayController& controller, std::uint16_t configured) {
   const std::uint16_t maximum = controller.GetMaxLogicalDrivesSupported();
   std::uint16_t found = 0;
   for (std::uint16_t index = 0; index < maximum && found < configured; ++index) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(index);
-    if (!config.Execute(&controller)) {
-      if (config.IsDelivered() && config.GetCommandStatus() == kCommandStatusNoSuchLogicalDrive) continue;
-      controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
-      return false;
-    }
+    if (!config.Execute(&controller)) continue;
     const StructureBytes bytes(config.GetBuffer());
     if (bytes.U16(10) == 0) continue;
     ++found;
@@ -108,15 +98,27 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   Core::OperationReturn result;
   AttributeWriter out(controller);
 
-  // A zero-filled buffer is no answer: a failed identify is a failed read.
+  // The identify's outcome goes to a result of its own; after a failure
+  // the read goes on with the zero-filled buffer (every identify field
+  // reads as 0).
   SenseControllerCommand<IdentifyControllerTrait> identifyCommand;
-  const bool identified = ExecuteAndRecordCommand(identifyCommand, controller, result) && result.IsSuccess();
+  Core::OperationReturn identifyResult;
+  const bool identified = ExecuteAndRecordCommand(identifyCommand, controller, identifyResult) && identifyResult.IsSuccess();
   const StructureBytes identify(identifyCommand.GetBuffer());
 
   if (pContext() && pContext()->IsBottomUp()) {
     if (IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
     return result;
   }
+
+  // In this pass the identify's failure becomes the read's: the later
+  // senses are skipped, the power mode still runs and the controller ends
+  // in the communication-error state. Dropped, the failure would be
+  // reported as success: with a controller whose identify fails after
+  // start-up, "ctrl slot=0 show ; ctrl slot=0 diag file=u.zip" writes a
+  // report that holds none of the controller's arrays, logical drives or
+  // physical drives and says it is done.
+  if (!identified) result = identifyResult;
 
   if (WriteBusRescanType::IsBusRescanEnabled() && WriteBusRescanType::IsDiscoveryRescanEnabled())
     controller.Rescan();
@@ -143,12 +145,12 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
   }
 
-  // The groups that ran; every other group loses its attributes at the end,
-  // so no value of an earlier read is shown as current, except the groups
-  // in kKeptWhenSkipped.
-  std::vector<ControllerInfoGroup> ran;
+  // Every attribute that a step does not reach in this read (a command
+  // failed, a step before it ended the read, the controller is not in RAID
+  // mode) keeps the value an earlier read left; the read deletes only the
+  // controller state above and the lockout below.
   const bool raidMode = IsRaidModeActive(identify);
-  const bool sensing = identified && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;
+  const bool sensing = family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;
   if (sensing) {
     AttributeWriter checks(controller, ControllerInfoGroup::kConfigurationChecks);
     if (identify.Bit(186, 6)) {
@@ -168,17 +170,9 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
       controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE);
     checks.SetFlag(AC::ATTR_NAME_PMS_RUNNING, identify.Bit(103, 2));
     PublishControllerMode(controller, identify);
-    ran.push_back(ControllerInfoGroup::kMode);
-    if (raidMode) {
-      PublishDisabledConfigStatus(checks, identify);
-    } else {
-      checks.Remove(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS);
-      checks.Remove(AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES);
-      checks.Remove(AC::ATTR_NAME_CONTROLLER_HAS_R5_WITHOUT_CACHE);
-    }
+    if (raidMode) PublishDisabledConfigStatus(checks, identify);
     checks.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_ENABLED, identify.Bit(118, 1));
     checks.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, identify.Bit(118, 0));
-    ran.push_back(ControllerInfoGroup::kConfigurationChecks);
   }
 
   bool published = false;
@@ -191,71 +185,47 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   }
 
   if (published) {
-    // The feature publisher hands encryption to its own group and, in RAID
-    // mode, SSD caching.
     PublishControllerFeatures(controller, identify);
-    ran.insert(ran.end(), {ControllerInfoGroup::kFeatures, ControllerInfoGroup::kEncryption});
-    if (raidMode) ran.push_back(ControllerInfoGroup::kSsdCaching);
 
     SenseControllerCommand<SenseSubsystemInformationTrait> subsystemCommand;
-    const bool subsystemRead = ExecuteAndRecordCommand(subsystemCommand, controller, result) && result.IsSuccess();
+    const bool subsystemRead =
+        result.IsSuccess() && ExecuteAndRecordCommand(subsystemCommand, controller, result) && result.IsSuccess();
     const StructureBytes subsystem =
         subsystemRead ? StructureBytes(subsystemCommand.GetBuffer()) : StructureBytes(nullptr, 0);
     if (subsystemRead) {
       PublishSubsystemInformation(controller, subsystem);
-      AttributeWriter power(controller, ControllerInfoGroup::kSubsystem);
-      if (HasExtraControllerFlags(identify))
+      if (HasExtraControllerFlags(identify)) {
+        AttributeWriter power(controller, ControllerInfoGroup::kSubsystem);
         power.Set(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW, Core::AttributeValue::Of<unsigned int>(subsystem.U32(1580)));
-      else
-        power.Remove(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW);
-      ran.push_back(ControllerInfoGroup::kSubsystem);
+      }
     }
 
     if (raidMode && result.IsSuccess()) {
       SenseControllerCommand<SenseControllerCacheConfigStatusTrait> cacheCommand;
-      if (ExecuteAndRecordCommand(cacheCommand, controller, result) && result.IsSuccess()) {
+      if (ExecuteAndRecordCommand(cacheCommand, controller, result) && result.IsSuccess())
         PublishCacheStatus(controller, StructureBytes(cacheCommand.GetBuffer()), identify, subsystem);
-        ran.push_back(ControllerInfoGroup::kCache);
-      }
     }
 
     if (result.IsSuccess()) {
       SenseControllerCommand<SenseControllerParametersTrait> parameters;
-      if (ExecuteAndRecordCommand(parameters, controller, result) && result.IsSuccess()) {
+      if (ExecuteAndRecordCommand(parameters, controller, result) && result.IsSuccess())
         PublishControllerParameters(controller, identify, StructureBytes(parameters.GetBuffer()), subsystem);
-        ran.push_back(ControllerInfoGroup::kParameters);
-      }
     }
     if (raidMode) {
       if (result.IsSuccess()) {
         SenseControllerCommand<SenseSurfaceStatusTrait> surface;
-        if (ExecuteAndRecordCommand(surface, controller, result) && result.IsSuccess()) {
+        if (ExecuteAndRecordCommand(surface, controller, result) && result.IsSuccess())
           PublishSurfaceAnalysis(controller, identify, StructureBytes(surface.GetBuffer()));
-          ran.push_back(ControllerInfoGroup::kSurfaceAnalysis);
-        }
       }
       if (result.IsSuccess() && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR) {
         SenseControllerCommand<SenseMNPStatusTrait> mnp;
-        if (ExecuteAndRecordCommand(mnp, controller, result) && result.IsSuccess()) {
+        if (ExecuteAndRecordCommand(mnp, controller, result) && result.IsSuccess())
           PublishMNPDelay(controller, identify, StructureBytes(mnp.GetBuffer()));
-          ran.push_back(ControllerInfoGroup::kMonitorDelay);
-        }
       }
     }
   }
 
-  if (sensing) {
-    PublishPowerMode(controller, identify);
-    ran.push_back(ControllerInfoGroup::kPower);
-  }
-  // The controller parameters, the surface analysis and the monitor delay
-  // keep what an earlier read published when their publisher is not called
-  // (a command of the read failed, or the controller is not in RAID mode):
-  // a failed command leaves the communication-error state, which tells it.
-  constexpr ControllerInfoGroup kKeptWhenSkipped[] = {
-      ControllerInfoGroup::kParameters, ControllerInfoGroup::kSurfaceAnalysis, ControllerInfoGroup::kMonitorDelay};
-  ran.insert(ran.end(), std::begin(kKeptWhenSkipped), std::end(kKeptWhenSkipped));
-  RemoveSkippedGroupAttributes(controller, ran);
+  if (sensing) PublishPowerMode(controller, identify);
   if (!result.IsSuccess()) controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
   return result;
 }

@@ -11,10 +11,12 @@
 // ability, the configuration checks, the logical-drive configuration
 // version check, the feature publisher, the subsystem information, the
 // cache status (in RAID mode), the controller parameters and, in RAID
-// mode, the surface analysis and monitor delay. A recorded command that
-// fails, the identify command included, ends the sensing and leaves the
-// controller in the communication-error state; a group that did not run
-// has its attributes removed (controller_info_groups.h).
+// mode, the surface analysis and monitor delay, and the power mode. A
+// failed identify leaves its buffer at zero and the read goes on with it.
+// A recorded command that fails, the identify included, ends the sensing
+// (the power mode still runs) and leaves the controller in the
+// communication-error state; a group that did not run keeps the values of
+// an earlier read (controller_info_groups.h).
 //
 // Its capability tree lists the RAID levels and stripe sizes logical
 // drives on the controller may have; other operations fetch it by the

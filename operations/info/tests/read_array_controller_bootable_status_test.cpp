@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "core/filter.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/tests/test_schema.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "schema/array_controller.h"
+#include "sim/tests/port_fixture.h"
 #include "sysmod/boot_order.h"
+#include "sysmod/legacy_ev_interface.h"
 
 namespace {
 
@@ -83,6 +92,64 @@ TEST(ReadArrayControllerBootableStatus, TheFirstRecordNamesTheBootController) {
   controller->Perform(read);
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_IS_BOOT_CONTROLLER), AC::ATTR_VALUE_IS_BOOT_CONTROLLER_FALSE);
   BootUtils::Forget();
+}
+
+// The filter keeps the read from what is no controller, from a machine
+// without the ROM's legacy variable interface, and from a controller whose
+// slot or subsystem id is not known or that sits in a cabinet.
+class BootableStatusFilterTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  ~BootableStatusFilterTest() override { Core::SysMod::g_legacyEVInterface.Release(); }
+
+  void Machine(bool efi) {
+    Core::SysMod::g_legacyEVInterface.Release();
+    nlohmann::json rom = {{"efi", efi}, {"variables", nlohmann::json::array()}};
+    if (!efi) rom["healthLibraryVersion"] = "3.0";
+    const nlohmann::json topology = {{"name", "rom"}, {"controllers", nlohmann::json::array()}, {"systemRom", rom}};
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  }
+};
+
+TEST_F(BootableStatusFilterTest, OnlyAControllerOfAKnownSlotOutsideACabinetOnALegacyMachine) {
+  namespace Reason = Interface::NIMBMod::UnavailableOperationReason;
+  const std::string kNotApplicable = Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+  const std::string kNoVariables =
+      Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_EV_NOT_SUPPORTED;
+  const struct {
+    const char* name;
+    bool efi;
+    bool controller;
+    const char* slot;         // null: absent
+    const char* subsystemId;  // null: absent
+    bool cabinet;
+    std::string reason;  // "": available
+  } cases[] = {
+      {"a controller of a known slot", false, true, "2", "1073815132", false, ""},
+      {"no controller", false, false, "2", "1073815132", false, kNotApplicable},
+      {"no controller on an EFI machine", true, false, "2", "1073815132", false, kNotApplicable},
+      {"EFI machine", true, true, "2", "1073815132", false, kNoVariables},
+      {"slot unknown", false, true, AC::ATTR_VALUE_SLOT_UNKNOWN, "1073815132", false, kNotApplicable},
+      {"no slot", false, true, nullptr, "1073815132", false, kNotApplicable},
+      {"no subsystem id", false, true, "2", nullptr, false, kNotApplicable},
+      {"in a cabinet", false, true, "2", "1073815132", true, kNotApplicable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine(c.efi);
+    Handle root(new TestSchema::Root());
+    Handle device(new Schema::ArrayController("address", 64, 128, "key"));
+    root->AddChild(device);
+    if (!c.controller)
+      device->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY"));
+    if (c.slot) device->SetAttribute(Core::Attribute(AC::ATTR_NAME_SLOT, c.slot));
+    if (c.subsystemId) device->SetAttribute(Core::Attribute(AC::ATTR_NAME_SUBSYSTEM_ID, c.subsystemId));
+    if (c.cabinet) device->SetAttribute(Core::Attribute(AC::ATTR_NAME_CABINET, "0"));
+    const Core::FilterReturn verdict = Operations::ReadArrayControllerBootableStatus().pFilter()->Apply(device);
+    EXPECT_EQ(verdict.IsAvailable(), c.reason.empty());
+    EXPECT_EQ(verdict.GetValueFor(Reason::ATTR_NAME_UNAVAILABLE_REASON), c.reason);
+  }
 }
 
 }  // namespace

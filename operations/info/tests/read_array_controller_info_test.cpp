@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,94 +186,59 @@ TEST_F(ReadArrayControllerInfoTest, BothBusRescanFlagsRescanTheControllerBeforeT
   EXPECT_EQ(counters->Ioctls(kRegisterNewDisks), 1u);
 }
 
-// After a full read, a second read in which one command fails: the
-// controller shows the communication error, and every group the failure
-// kept from running has lost its attributes.
-TEST_F(ReadArrayControllerInfoTest, AFailedCommandEndsInTheCommunicationErrorWithoutStaleValues) {
-  const struct {
-    const char* opcode;
-    std::vector<const char*> kept;
-    std::vector<const char*> removed;
-  } cases[] = {
-      {"0x11",
-       {AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_NAME_MARKETING_NAME},
-       {AC::ATTR_NAME_PMS_RUNNING, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, AC::ATTR_NAME_RAID_01_STRIPE_SIZE,
-        AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_NAME_BATTERY_STATUS}},
-      {"0x66",
-       {AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, AC::ATTR_NAME_PMS_RUNNING},
-       {AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_CONTROLLER_TEMPERATURE, AC::ATTR_NAME_CACHE_STATUS,
-        AC::ATTR_NAME_BATTERY_STATUS}},
-      {"0xC1",
-       {AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER},
-       {AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_NAME_BATTERY_STATUS, AC::ATTR_NAME_CACHE_RATIO}},
-      {"0x64",
-       {AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_CACHE_STATUS},
-       {}},
-      {"0x72", {AC::ATTR_NAME_CACHE_STATUS}, {}},
-  };
-  std::ifstream in(BundledTopology("single-controller.json"));
-  const nlohmann::json base = nlohmann::json::parse(in);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.opcode);
-    Load(base);
-    Handle controller = m_controllers[0];
-    ASSERT_TRUE(Read(controller).IsSuccess());
-    for (const char* name : c.removed) ASSERT_TRUE(controller->HasAttribute(name)) << name;
-
-    // The same controller, now answering the command with a failure.
-    nlohmann::json faulty = base;
-    faulty["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", c.opcode}, {"commandStatus", 4}}});
-    std::ofstream(TopologyPath()) << faulty.dump(2);
-    std::string error;
-    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-
-    const Core::OperationReturn result = Read(controller);
-    EXPECT_FALSE(result.IsSuccess());
-    EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_NOT_OK);
-    EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE),
-              AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
-    for (const char* name : c.kept) EXPECT_TRUE(controller->HasAttribute(name)) << name;
-    for (const char* name : c.removed) EXPECT_FALSE(controller->HasAttribute(name)) << name;
-  }
-}
-
-// Every attribute name the controller carries.
-std::set<std::string> AttributeNames(Core::Device& device) {
-  std::set<std::string> names;
+// Every attribute the controller carries, with its value.
+std::map<std::string, std::string> AttributeValues(Core::Device& device) {
+  std::map<std::string, std::string> values;
   const Core::AttributeSource& source = device;
-  for (auto it = source.Begin(); it != source.End(); ++it) names.insert(it->first);
-  return names;
+  for (auto it = source.Begin(); it != source.End(); ++it) values[it->first] = device.GetValueFor(it->first);
+  return values;
 }
 
-// A read in which a step does not run leaves the controller as the same
-// read leaves a controller that was never read before, but for the
-// controller parameters, the surface analysis and the monitor delay: what
-// the earlier, full read published of those stays.
-TEST_F(ReadArrayControllerInfoTest, OnlyTheParameterGroupsOfASkippedStepSurviveAnEarlierRead) {
-  using Operations::ControllerInfo::ControllerInfoGroup;
-  auto kept = [](const std::string& name) {
-    for (ControllerInfoGroup group : {ControllerInfoGroup::kParameters, ControllerInfoGroup::kSurfaceAnalysis,
-                                      ControllerInfoGroup::kMonitorDelay})
-      if (Operations::ControllerInfo::GroupOwns(group, name)) return true;
-    return false;
-  };
+// After a full read, a second read in which a step is not reached: every
+// attribute the steps not reached would write keeps the value the earlier
+// read left (each is given a marker value before the second read, which
+// only a write or a removal would change), nothing of the full read is
+// lost, and the state tells why.
+TEST_F(ReadArrayControllerInfoTest, AttributesOfAStepNotReachedKeepTheEarlierReadsValues) {
+  const char* const kMarker = "left by the earlier read";
+  const char* const kCommunicationError = AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR;
   const struct {
     const char* name;
     const char* topology;
     nlohmann::json faults;
     nlohmann::json identify;  // merged into the controller's identify keys
+    const char* state;        // the controller state after the second read
+    std::vector<const char*> kept;
   } cases[] = {
-      {"identify fails", "encryption.json", {{{"opcode", "0x11"}, {"commandStatus", 4}}}, {}},
-      {"subsystem fails", "encryption.json", {{{"opcode", "0x66"}, {"commandStatus", 4}}}, {}},
-      {"cache fails", "encryption.json", {{{"opcode", "0xC1"}, {"commandStatus", 4}}}, {}},
-      {"parameters fail", "controller-settings.json", {{{"opcode", "0x64"}, {"commandStatus", 4}}}, {}},
-      {"surface analysis fails", "controller-settings.json", {{{"opcode", "0x70"}, {"commandStatus", 4}}}, {}},
-      {"monitor status fails", "controller-settings.json", {{{"opcode", "0x72"}, {"commandStatus", 4}}}, {}},
-      {"a logical drive cannot be read", "two-arrays.json", {{{"opcode", "0x50"}, {"commandStatus", 1}}}, {}},
+      {"subsystem fails", "encryption.json", {{{"opcode", "0x66"}, {"commandStatus", 4}}}, {}, kCommunicationError,
+       {AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_CONTROLLER_TEMPERATURE,
+        AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW, AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_NAME_BATTERY_STATUS,
+        AC::ATTR_NAME_POST_PROMPT_TIMEOUT, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, AC::ATTR_NAME_MNP_DELAY}},
+      {"cache fails", "encryption.json", {{{"opcode", "0xC1"}, {"commandStatus", 4}}}, {}, kCommunicationError,
+       {AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_NAME_BATTERY_STATUS, AC::ATTR_NAME_CACHE_RATIO,
+        AC::ATTR_NAME_POST_PROMPT_TIMEOUT, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, AC::ATTR_NAME_MNP_DELAY}},
+      {"parameters fail", "controller-settings.json", {{{"opcode", "0x64"}, {"commandStatus", 4}}}, {},
+       kCommunicationError,
+       {AC::ATTR_NAME_REBUILD_PRIORITY, AC::ATTR_NAME_POST_PROMPT_TIMEOUT, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY,
+        AC::ATTR_NAME_MNP_DELAY}},
+      {"surface analysis fails", "controller-settings.json", {{{"opcode", "0x70"}, {"commandStatus", 4}}}, {},
+       kCommunicationError, {AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, AC::ATTR_NAME_MNP_DELAY}},
+      {"monitor status fails", "controller-settings.json", {{{"opcode", "0x72"}, {"commandStatus", 4}}}, {},
+       kCommunicationError, {AC::ATTR_NAME_MNP_DELAY}},
       {"unknown controller mode", "encryption.json", nlohmann::json::array(),
-       {{"yetMoreFlags", 0x1A520210}, {"extraFlags", 0x8008}, {"controllerMode", 2}}},
+       {{"yetMoreFlags", 0x1A520210}, {"extraFlags", 0x8008}, {"controllerMode", 2}},
+       AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE,
+       {AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER,
+        AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_NAME_POST_PROMPT_TIMEOUT, AC::ATTR_NAME_MNP_DELAY}},
+      // Not in RAID mode: the disabled-configuration status, the cache,
+      // the surface analysis and the monitor delay are not read.
+      {"HBA mode", "encryption.json", nlohmann::json::array(),
+       {{"yetMoreFlags", 0x1A520210}, {"extraFlags", 0x8008}, {"controllerMode", 1}}, nullptr,
+       {AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES,
+        AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_NAME_BATTERY_STATUS, AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY,
+        AC::ATTR_NAME_MNP_DELAY}},
       {"subsystem fails on a mode-switching controller", "hba-mode.json", {{{"opcode", "0x66"}, {"commandStatus", 4}}},
-       {}},
+       {}, kCommunicationError, {AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_POST_PROMPT_TIMEOUT}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,37 +249,26 @@ TEST_F(ReadArrayControllerInfoTest, OnlyTheParameterGroupsOfASkippedStepSurviveA
     for (const auto& [key, value] : c.identify.items())
       skipping["controllers"][0]["information"]["identify"][key] = value;
 
-    Load(skipping);
-    Read(m_controllers[0]);
-    const std::set<std::string> fresh = AttributeNames(*m_controllers[0]);
-
     Load(healthy);
     Handle controller = m_controllers[0];
     ASSERT_TRUE(Read(controller).IsSuccess());
-    std::vector<std::string> expectedKept;
-    for (const std::string& name : AttributeNames(*controller))
-      if (kept(name) && !fresh.count(name)) expectedKept.push_back(name);
+    for (const char* name : c.kept) controller->SetAttribute(Core::Attribute(name, kMarker));
     std::ofstream(TopologyPath()) << skipping.dump(2);
     std::string error;
     ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-    Read(controller);
-    const std::set<std::string> reread = AttributeNames(*controller);
-    std::vector<std::string> stale;
-    std::set_difference(reread.begin(), reread.end(), fresh.begin(), fresh.end(), std::back_inserter(stale));
-    EXPECT_EQ(stale, expectedKept) << "left from the earlier read: " << ::testing::PrintToString(stale);
-    // A failed parameter, surface or monitor sense keeps that group's values.
-    const std::string name = c.name;
-    const char* keptName = name == "parameters fail"          ? AC::ATTR_NAME_REBUILD_PRIORITY
-                           : name == "surface analysis fails" ? AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY
-                           : name == "monitor status fails"   ? AC::ATTR_NAME_MNP_DELAY
-                                                              : nullptr;
-    if (keptName) {
-      EXPECT_EQ(reread.count(keptName), 1u) << keptName;
-      EXPECT_EQ(fresh.count(keptName), 0u) << keptName;
-    }
-    std::vector<std::string> lost;
-    std::set_difference(fresh.begin(), fresh.end(), reread.begin(), reread.end(), std::back_inserter(lost));
-    EXPECT_TRUE(lost.empty()) << "missing after the second read: " << ::testing::PrintToString(lost);
+    const Core::OperationReturn result = Read(controller);
+    EXPECT_EQ(result.IsSuccess(), c.state != kCommunicationError);
+    EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_STATUS),
+              c.state ? AC::ATTR_VALUE_STATUS_NOT_OK : AC::ATTR_VALUE_STATUS_OK);
+    EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.state ? c.state : "");
+    for (const char* name : c.kept) EXPECT_EQ(controller->GetValueFor(name), kMarker) << name;
+
+    // The same read on a controller never read before: the second read
+    // left everything that one leaves.
+    Load(skipping);
+    Read(m_controllers[0]);
+    const std::map<std::string, std::string> fresh = AttributeValues(*m_controllers[0]);
+    for (const auto& [name, value] : fresh) EXPECT_TRUE(controller->HasAttribute(name)) << "missing " << name;
   }
 }
 
@@ -334,14 +289,19 @@ TEST_F(ReadArrayControllerInfoTest, TopologyKeysShapeTheCacheAndTheControllerMod
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_BATTERY_STATUS), AC::ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED);
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CONTROLLER_TEMPERATURE), "51");
 
-  // In HBA mode the cache is not sensed and its attributes go.
+  // In HBA mode the cache is not sensed: its attributes keep the earlier
+  // read's values.
   topology["controllers"][0]["information"] = {{"identify", {{"controllerMode", 1}}}};
   std::ofstream(TopologyPath()) << topology.dump(2);
   std::string error;
   ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
   ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
-  EXPECT_FALSE(c.HasAttribute(AC::ATTR_NAME_CACHE_STATUS));
-  EXPECT_FALSE(c.HasAttribute(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS));
+  EXPECT_EQ(counters->Commands(0xC1), 0u);
+  EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_STATUS), AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED);
+  EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS),
+            AC::ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_OK);
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
 }
 
@@ -410,9 +370,30 @@ TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBot
   EXPECT_EQ(counters->Commands(0x66), 0u);
 }
 
+// A controller that becomes unrecognised keeps everything an earlier read
+// published beyond the steps that still run: the read ends before any
+// group.
+TEST_F(ReadArrayControllerInfoTest, AReadEndedByAnUnknownFamilyKeepsTheEarlierGroups) {
+  LoadBundled("encryption.json");
+  Handle controller = m_controllers[0];
+  ASSERT_TRUE(Read(controller).IsSuccess());
+  const char* const kept[] = {AC::ATTR_NAME_PMS_RUNNING, AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT,
+                              AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, AC::ATTR_NAME_CACHE_STATUS,
+                              AC::ATTR_NAME_POST_PROMPT_TIMEOUT, AC::ATTR_NAME_POWER_MODE_SUPPORTED};
+  std::vector<std::string> before;
+  for (const char* name : kept) {
+    ASSERT_TRUE(controller->HasAttribute(name)) << name;
+    before.push_back(controller->GetValueFor(name));
+  }
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC));
+  EXPECT_TRUE(Read(controller).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  for (std::size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(controller->GetValueFor(kept[i]), before[i]) << kept[i];
+}
+
 // The bottom-up pass counts what discovery put below the controller; an
 // identify that fails there reads as RAID mode, so no count of an earlier
-// pass is left standing for the tree as it is now.
+// pass is left standing for the tree as it is now, and the pass succeeds.
 TEST_F(ReadArrayControllerInfoTest, TheBottomUpPassRecountsTheTreeAlsoWhenItsIdentifyFails) {
   std::ifstream in(BundledTopology("single-controller.json"));
   nlohmann::json topology = nlohmann::json::parse(in);
@@ -426,10 +407,55 @@ TEST_F(ReadArrayControllerInfoTest, TheBottomUpPassRecountsTheTreeAlsoWhenItsIde
   std::ofstream(TopologyPath()) << topology.dump(2);
   std::string error;
   ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-  Read(controller, Core::OperationContext::kBottomUpPass);
+  EXPECT_TRUE(Read(controller, Core::OperationContext::kBottomUpPass).IsSuccess());
   // No array or logical drive was discovered below this controller device.
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_ARRAY_COUNT), "0");
   EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT), "0");
+}
+
+// A failed identify: the read goes on with the zero-filled identify data,
+// its flags read FALSE, no logical drive is counted (so no configuration is
+// sensed) and the power mode is not supported. The failure is recorded (a
+// success would hide it): the senses after the feature publisher are not
+// sent and the controller ends in the communication-error state.
+TEST_F(ReadArrayControllerInfoTest, AFailedIdentifyReadsAsZerosAndEndsInTheCommunicationError) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  Load(topology);
+  Handle controller = m_controllers[0];
+  ASSERT_TRUE(Read(controller).IsSuccess());
+  ASSERT_EQ(controller->GetValueFor(AC::ATTR_NAME_POWER_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true));
+  const std::string serial = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER);
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_PMS_RUNNING, AC::ATTR_VALUE_PMS_RUNNING_TRUE));
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_DRIVE_ERASE_ENABLED, AC::ATTR_VALUE_DRIVE_ERASE_ENABLED_TRUE));
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, AC::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE));
+
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}});
+  std::ofstream(TopologyPath()) << topology.dump(2);
+  std::string error;
+  ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  EXPECT_FALSE(Read(controller).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_NOT_OK);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE),
+            AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_PMS_RUNNING), AC::ATTR_VALUE_PMS_RUNNING_FALSE);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_DRIVE_ERASE_ENABLED), AC::ATTR_VALUE_DRIVE_ERASE_ENABLED_FALSE);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED), AC::ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE);
+  // RAID mode: the disabled-configuration status is published.
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS),
+            AC::ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_OK);
+  EXPECT_EQ(counters->Commands(0x50), 0u);
+  for (unsigned opcode : {0x66u, 0xC1u, 0x64u, 0x70u, 0x72u}) EXPECT_EQ(counters->Commands(opcode), 0u) << opcode;
+  // The subsystem group keeps the earlier read's values.
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER), serial);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_POWER_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, false));
+  for (const char* name : {AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, AC::ATTR_NAME_POWER_MODE_OPERATIONAL,
+                           AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT, AC::ATTR_NAME_POWER_CONSUMPTION})
+    EXPECT_FALSE(controller->HasAttribute(name)) << name;
+  EXPECT_EQ(counters->Commands(0xED), 0u);
+  EXPECT_EQ(counters->Commands(0xEE), 0u);
 }
 
 // The version check walks the logical-drive numbers until it has seen as
@@ -466,21 +492,22 @@ std::string FlagOf(const char* name, bool value) {
   return text + (value ? "_TRUE" : "_FALSE");
 }
 
-// A logical drive whose configuration cannot be read at all (not merely a
-// number without a logical drive) has a version nobody knows: the
-// controller is marked, which keeps configuration changes away from it.
-TEST_F(ReadArrayControllerInfoTest, AnUnreadableLogicalDriveConfigurationBlocksTheController) {
+// A logical drive whose configuration sense fails is passed over and the
+// walk goes on to the maximum: the read stays successful and the features
+// are published.
+TEST_F(ReadArrayControllerInfoTest, AnUnreadableLogicalDriveConfigurationIsPassedOver) {
   std::ifstream in(BundledTopology("two-arrays.json"));
   nlohmann::json topology = nlohmann::json::parse(in);
   topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 1}}});
   Load(topology);
-  Read(m_controllers[0]);
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  EXPECT_TRUE(Read(m_controllers[0]).IsSuccess());
   Core::Device& controller = *m_controllers[0];
-  EXPECT_NE(controller.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
-  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE),
-            AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
-  // The feature publisher did not run.
-  EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT));
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
+  EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
+  EXPECT_GE(counters->Commands(0x50), m_topology.controllers[0].limits.maxLogicalDrives);
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT), "3");
 }
 
 // The two bundled controllers of the second half: one with encryption set
