@@ -41,9 +41,11 @@ class InputStream {
   static void readLine(InputStream& stream, std::string& out);
   static void readBuffer(InputStream& stream, std::string& out);
 
-  // Makes reader the current reader.
+  // Common::InputStream::operator>> with a reader: makes reader the
+  // current reader.
   InputStream& operator>>(Reader reader);
-  // Applies the current reader to out.
+  // Common::InputStream::operator>> with a text: applies the current
+  // reader to out.
   InputStream& operator>>(std::string& out);
 
  private:

@@ -25,8 +25,7 @@ void NoteConsoleError(int error) {
 }  // namespace
 
 bool WriteToConsole(const void* data, std::size_t count) {
-  // Exactly count bytes: output may hold zero bytes, and stopping at one
-  // would drop the rest of a command's output unseen; nor need data be
+  // Exactly count bytes, zero bytes included; data need not be
   // zero-terminated. The bytes wait in the stream's buffer: a show of a
   // large configuration is thousands of pieces, and a system call for each
   // of them would cost more than making them. A write of the buffer that
@@ -55,7 +54,11 @@ int ConsoleWriteError() {
 }
 
 void OutputStreamToConsole::write(const void* data, const uint32_t& count) {
-  WriteToConsole(data, count);
+  // The data is printed as text: up to its first zero byte. It never
+  // reaches past count, though, so that a write of bytes that carry no
+  // terminator does not read beyond them.
+  const char* bytes = static_cast<const char*>(data);
+  WriteToConsole(data, bytes == nullptr ? 0 : strnlen(bytes, count));
   if (m_flush == Flush::kEachWrite) FlushConsole();
 }
 

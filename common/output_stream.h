@@ -48,12 +48,15 @@ bool FlushConsole();
 // went out. Output written with stdio beside WriteToConsole counts too.
 int ConsoleWriteError();
 
-// Standard output: writes exactly the given bytes (WriteToConsole).
+// Standard output: writes the data as text, up to its first zero byte
+// and never past count (WriteToConsole), and flushes it unless buffered.
 class OutputStreamToConsole : public OutputStream {
  public:
   enum class Flush {
     kEachWrite,  // each write goes out at once (a log read while it runs)
-    kBuffered,   // writes wait in the buffer (a command's output)
+    kBuffered,   // writes wait in the buffer (a command's output): the
+                 // same bytes go out in the same order, before any answer
+                 // is read and before standard error is written
   };
   explicit OutputStreamToConsole(Flush flush = Flush::kEachWrite) : m_flush(flush) {}
 

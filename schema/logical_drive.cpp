@@ -191,7 +191,7 @@ bool LogicalDrive::IsStatusUsable(Core::Device& drive) {
   return true;
 }
 
-void LogicalDrive::AddState(Core::Device& drive, const std::string& value) {
+void LogicalDrive::AddStateValue(Core::Device& drive, const std::string& value) {
   ValueList values;
   const Core::AttributeValue current = drive.GetValue(LD::ATTR_NAME_STATE);
   const auto* held =

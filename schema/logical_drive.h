@@ -102,9 +102,8 @@ class LogicalDrive
   // otherwise, also without a status.
   static bool IsStatusUsable(Core::Device& drive);
   // Appends value to the list held in STATE (a STATE that holds no list
-  // starts a new one) and stores the list back. The device class names it
-  // `Schema::LogicalDrive::AddStateValue`.
-  static void AddState(Core::Device& drive, const std::string& value);
+  // starts a new one) and stores the list back.
+  static void AddStateValue(Core::Device& drive, const std::string& value);
 
   // ---- Data signatures of the volume ---------------------------------------
   //

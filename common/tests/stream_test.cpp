@@ -139,19 +139,19 @@ std::string CaptureStdout(const TempDir& dir, Body body) {
   return ReadAll(path);
 }
 
-TEST(OutputStreamToConsole, WritesExactlyTheGivenBytes) {
+TEST(OutputStreamToConsole, PrintsTheDataAsTextUpToItsFirstZeroByte) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   Common::OutputStreamToConsole console;
   const char withZero[] = {'a', 'b', '\0', 'c', 'd'};
   const char unterminated[] = {'x', 'y', 'z'};
   const std::string got = CaptureStdout(dir, [&] {
-    console.write(withZero, 5);          // a zero byte is data, not an end
-    console.write("abcdef", 3);          // only the counted bytes
-    console.write(unterminated, 3);      // no terminator needed
+    console.write(withZero, 5);          // the text ends at the zero byte
+    console.write("\0ef", 3);            // an empty text prints nothing
+    console.write(unterminated, 3);      // no terminator: never past count
     console.write("ignored", 0);
   });
-  EXPECT_EQ(got, std::string("ab\0cd", 5) + "abc" + "xyz");
+  EXPECT_EQ(got, "ab" + std::string("xyz"));
 }
 
 // --- file output stream --------------------------------------------------

@@ -117,7 +117,7 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(Schema::LogicalDrive& 
   out.Publish(LD::ATTR_NAME_BOOT_SUPPORT, (bios & F::kBiosBootDisabled) != 0 ? LD::ATTR_VALUE_BOOT_SUPPORT_DISABLED
                                                                              : LD::ATTR_VALUE_BOOT_SUPPORT_ENABLED);
   if (bytes.Bit(F::kConfigurationFlags, 0))
-    Schema::LogicalDrive::AddState(drive, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP);
+    Schema::LogicalDrive::AddStateValue(drive, LD::ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP);
 
   PublishIdentity(drive, out);
 

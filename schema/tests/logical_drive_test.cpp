@@ -294,15 +294,15 @@ std::string StateTexts(LogicalDrive& drive) {
 
 TEST(LogicalDriveHelpersTest, AddStateValueAppendsToTheStateList) {
   LogicalDrive drive(0, "");
-  LogicalDrive::AddState(drive, "A");
+  LogicalDrive::AddStateValue(drive, "A");
   EXPECT_EQ(StateTexts(drive), "[A]");
-  LogicalDrive::AddState(drive, "B");
-  LogicalDrive::AddState(drive, "A");  // duplicates stay
+  LogicalDrive::AddStateValue(drive, "B");
+  LogicalDrive::AddStateValue(drive, "A");  // duplicates stay
   EXPECT_EQ(StateTexts(drive), "[A][B][A]");
 
   LogicalDrive plain(1, "");
   plain.SetAttribute(Core::Attribute(LD::ATTR_NAME_STATE, "OLD"));
-  LogicalDrive::AddState(plain, "NEW");
+  LogicalDrive::AddStateValue(plain, "NEW");
   EXPECT_EQ(StateTexts(plain), "[NEW]");
 }
 
