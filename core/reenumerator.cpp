@@ -388,7 +388,11 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   // children it did not find again: they stay. So does one refused after
   // a read or discovery of this device failed in this visit: its filter
   // refuses because the device could not be read, not because the children
-  // are gone.
+  // are gone. Removed, they would be told as absent: on delete-lab with
+  // {"opcode":"0x50","commandStatus":4,"after":2} on slot 2, "ctrl slot=2
+  // array all show ; ctrl slot=2 array all delete forced" would say the
+  // controller "does not contain any arrays", which it does, and a report
+  // would hold none of its devices.
   bool discoveryFailed = false;
   bool readFailed = false;
   OperationRegistry* registry = RegistryOf(*device);

@@ -67,3 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A discovery that fails on a later command of the run says nothing of the
+// arrays it did not find again: they are still there, and the command
+// that names them says what failed, never that there are none.
+class RediscoveryFailureProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(RediscoveryFailureProcessTest, ChildrenAFailedDiscoveryDidNotFindAgainStay) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    topology["controllers"][1]["faults"] =
+        json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}}});
+  });
+  const json arraysBefore = Saved()["controllers"][1]["arrays"];
+  EXPECT_EQ(Run("ctrl slot=2 array all show ; ctrl slot=2 array all delete forced"), 1) << m_output;
+  EXPECT_EQ(m_output.find("does not contain any arrays"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: "), std::string::npos) << m_output;
+  EXPECT_EQ(Saved()["controllers"][1]["arrays"], arraysBefore);
+}
+
+}  // namespace
