@@ -65,6 +65,9 @@ ConsoleMonitor::ConsoleMonitor(const Common::shared_ptr<Core::Device>& device, b
       m_pollsBegun(0),
       m_answerAfterPoll(0) {}
 
+// A monitor released without Stop (its owner replaced while the thread
+// polls) would be freed under its own thread, and a joinable std::thread
+// destroyed ends the program: the thread is stopped and joined first.
 ConsoleMonitor::~ConsoleMonitor() { Stop(); }
 
 bool ConsoleMonitor::Running() const {
@@ -83,6 +86,8 @@ std::string ConsoleMonitor::PollFailureText() const {
 }
 
 int ConsoleMonitor::Start() {
+  // A second Start while the thread exists would assign over a running
+  // std::thread, which ends the program (std::terminate): refused.
   if (m_thread.joinable()) return EBUSY;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -262,22 +267,24 @@ bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
     return false;
   }
   if (!wait) return true;
-  bool answered = false;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
     // Console text seen before now may be text the controller had pending
     // before the command; the idle answer of a later poll comes only after
-    // the command's own answer.
+    // the command's own answer. Released at the first class-0 event, the
+    // sender would return with that old text and before its own answer.
     m_answerAfterPoll = m_pollsBegun;
+    // The wait ends after 10 s, or when the thread has ended: a command the
+    // console answers with no text ("silent"), or a one-shot thread that
+    // fell idle, would keep the sender waiting for ever. The controller took
+    // the command all the same, so the answer stays true.
     const std::uint64_t begun = Now();
     const auto realLimit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
     while (m_awaitingOutput && !m_threadEnded && Now() - begun < kAnswerWaitMicroseconds &&
            std::chrono::steady_clock::now() < realLimit)
       m_changed.wait_for(lock, kWaitSlice);
-    answered = !m_awaitingOutput;
     m_awaitingOutput = false;
   }
-  if (!answered) return false;
   Sleep(kSenderSettleMicroseconds);
   return true;
 }

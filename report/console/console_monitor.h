@@ -77,8 +77,8 @@ class ConsoleMonitor {
   // Sends the command text; true when the controller took it. With wait,
   // returns once the thread has delivered console text and then met an
   // event of class 0 in answer to a poll begun after the controller took
-  // the command (so the command's answer has been delivered), or false
-  // when the thread ends first or no such answer comes within 10 s.
+  // the command (so the command's answer has been delivered), or when the
+  // thread ends first or no such answer comes within 10 s.
   bool SendCommand(const std::string& command, bool wait);
   // Hands text to the callback, when there is one.
   void Output(const std::string& text);

@@ -94,21 +94,22 @@ TEST(XmlReportWriterTest, SectionsCarryTheirVariationInTheIdAndOthersDoNot) {
     const char* variation;
     const char* line;
   };
+  // A section's values are written as they stand, ampersands too.
   const Case cases[] = {
-      {"MetaStructure", "Port 1I & 2I", "   <MetaStructure id=\"Drive &lt;Status> (Port 1I &amp; 2I)\" x=\"&amp;\"/>\r\n"},
-      {"MetaStructure", "", "   <MetaStructure id=\"Drive &lt;Status>\" x=\"&amp;\"/>\r\n"},
-      {"MetaProperty", "2", "   <MetaProperty id=\"Drive &lt;Status>\" variation=\"2\" x=\"&amp;\"/>\r\n"},
+      {"MetaStructure", "Since Reset & Factory", "   <MetaStructure id=\"A&B (Since Reset & Factory)\" x=\"&\"/>\r\n"},
+      {"MetaStructure", "", "   <MetaStructure id=\"A&B\" x=\"&\"/>\r\n"},
+      {"MetaProperty", "2", "   <MetaProperty id=\"A&amp;B\" variation=\"2\" x=\"&amp;\"/>\r\n"},
   };
   for (const Case& c : cases) {
     const PropertyPtr root = PropertyFactory::GetRoot("R");
-    Add(root, c.element, {{"x", "&"}, {"id", "Drive <Status>"}, {"variation", c.variation}});
+    Add(root, c.element, {{"x", "&"}, {"id", "A&B"}, {"variation", c.variation}});
     EXPECT_EQ(Render(2), std::string("<R>\r\n") + c.line + "</R>\r\n") << c.element << " " << c.variation;
   }
 }
 
 // Ampersands become "&amp;" and the rest stays as it is, but for what no
 // XML reader would take: "<", a double quote inside the quoted value, and
-// bytes XML cannot carry.
+// bytes XML cannot carry. A section's values stay as they are.
 TEST(XmlReportWriterTest, AttributeValuesAreEscapedAndUnreadableBytesBecomeQuestionMarks) {
   struct Case {
     std::string value;
@@ -138,7 +139,7 @@ TEST(XmlReportWriterTest, AttributeValuesAreEscapedAndUnreadableBytesBecomeQuest
     Add(root, "MetaProperty", {{"value", c.value}});
     Add(root, "MetaStructure", {{"id", "S"}, {"variation", c.value}});
     EXPECT_EQ(Render(2), "<R>\r\n   <MetaProperty value=\"" + c.escaped + "\"/>\r\n   <MetaStructure id=\"S (" +
-                             c.escaped + ")\"/>\r\n</R>\r\n");
+                             c.value + ")\"/>\r\n</R>\r\n");
   }
 }
 

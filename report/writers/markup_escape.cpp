@@ -81,9 +81,7 @@ class StringStream : public Common::OutputStream {
 // "<" as "&lt;" (a drive model "Drive <Status>" in a value), a double
 // quote as "&quot;" (a model "3.5\" bay" would end the value early), and a
 // byte XML cannot carry as "?" (a NUL or 0x01 in a serial number, or 0xFF,
-// not UTF-8, in a file declared UTF-8). The values of a "MetaStructure"
-// are escaped alike: a section variation "Port 1I & 2I" written unchanged
-// is a bare "&".
+// not UTF-8, in a file declared UTF-8).
 void WriteEscapedXmlAttribute(Common::OutputStream& out, std::string_view text) {
   size_t plain = 0;  // the start of the bytes that pass unchanged
   size_t at = 0;

@@ -12,12 +12,18 @@ namespace VLKSDL_PRIVATE {
 using enum ReportTexts::KnownName;
 namespace {
 
-// Every value is escaped whole, a section's too: a quote, "<" or a stray
-// byte in a name a controller reported would otherwise break the file.
+// A value escaped whole: a quote, "<" or a stray byte in a name a
+// controller reported would otherwise break the file.
 void WriteAttribute(GatheredText& out, const std::string& name, std::string_view value) {
   out << " " << name << "=\"";
   WriteEscapedXmlAttribute(out, value);
   out << "\"";
+}
+
+// A section's value as it stands: a section's id and variation are the
+// names this program gives its sections, never a text a controller reports.
+void WriteSectionAttribute(GatheredText& out, const std::string& name, std::string_view value) {
+  out << " " << name << "=\"" << value << "\"";
 }
 
 // Writes property and its subtree into out. A child that is a plain
@@ -32,13 +38,13 @@ void WriteElement(Property& property, GatheredText& out, int32_t format, bool we
   for (const Property::AttributeMap::value_type& attribute : property.Attributes()) {
     if (structure) {
       if (attribute.first == "variation") continue;
-      if (attribute.first == "id") {
-        const std::string& variation = property.AttributeText(kNameVariation);
-        if (!variation.empty()) {
-          WriteAttribute(out, attribute.first, attribute.second + " (" + variation + ")");
-          continue;
-        }
+      const std::string& variation = property.AttributeText(kNameVariation);
+      if (attribute.first == "id" && !variation.empty()) {
+        WriteSectionAttribute(out, attribute.first, attribute.second + " (" + variation + ")");
+      } else {
+        WriteSectionAttribute(out, attribute.first, attribute.second);
       }
+      continue;
     }
     WriteAttribute(out, attribute.first, attribute.second);
   }

@@ -16,8 +16,9 @@ namespace VLKSDL_PRIVATE {
 // Writes property at depth and its subtree, each child as its Write with
 // format and wearGauge writes it (a child of a kind of its own through that
 // Write), the many small pieces gathered into large writes to out. Every attribute value is escaped
-// (EscapeXmlAttribute). A "MetaStructure" carries its "variation" in its
-// "id" attribute, as "id (variation)", and not as an attribute of its own.
+// (EscapeXmlAttribute) but a "MetaStructure"'s, written as it stands. A
+// "MetaStructure" carries its "variation" in its "id" attribute, as
+// "id (variation)", and not as an attribute of its own.
 void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t format,
                       bool wearGauge, uint32_t depth);
 

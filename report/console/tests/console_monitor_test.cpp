@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -286,13 +287,13 @@ TEST_F(ConsoleMonitorTest, TheWaitIsBounded) {
   Install();
   Captured captured;
   {
-    // A command whose answer has no console text: the sender gives up
-    // after 10 s of controller time (the thread's idle pauses) instead of
-    // waiting for ever.
+    // A command whose answer has no console text: the sender stops
+    // waiting after 10 s of controller time (the thread's idle pauses)
+    // instead of waiting for ever; the controller took the command.
     ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
     ASSERT_EQ(0, monitor.Start());
     const auto begun = std::chrono::steady_clock::now();
-    EXPECT_FALSE(monitor.SendCommand("silent", true));
+    EXPECT_TRUE(monitor.SendCommand("silent", true));
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
     monitor.Stop();
   }
@@ -313,6 +314,15 @@ TEST_F(ConsoleMonitorTest, StoppingEndsEveryThreadAndSendsCancelOnlyToARunningOn
     never.Stop();
     EXPECT_EQ(0u, Sent(0xD1));
     EXPECT_EQ(0u, Sent(0xD0));
+  }
+  {
+    // A second Start while the thread runs is refused (assigned over, the
+    // running std::thread would end the program); one thread is stopped.
+    ConsoleMonitor monitor(m_controller, false, nullptr, nullptr);
+    ASSERT_EQ(0, monitor.Start());
+    EXPECT_EQ(EBUSY, monitor.Start());
+    monitor.Stop();
+    EXPECT_FALSE(monitor.Running());
   }
   for (int round = 0; round < 20; ++round) {
     // Stop asked for at once, whether or not the thread has begun: it
