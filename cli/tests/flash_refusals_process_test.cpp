@@ -793,18 +793,6 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
       {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
        {{{"opcode", "0x99"}, {"commandStatus", 4}}, {{"opcode", "0xD2"}, {"commandStatus", 4}, {"after", 1}}}, 1,
        "Also, the controller refused to resume: background activity is still paused.", true, false},
-      {"sep-flash-lab.json", "sep-m7.bin", "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced",
-       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
-       "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
-       "hot-plug events are still held.",
-       true, true},
-      // Sixty bytes of the image: the SEP took them without a word but
-      // still runs 2.00, so nothing says the image was flashed.
-      {"sep-flash-lab.json", "s60.bin", "ctrl slot=0 sep 15872 flash file=s60.bin forced",
-       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
-       "Error: The image was sent, but the controller refused to resume: background activity is still paused and "
-       "hot-plug events are still held.",
-       true, true},
       // A pause the controller refused left nothing paused: its resume's
       // refusal leaves nothing behind either, and the flash stands.
       {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
@@ -814,10 +802,7 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.message);
     Use(c.lab);
-    CopyImage("sep-m7.bin");
-    qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
-    if (std::string(c.image) != "s60.bin") CopyImage(c.image);
-    const json before = Saved();
+    CopyImage(c.image);
     for (const json& fault : c.faults) AddFault(0, fault);
     EXPECT_EQ(RunCli(c.command), c.status) << m_output;
     EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
@@ -829,27 +814,54 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
     const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
     EXPECT_EQ(activity.value("paused", false), c.paused) << activity.dump();
     EXPECT_EQ(activity.value("hotPlugHeld", false), c.hotPlugHeld) << activity.dump();
-    if (std::string(c.image) == "s60.bin") {
-      EXPECT_EQ(m_output.find("flashed"), std::string::npos) << m_output;
-      EXPECT_EQ(Sep(0, 0)["revision"], before["controllers"][0]["enclosures"][0]["sep"]["revision"]);
-    }
   }
 }
 
-TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheResumeIsReportedStillPaused) {
+// The SEP flash sends its controller's resume once and does not look at
+// the answer: a controller that refuses it stays paused, with hot-plug
+// events held, and the flash ends as the SEP's answers say.
+TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeAfterASepFlashIsNotReported) {
+  const struct {
+    const char* image;
+    int status;
+    const char* message;
+    const char* revision;
+  } kCases[] = {
+      {"sep-m7.bin", 0, "Done.", "2.10"},
+      // Sixty bytes of the image: the SEP refuses them as a cut image.
+      {"s60.bin", 1,
+       "Error: The SEP refused the image when it was to activate it (a cut or foreign image): it runs the firmware "
+       "it ran before.",
+       "2.00"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.image);
+    Use("sep-flash-lab.json");
+    CopyImage("sep-m7.bin");
+    qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
+    AddFault(0, {{"opcode", "0x99"}, {"commandStatus", 4}});
+    EXPECT_EQ(RunCli(std::string("ctrl slot=0 sep 15872 flash forced file=") + c.image), c.status) << m_output;
+    EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("resume"), std::string::npos) << m_output;
+    EXPECT_EQ(Sends(0x99).size(), 1u);
+    const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
+    EXPECT_TRUE(activity.value("paused", false)) << activity.dump();
+    EXPECT_TRUE(activity.value("hotPlugHeld", false)) << activity.dump();
+    EXPECT_EQ(Sep(0, 0)["revision"], c.revision);
+  }
+}
+
+TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheResumeIsFlashedAllTheSame) {
   // The CSMI pause (CC770031) and resume (CC770032) of the SEP: the
-  // operation's pair around the download's own pair. Only a resume the SEP
-  // never took after a pause it took leaves its activity paused.
+  // operation's pair around the download's own pair. Their answers do not
+  // reach the flash's outcome.
   const struct {
     json fault;
     int status;
     const char* message;
     std::vector<std::string> taken;  // the CSMI requests the SEP took
   } kCases[] = {
-      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}}, 1,
-       "Error: The image was flashed, but the enclosure processor refused to resume: its background activity is "
-       "still paused.",
-       {"CC770031", "CC770031"}},
+      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}}, 0, "Done.", {"CC770031", "CC770031"}},
       {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}, {"count", 1}}, 0, "Done.",
        {"CC770031", "CC770031", "CC770032"}},
       // A refused pause paused nothing: the flash stands.
@@ -874,6 +886,7 @@ TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheResumeIsReporte
       if (entry.contains("csmi")) taken.push_back(entry["csmi"]);
     }
     EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(Saved()["hostBusAdapters"][0]["devices"][1]["revision"], "2.10");
   }
 }
 

@@ -333,7 +333,7 @@ TEST_F(SepFlashTest, ADeferredDownloadOfAGoodImageIsHeldAndSaidSo) {
   }
 }
 
-TEST_F(SepFlashTest, AnSRecordImageGoesUnchangedInWholeRecordsAndTheProductsLongerWaitIsKept) {
+TEST_F(SepFlashTest, AnSRecordImageGoesUnchangedInWholeRecordsAndTheSepIsLookedForAfter135Seconds) {
   ASSERT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
   const std::string text = FileText("sep-srec.txt");
@@ -350,13 +350,42 @@ TEST_F(SepFlashTest, AnSRecordImageGoesUnchangedInWholeRecordsAndTheProductsLong
   }
   EXPECT_EQ(next, text.size());
   ASSERT_EQ(WriteBuffers(0x0F).size(), 1u);
-  // The SEP is away 300 s after its reset: the product's 375 s wait
-  // finds it, where 135 s would not.
-  const std::vector<const Sent*> search = SearchReads();
-  ASSERT_FALSE(search.empty()) << m_output;
-  EXPECT_GE(search[0]->clock - WriteBuffers(0x0F)[0]->clock, 375000000u);
-  EXPECT_EQ(DriveOf(*search.back()), 15875u);
   EXPECT_EQ(SavedRevision(0, 3), "3.10");
+}
+
+// The wait after the reset is 135 s for every product, also for this one,
+// whose own wait (375 s) only the controller-wide flash uses: a SEP away
+// longer than that is looked for too early and not found.
+TEST_F(SepFlashTest, TheWaitAfterTheResetIs135SecondsWhateverTheProductsOwnWait) {
+  const struct {
+    int offlineSeconds;  // the SEP is away so long after its reset
+    int exit;
+    const char* told;
+    std::size_t reads;  // identity reads of the search
+  } kCases[] = {
+      {120, 0, "Done.", 4},
+      {300, 1,
+       "Error: The image was sent and the SEP was reset, but the SEP was not found again after its reset: the "
+       "firmware it runs is not known.",
+       5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.offlineSeconds);
+    json lab = m_lab;
+    lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["offlineSeconds"] = c.offlineSeconds;
+    Save(lab);
+    EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), c.exit) << m_output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, c.told)) << m_output;
+    const std::vector<const Sent*> reset = WriteBuffers(0x0F);
+    const std::vector<const Sent*> search = SearchReads();
+    ASSERT_EQ(reset.size(), 1u) << m_output;
+    ASSERT_FALSE(search.empty()) << m_output;
+    EXPECT_GE(search[0]->clock - reset[0]->clock, 135000000u);
+    EXPECT_LT(search[0]->clock - reset[0]->clock, 136000000u);
+    EXPECT_EQ(search.size(), c.reads) << m_output;
+    // Restarted with the image either way.
+    EXPECT_EQ(SavedRevision(0, 3), "3.10");
+  }
 }
 
 TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
@@ -371,19 +400,43 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
   EXPECT_EQ(SavedRevision(0, 3), "3.00");
 }
 
-TEST_F(SepFlashTest, AnImageTheSepRefusesStandsWithItsReasonForAProductThatDoesNotTakeRefusedImages) {
-  json lab = m_lab;
-  lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["crc32"] = 1;
-  Save(lab);
-  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("additional status 288"), std::string::npos) << m_output;
-  // No activation of what the SEP refused; the controller is resumed.
-  EXPECT_FALSE(WriteBuffers(0x0E).empty());
-  EXPECT_TRUE(WriteBuffers(0x0F).empty());
-  ASSERT_FALSE(FlashSteps().empty());
-  EXPECT_EQ(FlashSteps().back(), "resume 0");
-  EXPECT_EQ(SavedRevision(0, 3), "3.00");
+// A download the SEP refuses is reset all the same, whatever its product
+// says of refused images (this one's takes none), and the SEP is looked
+// for after the wait: a SEP that refused an image it does not hold refuses
+// the reset too, and the refusal stands with its reason; one that answered
+// the last piece of a good image with a refusal activates it.
+TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
+  const struct {
+    const char* name;
+    const char* key;  // of the SEP's flash object, set to the value
+    json value;
+    int exit;
+    std::vector<const char*> told;
+    const char* revision;
+  } kCases[] = {
+      {"an image the SEP does not list", "images", json::array({{{"size", 30060}, {"crc32", 1}, {"revision", "3.10"}}}),
+       1, {"Status: Image refused by the device", "additional status 288"}, "3.00"},
+      {"a good image's last piece refused", "errorOnLastChunk", true, 0, {"Done."}, "3.10"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    json lab = m_lab;
+    lab["controllers"][0]["enclosures"][3]["sep"]["flash"][c.key] = c.value;
+    Save(lab);
+    EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), c.exit) << m_output;
+    for (const char* told : c.told) EXPECT_NE(m_output.find(told), std::string::npos) << m_output;
+    EXPECT_FALSE(WriteBuffers(0x0E).empty());
+    const std::vector<const Sent*> reset = WriteBuffers(0x0F);
+    ASSERT_EQ(reset.size(), 1u) << m_output;
+    const std::vector<const Sent*> search = SearchReads();
+    ASSERT_FALSE(search.empty()) << m_output;
+    EXPECT_GE(search[0]->clock - reset[0]->clock, 135000000u);
+    EXPECT_EQ(DriveOf(*search.back()), 15875u);
+    ASSERT_FALSE(FlashSteps().empty());
+    EXPECT_EQ(FlashSteps().back(), "resume 0");
+    EXPECT_EQ(SavedRevision(0, 3), c.revision);
+    EXPECT_FALSE(Saved()["controllers"][0]["enclosures"][3]["sep"].contains("pendingRevision"));
+  }
 }
 
 TEST_F(SepFlashTest, ASepThatComesBackUnderAnotherIdentityIsReportedNotFoundAndListedUnderItsNewNumber) {

@@ -128,6 +128,16 @@ FlashPause::~FlashPause() {
 
 void FlashPause::Resume(Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;
+  // A controller left paused behind a flash must not pass unseen.
+  if (!Resume()) return;
+  if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
+  result.SetAttribute(Core::Attribute(
+      FRet::ATTR_NAME_UNRESUMED_ACTIVITY,
+      Core::AttributeValue(m_holdHotPlugEvents ? FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD
+                                               : FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED)));
+}
+
+bool FlashPause::Resume() {
   m_resumed = true;
   bool resumed = false;
   // A signal that came during the flash is taken here: the clean-up sends
@@ -149,13 +159,7 @@ void FlashPause::Resume(Core::OperationReturn& result) {
   }
   if (Common::Interruption::Pending() != 0) Common::Interruption::CheckPoint();
   m_change.Settle();
-  // A controller left paused behind a flash must not pass unseen.
-  if (resumed || !m_paused) return;
-  if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
-  result.SetAttribute(Core::Attribute(
-      FRet::ATTR_NAME_UNRESUMED_ACTIVITY,
-      Core::AttributeValue(m_holdHotPlugEvents ? FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD
-                                               : FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED)));
+  return m_paused && !resumed;
 }
 
 std::string WriteBackgroundActivity::nameImpl() const { return FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE; }

@@ -57,6 +57,9 @@ class FlashPause {
   FlashPause& operator=(const FlashPause&) = delete;
 
   void Resume(Core::OperationReturn& result);
+  // The same resume, its outcome left to the caller: true when the
+  // controller refused it after a pause it took and stays paused.
+  bool Resume();
 
  private:
   // First: the change is under way before the pause is sent.

@@ -25,8 +25,8 @@ inline constexpr char const* PRODUCT_ID_GENERIC_SEP = "GENERIC SEP     ";
 struct FlashProductInfo {
   std::uint8_t m_Mode = 0xEF;  // 0x07, 0x0E or 0xEF (E then F); others: not flashed
   std::uint32_t m_ChunkSize = 4096;  // bytes per mode 0x0E command
-  std::uint32_t m_ResetWaitMs = 20;  // wait after a mode 0xEF reset
-  std::uint8_t m_ResetAfterFlashError = 0;  // 1: a refused 0xEF download still goes on to the reset
+  std::uint32_t m_ResetWaitMs = 20;  // wait after a mode 0xEF reset of the controller-wide flash
+  std::uint8_t m_ResetAfterFlashError = 0;  // 1: there, a refused 0xEF download still goes on to the reset
   std::uint8_t m_OrderClass = 255;  // 1: flash in found order; 255: sorted first
 };
 

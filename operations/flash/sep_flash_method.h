@@ -28,9 +28,11 @@ std::unique_ptr<SEPFlashThreadable> MakeSEPFlash(const FlashProductInfo& info, C
 // (ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR).
 bool IsDeviceFlashError(const Core::OperationReturn& result);
 
-// Whether a mode 0xEF flash whose download ended with result may go on to
-// the activation reset: after a success, or, for the products that take a
-// refused image all the same (m_ResetAfterFlashError), after a refusal
+// Whether a mode 0xEF flash of the SEPs below a controller or adapter
+// whose download ended with result may go on to the activation reset (the
+// single SEP's flash resets after any refusal): after a success, or, for
+// the products that take a refused image all the same
+// (m_ResetAfterFlashError), after a refusal
 // (ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR; for a list of results, when every
 // one of them is such a refusal).
 bool ShouldResetAfterFlash(const FlashProductInfo& info, const Core::OperationReturn& result);

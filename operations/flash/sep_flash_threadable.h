@@ -11,8 +11,9 @@
 // (a CSMI request) around their download; a SEP reached through an array
 // controller is paused by the operation on its controller instead. A
 // refused pause is ignored (nothing was paused); a resume refused after a
-// pause the SEP took leaves it paused, which RecordUnresumedActivity puts
-// on the result once the last resume was sent.
+// pause the SEP took leaves it paused, which the controller-wide flash puts
+// on the result by RecordUnresumedActivity once the last resume was sent
+// (the single SEP's flash does not).
 //
 // The image belongs to the caller and must outlive the object.
 

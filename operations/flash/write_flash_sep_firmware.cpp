@@ -1,6 +1,5 @@
 #include "operations/flash/write_flash_sep_firmware.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -106,7 +105,8 @@ std::string SepReason(Handle sep) {
   return std::string();
 }
 
-// The wait after a SEP's reset when its product asks for no longer one.
+// The wait after a SEP's reset, whatever its product's own m_ResetWaitMs
+// (which only the controller-wide flash uses).
 constexpr std::uint32_t kResetWaitMs = 135000;
 
 }  // namespace
@@ -269,25 +269,24 @@ void FlashImage(const Core::DeviceOperation& operation, Handle device, const Fir
                      ChangeRecord::kHowSepFirmwareTaken);
   }
   const bool reset = !ArgumentIsNot(operation, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
-  // A refused download is activated only for a product that takes refused
-  // images all the same: a reset that succeeds clears the refusal, and the
-  // SEP would be reported flashed with an image it did not take.
-  if (info.m_Mode == 0xEF && reset && ShouldResetAfterFlash(info, result)) {
-    flash->Reset();
-    result = flash->result();
+  if (info.m_Mode == 0xEF && reset) {
+    // A download the SEP refused (DEVICE_FLASH_ERROR) is reset as well,
+    // whatever its product's m_ResetAfterFlashError: a reset the SEP takes
+    // makes the result SUCCESS, one it refuses leaves the refusal.
+    if (result.IsSuccess() || IsDeviceFlashError(result)) {
+      flash->Reset();
+      result = flash->result();
+    }
     if ((viaController && result.IsSuccess()) || IsDeviceFlashError(result)) {
-      // The SEP restarts; a product that takes longer than the usual
-      // wait is given its own.
       Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
-      Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{std::max(kResetWaitMs, info.m_ResetWaitMs)} *
-                                                           1000u);
+      Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{kResetWaitMs} * 1000u);
       flash->Rediscover();
       result = flash->result();
     }
   }
+  // The SEP's own resume (behind a host bus adapter): its outcome does not
+  // reach the result.
   flash->ResumeBackgroundActivity();
-  flash->RecordUnresumedActivity();
-  result = flash->result();
 }
 
 }  // namespace
@@ -313,7 +312,8 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   if (TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) FlashImage(*this, device, image, viaController, result);
   if (pause) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
-    pause->Resume(result);
+    // Its outcome is not examined: a refused resume is not reported.
+    pause->Resume();
     Common::DebugLog::PrintfMask(kFlashLogMask, "Resume background activity completed");
   }
   return result;

@@ -9,19 +9,21 @@
 // ATTR_NAME_FIRMWARE_FILE_NAME. Behind an array controller the controller's
 // background activity is paused first (0x98, block field 1 unless
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99) at
-// the end whatever the outcome, also when the image cannot be read; a
-// refused resume leaves the controller paused and fails the flash
-// (FlashPause, background_activity.h). Then the image is taken and the SEP
+// the end whatever the outcome, also when the image cannot be read
+// (FlashPause, background_activity.h); neither command's outcome reaches
+// the result, nor that of the SEP's own pause and resume behind a host bus
+// adapter. Then the image is taken and the SEP
 // checked flashable (a SEP that is not, or a product of another mode than
 // 7, E and E then F, is left as it is with SUCCESS; an S-record image is
 // checked record by record) before the download.
 //
-// A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise
-// and ShouldResetAfterFlash (sep_flash_method.h) allows it: a download the
-// SEP refused stands, with its additional status, unless the product takes
-// refused images all the same. A refused reset leaves the SEP on its old
-// firmware and fails the flash. After the reset the operation waits for the SEP to restart
-// (135 s, or the product's longer wait) and looks for it again.
+// A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise,
+// after a download the SEP took or refused (DEVICE_FLASH_ERROR, whatever
+// the product's m_ResetAfterFlashError); a reset it takes makes the result
+// SUCCESS, a refused one fails the flash (after a refused download, with
+// that refusal: mode_ef_sep_flash_threadable.h). Then the operation
+// waits 135 s for the SEP to restart (the product's m_ResetWaitMs is not
+// used) and looks for it again.
 //
 // On an array controller or a host bus adapter it flashes SEPs below it
 // (controller_wide_sep_flash.h), and is offered when one of them may be
