@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/dispatch/free_text_query.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -248,26 +247,7 @@ void ModifyLogicalDriveLabel(StorageUTILS& utils) {
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
   if (failed) return;
-  // "?" asks for the label's form and the labels the drives hold now: a
-  // query, never a label.
-  if (label == "?") {
-    std::string syntax = "logicaldrivelabel=<STRING>";
-    const DeviceHandle first = FirstSelected(utils);
-    const OperationHandle operation = first && first->HasOperation(kSetName) ? first->GetOperation(kSetName) : OperationHandle();
-    if (operation) {
-      Core::CapabilityFinder finder(operation->pCapabilitiesImpl(first));
-      finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
-      const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
-      if (name && name->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE))
-        syntax += " (at most " + name->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE) + " bytes)";
-    }
-    CurrentValues current;
-    for (const auto& selected : utils.m_selectedDevices)
-      current.emplace_back(GetLogicalDriveDisplayName(selected.first, 0),
-                           selected.first->GetValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
-    AnswerFreeTextQuery(utils.m_printer, syntax, current);
-    return;
-  }
+  // The label is free text: "?" is a label like any other.
   for (const auto& selected : utils.m_selectedDevices) SetLogicalDriveName(utils, selected.first, label);
 }
 
@@ -282,19 +262,7 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     Error(utils, "Syntax error at \"" + utils.m_parameters.front().first + "\"");
     return;
   }
-  // "?" asks for the range and the number each drive has now.
-  if (text == "?") {
-    bool failed = false;
-    utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
-    if (failed) return;
-    CurrentValues current;
-    for (const auto& selected : utils.m_selectedDevices) {
-      const std::string name = GetLogicalDriveDisplayName(selected.first, 0);
-      current.emplace_back(name, name.substr(name.rfind(' ') + 1));
-    }
-    AnswerFreeTextQuery(utils.m_printer, "number=<N> (N from 1 to " + limitText + ")", current);
-    return;
-  }
+  // "?" is no number: it is refused with the range, as any word is.
   // The leading number counts ("+1", " 1" and "1abc" are 1). One too
   // large for 32 bits is refused, not wrapped: "4294967297" would be 1.
   std::int32_t number = 0;

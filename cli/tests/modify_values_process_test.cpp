@@ -34,21 +34,15 @@ TEST_F(ModifyValuesProcessTest, RightPhysTakesTheWordsItListsAndNamesItsAttribut
   EXPECT_TRUE(ShowsUnwrapped(m_output, "\"ATTR_NAME_RIGHT_PHYS_ENABLED=on\" is not a valid option")) << m_output;
 }
 
-// "?" typed to a keyword that takes free text or a plain number is a
-// query like any other: the keyword's form and what each named drive holds
-// now, exit 0, no write sent and the saved topology byte for byte as it was.
+// "?" typed to a keyword of create that takes free text is a query: the
+// keyword's form, exit 0, no write sent and the saved topology byte for
+// byte as it was.
 TEST_F(ModifyValuesProcessTest, AQueryOfAFreeTextKeywordAnswersAndChangesNothing) {
   const struct {
     const char* topology;
     const char* line;
     std::vector<const char*> shown;
   } cases[] = {
-      {"controller-settings.json", "ctrl slot=0 ld 1 modify logicaldrivelabel=?",
-       {"   logicaldrivelabel=<STRING> (at most 64 bytes)", "Current value:\n   logicaldrive 1: system"}},
-      {"spare-mode-sep.json", "ctrl slot=0 ld all modify logicaldrivelabel=?",
-       {"logicaldrive 1: ", "logicaldrive 2: ", "logicaldrive 3: "}},
-      {"spare-mode-sep.json", "ctrl slot=0 ld 2 modify number=?",
-       {"   number=<N> (N from 1 to 64)", "Current value:\n   logicaldrive 2: 2"}},
       {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 logicaldrivelabel=?",
        {"Available options are:\n   logicaldrivelabel=<STRING>"}},
       {"create-lab.json", "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 user=?",
@@ -62,6 +56,34 @@ TEST_F(ModifyValuesProcessTest, AQueryOfAFreeTextKeywordAnswersAndChangesNothing
     EXPECT_EQ(0, Run(c.line)) << c.line << "\n" << m_output;
     for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
     EXPECT_EQ(m_output.find("Error"), std::string::npos) << c.line << "\n" << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+    EXPECT_EQ(before, Text()) << c.line;
+  }
+}
+
+// A modify label is free text: "?" is the label the drive then holds, with
+// no listing and no current value shown. A drive number is a number: "?"
+// reads as none and is refused with the range, nothing sent.
+TEST_F(ModifyValuesProcessTest, AQuestionMarkIsALabelAndNoDriveNumber) {
+  UseTopology("controller-settings.json");
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify logicaldrivelabel=?")) << m_output;
+  EXPECT_EQ(m_output.find("Available options are:"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Current value:"), std::string::npos) << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"], "?");
+
+  const struct {
+    const char* line;
+    const char* error;
+  } refusals[] = {
+      {"ctrl slot=0 ld 2 modify number=?", "Error: Value must be between 1 and 64"},
+      {"ctrl slot=0 ld all modify number=?", "Error: Value must be between 1 and 64"},
+  };
+  for (const auto& c : refusals) {
+    UseTopology("spare-mode-sep.json");
+    const std::string before = Text();
+    EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
+    EXPECT_EQ(m_output.find("Current value:"), std::string::npos) << c.line << "\n" << m_output;
     for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
     EXPECT_EQ(before, Text()) << c.line;
   }

@@ -57,6 +57,8 @@ void NumberArrayTypeProxy<T, Hex>::Format(const void* data,
     if (i != 0) out += ' ';
     out += "0x";
     // Little-endian in the field: the most significant byte is the last.
+    // The digits are the bytes from the most significant on as
+    // Operations::JoinBytes joins them with the empty separator.
     const unsigned char* value = bytes + i * sizeof(T);
     for (std::size_t b = sizeof(T); b-- > 0;) {
       static const char kDigits[] = "0123456789ABCDEF";

@@ -2,17 +2,7 @@
 
 namespace VLKSDL_PRIVATE {
 
-bool IsIdInList(const std::string& ids, const std::string& id) {
-  if (id.empty()) return false;
-  std::string::size_type start = 0;
-  for (;;) {
-    const std::string::size_type comma = ids.find(',', start);
-    const std::string::size_type end = comma == std::string::npos ? ids.size() : comma;
-    if (ids.compare(start, end - start, id) == 0) return true;
-    if (comma == std::string::npos) return false;
-    start = comma + 1;
-  }
-}
+bool IsIdInList(const std::string& ids, const std::string& id) { return ids.find(id) != std::string::npos; }
 
 std::string JoinDeviceIds(const Common::vector<std::string>& ids) {
   std::string joined;

@@ -2,9 +2,9 @@
 // devices joined with "," (no blanks); the empty list stands for all of
 // them.
 //
-// A device is in the list only when one of the list's items is its whole
-// id: a controller whose id is the start or a part of another controller's
-// id is not selected by that other id.
+// A device is in the list when its id occurs anywhere in the list's text:
+// the text is not split at its commas, so a device whose id is the start
+// or a part of a listed id is selected with it.
 
 #ifndef QMVLK_REPORT_LIBRARY_SELECTED_IDS_H_
 #define QMVLK_REPORT_LIBRARY_SELECTED_IDS_H_
@@ -15,8 +15,8 @@
 
 namespace VLKSDL_PRIVATE {
 
-// True when one comma-separated item of ids equals id. An empty id is
-// never selected.
+// True when id occurs in ids as a substring (an empty id occurs in any
+// text).
 bool IsIdInList(const std::string& ids, const std::string& id);
 
 // A non-empty list selects the devices it names; the empty list all.

@@ -50,15 +50,19 @@ std::string Name(const Handle& device) {
   return device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID).substr(3);
 }
 
-TEST(ReportIdListTest, OnlyWholeIdsAreSelected) {
+// An id is selected when it occurs anywhere in the list's text, which is
+// not split at its commas: the start or a part of a listed id, or a piece
+// across a comma, is selected with it.
+TEST(ReportIdListTest, AnIdOccurringInTheListIsSelected) {
   const struct {
     const char* ids;
     const char* id;
     bool selected;
   } cases[] = {
-      {"CVX1,CVX12", "CVX1", true},  {"CVX1,CVX12", "CVX12", true}, {"CVX12", "CVX1", false},
-      {"CVX12,CVX3", "VX1", false},  {"CVX12", "X12", false},       {"a,b,c", "b", true},
-      {"a,b,c", "a,b", false},       {"a,,b", "", false},           {"", "a", false},
+      {"CVX1,CVX12", "CVX1", true}, {"CVX1,CVX12", "CVX12", true}, {"CVX12", "CVX1", true},
+      {"CVX12,CVX3", "VX1", true},  {"CVX12", "X12", true},        {"a,b,c", "b", true},
+      {"a,b,c", "a,b", true},       {"a,,b", "", true},            {"", "a", false},
+      {"CVX1", "CVX12", false},     {"CVX12,CVX3", "CVX4", false}, {"a,b", "b,a", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.selected, VLKSDL_PRIVATE::IsIdInList(c.ids, c.id)) << c.ids << " / " << c.id;
@@ -348,17 +352,19 @@ TEST(ReportPredicateTest, AnnouncesSelectedTopLevelDevicesAndSkipsThreeDiscoveri
   Handle inner = Named(kAC, "CVX9", {}, c1);
   Handle drive = Named(kPD, "D1", {}, c1);
 
-  for (const std::string filter : {"", "TN:CVX12,TN:H1"}) {
+  // A controller is announced when its id occurs in the filter's text:
+  // TN:CVX1 is a part of TN:CVX12.
+  for (const std::string filter : {"", "TN:CVX12,TN:H1", "TN:H1"}) {
     Calls calls;
     VLKSDL_PRIVATE::ReportTopLevelControllerPredicate predicate(&Discovered, &TopLevel, &Reported, &calls, filter);
     for (const Handle& device : {c1, c12, hba, fac}) {
       predicate.ShouldDiscover(device, "OPERATION_DISCOVER_STORAGE_ENCLOSURES");
       predicate.ShouldDiscover(device, "OPERATION_DISCOVER_ARRAYS");
     }
-    if (filter.empty())
-      EXPECT_EQ((std::vector<std::string>{"CVX1", "CVX12", "H1", "H1"}), calls.discovered);
+    if (filter == "TN:H1")
+      EXPECT_EQ((std::vector<std::string>{"H1", "H1"}), calls.discovered);
     else
-      EXPECT_EQ((std::vector<std::string>{"CVX12", "H1", "H1"}), calls.discovered);
+      EXPECT_EQ((std::vector<std::string>{"CVX1", "CVX12", "H1", "H1"}), calls.discovered);
 
     for (const char* skipped :
          {"OPERATION_DISCOVER_MIRROR_GROUPS", "OPERATION_DISCOVER_PARITY_GROUPS", "OPERATION_DISCOVER_PHYS"})
