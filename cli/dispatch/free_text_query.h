@@ -1,7 +1,7 @@
-// The answer to "?" typed to a keyword of "create" that takes free text
-// rather than one of a list (the new drive's label, a password): the
-// keyword's syntax and, for each device given, the value it holds now. The
-// answer changes nothing and is no error.
+// The answer to "?" typed to a keyword that takes free text rather than
+// one of a list (a label, a password): the keyword's syntax and, for each
+// device given, the value it holds now. The answer changes nothing and is
+// no error.
 #ifndef QMVLK_CLI_DISPATCH_FREE_TEXT_QUERY_H_
 #define QMVLK_CLI_DISPATCH_FREE_TEXT_QUERY_H_
 

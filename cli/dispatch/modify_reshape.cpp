@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/dispatch/free_text_query.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -247,7 +248,23 @@ void ModifyLogicalDriveLabel(StorageUTILS& utils) {
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
   if (failed) return;
-  // The label is free text: "?" is a label like any other.
+  // "?" answers with the label's form and changes nothing. Taken as the
+  // label, "ctrl slot=0 ld 1 modify logicaldrivelabel=?" typed to ask for
+  // the form would overwrite the label the drive holds, which is lost.
+  if (label == "?") {
+    std::string syntax = "logicaldrivelabel=<STRING>";
+    const DeviceHandle first = FirstSelected(utils);
+    const OperationHandle operation = first && first->HasOperation(kSetName) ? first->GetOperation(kSetName) : OperationHandle();
+    if (operation) {
+      Core::CapabilityFinder finder(operation->pCapabilitiesImpl(first));
+      finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_LOGICAL_DRIVE_NAME));
+      const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
+      if (name && name->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE))
+        syntax += " (at most " + name->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE) + " bytes)";
+    }
+    AnswerFreeTextQuery(utils.m_printer, syntax, {});
+    return;
+  }
   for (const auto& selected : utils.m_selectedDevices) SetLogicalDriveName(utils, selected.first, label);
 }
 

@@ -504,7 +504,7 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", "0x48",
        0, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>, nullptr, "1I:1:10"},
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", "0x15",
-       9, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>},
+       13, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>},
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x85", 5,
        " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>, nullptr, "1I:1:12"},
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x15", 9,

@@ -61,15 +61,20 @@ TEST_F(ModifyValuesProcessTest, AQueryOfAFreeTextKeywordAnswersAndChangesNothing
   }
 }
 
-// A modify label is free text: "?" is the label the drive then holds, with
-// no listing and no current value shown. A drive number is a number: "?"
-// reads as none and is refused with the range, nothing sent.
-TEST_F(ModifyValuesProcessTest, AQuestionMarkIsALabelAndNoDriveNumber) {
+// "?" to a modify label answers with the label's form alone and sends
+// nothing. A drive number is a number: "?" reads as none and is refused
+// with the range, nothing sent.
+TEST_F(ModifyValuesProcessTest, AQuestionMarkAsksForTheLabelsFormAndIsNoDriveNumber) {
+  // "?" to a label asks for its form: the label the drive holds stays.
   UseTopology("controller-settings.json");
+  const std::string labelled = Text();
   ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify logicaldrivelabel=?")) << m_output;
-  EXPECT_EQ(m_output.find("Available options are:"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Available options are:\n   logicaldrivelabel=<STRING> (at most 64 bytes)"),
+            std::string::npos)
+      << m_output;
   EXPECT_EQ(m_output.find("Current value:"), std::string::npos) << m_output;
-  EXPECT_EQ(Saved()["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"], "?");
+  for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite());
+  EXPECT_EQ(labelled, Text());
 
   const struct {
     const char* line;

@@ -106,9 +106,6 @@ TEST_P(ModifyValuesSweepTest, EveryListedValueIsTakenAndNoMessageNamesAnAttribut
       const std::string untouched = Text();
       const int queried = Run(query);
       EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << query << "\n" << m_output;
-      // A label is free text: "?" is a label like any other, which the
-      // drive then holds, and nothing is listed to type back.
-      if (keyword == "logicaldrivelabel") continue;
       // A query, answered or refused, leaves the saved topology byte for
       // byte as it was.
       EXPECT_EQ(untouched, Text()) << topologyName << ": " << query << "\n" << m_output;

@@ -88,7 +88,7 @@ TEST(ReportFrameTest, TheTextReportSummarisesDevicesAndTheirErrorsBeforeTheirPar
   const std::string pieces[] = {
       B(3) + "Serial Number" + B(24) + serial.substr(0, 120) + "\r\n" + B(40) + serial.substr(120) + "\r\n",
       B(3) + "Cache Size" + B(27) + "512 MiB (512)\r\n",
-      "\r\nCorvex RX-840 in Slot 1 \"Primary\" : Physical Drive Status (Port 1I & 2I)\r\n\r\n" + B(3) + "Drive Map" +
+      "\r\nCorvex RX-840 in Slot 1 \"Primary\" : Physical Drive Status (Port 1I and 2I)\r\n\r\n" + B(3) + "Drive Map" +
           B(28) + "Bay Port Box \r\n" + B(40) + "--- ---- --- \r\n" + B(40) + "1   1I   " + B(4) + "\r\n" + B(40) +
           "2   1I   3   \r\n\r\n",
       "\r\nCorvex RX-840 in Slot 1 \"Primary\" : physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS HDD, 1.2 TB, Failed)"

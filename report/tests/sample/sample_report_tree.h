@@ -66,7 +66,7 @@ inline PropertyPtr BuildSampleReport() {
   Add(identify, "MetaProperty", {{"id", "Serial Number"}, {"value", LongSerialNumber()}});
   Add(identify, "MetaProperty", {{"id", "Vendor Data"}, {"value", std::string("raw\x01" "bytes\xff" "end")}});
   Add(identify, "MetaProperty", {{"id", "Temperature"}, {"value", "41 \xc2\xb0" "C"}});
-  PropertyPtr status = Add(first, "MetaStructure", {{"id", "Physical Drive Status"}, {"variation", "Port 1I & 2I"}});
+  PropertyPtr status = Add(first, "MetaStructure", {{"id", "Physical Drive Status"}, {"variation", "Port 1I and 2I"}});
   PropertyPtr map = Add(status, "MetaPropertyStructure", {{"id", "Drive Map"}});
   AddRow(map, {{"Bay", "1"}, {"Port", "1I"}});
   AddRow(map, {{"Bay", "2"}, {"Port", "1I"}, {"Box", "3"}});
