@@ -146,7 +146,9 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "The specified target must be a single device."},
+      // Each controller's run acts on its own first device: slot 0 comes
+      // first and does not offer the switch, which ends the command.
+      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "HBA Mode NOT supported"},
       {{"ctrl", "slot=3", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
       {{"ctrl", "slot=1", "modify", "hbamode=yes"},
@@ -584,11 +586,14 @@ TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
   EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
-  // Only the first controller would take it: several are refused, and
-  // slot 0's test firmware is not locked up either.
+  // Several controllers: each run acts on its own first device, so slot
+  // 0's test firmware takes the lockup and slot 1, which is no test
+  // firmware, says so and ends the command.
   EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 1) << output;
-  EXPECT_NE(output.find("The specified target must be a single device."), std::string::npos) << output;
-  EXPECT_EQ(FileText(), before);
+  EXPECT_EQ(output.find("single device"), std::string::npos) << output;
+  EXPECT_NE(output.find("Cannot perform lockup on this controller"), std::string::npos) << output;
+  EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
+  UseTopology("controller-modes.json");
   // The lockup of the test firmware is injected as asked, "forced" or not.
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
   EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
