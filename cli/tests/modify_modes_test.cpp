@@ -109,6 +109,30 @@ TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
   EXPECT_EQ(FileText(), rebooted);
 }
 
+// In HBA mode with RAID mode set for the next reboot, hbamode=on says the
+// controller stays in HBA mode, asks nothing and sends the change; a
+// raidmode request for the setting already made is refused unsent.
+TEST_F(ModifyModesTest, ARequestAgainstAPendingSwitchIsSaidAndSent) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 0) << output;
+  Reboot();
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=off", "forced"}, output), 0) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output, "n\n"), 0) << output;
+  EXPECT_NE(output.find("The controller will remain in HBA mode. No reboot is required for changes to take effect."),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  EXPECT_EQ(output.find("forced"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 1u) << output;
+
+  ASSERT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 0) << output;
+  const std::string pending = FileText();
+  EXPECT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Error: Invalid parameters. Raid Mode is already enabled."), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), pending);
+}
+
 // A request for the mode the controller runs in and keeps says so, asks
 // nothing and is still sent.
 TEST_F(ModifyModesTest, AModeTheControllerKeepsIsSaidAndStillSent) {
