@@ -245,6 +245,15 @@ bool StorageCLI::ModifyTriesEveryDevice(const ParameterList& parameters) {
   return false;
 }
 
+bool StorageCLI::ModifyActsOnFirstDevice(const ParameterList& parameters) {
+  for (const auto& parameter : parameters) {
+    if (parameter.first == "forced") continue;
+    const std::string& word = parameter.first;
+    return word == "hbamode" || word == "raidmode" || word == "lockup" || word == "clearconfigdata";
+  }
+  return false;
+}
+
 void StorageCLI::Modify() {
   StorageUTILS& utils = *m_pUtils;
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");

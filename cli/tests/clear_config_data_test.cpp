@@ -104,15 +104,15 @@ TEST_F(ClearConfigDataTest, RefusesOtherTargets) {
   EXPECT_EQ(0, clearing->runs);
 }
 
-// Several controllers are not refused: each controller's run clears its
-// own first device, and slot 2, which offers no clearing, is told so.
-TEST_F(ClearConfigDataTest, EachControllerRunClearsItsFirstDevice) {
+// Several controllers are not refused: only the first selected one is
+// cleared, the second is not looked at.
+TEST_F(ClearConfigDataTest, SeveralControllersClearTheFirstOnly) {
   const auto clearing = Offer(m_controller, "ATTR_VALUE_STATUS_SUCCESS");
+  const auto second = Offer(*std::next(m_root->ChildrenBegin()), "ATTR_VALUE_STATUS_SUCCESS");
   const std::string output = Run("controller all modify clearconfigdata forced");
+  EXPECT_EQ(0, CError::m_nErrorCode) << output;
   EXPECT_EQ(1, clearing->runs) << output;
-  EXPECT_EQ(output.find("single device"), std::string::npos) << output;
-  EXPECT_NE(output.find("This operation is not supported"), std::string::npos) << output;
-  EXPECT_EQ(1, CError::m_nErrorCode) << output;
+  EXPECT_EQ(0, second->runs) << output;
 }
 
 }  // namespace

@@ -170,9 +170,9 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      // Each controller's run acts on its own first device: slot 0 comes
-      // first and does not offer the switch, which ends the command.
-      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "HBA Mode NOT supported"},
+      // Several controllers: only the first selected one, the Dunmoor HBA
+      // in slot 3, is acted on.
+      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=3", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
       {{"ctrl", "slot=1", "modify", "hbamode=yes"},
@@ -610,13 +610,16 @@ TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
   EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
-  // Several controllers: each run acts on its own first device, so slot
-  // 0's test firmware takes the lockup and slot 1, which is no test
-  // firmware, says so and ends the command.
-  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 1) << output;
-  EXPECT_EQ(output.find("single device"), std::string::npos) << output;
-  EXPECT_NE(output.find("Cannot perform lockup on this controller"), std::string::npos) << output;
-  EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
+  // Several controllers: only the first selected one (slot 3, here given
+  // the test firmware too) takes the lockup; slot 0's is left alone.
+  UseTopology("controller-modes.json", [](json& t) {
+    t["controllers"][2]["firmwareVersion"] = "3.57";
+    t["controllers"][2]["firmwareBuild"] = 99;
+  });
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 0) << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  EXPECT_EQ(Information(2)["injectedFault"]["failureType"], 2);
+  EXPECT_FALSE(Information(0).contains("injectedFault"));
   UseTopology("controller-modes.json");
   // The lockup of the test firmware is injected as asked, "forced" or not.
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
