@@ -245,11 +245,12 @@ bool StorageCLI::ModifyTriesEveryDevice(const ParameterList& parameters) {
   return false;
 }
 
-bool StorageCLI::ModifyActsOnFirstDevice(const ParameterList& parameters) {
+bool StorageCLI::ModifyTakesTheWholeTarget(const ParameterList& parameters) {
   for (const auto& parameter : parameters) {
     if (parameter.first == "forced") continue;
     const std::string& word = parameter.first;
-    return word == "hbamode" || word == "raidmode" || word == "lockup" || word == "clearconfigdata";
+    return word == "hbamode" || word == "raidmode" || word == "lockup" || word == "clearconfigdata" ||
+           word == "portmode" || word == "powermode";
   }
   return false;
 }

@@ -38,8 +38,10 @@
 // Every run judges the whole target's device count: a keyword that acts
 // on one device refuses a target of several, even when its run sees only
 // one of them. The modify keywords that act on the first selected device
-// ("hbamode", "raidmode", "lockup", "clearconfigdata") are run once with
-// the whole target.
+// ("hbamode", "raidmode", "lockup", "clearconfigdata"), and those that ask
+// once for the command and then change each selected device in turn
+// ("portmode", "powermode"), are run once with the whole target: their
+// own lines say what each device was sent.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -150,9 +152,10 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
   StorageUTILS& utils = *m_pUtils;
   const AccountHandler account = AccountHandlerOf(word);
   const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
-  // A modify keyword that acts on the first selected device only is run
-  // once with the whole target, as "reenablecache" is.
-  const bool whole = word == "modify" && ModifyActsOnFirstDevice(utils.m_parameters);
+  // A modify keyword that acts on the first selected device only, or asks
+  // once and then changes each selected device itself, is run once with
+  // the whole target, as "reenablecache" is.
+  const bool whole = word == "modify" && ModifyTakesTheWholeTarget(utils.m_parameters);
   const std::vector<TargetRun> runs = PlanRuns(word, selection, account != nullptr, m_physicalView, whole);
   const bool goesOnAfterFailure = word == "modify" && ModifyTriesEveryDevice(utils.m_parameters);
 

@@ -263,6 +263,29 @@ TEST_F(ModifyModesTest, AConfiguredControllerNeverGetsHbaMode) {
   }
 }
 
+// Over several controllers a port mode or power mode change is one
+// request, the controllers in the order they were selected (slot 3
+// first): the question stage is passed once, so no controller after the
+// first says "No reboot is required", and each change is told by its own
+// line only; a power mode the first controller does not offer stops the
+// command before any controller is changed.
+TEST_F(ModifyModesTest, SeveralControllersAreOneModeRequest) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  EXPECT_NE(output.find("\nSetting all ports to portmode=raid\nSetting all ports to portmode=raid\n"
+                        "Setting all ports to portmode=raid\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("No reboot"), std::string::npos) << output;
+  EXPECT_EQ(output.find("was changed"), std::string::npos) << output;
+
+  UseTopology("controller-modes.json");
+  const std::string before = FileText();
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "powermode=minpower", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Power mode not supported."), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+}
+
 TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
   std::string output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "port", "2i", "modify", "portmode=mixed", "forced"}, output), 0) << output;
