@@ -394,7 +394,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   // A refused create is told: silent, the command would end in exit 0
   // with no array made.
   facade.CheckOperationReturn(result);
-  // A create refused part way leaves what it made: "drives=1I:1:1-1I:1:3"
+  // A create refused midway leaves what it made: "drives=1I:1:1-1I:1:3"
   // refused at the third logical drive keeps arrays A and B with their
   // logical drives, which the command would not name. They are deleted
   // again, and those the controller keeps are named.
