@@ -394,6 +394,10 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   // A refused create is told: silent, the command would end in exit 0
   // with no array made.
   facade.CheckOperationReturn(result);
+  // A create refused midway leaves what it made: "drives=1I:1:1-1I:1:3"
+  // refused at the third logical drive keeps arrays A and B with their
+  // logical drives, which the command would not name. They are deleted
+  // again, and those the controller keeps are named.
   if (!result.IsSuccess()) RemoveArraysOnDrives(facade, printer, GetControllerOfDevice(target), ids);
   return result.IsSuccess();
 }

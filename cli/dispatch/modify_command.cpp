@@ -245,6 +245,16 @@ bool StorageCLI::ModifyTriesEveryDevice(const ParameterList& parameters) {
   return false;
 }
 
+bool StorageCLI::ModifyTakesTheWholeTarget(const ParameterList& parameters) {
+  for (const auto& parameter : parameters) {
+    if (parameter.first == "forced") continue;
+    const std::string& word = parameter.first;
+    return word == "hbamode" || word == "raidmode" || word == "lockup" || word == "clearconfigdata" ||
+           word == "portmode" || word == "powermode";
+  }
+  return false;
+}
+
 void StorageCLI::Modify() {
   StorageUTILS& utils = *m_pUtils;
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");

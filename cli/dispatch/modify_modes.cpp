@@ -243,8 +243,8 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   const bool raid = keyword == "raidmode";
   const std::string value = TakeParameterValue(utils.m_parameters, keyword, "");
   bool failed = false;
+  // Acts on the first selected device only.
   utils.RequireTargetType(failed, kController, kControllerMessage);
-  RequireSingleTarget(utils, failed);
   if (failed) return;
   const DeviceHandle c = First(utils);
   CLIPrinter& printer = utils.m_printer;
@@ -474,9 +474,7 @@ bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
 void ModifyLockup(StorageUTILS& utils) {
   bool failed = false;
   utils.RequireTargetType(failed, kController, kControllerMessage);
-  // Only the first device is acted on: "ctrl all modify lockup" would end
-  // as if every controller had taken it, so several are refused.
-  RequireSingleTarget(utils, failed);
+  // Acts on the first selected device only.
   if (failed) return;
   const DeviceHandle c = First(utils);
   if (!c->HasOperation(kInjectFault)) {
@@ -502,11 +500,7 @@ void ModifyClearConfigData(StorageUTILS& utils) {
     CError::PrintError(utils.m_printer, "The specified target must be a controller or physical drive.", "", 1);
     return;
   }
-  bool failed = false;
-  // Only the first device is acted on: a list of drives would end as if
-  // each was cleared, so several are refused.
-  RequireSingleTarget(utils, failed);
-  if (failed) return;
+  // Acts on the first selected device only.
   if (!device->HasOperation(kClearRis)) {
     CError::PrintOperationNotSupported(utils.m_printer, device, kClearRis);
     return;

@@ -4,9 +4,11 @@
 // drive types, drives and drive count come from the move operation's
 // capability tree.
 //
-// The move acts on exactly one logical drive, the one whose checks were
-// made. A drive-list entry that names no drive ends the list there without
-// a message: the drives before it are checked as the whole selection.
+// The checks and questions are made for the first selected logical drive;
+// the move is then performed on every selected one, each validated against
+// its own move capabilities. A drive-list entry that names no drive ends
+// the list there without a message: the drives before it are checked as
+// the whole selection.
 
 #include <cstdint>
 #include <string>
@@ -108,12 +110,6 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
   if (newArray.empty() == drives.empty() && driveType != "?" && drives != "?") {
     failed = true;
     CError::PrintError(m_printer, kChoiceError, "", 1);
-  }
-  // The checks below are made for one logical drive; the move must not
-  // reach others that were never checked.
-  if (utils.TargetDeviceCount() != 1) {
-    CError::PrintError(m_printer, "Must specify only one device for this operation.", "", 1);
-    return;
   }
   const DeviceHandle currentArray = GetArrayOfDevice(target);
   const DeviceHandle controller = GetControllerOfDevice(target);

@@ -37,7 +37,11 @@
 //
 // Every run judges the whole target's device count: a keyword that acts
 // on one device refuses a target of several, even when its run sees only
-// one of them.
+// one of them. The modify keywords that act on the first selected device
+// ("hbamode", "raidmode", "lockup", "clearconfigdata"), and those that ask
+// once for the command and then change each selected device in turn
+// ("portmode", "powermode"), are run once with the whole target: their
+// own lines say what each device was sent.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -118,11 +122,11 @@ struct TargetRun {
 };
 
 // The runs of word on selection; perDevice: word acts on one selected
-// device at a time.
+// device at a time; whole: the command judges the whole target in one run.
 std::vector<TargetRun> PlanRuns(const std::string& word, const StorageUTILS::SelectedDevices& selection,
-                                bool perDevice, bool physicalView) {
+                                bool perDevice, bool physicalView, bool whole) {
   std::vector<StorageUTILS::SelectedDevices> shares;
-  if (!JudgesTheWholeTarget(word)) shares = GroupByController(selection, physicalView);
+  if (!whole && !JudgesTheWholeTarget(word)) shares = GroupByController(selection, physicalView);
   const bool split = shares.size() >= 2;
   if (!split) shares.assign(1, selection);
   std::vector<TargetRun> runs;
@@ -148,7 +152,11 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
   StorageUTILS& utils = *m_pUtils;
   const AccountHandler account = AccountHandlerOf(word);
   const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
-  const std::vector<TargetRun> runs = PlanRuns(word, selection, account != nullptr, m_physicalView);
+  // A modify keyword that acts on the first selected device only, or asks
+  // once and then changes each selected device itself, is run once with
+  // the whole target, as "reenablecache" is.
+  const bool whole = word == "modify" && ModifyTakesTheWholeTarget(utils.m_parameters);
+  const std::vector<TargetRun> runs = PlanRuns(word, selection, account != nullptr, m_physicalView, whole);
   const bool goesOnAfterFailure = word == "modify" && ModifyTriesEveryDevice(utils.m_parameters);
 
   // What each run may use up or wipe: the parameter list, the command

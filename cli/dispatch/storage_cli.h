@@ -83,6 +83,12 @@ class StorageCLI {
   // no-battery write cache), where
   // the others stop at the first device whose run set an error code.
   static bool ModifyTriesEveryDevice(const ParameterList& parameters);
+  // Whether the modify keyword that parameters name takes the whole target
+  // in one call: it acts on the first selected device only ("hbamode",
+  // "raidmode", "lockup", "clearconfigdata"), or asks once for the command
+  // and then changes every selected device in turn, stopping at the first
+  // failure ("portmode", "powermode").
+  static bool ModifyTakesTheWholeTarget(const ParameterList& parameters);
   // One array-accelerator setting ("enable", "disable", "default", "?") of
   // one logical drive, through its controller's accelerator operation; and
   // the no-battery write cache of one controller (cli/dispatch/modify_cache.cpp).

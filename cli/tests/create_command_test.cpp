@@ -402,16 +402,30 @@ TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
 }
 
 // The controller refuses the create: the command says so and exits 1
-// rather than end quietly in exit 0 with no array made.
+// rather than end quietly in exit 0 with no array made. Refused at the
+// third drive's logical drive, the two arrays made before it, each with
+// its logical drive, are deleted again rather than left behind unsaid.
 TEST_F(CreateCommandTest, ARefusedArrayR0IsToldNotPassedOverAsDone) {
-  UseTopology("create-lab.json", [](json& t) {
-    t["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
-  });
-  const std::string before = Arrays().dump();
-  std::string output;
-  EXPECT_EQ(1, Run("ctrl slot=1 create type=arrayr0 drives=1I:1:1", output)) << output;
-  EXPECT_NE(std::string::npos, output.find("Error: This command did not complete properly.")) << output;
-  EXPECT_EQ(before, Arrays().dump()) << output;
+  const struct {
+    const char* drives;
+    int after;  // configuration writes the controller takes first
+  } cases[] = {
+      {"1I:1:1", 0},
+      {"1I:1:1-1I:1:3", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drives);
+    UseTopology("create-lab.json", [&](json& t) {
+      t["controllers"][0]["faults"] =
+          json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", c.after}, {"count", 1}}});
+    });
+    const std::string before = Arrays().dump();
+    std::string output;
+    EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=arrayr0 drives=") + c.drives, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Error: This command did not complete properly.")) << output;
+    EXPECT_EQ(std::string::npos, output.find("could not be deleted")) << output;
+    EXPECT_EQ(before, Arrays().dump()) << output;
+  }
 }
 
 TEST_F(CreateCommandTest, TypeMustComeFirst) {

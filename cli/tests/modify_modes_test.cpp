@@ -109,6 +109,30 @@ TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
   EXPECT_EQ(FileText(), rebooted);
 }
 
+// In HBA mode with RAID mode set for the next reboot, hbamode=on says the
+// controller stays in HBA mode, asks nothing and sends the change; a
+// raidmode request for the setting already made is refused unsent.
+TEST_F(ModifyModesTest, ARequestAgainstAPendingSwitchIsSaidAndSent) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 0) << output;
+  Reboot();
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=off", "forced"}, output), 0) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output, "n\n"), 0) << output;
+  EXPECT_NE(output.find("The controller will remain in HBA mode. No reboot is required for changes to take effect."),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  EXPECT_EQ(output.find("forced"), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 1u) << output;
+
+  ASSERT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 0) << output;
+  const std::string pending = FileText();
+  EXPECT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Error: Invalid parameters. Raid Mode is already enabled."), std::string::npos) << output;
+  EXPECT_EQ(ParameterWrites(), 0u) << output;
+  EXPECT_EQ(FileText(), pending);
+}
+
 // A request for the mode the controller runs in and keeps says so, asks
 // nothing and is still sent.
 TEST_F(ModifyModesTest, AModeTheControllerKeepsIsSaidAndStillSent) {
@@ -146,7 +170,9 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "The specified target must be a single device."},
+      // Several controllers: only the first selected one, the Dunmoor HBA
+      // in slot 3, is acted on.
+      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=3", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
       {{"ctrl", "slot=1", "modify", "hbamode=yes"},
@@ -235,6 +261,29 @@ TEST_F(ModifyModesTest, AConfiguredControllerNeverGetsHbaMode) {
     EXPECT_NE(output.find(capable ? "Has Logical Volumes" : "HBA Mode NOT supported"), std::string::npos) << output;
     EXPECT_EQ(FileText(), before);
   }
+}
+
+// Over several controllers a port mode or power mode change is one
+// request, the controllers in the order they were selected (slot 3
+// first): the question stage is passed once, so no controller after the
+// first says "No reboot is required", and each change is told by its own
+// line only; a power mode the first controller does not offer stops the
+// command before any controller is changed.
+TEST_F(ModifyModesTest, SeveralControllersAreOneModeRequest) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  EXPECT_NE(output.find("\nSetting all ports to portmode=raid\nSetting all ports to portmode=raid\n"
+                        "Setting all ports to portmode=raid\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("No reboot"), std::string::npos) << output;
+  EXPECT_EQ(output.find("was changed"), std::string::npos) << output;
+
+  UseTopology("controller-modes.json");
+  const std::string before = FileText();
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "powermode=minpower", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Power mode not supported."), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
 }
 
 TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
@@ -584,11 +633,17 @@ TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
   EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
-  // Only the first controller would take it: several are refused, and
-  // slot 0's test firmware is not locked up either.
-  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 1) << output;
-  EXPECT_NE(output.find("The specified target must be a single device."), std::string::npos) << output;
-  EXPECT_EQ(FileText(), before);
+  // Several controllers: only the first selected one (slot 3, here given
+  // the test firmware too) takes the lockup; slot 0's is left alone.
+  UseTopology("controller-modes.json", [](json& t) {
+    t["controllers"][2]["firmwareVersion"] = "3.57";
+    t["controllers"][2]["firmwareBuild"] = 99;
+  });
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 0) << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  EXPECT_EQ(Information(2)["injectedFault"]["failureType"], 2);
+  EXPECT_FALSE(Information(0).contains("injectedFault"));
+  UseTopology("controller-modes.json");
   // The lockup of the test firmware is injected as asked, "forced" or not.
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
   EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;

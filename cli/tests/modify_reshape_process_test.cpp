@@ -47,7 +47,8 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
     int code;
     const char* text;
   } cases[] = {
-      {"ctrl slot=0 ld all modify newarray=a", 1, "Must specify only one device for this operation."},
+      // The first logical drive's move is not offered here.
+      {"ctrl slot=0 ld all modify newarray=a", 1, "This operation is not supported"},
       // Array A has a spare: the spares question comes first, so these
       // are forced. Other drives, fewer or more of them: neither "remove"
       // or "add" (nothing removed from or added beside A) nor a move.
@@ -399,6 +400,17 @@ TEST_F(ModifyReshapeProcessTest, MovesAndReplacementsAreSaved) {
   }
 }
 
+// The checks are made for the first selected logical drive, and the move
+// is sent for each: logical drive 2 moves onto A, and the controller
+// refuses logical drive 3's move while the first is under way.
+TEST_F(ModifyReshapeProcessTest, EverySelectedLogicalDriveIsSentTheMove) {
+  UseTopology("move-lab.json");
+  EXPECT_EQ(1, Run("ctrl slot=0 array B ld all modify newarray=a forced")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("only one device")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "logicaldrive 2 was changed; logicaldrive 3 was left as it was.")) << m_output;
+  EXPECT_EQ((std::vector<std::string>{"A: 1I:1:1 1I:1:2 | 0 1", "B: 1I:1:3 1I:1:4 | 2", kArrayC}), Layout()) << Text();
+}
+
 TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
   const struct {
     const char* command;
@@ -412,6 +424,9 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9", 1, "you must use the \"forced\" flag"},
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9,1I:2:1 forced", 1,
        "constrained by the existing logical drive configuration to 2 drive(s)."},
+      // No solid-state SAS drive is offered, so no drive count is stated:
+      // the count is not checked, and the drives are not offered.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9 drivetype=ss_sas forced", 1, "Error: Invalid parameters.\n"},
       // A spare is no unassigned drive.
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:7 forced", 1, "Invalid parameters."},
       // An address that names no drive ends the list there, untold: the

@@ -151,9 +151,8 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
       {"ctrl slot=0 ld all modify number=3", "Error: Must specify only one device for this operation."},
       // No kind check: the array does not offer the reorder.
       {"ctrl slot=0 array a modify number=3", "Error: This operation is not supported"},
-      // The move is checked for one logical drive and never performed on
-      // the others.
-      {"ctrl slot=0 ld all modify newarray=a forced", "Error: Must specify only one device for this operation."},
+      // Several logical drives: the first one's move is not offered here.
+      {"ctrl slot=0 ld all modify newarray=a forced", "Error: This operation is not supported"},
       {"ctrl slot=0 ld 3 modify newarray=a drives=1I:1:8", "Error: Either an existing array must be specified"},
       {"ctrl slot=0 ld 2 modify stripesize=64 stripsize=64", "Error: \"stripsize\"  See help for usage."},
       {"ctrl slot=0 array b modify raid=5", "Error: The specified target must be a logicaldrive."},
