@@ -142,7 +142,10 @@ DeviceHandle First(const StorageUTILS& utils) {
 }
 
 // A keyword that acts on one device: a target that selects several is
-// refused, so that no selected device is silently left out.
+// refused, so that no selected device is silently left out. Acting on the
+// first alone, "ctrl all modify hbamode=on forced" on controller-modes
+// would switch the one the resolver lists first and end in exit 0 with
+// every other controller left as it was, told as done.
 void RequireSingleTarget(StorageUTILS& utils, bool& failed) {
   if (failed || utils.TargetDeviceCount() <= 1) return;
   CError::PrintError(utils.m_printer, kSingleMessage, "", 1);
@@ -243,8 +246,8 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   const bool raid = keyword == "raidmode";
   const std::string value = TakeParameterValue(utils.m_parameters, keyword, "");
   bool failed = false;
-  // Acts on the first selected device only.
   utils.RequireTargetType(failed, kController, kControllerMessage);
+  RequireSingleTarget(utils, failed);
   if (failed) return;
   const DeviceHandle c = First(utils);
   CLIPrinter& printer = utils.m_printer;
@@ -474,7 +477,9 @@ bool AnsweredAsQuery(StorageUTILS& utils, const char* keyword) {
 void ModifyLockup(StorageUTILS& utils) {
   bool failed = false;
   utils.RequireTargetType(failed, kController, kControllerMessage);
-  // Acts on the first selected device only.
+  // Only the first device is acted on: "ctrl all modify lockup" would end
+  // as if every controller had taken it, so several are refused.
+  RequireSingleTarget(utils, failed);
   if (failed) return;
   const DeviceHandle c = First(utils);
   if (!c->HasOperation(kInjectFault)) {
@@ -500,7 +505,11 @@ void ModifyClearConfigData(StorageUTILS& utils) {
     CError::PrintError(utils.m_printer, "The specified target must be a controller or physical drive.", "", 1);
     return;
   }
-  // Acts on the first selected device only.
+  bool failed = false;
+  // Only the first device is acted on: a list of drives would end as if
+  // each was cleared, so several are refused.
+  RequireSingleTarget(utils, failed);
+  if (failed) return;
   if (!device->HasOperation(kClearRis)) {
     CError::PrintOperationNotSupported(utils.m_printer, device, kClearRis);
     return;

@@ -5,15 +5,17 @@
 // controller fault, for testing) and "clearconfigdata" (the configuration
 // data kept on drives).
 //
-// "hbamode", "raidmode", "lockup" and "clearconfigdata" act on the first
-// selected device only; "portmode" handles each selected device in turn,
-// asks its reboot question at most once (at the first target that reaches
-// it) and stops the changes at the first error; "powermode" asks before its
-// checks and then changes every selected controller. A request for the
-// mode a device keeps says so and is still sent. A change the controller
-// refuses is reported with a non-zero exit. "rebuildmode" and
-// "startrebuild" refuse a target that selects several devices and read the
-// controller again after their change.
+// Every check of a command comes before its question and its change: a
+// request that is refused asks nothing and sends nothing; a request for
+// the state the device is already in says so and sends nothing; a change
+// that exposes drives to the host, destroys data or needs a reboot asks
+// once unless "forced" is given. Keywords that act on one device refuse a
+// target that selects several. A change the controller refuses is
+// reported with a non-zero exit, and the device is read again after a
+// change, so that the next command sees it. "portmode" asks its one
+// question first, then handles each target in turn (its error, its "will
+// remain" line, its change), stopping the changes at the first error and
+// naming what was changed and what not.
 #ifndef QMVLK_CLI_DISPATCH_MODIFY_MODES_H_
 #define QMVLK_CLI_DISPATCH_MODIFY_MODES_H_
 

@@ -87,15 +87,6 @@ TEST_F(ClearConfigDataProcessTest, AClearIsFollowedOnlyByItsOwnReadOfTheDrive) {
   EXPECT_EQ(1, inquiries) << output;
 }
 
-// Only the first drive of a list is cleared; the second keeps its data.
-TEST_F(ClearConfigDataProcessTest, OnlyTheFirstDriveOfAListIsCleared) {
-  std::string output;
-  EXPECT_EQ(0, Run("ctrl slot=3 pd 1I:1:1,1I:1:2 modify clearconfigdata", output)) << output;
-  EXPECT_EQ(1, Clears()) << output;
-  EXPECT_FALSE(Masked("1I:1:1"));
-  EXPECT_TRUE(Masked("1I:1:2"));
-}
-
 TEST_F(ClearConfigDataProcessTest, AClearedDriveIsNotClearedAgainInTheSameRun) {
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=3 pd 1I:1:1 modify clearconfigdata forced ; ctrl slot=3 pd 1I:1:1 modify clearconfigdata "

@@ -96,23 +96,22 @@ TEST_F(ClearConfigDataTest, ClearsTheOneDeviceNamedAndReportsAFailure) {
   EXPECT_EQ(1, failing->runs);
 }
 
-TEST_F(ClearConfigDataTest, RefusesOtherTargets) {
+TEST_F(ClearConfigDataTest, RefusesOtherTargetsAndSeveralDevices) {
   const auto clearing = Offer(m_controller, "ATTR_VALUE_STATUS_SUCCESS");
-  const std::string output = Run("controller slot=1 array A modify clearconfigdata forced");
-  EXPECT_EQ(1, CError::m_nErrorCode) << output;
-  EXPECT_NE(output.find("The specified target must be a controller or physical drive."), std::string::npos) << output;
+  struct Case {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"controller slot=1 array A modify clearconfigdata forced",
+       "The specified target must be a controller or physical drive."},
+      {"controller all modify clearconfigdata forced", "The specified target must be a single device."},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Run(c.command);
+    EXPECT_EQ(1, CError::m_nErrorCode) << c.command;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
   EXPECT_EQ(0, clearing->runs);
-}
-
-// Several controllers are not refused: only the first selected one is
-// cleared, the second is not looked at.
-TEST_F(ClearConfigDataTest, SeveralControllersClearTheFirstOnly) {
-  const auto clearing = Offer(m_controller, "ATTR_VALUE_STATUS_SUCCESS");
-  const auto second = Offer(*std::next(m_root->ChildrenBegin()), "ATTR_VALUE_STATUS_SUCCESS");
-  const std::string output = Run("controller all modify clearconfigdata forced");
-  EXPECT_EQ(0, CError::m_nErrorCode) << output;
-  EXPECT_EQ(1, clearing->runs) << output;
-  EXPECT_EQ(0, second->runs) << output;
 }
 
 }  // namespace

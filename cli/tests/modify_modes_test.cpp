@@ -170,9 +170,7 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      // Several controllers: only the first selected one, the Dunmoor HBA
-      // in slot 3, is acted on.
-      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
+      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "The specified target must be a single device."},
       {{"ctrl", "slot=3", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
       {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
       {{"ctrl", "slot=1", "modify", "hbamode=yes"},
@@ -633,17 +631,11 @@ TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup=?"}, output), 0) << output;
   EXPECT_NE(output.find("There are no options currently available."), std::string::npos) << output;
   EXPECT_EQ(FileText(), before);
-  // Several controllers: only the first selected one (slot 3, here given
-  // the test firmware too) takes the lockup; slot 0's is left alone.
-  UseTopology("controller-modes.json", [](json& t) {
-    t["controllers"][2]["firmwareVersion"] = "3.57";
-    t["controllers"][2]["firmwareBuild"] = 99;
-  });
-  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 0) << output;
-  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-  EXPECT_EQ(Information(2)["injectedFault"]["failureType"], 2);
-  EXPECT_FALSE(Information(0).contains("injectedFault"));
-  UseTopology("controller-modes.json");
+  // Only the first controller would take it: several are refused, and
+  // slot 0's test firmware is not locked up either.
+  EXPECT_EQ(Run({"ctrl", "all", "modify", "lockup", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("The specified target must be a single device."), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
   // The lockup of the test firmware is injected as asked, "forced" or not.
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
   EXPECT_EQ(output.find("Continue?"), std::string::npos) << output;
