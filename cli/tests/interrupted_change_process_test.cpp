@@ -507,7 +507,7 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        13, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>},
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x85", 5,
        " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>, nullptr, "1I:1:12"},
-      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x15", 9,
+      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x15", 13,
        " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>},
       // Under controller all slot 0 took its setting before slot 1 took
       // its own with the signal (the order "ctrl all show" lists them):
