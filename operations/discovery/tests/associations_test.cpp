@@ -1,11 +1,15 @@
 // The association operations on small in-memory trees: which drives each
 // links and under which names, 4K-native drives taking part like the
-// others, and a port without a connection number linking nothing by the
-// connection method.
+// others, and a port without a connection number matching drives by the
+// connection method as connection 0.
 
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "command/tests/sim_topology_fixture.h"
 
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -17,6 +21,7 @@
 #include "core/device_association.h"
 #include "core/mod_root.h"
 #include "operations/discovery/discover_array.h"
+#include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "schema/array.h"
@@ -194,9 +199,9 @@ TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOn
   Run(new Operations::AssociationPortDevice(), port);
   EXPECT_EQ("0", Linked(port, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
 
-  // In mixed mode plain drives are matched by their identify data; a port
-  // whose connection number is missing, or is no 8-bit number, matches none
-  // of them (and sends nothing), while 4K-native drives still go by name.
+  // In mixed mode plain drives are matched by their identify data, which
+  // this controller does not answer: whatever its connection number, no
+  // port links them, while 4K-native drives still go by name.
   m_controller->SetAttribute(
       Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
   DevicePtr bare = makePort("2I");
@@ -212,6 +217,59 @@ TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOn
   DevicePtr named = makePort("1I");
   Run(new Operations::AssociationPortDevice(), named);
   EXPECT_EQ("0", Linked(named, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+}
+
+// On a controller that supports mixed mode a port links the plain drives
+// whose identify data names its connection number; a port without one, or
+// with one held as text, counts as connection 0. A drive whose identify
+// fails is linked to no port, not even by connection 0.
+class PortIdentifyTest : public qmvlk_test::SimTopologyTest {};
+
+TEST_F(PortIdentifyTest, ConnectionNumbersFromIdentifyAndAMissingOneIsZero) {
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("single-controller.json")));
+  nlohmann::json& drives = topology["controllers"][0]["physicalDrives"];
+  drives[0]["details"]["connectors"] = {0, 255, 255, 255};
+  drives[1]["details"]["connectors"] = {255, 255, 3, 255};
+  drives[2]["details"]["connectors"] = {0, 255, 255, 255};
+  // The drive's number stands in the top byte of the block field.
+  topology["controllers"][0]["faults"] = nlohmann::json::array(
+      {{{"opcode", "0x15"}, {"function", drives[2]["number"].get<int>() << 8}, {"commandStatus", 4}}});
+  LoadText(topology.dump());
+  DevicePtr root = (new Schema::ModRoot())->GetSelf();
+  root->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverArrayController()));
+  ASSERT_NE(root->ChildrenBegin(), root->ChildrenEnd());
+  DevicePtr controller = *root->ChildrenBegin();
+  controller->SetAttribute(
+      Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
+  for (int i = 0; i < 3; ++i) {
+    controller->AddChild(DevicePtr(new Schema::PhysicalDrive(
+        "", static_cast<std::uint16_t>(drives[i]["number"].get<int>()), Schema::PhysicalDrive::kKindData)));
+  }
+  const std::string n0 = std::to_string(drives[0]["number"].get<int>());
+  const std::string n1 = std::to_string(drives[1]["number"].get<int>());
+
+  const struct {
+    const char* name;
+    Core::AttributeValue number;  // empty: no connection number
+    bool hasNumber;
+    std::string linked;
+  } cases[] = {
+      {"no number", Core::AttributeValue(), false, n0},
+      {"number as text", Core::AttributeValue(std::string("3")), true, n0},
+      {"16-bit number", Core::AttributeValue::Of<unsigned int>(3), true, n0},
+      {"8-bit number", Core::AttributeValue::Of<unsigned char>(3), true, n1},
+      {"8-bit number no drive has", Core::AttributeValue::Of<unsigned char>(7), true, "-"},
+  };
+  std::uint16_t ports = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DevicePtr port(new Schema::Port("", ports++));
+    if (c.hasNumber)
+      port->SetAttribute(Core::Attribute(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER, c.number));
+    controller->AddChild(port);
+    port->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::AssociationPortDevice()));
+    EXPECT_EQ(c.linked, Linked(port, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+  }
 }
 
 TEST(ArrayMergeTest, GroupsThatShareADriveBecomeOneArrayTransitively) {
