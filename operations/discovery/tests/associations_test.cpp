@@ -17,6 +17,7 @@
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_remote_volume.h"
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
@@ -29,6 +30,7 @@
 #include "schema/mirror_group.h"
 #include "schema/physical_drive.h"
 #include "schema/port.h"
+#include "schema/remote_volume.h"
 #include "schema/storage_volume.h"
 
 namespace {
@@ -180,6 +182,49 @@ TEST_F(AssociationsTest, AStorageVolumeInHbaModeIsLinkedToAPlainDriveOnly) {
   m_controller->AddChild(volume);
   Run(new Operations::AssociationStorageVolumeDevice(), volume);
   EXPECT_EQ("1", Linked(volume, Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE));
+}
+
+// Which device a storage volume is linked to: by trimmed drive model and
+// serial (the volume's own texts as they are), else by WWID, with the
+// remote volumes asked when no drive or logical drive was linked.
+TEST(StorageVolumeLinkTest, ModelAndSerialThenWwidThenRemoteVolumes) {
+  namespace RV = Interface::StorageMod::RemoteVolume;
+  const struct {
+    const char* name;
+    const char* mode;  // ATTR_NAME_CONTROLLER_MODE; empty: none
+    const char* id;
+    const char* model;
+    const char* serial;
+    std::string linked;  // drive number, "?" for the remote volume
+  } cases[] = {
+      {"the drive's model and serial are trimmed", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", "ABC", "S1", "1"},
+      {"the volume's model is not trimmed", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", " ABC", "S1", "-"},
+      {"an empty serial leaves the WWID", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "W1", "ABC", "", "1"},
+      {"nothing to match by", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", "", "", "-"},
+      {"no drive: the remote volume", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "R1", "XYZ", "S9", "?"},
+      {"neither mode: logical drives, then remote volumes", "", "R1", "ABC", "S1", "?"},
+      {"mixed: drives, then logical drives, then remote volumes", AC::ATTR_VALUE_CONTROLLER_MODE_MIXED, "R1", "ABC",
+       "S1", "1,?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DevicePtr root = (new Schema::ModRoot())->GetSelf();
+    DevicePtr controller(new Schema::ArrayController("", 32, 128, "k"));
+    root->AddChild(controller);
+    if (*c.mode != '\0') controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_MODE, c.mode));
+    DevicePtr drive(new Schema::PhysicalDrive("", 1, Schema::PhysicalDrive::kKindUnassigned));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_MODEL, " ABC "));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_SERIAL_NUMBER, "S1\t"));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_WWID, "W1"));
+    controller->AddChild(drive);
+    DevicePtr remote(new Schema::RemoteVolume());
+    remote->SetAttribute(Core::Attribute(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, "R1"));
+    controller->AddChild(remote);
+    DevicePtr volume(new Schema::StorageVolume("", c.id, c.model, c.serial));
+    controller->AddChild(volume);
+    volume->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::AssociationStorageVolumeDevice()));
+    EXPECT_EQ(c.linked, Linked(volume, Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE));
+  }
 }
 
 TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOne) {
