@@ -57,12 +57,12 @@ unsigned int DeviceAssociationOperation::AssociateAmong(
   for (DeviceFinder::DeviceList::const_iterator it = candidates.begin();
        it != candidates.end(); ++it) {
     if (!predicate.Test(source, *it)) continue;
-    if ((predicate.m_direction & AssociationPredicate::kSourceListsTarget) !=
+    if ((predicate.m_direction & AssociationPredicate::SOURCE_LISTS_TARGET) !=
         0) {
       AddToAssociation(predicate.m_associationName, source, *it);
       ++count;
     }
-    if ((predicate.m_direction & AssociationPredicate::kTargetListsSource) !=
+    if ((predicate.m_direction & AssociationPredicate::TARGET_LISTS_SOURCE) !=
         0) {
       AddToAssociation(predicate.m_associationName, *it, source);
       ++count;

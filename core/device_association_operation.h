@@ -8,9 +8,9 @@
 // deleted ones skipped), asks each predicate's Test about every pair
 // (visited device, candidate), and records each accepted pair under the
 // predicate's association name:
-//   kSourceListsTarget (2)  the visited device's association lists the
+//   SOURCE_LISTS_TARGET (2)  the visited device's association lists the
 //                           candidate;
-//   kTargetListsSource (1)  the candidate's association lists the visited
+//   TARGET_LISTS_SOURCE (1)  the candidate's association lists the visited
 //                           device.
 // The source side is linked first. A device holds at most one association
 // of a name, and an association lists one device object at most once.
@@ -44,8 +44,8 @@ class DeviceAssociationOperation : public DeviceOperation,
   // One kind of link; the operation's visit owns its predicates.
   class AssociationPredicate {
    public:
-    static constexpr uint32_t kTargetListsSource = 0x1;
-    static constexpr uint32_t kSourceListsTarget = 0x2;
+    static constexpr uint32_t TARGET_LISTS_SOURCE = 0x1;
+    static constexpr uint32_t SOURCE_LISTS_TARGET = 0x2;
 
     AssociationPredicate(const std::string& associationName,
                          uint32_t direction)

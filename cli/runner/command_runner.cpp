@@ -176,12 +176,6 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
   // behind in memory given back.
   if (std::all_of(piece.begin(), piece.end(), [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); }))
     return 0;
-  // The command server's protocol is plain HTTP: whoever can watch the
-  // network can read a password or key sent with the command. The user is
-  // told before it leaves; the secret itself is never shown.
-  if (IsRemote() && MaskSecretValues(piece) != piece)
-    Say("\nWarning: This command carries a password or key, which travels to the command server unencrypted "
-        "(plain HTTP).\n\n");
   SCLStatus status = kStatusDone;
   std::string parameterText;
   // A command's output is thousands of pieces at scale: it goes out when

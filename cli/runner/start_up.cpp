@@ -454,7 +454,11 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
       if (!options.commandText.empty()) Common::SecureAppend(options.commandText, " ");
       std::string quoted = QuoteValue(argument);
       Common::SecureAppend(options.commandText, quoted);
-      if (HoldsSecretParameter(argument)) {
+      // Blanked when the word as rewritten holds "password=", and also when
+      // the command reads a secret in it another way (masterkey=, answer=,
+      // a name in capitals or in quotes): left in the process list, such a
+      // secret could be read by any user of the machine.
+      if (quoted.find("password=") != std::string::npos || HoldsSecretParameter(argument)) {
         std::memset(argv[i], ' ', std::strlen(argv[i]));
         Common::SecureClear(quoted);
         Common::SecureClear(argument);

@@ -302,16 +302,16 @@ TEST_F(ArgumentValuesProcessTest, ALoginForEveryControllerLeavesMemoryBeforeTheL
   EXPECT_TRUE(Sealed(Engine(Saved(), 1)["userPassword"], newPassword)) << Engine(Saved(), 1).dump();
 }
 
-// A secret sent to a command server in upper case is warned of too.
-TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseAreWarnedOfBeforeACommandServer) {
+// A secret sent to a command server in upper case: the runner adds no word
+// of its own before the command, and the secret is never printed.
+TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseGoToACommandServerUnprinted) {
   qmvlk_test::CommandServer server(
       json::array({qmvlk_test::Reply({{"Version", "8.4.13.0"}}), json{{"json", {{"Result", "0"}}}}}));
   qmvlk_test::Child child(QMVLKCLI_PATH,
                           {"-server", server.address(), "ctrl", "slot=1", "login", "user=crypto", "PASSWORD=Lab#Pw1x"},
                           {"QMVLK_SIMULATION=" + m_topology});
   child.Wait();
-  EXPECT_NE(std::string::npos, child.output().find("Warning: This command carries a password or key"))
-      << child.output();
+  EXPECT_EQ(std::string::npos, child.output().find("Warning:")) << child.output();
   EXPECT_EQ(std::string::npos, child.output().find("Lab#Pw1x")) << child.output();
 }
 

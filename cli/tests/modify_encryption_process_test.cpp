@@ -117,7 +117,7 @@ TEST_F(ModifyEncryptionProcessTest, MixedVolumesQueryAndTheEulaWord) {
   EXPECT_EQ("\nAvailable options are:\n   on\n   off\n", output);
 }
 
-TEST_F(ModifyEncryptionProcessTest, SecretsSentToACommandServerAreWarnedOfAndLeaveTheProcessList) {
+TEST_F(ModifyEncryptionProcessTest, SecretsSentToACommandServerLeaveTheProcessListAndDrawNoWordOfTheRunner) {
   Use("encryption-lab.json");
   CommandServer server(json::array({Reply({{"Version", "8.4.13.0"}}), json{{"json", {{"Result", "0"}}}, {"delay", 30}}}));
   Child child(QMVLKCLI_PATH,
@@ -133,7 +133,8 @@ TEST_F(ModifyEncryptionProcessTest, SecretsSentToACommandServerAreWarnedOfAndLea
   EXPECT_EQ(std::string::npos, commandLine.find("Lab#Unlock1")) << commandLine;
   ::kill(child.pid(), SIGTERM);
   child.Wait();
-  EXPECT_NE(std::string::npos, child.output().find("Warning: This command carries a password or key")) << child.output();
+  // The runner adds nothing of its own before a command it hands over.
+  EXPECT_EQ(std::string::npos, child.output().find("Warning:")) << child.output();
   EXPECT_EQ(std::string::npos, child.output().find("Lab#Master1")) << child.output();
 }
 

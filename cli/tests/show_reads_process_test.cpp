@@ -26,4 +26,15 @@ TEST_F(ShowReadsProcessTest, FirstAndIndexShowTheControllerWithoutTheSelectionCh
   }
 }
 
+// A tape drive whose identify the controller refuses is still listed; its
+// identify data, transferred as nothing, reads as zeros: no port, box 0 and
+// bay 0.
+TEST_F(ShowReadsProcessTest, ATapeDriveWhoseIdentifyFailsStandsInBoxZeroBayZero) {
+  UseTopology("hba-enclosures.json");
+  ASSERT_EQ(0, Run("ctrl slot=1 tapedrive all show")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("   tapedrive 0:0 (box 0:bay 0, OK)\n")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("   tapedrive 2E:Unknown:Unknown (port 2E:box Unknown:bay Unknown,"))
+      << m_output;
+}
+
 }  // namespace

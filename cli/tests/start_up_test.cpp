@@ -165,15 +165,20 @@ TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {
 
 // An argument the command reads as a secret parameter is blanked, however
 // its name is written: after a ";" that starts another command, or with
-// quotes the command's words drop.
+// quotes the command's words drop. An argument whose rewritten word holds
+// "password=" is blanked whether or not the command reads a secret in it.
 TEST(StartUpTest, AnArgumentReadAsASecretIsBlanked) {
   const struct {
     const char* argument;
-    bool secret;
+    bool secret;   // the command reads a secret parameter in it
+    bool blanked;  // it leaves the process list
   } cases[] = {
-      {"password=Pw0#", true},       {"login;password=Pw1#", true}, {"show;\"PASSWORD=Pw2#\"", true},
-      {"\"\"password=Pw3#", true},   {"pass\"word\"=Pw4#", true},   {"\"answer\"=Pw5#", true},
-      {"x\"password=Pw6#", false},   {"passwords=Pw7#", false},     {"user=crypto", false},
+      {"password=Pw0#", true, true},       {"login;password=Pw1#", true, true},
+      {"show;\"PASSWORD=Pw2#\"", true, true}, {"\"\"password=Pw3#", true, true},
+      {"pass\"word\"=Pw4#", true, true},     {"\"answer\"=Pw5#", true, true},
+      {"x\"password=Pw6#", false, true},   {"newpassword=Pw8#", false, true},
+      {"ldl=my password=x", false, true},  {"passwords=Pw7#", false, false},
+      {"user=crypto", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -185,7 +190,7 @@ TEST(StartUpTest, AnArgumentReadAsASecretIsBlanked) {
     Arguments arguments({"ctrl", "slot=1", "login", c.argument});
     arguments.Parse();
     const std::string left = arguments.pointers[4];
-    EXPECT_EQ(left == std::string(left.size(), ' '), c.secret) << left;
+    EXPECT_EQ(left == std::string(left.size(), ' '), c.blanked) << left;
   }
 }
 

@@ -22,6 +22,9 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_STATUS_OK)
 // The zero-based bus of the cage.
 QMVLK_NAME_CONSTANT(ATTR_NAME_BUS)
 
+// The tape drives of the cage are found under this name.
+QMVLK_NAME_CONSTANT(OPERATION_DISCOVER_TAPE_DRIVES)
+
 }  // namespace DriveCage
 }  // namespace StorageMod
 }  // namespace Interface

@@ -235,6 +235,35 @@ TEST_F(FinderTest, AssociationEngineLinksBothSidesOnce) {
   EXPECT_EQ(root.get(), empty.get());
 }
 
+// A source of the target type is its own candidate; a deleted device and
+// what lies below it are never offered.
+TEST_F(FinderTest, AssociationEngineOffersTheSourceButNoDeletedDevice) {
+  diskA->SetAttribute(Core::Attribute("ATTR_NAME_LABEL", "ABC"));
+  static_cast<Shelf&>(*shelf2).MarkDeleted(true);
+  LinkLabelled op;
+  LinkLabelled::ByLabel sourceOnly(LinkLabelled::ByLabel::SOURCE_LISTS_TARGET);
+  Common::shared_ptr<Core::Device> root;
+  EXPECT_EQ(2u, op.Associate(diskA, sourceOnly, root));
+  EXPECT_FALSE(root);  // the caller's handle stays empty
+  EXPECT_EQ(2, sourceOnly.tests);  // DK:A and DK:B, not DK:C
+  Common::shared_ptr<Core::DeviceAssociation> own = diskA->GetAssociation(ASSOCIATION_SHELF_DISK);
+  ASSERT_TRUE(own);
+  ASSERT_EQ(2u, own->Size());
+  EXPECT_EQ(diskA.get(), own->Begin()->get());
+  EXPECT_FALSE(diskB->HasAssociation(ASSOCIATION_SHELF_DISK));
+
+  // Two predicates of one name fill one association, each device once.
+  LinkLabelled::ByLabel again(LinkLabelled::ByLabel::SOURCE_LISTS_TARGET |
+                              LinkLabelled::ByLabel::TARGET_LISTS_SOURCE);
+  LinkLabelled::PredicateList predicates;
+  predicates.push_back(&sourceOnly);
+  predicates.push_back(&again);
+  EXPECT_EQ(6u, op.AssociateFromRoot(diskA, predicates, root));
+  EXPECT_EQ(root.get(), this->root.get());
+  EXPECT_EQ(2u, diskA->GetAssociation(ASSOCIATION_SHELF_DISK)->Size());
+  EXPECT_EQ(1u, diskB->GetAssociation(ASSOCIATION_SHELF_DISK)->Size());
+}
+
 TEST_F(FinderTest, ReenumerationRebuildsAssociations) {
   shelf1->SetAttribute(Core::Attribute("ATTR_NAME_LABEL", "A"));
   class Op : public LinkLabelled, public VisitorShelf {

@@ -122,13 +122,8 @@ const char* DiscoverTapeDrive::KtvmModeOf(const std::uint8_t* standardInquiry) {
                                                              : TD::ATTR_VALUE_KTVM_MODE_SUPPORTED_DISABLED;
 }
 
-void DiscoverTapeDrive::PublishLocation(Core::Device& tape, const PHYSICAL_DRIVE_STATUS& identify, bool identified,
-                                        bool longNames, bool multiPath) {
-  if (!identified) {
-    Publish(tape, TD::ATTR_NAME_BOX, TD::ATTR_VALUE_BOX_UNKNOWN);
-    Publish(tape, TD::ATTR_NAME_BAY, TD::ATTR_VALUE_BAY_UNKNOWN);
-    return;
-  }
+void DiscoverTapeDrive::PublishLocation(Core::Device& tape, const PHYSICAL_DRIVE_STATUS& identify, bool longNames,
+                                        bool multiPath) {
   std::string port;
   if (longNames) port = Common::Trim(Common::DeviceText(identify.bLongConnectorName, sizeof identify.bLongConnectorName));
   if (port.empty()) port = Common::DeviceText(identify.sPhysicalPort, sizeof identify.sPhysicalPort);
@@ -188,18 +183,18 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     const bool inMap = number < candidates.GetCapacity() && candidates.IsSet(number);
     if (onController ? inMap : !(onCage && inMap)) continue;
 
-    // Addressed as IDENTIFY PHYSICAL DRIVE addresses a drive: the 16-bit form.
-    SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, true> inquiry(number);
+    SensePhysicalDriveCommand<PassThroughSpecialInquiryTrait, false> inquiry(number);
     if (!inquiry.Execute(&transport) || inquiry.GetBufferSize() < kSpecialInquirySize) continue;
     const std::uint8_t* reply = inquiry.GetBytes();
     const std::uint8_t type = reply[kDeviceInformation] & 0x7F;
     if (type != 0 && type != kSequentialAccess && type != kMediumChangerOrTape) continue;
 
+    // The identify's result is not looked at: its buffer, zero-filled
+    // before the command, is read as the command left it.
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> status;
-    const bool identified = Schema::PhysicalDrive::ReadIdentify(transport, number, status) &&
-                            status.get() != nullptr;
+    (void)Schema::PhysicalDrive::IdentifyPhysicalDrive(transport, number, status);
     PHYSICAL_DRIVE_STATUS none{};
-    const PHYSICAL_DRIVE_STATUS& data = identified ? *status : none;
+    const PHYSICAL_DRIVE_STATUS& data = status.get() != nullptr ? *status : none;
 
     if (type == 0) {
       if (data.wLogicalBlockSize == 0) continue;
@@ -209,7 +204,7 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     }
 
     Common::shared_ptr<Core::Device> tape(new Schema::TapeDrive(*it, number));
-    PublishLocation(*tape, data, identified, longNames, multiPath);
+    PublishLocation(*tape, data, longNames, multiPath);
     const std::uint8_t* standard = reply + kStandardInquiry;
     const std::uint8_t* maker = reply + kMakerPage;
     Publish(*tape, DC::ATTR_NAME_PRODUCT_ID, Common::DeviceText(standard + 16, 16));

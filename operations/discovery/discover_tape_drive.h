@@ -47,10 +47,11 @@ class DiscoverTapeDrive : public Schema::VisitorArrayController,
   static const char* KtvmModeOf(const std::uint8_t* standardInquiry);
 
   // Publishes the location (port, box, bay) and, with multiPath, the path
-  // list and multi-domain status from identify data; identified false
-  // (the command failed) leaves the port out and the box and bay unknown.
-  static void PublishLocation(Core::Device& tape, const PHYSICAL_DRIVE_STATUS& identify, bool identified,
-                              bool longNames, bool multiPath);
+  // list from identify data. The data is read as the command left it: after
+  // a failed identify that transferred nothing it is all zeros, so the port
+  // (empty) is left out and the box and bay are "0".
+  static void PublishLocation(Core::Device& tape, const PHYSICAL_DRIVE_STATUS& identify, bool longNames,
+                              bool multiPath);
 
  protected:
   std::string nameImpl() const override;

@@ -36,7 +36,7 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Status = Interface::NIMBMod::OperationReturn;
 using Core::DeviceAssociationOperation;
 using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
-constexpr std::uint32_t kBothSides = Predicate::kSourceListsTarget | Predicate::kTargetListsSource;
+constexpr std::uint32_t kBothSides = Predicate::SOURCE_LISTS_TARGET | Predicate::TARGET_LISTS_SOURCE;
 
 Core::OperationReturn Success() { return Core::OperationReturn(Status::ATTR_VALUE_STATUS_SUCCESS); }
 
@@ -51,7 +51,7 @@ class UnassignedDrivePredicate : public Predicate {
  public:
   UnassignedDrivePredicate()
       : Predicate(Interface::StorageMod::ArrayController::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE,
-                  kSourceListsTarget) {}
+                  SOURCE_LISTS_TARGET) {}
   bool Test(Common::shared_ptr<Core::Device>, Common::shared_ptr<Core::Device> candidate) override {
     return candidate->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
   }
@@ -83,7 +83,7 @@ class ArrayMapPredicate : public Predicate {
 template <typename Group>
 class GroupMemberPredicate : public Predicate {
  public:
-  explicit GroupMemberPredicate(const std::string& name) : Predicate(name, kSourceListsTarget) {}
+  explicit GroupMemberPredicate(const std::string& name) : Predicate(name, SOURCE_LISTS_TARGET) {}
   bool Test(Common::shared_ptr<Core::Device> source, Common::shared_ptr<Core::Device> candidate) override {
     Group* group = Common::DownCast<Group>(source.get());
     Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(candidate.get());

@@ -30,7 +30,7 @@ namespace SV = Interface::StorageMod::StorageVolume;
 namespace RV = Interface::StorageMod::RemoteVolume;
 using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
-constexpr std::uint32_t kBothSides = Predicate::kSourceListsTarget | Predicate::kTargetListsSource;
+constexpr std::uint32_t kBothSides = Predicate::SOURCE_LISTS_TARGET | Predicate::TARGET_LISTS_SOURCE;
 
 Core::OperationReturn Success() {
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
@@ -57,16 +57,18 @@ class PortDevicePredicate : public Predicate {
   }
 
  private:
-  // A port whose connection number is missing or not an 8-bit number has
-  // none: every unused connection byte of a drive is 0, so reading it as 0
-  // would link every drive to it.
+  // The port's connection number is 0 when it is missing or not held as
+  // an 8-bit number.
   bool ByIdentify(Core::Device& port, Core::Device& candidate) {
     const Core::AttributeValue value =
         port.GetValue(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER);
     const auto* number = dynamic_cast<const Common::Any::Value<unsigned char>*>(value.GetHolder());
-    if (!port.HasAttribute(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER) || number == nullptr) {
-      return false;
-    }
+    const std::uint8_t connection =
+        port.HasAttribute(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER) && number != nullptr
+            ? number->value()
+            : 0;
+    // Only an array controller has the command interface the identify
+    // needs; under a failed one the drive is not linked.
     Schema::ArrayController* controller = dynamic_cast<Schema::ArrayController*>(m_controller.get());
     if (controller == nullptr) return false;
     const std::uint16_t drive =
@@ -74,8 +76,8 @@ class PortDevicePredicate : public Predicate {
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;
     if (!Schema::PhysicalDrive::ReadIdentify(*controller, drive, identify)) return false;
     if (identify.get() == nullptr || identify.size() < sizeof(PHYSICAL_DRIVE_STATUS)) return false;
-    for (std::uint8_t connection : identify.get()->bConnectorInfo) {
-      if (connection == number->value()) return true;
+    for (std::uint8_t reached : identify.get()->bConnectorInfo) {
+      if (reached == connection) return true;
     }
     return false;
   }

@@ -4,8 +4,7 @@
 //   AssociationPortDevice  a controller port <-> the physical drives reached
 //       through it: by the drive's port name, or, on a controller that
 //       supports mixed mode, by the connection numbers in the drive's
-//       identify data (a port without a connection number links no drive
-//       that way);
+//       identify data (a port without a connection number counts as 0);
 //   AssociationRemoteVolumeExternalController  a remote volume <-> the
 //       external controller of the same remote enclosure;
 //   AssociationStorageVolumeDevice  an operating-system volume <-> what backs

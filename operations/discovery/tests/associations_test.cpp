@@ -1,11 +1,15 @@
 // The association operations on small in-memory trees: which drives each
 // links and under which names, 4K-native drives taking part like the
-// others, and a port without a connection number linking nothing by the
-// connection method.
+// others, and a port without a connection number matching drives by the
+// connection method as connection 0.
 
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "command/tests/sim_topology_fixture.h"
 
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -13,10 +17,12 @@
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_remote_volume.h"
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
 #include "operations/discovery/discover_array.h"
+#include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "schema/array.h"
@@ -24,6 +30,7 @@
 #include "schema/mirror_group.h"
 #include "schema/physical_drive.h"
 #include "schema/port.h"
+#include "schema/remote_volume.h"
 #include "schema/storage_volume.h"
 
 namespace {
@@ -177,6 +184,49 @@ TEST_F(AssociationsTest, AStorageVolumeInHbaModeIsLinkedToAPlainDriveOnly) {
   EXPECT_EQ("1", Linked(volume, Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE));
 }
 
+// Which device a storage volume is linked to: by trimmed drive model and
+// serial (the volume's own texts as they are), else by WWID, with the
+// remote volumes asked when no drive or logical drive was linked.
+TEST(StorageVolumeLinkTest, ModelAndSerialThenWwidThenRemoteVolumes) {
+  namespace RV = Interface::StorageMod::RemoteVolume;
+  const struct {
+    const char* name;
+    const char* mode;  // ATTR_NAME_CONTROLLER_MODE; empty: none
+    const char* id;
+    const char* model;
+    const char* serial;
+    std::string linked;  // drive number, "?" for the remote volume
+  } cases[] = {
+      {"the drive's model and serial are trimmed", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", "ABC", "S1", "1"},
+      {"the volume's model is not trimmed", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", " ABC", "S1", "-"},
+      {"an empty serial leaves the WWID", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "W1", "ABC", "", "1"},
+      {"nothing to match by", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", "", "", "-"},
+      {"no drive: the remote volume", AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "R1", "XYZ", "S9", "?"},
+      {"neither mode: logical drives, then remote volumes", "", "R1", "ABC", "S1", "?"},
+      {"mixed: drives, then logical drives, then remote volumes", AC::ATTR_VALUE_CONTROLLER_MODE_MIXED, "R1", "ABC",
+       "S1", "1,?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DevicePtr root = (new Schema::ModRoot())->GetSelf();
+    DevicePtr controller(new Schema::ArrayController("", 32, 128, "k"));
+    root->AddChild(controller);
+    if (*c.mode != '\0') controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_MODE, c.mode));
+    DevicePtr drive(new Schema::PhysicalDrive("", 1, Schema::PhysicalDrive::kKindUnassigned));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_MODEL, " ABC "));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_SERIAL_NUMBER, "S1\t"));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_WWID, "W1"));
+    controller->AddChild(drive);
+    DevicePtr remote(new Schema::RemoteVolume());
+    remote->SetAttribute(Core::Attribute(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, "R1"));
+    controller->AddChild(remote);
+    DevicePtr volume(new Schema::StorageVolume("", c.id, c.model, c.serial));
+    controller->AddChild(volume);
+    volume->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::AssociationStorageVolumeDevice()));
+    EXPECT_EQ(c.linked, Linked(volume, Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE));
+  }
+}
+
 TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOne) {
   DevicePtr byName = AddDrive(0, true, Schema::PhysicalDrive::kKindData);
   byName->SetAttribute(Core::Attribute(PD::ATTR_NAME_PORT, "1I"));
@@ -194,9 +244,9 @@ TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOn
   Run(new Operations::AssociationPortDevice(), port);
   EXPECT_EQ("0", Linked(port, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
 
-  // In mixed mode plain drives are matched by their identify data; a port
-  // whose connection number is missing, or is no 8-bit number, matches none
-  // of them (and sends nothing), while 4K-native drives still go by name.
+  // In mixed mode plain drives are matched by their identify data, which
+  // this controller does not answer: whatever its connection number, no
+  // port links them, while 4K-native drives still go by name.
   m_controller->SetAttribute(
       Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
   DevicePtr bare = makePort("2I");
@@ -212,6 +262,59 @@ TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOn
   DevicePtr named = makePort("1I");
   Run(new Operations::AssociationPortDevice(), named);
   EXPECT_EQ("0", Linked(named, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+}
+
+// On a controller that supports mixed mode a port links the plain drives
+// whose identify data names its connection number; a port without one, or
+// with one held as text, counts as connection 0. A drive whose identify
+// fails is linked to no port, not even by connection 0.
+class PortIdentifyTest : public qmvlk_test::SimTopologyTest {};
+
+TEST_F(PortIdentifyTest, ConnectionNumbersFromIdentifyAndAMissingOneIsZero) {
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("single-controller.json")));
+  nlohmann::json& drives = topology["controllers"][0]["physicalDrives"];
+  drives[0]["details"]["connectors"] = {0, 255, 255, 255};
+  drives[1]["details"]["connectors"] = {255, 255, 3, 255};
+  drives[2]["details"]["connectors"] = {0, 255, 255, 255};
+  // The drive's number stands in the top byte of the block field.
+  topology["controllers"][0]["faults"] = nlohmann::json::array(
+      {{{"opcode", "0x15"}, {"function", drives[2]["number"].get<int>() << 8}, {"commandStatus", 4}}});
+  LoadText(topology.dump());
+  DevicePtr root = (new Schema::ModRoot())->GetSelf();
+  root->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverArrayController()));
+  ASSERT_NE(root->ChildrenBegin(), root->ChildrenEnd());
+  DevicePtr controller = *root->ChildrenBegin();
+  controller->SetAttribute(
+      Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
+  for (int i = 0; i < 3; ++i) {
+    controller->AddChild(DevicePtr(new Schema::PhysicalDrive(
+        "", static_cast<std::uint16_t>(drives[i]["number"].get<int>()), Schema::PhysicalDrive::kKindData)));
+  }
+  const std::string n0 = std::to_string(drives[0]["number"].get<int>());
+  const std::string n1 = std::to_string(drives[1]["number"].get<int>());
+
+  const struct {
+    const char* name;
+    Core::AttributeValue number;  // empty: no connection number
+    bool hasNumber;
+    std::string linked;
+  } cases[] = {
+      {"no number", Core::AttributeValue(), false, n0},
+      {"number as text", Core::AttributeValue(std::string("3")), true, n0},
+      {"16-bit number", Core::AttributeValue::Of<unsigned int>(3), true, n0},
+      {"8-bit number", Core::AttributeValue::Of<unsigned char>(3), true, n1},
+      {"8-bit number no drive has", Core::AttributeValue::Of<unsigned char>(7), true, "-"},
+  };
+  std::uint16_t ports = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DevicePtr port(new Schema::Port("", ports++));
+    if (c.hasNumber)
+      port->SetAttribute(Core::Attribute(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER, c.number));
+    controller->AddChild(port);
+    port->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::AssociationPortDevice()));
+    EXPECT_EQ(c.linked, Linked(port, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+  }
 }
 
 TEST(ArrayMergeTest, GroupsThatShareADriveBecomeOneArrayTransitively) {

@@ -119,12 +119,16 @@ TEST_F(TapeDriveDiscoveryTest, TapeListDevicesByTheirDeviceInformationType) {
   EXPECT_EQ("-", Paths(ktvm));
   EXPECT_FALSE(ktvm->HasAttribute(TD::ATTR_NAME_MULTI_DOMAIN_STATUS));
 
-  // Its identify failed: no port, and its place is not known (not box 0,
-  // bay 0).
+  // Its identify failed and transferred nothing: the zero-filled data is
+  // read as it is, so no port, box "0", bay "0", no paths and no
+  // multi-domain status; the tape drive is added all the same.
   const DevicePtr& lost = found[202];
   EXPECT_FALSE(lost->HasAttribute(TD::ATTR_NAME_PORT));
-  EXPECT_EQ(TD::ATTR_VALUE_BOX_UNKNOWN, lost->GetValueFor(TD::ATTR_NAME_BOX));
-  EXPECT_EQ(TD::ATTR_VALUE_BAY_UNKNOWN, lost->GetValueFor(TD::ATTR_NAME_BAY));
+  EXPECT_EQ("0", lost->GetValueFor(TD::ATTR_NAME_BOX));
+  EXPECT_EQ("0", lost->GetValueFor(TD::ATTR_NAME_BAY));
+  EXPECT_EQ("-", Paths(lost));
+  EXPECT_FALSE(lost->HasAttribute(TD::ATTR_NAME_MULTI_DOMAIN_STATUS));
+  EXPECT_EQ("CVXT0003", lost->GetValueFor(TD::ATTR_NAME_SERIAL_NUMBER));
 
   // A second run merges every drive into itself.
   controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverTapeDrive()));
