@@ -5,10 +5,10 @@
 // and SEPs are confirmed unless "forced", and the device is read again
 // after the flash so that the next command shows what it reports.
 //
-// One device only: a target that selects several is refused, nothing
-// flashed. A file longer than the device takes is refused unread; one that
-// cannot be read whole, or a component package that does not unpack, is
-// refused, naming the file.
+// Of a target that selects several devices, the first is flashed. A file
+// longer than the device takes is refused unread; one that cannot be read
+// whole, or a component package that does not unpack, is refused, naming
+// the file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,13 +49,7 @@ void StorageCLI::Flash() {
   CLIPrinter& printer = m_printer;
   bool failed = false;
   const std::string file = TakeParameterValue(utils.m_parameters, "file", "");
-  if (utils.TargetDeviceCount() > 1) {
-    CError::PrintError(printer,
-                       "Invalid target syntax. Flashing works on one device at a time; the target names " +
-                           std::to_string(utils.TargetDeviceCount()) + " devices.",
-                       "", 1);
-    return;
-  }
+  // Of several selected devices, only the first is flashed.
   if (utils.m_selectedDevices.empty()) return;
   const Common::shared_ptr<Core::Device> device = utils.m_selectedDevices.front().first;
 

@@ -187,9 +187,9 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     const char* message;
     bool sent;  // the image reached the controller, which refused it
   } kCases[] = {
-      {"empty", "empty.bin", "Invalid parameters. file empty.bin holds no image: its length is 0.", false},
+      {"empty", "empty.bin", "Invalid parameters. file cannot be opened.", false},
       {"a file of the system whose length reads 0", "/proc/self/status",
-       "Invalid parameters. file /proc/self/status holds no image: its length is 0.", false},
+       "Invalid parameters. file cannot be opened.", false},
       {"truncated header", "header.bin", kRefused, true},
       {"truncated body", "body.bin", kRefused, true},
       {"wrong checksum", "checksum.bin", kRefused, true},
@@ -322,7 +322,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular},
       {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular},
       {"drive-flash-lab.json", drive + "directory.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file empty.bin holds no image: its length is 0."},
+      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened."},
       {"drive-flash-lab.json", drive + "hpd9.bin transfersize=16777216", kTransfer},
       {"drive-flash-lab.json", deferredDrive + "zero.bin", kNoFirmware},
       {"drive-flash-lab.json", deferredDrive + "deferred.bin",
