@@ -119,8 +119,4 @@ void StorageCLI::Flash() {
   // A download that activates later says that the device holds it, and
   // until when it runs what it ran.
   if (!effect.pending.empty()) printer.PrintLine(effect.pending);
-  // A SES flash by mode E+F restarts the SEP, and the flash does not wait
-  // for it: until it is back, its controller does not list it.
-  if (request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE && request.sesMode == 0xEF)
-    printer.PrintLine("The SEP is restarting with the new firmware: its controller lists it again once it is back.");
 }
