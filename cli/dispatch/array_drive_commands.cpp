@@ -335,7 +335,7 @@ void StorageCLI::Add() {
   for (const DeviceHandle& drive : members) {
     if (SizeInMB(drive) >= smallest) continue;
     smallest = SizeInMB(drive);
-    capacityList = GetPhysicalDriveDisplayName(drive, 0, false) + ",";
+    capacityList = GetPhysicalDriveNameById(controller, drive->GetValueFor(kUniqueId)) + ",";
   }
   ExpansionSelection selection{m_printer, array, controller, operation, forced, smallest};
   if (drives == "?") {
