@@ -74,14 +74,10 @@ void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mod
   if (failed || size.empty()) return;
   if (mode == "5") {
     Refuse(printer, failed, "Invalid parameters. transfersize should not be specified with mode 5");
-  } else if (std::to_string(ParseNumber(size)) != size || ParseNumber(size) == 0) {
-    // A transfer size of 0 would never reach the end of the image.
+  } else if (std::to_string(ParseNumber(size)) != size) {
+    // A size of 0, or one past the 24 bits of a WRITE BUFFER length, is
+    // refused by the flash operation itself, before anything is sent.
     Refuse(printer, failed, "Invalid parameters. transfersize invalid");
-  } else if (ParseNumber(size) > Operations::kWriteBufferFieldMax) {
-    // A WRITE BUFFER carries its length in 24 bits.
-    Refuse(printer, failed,
-           "Invalid parameters. transfersize must be at most " + std::to_string(Operations::kWriteBufferFieldMax) +
-               ".");
   }
 }
 

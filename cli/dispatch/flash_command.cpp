@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cli/dispatch/flash_arguments.h"
-#include "cli/dispatch/flash_deferred_fit.h"
 #include "cli/dispatch/flash_failure_text.h"
 #include "cli/dispatch/flash_image_reading.h"
 #include "cli/dispatch/flash_revision_check.h"
@@ -72,9 +71,6 @@ void StorageCLI::Flash() {
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operationName);
   std::vector<std::uint8_t> bytes;
   if (!ReadFlashImage(printer, file, request, bytes)) return;
-  if (request.operationName == Interface::FlashMod::PhysicalDrive::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE &&
-      !DeferredImageFits(printer, file, bytes.size(), request.driveMode, request.transferSize))
-    return;
   Common::shared_ptr<Core::Device> product = device;
   const bool textOnly = request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE && SEPFlashSendsTextImage(product);
   if (!FlashImageHasFirmware(printer, file, request.kind, textOnly, bytes.data(), bytes.size())) return;

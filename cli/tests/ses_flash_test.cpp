@@ -181,9 +181,10 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
     EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), c.argument) << label;
     EXPECT_TRUE(Writes().empty()) << label;
   }
-  // The CLI's own check: a chunk of 0 bytes is refused before anything.
+  // Through the command line a chunk of 0 bytes reaches the operation,
+  // which refuses it before anything is sent.
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=0 forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Invalid parameters. transfersize invalid"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Argument Invalid (transfersize)"), std::string::npos) << m_output;
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(SepRevision(0), "2.00");
 }
