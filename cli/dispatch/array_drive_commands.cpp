@@ -335,7 +335,7 @@ void StorageCLI::Add() {
   for (const DeviceHandle& drive : members) {
     if (SizeInMB(drive) >= smallest) continue;
     smallest = SizeInMB(drive);
-    capacityList = GetPhysicalDriveDisplayName(drive, 0, false) + ",";
+    capacityList = GetPhysicalDriveNameById(controller, drive->GetValueFor(kUniqueId)) + ",";
   }
   ExpansionSelection selection{m_printer, array, controller, operation, forced, smallest};
   if (drives == "?") {
@@ -382,16 +382,18 @@ void StorageCLI::Add() {
     return;
   }
   if (total < minimum || total % increment != 0) {
-    // The count told is that of the drives selected: the array's own
-    // drives counted in would tell a number the user never selected (7
-    // where one drive was named beside six).
-    const std::string prefix = "You have selected " + std::to_string(selection.selected) +
-                               " physical drive(s). In order to expand this array, you must select ";
-    if (minimum == maximum)
-      Error(m_printer, prefix + "exactly " + std::to_string(minimum) + " physical drives.");
-    else
-      Error(m_printer, prefix + "at least " + std::to_string(minimum) + " and at most " + std::to_string(maximum) +
-                           " physical drives in multiples of " + std::to_string(increment) + ".");
+    // numSelected is the array's drive total after the expansion, the
+    // count the minimum and the increment were tested on.
+    const QMKWDCOMMON::StringMapper::Arguments numbers = {std::to_string(total), std::to_string(minimum),
+                                                          std::to_string(maximum), std::to_string(increment)};
+    Error(m_printer, defaultStringMapper->Format(
+                         minimum == maximum
+                             ? "You have selected <0numSelected> physical drive(s). In order to expand this array, "
+                               "you must select exactly <1minDrives> physical drives."
+                             : "You have selected <0numSelected> physical drive(s). In order to expand this array, "
+                               "you must select at least <1minDrives> and at most <2maxDrives> physical drives in "
+                               "multiples of <3minIncrement>.",
+                         numbers));
     return;
   }
   if (selection.selected == 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/dispatch/array_members.h"
+#include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/change_names.h"
@@ -45,12 +46,10 @@ const char kShrinkRejected[] =
 
 void Error(CLIPrinter& printer, const std::string& text) { CError::PrintError(printer, text, "", 1); }
 
-// A cardinality limit of the removable drives' class, read after a leading
-// "0" so that a limit the class does not give is 0.
+// A cardinality limit of the removable drives' class; a limit the class
+// does not give reads 0.
 long CardinalityOf(const CapabilityHandle& drives, const char* name) {
-  std::string text = "0";
-  text += drives->GetValueFor(name);
-  return std::stol(text);
+  return static_cast<long>(ParseNumber(drives->GetValueFor(name)));
 }
 
 }  // namespace

@@ -74,14 +74,11 @@ void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mod
   if (failed || size.empty()) return;
   if (mode == "5") {
     Refuse(printer, failed, "Invalid parameters. transfersize should not be specified with mode 5");
-  } else if (std::to_string(ParseNumber(size)) != size || ParseNumber(size) == 0) {
-    // A transfer size of 0 would never reach the end of the image.
+  } else if (std::to_string(ParseNumber(size)) != size) {
+    // Only the text's form is checked here: a size of 0, or one past the
+    // 24 bits of a WRITE BUFFER length, reaches the flash operation, which
+    // refuses it before anything is sent.
     Refuse(printer, failed, "Invalid parameters. transfersize invalid");
-  } else if (ParseNumber(size) > Operations::kWriteBufferFieldMax) {
-    // A WRITE BUFFER carries its length in 24 bits.
-    Refuse(printer, failed,
-           "Invalid parameters. transfersize must be at most " + std::to_string(Operations::kWriteBufferFieldMax) +
-               ".");
   }
 }
 

@@ -5,16 +5,15 @@
 // and SEPs are confirmed unless "forced", and the device is read again
 // after the flash so that the next command shows what it reports.
 //
-// One device only: a target that selects several is refused, nothing
-// flashed. A file longer than the device takes is refused unread; one that
-// cannot be read whole, or a component package that does not unpack, is
-// refused, naming the file.
+// Of a target that selects several devices, the first is flashed. A file
+// longer than the device takes is refused unread; one that cannot be read
+// whole, or a component package that does not unpack, is refused, naming
+// the file.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/dispatch/flash_arguments.h"
-#include "cli/dispatch/flash_deferred_fit.h"
 #include "cli/dispatch/flash_failure_text.h"
 #include "cli/dispatch/flash_image_reading.h"
 #include "cli/dispatch/flash_revision_check.h"
@@ -49,13 +48,7 @@ void StorageCLI::Flash() {
   CLIPrinter& printer = m_printer;
   bool failed = false;
   const std::string file = TakeParameterValue(utils.m_parameters, "file", "");
-  if (utils.TargetDeviceCount() > 1) {
-    CError::PrintError(printer,
-                       "Invalid target syntax. Flashing works on one device at a time; the target names " +
-                           std::to_string(utils.TargetDeviceCount()) + " devices.",
-                       "", 1);
-    return;
-  }
+  // Of several selected devices, only the first is flashed.
   if (utils.m_selectedDevices.empty()) return;
   const Common::shared_ptr<Core::Device> device = utils.m_selectedDevices.front().first;
 
@@ -78,9 +71,6 @@ void StorageCLI::Flash() {
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operationName);
   std::vector<std::uint8_t> bytes;
   if (!ReadFlashImage(printer, file, request, bytes)) return;
-  if (request.operationName == Interface::FlashMod::PhysicalDrive::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE &&
-      !DeferredImageFits(printer, file, bytes.size(), request.driveMode, request.transferSize))
-    return;
   Common::shared_ptr<Core::Device> product = device;
   const bool textOnly = request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE && SEPFlashSendsTextImage(product);
   if (!FlashImageHasFirmware(printer, file, request.kind, textOnly, bytes.data(), bytes.size())) return;
@@ -125,8 +115,4 @@ void StorageCLI::Flash() {
   // A download that activates later says that the device holds it, and
   // until when it runs what it ran.
   if (!effect.pending.empty()) printer.PrintLine(effect.pending);
-  // A SES flash by mode E+F restarts the SEP, and the flash does not wait
-  // for it: until it is back, its controller does not list it.
-  if (request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE && request.sesMode == 0xEF)
-    printer.PrintLine("The SEP is restarting with the new firmware: its controller lists it again once it is back.");
 }

@@ -29,10 +29,7 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
       Refuse(printer, "Invalid parameters.  Regular file does not exist.");
       return true;
     case FirmwareFileProblem::kEmpty:
-      // "file cannot be opened" would be untrue of a file that opened: the
-      // length it gives (an empty file, or one of the system's own such as
-      // /proc/self/status) is what stops it.
-      Refuse(printer, "Invalid parameters. file " + file + " holds no image: its length is 0.");
+      Refuse(printer, "Invalid parameters. file cannot be opened.");
       return true;
     case FirmwareFileProblem::kTooLarge:
       Refuse(printer, "Invalid parameters. file " + file + " is too large for the " + FlashDeviceWord(kind) + ": " +

@@ -161,18 +161,15 @@ void RunHelpCommand(CLIPrinter& printer, const std::string& commandText,
     printer.PrintLine(search.GetDocumentation());
     printer.PrintLine(search.GetExamples(mixedMode));
   } else {
-    // The message's closing line end is printed as an empty line of its
-    // own: inside the wrapped error it became a line of blanks.
     CError::PrintError(printer,
                        words.size() == 2
                            ? "No help content matches the search criteria. Please check spelling or try a different "
-                             "keyword."
+                             "keyword.\n"
                            : "   No help content matches the search criteria. Results are based on\n"
                              "   commonality sets and it appears there is no commonality between\n"
                              "   the specified keywords. Please check spelling, try different\n"
-                             "   KEYwords, or use fewer keywords in order to broaden your search.",
+                             "   KEYwords, or use fewer keywords in order to broaden your search.\n",
                        "", 1);
-    printer.PrintLine("");
   }
 }
 

@@ -19,10 +19,10 @@ namespace Cli::Help {
 // Prints the overview of the command-line syntax.
 void PrintSyntaxHelp(CLIPrinter& printer);
 
-// Runs the help command on commandText, whose first word is the help word
-// itself. mixedModeController tells whether the remembered target resolves
-// to a controller that supports mixed mode; keyword searches then print each
-// topic's extra examples. It is asked only by a keyword search, since
+// `StorageCLI::Help`: runs the help command on commandText, whose first
+// word is the help word itself. mixedModeController tells whether the
+// remembered target resolves to a controller that supports mixed mode;
+// keyword searches then print each topic's extra examples. It is asked only by a keyword search, since
 // answering it resolves the remembered target. Failures go through CError
 // with code 1.
 void RunHelpCommand(CLIPrinter& printer, const std::string& commandText,

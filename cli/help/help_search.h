@@ -16,17 +16,20 @@
 
 namespace Cli::Help {
 
+// One help search and its result, found flag included (`HelpSearchResult`).
 class CHelpSearch {
  public:
+  // `SearchHelpTopics`: fills the result for query and intro.
   // An empty intro keeps the usual heading of the documentation; an intro
   // of exactly one blank leaves the heading out.
   CHelpSearch(const std::string& query, const std::string& intro);
 
-  // A syntax line and the description of every kept topic, under the
-  // heading (or the wrapped intro).
+  // `FormatHelpTopics`: a syntax line and the description of every kept
+  // topic, under the heading (or the wrapped intro).
   std::string GetDocumentation() const;
-  // "Examples:" and the examples of every kept topic; with
-  // includeExtraExamples, each topic's extra examples after its own.
+  // `FormatHelpExamples`: "Examples:" and the examples of every kept
+  // topic; with includeExtraExamples, each topic's extra examples after
+  // its own.
   std::string GetExamples(bool includeExtraExamples) const;
 
   // The search words of text: split at blanks (a run of blanks counts as

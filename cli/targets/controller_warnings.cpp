@@ -142,10 +142,11 @@ bool ReportUnsupportedConfiguration(CLIPrinter& printer, const Common::shared_pt
       printer.Print(", ");
     }
     std::string location = " ";
-    if (d->HasAttribute(Drive::ATTR_NAME_BOX) && d->HasAttribute(Drive::ATTR_NAME_BAY)) {
+    Common::shared_ptr<Core::Device> located = d;
+    if (ResolveDriveWithLocation(located, false)) {
       if (d->HasAttribute(Drive::ATTR_NAME_PORT)) location += d->GetValueFor(Drive::ATTR_NAME_PORT);
-      location.append(":").append(d->GetValueFor(Drive::ATTR_NAME_BOX));
-      location.append(":").append(d->GetValueFor(Drive::ATTR_NAME_BAY));
+      if (d->HasAttribute(Drive::ATTR_NAME_BOX)) location.append(":").append(d->GetValueFor(Drive::ATTR_NAME_BOX));
+      if (d->HasAttribute(Drive::ATTR_NAME_BAY)) location.append(":").append(d->GetValueFor(Drive::ATTR_NAME_BAY));
     }
     printer.Print(location);
     listed = true;

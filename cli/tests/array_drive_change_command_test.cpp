@@ -86,8 +86,9 @@ TEST_F(ArrayDriveChangeCommandTest, AParityGroupArrayGrowsByWholeGroupsOrByOneDr
   UseTopology();
   const std::string before = Text();
   EXPECT_EQ(1, Run("ctrl slot=0 array C add drives=1I:1:8", output));
-  // The one drive named is the count told, not the array's own six with it.
-  EXPECT_NE(std::string::npos, output.find("You have selected 1 physical drive(s). In order to expand this array,"))
+  // The count told is the array's drive total after the expansion: its
+  // six and the one named.
+  EXPECT_NE(std::string::npos, output.find("You have selected 7 physical drive(s). In order to expand this array,"))
       << output;
   EXPECT_EQ(0u, Count(0x54, true));
   EXPECT_TRUE(before == Text());

@@ -192,22 +192,22 @@ TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
   {
     std::ofstream(m_dir.file("big17.bin")).close();
     std::filesystem::resize_file(m_dir.file("big17.bin"), 17u << 20);
-    std::ofstream(m_dir.file("big9.bin")).close();
-    std::filesystem::resize_file(m_dir.file("big9.bin"), 9000000);
+    // Not blank: a blank image is refused before the flash starts.
+    std::ofstream(m_dir.file("big9.bin"), std::ios::binary) << std::string(9000000, '\x33');
   }
+  // The operation refuses what its fields cannot carry, after the start
+  // line and before anything reaches the drive.
+  const char* kTransfer = "Status: Argument Invalid (transfersize)";
   const struct {
     const char* command;
     const char* message;
   } kCases[] = {
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
-       "Invalid parameters. transfersize invalid"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", "Invalid parameters. transfersize invalid"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced",
-       "Invalid parameters. transfersize must be at most 131072"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced", kTransfer},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kTransfer},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=08 forced", "Invalid parameters. transfersize invalid"},
       {"ctrl slot=0 pd 1I:1:1 flash file=big17.bin immediate=enable forced",
        "big17.bin is too large for the physical drive"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced",
-       "big9.bin is too large for a deferred update"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", "Status: Argument Invalid (the size of the image in file)"},
       {"ctrl slot=1 pd 1I:1:1 flash file=hpd9.bin forced", "Drive type not supported by deferred drive flash"},
       {"ctrl slot=0 pd 2I:1:1 flash file=hpd9.bin forced", "Deferred flashing is not available"},
   };

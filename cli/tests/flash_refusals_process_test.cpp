@@ -187,9 +187,9 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     const char* message;
     bool sent;  // the image reached the controller, which refused it
   } kCases[] = {
-      {"empty", "empty.bin", "Invalid parameters. file empty.bin holds no image: its length is 0.", false},
+      {"empty", "empty.bin", "Invalid parameters. file cannot be opened.", false},
       {"a file of the system whose length reads 0", "/proc/self/status",
-       "Invalid parameters. file /proc/self/status holds no image: its length is 0.", false},
+       "Invalid parameters. file cannot be opened.", false},
       {"truncated header", "header.bin", kRefused, true},
       {"truncated body", "body.bin", kRefused, true},
       {"wrong checksum", "checksum.bin", kRefused, true},
@@ -292,11 +292,6 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
   std::filesystem::create_symlink("/dev/zero", m_dir.file("devzero.bin"));
   std::filesystem::create_directory(m_dir.file("directory.bin"));
   qmvlk_test::WriteFile(m_dir.file("empty.bin"), "");
-  // A deferred image one record too long for the package.
-  std::string deferred(8345270, '\x33');
-  qmvlk_test::WriteFile(m_dir.file("deferred.bin"), deferred);
-  deferred.clear();
-  deferred.shrink_to_fit();
   CopyImage("hpd9.bin");
   CopyImage("sep-m7.bin");
 
@@ -306,7 +301,6 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
   const char* kText = "holds S-record text that does not read";
   const char* kLineBreak = "holds S-record text after a line break: the text must begin with its first record.";
   const char* kTextOnly = "holds no S-record text: this SEP takes its firmware as S-record text only.";
-  const char* kTransfer = "Invalid parameters. transfersize must be at most 16777215.";
   const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
   const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
   const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
@@ -322,16 +316,11 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular},
       {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular},
       {"drive-flash-lab.json", drive + "directory.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file empty.bin holds no image: its length is 0."},
-      {"drive-flash-lab.json", drive + "hpd9.bin transfersize=16777216", kTransfer},
+      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened."},
       {"drive-flash-lab.json", deferredDrive + "zero.bin", kNoFirmware},
-      {"drive-flash-lab.json", deferredDrive + "deferred.bin",
-       "Invalid parameters. transfersize 32768 (the default) cuts the image into more pieces than a deferred update "
-       "holds"},
       {"sep-flash-lab.json", sep + "zero.bin", kNoFirmware},
       {"sep-flash-lab.json", sep + "pk200.bin", kOverlap},
       {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular},
-      {"sep-flash-lab.json", sep + "sep-m7.bin mode=7 transfersize=16777216", kTransfer},
       {"sep-flash-lab.json", textSep + "checksum.txt", kText},
       {"sep-flash-lab.json", textSep + "garbage.txt", kText},
       {"sep-flash-lab.json", textSep + "nonhex.txt", kText},
@@ -356,8 +345,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
     EXPECT_EQ(run.output.find("ATTR_"), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     // Nothing but the image itself is held for a refusal.
-    const bool large = c.command.find("deferred.bin") != std::string::npos;
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + (large ? 16 * 1024 : 0) + kFewMegabytes)
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes)
         << run.peakKilobytes;
   }
 }
@@ -473,57 +461,67 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
   }
 }
 
-TEST_F(FlashRefusalsTest, ADeferredUpdateOfTooManyChunksIsRefusedBeforeItsPackageIsBuilt) {
-  Use("drive-flash-lab.json");
-  std::ofstream(m_dir.file("m16.bin")).close();
-  std::filesystem::resize_file(m_dir.file("m16.bin"), 16u << 20);
-  std::ofstream(m_dir.file("m1.bin")).close();
-  std::filesystem::resize_file(m_dir.file("m1.bin"), 1u << 20);
-  CopyImage("hpd9.bin");
+// What the flash operations refuse of their arguments (a transfer size of
+// 0, one past the 24 bits of a WRITE BUFFER length, a deferred update of
+// more chunks than its package holds) is refused by the operation after
+// the start line, before anything reaches the device, and before a
+// deferred package is built.
+TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNothingSent) {
+  const std::string image(1u << 20, '\x33');
+  const char* kTransfer = "Status: Argument Invalid (transfersize)";
+  const char* kSize = "Status: Argument Invalid (the size of the image in file)";
   const struct {
+    const char* lab;
     const char* command;
     const char* message;
   } kCases[] = {
-      {"ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced",
-       "Invalid parameters. transfersize 1 cuts the image into more pieces than a deferred update holds (at most 255 "
-       "chunks of 32768 bytes); give a larger transfersize."},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced",
-       "Invalid parameters. transfersize must be at most 131072 for deferred flashing."},
-      {"ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced",
-       "Invalid parameters. file m16.bin is too large for a deferred update of the physical drive."},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
+       kTransfer},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kTransfer},
+      {"drive-flash-lab.json",
+       "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=16777216 forced", kTransfer},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced", kTransfer},
+      // One record too long for the package at the default transfer size.
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=deferred.bin forced", kTransfer},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced", kSize},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=16777216 forced",
+       kTransfer},
   };
-  const json before = Saved();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
-    const std::vector<std::string> args = qmvlk_test::CommandWords(c.command);
-    const Measured run = Measure(args);
+    Use(c.lab);
+    m_baseline.reset();
+    CopyImage("hpd9.bin");
+    CopyImage("sep-m7.bin");
+    qmvlk_test::WriteFile(m_dir.file("m1.bin"), image);
+    qmvlk_test::WriteFile(m_dir.file("m16.bin"), std::string(16u << 20, '\x33'));
+    qmvlk_test::WriteFile(m_dir.file("deferred.bin"), std::string(8345270, '\x33'));
+    const json before = Saved();
+    const Measured run = Measure(qmvlk_test::CommandWords(c.command));
     EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
-    EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
     EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 24 * 1024);
-  }
-}
-
-TEST_F(FlashRefusalsTest, AnArgumentRefusalComesBeforeTheStartLineWithTheArgumentsOwnMessage) {
-  Use("drive-flash-lab.json");
-  CopyImage("hpd9.bin");
-  for (const char* command : {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
-                              "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced"}) {
-    SCOPED_TRACE(command);
-    EXPECT_EQ(RunCli(command), 1) << m_output;
-    EXPECT_NE(Flat(m_output).find("Error: Invalid parameters. transfersize invalid"), std::string::npos) << m_output;
-    EXPECT_EQ(m_output.find("Flashing in progress..."), std::string::npos) << m_output;
-    EXPECT_EQ(Flat(m_output).find("check your configuration"), std::string::npos) << m_output;
-    // Nothing of the image reached the drive, neither at once nor as a
-    // deferred package.
+    // The same run again, its commands logged: nothing of the image reached
+    // the device, neither at once nor as a deferred package.
+    EXPECT_EQ(RunCli(c.command), 1) << m_output;
     for (const Sent& s : m_sent) {
       EXPECT_FALSE(s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B) << qmvlk_test::SpacedHex(s.cdb);
       EXPECT_NE(BmicOpcode(s), 0x36);
     }
   }
+}
+
+// A deferred transfer size is the user's to choose: one larger than the
+// capabilities list is taken, and the update is queued.
+TEST_F(FlashRefusalsTest, ADeferredTransferSizeAboveTheListedOneIsTaken) {
+  Use("drive-flash-lab.json");
+  CopyImage("hpd9.bin");
+  const Measured run = Measure(qmvlk_test::CommandWords("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Done."), std::string::npos) << run.output;
 }
 
 // ---- A flash that did not take effect ------------------------------------

@@ -51,7 +51,8 @@ TEST(HelpCommandTest, WithoutKeywordsPrintsTheSyntaxOverview) {
 TEST(HelpCommandTest, SearchesPrintTopicsOrFailWithTheirMessage) {
   const std::string shortMiss =
       "Error: No help content matches the search criteria. Please check spelling or\n"
-      "       try a different keyword.\n";
+      "       try a different keyword.\n"
+      "       \n\n";
   const std::string longMiss = "Error:    No help content matches the search criteria. Results are based on\n";
   const struct {
     std::string command;

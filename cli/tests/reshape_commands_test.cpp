@@ -234,7 +234,7 @@ TEST_F(ReshapeCommandsTest, ATripleMirrorTakesDrivesOnlyInThrees) {
   } cases[] = {
       {"ctrl slot=0 array a add drives=1I:1:8", "Under this environment you must use the \"forced\" flag"},
       {"ctrl slot=0 array a add drives=1I:1:8 forced",
-       "Error: You have selected 1 physical drive(s). In order to expand this array, you must select exactly 3 "
+       "Error: You have selected 4 physical drive(s). In order to expand this array, you must select exactly 3 "
        "physical drives."},
   };
   for (const auto& c : cases) {

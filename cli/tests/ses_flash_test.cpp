@@ -110,8 +110,7 @@ TEST_F(PlainFlashTest, ARefusedDownloadCarriesTheSepsInformationAndIsNotActivate
 }
 
 // A mode E+F flash says what became of its activation: refused, the SEP
-// runs its old firmware; taken, the SEP restarts, and a show in the same
-// run that no longer lists it is explained.
+// runs its old firmware; taken, "Done." and nothing after it.
 TEST_F(PlainFlashTest, AModeEPlusFFlashSaysWhatBecameOfItsActivation) {
   const struct {
     std::vector<json> faults;
@@ -125,8 +124,8 @@ TEST_F(PlainFlashTest, AModeEPlusFFlashSaysWhatBecameOfItsActivation) {
        "Error: The image was downloaded to the SEP, but not activated: the SEP refused the activation and runs the "
        "firmware it ran before.",
        "3.00"},
-      {{}, "ctrl slot=0 sep 15875 flash file=sep-s1.txt mode=e+f forced ; ctrl slot=0 sep all show", 0,
-       "Done.\nThe SEP is restarting with the new firmware: its controller lists it again once it is back.", "3.10"},
+      {{}, "ctrl slot=0 sep 15875 flash file=sep-s1.txt mode=e+f forced", 0, "Flashing in progress...\nDone.\n",
+       "3.10"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -145,6 +144,8 @@ TEST_F(PlainFlashTest, AModeEPlusFFlashSaysWhatBecameOfItsActivation) {
     EXPECT_NE(flat(m_output).find(flat(c.message)), std::string::npos) << m_output;
     if (c.status != 0) {
       EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    } else {
+      EXPECT_EQ(m_output.substr(m_output.size() - std::string("Done.\n").size()), "Done.\n") << m_output;
     }
     EXPECT_EQ(SepRevision(3), c.revision);
   }
@@ -180,9 +181,10 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
     EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), c.argument) << label;
     EXPECT_TRUE(Writes().empty()) << label;
   }
-  // The CLI's own check: a chunk of 0 bytes is refused before anything.
+  // Through the command line a chunk of 0 bytes reaches the operation,
+  // which refuses it before anything is sent.
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=0 forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Invalid parameters. transfersize invalid"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Argument Invalid (transfersize)"), std::string::npos) << m_output;
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(SepRevision(0), "2.00");
 }

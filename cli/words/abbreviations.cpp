@@ -67,8 +67,7 @@ const std::map<std::string, std::string>& ShortForms() {
   return table;
 }
 
-// Names whose values are the user's own text: their case is kept and they
-// are never replaced by a long form.
+// Names whose values are the user's own text: their case is kept.
 bool IsFreeTextName(const std::string& name) {
   static const char* const kNames[] = {"logicaldrivelabel", "file", "question", "osname"};
   return IsSecretParameterName(name) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
@@ -100,12 +99,10 @@ void ReplaceShortForms(std::string& word) {
       matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size() && word.back() == '"';
     }
     if (!matches) continue;
-    // "exit" is a command, never a value: expanded, numberparitygroups=x
-    // would be refused as "numberparitygroups=exit", a value nobody typed.
-    if (longForm == "exit") continue;
-    // A free-text value is the user's own text, even when it looks like a
-    // short form.
-    if (IsFreeTextName(LongFormOf(ParameterName(word)))) continue;
+    // A logical-drive label is the user's own text, even when it looks like
+    // a short form; every other value equal to one is expanded (file=x
+    // gives file=exit).
+    if (LongFormOf(ParameterName(word.substr(0, place))) == "logicaldrivelabel") continue;
     word = word.substr(0, place + 1) + longForm;
   }
 }
