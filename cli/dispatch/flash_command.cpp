@@ -5,10 +5,10 @@
 // and SEPs are confirmed unless "forced", and the device is read again
 // after the flash so that the next command shows what it reports.
 //
-// Of a target that selects several devices, the first is flashed. A file
-// longer than the device takes is refused unread; one that cannot be read
-// whole, or a component package that does not unpack, is refused, naming
-// the file.
+// One device only: a target that selects several is refused, nothing
+// flashed. A file longer than the device takes is refused unread; one that
+// cannot be read whole, or a component package that does not unpack, is
+// refused, naming the file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,7 +48,17 @@ void StorageCLI::Flash() {
   CLIPrinter& printer = m_printer;
   bool failed = false;
   const std::string file = TakeParameterValue(utils.m_parameters, "file", "");
-  // Of several selected devices, only the first is flashed.
+  // Flashing the first of several alone, "ctrl all flash file=ctrl-170.bin
+  // forced" on flash-lab would flash the one the resolver lists first and
+  // end with "Done." while every other controller runs its old firmware,
+  // told as flashed: several are refused, nothing sent.
+  if (utils.TargetDeviceCount() > 1) {
+    CError::PrintError(printer,
+                       "Invalid target syntax. Flashing works on one device at a time; the target names " +
+                           std::to_string(utils.TargetDeviceCount()) + " devices.",
+                       "", 1);
+    return;
+  }
   if (utils.m_selectedDevices.empty()) return;
   const Common::shared_ptr<Core::Device> device = utils.m_selectedDevices.front().first;
 

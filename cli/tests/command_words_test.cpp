@@ -124,10 +124,10 @@ TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
       {"ctrl slot=0 ld 1 modify ldl=\"My Label\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"My Label\""},
       {"ldl=ss", "logicaldrivelabel=ss"},
       {"ctrl slot=0 setpasswd password=SeCret", "controller slot=0 setpasswd password=SeCret"},
-      // A free-text value keeps its case, but one that is a short form is
-      // expanded like any other; only a label keeps it.
-      {"ctrl all diag file=x", "controller all diag file=exit"},
-      {"ctrl slot=0 login password=pd", "controller slot=0 login password=physicaldrive"},
+      // Free-text values are the user's own, even when they read as a short
+      // form; other values that are one are expanded.
+      {"ctrl all diag file=x", "controller all diag file=x"},
+      {"ctrl slot=0 login password=pd", "controller slot=0 login password=pd"},
       {"ctrl slot=0 ld 1 modify ldl=\"ld\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"ld\""},
       {"ctrl slot=0 modify dwc=enable", "controller slot=0 modify drivewritecache=enable"},
       {"ctrl sn=p123 show", "controller serialnumber=p123 show"},

@@ -186,7 +186,6 @@ TEST_F(DiagLogsProcessTest, RefusedCombinationsOpenNoFile) {
     std::string output;
     EXPECT_EQ(1, Run(command, output)) << command;
     EXPECT_NE(std::string::npos, output.find("Error: Invalid for this report type.")) << command << output;
-    // file=x reaches the command as file=exit.
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("x"))) << command;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("exit"))) << command;
   }

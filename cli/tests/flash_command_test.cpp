@@ -155,6 +155,7 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       // sysfs gives a page as the length of a few bytes of text.
       {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "online could not be"},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
+      {"ctrl all flash file=ctrl-170.bin", "", "Flashing works on one device at a time"},
       {"ctrl slot=0 flash file=ctrl-170.bin mode=7", "", "mode"},
       {"ctrl slot=2 flash file=ctrl-170.bin", "", "Reason: FW locked"},
       // A drive flash asks first; where it cannot ask, nothing is sent.
@@ -167,18 +168,6 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
     EXPECT_TRUE(FlashSteps().empty()) << c.command;
     EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion")) << c.command;
   }
-}
-
-// A target of several controllers flashes the first one it selects, once;
-// the others are sent nothing.
-TEST_F(FlashCommandTest, SeveralSelectedControllersFlashOnlyTheFirst) {
-  RunCli("ctrl all flash file=ctrl-170.bin");
-  std::size_t runs = 0;
-  for (std::size_t at = m_output.find("Flashing in progress..."); at != std::string::npos;
-       at = m_output.find("Flashing in progress...", at + 1))
-    ++runs;
-  EXPECT_EQ(runs, 1u) << m_output;
-  EXPECT_EQ(FlashSteps(), kWholeFlash) << m_output;
 }
 
 // The operation's own refusals, through qmvlk-diagnostics: each is an

@@ -67,7 +67,8 @@ const std::map<std::string, std::string>& ShortForms() {
   return table;
 }
 
-// Names whose values are the user's own text: their case is kept.
+// Names whose values are the user's own text: their case is kept and they
+// are never replaced by a long form.
 bool IsFreeTextName(const std::string& name) {
   static const char* const kNames[] = {"logicaldrivelabel", "file", "question", "osname"};
   return IsSecretParameterName(name) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
@@ -99,10 +100,12 @@ void ReplaceShortForms(std::string& word) {
       matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size() && word.back() == '"';
     }
     if (!matches) continue;
-    // A logical-drive label is the user's own text, even when it looks like
-    // a short form; every other value equal to one is expanded (file=x
-    // gives file=exit).
-    if (LongFormOf(ParameterName(word.substr(0, place))) == "logicaldrivelabel") continue;
+    // A free-text value is the user's own text, even when it looks like a
+    // short form: expanded, "ctrl slot=0 login password=pd" would log in
+    // with "physicaldrive" and "setpasswd spassword=pd" would set that as
+    // the password, which the user never typed and cannot give again, and
+    // "diag file=x" would write the report to a file "exit".
+    if (IsFreeTextName(LongFormOf(ParameterName(word.substr(0, place))))) continue;
     word = word.substr(0, place + 1) + longForm;
   }
 }
