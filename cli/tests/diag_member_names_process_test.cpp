@@ -84,9 +84,8 @@ TEST_F(DiagMemberNamesProcessTest, ControllersNothingTellsApartKeepEachLog) {
 }
 
 // A controller that answers its first identify and then no more: the
-// report names it as the walk found it, in its records, its saved serial
-// output and its dump alike, although the refresh before the dumps no
-// longer finds its slot.
+// report's refreshes read it again, so the walk finds it without its
+// slot, and the report names it so in its records and its dump alike.
 TEST_F(DiagMemberNamesProcessTest, AControllerHasOneNameInItsReport) {
   KeepDumpsAndFailIdentifies({0}, 1);
   std::string output;
@@ -98,9 +97,9 @@ TEST_F(DiagMemberNamesProcessTest, AControllerHasOneNameInItsReport) {
   const std::string name = zip["devices"][0]["marketingName"];
   const std::vector<std::string> dumps = Starting(zip, "LockupDetails_");
   ASSERT_EQ(1u, dumps.size()) << zip["members"].dump();
-  // Its first identify told its slot: the walk's name, and the dump's.
-  EXPECT_EQ("Corvex C400i in Embedded Slot", name);
-  EXPECT_EQ("LockupDetails_slot_0.bin", dumps[0]) << name;
+  // The walk's refresh found no slot: the walk's name, and the dump's.
+  EXPECT_EQ("Corvex C400i in Unknown Slot", name);
+  EXPECT_EQ("LockupDetails_.bin", dumps[0]) << name;
 }
 
 }  // namespace

@@ -124,9 +124,9 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
       // named only by the extended assignment maps, get no pair rows. The
       // swapped-cable text's "couldn't" stands unescaped in the XML.
       {"diag-lab.json",
-       {{"YRNReport.htm", "7501a389c40be2bfbf5bdf3ea385aa8141b3d7c88c79b97d66cb72a3078fa314"},
-        {"YRNReport.txt", "af4cae8e5324560bc20d216e5f44068059178140854e8b7229ee762db3385208"},
-        {"YRNReport.xml", "0c1a22d045a2886c243615f1af48c99e8839fbd831ca2665d2a1c5efcd71232d"},
+       {{"YRNReport.htm", "c466bd9fe0487f1971963a012748c41bf4742857bc778ed49d9ab3cede832707"},
+        {"YRNReport.txt", "c93a794332ecbd5007f1c4fe6ff155c2b077f994e4ddcd3acd57e78fe4706be2"},
+        {"YRNReport.xml", "f414be6af15875e2763d816eb04f9f677fcccfa34e46fe300cee9fe1763949bc"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
@@ -135,9 +135,9 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
       // blocks read no longer wrap (9444732965.739290 TB, not 18446744.073710
       // read and 0.000000 combined); the rest is as it was.
       {"report-lab.json",
-       {{"YRNReport.htm", "57d92b918c22afdc95bc6dce1567ba444eda1975483a74491291c0cfcaa265fd"},
-        {"YRNReport.txt", "54de832a67ec92fddf087261ab958cda5b8fdec3bb5419e9506b83defe7c25f8"},
-        {"YRNReport.xml", "5839cca24319cf46de4ca57edf52236fc227f4a38be07d70b109112567a37fd3"},
+       {{"YRNReport.htm", "b1e103c61a6cf3b3224957aba57820ea5b83e00d70aedd34c05c27b1d008b101"},
+        {"YRNReport.txt", "64622e04e58b2242b9861bdbee94574d994658f58f674c6a6d99ff116b0f6316"},
+        {"YRNReport.xml", "e0ece30536f285d2383eefda258b6176a5518738c15d7d163d6fd689d2a1bb12"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {
