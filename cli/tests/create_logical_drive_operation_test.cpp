@@ -950,14 +950,14 @@ TEST_F(FailedGapClosingTest, NothingIsRecordedForUndo) {
 }
 
 // The controller refuses the deletion itself: the drive stays on the
-// controller, so it stays in its array's logical-drive map too, and
-// nothing is recorded for undo.
+// controller, the array's logical-drive map in memory is already without
+// it, and nothing is recorded for undo.
 class RefusedDeletionTest : public UndoDeletionInFrontTest {
  protected:
   void PrepareTopology(const std::string& path) override { RefuseOnSecondController(path, "0x51"); }
 };
 
-TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
+TEST_F(RefusedDeletionTest, TheDriveStaysOnTheControllerAndLeavesItsArraysMap) {
   const Handle controller = Controller();
   ASSERT_TRUE(controller);
   const Handle first = LogicalDrive(controller, 0);
@@ -970,8 +970,8 @@ TEST_F(RefusedDeletionTest, TheDriveStaysInItsArraysMap) {
   ASSERT_TRUE(array->GetLogicalDriveMap().IsSet(0));
 
   EXPECT_FALSE(Delete(first).IsSuccess());
-  EXPECT_TRUE(array->GetLogicalDriveMap().IsSet(0));
-  EXPECT_EQ(2u, array->GetLogicalDriveMap().CountDrives());
+  EXPECT_FALSE(array->GetLogicalDriveMap().IsSet(0));
+  EXPECT_EQ(1u, array->GetLogicalDriveMap().CountDrives());
   EXPECT_EQ(2u, Extents().size());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
