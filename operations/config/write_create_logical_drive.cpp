@@ -156,14 +156,11 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
                                    AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE);
   if (plaintext) {
     // A login is made only with a password and without a valid login.
-    // Without both the request is refused: the controller takes the
-    // plaintext setting only from a login, so the drive would be made
-    // encrypted and left so, the creation failing after it.
+    // Without a password no login is tried: the controller's answer to the
+    // disable-encryption command after the creation decides.
     const char* refusal = nullptr;
     const bool validLogin = encryption.IsLoggedIn() && encryption.IsLoginValid();
-    if (encrypting && !validLogin && !HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD)) {
-      refusal = Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD;
-    } else if (encrypting && !validLogin) {
+    if (encrypting && !validLogin && HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD)) {
       // A password longer than its 16-byte field is refused, never cut:
       // cut, a wrong password whose first 16 bytes match would log in.
       if (GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD).size() > Encryption::kPasswordWidth)
