@@ -55,14 +55,12 @@ bool CmdManager::Redo(const std::string& controller) {
 }
 
 bool CmdManager::Replay(Stack& from, Stack& to, bool undo) {
-  Command& command = *from.back();
-  const bool done = undo ? command.Undo() : command.Redo();
-  // A failed replay stays put: moved, its mirror would repeat a change the controller still holds
-  // (an undo of "Create Logical Drive 3" whose delete was refused, redone, creates a second drive).
-  if (!done) return false;
+  // The move is made before the call and stands whatever it returns: a command whose undo failed
+  // is on the redo stack afterwards (and a failed redo on the undo stack).
   to.push_back(std::move(from.back()));
   from.pop_back();
-  return true;
+  Command& command = *to.back();
+  return undo ? command.Undo() : command.Redo();
 }
 
 }  // namespace ConfigMod

@@ -4,11 +4,9 @@
 //
 // A recording operation hands its command over once its change succeeded
 // (AddCommand); that ends every redo of the controller. Undo takes the
-// newest command of the undo stack and, when it succeeded, moves it to the
-// redo stack; Redo the other way round. A command whose undo or redo
-// failed stays where it was, so that the history still says what the
-// controller holds. The history lives in memory until the application
-// shuts down.
+// newest command of the undo stack, moves it to the redo stack and then
+// runs it; Redo the other way round. The move stands whatever the command
+// returns. The history lives in memory until the application shuts down.
 //
 // ConfigMod::CommandManager is the one manager of the process.
 
@@ -44,7 +42,7 @@ class CmdManager {
 
  private:
   typedef std::vector<std::unique_ptr<Command>> Stack;
-  // Runs the top of from; on success moves it onto to.
+  // Moves the top of from onto to, then runs it.
   bool Replay(Stack& from, Stack& to, bool undo);
 
   mutable std::recursive_mutex m_mutex;

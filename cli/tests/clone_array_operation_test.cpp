@@ -2,8 +2,9 @@
 // application does it on a copy of extend-lab.json, the operation made by
 // its name (the start-up offers it on no controller): the new array gets
 // one logical drive per logical drive of the source, with its level, size
-// and strip, and the saved topology shows them; a drive count other than
-// the source's, or a drive not offered, makes nothing.
+// and strip, and the saved topology shows them. A missing argument makes
+// nothing; otherwise the drives go to the create-array step as given, and
+// what was made before a failure stays.
 
 #include <gtest/gtest.h>
 
@@ -87,40 +88,54 @@ TEST_F(CloneArrayOperationTest, TheNewArrayTakesTheSourcesLogicalDrives) {
   EXPECT_EQ(original.value("stripeSize", 128), copy.value("stripeSize", 128));
 }
 
-TEST_F(CloneArrayOperationTest, DrivesTheSourceCannotTakeMakeNothing) {
+TEST_F(CloneArrayOperationTest, AMissingArgumentMakesNothing) {
   const std::string source = ArrayId("C");
   ASSERT_FALSE(source.empty());
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   struct Case {
     const char* what;
     Pairs arguments;
-    const char* missing;  // the argument named as missing, or nullptr
+    const char* missing;
   } cases[] = {
       {"no drives", {{kArrayId, source}}, kDriveId},
       {"no source", {{kDriveId, DriveId(12)}}, kArrayId},
       {"neither", {}, kDriveId},
-      {"three drives for four", {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}}, nullptr},
-      {"five drives for four",
-       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)},
-        {kDriveId, DriveId(15)}, {kDriveId, DriveId(16)}}, nullptr},
-      {"a drive of another interface",
-       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(16)}}, nullptr},
-      {"a drive of an array",
-       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(1)}}, nullptr},
-      {"a source that is no array",
-       {{kArrayId, DriveId(1)}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(15)}}, nullptr},
   };
   for (const Case& c : cases) {
     m_port->GetCounters().Reset();
     const Core::OperationReturn result = Clone(c.arguments);
-    EXPECT_FALSE(result.IsSuccess()) << c.what;
-    if (c.missing != nullptr) {
-      EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_MISSING", result.GetValueFor("ATTR_NAME_STATUS")) << c.what;
-      EXPECT_EQ(c.missing, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")) << c.what;
-    }
+    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_MISSING", result.GetValueFor("ATTR_NAME_STATUS")) << c.what;
+    EXPECT_EQ(c.missing, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
     EXPECT_EQ(3u, Operations::FindArrays(Controller()).size()) << c.what;
+  }
+}
+
+// The visit does not hold the drives to the offer: the create-array step
+// decides about them, and once it made the array nothing is undone.
+TEST_F(CloneArrayOperationTest, TheDrivesGoToTheCreateArrayStepAsGiven) {
+  const std::string source = ArrayId("C");
+  ASSERT_FALSE(source.empty());
+  struct Case {
+    const char* what;
+    Pairs arguments;
+    const char* status;  // the visit's status
+    std::size_t arrays;  // arrays in the device tree afterwards
+  } cases[] = {
+      {"a drive of an array: the create-array refusal",
+       {{kArrayId, source}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(1)}},
+       nullptr, 3},
+      {"a source that is no array: the new array stays without logical drives",
+       {{kArrayId, DriveId(1)}, {kDriveId, DriveId(12)}, {kDriveId, DriveId(13)}, {kDriveId, DriveId(14)}, {kDriveId, DriveId(15)}},
+       "ATTR_VALUE_STATUS_FAILED", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Core::OperationReturn result = Clone(c.arguments);
+    EXPECT_FALSE(result.IsSuccess());
+    if (c.status != nullptr) EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(c.arrays, Operations::FindArrays(Controller()).size());
   }
 }
 

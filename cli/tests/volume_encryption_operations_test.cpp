@@ -304,12 +304,11 @@ class PlaintextCreationTest : public VolumeEncryptionOperationsTest {
   }
 };
 
-// A plaintext drive asked for without a valid login needs the password:
-// without one, or with a wrong one, nothing is made. (The controller takes
-// the plaintext setting only from a login: made without one, the drive
-// would stay encrypted.) With the right one the drive is made plaintext
-// and the login made for it is given up.
-TEST_F(PlaintextCreationTest, WithoutALoginOnlyTheRightPasswordMakesThePlaintextDrive) {
+// A plaintext drive asked for without a valid login logs in with the
+// password: with a wrong one nothing is made. Without a password no login
+// is tried: the drive is made, and the controller's answer to the
+// disable-encryption command decides.
+TEST_F(PlaintextCreationTest, WithoutALoginAWrongPasswordMakesNothingAndNoPasswordTriesNoLogin) {
   Sim::Counters& counters = m_port->GetCounters();
   const Handle array = ArrayB();
   ASSERT_TRUE(array);
@@ -328,7 +327,6 @@ TEST_F(PlaintextCreationTest, WithoutALoginOnlyTheRightPasswordMakesThePlaintext
     const char* status;
     const char* named;  // the reason, or the argument refused
   } refusals[] = {
-      {nullptr, 0, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
       {"Wrong#Pass1", 1, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
       {"Crypto#Lab1Crypto", 0, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "ATTR_NAME_ENCRYPTION_PASSWORD"},
   };
@@ -344,10 +342,27 @@ TEST_F(PlaintextCreationTest, WithoutALoginOnlyTheRightPasswordMakesThePlaintext
     EXPECT_EQ(1u, DrivesOfB());
   }
 
+  // No password: no login attempt, the drive is sent, and the refused
+  // plaintext set-up is the creation's failure, without a reason.
   counters.Reset();
-  const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(array, with(kCryptoPassword));
+  const Core::OperationReturn unlogged = Perform<Operations::WriteCreateLogicalDrive>(array, with(nullptr));
+  EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+  EXPECT_EQ(1u, counters.Commands(0x51)) << "the configuration is sent";
+  EXPECT_EQ(2u, DrivesOfB());
+  EXPECT_TRUE(unlogged.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE))
+      << unlogged.GetValueFor(Ret::ATTR_NAME_STATUS);
+  EXPECT_EQ("", unlogged.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+}
+
+// With the right password the drive is made plaintext and the login made
+// for it is given up.
+TEST_F(PlaintextCreationTest, PlaintextDriveMadeWithTheRightPasswordStaysPlain) {
+  const Handle array = ArrayB();
+  ASSERT_TRUE(array);
+  const Core::OperationReturn result = Perform<Operations::WriteCreateLogicalDrive>(
+      array, Raid1Drive({{"ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME", "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE"},
+                         {"ATTR_NAME_ENCRYPTION_PASSWORD", kCryptoPassword}}));
   ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
-  EXPECT_EQ(1u, counters.EncryptionCommands(kVerifyFunction, true));
   ASSERT_EQ(2u, DrivesOfB());
   const nlohmann::json made = Controller1()["arrays"][1]["logicalDrives"][1];
   EXPECT_EQ(0, made.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1) << made.dump();

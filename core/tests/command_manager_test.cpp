@@ -1,5 +1,5 @@
 // The undo history: per controller, newest first; a new change ends the
-// redos; an undo or redo that fails leaves its command where it was.
+// redos; an undo or redo moves its command whether or not it succeeds.
 #include "core/command_manager.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class LoggedChange : public ConfigMod::Command {
   bool& m_fail;
 };
 
-TEST(CommandManagerTest, UndoesNewestFirstAndAFailureLeavesTheCommandWhereItWas) {
+TEST(CommandManagerTest, UndoesNewestFirstAndAFailedCommandIsMovedAllTheSame) {
   std::vector<std::string> log;
   bool fail = false;
   ConfigMod::CmdManager manager;  // destroys its commands before the log goes
@@ -43,22 +43,32 @@ TEST(CommandManagerTest, UndoesNewestFirstAndAFailureLeavesTheCommandWhereItWas)
 
   fail = true;
   EXPECT_FALSE(manager.Undo("C1"));
-  EXPECT_EQ(2u, manager.CanUndo("C1"));
-  EXPECT_EQ(0u, manager.CanRedo("C1"));
+  EXPECT_EQ(1u, manager.CanUndo("C1")) << "a failed undo still moves its command";
+  EXPECT_EQ(1u, manager.CanRedo("C1"));
+  EXPECT_EQ("Undo one", manager.GetUndoDescription("C1"));
   fail = false;
   EXPECT_TRUE(manager.Undo("C1"));
-  EXPECT_EQ(1u, manager.CanUndo("C1"));
-  EXPECT_EQ(1u, manager.CanRedo("C1"));
+  EXPECT_EQ(0u, manager.CanUndo("C1"));
+  EXPECT_EQ(2u, manager.CanRedo("C1"));
+  EXPECT_EQ("", manager.GetUndoDescription("C1"));
 
   fail = true;
   EXPECT_FALSE(manager.Redo("C1"));
-  EXPECT_EQ(1u, manager.CanRedo("C1"));
+  EXPECT_EQ(1u, manager.CanRedo("C1")) << "a failed redo still moves its command";
+  EXPECT_EQ("Undo one", manager.GetUndoDescription("C1"));
   fail = false;
   EXPECT_TRUE(manager.Redo("C1"));
   EXPECT_EQ(2u, manager.CanUndo("C1"));
-  EXPECT_EQ((std::vector<std::string>{"undo two", "undo two", "redo two", "redo two"}), log);
+  EXPECT_EQ(0u, manager.CanRedo("C1"));
+  EXPECT_EQ("Undo two", manager.GetUndoDescription("C1"));
+  EXPECT_EQ((std::vector<std::string>{"undo two", "undo one", "redo one", "redo two"}), log);
+
   EXPECT_EQ(1u, manager.CanUndo("C2"));
+  EXPECT_EQ("Undo other", manager.GetUndoDescription("C2"));
   EXPECT_FALSE(manager.Undo("absent"));
+  EXPECT_FALSE(manager.Redo("absent"));
+  EXPECT_FALSE(manager.Undo("c1")) << "identifiers are exact text";
+  EXPECT_EQ(2u, manager.CanUndo("C1"));
 }
 
 TEST(CommandManagerTest, ANewChangeEndsTheRedos) {

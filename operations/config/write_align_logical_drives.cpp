@@ -18,7 +18,8 @@ namespace A = Interface::StorageMod::Array;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 
 // The array holds logical drives out of alignment, and the free space and
-// the status to align them.
+// the status to align them. With the shared checks around it in
+// ArrayLayoutFilter, this serves as `WriteAlignLogicalDrivesFilter`.
 bool CanAlign(Core::FilterReturn& result, const Common::shared_ptr<Core::Device>& device) {
   if (!device->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
                                  A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {

@@ -104,44 +104,6 @@ bool IsCloneable(const Candidates& candidates, std::uint16_t dataDrives) {
   return !candidates.all.empty() && candidates.suitable.size() >= dataDrives;
 }
 
-// The first class for name at or below node, depth first.
-CapHandle ClassBelow(const CapHandle& node, const char* name) {
-  if (!node) return CapHandle();
-  for (auto it = node->Begin(); it != node->End(); ++it) {
-    if ((*it)->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME) == name) return *it;
-    const CapHandle deeper = ClassBelow(*it, name);
-    if (deeper) return deeper;
-  }
-  return CapHandle();
-}
-
-CapHandle InstanceOf(const CapHandle& parameter, const char* name, const std::string& value) {
-  if (!parameter) return CapHandle();
-  for (auto it = parameter->Begin(); it != parameter->End(); ++it)
-    if ((*it)->GetValueFor(name) == value) return *it;
-  return CapHandle();
-}
-
-// True when the create capabilities of the new array offer the copied
-// values (kCopied order): the level, the strip below it, the sectors below
-// that, a size within the range below those, and the accelerator setting
-// where the tree has one.
-bool IsCopyOffered(const CapHandle& root, const std::vector<std::string>& values) {
-  CapHandle at = root;
-  for (std::size_t i : {std::size_t{0}, std::size_t{2}, std::size_t{3}}) {
-    at = InstanceOf(ClassBelow(at, kCopied[i]), kCopied[i], values[i]);
-    if (!at) return false;
-  }
-  const CapHandle size = ClassBelow(at, LD::ATTR_NAME_USEABLE_BLOCKS);
-  std::uint64_t blocks = 0;
-  if (!size || !Common::TryStringToNumberStrict(values[1], blocks)) return false;
-  const std::uint64_t minimum = Common::StringToNumber<unsigned long long>(size->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE));
-  const std::uint64_t maximum = Common::StringToNumber<unsigned long long>(size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE));
-  if (blocks < minimum || blocks > maximum) return false;
-  const CapHandle accelerator = ClassBelow(root, kCopied[4]);
-  return !accelerator || values[4].empty() || InstanceOf(accelerator, kCopied[4], values[4]);
-}
-
 Core::OperationReturn Refused(const char* status, const char* argument) {
   Core::OperationReturn result(status);
   result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(argument)));
@@ -211,96 +173,53 @@ CapHandle WriteCreateArrayClone::pCapabilitiesImpl(Handle device) {
 
 Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visited) {
   const Handle self = visited.GetSelf();
-  const Handle controller = FindParentController(self);
-  if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-  if (!HasArgument(Clone::ATTR_NAME_PHYSICAL_DRIVE_ID))
-    return Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Clone::ATTR_NAME_PHYSICAL_DRIVE_ID);
-  if (!HasArgument(Clone::ATTR_NAME_ARRAY_ID))
-    return Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Clone::ATTR_NAME_ARRAY_ID);
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const Common::shared_ptr<Core::DeviceOperation> createArray =
+      self->GetOperation(Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY);
+  const bool hasSource = HasArgument(Clone::ATTR_NAME_ARRAY_ID);
+  const bool hasDrives = HasArgument(Clone::ATTR_NAME_PHYSICAL_DRIVE_ID);
+  if (!hasSource) result = Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Clone::ATTR_NAME_ARRAY_ID);
+  if (!hasDrives) result = Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Clone::ATTR_NAME_PHYSICAL_DRIVE_ID);
+  if (!hasSource || !hasDrives) return result;
+  if (!createArray) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
+  // The drives are passed on as they were set, in their order; the visit does
+  // not compare their number with the source's (only the capability tree
+  // limits it): the create-array rules decide about them.
   std::string sourceId;
-  std::vector<std::string> driveIds;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
     if (it->first != ACTION_EXPLICIT) continue;
     if (it->second.first == Clone::ATTR_NAME_ARRAY_ID) sourceId = it->second.second.GetText();
-    if (it->second.first == Clone::ATTR_NAME_PHYSICAL_DRIVE_ID) {
-      const std::string id = it->second.second.GetText();
-      if (std::find(driveIds.begin(), driveIds.end(), id) == driveIds.end()) driveIds.push_back(id);
-    }
+    if (it->second.first == Clone::ATTR_NAME_PHYSICAL_DRIVE_ID)
+      Core::SetExplicitArgument(createArray, Dev::ATTR_NAME_UNIQUE_ID, it->second.second.GetText());
   }
-  // Only what the tree offered is taken, with nothing made otherwise: the
-  // source an array of this controller, the drives as many as its data
-  // drives, each offered for its copy. Taken as given, a source id of no
-  // array makes the new array and then fails with it left behind, and
-  // three drives for a four-drive RAID 5 make an array its copies do not fit.
-  const Handle source = FindArrayBy(controller, Dev::ATTR_NAME_UNIQUE_ID, sourceId);
-  if (!source) return Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Clone::ATTR_NAME_ARRAY_ID);
-  if (driveIds.size() != DataDriveCount(source))
-    return Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Clone::ATTR_NAME_PHYSICAL_DRIVE_ID);
-  const Candidates candidates = CandidatesOf(controller, source);
-  for (const std::string& id : driveIds) {
-    const bool offered = std::any_of(candidates.suitable.begin(), candidates.suitable.end(),
-                                     [&](const Handle& d) { return d->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id; });
-    if (!offered) return Refused(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Clone::ATTR_NAME_PHYSICAL_DRIVE_ID);
-  }
-
-  const Common::shared_ptr<Core::DeviceOperation> createArray =
-      self->GetOperation(Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY);
-  if (!createArray) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-  createArray->ClearArguments();
-  for (const std::string& id : driveIds)
-    Core::SetExplicitArgument(createArray, Dev::ATTR_NAME_UNIQUE_ID, id);
-  Core::OperationReturn result = self->Perform(createArray);
+  result = self->Perform(createArray);
   if (!result.IsSuccess()) return result;
   const std::string number = result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER);
 
-  Reread(controller);
-  const Handle copy = FindArrayBy(controller, A::ATTR_NAME_ARRAY_NUMBER, number);
-  const Handle original = FindArrayBy(controller, Dev::ATTR_NAME_UNIQUE_ID, sourceId);
-  if (!copy || !original || !copy->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE))
-    result = Core::OperationReturn(Clone::ATTR_VALUE_STATUS_FAILED);
-  // The source's logical drives as they are now, read before the copies
-  // change the tree.
-  std::vector<std::vector<std::string>> layouts;
-  if (result.IsSuccess()) {
-    for (const Handle& drive : FindLogicalDrives(original)) {
-      std::vector<std::string> values;
-      for (const char* name : kCopied) values.push_back(drive->GetValueFor(name));
-      layouts.push_back(values);
-    }
-  }
-  std::size_t made = 0;
-  for (const std::vector<std::string>& values : layouts) {
-    const Handle array = FindArrayBy(controller, A::ATTR_NAME_ARRAY_NUMBER, number);
-    if (!array || !array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
-      result = Core::OperationReturn(Clone::ATTR_VALUE_STATUS_FAILED);
-      break;
-    }
-    // A copy is the source's drive as it is, every block of it.
+  // Nothing is undone below: the new array, and the copies made before a
+  // failure, stay.
+  Reread(self);
+  const Handle copy = FindArrayBy(self, A::ATTR_NAME_ARRAY_NUMBER, number);
+  const Handle original = FindArrayBy(self, Dev::ATTR_NAME_UNIQUE_ID, sourceId);
+  const Common::shared_ptr<Core::DeviceOperation> create =
+      copy ? copy->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)
+           : Common::shared_ptr<Core::DeviceOperation>();
+  if (!copy || !original || !create) return Core::OperationReturn(Clone::ATTR_VALUE_STATUS_FAILED);
+  for (const Handle& drive : FindLogicalDrives(original)) {
+    if (!result.IsSuccess()) break;
+    // A copy is the source's drive as it is, every block of it. The array's
+    // own create operation is the one asked for above; each copy runs a fresh
+    // one of its class, so that the exact size stays with the copy and never
+    // reaches a later creation on the array.
     WriteCreateLogicalDrive* const typed = new WriteCreateLogicalDrive();
     typed->KeepExactSize();
-    const Common::shared_ptr<Core::DeviceOperation> create(typed);
+    const Common::shared_ptr<Core::DeviceOperation> copyDrive(typed);
     // Every copied attribute is passed, an empty text too (the source
     // lacks it): the create step decides about it.
-    for (std::size_t i = 0; i < values.size(); ++i) Core::SetExplicitArgument(create, kCopied[i], values[i]);
-    // A copy the new array cannot take as it is (a level, strip or size
-    // it does not offer) is refused, not sent.
-    if (!IsCopyOffered(create->GetCapabilities(array), values)) {
-      create->ClearArguments();
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
-      break;
-    }
-    result = array->Perform(create);
-    if (!result.IsSuccess()) break;
-    ++made;
-    Reread(controller);
-  }
-  // An array that got no logical drive exists in the device tree only: it
-  // goes, and its drives are unassigned again once the controller is read.
-  if (made == 0 && !layouts.empty()) {
-    const Handle array = FindArrayBy(controller, A::ATTR_NAME_ARRAY_NUMBER, number);
-    if (array && FindLogicalDrives(array).empty() && array->HasParent()) array->GetParent()->RemoveChild(array);
-    Reread(controller);
+    for (const char* name : kCopied) Core::SetExplicitArgument(copyDrive, name, drive->GetValueFor(name));
+    result = copy->Perform(copyDrive);
+    if (result.IsSuccess()) Reread(self);
   }
   return result;
 }

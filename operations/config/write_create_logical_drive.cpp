@@ -156,14 +156,11 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
                                    AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE);
   if (plaintext) {
     // A login is made only with a password and without a valid login.
-    // Without both the request is refused: the controller takes the
-    // plaintext setting only from a login, so the drive would be made
-    // encrypted and left so, the creation failing after it.
+    // Without a password no login is tried: the controller's answer to the
+    // disable-encryption command after the creation decides.
     const char* refusal = nullptr;
     const bool validLogin = encryption.IsLoggedIn() && encryption.IsLoginValid();
-    if (encrypting && !validLogin && !HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD)) {
-      refusal = Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD;
-    } else if (encrypting && !validLogin) {
+    if (encrypting && !validLogin && HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD)) {
       // A password longer than its 16-byte field is refused, never cut:
       // cut, a wrong password whose first 16 bytes match would log in.
       if (GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD).size() > Encryption::kPasswordWidth)
@@ -203,9 +200,7 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
     record->m_stripeSize = m_stripeSize;
     record->m_sectors = m_sectors;
     record->m_useableBlocks = m_useableBlocks;
-    record->m_useableBlocksModifier = m_useableBlocksModifier;
     record->m_arrayAccelerator = m_arrayAccelerator;
-    record->m_isCaching = m_isCaching;
     record->m_volumes = m_volumes;
     ConfigMod::CommandManager.AddCommand(parentController->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), record.release());
   }
@@ -513,7 +508,6 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   m_stripeSize = m_isCaching ? std::string("128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
   m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
   m_useableBlocks = GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS);
-  m_useableBlocksModifier = GetArgument(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER);
   m_arrayAccelerator = HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) ? GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR)
                                                                      : std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
   result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
@@ -624,51 +618,33 @@ void WriteCreateLogicalDrive::AddNewLogicalDrives(Schema::Array& array, const Lo
 bool WriteCreateLogicalDrive::Undo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller || m_volumes.empty()) return false;
-  // Undo takes back every volume the creation made, not only the last one:
-  // after "create ... count=3" deleting the last alone would report the
-  // creation undone while two of its drives stay. Every volume must still
-  // be the one made (number, offset and size) before any is deleted: after
-  // "ld 4 delete" and a new drive made under number 4, a lookup by number
-  // alone would delete the new drive and its data.
-  Handles drives;
-  Handle array;
-  for (const Volume& volume : m_volumes) {
-    const Handles found = FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                                   Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
-    if (found.size() != 1) return false;
-    const Handle& drive = found.front();
-    array = ArrayOf(drive);
-    if (!array || array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId) return false;
-    if (Number(*drive, LD::ATTR_NAME_DATA_OFFSET) != volume.dataOffset ||
-        Number(*drive, LD::ATTR_NAME_USEABLE_BLOCKS) != volume.usableBlocks)
-      return false;
-    drives.push_back(drive);
-  }
-  // The last made goes first, so that no drive behind another is moved.
-  for (auto it = drives.rbegin(); it != drives.rend(); ++it) {
-    // The array's view of its last drive follows each deletion, and so
-    // does what the drive next in line offers.
-    if (it != drives.rbegin()) {
-      array->Refresh();
-      (*it)->RefreshWriteOperations();
-    }
-    // Each drive's own deletion, as the tree offers it: none for a drive
-    // that may not go now (a write-back cache, whose blocks not yet written
-    // would go with it).
-    const Common::shared_ptr<Core::DeviceOperation> remove = (*it)->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
-    if (!remove) return false;
-    Core::SetExplicitArgument(*remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
-    if (!(*it)->Perform(remove).IsSuccess()) return false;
-  }
-  return true;
+  // The drive taken back is the last one the creation made (after
+  // "count=3" the other two stay). It must still be the one made (number,
+  // array, offset and size): after "ld 4 delete" and a new drive made under
+  // number 4, a lookup by number alone would delete the new drive and its data.
+  const Volume& volume = m_volumes.back();
+  const Handles found = FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                 Criterion(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+  if (found.size() != 1) return false;
+  const Handle& drive = found.front();
+  const Handle array = ArrayOf(drive);
+  if (!array || array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId) return false;
+  if (Number(*drive, LD::ATTR_NAME_DATA_OFFSET) != volume.dataOffset ||
+      Number(*drive, LD::ATTR_NAME_USEABLE_BLOCKS) != volume.usableBlocks)
+    return false;
+  // The drive's own deletion, as the tree offers it: none for a drive that
+  // may not go now (a write-back cache, whose blocks not yet written would
+  // go with it).
+  const Common::shared_ptr<Core::DeviceOperation> remove = drive->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
+  if (!remove) return false;
+  Core::SetExplicitArgument(*remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+  return drive->Perform(remove).IsSuccess();
 }
 
 bool WriteCreateLogicalDrive::Redo() {
-  // A caching drive is made by its own operation, with arguments this
-  // record does not hold: it is not made again as a plain one (a redo of
-  // "create type=ldcache" would put a hidden data drive on the cache array
-  // where the user had a cache, and report the cache made again).
-  if (m_isCaching || m_volumes.empty()) return false;
+  // A caching drive's record makes a plain drive on the cache array, with
+  // the record's strip "128" and sectors "32".
+  if (m_volumes.empty()) return false;
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
@@ -694,11 +670,6 @@ bool WriteCreateLogicalDrive::Redo() {
   // system code.
   if (!m_sectors.empty()) set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
-  // As many volumes as the undo took, the size split as it was: the undo
-  // deletes every volume, and a redo of one drive after "count=3" would
-  // report the creation made again with two of its drives missing.
-  set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, m_useableBlocksModifier);
-  set(Config::ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_volumes.size()));
   set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);
   set(Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   if (!array->Perform(create).IsSuccess()) return false;

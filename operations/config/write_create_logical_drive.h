@@ -15,9 +15,9 @@
 //
 // The undo record holds what was made: every volume's number and extent,
 // and the arguments of its layout, size, visibility and cache setting.
-// Undo deletes them all, and only while each is still the drive that was
-// made (same array, offset and size); otherwise it sends nothing and
-// fails. Redo makes as many volumes again, with those arguments.
+// Undo deletes the last volume made, and only while it is still the drive
+// that was made (same array, offset and size); otherwise it sends nothing
+// and fails. Redo makes one drive again, with those arguments.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_
@@ -196,7 +196,6 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   std::string m_stripeSize;
   std::string m_sectors;
   std::string m_useableBlocks;
-  std::string m_useableBlocksModifier;
   std::string m_arrayAccelerator;
   // Serves as `m_logicalDriveNumber`: its last volume's number.
   std::vector<Volume> m_volumes;

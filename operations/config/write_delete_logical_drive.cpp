@@ -115,12 +115,11 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   if (all.size() == 1) result = ReapplyControllerSettings(controller, true);
   if (!result.IsSuccess()) return result;
 
+  // The array's map (in memory only) is cleared before the controller is
+  // asked: a deletion the controller refuses leaves it cleared.
+  array->RemoveLogicalDrive(record->m_number);
   DeleteLogicalDrives(result, drive, forced, false);
   if (!result.IsSuccess()) return result;
-  // The tree's map follows only a deletion the controller took: cleared
-  // before it, a deletion the controller refuses would leave the map
-  // without a drive the controller still holds.
-  array->RemoveLogicalDrive(record->m_number);
 
   if (arrayHandle->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=
       drive.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)) {

@@ -407,4 +407,48 @@ TEST_F(LayoutPlannerTest, AligningOffersNoMoreAlignmentInTheNextRun) {
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES", reason->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
 }
 
+// The array's own steps of the alignment offer, after the shared filters:
+// each change of array 1 (which is offered the alignment) gives its reason.
+TEST_F(LayoutPlannerTest, TheAlignmentOfferTellsWhyAnArrayIsNotAligned) {
+  const char* kAlign = "OPERATION_WRITE_ALIGN_LOGICAL_DRIVES";
+  const Handle array = ArrayNumbered("1");
+  ASSERT_TRUE(array);
+  const Common::shared_ptr<Core::DeviceOperation> align = array->GetOperation(kAlign);
+  ASSERT_TRUE(align);
+  ASSERT_TRUE(align->pFilter()->Apply(array).IsAvailable());
+  struct Case {
+    const char* attribute;
+    const char* text;  // nullptr: the attribute is taken away
+    const char* reason;
+    const char* comment;
+  } cases[] = {
+      {"ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES", nullptr,
+       "ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES", ""},
+      {"ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES", "ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE",
+       "ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES", ""},
+      {"ATTR_NAME_FREE_BLOCKS", "0", "ATTR_VALUE_UNAVAILABLE_REASON_NO_ENOUGH_SPACE_FOR_ALIGNMENT", ""},
+      {"ATTR_NAME_FREE_BLOCKS", nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN", ""},
+      {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK",
+       "The array status is not OK - ATTR_NAME_STATUS != OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.attribute) + " " + (c.text ? c.text : "absent"));
+    const bool had = array->HasAttribute(c.attribute);
+    const std::string was = array->GetValueFor(c.attribute);
+    if (c.text == nullptr)
+      array->RemoveAttribute(c.attribute);
+    else
+      array->SetAttribute(Core::Attribute(c.attribute, Core::AttributeValue(c.text)));
+    const Core::FilterReturn result = align->pFilter()->Apply(array);
+    EXPECT_FALSE(result.IsAvailable());
+    EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_EQ(c.comment, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"));
+    if (had)
+      array->SetAttribute(Core::Attribute(c.attribute, Core::AttributeValue(was)));
+    else
+      array->RemoveAttribute(c.attribute);
+    ASSERT_TRUE(align->pFilter()->Apply(array).IsAvailable());
+  }
+}
+
 }  // namespace

@@ -64,15 +64,21 @@ TEST(UndoRedoTest, TheControllersHistoryDecidesAvailabilityAndOutcome) {
   EXPECT_FALSE(redo.pFilterImpl()->Apply(controller).IsAvailable());
   EXPECT_EQ("Create Logical Drive 3", UndoDescription(controller));
 
+  // A failed undo moves its change to the redo stack all the same.
   works = false;
   EXPECT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo()))
                   .HasAttributeAndIs(Ret::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_FAILED));
-  works = true;
-  EXPECT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
   EXPECT_FALSE(undo.pFilterImpl()->Apply(controller).IsAvailable()) << "that was the only change";
   EXPECT_TRUE(redo.pFilterImpl()->Apply(controller).IsAvailable());
+  EXPECT_EQ("", UndoDescription(controller));
+  works = true;
   EXPECT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
   EXPECT_TRUE(undo.pFilterImpl()->Apply(controller).IsAvailable());
+  EXPECT_FALSE(redo.pFilterImpl()->Apply(controller).IsAvailable());
+  EXPECT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_FALSE(undo.pFilterImpl()->Apply(controller).IsAvailable());
+  EXPECT_TRUE(redo.pFilterImpl()->Apply(controller).IsAvailable());
+  EXPECT_EQ(1u, ConfigMod::CommandManager.CanUndo("another controller")) << "the other controller's history stays";
 }
 
 }  // namespace
