@@ -46,8 +46,6 @@ class CCreateOp : public CPerformOp {
     std::string sectors = "default";
     std::string size = "default";
     std::string caching = "default";
-    // The keyword the caching value was given by: "caching" or "arrayaccelerator".
-    std::string cachingWord = "caching";
     std::string drives;
     std::string driveType;
     std::string parityInitializationMethod = "default";

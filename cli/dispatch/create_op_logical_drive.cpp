@@ -144,31 +144,23 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
   }
   // ssdflintpath: the SSD I/O bypass.
   const std::string& bypass = m_texts.ssdFlintpath;
-  // A word that is no option is an error, never a listing that ends with
-  // success; "?" is answered with the listing alone.
+  // A word that is no option is answered with the listing, and sets
+  // error code 1 besides: with exit 0, "create ... ssdflintpath=bogus" or
+  // "caching=bogus" would tell a script that the logical drive was made,
+  // where nothing was. "?" is answered with the listing alone.
   if (bypass != "enable" && bypass != "disable" && bypass != "default" && bypass != "current") {
-    const std::string options = IsSsdInterface(GetArrayDriveInterface(array))
-                                    ? "Available options are:\n   disable\n   enable (default value)"
-                                    : "There are no options currently available.";
-    if (bypass != "?")
-      CError::PrintError(m_printer, "Invalid parameters. ssdflintpath\n" + options, "", 1);
-    else if (IsSsdInterface(GetArrayDriveInterface(array)))
-      m_printer.PrintLine(options);
-    else
-      m_printer.PrintLine("Invalid parameters. ssdflintpath\n" + options);
+    const bool ssd = IsSsdInterface(GetArrayDriveInterface(array));
+    const std::string options =
+        ssd ? "Available options are:\n   disable\n   enable (default value)" : "There are no options currently available.";
+    m_printer.PrintLine(bypass == "?" && ssd ? options : "Invalid parameters. ssdflintpath\n" + options);
+    if (bypass != "?") CError::SetErrorCode(1);
     refused = true;
   }
-  // caching: the array accelerator.
+  // caching: the array accelerator; any other word is answered as "?" is.
   const std::string& caching = m_texts.caching;
   if (caching != "enable" && caching != "disable" && caching != "default") {
-    if (caching == "?")
-      m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
-    else
-      // The refusal names the keyword the value was typed with.
-      CError::PrintError(m_printer,
-                         "Invalid parameters. " + m_texts.cachingWord +
-                             "\nAvailable options are:\n   enable (default value)\n   disable",
-                         "", 1);
+    m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
+    if (caching != "?") CError::SetErrorCode(1);
     refused = true;
   }
   // With the I/O bypass disabled, caching left to its default is disabled.
@@ -308,7 +300,9 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
   const bool bypassOn =
       array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
   if (array->HasOperation(kAccelerationOperation)) {
-    if ((bypassOn && m_texts.ssdFlintpath == "enable") || (!bypassOn && m_texts.ssdFlintpath == "disable")) return;
+    const bool independent =
+        array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+    if ((bypassOn && m_texts.ssdFlintpath == "enable") || (independent && m_texts.ssdFlintpath == "disable")) return;
     CMFacade::ParameterList list;
     list.push_back(Entry(std::string(A::ATTR_NAME_ACCELERATION_MODE), m_texts.ssdFlintpath));
     if (!m_facade.ValidateParameters(array, kAccelerationOperation, list)) return;
