@@ -375,6 +375,28 @@ TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoOfferedDrive) {
   }
 }
 
+// "drives=?" with a drive type lists only that type's group; with no
+// unassigned drive of the type left, the heading is followed by the
+// type's name and " None". A drives value that finds no drive names
+// nothing detected. None of them changes anything.
+TEST_F(CreateCommandTest, TheDrivesQueryNarrowedByDriveTypeAndAValueThatFindsNoDrive) {
+  UseTopology("create-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=? drivetype=ss_sata", output)) << output;
+  EXPECT_NE(std::string::npos,
+            output.find("\"drives\" Available options are:\n\nSolid State SATA\n   physicaldrive 1I:1:9\n"
+                        "   physicaldrive 1I:1:10\n"))
+      << output;
+  EXPECT_EQ(std::string::npos, output.find("\nSAS\n")) << output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:9,1I:1:10 raid=1", output)) << output;
+  const std::string before = Text();
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=? drivetype=ss_sata", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("\"drives\" Available options are:\nSolid State SATA\n None")) << output;
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=2I:*:*", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Error: None of the specified physical drives were detected.")) << output;
+  EXPECT_EQ(before, Text());
+}
+
 // A failed drive alone is not offered, and no more arrays are taken than
 // logical drives can still be made: each refusal leaves the controller as
 // it was.
