@@ -299,9 +299,9 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
   const char* const kAccelerationOperation = ConfigArray::OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION;
   const bool bypassOn =
       array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
+  const bool independent =
+      array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
   if (array->HasOperation(kAccelerationOperation)) {
-    const bool independent =
-        array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
     if ((bypassOn && m_texts.ssdFlintpath == "enable") || (independent && m_texts.ssdFlintpath == "disable")) return;
     CMFacade::ParameterList list;
     list.push_back(Entry(std::string(A::ATTR_NAME_ACCELERATION_MODE), m_texts.ssdFlintpath));
@@ -316,10 +316,9 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
     bypassChanged = true;
     return;
   }
-  // Any array not in the bypass hears that its setting is ignored, also one
-  // that reports no acceleration mode at all: silent, ssdflintpath=enable
-  // on such an array would read as applied.
-  if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && !bypassOn) {
+  // An array of a controller without the bypass reports no acceleration
+  // mode: there the setting is passed over without a word.
+  if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && independent) {
     m_printer.PrintLine("Invalid parameters. ssdflintpath - Ignoring");
     return;
   }

@@ -478,4 +478,31 @@ TEST_F(CreateCommandTest, BypassAndCachingOfANewSolidStateLogicalDrive) {
   }
 }
 
+// An array of hard drives offers no bypass: "ssdflintpath=enable" is said
+// to be ignored where the array reports the bypass off, and passed over
+// without a word on a controller without the bypass, whose arrays report
+// no acceleration mode. The logical drive is made either way.
+TEST_F(CreateCommandTest, ABypassAskedOfAnArrayThatCannotTakeItIsIgnored) {
+  const char kIgnored[] = "Invalid parameters. ssdflintpath - Ignoring";
+  const struct {
+    const char* evenMoreFlags;
+    bool told;
+  } cases[] = {
+      {"0x20031200", true},   // the bypass supported: the array is independent
+      {"0x20011200", false},  // no bypass on the controller
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.evenMoreFlags);
+    UseTopology("create-lab.json", [&c](json& topology) {
+      topology["controllers"][0]["information"]["identify"]["evenMoreFlags"] = c.evenMoreFlags;
+    });
+    std::string output;
+    ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 ssdflintpath=enable forced", output))
+        << output;
+    EXPECT_EQ(c.told, output.find(kIgnored) != std::string::npos) << output;
+    EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+    EXPECT_EQ(1u, Arrays(0).size()) << output;
+  }
+}
+
 }  // namespace
