@@ -505,4 +505,35 @@ TEST_F(CreateCommandTest, ABypassAskedOfAnArrayThatCannotTakeItIsIgnored) {
   }
 }
 
+// A new logical drive numbered below every logical drive of an earlier
+// array renames the array letters, and says so once; numbered above them,
+// nothing is said.
+TEST_F(CreateCommandTest, ANewLogicalDriveNumberedBelowAnEarlierArraysSaysTheLettersAreRenamed) {
+  const char kRenamed[] = "\nWarning: Creation of this logical drive has caused array letters to become\n         renamed.\n\n";
+  const struct {
+    bool emptyFirstArray;
+    const char* create;
+    bool told;
+  } cases[] = {
+      // Logical drive 4 on the second array: above logical drive 1.
+      {false, "ctrl slot=2 array B create type=ld size=1000", false},
+      // Array A's only logical drive goes, and array A with it: the array
+      // of logical drives 2 and 3 comes first, and the new array's logical
+      // drive takes the lowest free number, 1.
+      {true, "ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=1000", true},
+      // On the first array it is never said.
+      {true, "ctrl slot=2 array A create type=ld size=1000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.create);
+    UseTopology("two-arrays.json");
+    std::string output;
+    if (c.emptyFirstArray) ASSERT_EQ(0, Run("ctrl slot=2 ld 1 delete forced", output)) << output;
+    ASSERT_EQ(0, Run(c.create, output)) << output;
+    const std::size_t at = output.find(kRenamed);
+    EXPECT_EQ(c.told, at != std::string::npos) << output;
+    if (c.told) EXPECT_EQ(std::string::npos, output.find(kRenamed, at + 1)) << output;
+  }
+}
+
 }  // namespace
