@@ -327,7 +327,7 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
                                  "Warning: ", 79));
 }
 
-void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget) {
+bool CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget) {
   namespace Accounts = Interface::ConfigMod::ArrayController;
   namespace VE = Interface::ConfigMod::VolumeEncryption;
   const char* const kDriveOptions = VE::OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS;
@@ -345,13 +345,13 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
   const bool loggedIn = IsCryptoLoginInForce(controller);
   if (!loggedIn && m_texts.password.empty()) {
     refuse();
-    return;
+    return true;
   }
   if (!loggedIn && controller->HasOperation(Accounts::OPERATION_WRITE_SET_ENCRYPTION_LOGIN)) {
     // The command's own user and password log in first; only the refusal
     // speaks for a login that failed.
     const OperationHandle login = controller->GetOperation(Accounts::OPERATION_WRITE_SET_ENCRYPTION_LOGIN);
-    if (!login) return;
+    if (!login) return false;
     Core::OperationReturn result;
     {
       ArgumentGuard guard(login);
@@ -363,7 +363,7 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
     }
     if (!result.IsSuccess()) {
       refuse();
-      return;
+      return true;
     }
     const std::string number = logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
     (void)Operations::ReenumerateAll(controller);
@@ -373,15 +373,15 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
                      Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number))});
     if (!logicalDrive) {
       CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
-      return;
+      return false;
     }
   }
   if (!logicalDrive->HasOperation(kDriveOptions)) {
     CError::PrintOperationNotSupported(m_printer, logicalDrive, kDriveOptions);
-    return;
+    return false;
   }
   const OperationHandle operation = logicalDrive->GetOperation(kDriveOptions);
-  if (!operation) return;
+  if (!operation) return false;
   ArgumentGuard guard(operation);
   operation->ClearArguments();
   if (m_texts.volatileEncryptionKeys == "on") {
@@ -402,4 +402,5 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
   SetExplicitArgument(operation, VE::ATTR_NAME_VOLATILE_KEY,
                       CMFacade::TranslateParameterValue(VE::ATTR_NAME_VOLATILE_KEY, m_texts.volatileEncryptionKeys));
   m_facade.CheckOperationReturn(logicalDrive->Perform(operation));
+  return false;
 }
