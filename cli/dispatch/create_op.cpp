@@ -282,7 +282,10 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
   const Handle logicalDrive = FindFirstDevice(
       controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   // A caching choice the administrator named is applied or refused aloud,
-  // never dropped because the controller or the drive was not read again.
+  // never dropped because the controller or the drive was not read again:
+  // on a controller without a cache board, which offers no array
+  // accelerator change, "create ... caching=enable" would otherwise end
+  // with exit 0 and the new logical drive's caching disabled.
   if (!controller->HasOperation(ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR)) {
     if (asked)
       CError::PrintOperationNotSupported(m_printer, controller, ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR);

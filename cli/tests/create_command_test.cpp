@@ -536,4 +536,30 @@ TEST_F(CreateCommandTest, ANewLogicalDriveNumberedBelowAnEarlierArraysSaysTheLet
   }
 }
 
+// A controller without a cache board offers no array accelerator change:
+// caching asked for is refused aloud, with the new logical drive named,
+// and the command fails; left to its default, nothing is said.
+TEST_F(CreateCommandTest, CachingAskedOfAControllerWithoutACacheBoardIsRefusedAloud) {
+  const struct {
+    const char* words;
+    int exit;
+  } cases[] = {{"caching=enable", 1}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    UseTopology("create-lab.json", [](json& topology) {
+      topology["controllers"][0]["information"]["cache"]["boardPresent"] = false;
+    });
+    std::string output;
+    EXPECT_EQ(c.exit, Run(std::string("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 ") + c.words, output))
+        << output;
+    EXPECT_EQ(c.exit == 1, output.find("Reason: Cache board not present") != std::string::npos) << output;
+    EXPECT_EQ(c.exit == 1, output.find("array A and logicaldrive 1 were created, but its setting caching=enable") !=
+                               std::string::npos)
+        << output;
+    const json arrays = Arrays(0);
+    ASSERT_EQ(1u, arrays.size()) << output;
+    EXPECT_TRUE(arrays[0]["logicalDrives"][0].value("details", json::object()).value("cacheDisabled", false));
+  }
+}
+
 }  // namespace
