@@ -142,7 +142,6 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   t.sectors = TakeParameterValue(p, "sectors", "default");
   t.size = TakeParameterValue(p, "size", "default");
   t.caching = TakeParameterValue(p, "arrayaccelerator", "");
-  if (!t.caching.empty()) t.cachingWord = "arrayaccelerator";
   if (t.caching.empty()) {
     t.caching = TakeParameterValue(p, "caching", "default");
     if (t.caching.empty()) t.caching = TakeParameterValue(p, "arrayaccelerator", "default");

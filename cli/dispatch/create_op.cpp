@@ -218,11 +218,14 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   const Handle logicalDrive = FindFirstDevice(
       controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const int before = CError::GetErrorCode();
+  bool loginRefused = false;
   if (logicalDrive)
-    ApplyVolatileKeys(controller, logicalDrive, original);
+    loginRefused = ApplyVolatileKeys(controller, logicalDrive, original);
   else
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
-  if (before == 0 && CError::GetErrorCode() != 0)
+  // The login refusal is the whole report of a failed login: it names the
+  // newly created logical drive itself.
+  if (before == 0 && CError::GetErrorCode() != 0 && !loginRefused)
     PrintUnappliedSetting(controller, number,
                           "its setting volatileencryptionkeys=" + m_texts.volatileEncryptionKeys + " could not be applied",
                           madeArray);
@@ -279,7 +282,10 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
   const Handle logicalDrive = FindFirstDevice(
       controller, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   // A caching choice the administrator named is applied or refused aloud,
-  // never dropped because the controller or the drive was not read again.
+  // never dropped because the controller or the drive was not read again:
+  // on a controller without a cache board, which offers no array
+  // accelerator change, "create ... caching=enable" would otherwise end
+  // with exit 0 and the new logical drive's caching disabled.
   if (!controller->HasOperation(ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR)) {
     if (asked)
       CError::PrintOperationNotSupported(m_printer, controller, ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR);

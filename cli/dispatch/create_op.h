@@ -46,8 +46,6 @@ class CCreateOp : public CPerformOp {
     std::string sectors = "default";
     std::string size = "default";
     std::string caching = "default";
-    // The keyword the caching value was given by: "caching" or "arrayaccelerator".
-    std::string cachingWord = "caching";
     std::string drives;
     std::string driveType;
     std::string parityInitializationMethod = "default";
@@ -95,7 +93,9 @@ class CCreateOp : public CPerformOp {
   void ApplyAccelerator(const Handle& controller, const Handle& array, const std::string& number, bool bypassChanged);
   // The volatile encryption keys of the new logical drive, after the
   // crypto login of the command's own user and password where needed.
-  void ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget);
+  // True when the login refusal was given: its words already say that the
+  // logical drive was created and how to set its keys later.
+  bool ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget);
   void PrintHbaRefusal(const Handle& controller);
   // Says that logical drive number exists though the creation failed
   // after the controller took it, and which of its settings failed; a new

@@ -144,31 +144,23 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
   }
   // ssdflintpath: the SSD I/O bypass.
   const std::string& bypass = m_texts.ssdFlintpath;
-  // A word that is no option is an error, never a listing that ends with
-  // success; "?" is answered with the listing alone.
+  // A word that is no option is answered with the listing, and sets
+  // error code 1 besides: with exit 0, "create ... ssdflintpath=bogus" or
+  // "caching=bogus" would tell a script that the logical drive was made,
+  // where nothing was. "?" is answered with the listing alone.
   if (bypass != "enable" && bypass != "disable" && bypass != "default" && bypass != "current") {
-    const std::string options = IsSsdInterface(GetArrayDriveInterface(array))
-                                    ? "Available options are:\n   disable\n   enable (default value)"
-                                    : "There are no options currently available.";
-    if (bypass != "?")
-      CError::PrintError(m_printer, "Invalid parameters. ssdflintpath\n" + options, "", 1);
-    else if (IsSsdInterface(GetArrayDriveInterface(array)))
-      m_printer.PrintLine(options);
-    else
-      m_printer.PrintLine("Invalid parameters. ssdflintpath\n" + options);
+    const bool ssd = IsSsdInterface(GetArrayDriveInterface(array));
+    const std::string options =
+        ssd ? "Available options are:\n   disable\n   enable (default value)" : "There are no options currently available.";
+    m_printer.PrintLine(bypass == "?" && ssd ? options : "Invalid parameters. ssdflintpath\n" + options);
+    if (bypass != "?") CError::SetErrorCode(1);
     refused = true;
   }
-  // caching: the array accelerator.
+  // caching: the array accelerator; any other word is answered as "?" is.
   const std::string& caching = m_texts.caching;
   if (caching != "enable" && caching != "disable" && caching != "default") {
-    if (caching == "?")
-      m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
-    else
-      // The refusal names the keyword the value was typed with.
-      CError::PrintError(m_printer,
-                         "Invalid parameters. " + m_texts.cachingWord +
-                             "\nAvailable options are:\n   enable (default value)\n   disable",
-                         "", 1);
+    m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
+    if (caching != "?") CError::SetErrorCode(1);
     refused = true;
   }
   // With the I/O bypass disabled, caching left to its default is disabled.
@@ -307,8 +299,10 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
   const char* const kAccelerationOperation = ConfigArray::OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION;
   const bool bypassOn =
       array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
+  const bool independent =
+      array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
   if (array->HasOperation(kAccelerationOperation)) {
-    if ((bypassOn && m_texts.ssdFlintpath == "enable") || (!bypassOn && m_texts.ssdFlintpath == "disable")) return;
+    if ((bypassOn && m_texts.ssdFlintpath == "enable") || (independent && m_texts.ssdFlintpath == "disable")) return;
     CMFacade::ParameterList list;
     list.push_back(Entry(std::string(A::ATTR_NAME_ACCELERATION_MODE), m_texts.ssdFlintpath));
     if (!m_facade.ValidateParameters(array, kAccelerationOperation, list)) return;
@@ -322,10 +316,9 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
     bypassChanged = true;
     return;
   }
-  // Any array not in the bypass hears that its setting is ignored, also one
-  // that reports no acceleration mode at all: silent, ssdflintpath=enable
-  // on such an array would read as applied.
-  if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && !bypassOn) {
+  // An array of a controller without the bypass reports no acceleration
+  // mode: there the setting is passed over without a word.
+  if (m_texts.ssdFlintpath != "disable" && m_texts.ssdFlintpath != "default" && independent) {
     m_printer.PrintLine("Invalid parameters. ssdflintpath - Ignoring");
     return;
   }
@@ -334,7 +327,7 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
                                  "Warning: ", 79));
 }
 
-void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget) {
+bool CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive, const Handle& commandTarget) {
   namespace Accounts = Interface::ConfigMod::ArrayController;
   namespace VE = Interface::ConfigMod::VolumeEncryption;
   const char* const kDriveOptions = VE::OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS;
@@ -352,13 +345,13 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
   const bool loggedIn = IsCryptoLoginInForce(controller);
   if (!loggedIn && m_texts.password.empty()) {
     refuse();
-    return;
+    return true;
   }
   if (!loggedIn && controller->HasOperation(Accounts::OPERATION_WRITE_SET_ENCRYPTION_LOGIN)) {
     // The command's own user and password log in first; only the refusal
     // speaks for a login that failed.
     const OperationHandle login = controller->GetOperation(Accounts::OPERATION_WRITE_SET_ENCRYPTION_LOGIN);
-    if (!login) return;
+    if (!login) return false;
     Core::OperationReturn result;
     {
       ArgumentGuard guard(login);
@@ -370,7 +363,7 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
     }
     if (!result.IsSuccess()) {
       refuse();
-      return;
+      return true;
     }
     const std::string number = logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
     (void)Operations::ReenumerateAll(controller);
@@ -380,15 +373,15 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
                      Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number))});
     if (!logicalDrive) {
       CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
-      return;
+      return false;
     }
   }
   if (!logicalDrive->HasOperation(kDriveOptions)) {
     CError::PrintOperationNotSupported(m_printer, logicalDrive, kDriveOptions);
-    return;
+    return false;
   }
   const OperationHandle operation = logicalDrive->GetOperation(kDriveOptions);
-  if (!operation) return;
+  if (!operation) return false;
   ArgumentGuard guard(operation);
   operation->ClearArguments();
   if (m_texts.volatileEncryptionKeys == "on") {
@@ -409,4 +402,5 @@ void CCreateOp::ApplyVolatileKeys(const Handle& controller, Handle logicalDrive,
   SetExplicitArgument(operation, VE::ATTR_NAME_VOLATILE_KEY,
                       CMFacade::TranslateParameterValue(VE::ATTR_NAME_VOLATILE_KEY, m_texts.volatileEncryptionKeys));
   m_facade.CheckOperationReturn(logicalDrive->Perform(operation));
+  return false;
 }

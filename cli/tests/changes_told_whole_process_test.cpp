@@ -243,8 +243,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       // The login says it, and the encode's own check says it again.
       {"two-arrays.json", -1, json(), "ctrl slot=2 ld 1 encode user=crypto password=Abcdefg1#",
        "Encryption not supported.", "", 2},
+      // A caching word that is no option is answered as "?" is, and exits 1.
       {"two-arrays.json", -1, json(), "ctrl slot=2 array A create type=ld size=100 arrayaccelerator=bogus",
-       "Invalid parameters. arrayaccelerator\nAvailable options are:", "Invalid parameters. caching", 1},
+       "\nAvailable options are:\n   enable (default value)\n   disable\n", "Invalid parameters.", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -35,9 +35,9 @@ class CreateAndReapplyProcessTest : public qmvlk_test::TopologyCopyTest {
   }
 };
 
-// A creation setting typed with a word that is none of its options is an
-// error: the options after "Error:", exit 1, nothing created and nothing
-// written. "?" is the listing alone, exit 0, nothing created.
+// A creation setting typed with a word that is none of its options is
+// answered with the options alone, as "?" is, but exits 1; nothing is
+// created and nothing written. "?" is the listing, exit 0.
 TEST_F(CreateAndReapplyProcessTest, ASettingThatIsNoOptionFailsAndCreatesNothing) {
   const std::string line = "ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=1024 ";
   const struct {
@@ -45,9 +45,11 @@ TEST_F(CreateAndReapplyProcessTest, ASettingThatIsNoOptionFailsAndCreatesNothing
     int code;
     const char* shown;
   } cases[] = {
-      {"arrayaccelerator=bogus", 1, "Error: Invalid parameters. arrayaccelerator\nAvailable options are:\n   enable (default value)"},
-      {"caching=bogus", 1, "Error: Invalid parameters. caching\nAvailable options are:"},
-      {"ssdflintpath=bogus", 1, "Error: Invalid parameters. ssdflintpath\nThere are no options currently available."},
+      {"arrayaccelerator=bogus", 1, "\nAvailable options are:\n   enable (default value)\n   disable\n"},
+      {"caching=bogus", 1, "\nAvailable options are:\n   enable (default value)\n   disable\n"},
+      {"ssdflintpath=bogus", 1, "Invalid parameters. ssdflintpath\nThere are no options currently available."},
+      {"ssdflintpath=?", 0, "Invalid parameters. ssdflintpath\nThere are no options currently available."},
+      {"caching=?", 0, "\nAvailable options are:\n   enable (default value)\n   disable\n"},
       {"arrayaccelerator=?", 0, "Available options are:\n   enable (default value)\n   disable"},
   };
   for (const auto& c : cases) {
@@ -55,9 +57,8 @@ TEST_F(CreateAndReapplyProcessTest, ASettingThatIsNoOptionFailsAndCreatesNothing
     const std::string before = Text();
     EXPECT_EQ(c.code, Run(line + c.setting)) << c.setting << "\n" << m_output;
     EXPECT_TRUE(ShowsUnwrapped(m_output, c.shown)) << c.setting << "\n" << m_output;
-    if (c.code == 0) {
-      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
-    }
+    // The listing is the whole answer, also where the word sets exit 1.
+    EXPECT_EQ(m_output.find("Error:"), std::string::npos) << c.setting << "\n" << m_output;
     for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.setting;
     EXPECT_EQ(before, Text()) << c.setting;
     EXPECT_TRUE(LogicalDrives(1).empty()) << c.setting;

@@ -375,6 +375,28 @@ TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoOfferedDrive) {
   }
 }
 
+// "drives=?" with a drive type lists only that type's group; with no
+// unassigned drive of the type left, the heading is followed by the
+// type's name and " None". A drives value that finds no drive names
+// nothing detected. None of them changes anything.
+TEST_F(CreateCommandTest, TheDrivesQueryNarrowedByDriveTypeAndAValueThatFindsNoDrive) {
+  UseTopology("create-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=? drivetype=ss_sata", output)) << output;
+  EXPECT_NE(std::string::npos,
+            output.find("\"drives\" Available options are:\n\nSolid State SATA\n   physicaldrive 1I:1:9\n"
+                        "   physicaldrive 1I:1:10\n"))
+      << output;
+  EXPECT_EQ(std::string::npos, output.find("\nSAS\n")) << output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:9,1I:1:10 raid=1", output)) << output;
+  const std::string before = Text();
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=? drivetype=ss_sata", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("\"drives\" Available options are:\nSolid State SATA\n None")) << output;
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=2I:*:*", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Error: None of the specified physical drives were detected.")) << output;
+  EXPECT_EQ(before, Text());
+}
+
 // A failed drive alone is not offered, and no more arrays are taken than
 // logical drives can still be made: each refusal leaves the controller as
 // it was.
@@ -467,6 +489,90 @@ TEST_F(CreateCommandTest, BypassAndCachingOfANewSolidStateLogicalDrive) {
     const json details = arrays[0]["logicalDrives"][0].value("details", json::object());
     EXPECT_EQ(c.bypass, details.value("ioBypass", false)) << details.dump();
     EXPECT_EQ(c.cacheDisabled, details.value("cacheDisabled", false)) << details.dump();
+  }
+}
+
+// An array of hard drives offers no bypass: "ssdflintpath=enable" is said
+// to be ignored where the array reports the bypass off, and passed over
+// without a word on a controller without the bypass, whose arrays report
+// no acceleration mode. The logical drive is made either way.
+TEST_F(CreateCommandTest, ABypassAskedOfAnArrayThatCannotTakeItIsIgnored) {
+  const char kIgnored[] = "Invalid parameters. ssdflintpath - Ignoring";
+  const struct {
+    const char* evenMoreFlags;
+    bool told;
+  } cases[] = {
+      {"0x20031200", true},   // the bypass supported: the array is independent
+      {"0x20011200", false},  // no bypass on the controller
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.evenMoreFlags);
+    UseTopology("create-lab.json", [&c](json& topology) {
+      topology["controllers"][0]["information"]["identify"]["evenMoreFlags"] = c.evenMoreFlags;
+    });
+    std::string output;
+    ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 ssdflintpath=enable forced", output))
+        << output;
+    EXPECT_EQ(c.told, output.find(kIgnored) != std::string::npos) << output;
+    EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+    EXPECT_EQ(1u, Arrays(0).size()) << output;
+  }
+}
+
+// A new logical drive numbered below every logical drive of an earlier
+// array renames the array letters, and says so once; numbered above them,
+// nothing is said.
+TEST_F(CreateCommandTest, ANewLogicalDriveNumberedBelowAnEarlierArraysSaysTheLettersAreRenamed) {
+  const char kRenamed[] = "\nWarning: Creation of this logical drive has caused array letters to become\n         renamed.\n\n";
+  const struct {
+    bool emptyFirstArray;
+    const char* create;
+    bool told;
+  } cases[] = {
+      // Logical drive 4 on the second array: above logical drive 1.
+      {false, "ctrl slot=2 array B create type=ld size=1000", false},
+      // Array A's only logical drive goes, and array A with it: the array
+      // of logical drives 2 and 3 comes first, and the new array's logical
+      // drive takes the lowest free number, 1.
+      {true, "ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=1000", true},
+      // On the first array it is never said.
+      {true, "ctrl slot=2 array A create type=ld size=1000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.create);
+    UseTopology("two-arrays.json");
+    std::string output;
+    if (c.emptyFirstArray) ASSERT_EQ(0, Run("ctrl slot=2 ld 1 delete forced", output)) << output;
+    ASSERT_EQ(0, Run(c.create, output)) << output;
+    const std::size_t at = output.find(kRenamed);
+    EXPECT_EQ(c.told, at != std::string::npos) << output;
+    if (c.told) EXPECT_EQ(std::string::npos, output.find(kRenamed, at + 1)) << output;
+  }
+}
+
+// A controller without a cache board offers no array accelerator change:
+// caching asked for is refused aloud, with the new logical drive named,
+// and the command fails; left to its default, nothing is said.
+TEST_F(CreateCommandTest, CachingAskedOfAControllerWithoutACacheBoardIsRefusedAloud) {
+  const struct {
+    const char* words;
+    int exit;
+  } cases[] = {{"caching=enable", 1}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    UseTopology("create-lab.json", [](json& topology) {
+      topology["controllers"][0]["information"]["cache"]["boardPresent"] = false;
+    });
+    std::string output;
+    EXPECT_EQ(c.exit, Run(std::string("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 ") + c.words, output))
+        << output;
+    EXPECT_EQ(c.exit == 1, output.find("Reason: Cache board not present") != std::string::npos) << output;
+    EXPECT_EQ(c.exit == 1, output.find("array A and logicaldrive 1 were created, but its setting caching=enable") !=
+                               std::string::npos)
+        << output;
+    const json arrays = Arrays(0);
+    ASSERT_EQ(1u, arrays.size()) << output;
+    EXPECT_TRUE(arrays[0]["logicalDrives"][0].value("details", json::object()).value("cacheDisabled", false));
   }
 }
 

@@ -214,6 +214,10 @@ TEST_F(VolatileKeysProcessTest, CreateSetsTheNewLogicalDrivesKeysAfterItsOwnLogi
     const int status = Run(c.command, output);
     EXPECT_EQ(c.succeeds, status == 0) << output;
     EXPECT_EQ(!c.succeeds, Has(output, kRefusal)) << output;
+    // The refusal alone reports a login that failed or was not possible.
+    if (!c.succeeds) {
+      EXPECT_EQ(output.find("Error: "), output.rfind("Error: ")) << output;
+    }
     EXPECT_EQ(c.driveFeatureWrites, Writes(kDriveFeaturesFunction)) << output;
     // The password of the login is shown, logged and saved nowhere.
     for (const char* secret : {"Crypto#Lab2", "Wrong#Pass1"}) {

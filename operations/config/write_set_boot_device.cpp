@@ -50,7 +50,9 @@ Common::shared_ptr<Core::Capability> WriteSetBootDevice::pCapabilitiesImpl(Commo
   std::set<std::string> offered;
   for (const std::string& name : names) {
     // A name listed again (a second disk) is offered once, at its first
-    // place: a later instance would replace the present first device.
+    // place: a class keeps one instance per value, so with the order HD,
+    // CD-ROM, HD the second HD would replace the first, and the list would
+    // read CD-ROM, HD with no device marked current.
     if (!offered.insert(name).second) continue;
     AddValue(order, name, false, first);
     first = false;
