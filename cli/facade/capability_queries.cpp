@@ -28,7 +28,8 @@ const char kRaid[] = "ATTR_NAME_RAID";
 const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
 const char kSectors[] = "ATTR_NAME_SECTORS";
 
-// 2^32 blocks: the largest partition a master boot record can address.
+// 2^32 blocks: the largest partition a master boot record can address, in
+// megabytes (`ConvertBlockCount` of 2^32 blocks to unit code 3).
 const double kMaxMbrMegabytes = 2097152.0;
 
 bool IsOpenRange(const CapabilityHandle& node, const char* attributeName) {
