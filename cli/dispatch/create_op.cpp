@@ -94,21 +94,53 @@ void PrintHba(CLIPrinter& printer, const Handle& controller) {
   CError::PrintError(printer, encrypting ? kHbaEncryption : kHbaRaid, "", 1);
 }
 
-// The data drives among an array's related physical drives
-// (`GetRelatedDevices`): of an array's relations, only its data and
-// transient data drives can carry the data drive type (a spare is a spare).
-std::size_t CountDataDrivesOf(const Handle& array) {
+// The relation table of GetRelatedDevices: owner type + member type +
+// association name, for each relation in which a member belongs to its
+// owner. Made on first use and never changed.
+const std::set<std::string>& RelationTable() {
+  static const std::set<std::string> table = {
+      "ATTR_VALUE_TYPE_STORAGE_SYSTEM" "ATTR_VALUE_TYPE_INITIATOR" "ASSOCIATION_INITIATOR_WITH_ACCESS",
+      "ATTR_VALUE_TYPE_STORAGE_SYSTEM" "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE",
+      "ATTR_VALUE_TYPE_ARRAY_CONTROLLER" "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE",
+      "ATTR_VALUE_TYPE_ARRAY" "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" "ASSOCIATION_SPARE_DRIVE",
+      "ATTR_VALUE_TYPE_ARRAY" "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" "ASSOCIATION_DATA_DRIVE",
+      "ATTR_VALUE_TYPE_ARRAY" "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" "ASSOCIATION_TRANSIENT_DATA_DRIVE",
+      "ATTR_VALUE_TYPE_LOGICAL_DRIVE" "ATTR_VALUE_TYPE_INITIATOR" "ASSOCIATION_INITIATOR_WITH_ACCESS",
+  };
+  return table;
+}
+
+std::size_t CountDataDrives(const CCreateOp::DriveList& drives) {
   std::size_t count = 0;
-  for (const char* name : {A::ASSOCIATION_DATA_DRIVE, A::ASSOCIATION_TRANSIENT_DATA_DRIVE}) {
-    const Common::shared_ptr<Core::DeviceAssociation> association = array->GetAssociation(name);
-    if (!association) continue;
-    for (Core::DeviceAssociation::DeviceIterator it = association->Begin(); it != association->End(); ++it)
-      if (*it && (*it)->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) ++count;
-  }
+  for (const Handle& drive : drives)
+    if (drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) ++count;
   return count;
 }
 
 }  // namespace
+
+CCreateOp::DriveList GetRelatedDevices(const Handle& owner, const std::string& type) {
+  CCreateOp::DriveList related;
+  if (!owner) return related;
+  const std::string ownerType = owner->GetValueFor(Dev::ATTR_NAME_TYPE);
+  for (auto association = owner->AssociationsBegin(); association != owner->AssociationsEnd(); ++association) {
+    for (auto it = (*association)->Begin(); it != (*association)->End(); ++it) {
+      const Handle& member = *it;
+      if (!member) continue;
+      const std::string memberType = member->GetValueFor(Dev::ATTR_NAME_TYPE);
+      if (memberType != type) continue;
+      // A 4K-native drive relates to its array as a physical drive does.
+      // The table holds the plain type only: an array of 4K-native drives
+      // would have no related drives, and "create type=ld drives=" naming
+      // exactly its data drives would be refused with "The drives
+      // specified must match the drives in the targeted array exactly."
+      const std::string keyType =
+          memberType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN ? PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE : memberType;
+      if (RelationTable().count(ownerType + keyType + (*association)->GetName()) != 0) related.push_back(member);
+    }
+  }
+  return related;
+}
 
 Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& drives, std::string& message) {
   Handle result;
@@ -118,7 +150,6 @@ Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& dri
   }
   std::set<std::string> seen;
   for (const Handle& drive : drives) {
-    if (!drive) continue;
     if (drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
         drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
       message = kDataDrivesMessage;
@@ -140,8 +171,12 @@ Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& dri
     }
     result = array;
   }
-  // A drive outside every array is its own "array": never the target.
-  if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && CountDataDrivesOf(result) == drives.size()) return result;
+  // The data drives among the array's related drives (the 4K-native ones
+  // too, as GetRelatedDevices says). A drive outside every array is its
+  // own "array", which relates no drive.
+  const std::size_t dataDrives = CountDataDrives(GetRelatedDevices(result, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) +
+                                 CountDataDrives(GetRelatedDevices(result, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN));
+  if (dataDrives == drives.size()) return result;
   const Handle controller = GetControllerOfDevice(result);
   // A data drive outside every array (one the host is handed in HBA mode)
   // is told about HBA mode as an array's drives are.

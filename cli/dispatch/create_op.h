@@ -128,6 +128,13 @@ Common::pair<std::string, std::string> SplitAtSeparator(const std::string& text,
 Common::shared_ptr<Core::Device> CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& drives,
                                                       std::string& message);
 
+// The devices owner reaches through its associations (in association
+// order, each in stored order) that relate to it by the relation table
+// (owner type, member type, association name) and whose type is type.
+// For an array and the physical-drive type: its data, transient data and
+// spare drives.
+CCreateOp::DriveList GetRelatedDevices(const Common::shared_ptr<Core::Device>& owner, const std::string& type);
+
 // Deletes arrays (and their logical drives) that a command made before
 // it failed, the controller read again afterwards; names those the
 // controller kept: "array A and logicaldrive 1 were created, but could not

@@ -28,7 +28,8 @@ const char kRaid[] = "ATTR_NAME_RAID";
 const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
 const char kSectors[] = "ATTR_NAME_SECTORS";
 
-// 2^32 blocks: the largest partition a master boot record can address.
+// 2^32 blocks: the largest partition a master boot record can address, in
+// megabytes (`ConvertBlockCount` of 2^32 blocks to unit code 3).
 const double kMaxMbrMegabytes = 2097152.0;
 
 bool IsOpenRange(const CapabilityHandle& node, const char* attributeName) {
@@ -65,9 +66,11 @@ bool AcceptsSize(const CapabilityHandle& sizeClass, const std::string& value) {
   if (value == "maxmbr") {
     requested = kMaxMbrMegabytes;
   } else if (value != "default") {
-    // A size is a whole number of megabytes, digits only: "1e3" or "12abc"
-    // is no size, and a number too large for 64 bits is refused rather
-    // than read short.
+    // A size is a whole number of megabytes, digits only, where a reading
+    // of the leading floating-point number would take "size=1e3" as 1000
+    // megabytes and the creation, which reads the whole number before the
+    // "e", would then ask for 1 megabyte. A number too large for 64 bits
+    // is refused rather than read short.
     std::uint64_t megabytes = 0;
     if (!TryParseUInt64(value, megabytes)) return value == "max" || value == "min";
     requested = static_cast<double>(megabytes);
@@ -209,13 +212,11 @@ bool CMFacade::PrintRangeOptions(const Common::shared_ptr<Core::Device>& device,
     const bool belowMaximum = maximum >= 0 && number <= static_cast<std::uint64_t>(maximum);
     if (aboveMinimum && belowMaximum) return true;
   }
-  // The options asked for are an answer; a value out of range or not a
-  // number is a refusal the caller's exit status shows.
-  if (value == "?") {
-    m_printer.PrintLine(message);
-  } else {
-    CError::PrintError(m_printer, message, "", 1);
-  }
+  m_printer.PrintLine(message);
+  // The options asked for are an answer (exit 0). A value out of range or
+  // not a number also sets error code 1: left at 0, "retrycnt=500" would
+  // end with exit 0 and a script would read the setting as made.
+  if (value != "?" && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
   return false;
 }
 

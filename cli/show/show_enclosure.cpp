@@ -106,13 +106,12 @@ void CShowOp::ShowStorageEnclosure(Common::shared_ptr<Core::Device> enclosure) {
   }
   line(SE::ATTR_NAME_FIRMWARE_REVISION, SE::ATTR_NAME_FIRMWARE_REVISION);
 
-  // Summed in 64 bits, so that the sum is never wrapped; a count that
-  // reads negative adds nothing rather than a wrapped huge number.
-  std::uint64_t bays = 0;
+  // Each cage's count is read as a decimal (blanks, a sign, the digits up
+  // to the first other character) and added in unsigned 32 bits.
+  std::uint32_t bays = 0;
   for (const DevicePtr& cage : DevicesOfType(enclosure, DC::ATTR_VALUE_TYPE_DRIVE_CAGE)) {
     if (!cage->HasAttribute(DC::ATTR_NAME_DRIVE_BAYS)) continue;
-    const long long count = Common::StringToNumber<long long>(cage->GetValueFor(DC::ATTR_NAME_DRIVE_BAYS));
-    if (count > 0) bays += static_cast<std::uint64_t>(count);
+    bays += Common::StringToNumber<std::uint32_t>(cage->GetValueFor(DC::ATTR_NAME_DRIVE_BAYS));
   }
   if (bays != 0) m_printer.PrintLine("      " + MapString(DC::ATTR_NAME_DRIVE_BAYS) + ": " + std::to_string(bays));
 

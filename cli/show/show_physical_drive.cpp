@@ -10,6 +10,7 @@
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/session/executor_state.h"
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -296,7 +297,8 @@ void CShowOp::PrintPhysicalDriveSecurity(const Common::shared_ptr<Core::Device>&
   PrintMappedAttributeLine(drive, PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, "\n", level, 0);
   PrintMappedAttributeLine(drive, PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, "\n", level, 0);
   if (drive->HasAttribute("ATTR_NAME_SANITIZE_ESTIMATED_TIME")) {
-    const long long t = std::strtoll(drive->GetValueFor("ATTR_NAME_SANITIZE_ESTIMATED_TIME").c_str(), nullptr, 10);
+    // `ParseInt`: a signed 32-bit decimal.
+    const int t = Common::StringToNumber(drive->GetValueFor("ATTR_NAME_SANITIZE_ESTIMATED_TIME"));
     const std::string interface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     std::string time;
     if (interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD || interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD) {

@@ -41,6 +41,8 @@ constexpr StringTableRow kRows[] = {
     {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_DORNAK_CONNECTION_ISSUE", "Encryption Master Key not retried from DORNAK (Connection Issue)"},
     {"ATTR_VALUE_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_DORNAK_CONNECTION_ISSUE_TRUE", "True"},
     {"ATTR_VALUE_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_DORNAK_CONNECTION_ISSUE_FALSE", "False"},
+    // The name the drive information read publishes, with a label of its own.
+    {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE", "Encryption Master Key not retried from QVRN (Connection Issue)"},
     // Encryption support and self tests of a controller
     {"ATTR_NAME_ENCRYPTION_SUPPORTED", "Encryption Supported"},
     {"ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE", "True"},

@@ -176,23 +176,23 @@ TEST(CapabilityQueryTest, NestedRangeIsCheckedInFullWidth) {
   Common::OutputStreamToBuffer output;
   CMFacade facade{CLIPrinter(&output)};
   const std::string listing = "\nAvailable options are:\n   min: 1\n   max: 20";
-  // A refused value is an error: wrapped behind "Error: ", an empty line
-  // before and after.
-  const std::string refusal =
-      "\nError: Invalid parameters. retrycnt\n       Available options are:\n          min: 1\n          max: 20\n";
+  // A refused value prints the message as one line; it fails the command
+  // (code 1), where the options asked for do not.
+  const std::string refusal = "Invalid parameters. retrycnt" + listing;
   struct Case {
     const char* value;
     bool accepted;
     std::string printed;
-  } cases[] = {{"5", true, ""},
-               {"20", true, ""},
-               {"0", false, refusal},
-               {"21", false, refusal},
-               {"5x", false, refusal},
-               {"-5", false, refusal},
+    int code;
+  } cases[] = {{"5", true, "", 0},
+               {"20", true, "", 0},
+               {"0", false, refusal, 1},
+               {"21", false, refusal, 1},
+               {"5x", false, refusal, 1},
+               {"-5", false, refusal, 1},
                // 2^32 + 5 read in 32 bits would be 5.
-               {"4294967301", false, refusal},
-               {"?", false, "retrycnt" + listing}};
+               {"4294967301", false, refusal, 1},
+               {"?", false, "retrycnt" + listing, 0}};
   for (const Case& c : cases) {
     output.clear();
     CError::m_nErrorCode = 0;
@@ -201,7 +201,7 @@ TEST(CapabilityQueryTest, NestedRangeIsCheckedInFullWidth) {
         << c.value;
     const std::string printed = output.getData();
     EXPECT_EQ(c.printed.empty() ? "" : c.printed + "\n", printed) << c.value;
-    EXPECT_EQ(c.printed.rfind("\nError: ", 0) == 0 ? 1 : 0, CError::m_nErrorCode) << c.value;
+    EXPECT_EQ(c.code, CError::m_nErrorCode) << c.value;
   }
   CError::m_nErrorCode = 0;
   std::string empty;

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "cli/dispatch/create_op.h"
 #include "cli/tests/fake_operations.h"
@@ -157,6 +158,129 @@ TEST(CreateOpTest, ADriveOutsideEveryArrayIsToldAboutHbaMode) {
     }
   }
   CError::m_nErrorCode = 0;
+}
+
+// The drive-list check on a controller with array A (data drives 1 and 2,
+// spare 4), array B (data drive 3), array K on two 4K-native drives and an
+// unassigned drive: which lists target an array and what each other list
+// is told.
+class CheckCreateDriveListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CError::m_nErrorCode = 0;
+    // Below a root, so that the walk up from an array reaches it.
+    m_root = Make("R", "ATTR_VALUE_TYPE_MOD_ROOT");
+    m_controller = Add(m_root, Make("C1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{"ATTR_NAME_CONTROLLER_NAME", "C1"}}));
+    m_a = ArrayOf("A", "0");
+    m_b = ArrayOf("B", "1");
+    m_k = ArrayOf("K", "2");
+    m_d1 = Member(m_a, "1", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ASSOCIATION_DATA_DRIVE", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_d2 = Member(m_a, "2", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ASSOCIATION_DATA_DRIVE", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_d3 = Member(m_b, "3", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ASSOCIATION_DATA_DRIVE", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_spare = Member(m_a, "4", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ASSOCIATION_SPARE_DRIVE", "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    m_k1 = Member(m_k, "5", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "ASSOCIATION_DATA_DRIVE", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_k2 = Member(m_k, "6", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "ASSOCIATION_DATA_DRIVE", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_free = Add(m_controller, Drive("D7", {{"ATTR_NAME_DEVICE_NUMBER", "7"}}));
+  }
+  void TearDown() override { CError::m_nErrorCode = 0; }
+
+  Handle ArrayOf(const std::string& label, const std::string& number) {
+    return Add(m_controller, Make("A" + label, "ATTR_VALUE_TYPE_ARRAY",
+                                  {{"ATTR_NAME_ARRAY_NUMBER", number}, {"ATTR_NAME_ARRAY_LABEL", label}}));
+  }
+  Handle Member(const Handle& array, const std::string& number, const std::string& type, const std::string& association,
+                const std::string& driveType) {
+    const Handle drive = Add(m_controller, Make("D" + number, type,
+                                                {{"ATTR_NAME_DRIVE_TYPE", driveType}, {"ATTR_NAME_DEVICE_NUMBER", number}}));
+    Associate(array, association, drive);
+    Associate(drive, association, array);
+    return drive;
+  }
+
+  Handle m_root, m_controller, m_a, m_b, m_k, m_d1, m_d2, m_d3, m_spare, m_k1, m_k2, m_free;
+};
+
+TEST_F(CheckCreateDriveListTest, ExactlyTheDataDrivesOfOneArrayTargetIt) {
+  const std::string kDataDrives =
+      "One or more of the drives specified are data drives which suggest an array is being targeted. When targeting "
+      "an array, make sure to target only the drives within the array. Do not specify unassigned or spare drives. "
+      "When creating a logical drive on a new array, do not specify any physical drives or spares that already "
+      "belong to another array.";
+  const std::string kExact = "The drives specified must match the drives in the targeted array exactly.";
+  const std::string kBoth =
+      "Not all specified drives belong to the same array. Both array B and array A are being referred to. When "
+      "targeting an array, make sure to target only the drives within the array.";
+  const struct {
+    const char* name;
+    CCreateOp::DriveList drives;
+    std::string message;
+    Handle array;  // the array returned
+  } cases[] = {
+      {"in order", List({m_d1, m_d2}), "", m_a},
+      {"in any order", List({m_d2, m_d1}), "", m_a},
+      {"4K-native drives", List({m_k1, m_k2}), "", m_k},
+      {"one named twice", List({m_d1, m_d1}), kExact, m_a},
+      {"with the array's spare", List({m_d1, m_d2, m_spare}), kDataDrives, m_a},
+      {"drives of two arrays", List({m_d1, m_d3}), kBoth, m_a},
+      {"a subset", List({m_d1}), kExact, m_a},
+      {"an unassigned drive first", List({m_free, m_d1}), kDataDrives, Handle()},
+      {"no drive", List({}), kDataDrives, Handle()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    std::string message;
+    const Handle array = CheckCreateDriveList(printer, c.drives, message);
+    EXPECT_EQ(c.message, message);
+    EXPECT_EQ(c.array.get(), array.get());
+    EXPECT_EQ(0u, output.size());
+    EXPECT_EQ(0, CError::m_nErrorCode);
+  }
+}
+
+TEST_F(CheckCreateDriveListTest, ASubsetOnAControllerInHbaModeIsRefusedThere) {
+  const struct {
+    const char* encryption;
+    const char* printed;
+  } cases[] = {
+      {"ATTR_VALUE_ENCRYPTION_ENABLED_TRUE", "to perform RAID or encryption operations."},
+      {"ATTR_VALUE_ENCRYPTION_ENABLED_FALSE", "to perform RAID operations."},
+  };
+  m_controller->SetAttribute(Core::Attribute("ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encryption);
+    CError::m_nErrorCode = 0;
+    m_controller->SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_ENABLED", c.encryption));
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    std::string message;
+    EXPECT_EQ(m_a.get(), CheckCreateDriveList(printer, List({m_d2}), message).get());
+    EXPECT_EQ("", message);
+    // The error is wrapped at 79 columns: read with every run of white
+    // space as one blank.
+    std::string printed;
+    for (const char ch : std::string(output.size() ? output.getData() : "")) {
+      const char c2 = ch == '\n' ? ' ' : ch;
+      if (!(c2 == ' ' && !printed.empty() && printed.back() == ' ')) printed += c2;
+    }
+    EXPECT_NE(std::string::npos, printed.find(c.printed)) << printed;
+    EXPECT_EQ(1, CError::m_nErrorCode);
+  }
+}
+
+TEST_F(CheckCreateDriveListTest, TheRelatedDrivesOfAnArray) {
+  // Data, then spare, in the array's association order; a spare is related
+  // but is no data drive; another type is not asked for.
+  const CCreateOp::DriveList related = GetRelatedDevices(m_a, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+  const std::vector<Handle> expected = {m_d1, m_d2, m_spare};
+  EXPECT_EQ(expected, std::vector<Handle>(related.begin(), related.end()));
+  EXPECT_TRUE(GetRelatedDevices(m_a, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER").empty());
+  // A drive relates nothing to itself: no key has a drive as owner.
+  EXPECT_TRUE(GetRelatedDevices(m_d1, "ATTR_VALUE_TYPE_ARRAY").empty());
+  // An association outside the table relates nothing.
+  Associate(m_a, "ASSOCIATION_OTHER", m_free);
+  EXPECT_EQ(3u, GetRelatedDevices(m_a, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size());
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ TEST_F(EncryptionMasterKeyProcessTest, KeyNamesOutsideThePublishedLimitsAreRefus
     const std::string key = c.name.empty() ? "" : " masterkey=" + c.name;
     EXPECT_EQ(1, Run("ctrl slot=1 setmasterkey" + key + kLogin1, output));
     EXPECT_TRUE(Has(output, c.message)) << output;
+    // The range refusals print their message alone, with no "Error:".
+    const std::string message = c.message;
+    if (message.rfind("Invalid parameters. retry", 0) == 0 && message.find("\nAvailable") != std::string::npos)
+      EXPECT_FALSE(Has(output, "Error:")) << output;
     EXPECT_EQ(std::vector<int>{20}, Writes());
     EXPECT_EQ(before, ReadFile(m_topology));
   }
@@ -168,10 +172,11 @@ TEST_F(EncryptionMasterKeyProcessTest, RefusedCacheSettingsSendNothing) {
     int status;
     const char* message;
   } cases[] = {
+      // A number out of range, or no number: the message as one line.
       {"masterkeycache=on retrycnt=11", 1,
-       "Error: Invalid parameters. retrycnt\nAvailable options are:\n   min: 1\n   max: 10"},
-      {"masterkeycache=on retrycnt=5abc", 1, "Error: Invalid parameters. retrycnt\nAvailable options are:"},
-      {"masterkeycache=on retryinterval=61", 1, "Error: Invalid parameters. retryinterval\nAvailable options are:"},
+       "Invalid parameters. retrycnt\nAvailable options are:\n   min: 1\n   max: 10\n"},
+      {"masterkeycache=on retrycnt=5abc", 1, "Invalid parameters. retrycnt\nAvailable options are:"},
+      {"masterkeycache=on retryinterval=61", 1, "Invalid parameters. retryinterval\nAvailable options are:"},
       {"masterkeycache=on retrycnt=?", 0, "retrycnt\nAvailable options are:\n   min: 1"},
       {"masterkeycache=off retrycnt=3", 1, "Error: Invalid parameters. retrycnt "},
       {"masterkeycache=off retrycnt=3 retryinterval=5", 1, "Invalid parameters. retrycnt , retryinterval "},
@@ -184,6 +189,10 @@ TEST_F(EncryptionMasterKeyProcessTest, RefusedCacheSettingsSendNothing) {
     std::string output;
     EXPECT_EQ(c.status, Run(std::string("ctrl slot=2 setmasterkeycache ") + c.parameters + kLogin2, output));
     EXPECT_TRUE(Has(output, c.message)) << output;
+    // The range refusals print their message alone, with no "Error:".
+    const std::string message = c.message;
+    if (message.rfind("Invalid parameters. retry", 0) == 0 && message.find("\nAvailable") != std::string::npos)
+      EXPECT_FALSE(Has(output, "Error:")) << output;
     EXPECT_EQ(std::vector<int>{20}, Writes());
     EXPECT_EQ(before, ReadFile(m_topology));
   }

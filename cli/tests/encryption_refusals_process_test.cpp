@@ -97,7 +97,8 @@ TEST_F(EncryptionRefusalsProcessTest, ARetryCountOutOfRangeOrNoNumberIsAnErrorAn
                          " user=crypto password=Crypto#Lab2",
                      output))
         << count << output;
-    EXPECT_TRUE(Has(output, "Error: Invalid parameters. retrycnt")) << count << output;
+    EXPECT_TRUE(Has(output, "Invalid parameters. retrycnt\nAvailable options are:")) << count << output;
+    EXPECT_FALSE(Has(output, "Error:")) << count << output;
     const std::vector<int> writes = Writes();
     EXPECT_LE(writes.size(), 1u) << count;  // the login's verify at most
     EXPECT_EQ(before, ReadFile(m_topology)) << count;

@@ -132,8 +132,11 @@ TEST_F(ShowEnclosureTest, DetailShowsEnvironmentIdentityBaysPathsAndNoDrives) {
   const Handle cage = Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", "12"}}));
   Add(cage, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", " +12"}}));
   Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE"));
-  // A count that reads negative adds nothing.
+  // Counts are read up to the first non-digit and added in unsigned 32
+  // bits: "-5" takes five off, "3 bays" adds 3, a text without digits 0.
   Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", "-5"}}));
+  Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", "3 bays"}}));
+  Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", "none"}}));
 
   CShowOp show(true, m_printer, false, false, false, true, false, false, false, false);
   const std::string expected =
@@ -143,7 +146,7 @@ TEST_F(ShowEnclosureTest, DetailShowsEnvironmentIdentityBaysPathsAndNoDrives) {
             "      Power Supply Status: " +
                 Shown("ATTR_NAME_POWER_SUPPLY_STATUS", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT"),
             "      Vendor ID: CORVEX", "      Model: D2700", "      Serial Number: SN?42",
-            "      Firmware Version: 0150", "      Drive Bays: 24", "      Port: 1E", "      Box: 1",
+            "      Firmware Version: 0150", "      Drive Bays: 22", "      Port: 1E", "      Box: 1",
             "      Location: " + Shown("ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_EXTERNAL"),
             "      Active Path: 1E:1:3, OK", "      Standby Path: 2E:1, Path Failure", "      Standby Path: :, ",
             "", "   Physical Drives", "      None attached", ""});

@@ -37,4 +37,17 @@ TEST_F(ShowReadsProcessTest, ATapeDriveWhoseIdentifyFailsStandsInBoxZeroBayZero)
       << m_output;
 }
 
+// A drive whose master key could not be fetched for a connection issue
+// shows it under the label of the name the drive read publishes.
+TEST_F(ShowReadsProcessTest, TheMasterKeyConnectionLineOfAnEncryptedDrive) {
+  UseTopology("encryption-lab.json", [](json& topology) {
+    Controller(topology)["physicalDrives"][0]["details"]["encryption"]["flags"] = 0x80;
+  });
+  ASSERT_EQ(0, Run("ctrl slot=1 pd 1I:1:1 show detail")) << m_output;
+  EXPECT_NE(std::string::npos,
+            m_output.find("\n         Physical Drive Encryption: On\n"
+                          "         Encryption Master Key not retried from QVRN (Connection Issue): True\n"))
+      << m_output;
+}
+
 }  // namespace

@@ -26,7 +26,7 @@ std::vector<StringTableRow> GivenRows() {
 
 TEST(StringTableTest, HoldsEveryRowOnceWithModelNamesAndAliases) {
   const std::vector<StringTableRow> rows = GivenRows();
-  EXPECT_EQ(rows.size(), 1848u);
+  EXPECT_EQ(rows.size(), 1849u);
   std::set<std::string_view> keys;
   for (const StringTableRow& row : rows) EXPECT_TRUE(keys.insert(row.key).second) << row.key;
   for (const Core::SysMod::ControllerModel& model : Core::SysMod::ControllerModels()) {
@@ -121,8 +121,11 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       {"ATTR_VALUE_RAID_10VOZ", "1+0wvn"},
       {"ATTR_VALUE_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_ORVEK_TRUE",
        "Reason: A key is missing from the remote key manager."},
-      {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE",
+      {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_ORVEK_CONNECTION_ISSUE",
        "Encryption Master Key not retried from DORNAK (Connection Issue)"},
+      // The drive read's own spelling has a label of its own.
+      {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE",
+       "Encryption Master Key not retried from QVRN (Connection Issue)"},
       {"ATTR_NAME_ENCRYPTION_ZIRUDORUS_MIXING_SUPPORTED", "Encryption/QMK Zephcache Mixing Supported"},
       // Model names come from the controller identity table.
       {"ATTR_VALUE_CONTROLLER_NAME_KESTO", "Corvex K300"},
