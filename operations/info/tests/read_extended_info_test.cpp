@@ -154,6 +154,14 @@ class ReadExtendedInfoTest : public Sim::Testing::InstalledPortFixture {
     return drive;
   }
 
+  // The NVMe drive of the bundled topology, at its node.
+  Handle NvmeDrive() {
+    Core::SysMod::AddressFields fields;
+    fields[Core::SysMod::kFieldNodePath] = "/dev/nvme0";
+    const std::string nvmeAddress = Core::SysMod::JoinDeviceAddress(fields);
+    return Drive(nvmeAddress, nvmeAddress, PD::ATTR_VALUE_INTERFACE_NVME);
+  }
+
   static Core::OperationReturn Read(const Handle& drive) {
     Common::shared_ptr<Core::DeviceOperation> read(new Operations::ReadExtendedInfo());
     read->SetContext(
@@ -278,10 +286,7 @@ TEST_F(ReadExtendedInfoTest, DrivesWithoutWearLogsAndRefusedPages) {
 TEST_F(ReadExtendedInfoTest, NvmeDrivesReportHealthAndFallBackWhenRefused) {
   nlohmann::json topology = Bundled();
   Install(topology);
-  Core::SysMod::AddressFields fields;
-  fields[Core::SysMod::kFieldNodePath] = "/dev/nvme0";
-  const std::string nvmeAddress = Core::SysMod::JoinDeviceAddress(fields);
-  Handle nvme = Drive(nvmeAddress, nvmeAddress, PD::ATTR_VALUE_INTERFACE_NVME);
+  Handle nvme = NvmeDrive();
   ASSERT_TRUE(Read(nvme).IsSuccess());
   EXPECT_EQ(nvme->GetValueFor(PD::ATTR_NAME_EXINFO_SUPPORTED), PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE);
   EXPECT_EQ(nvme->GetValueFor(PD::ATTR_NAME_INTERFACE), PD::ATTR_VALUE_INTERFACE_NVME);
@@ -307,10 +312,7 @@ TEST_F(ReadExtendedInfoTest, NvmeDrivesReportHealthAndFallBackWhenRefused) {
 TEST_F(ReadExtendedInfoTest, AnNvmeTemperatureAtOrBelowZeroCelsiusLeavesTheEarlierReading) {
   nlohmann::json topology = Bundled();
   Install(topology);
-  Core::SysMod::AddressFields fields;
-  fields[Core::SysMod::kFieldNodePath] = "/dev/nvme0";
-  const std::string nvmeAddress = Core::SysMod::JoinDeviceAddress(fields);
-  Handle nvme = Drive(nvmeAddress, nvmeAddress, PD::ATTR_VALUE_INTERFACE_NVME);
+  Handle nvme = NvmeDrive();
   ASSERT_TRUE(Read(nvme).IsSuccess());
   ASSERT_EQ(nvme->GetValueFor(PD::ATTR_NAME_CURRENT_TEMPERATURE), "37");
   for (const int kelvin : {273, 0, 200}) {
