@@ -42,38 +42,10 @@ class DiagLogsProcessTest : public ::testing::Test {
     std::vector<std::string> words;
     std::istringstream in(command);
     for (std::string word; in >> word;) words.push_back(word);
-    return qmvlk_test::RunTool(words, m_topology, m_dir, output);
-  }
-
-  // Whether the last run cancelled a console poll of the controller in
-  // slot: its capture was stopped while its thread ran.
-  bool Cancelled(std::uint32_t slot) {
-    for (const auto& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))
-      if (sent.slot == slot && sent.Opcode() == 0xD1) return true;
-    return false;
-  }
-
-  // The console lines of the controller at index in the topology as saved.
-  std::vector<std::string> Pending(const nlohmann::json& topology, std::size_t index) {
-    std::vector<std::string> lines;
-    for (const auto& line : topology["controllers"][index]["information"]["console"]["lines"]) lines.push_back(line);
-    return lines;
-  }
-
-  // The console text of the controller at index, which held lines before
-  // the run, is the log member: all of it when its capture was not
-  // cancelled; when it was, the lines up to the poll in hand, the rest left
-  // pending (a capture cancelled on a refused poll after it took text
-  // marks the log incomplete). No line is lost or told twice.
-  void ExpectEveryLineLoggedOrPending(std::size_t index, const std::vector<std::string>& lines,
-                                      const std::string& log) {
-    const std::vector<std::string> left = Pending(Saved(), index);
-    ASSERT_LE(left.size(), lines.size());
-    std::string delivered;
-    for (std::size_t i = 0; i + left.size() < lines.size(); ++i) delivered += lines[i];
-    EXPECT_EQ(delivered, log.substr(0, log.find("\n*** The console log is incomplete"))) << index;
-    EXPECT_EQ(std::vector<std::string>(lines.end() - left.size(), lines.end()), left) << index;
-    if (!Cancelled(static_cast<std::uint32_t>(index))) EXPECT_TRUE(left.empty()) << index << ": not cancelled";
+    Child child(QMVLKCLI_PATH, words, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
   }
 
   nlohmann::json Members(const std::string& zip) {
@@ -109,8 +81,9 @@ TEST_F(DiagLogsProcessTest, EveryControllerGivesItsConsoleTextAndBaseCodeLog) {
                                              "serial_log_slot_1.txt", "basecode_log_slot_1.bin",
                                              "serial_log_slot_0.txt", "basecode_log_slot_0.bin"};
   EXPECT_EQ(expected, names);
-  // The lines delivered are gone from the controller.
-  ExpectEveryLineLoggedOrPending(0, Pending(m_parsed, 0), contents["serial_log_slot_0.txt"]);
+  EXPECT_EQ("C400i boot: firmware 2.10 build 214C400i: 15 physical drives, 4 logical drives"
+            "C400i: cache module ready",
+            contents["serial_log_slot_0.txt"]);
   EXPECT_EQ("", contents["serial_log_slot_1.txt"]);
   // The base-code log is the controller's whole debug log.
   const std::string fill = std::string("Corvex C400i lock-up record") + '\0';
@@ -118,21 +91,24 @@ TEST_F(DiagLogsProcessTest, EveryControllerGivesItsConsoleTextAndBaseCodeLog) {
   while (log.size() < 300) log += fill;
   log.resize(300);
   EXPECT_EQ(log, contents["basecode_log_slot_0.bin"]);
+  // The lines delivered are gone from the controller.
+  const nlohmann::json saved = Saved();
+  EXPECT_EQ(nlohmann::json::array(), saved["controllers"][0]["information"]["console"]["lines"]);
 }
 
-TEST_F(DiagLogsProcessTest, ARefusedPollIsPolledAgainAndNoLineIsLost) {
+TEST_F(DiagLogsProcessTest, ARefusedPollIsPolledAgainAndEveryLineIsCollected) {
   // Slot 1 refuses its first console poll, slot 0 a poll after its first
-  // line: each poll is sent again at once, so a capture that is not
-  // cancelled takes every line to the zip. One cancelled on its refused
-  // poll says so and leaves the text on the controller.
+  // line: each poll is sent again at once, so every line reaches the zip.
   struct Case {
     std::size_t controller;
     nlohmann::json fault;
     const char* member;
+    const char* log;
   };
   const Case cases[] = {
-      {1, {{"opcode", 0xD0}, {"commandStatus", 4}, {"count", 1}}, "serial_log_slot_1.txt"},
-      {0, {{"opcode", 0xD0}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}, "serial_log_slot_0.txt"},
+      {1, {{"opcode", 0xD0}, {"commandStatus", 4}, {"count", 1}}, "serial_log_slot_1.txt", "C800e: line polled again"},
+      {0, {{"opcode", 0xD0}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}, "serial_log_slot_0.txt",
+       "C400i boot: firmware 2.10 build 214C400i: 15 physical drives, 4 logical drivesC400i: cache module ready"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -141,22 +117,21 @@ TEST_F(DiagLogsProcessTest, ARefusedPollIsPolledAgainAndNoLineIsLost) {
     Save();
     std::filesystem::remove(m_dir.file("l.zip"));
     std::string output;
-    const int status = Run("ctrl all diag file=l.zip logs=on", output);
-    const bool told = output.find("Error: The console of ") != std::string::npos;
-    EXPECT_EQ(told ? 1 : 0, status) << c.member << output;
-    if (!Cancelled(static_cast<std::uint32_t>(c.controller))) EXPECT_FALSE(told) << c.member << output;
+    EXPECT_EQ(0, Run("ctrl all diag file=l.zip logs=on", output)) << c.member << output;
+    EXPECT_EQ(std::string::npos, output.find("Error: The console of ")) << c.member << output;
     const nlohmann::json members = Members(m_dir.file("l.zip"));
     ASSERT_TRUE(members.is_array()) << members.dump();
     std::map<std::string, std::string> contents;
     for (const auto& member : members) contents[member[0]] = member[1];
-    ExpectEveryLineLoggedOrPending(c.controller, Pending(m_parsed, c.controller), contents[c.member]);
+    EXPECT_EQ(c.log, contents[c.member]) << c.member;
+    EXPECT_EQ(nlohmann::json::array(), Saved()["controllers"][c.controller]["information"]["console"]["lines"])
+        << c.member;
   }
 }
 
-TEST_F(DiagLogsProcessTest, AControllerRefusingEveryPollIsLeftAndTheCommandFails) {
+TEST_F(DiagLogsProcessTest, AControllerRefusingEveryPollIsLeftAfterTenSecondsAndTheCommandFails) {
   // Every poll refused: the capture would poll for ever; it is cancelled
-  // (at once, or after 10 s when its thread had not begun), the text stays
-  // with the controller and the command says so.
+  // after 10 s, the text stays with the controller and the command says so.
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
   Save();
   std::string output;

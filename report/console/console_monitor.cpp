@@ -196,33 +196,25 @@ void ConsoleMonitor::CancelNotify() {
 
 void ConsoleMonitor::Stop() {
   if (!m_thread.joinable()) return;
-  bool begun = false;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    begun = m_running || m_threadEnded;
-    // A thread that has not begun would never meet the cancel: one that
-    // does not stop when idle ends as it begins.
-    if (!begun && !m_stopWhenIdle) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_stopWhenIdle) {
+      // A one-shot thread is let run to its first idle answer, for 10 s at
+      // most, before the cancel: every capture stops its monitor at once
+      // after Start, and a cancel whenever the thread had begun first (one
+      // capture in seven on a loaded machine) would hand back a log without
+      // the lines the controller still holds, and say nothing.
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
+      m_changed.wait_until(lock, limit, [this] { return m_threadEnded; });
+    }
+    // A thread that has not begun would never meet the cancel: it ends as
+    // it begins.
+    if (!m_running && !m_threadEnded) {
       m_stopAsked = true;
       m_keepPolling = false;
     }
   }
   CancelNotify();
-  if (!begun && m_stopWhenIdle) {
-    // Not begun when the cancel looked: the one-shot thread runs to its
-    // first idle answer. A controller that refuses every poll (or never
-    // falls idle) would keep it, and Stop, going for ever: after 10 s the
-    // stop is asked again, as for a thread that had not begun.
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
-      if (!m_changed.wait_until(lock, limit, [this] { return m_threadEnded; })) {
-        m_stopAsked = true;
-        m_keepPolling = false;
-      }
-    }
-    CancelNotify();
-  }
   m_thread.join();
 }
 

@@ -12,12 +12,12 @@
 // A one-shot (stop-when-idle) monitor delivers the console text pending in
 // the controller and ends at the first idle answer; any other monitor
 // polls on, pausing 500 ms after an idle answer. A refused poll is
-// repeated at once. Stop cancels at once (CancelEventNotify, 0xD1) a
-// thread that is running: it ends after the poll under way, so that the
-// text still pending stays with the controller. A one-shot thread that had
-// not begun when Stop looked runs to its first idle answer, for 10 s at
-// most. The destructor stops the thread and joins it, so a monitor can
-// never be freed under its own thread.
+// repeated at once. Stop lets a one-shot thread end that way (10 s at
+// most, so that a controller that refuses every poll or never falls idle
+// does not keep it going), then cancels the poll under way
+// (CancelEventNotify, 0xD1) of a thread still running. The destructor
+// stops the thread and joins it, so a monitor can never be freed under its
+// own thread.
 //
 // The flags live under one mutex with a condition variable; the callback
 // runs on the monitor thread for console text and on the caller's thread
@@ -108,8 +108,7 @@ class ConsoleMonitor {
   bool m_stopWhenIdle;
   // No thread is running or about to begin.
   bool m_threadEnded;
-  // Stop came before the thread began (a one-shot one: or it ran 10 s):
-  // it ends without a further poll.
+  // Stop came before the thread began: it ends without a poll.
   bool m_stopAsked;
   bool m_pollFailed;
   // Polls the thread has begun, and the last one begun before the

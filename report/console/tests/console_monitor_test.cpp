@@ -351,9 +351,6 @@ TEST_F(ConsoleMonitorTest, AOneShotCaptureDeliversThePendingTextInOrder) {
   Captured captured;
   ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
   ASSERT_EQ(0, monitor.Start());
-  // Left to end by itself before the stop.
-  ASSERT_TRUE(WaitForPolls(4));
-  ASSERT_TRUE(WaitForEnd(monitor));
   monitor.Stop();
   EXPECT_EQ(kPendingLines, captured.pieces);
   // One poll per line and one idle answer; nothing to cancel.
@@ -362,74 +359,39 @@ TEST_F(ConsoleMonitorTest, AOneShotCaptureDeliversThePendingTextInOrder) {
   EXPECT_FALSE(monitor.PollFailed());
 }
 
-// Stopped at once after Start, the thread may or may not have begun: one
-// that had not runs to its first idle answer with no cancel, one that had
-// is cancelled and ends after the poll under way. Either way every line
-// is delivered in order or left with the controller, none twice.
-TEST_F(ConsoleMonitorTest, ACaptureStoppedAtOnceDeliversAPrefixAndLeavesTheRestPending) {
+// Stopped at once after Start, as every capture stops it, the thread may
+// or may not have begun: either way it delivers the whole pending text
+// (a cancel of a thread that had begun would cut the capture short).
+TEST_F(ConsoleMonitorTest, EveryCaptureStoppedAtOnceHoldsTheWholePendingText) {
   Install();
   ConsoleMonitor single(m_controller, false, nullptr, nullptr);
+  const std::vector<std::string> reply = {"Corvex C400i firmware 2.10 (build 214)", "Boot ROM 1.02"};
+  std::vector<std::string> expected = kPendingLines;
+  expected.insert(expected.end(), reply.begin(), reply.end());
   for (int round = 0; round < 20; ++round) {
-    const std::vector<std::string> pending = SavedConsole()["lines"];
-    ASSERT_FALSE(pending.empty()) << round;
-    const std::uint64_t cancels = Sent(0xD1);
+    ASSERT_TRUE(single.SendCommand("show version", false));
     Captured captured;
     ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
     ASSERT_EQ(0, monitor.Start());
     monitor.Stop();
-    ASSERT_LE(captured.pieces.size(), pending.size()) << round;
-    std::vector<std::string> whole = captured.pieces;
-    const std::vector<std::string> left = SavedConsole()["lines"];
-    whole.insert(whole.end(), left.begin(), left.end());
-    EXPECT_EQ(pending, whole) << round;
-    if (Sent(0xD1) == cancels) EXPECT_EQ(pending, captured.pieces) << round << ": not cancelled";
-    ASSERT_TRUE(single.SendCommand("show version", false));
+    EXPECT_EQ(expected, captured.pieces) << round;
+    ASSERT_EQ(nlohmann::json::array(), SavedConsole()["lines"]) << round;
+    expected = reply;
   }
+  EXPECT_EQ(0u, Sent(0xD1));
 }
 
-// Stop on a running one-shot thread cancels at once: the thread delivers
-// the line of the poll in hand and ends, the other lines stay pending.
-TEST_F(ConsoleMonitorTest, StopCancelsARunningOneShotThreadAfterThePollInHand) {
+TEST_F(ConsoleMonitorTest, StopLetsARunningOneShotThreadDeliverThePendingText) {
   Install();
-  struct Held {
-    Captured captured;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool inHand = false;
-    bool released = false;
-  } held;
-  ConsoleMonitor monitor(
-      m_controller, true,
-      [](void* context, const char* text, std::uint32_t length) {
-        Held* h = static_cast<Held*>(context);
-        Capture(&h->captured, text, length);
-        std::unique_lock<std::mutex> lock(h->mutex);
-        h->inHand = true;
-        h->changed.notify_all();
-        h->changed.wait(lock, [h] { return h->released; });
-      },
-      &held);
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
   ASSERT_EQ(0, monitor.Start());
-  {
-    std::unique_lock<std::mutex> lock(held.mutex);
-    ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::seconds(5), [&held] { return held.inHand; }));
-  }
-  std::thread stopper([&monitor] { monitor.Stop(); });
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (Sent(0xD1) == 0 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  {
-    std::lock_guard<std::mutex> lock(held.mutex);
-    held.released = true;
-    held.changed.notify_all();
-  }
-  stopper.join();
-  EXPECT_EQ(1u, Sent(0xD1));
-  EXPECT_EQ(1u, Sent(0xD0));
-  EXPECT_EQ(std::vector<std::string>{kPendingLines[0]}, held.captured.pieces);
+  ASSERT_TRUE(WaitForPolls(1));
+  monitor.Stop();
+  EXPECT_EQ(kPendingLines, captured.pieces);
+  EXPECT_EQ(4u, Sent(0xD0));
+  EXPECT_EQ(0u, Sent(0xD1));
   EXPECT_FALSE(monitor.Running());
-  EXPECT_EQ(nlohmann::json(std::vector<std::string>(kPendingLines.begin() + 1, kPendingLines.end())),
-            SavedConsole()["lines"]);
 }
 
 TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedAtOnce) {
@@ -470,26 +432,21 @@ TEST_F(ConsoleMonitorTest, ARefusedPollIsRepeatedUntilTheMonitorIsStopped) {
 }
 
 // A one-shot capture of a controller that refuses every poll would poll
-// for ever: a running thread is cancelled at once; one that had not begun
-// when Stop looked is cancelled after 10 s.
-TEST_F(ConsoleMonitorTest, AOneShotCaptureOfAControllerRefusingEveryPollEnds) {
+// for ever: Stop cancels it after 10 s.
+TEST_F(ConsoleMonitorTest, AOneShotCaptureOfAControllerRefusingEveryPollIsCancelledAfterTenSeconds) {
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
   Install();
-  for (bool running : {true, false}) {
-    Captured captured;
-    const std::uint64_t cancels = Sent(0xD1);
-    ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
-    ASSERT_EQ(0, monitor.Start());
-    if (running) ASSERT_TRUE(WaitForPolls(Sent(0xD0) + 1));
-    const auto begun = std::chrono::steady_clock::now();
-    monitor.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(running ? 2 : 12)) << running;
-    EXPECT_FALSE(monitor.Running());
-    EXPECT_EQ(cancels + 1, Sent(0xD1)) << running;
-    EXPECT_TRUE(captured.pieces.empty());
-    EXPECT_TRUE(monitor.PollFailed());
-    EXPECT_EQ(3u, SavedConsole()["lines"].size());
-  }
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  const auto begun = std::chrono::steady_clock::now();
+  monitor.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(12));
+  EXPECT_FALSE(monitor.Running());
+  EXPECT_EQ(1u, Sent(0xD1));
+  EXPECT_TRUE(captured.pieces.empty());
+  EXPECT_TRUE(monitor.PollFailed());
+  EXPECT_EQ(3u, SavedConsole()["lines"].size());
 }
 
 }  // namespace

@@ -106,19 +106,17 @@ TEST_F(ControllerLogFilesTest, SavedAndLiveLogsAndTheLocationOfTheSelectedContro
   EXPECT_EQ("slot.0.old", saved[1].m_name);
   EXPECT_EQ("Corvex C400i serial output of the previous start.\n", saved[1].m_contents);
 
-  // A capture stopped while its thread ran takes the lines up to the poll
-  // in hand and leaves the rest pending: captures one after the other give
-  // every line once, in order.
-  std::string text;
-  for (int capture = 0; capture < 20 && text.find("C400i: cache module ready") == std::string::npos; ++capture) {
-    const Common::vector<VLKSDL::LogFile> live = VLKSDL::GetLogFiles(true);
-    ASSERT_EQ(1u, live.size());
-    EXPECT_EQ("serial_log_slot_0.txt", live[0].m_name);
-    EXPECT_GT(live[0].m_time, 0);
-    text += live[0].m_contents;
-  }
-  EXPECT_EQ("C400i boot: firmware 2.10 build 214C400i: 15 physical drives, 4 logical drivesC400i: cache module ready",
-            text);
+  const Common::vector<VLKSDL::LogFile> live = VLKSDL::GetLogFiles(true);
+  ASSERT_EQ(1u, live.size());
+  EXPECT_EQ("serial_log_slot_0.txt", live[0].m_name);
+  const std::string& text = live[0].m_contents;
+  const std::size_t first = text.find("C400i boot: firmware 2.10 build 214");
+  const std::size_t second = text.find("C400i: 15 physical drives, 4 logical drives");
+  const std::size_t third = text.find("C400i: cache module ready");
+  ASSERT_NE(std::string::npos, third) << text;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_GT(live[0].m_time, 0);
   // The pending lines were taken: a second capture finds none.
   const Common::vector<VLKSDL::LogFile> again = VLKSDL::GetLogFiles(true);
   ASSERT_EQ(1u, again.size());
