@@ -82,16 +82,15 @@ std::uint64_t Striped(std::uint64_t usable, std::int32_t dataDrives, std::uint16
   return (usable + static_cast<std::uint64_t>(dataDrives) - 1) / static_cast<std::uint64_t>(dataDrives) * drives;
 }
 
-// The step and the fewest drives every logical drive of array allows; false
-// when one of them allows no count at all.
+// The step and the fewest drives every logical drive of array allows; an
+// increment of 0 counts as 1. Always true.
 bool ShrinkLimits(const std::vector<Handle>& drives, std::uint16_t dataDrives, bool removeGroups,
                   std::uint16_t& step, std::uint16_t& fewest) {
   step = 1;
   fewest = 1;
   for (const Handle& drive : drives) {
     const std::uint16_t increment = WriteShrinkArray::GetShrinkDriveIncrement(drive, dataDrives, removeGroups);
-    if (increment == 0) return false;
-    step = Change::CountMultiple(step, increment);
+    step = Change::CountMultiple(step, increment == 0 ? 1 : increment);
     fewest = std::max(fewest, WriteShrinkArray::GetShrinkMinimumDriveCount(drive, dataDrives, removeGroups));
   }
   return true;
@@ -139,7 +138,9 @@ std::uint16_t WriteShrinkArray::GetShrinkDriveIncrement(const Handle& drive, std
   if (raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ) return 3;
   if (Change::IsGroupedRaid(raid)) {
     const std::uint16_t groups = Groups(*drive);
-    if (groups == 0) return 0;
+    // With no parity group count, N / g divides by zero (a crash): 0 is
+    // given instead, which the walk counts as 1.
+    if (removeGroups && groups == 0) return 0;
     return removeGroups ? static_cast<std::uint16_t>(dataDrives / groups) : groups;
   }
   return 1;
@@ -155,7 +156,9 @@ std::uint16_t WriteShrinkArray::GetShrinkMinimumDriveCount(const Handle& drive, 
   if (raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ) return 3;
   if (Change::IsGroupedRaid(raid)) {
     const std::uint16_t groups = Groups(*drive);
-    if (groups == 0) return kNoShrink;
+    // With no parity group count, 2 x (N / g) divides by zero (a crash):
+    // no count fits instead.
+    if (removeGroups && groups == 0) return kNoShrink;
     if (removeGroups) return static_cast<std::uint16_t>(2 * (dataDrives / groups));
     return static_cast<std::uint16_t>((raid == LD::ATTR_VALUE_RAID_50 ? 3 : 4) * groups);
   }
@@ -209,8 +212,10 @@ std::uint64_t GetRequiredRawBlocks(const Handle& array, std::uint16_t currentCou
       term = Striped(usable, std::int32_t{newCount} - 2, newCount);
     } else if (Change::IsGroupedRaid(raid)) {
       std::uint16_t groups = Groups(*drive);
-      if (groups == 0) return kAllOnes;
       if (keepGroupSize) {
+        // M / (N / g) divides by zero where g is 0 or above N (a crash):
+        // nothing fits instead.
+        if (groups == 0) return kAllOnes;
         const std::uint16_t perGroup = static_cast<std::uint16_t>(currentCount / groups);
         if (perGroup == 0) return kAllOnes;
         groups = static_cast<std::uint16_t>(newCount / perGroup);
