@@ -305,9 +305,14 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   const Handle controller = FindParentController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::string type = GetArgument(kShrinkType);
-  // Only the array's own data drives that the tree offers may leave it. A
-  // number the map cannot hold refuses the list: passed over, the shrink
-  // would take out fewer drives than named.
+  // Only the array's own data drives that the tree offers may leave it: a
+  // drive of another array, counted among those named, would pass the
+  // count test while the planner takes out only this array's drives (RAID 0
+  // on three drives, one of its drives and one of another array named:
+  // one drive leaves, the change is told as done; removing parity groups,
+  // the groups are recounted for two). A number the map cannot hold
+  // refuses the list: passed over, the shrink would take out fewer drives
+  // than named.
   const CapHandle offered =
       Change::ChildClass(Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kShrinkType), type),
                          Dev::ATTR_NAME_UNIQUE_ID);
