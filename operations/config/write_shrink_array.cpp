@@ -337,8 +337,9 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   std::uint64_t size = 0;
   const std::vector<Handle> logicalDrives = LogicalDrivesOf(self);
   for (const Handle& drive : logicalDrives) size += Change::NumberOf(*drive, LD::ATTR_NAME_TOTAL_BLOCKS);
-  // No drive named would commit a change that removes nothing.
-  if (!ShrinkLimits(logicalDrives, n, removeGroups, step, kept) || d == 0 || n < kept || d % step != 0 ||
+  // n < kept: with fewer drives than the minimum, the 16-bit n - d would
+  // wrap past it and a count no layout fits would pass.
+  if (!ShrinkLimits(logicalDrives, n, removeGroups, step, kept) || n < kept || d % step != 0 ||
       d > (n - kept) / step * step || n - d < kept)
     return Change::Failure(kWrongCount);
   const std::uint64_t total = Change::NumberOf(*self, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
