@@ -244,19 +244,24 @@ CapHandle WriteShrinkArray::pCapabilitiesImpl(Handle device) {
       device->HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Change::NumberOf(*device, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint64_t blockSize =
       device->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) ? Change::NumberOf(*device, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) : 512;
-  // Without a block size no room can be measured.
+  // A block size of 0 would divide A / B by zero (a crash): no type is
+  // offered instead.
   if (blockSize == 0) return unavailable();
   const std::vector<Handle> logicalDrives = LogicalDrivesOf(device);
   const bool grouped = std::any_of(logicalDrives.begin(), logicalDrives.end(), [](const Handle& drive) {
     return Change::IsGroupedRaid(drive->GetValueFor(LD::ATTR_NAME_RAID));
   });
   // One alignment's worth of blocks for each logical drive after the
-  // first; none when the alignment is below one block.
+  // first; none when the alignment is below one block, where A / B - 1
+  // would wrap to 2^64 - 1 (512-byte alignment on 4096-byte blocks, two
+  // logical drives) and no shrink would ever be offered.
   const std::uint64_t unit = alignment / blockSize;
   const std::uint64_t allowance =
       logicalDrives.empty() || unit == 0 ? 0 : (logicalDrives.size() - 1) * (unit - 1);
   const std::uint64_t total = Change::NumberOf(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(device->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+  // No room where the reserved blocks pass the total: T - R would wrap to
+  // a huge room and offer a shrink no drive has space for.
   const std::uint64_t perDrive = total > reserved ? total - reserved : 0;
 
   const CapHandle types = PC::ListParameter(kShrinkType);
