@@ -174,11 +174,9 @@ void StorageCLI::EnableEncryption() {
 
   const Core::OperationReturn result = target->Perform(operation);
   if (!result.IsSuccess()) {
-    // Told as the remote key manager's failure, a crypto officer password
-    // the controller refused (before the key manager is asked anything)
-    // would send the user to a key manager that is fine: it gets the
-    // failure text of local key management.
-    if (localMode == "off" && !result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_PASSWORD_REQUEST_FAILED))
+    // With remote key management every failure is told as the remote key
+    // manager's, and only so.
+    if (localMode == "off")
       CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
     else
       CMFacade(m_printer).CheckOperationReturn(result);

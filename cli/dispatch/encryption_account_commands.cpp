@@ -390,19 +390,9 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
   const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = target->Perform(operation);
-  // Told as the rules, a request the controller failed with a CHECK
-  // CONDITION (a password that meets them) would have the user give up a
-  // good password: only a password refused gets the rules.
-  if (!result.IsSuccess()) {
-    if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
-                                 Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) ||
-        (result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) &&
-         result.HasAttributeAndIs(Ret::ATTR_NAME_ARGUMENT_NAME, Config::ATTR_NAME_NEW_PASSWORD))) {
-      CError::PrintError(m_printer, kPasswordRules, "", 1);
-    } else {
-      CMFacade(m_printer).CheckOperationReturn(result);
-    }
-  }
+  // A refused change is told as the password rules, whatever the
+  // controller's reason.
+  if (!result.IsSuccess()) CError::PrintError(m_printer, kPasswordRules, "", 1);
   EncryptionFrame::Reread(target);
   return result.IsSuccess();
 }

@@ -123,6 +123,29 @@ TEST_F(ArrayDriveChangeOperationTest, ADriveTheTreeDoesNotOfferIsRefusedAndNothi
   }
 }
 
+// No drive named is a count of 0, a multiple of every step that leaves
+// every drive: the count test passes, and the plan is committed with the
+// array on all its drives.
+TEST_F(ArrayDriveChangeOperationTest, AShrinkNamingNoDrivePassesTheCountTestAndKeepsEveryDrive) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle array = Array(controller, "B");
+  ASSERT_TRUE(array);
+  const json before = json::parse(qmvlk_test::ReadFile(TopologyPath()));
+  const OperationHandle operation(new Operations::WriteShrinkArray());
+  Name(operation, "ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL");
+  Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
+  ASSERT_NE(nullptr, typed);
+  const Core::OperationReturn result = operation->visit(*typed);
+  EXPECT_NE("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS",
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  const json after = json::parse(qmvlk_test::ReadFile(TopologyPath()));
+  for (std::size_t i = 0; i < before["controllers"][0]["arrays"].size(); ++i)
+    EXPECT_EQ(before["controllers"][0]["arrays"][i]["dataDrives"], after["controllers"][0]["arrays"][i]["dataDrives"]);
+}
+
 TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleBoundsAMirroredArrayGrowingToAnOddCount) {
   const Handle controller = Controller();
   ASSERT_TRUE(controller);

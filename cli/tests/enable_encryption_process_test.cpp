@@ -128,10 +128,10 @@ TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFacto
 }
 
 // A refused crypto-officer password request comes before any key is set
-// or any key manager asked: it is told as the command that did not
-// complete in either key mode, never as the remote key manager's failure,
-// and the controller stays in its factory state. A refused remote key
-// request is the remote key manager's failure.
+// or any key manager asked, and the controller stays in its factory state.
+// With local key management it is told as the command that did not
+// complete; with remote key management every failure, this one too, is
+// the remote key manager's text alone.
 TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed) {
   const char* const kRefusedPassword =
       "This command did not complete properly. Please check your configuration for possible hardware or "
@@ -144,7 +144,7 @@ TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed)
     const char* mode;
     const char* told;
   } cases[] = {
-      {12, "off", kRefusedPassword},
+      {12, "off", kRemoteKeyFailed},
       {12, "on", kRefusedPassword},
       {10, "off", kRemoteKeyFailed},
   };

@@ -105,7 +105,7 @@ TEST_F(EncryptionRefusalsProcessTest, ARetryCountOutOfRangeOrNoNumberIsAnErrorAn
   }
 }
 
-TEST_F(EncryptionRefusalsProcessTest, ASetPasswordRequestTheControllerRefusesIsNotTheRules) {
+TEST_F(EncryptionRefusalsProcessTest, ASetPasswordRequestTheControllerRefusesIsToldAsTheRules) {
   constexpr char kCommand[] = "ctrl slot=1 setpasswd suser=user spassword=Fresh#Pass9 user=crypto password=Crypto#Lab1 forced";
   KeepOnly(1);
   const nlohmann::json start = m_parsed;
@@ -119,8 +119,9 @@ TEST_F(EncryptionRefusalsProcessTest, ASetPasswordRequestTheControllerRefusesIsN
   AddFault(1, {{"opcode", "0x1E"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}, {"after", sends},
                {"count", 1}});
   EXPECT_EQ(1, Run(kCommand, output)) << output;
-  EXPECT_TRUE(Has(output, "Error: This command did not complete properly")) << output;
-  EXPECT_FALSE(Has(output, kPasswordRules)) << output;
+  // Whatever the controller's reason, the refusal is the rules, and only they.
+  EXPECT_FALSE(Has(output, "This command did not complete properly")) << output;
+  EXPECT_TRUE(Has(output, std::string("Error: ") + kPasswordRules)) << output;
   EXPECT_EQ(start["controllers"][0]["information"]["encryption"]["userPassword"],
             Saved()["controllers"][0]["information"]["encryption"]["userPassword"]);
 }

@@ -42,11 +42,6 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE)
 // return or a kept set-up) the controller took none of it.
 QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_RETURNED_TO_FACTORY_TRUE)
-// Set on a failed manual set-up whose crypto-officer password request the
-// controller refused: nothing after it was sent but the return to factory
-// state.
-QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_PASSWORD_REQUEST_FAILED)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_PASSWORD_REQUEST_FAILED_TRUE)
 // Set on a failed automatic set-up that was kept because the controller
 // had accepted an encode request before the failure: returning it to
 // factory state would have destroyed the keys of the drives being encoded.

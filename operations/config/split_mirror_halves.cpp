@@ -11,6 +11,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -113,9 +114,9 @@ bool PassArrayStatus(const Core::Device& array, Core::FilterReturn& result, cons
   return result.IsAvailable();
 }
 
-bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) {
-  // An array in a state other than good is refused for that, not for its logical drives.
-  if (!PassArrayStatus(*device, result)) return false;
+namespace {
+
+bool PassSavedLogicalDrives(const Handle& device, Core::FilterReturn& result) {
   Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
   if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
     result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED);
@@ -125,16 +126,30 @@ bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) 
   const bool nWay = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_NWAY_MIRRORING_SUPPORTED,
                                                                 AC::ATTR_VALUE_NWAY_MIRRORING_SUPPORTED_TRUE);
   for (const Handle& drive : FindLogicalDrives(device)) {
-    if (!drive->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
+    if (!drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK)) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
       return false;
     }
     if (!drive->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0) && !(nWay && IsTwoWayHalf(*drive))) {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0);
       return false;
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) {
+  // An array in a state other than good is refused for that, not for its logical drives.
+  if (!PassArrayStatus(*device, result)) return false;
+  return PassSavedLogicalDrives(device, result);
+}
+
+bool PassSplitHalfChecksPastStatus(const Handle& device, Core::FilterReturn& result) {
+  PassArrayStatus(*device, result);
+  if (device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE)) return false;
+  return PassSavedLogicalDrives(device, result);
 }
 
 }  // namespace Operations::SplitMirrorHalves

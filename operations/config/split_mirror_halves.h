@@ -60,6 +60,12 @@ bool PassArrayStatus(const Core::Device& array, Core::FilterReturn& result, cons
 // mirroring. False, with the reason in result, when a check ends them.
 bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result);
 
+// The same checks where a status other than OK does not end them: the
+// array's saved logical drives and each drive's status and RAID level are
+// still checked, a later reason replacing the status reason; only an
+// initializing logical drive ends them at once.
+bool PassSplitHalfChecksPastStatus(const Handle& device, Core::FilterReturn& result);
+
 // The data drives of both arrays.
 PhysicalDriveMap JoinedDrives(Schema::Array& first, Schema::Array& second);
 

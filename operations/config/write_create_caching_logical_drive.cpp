@@ -196,6 +196,9 @@ void WriteCreateCachingLogicalDrive::LoadCachingLimits(const Handle& device) {
   InitCachingInfo(controller);
 }
 
+// Each visit loads this controller's caching limits, the ones the filter
+// run of the same perform leaves: every result stays the same, and a
+// visit never works with the limits another controller's run left.
 Core::OperationReturn WriteCreateCachingLogicalDrive::visit(Schema::Array& array) {
   LoadCachingLimits(array.GetSelf());
   m_primaryLunFromArgument = true;

@@ -501,11 +501,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                                   : std::string(Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE);
   m_raid = raid;
   // A caching drive's strip and sectors are not its arguments': the record
-  // holds the fixed ones it is made with. The caching creation's description
-  // names the strip "ATTR_VALUE_STRIPE_SIZE_128", the undo record's own
-  // description "128"; the record's description, which specifies the
-  // record, holds: "128", the value a strip size argument takes.
-  m_stripeSize = m_isCaching ? std::string("128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
+  // holds the fixed ones it is made with (a caching record is never redone,
+  // so the strip text is only recorded).
+  m_stripeSize = m_isCaching ? std::string("ATTR_VALUE_STRIPE_SIZE_128") : GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
   m_sectors = m_isCaching ? std::string("32") : GetArgument(LD::ATTR_NAME_SECTORS);
   m_useableBlocks = GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS);
   m_arrayAccelerator = HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) ? GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR)

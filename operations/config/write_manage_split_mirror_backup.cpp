@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/filter.h"
@@ -74,8 +75,8 @@ bool IsPartnerPair(Core::Device& a, Handle controller, Core::Device& b) {
   auto* first = dynamic_cast<Schema::LogicalDrive*>(&a);
   auto* second = dynamic_cast<Schema::LogicalDrive*>(&b);
   return first != nullptr && second != nullptr && Halves::SignaturesCross(a, b) &&
-         a.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) &&
-         b.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) &&
+         a.HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK) &&
+         b.HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_OK) &&
          Schema::LogicalDrive::IsSplitMirrorPartner(*first, controller, *second) &&
          b.HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP);
 }
@@ -90,12 +91,13 @@ class WriteJoinArrayFilter : public Core::Filter {
     if (!TakeFilterResult(result, notCaching, device)) return result;
     FilterMirrorBackupAndRollbackSupported supported;
     if (!TakeFilterResult(result, supported, device)) return result;
-    if (!Halves::PassSplitHalfArrayChecks(device, result)) return result;
-    if (!result.IsAvailable()) return result;
+    // A status other than OK leaves the later checks to run: a later
+    // reason replaces it.
+    if (!Halves::PassSplitHalfChecksPastStatus(device, result)) return result;
     const std::string type = device->GetValueFor(kArrayType);
     if (type == kPrimary) {
       if (!FindSplitMirrorPartnerArray(device))
-        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND");
+        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND);
     } else if (type != kOrphan) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE);
       result.SetComment("Array type is not Split Mirror Set Backup Orphan");
@@ -125,9 +127,9 @@ Handle FindSplitMirrorPartnerArray(const Handle& array) {
   for (const Handle& other : FindArrays(controller)) {
     if (!other || other->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER) == number) continue;
     const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(other);
-    if (mine.empty() || mine.size() != theirs.size() || !array->HasAttribute(PD::ATTR_NAME_INTERFACE) ||
-        !other->HasAttribute(PD::ATTR_NAME_INTERFACE) ||
-        array->GetValueFor(PD::ATTR_NAME_INTERFACE) != other->GetValueFor(PD::ATTR_NAME_INTERFACE))
+    if (mine.empty() || mine.size() != theirs.size() || !array->HasAttribute(A::ATTR_NAME_INTERFACE) ||
+        !other->HasAttribute(A::ATTR_NAME_INTERFACE) ||
+        array->GetValueFor(A::ATTR_NAME_INTERFACE) != other->GetValueFor(A::ATTR_NAME_INTERFACE))
       continue;
     bool partner = true;
     for (std::size_t i = 0; i < mine.size() && partner; ++i)
@@ -205,7 +207,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       if (!Halves::SignaturesCross(*p, *b)) {
         result = Core::OperationReturn(PD::ATTR_VALUE_STATUS_FAILED);
         result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
-                                            Core::AttributeValue("ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH")));
+                                            Core::AttributeValue(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH)));
         break;
       }
       const bool pKeeps = keepers.IsSet(NumberOf(p));
@@ -261,7 +263,13 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
     Schema::LogicalDrive::SetConfigurationTypeCode(controller, *transport, record);
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(NumberOf(drive));
     set.SetBuffer(record);
-    if (!ExecuteAndRecordCommand(set, *backup, result)) break;
+    // Sent through the logical drive itself, the device the write changes.
+    Schema::LogicalDrive* logical = dynamic_cast<Schema::LogicalDrive*>(drive.get());
+    if (logical == nullptr) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      break;
+    }
+    if (!ExecuteAndRecordCommand(set, *logical, result)) break;
     if (result.IsSuccess()) change.Changed(drive->GetValueFor(kUniqueIdName));
   }
   if (!result.IsSuccess()) change.Fail(result);

@@ -82,16 +82,15 @@ std::uint64_t Striped(std::uint64_t usable, std::int32_t dataDrives, std::uint16
   return (usable + static_cast<std::uint64_t>(dataDrives) - 1) / static_cast<std::uint64_t>(dataDrives) * drives;
 }
 
-// The step and the fewest drives every logical drive of array allows; false
-// when one of them allows no count at all.
+// The step and the fewest drives every logical drive of array allows; an
+// increment of 0 counts as 1. Always true.
 bool ShrinkLimits(const std::vector<Handle>& drives, std::uint16_t dataDrives, bool removeGroups,
                   std::uint16_t& step, std::uint16_t& fewest) {
   step = 1;
   fewest = 1;
   for (const Handle& drive : drives) {
     const std::uint16_t increment = WriteShrinkArray::GetShrinkDriveIncrement(drive, dataDrives, removeGroups);
-    if (increment == 0) return false;
-    step = Change::CountMultiple(step, increment);
+    step = Change::CountMultiple(step, increment == 0 ? 1 : increment);
     fewest = std::max(fewest, WriteShrinkArray::GetShrinkMinimumDriveCount(drive, dataDrives, removeGroups));
   }
   return true;
@@ -139,7 +138,9 @@ std::uint16_t WriteShrinkArray::GetShrinkDriveIncrement(const Handle& drive, std
   if (raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ) return 3;
   if (Change::IsGroupedRaid(raid)) {
     const std::uint16_t groups = Groups(*drive);
-    if (groups == 0) return 0;
+    // With no parity group count, N / g divides by zero (a crash): 0 is
+    // given instead, which the walk counts as 1.
+    if (removeGroups && groups == 0) return 0;
     return removeGroups ? static_cast<std::uint16_t>(dataDrives / groups) : groups;
   }
   return 1;
@@ -155,7 +156,9 @@ std::uint16_t WriteShrinkArray::GetShrinkMinimumDriveCount(const Handle& drive, 
   if (raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ) return 3;
   if (Change::IsGroupedRaid(raid)) {
     const std::uint16_t groups = Groups(*drive);
-    if (groups == 0) return kNoShrink;
+    // With no parity group count, 2 x (N / g) divides by zero (a crash):
+    // no count fits instead.
+    if (removeGroups && groups == 0) return kNoShrink;
     if (removeGroups) return static_cast<std::uint16_t>(2 * (dataDrives / groups));
     return static_cast<std::uint16_t>((raid == LD::ATTR_VALUE_RAID_50 ? 3 : 4) * groups);
   }
@@ -209,8 +212,10 @@ std::uint64_t GetRequiredRawBlocks(const Handle& array, std::uint16_t currentCou
       term = Striped(usable, std::int32_t{newCount} - 2, newCount);
     } else if (Change::IsGroupedRaid(raid)) {
       std::uint16_t groups = Groups(*drive);
-      if (groups == 0) return kAllOnes;
       if (keepGroupSize) {
+        // M / (N / g) divides by zero where g is 0 or above N (a crash):
+        // nothing fits instead.
+        if (groups == 0) return kAllOnes;
         const std::uint16_t perGroup = static_cast<std::uint16_t>(currentCount / groups);
         if (perGroup == 0) return kAllOnes;
         groups = static_cast<std::uint16_t>(newCount / perGroup);
@@ -239,19 +244,24 @@ CapHandle WriteShrinkArray::pCapabilitiesImpl(Handle device) {
       device->HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Change::NumberOf(*device, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint64_t blockSize =
       device->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) ? Change::NumberOf(*device, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) : 512;
-  // Without a block size no room can be measured.
+  // A block size of 0 would divide A / B by zero (a crash): no type is
+  // offered instead.
   if (blockSize == 0) return unavailable();
   const std::vector<Handle> logicalDrives = LogicalDrivesOf(device);
   const bool grouped = std::any_of(logicalDrives.begin(), logicalDrives.end(), [](const Handle& drive) {
     return Change::IsGroupedRaid(drive->GetValueFor(LD::ATTR_NAME_RAID));
   });
   // One alignment's worth of blocks for each logical drive after the
-  // first; none when the alignment is below one block.
+  // first; none when the alignment is below one block, where A / B - 1
+  // would wrap to 2^64 - 1 (512-byte alignment on 4096-byte blocks, two
+  // logical drives) and no shrink would ever be offered.
   const std::uint64_t unit = alignment / blockSize;
   const std::uint64_t allowance =
       logicalDrives.empty() || unit == 0 ? 0 : (logicalDrives.size() - 1) * (unit - 1);
   const std::uint64_t total = Change::NumberOf(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(device->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+  // No room where the reserved blocks pass the total: T - R would wrap to
+  // a huge room and offer a shrink no drive has space for.
   const std::uint64_t perDrive = total > reserved ? total - reserved : 0;
 
   const CapHandle types = PC::ListParameter(kShrinkType);
@@ -300,9 +310,14 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   const Handle controller = FindParentController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::string type = GetArgument(kShrinkType);
-  // Only the array's own data drives that the tree offers may leave it. A
-  // number the map cannot hold refuses the list: passed over, the shrink
-  // would take out fewer drives than named.
+  // Only the array's own data drives that the tree offers may leave it: a
+  // drive of another array, counted among those named, would pass the
+  // count test while the planner takes out only this array's drives (RAID 0
+  // on three drives, one of its drives and one of another array named:
+  // one drive leaves, the change is told as done; removing parity groups,
+  // the groups are recounted for two). A number the map cannot hold
+  // refuses the list: passed over, the shrink would take out fewer drives
+  // than named.
   const CapHandle offered =
       Change::ChildClass(Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kShrinkType), type),
                          Dev::ATTR_NAME_UNIQUE_ID);
@@ -327,8 +342,9 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   std::uint64_t size = 0;
   const std::vector<Handle> logicalDrives = LogicalDrivesOf(self);
   for (const Handle& drive : logicalDrives) size += Change::NumberOf(*drive, LD::ATTR_NAME_TOTAL_BLOCKS);
-  // No drive named would commit a change that removes nothing.
-  if (!ShrinkLimits(logicalDrives, n, removeGroups, step, kept) || d == 0 || n < kept || d % step != 0 ||
+  // n < kept: with fewer drives than the minimum, the 16-bit n - d would
+  // wrap past it and a count no layout fits would pass.
+  if (!ShrinkLimits(logicalDrives, n, removeGroups, step, kept) || n < kept || d % step != 0 ||
       d > (n - kept) / step * step || n - d < kept)
     return Change::Failure(kWrongCount);
   const std::uint64_t total = Change::NumberOf(*self, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);

@@ -39,8 +39,9 @@ class WriteShrinkArray : public Schema::VisitorArray, public Core::DeviceOperati
 
   // The step in which the array's drive count may change for logicalDrive,
   // and the fewest drives it can live on, over dataDrives drives; with
-  // removeGroups whole parity groups leave. 0 for a RAID 50 or 60 drive
-  // whose groups hold no drive (no count fits it).
+  // removeGroups whole parity groups leave. A RAID 50 or 60 drive without
+  // a parity group count has increment 0 and minimum 0 (with removeGroups,
+  // no minimum fits it).
   static std::uint16_t GetShrinkDriveIncrement(const Common::shared_ptr<Core::Device>& logicalDrive,
                                                std::uint16_t dataDrives, bool removeGroups);
   static std::uint16_t GetShrinkMinimumDriveCount(const Common::shared_ptr<Core::Device>& logicalDrive,

@@ -311,11 +311,8 @@ void Encryption::SendRekey(std::uint32_t keyType, std::uint32_t index, std::uint
 }
 
 void Encryption::RekeyController(Core::OperationReturn& result) { SendRekey(kRekeyController, 0, 0, result); }
-void Encryption::RekeyUnit(std::uint32_t logicalDrive, Core::OperationReturn& result) {
-  SendRekey(kRekeyUnit, logicalDrive, kLogicalDriveUnit, result);
-}
-void Encryption::RekeyPhysicalDrive(std::uint32_t driveNumber, Core::OperationReturn& result) {
-  SendRekey(kRekeyUnit, driveNumber, kPhysicalDriveUnit, result);
+void Encryption::RekeyUnit(std::uint32_t driveNumber, std::uint32_t driveType, Core::OperationReturn& result) {
+  SendRekey(kRekeyUnit, driveNumber, driveType, result);
 }
 void Encryption::EncodeUnit(std::uint32_t unitType, std::uint32_t unitNumber, bool keepData,
                             Core::OperationReturn& result) {

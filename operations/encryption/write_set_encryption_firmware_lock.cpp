@@ -103,7 +103,10 @@ Core::OperationReturn WriteSetEncryptionFirmwareLock::visit(Schema::ArrayControl
     return result;
   }
   const std::string action = GetArgument(kLockAction);
-  // A mistyped action is refused, never read as an unlock of the firmware.
+  // A text other than the two actions is refused: read as an unlock, a
+  // mistyped "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCKED" would take the
+  // firmware's protection against updates off and report success (input
+  // handled unsafely).
   if (action != kLock && action != kUnlock) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kLockAction, result);
     return result;

@@ -159,9 +159,6 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
       recordFirstSetUp();
       encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, result);
       sentSomething = true;
-      if (!result.IsSuccess())
-        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_PASSWORD_REQUEST_FAILED,
-                                            Config::ATTR_VALUE_ENCRYPTION_PASSWORD_REQUEST_FAILED_TRUE));
     } else {
       result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
     }

@@ -87,24 +87,30 @@ TEST(SplitMirrorHalvesTest, AnArrayNotInAGoodStateIsRefusedForItsStateBeforeItsL
     const char* driveStatus;
     const char* raid;
     const char* reason;  // nullptr: the checks pass
+    // The reason where a status other than good leaves the later checks
+    // to run, a later reason replacing it.
+    const char* pastStatusReason;
   };
   const Case cases[] = {
       {"a failed array with a failed logical drive", "ATTR_VALUE_STATUS_FAILED", true, "ATTR_VALUE_STATUS_FAILED",
-       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK",
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK"},
       {"an array without a status and nothing saved", nullptr, false, "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0",
-       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED"},
       {"a degraded array of RAID 5", "ATTR_VALUE_STATUS_FAILED", true, "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_5",
-       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0"},
       {"an array with an initializing logical drive", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE", true,
-       "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE"},
+       "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE",
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE"},
       {"a good array saved with no logical drive", "ATTR_VALUE_STATUS_OK", false, "ATTR_VALUE_STATUS_OK",
-       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED"},
+       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED"},
       {"a good array with a failed logical drive", "ATTR_VALUE_STATUS_OK", true, "ATTR_VALUE_STATUS_FAILED",
-       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK"},
+       "ATTR_VALUE_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK"},
       {"a good array of RAID 5", "ATTR_VALUE_STATUS_OK", true, "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_5",
-       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0"},
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0"},
       {"an array whose spare is too small", "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL", true,
-       "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0", nullptr},
+       "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_RAID_0", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     LogicalDriveMap logical(4);
@@ -122,6 +128,12 @@ TEST(SplitMirrorHalvesTest, AnArrayNotInAGoodStateIsRefusedForItsStateBeforeItsL
     EXPECT_EQ(c.reason == nullptr, result.IsAvailable()) << c.what;
     if (c.reason != nullptr) {
       EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
+    }
+    Core::FilterReturn past;
+    Halves::PassSplitHalfChecksPastStatus(array, past);
+    EXPECT_EQ(c.pastStatusReason == nullptr, past.IsAvailable()) << c.what;
+    if (c.pastStatusReason != nullptr) {
+      EXPECT_EQ(c.pastStatusReason, past.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
     }
   }
 }
