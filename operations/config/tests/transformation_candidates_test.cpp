@@ -186,16 +186,17 @@ TEST(TransformationCandidatesTest, AShrinkGoesAsFarDownAsTheLogicalDrivesFit) {
   }
 }
 
-// A RAID 50 logical drive whose parity-group count reads 0 cannot be laid
-// over fewer drives: its need stays all ones with the alignment slack of a
-// second logical drive added, so no count fits.
-TEST(TransformationCandidatesTest, ALevelThatCannotBeLaidOutStopsTheShrinkDespiteAlignmentSlack) {
+// A RAID 50 logical drive whose parity-group count reads 0 has an increment
+// and a minimum of 0 and is laid out with no parity: beside a second
+// logical drive and the alignment slack it still leaves a shrink to three
+// drives.
+TEST(TransformationCandidatesTest, ALevelWithoutAGroupCountIsLaidOutWithoutParity) {
   Tree tree(8, {{LD::ATTR_VALUE_RAID_50, 1000, 128, 0}, {LD::ATTR_VALUE_RAID_0, 10, 128, 0}}, 0);
   Set(tree.array, A::ATTR_NAME_ALIGNMENT_SIZE, "1024");
   std::uint16_t count = 0;
   const Operations::ShrinkOptions options = Operations::ComputeShrinkOptions(tree.array, count);
-  EXPECT_FALSE(options.firstFormAllowed);
-  EXPECT_EQ(8u, options.firstFormCount);
+  EXPECT_TRUE(options.firstFormAllowed);
+  EXPECT_EQ(3u, options.firstFormCount);
   EXPECT_TRUE(options.hasParityGroups);
 }
 
