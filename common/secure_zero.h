@@ -25,7 +25,8 @@ void SecureAppend(std::string& text, const std::string& more);
 // text, a password in a short string's own buffer) until a later call
 // happens to write over the same bytes; a frame laid down afterwards keeps
 // them inside its unused slots. Called right before the call that waits
-// for a secret, so that the wait's frames hold none of the earlier ones.
+// for a secret, so that the wait's frames hold none of the earlier ones,
+// and once the start-up is done, for the frames above any such wait.
 void WipeUnusedStack();
 
 }  // namespace Common

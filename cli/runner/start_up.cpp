@@ -644,6 +644,13 @@ int Main(int argc, char** argv) {
     return 1;
   }
   if (!InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage)) return 1;
+  // The vector registers still hold pieces of the command text (a login
+  // password among them) from its copies above. The first thread the tool
+  // starts (the executor's) has the C library bind a loader function
+  // lazily, and the loader's resolver saves those registers in its frame:
+  // a frame above the ones of any later question, which the wipe before a
+  // password is read does not reach. Gone before any command runs.
+  Common::WipeUnusedStack();
 
   int result = 0;
   if (commandText.empty()) {
