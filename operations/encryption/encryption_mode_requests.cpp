@@ -34,7 +34,6 @@ constexpr std::uint32_t kEncodeKeepingData = 4;
 constexpr std::uint32_t kEncodeDiscardingData = 8;
 constexpr std::uint32_t kDisableOnUnit = 16;
 constexpr std::uint32_t kLogicalDriveUnit = 0;
-constexpr std::uint32_t kPhysicalDriveUnit = 1;
 
 // IKEK progress codes.
 constexpr unsigned char kIkekDone = 3;
