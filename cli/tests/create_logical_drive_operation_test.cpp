@@ -1461,8 +1461,8 @@ TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {
 }
 
 // A controller that reports no cache operations: the caching drive is
-// still bound to the drive it caches, never left caching nothing with the
-// creation told as done.
+// made and the creation succeeds, but no pair is bound: no cache
+// configuration is read or written and no SSD cache command is sent.
 class NoCacheOperationsTest : public SsdCachingTest {
  protected:
   void Edit(json& topology) override {
@@ -1471,7 +1471,7 @@ class NoCacheOperationsTest : public SsdCachingTest {
   }
 };
 
-TEST_F(NoCacheOperationsTest, TheCachingDriveIsStillBound) {
+TEST_F(NoCacheOperationsTest, TheCachingDriveIsMadeUnbound) {
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
   ASSERT_EQ("ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE", controller->GetValueFor("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED"));
@@ -1479,12 +1479,19 @@ TEST_F(NoCacheOperationsTest, TheCachingDriveIsStillBound) {
   ASSERT_TRUE(primary);
   const Handle cache = CacheArray(controller, {8, 9});
   ASSERT_TRUE(cache);
+  m_port->GetCounters().Reset();
   const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432"));
   ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0xC1));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0xC0));
   const json saved = SavedController(1);
   ASSERT_EQ(2u, saved["arrays"].size());
-  EXPECT_EQ("cache", saved["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
-  EXPECT_EQ("primary", saved["arrays"][0]["logicalDrives"].at(0)["details"]["ssdCaching"].value("role", ""));
+  const json& made = saved["arrays"][1]["logicalDrives"].at(0);
+  EXPECT_TRUE(made["details"].value("cacheLun", false)) << made.dump();
+  EXPECT_FALSE(made["details"].contains("ssdCaching")) << made.dump();
+  const json& cached = saved["arrays"][0]["logicalDrives"].at(0);
+  EXPECT_FALSE(cached.contains("details") && cached["details"].contains("ssdCaching")) << cached.dump();
 }
 
 // Nor is a plain drive's controller cache set on it: no cache

@@ -195,7 +195,8 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
 
 // The controller refuses the pairing after the cache configuration gave
 // ld 1 all the cache memory for writing: that change is written back, and
-// the caching drive is taken off again.
+// the command's roll-back deletes the cache array it built with the
+// caching drive on it.
 TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
   // The caching drive's cache set, ld 1's, then the pairing that fails.
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
@@ -218,33 +219,80 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
 }
 
-// The pairing fails and the controller refuses to take the caching drive
-// off again: the drive is read again from the controller, so the command's
-// own roll-back finds it and deletes it with the new cache array, or, when
-// that is refused too, names both as staying. Never hidden.
+// The pairing fails on the cache array the command built: the caching
+// drive stays on it, and the command's own roll-back deletes it with the
+// array, or, when the controller refuses that, names both as staying.
+// Never hidden.
 TEST_F(SsdCachingProcessTest, ACachingDriveTheControllerKeepsIsNeverHidden) {
   const nlohmann::json arrays = Controller(0)["arrays"];
-  const struct {
-    int refusals;  // of the caching drive's configuration writes after its creation
-    bool stays;
-  } cases[] = {{1, false}, {5, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.refusals);
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
     Load("ssd-caching-lab.json");
-    m_parsed["controllers"][0]["faults"] = {
-        {{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}},
-        {{"opcode", "0x51"}, {"drive", 2}, {"after", 1}, {"commandStatus", 4}, {"count", c.refusals}}};
+    nlohmann::json faults = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
+    // The caching drive's configuration writes after its creation.
+    if (refused) faults.push_back({{"opcode", "0x51"}, {"drive", 2}, {"after", 1}, {"commandStatus", 4}, {"count", 5}});
+    m_parsed["controllers"][0]["faults"] = faults;
     Save();
     std::string output;
     EXPECT_EQ(1, Run(kCreate, output)) << output;
-    // Made, refused off, then deleted by the roll-back.
-    EXPECT_EQ(3, Count(0x51)) << output;
-    EXPECT_EQ(c.stays, !Drive(0, 2).is_null()) << Saved();
-    EXPECT_EQ(c.stays, Has(output, "array C and logicaldrive 3 were created, but could not be deleted again")) << output;
-    if (!c.stays) {
+    // Made, then deleted by the roll-back only.
+    EXPECT_EQ(2, Count(0x51)) << output;
+    EXPECT_EQ(refused, !Drive(0, 2).is_null()) << Saved();
+    EXPECT_EQ(refused, Has(output, "array C and logicaldrive 3 were created, but could not be deleted again")) << output;
+    if (!refused) {
       EXPECT_EQ(arrays, Controller(0)["arrays"]) << Saved();
     }
   }
+}
+
+// The pairing fails on the cache array that was there: the command ends
+// with the failure error, and the caching drive it made stays on that
+// array, unbound; nothing is sent to take it off.
+TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachingDrive) {
+  // ld 2 large enough to be cached, and room left on the cache array.
+  m_parsed["controllers"][0]["arrays"][1]["logicalDrives"][0]["sizeBlocks"] = 100000000;
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=20000 forced", output))
+      << output;
+  m_parsed = nlohmann::json::parse(Saved());
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  EXPECT_EQ(1, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=20000 forced", output))
+      << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_FALSE(Has(output, "could not be deleted again")) << output;
+  // The caching drive's configuration write, the pairing that the
+  // controller refuses, and after it only the cache configuration written
+  // back: no configuration write takes the caching drive off.
+  const std::vector<std::string> writes = Writes();
+  ASSERT_GE(writes.size(), 2u) << output;
+  EXPECT_EQ(1, Count(0x51)) << output;
+  EXPECT_EQ(0x51, Opcode(writes.front()));
+  EXPECT_EQ("270100010003C0020000", writes[writes.size() - 2].substr(0, 20)) << output;
+  EXPECT_EQ("270000000000C0020000", writes.back().substr(0, 20)) << output;
+  const nlohmann::json kept = Drive(0, 3);
+  ASSERT_FALSE(kept.is_null()) << Saved();
+  EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();
+  EXPECT_TRUE(Pair(kept).empty()) << kept.dump();
+  EXPECT_TRUE(Pair(Drive(0, 1)).empty()) << Saved();
+  EXPECT_EQ("primary", Pair(Drive(0, 0)).value("role", ""));
+}
+
+// A controller that reports no cache operations: the caching drive is
+// made and the command succeeds, but no pair is bound and no cache
+// command is sent.
+TEST_F(SsdCachingProcessTest, NoCacheOperationsMakeTheCachingDriveUnbound) {
+  m_parsed["controllers"][0]["information"]["identify"]["extraFlags"] = 0x00008088;
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run(kCreate, output)) << output;
+  EXPECT_EQ(0, Count(0xC0)) << output;
+  const nlohmann::json cache = Drive(0, 2);
+  ASSERT_FALSE(cache.is_null()) << Saved();
+  EXPECT_TRUE(cache.value("details", nlohmann::json::object()).value("cacheLun", false)) << cache.dump();
+  EXPECT_TRUE(Pair(cache).empty()) << cache.dump();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty()) << Saved();
 }
 
 // A controller of mixed-mode ports, one of them to switch to HBA mode at

@@ -457,19 +457,13 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
     Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
   }
-  // The pair is made whatever ATTR_NAME_CACHE_OPERATIONS_SUPPORTED says:
-  // skipped on a controller reporting no cache operations, "create
-  // type=ldcache" would end in success with its caching drive caching nothing.
-  if (result.IsSuccess() && m_isCaching && !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
-    // A caching drive that caches nothing is taken off again; one the
-    // controller keeps is named by its number.
-    const std::uint16_t caching = m_volumes.back().number;
-    const bool removed = RemoveCachingDrive(array, caching);
-    m_volumes.pop_back();
+  // The pair is made unless the controller reports no cache operations;
+  // a pair the controller refuses is the creation's failure, and the
+  // caching drive stays on the controller.
+  if (result.IsSuccess() && m_isCaching && CacheOperationsSupported(controller) &&
+      !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
     Core::OperationReturn failed = Failure(nullptr);
     ChangeRecord::CarryPartialState(result, failed);
-    if (!removed)
-      failed.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(caching))));
     result = failed;
   }
   if (!result.IsSuccess()) {
@@ -567,26 +561,6 @@ bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::u
     return false;
   }
   return true;
-}
-
-bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint16_t number) {
-  // Its own result, so that the removal is sent although the creation failed.
-  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record;
-  bool removed = false;
-  if (SenseConfig(array, number, own, record)) {
-    record->wAssignedDrives = 0;
-    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
-    set.SetBuffer(record);
-    removed = ExecuteAndRecordCommand(set, array, own) && own.IsSuccess();
-    // Dropped from the array's map whatever the controller answered: the
-    // failed creation reads the controller again, which puts back a drive
-    // it kept.
-    array.RemoveLogicalDrive(number);
-  }
-  if (!removed)
-    Common::DebugLog::Printf("Caching logical drive %u could not be taken off again", static_cast<unsigned>(number));
-  return removed;
 }
 
 void WriteCreateLogicalDrive::AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created) {

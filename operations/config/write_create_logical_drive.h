@@ -181,9 +181,6 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // The number of the drive a caching drive is to cache, checked before
   // anything is sent; false with result set when it is not acceptable.
   bool ResolvePrimaryLun(Core::Device& controller, std::uint16_t& primary, Core::OperationReturn& result);
-  // Takes a caching drive whose cache pair could not be made off the
-  // controller again; false when the controller kept it.
-  bool RemoveCachingDrive(Schema::Array& array, std::uint16_t number);
 
   // The undo record; m_root is the tree the creation ran in.
   Common::shared_ptr<Core::Device> m_root;
