@@ -46,6 +46,15 @@ class SsdCachingProcessTest : public qmvlk_test::ParsedTopologyTest {
         if (drive["number"] == number) return drive;
     return nlohmann::json();
   }
+  // Cache array C made for ld 1 with room left on it, and ld 2 large
+  // enough to be cached; m_parsed holds the topology saved after it.
+  void MakeCacheArrayWithRoom(std::string& output) {
+    m_parsed["controllers"][0]["arrays"][1]["logicalDrives"][0]["sizeBlocks"] = 100000000;
+    Save();
+    ASSERT_EQ(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=20000 forced", output))
+        << output;
+    m_parsed = nlohmann::json::parse(Saved());
+  }
   static nlohmann::json Pair(const nlohmann::json& drive) {
     return drive.value("details", nlohmann::json::object()).value("ssdCaching", nlohmann::json::object());
   }
@@ -249,13 +258,8 @@ TEST_F(SsdCachingProcessTest, ACachingDriveTheControllerKeepsIsNeverHidden) {
 // with the failure error, and the caching drive it made stays on that
 // array, unbound; nothing is sent to take it off.
 TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachingDrive) {
-  // ld 2 large enough to be cached, and room left on the cache array.
-  m_parsed["controllers"][0]["arrays"][1]["logicalDrives"][0]["sizeBlocks"] = 100000000;
-  Save();
   std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=20000 forced", output))
-      << output;
-  m_parsed = nlohmann::json::parse(Saved());
+  ASSERT_NO_FATAL_FAILURE(MakeCacheArrayWithRoom(output));
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
   Save();
   EXPECT_EQ(1, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=20000 forced", output))
@@ -300,13 +304,8 @@ TEST_F(SsdCachingProcessTest, NoCacheOperationsMakeTheCachingDriveUnbound) {
 // array C with the HBA error, and that error ends the command: nothing is
 // made after it.
 TEST_F(SsdCachingProcessTest, PendingHbaModeStopsACachingDriveOnTheExistingCacheArray) {
-  // ld 2 large enough to be cached, and room left on the cache array.
-  m_parsed["controllers"][0]["arrays"][1]["logicalDrives"][0]["sizeBlocks"] = 100000000;
-  Save();
   std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=20000 forced", output))
-      << output;
-  m_parsed = nlohmann::json::parse(Saved());
+  ASSERT_NO_FATAL_FAILURE(MakeCacheArrayWithRoom(output));
   nlohmann::json& information = m_parsed["controllers"][0]["information"];
   information["identify"]["extraFlags"] = "0x9008";
   information["ports"] = {
