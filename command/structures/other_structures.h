@@ -81,6 +81,7 @@ struct _CACHE_CONFIG_STATUS {
   std::uint8_t bCacheSupportFlags;
   std::uint8_t reserved2;
   std::uint8_t bDetailedBatteryStatus[16];
+  // Also named `bDetailedQuenlarHardwareStatus`.
   std::uint8_t bDetailedZoraderadaHardwareStatus[8];
   std::uint8_t reserved1[256];
 };

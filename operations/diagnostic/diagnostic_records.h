@@ -57,7 +57,9 @@ void AnnotateRecord(const RecordNode& record, const char* key, const Core::Attri
 // meta value (label, value) and, when status is not null, that status.
 void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* label, const char* value,
                      const char* status = nullptr);
+// Also named `Operations::MapLegacyDriveIndex`.
 std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
+// Also named `Operations::MakeLegacyDeviceNumberKey`.
 DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
 RecordNode AppendEmptyStructureRecord(const RecordNode& parent, const char* name, const char* variation = nullptr);
 void AppendTextMember(const RecordNode& structure, const char* name, const std::string& value);
