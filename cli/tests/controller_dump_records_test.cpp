@@ -235,15 +235,52 @@ TEST_F(ControllerDumpTest, CacheReasonsNvramAndBoardFollowWhatTheControllerRepor
     ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << c.cache.dump() << m_output << m_errors;
     EXPECT_EQ(MemberMeaning(c.member), c.meaning) << c.cache.dump();
   }
-  // A disabled flag is a warning.
-  json both = m_lab;
-  Section(both, "cache") = {{"flags", 3}};
-  Save(both);
-  ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << m_output;
-  EXPECT_EQ(Bits("dwCacheFlags"),
-            (std::vector<std::string>{
-                "0:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_CONFIGURED_AND_ENABLED_FOR_AT_LEAST_ONE_LOGICAL_DRIVE",
-                "1:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_TEMPORARILY_DISABLED ATTR_VALUE_STATUS_WARNING"}));
+  // Each named flag that is set, in bit order, with its severity; the
+  // unnamed bits (18, 20 to 29 and 31) give nothing.
+  const struct {
+    std::uint32_t flags;
+    std::vector<std::string> bits;
+  } flagCases[] = {
+      {3,
+       {"0:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_CONFIGURED_AND_ENABLED_FOR_AT_LEAST_ONE_LOGICAL_DRIVE",
+        "1:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_TEMPORARILY_DISABLED ATTR_VALUE_STATUS_WARNING"}},
+      {0x40000000u,
+       {"30:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_DATA_LOSS_CHECK_DISABLE_CODE ATTR_VALUE_STATUS_CRITICAL"}},
+      {0xBFF40000u, {}},
+  };
+  for (const auto& c : flagCases) {
+    json flagged = m_lab;
+    Section(flagged, "cache") = {{"flags", c.flags}};
+    Save(flagged);
+    ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << c.flags << m_output;
+    EXPECT_EQ(Bits("dwCacheFlags"), c.bits) << c.flags;
+  }
+}
+
+// The extended cache-disabled map follows the controller's logical-drive
+// limit: none up to 32, then (limit + 7) / 8 bytes, its size in bits.
+TEST_F(ControllerDumpTest, ExtendedCacheDisabledMapFollowsTheLogicalDriveLimit) {
+  const struct {
+    int limit;
+    const char* size;  // null: no extended record
+    std::size_t bytes;
+  } cases[] = {{32, nullptr, 0}, {33, "40", 5}, {64, "64", 8}};
+  for (const auto& c : cases) {
+    json limited = m_lab;
+    limited["controllers"][0]["limits"]["maxLogicalDrives"] = c.limit;
+    Save(limited);
+    ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << c.limit << m_output;
+    const json* extended = FindChild(Record(), "ATTR_NAME_MEMBER", "bExtendedCacheDisabledMap");
+    if (c.size == nullptr) {
+      EXPECT_EQ(extended, nullptr) << c.limit;
+      continue;
+    }
+    ASSERT_NE(extended, nullptr) << c.limit;
+    EXPECT_EQ((*extended)["values"]["ATTR_NAME_SIZE"], c.size);
+    const std::string value = (*extended)["values"]["ATTR_NAME_VALUE"];
+    EXPECT_EQ(static_cast<std::size_t>(std::count(value.begin(), value.end(), 'x')), c.bytes) << value;
+    EXPECT_EQ((*extended)["children"].size(), 3u) << c.limit;  // logical drives 0 to 2
+  }
 }
 
 class ControllerParametersDumpTest : public ControllerDumpTest {
