@@ -312,9 +312,13 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
       // 263 would run as 7 were it cut to its low byte.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
-      // Nothing was downloaded to activate.
+      // Nothing was downloaded to activate; 15 alone asks for no image.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {"1I:1:2", {"ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
@@ -346,6 +350,34 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
   EXPECT_EQ(Perform("1I:1:1", kAtOnce, {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}), 1) << m_output;
   EXPECT_FALSE(m_json["device"].value("ATTR_NAME_UNIQUE_ID", "").empty()) << m_output;
   EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
+}
+
+// A length of 0 is taken (no argument is refused): the chunked modes have
+// no chunk to send, the whole-image mode sends its one command without
+// data, and 239 goes on from the empty download to the activation. (What
+// the run then says is the tool's reading of the drive afterwards.)
+TEST_F(DriveFlashOperationTest, ALengthOfZeroSendsNoChunk) {
+  const std::string kImage = "image=" + m_dir.file("hpd9.bin");
+  const struct {
+    std::string drive;
+    std::vector<std::string> arguments;
+    std::vector<std::vector<std::uint8_t>> sent;
+  } kCases[] = {
+      {"1I:1:1", {}, {}},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=14"}, {}},
+      {"1I:1:2", {"ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}, {}},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=5"}, {{0x3B, 0x05, 0, 0, 0, 0, 0, 0, 0, 0}}},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=239"}, {{0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> arguments = {kImage, "ATTR_NAME_BUFFER_SIZE=0"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const std::string label = c.drive + " " + arguments.back();
+    Perform(c.drive, "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", arguments);
+    EXPECT_NE(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << label;
+    EXPECT_FALSE(m_json["result"].contains("ATTR_NAME_ARGUMENT_NAME")) << label;
+    EXPECT_EQ(Downloads(), c.sent) << label;
+  }
 }
 
 TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
