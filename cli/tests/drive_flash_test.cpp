@@ -321,6 +321,9 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
        "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      // Read as far as its digits go, it would be chunks of 4 bytes.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=4k"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       // 100000 bytes are no whole number of 512-byte blocks.

@@ -135,6 +135,8 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   const auto size = static_cast<std::uint32_t>(image.Size());
   std::uint32_t chunk = kDefaultDownloadChunk;
   if (accepted) {
+    // Digits only, never read as far as they go: ATTR_NAME_SCSI_WRITE_
+    // TRANSFER_SIZE=4k would download the image in chunks of 4 bytes.
     if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
         !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
       return result;
