@@ -62,6 +62,7 @@ TEST_F(ControllerNvramTest, ReadCopiesTheNvramIntoTheFile) {
       << m_output << m_errors;
   ASSERT_EQ(Nvram().size(), 1u);
   EXPECT_EQ(BlockField(*Nvram()[0]), 0x04000000u);
+  EXPECT_EQ(Nvram()[0]->cdb[7] << 8 | Nvram()[0]->cdb[8], 256);  // the transfer length
   std::ifstream in(out, std::ios::binary);
   const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, m_nvram4);
