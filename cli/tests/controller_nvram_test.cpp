@@ -56,28 +56,32 @@ class ControllerNvramTest : public DiagnosticsToolTest {
   std::vector<std::uint8_t> m_nvram4;
 };
 
+// The id's low byte names the NVRAM: 260 reads NVRAM 4.
 TEST_F(ControllerNvramTest, ReadCopiesTheNvramIntoTheFile) {
-  const std::string out = m_dir.file("nv4.bin");
-  ASSERT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + out, "ATTR_NAME_BMIC_I2C_ID=4"}), 0)
-      << m_output << m_errors;
-  ASSERT_EQ(Nvram().size(), 1u);
-  EXPECT_EQ(BlockField(*Nvram()[0]), 0x04000000u);
-  EXPECT_EQ(Nvram()[0]->cdb[7] << 8 | Nvram()[0]->cdb[8], 256);  // the transfer length
-  std::ifstream in(out, std::ios::binary);
-  const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, m_nvram4);
+  for (const char* id : {"4", "260"}) {
+    SCOPED_TRACE(id);
+    const std::string out = m_dir.file(std::string("nv") + id + ".bin");
+    ASSERT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + out,
+                   std::string("ATTR_NAME_BMIC_I2C_ID=") + id}),
+              0)
+        << m_output << m_errors;
+    ASSERT_EQ(Nvram().size(), 1u);
+    EXPECT_EQ(BlockField(*Nvram()[0]), 0x04000000u);
+    EXPECT_EQ(Nvram()[0]->cdb[7] << 8 | Nvram()[0]->cdb[8], 256);  // the transfer length
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, m_nvram4);
+  }
 }
 
 // An id is sent as given, offered or not, and the controller answers for
-// it; one past 8 bits is refused unsent (cut to its low byte, 260 would
-// name NVRAM 4).
+// it; of one past 8 bits the low byte goes (260 is NVRAM 4).
 TEST_F(ControllerNvramTest, ReadSendsTheIdGivenAndReportsAFileItCannotWrite) {
   const struct {
     const char* id;
     const char* status;
     std::size_t sent;
   } cases[] = {
-      {"260", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", 0},
       {"6", "ATTR_VALUE_STATUS_FAILURE", 1},  // no NVRAM there
       {"8", "ATTR_VALUE_STATUS_FAILURE", 1},  // no board NVRAM on this family
   };
@@ -122,7 +126,7 @@ TEST_F(ControllerNvramTest, WriteSendsTheImageReadsItBackAndTheNvramKeepsIt) {
 }
 
 // The board's id outside its family and an empty image are refused unsent,
-// naming no argument; an id past 8 bits is refused naming it. An id of no
+// naming no argument. An id of no
 // NVRAM, and an image longer than the NVRAM, go to the controller, which
 // refuses them: the read-back is not sent.
 TEST_F(ControllerNvramTest, WriteRefusesWhatItMayNotSendAndTheControllerRefusesTheRest) {
@@ -138,8 +142,6 @@ TEST_F(ControllerNvramTest, WriteRefusesWhatItMayNotSendAndTheControllerRefusesT
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "", 0},
       {"a length of 0", 10, {"ATTR_NAME_BMIC_I2C_ID=4", "ATTR_NAME_BUFFER_SIZE=0"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "", 0},
-      {"an id past 8 bits", 10, {"ATTR_NAME_BMIC_I2C_ID=260"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_BMIC_I2C_ID", 0},
       {"an id of no NVRAM", 10, {"ATTR_NAME_BMIC_I2C_ID=6"}, "ATTR_VALUE_STATUS_FAILURE", "", 1},
       {"an image larger than the NVRAM", 300, {"ATTR_NAME_BMIC_I2C_ID=4"}, "ATTR_VALUE_STATUS_FAILURE", "", 1},
   };

@@ -309,9 +309,6 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
       // is weighed.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
       {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
-      // 263 would run as 7 were it cut to its low byte.
-      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
       // Nothing was downloaded to activate; 15 alone asks for no image.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
@@ -329,13 +326,11 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
       // 100000 bytes are no whole number of 512-byte blocks.
       {"1I:1:2", {kImage, "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_BUFFER_SIZE"},
-      {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=259"},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
       {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3",
                   "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=1000"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {"1I:1:1", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
-      // A missing image is told before a mode that names none.
+      // A missing image is told before the mode is weighed.
       {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
        "ATTR_NAME_BUFFER_SIZE"},
       {"1I:1:1", {"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=100000"},
@@ -393,16 +388,21 @@ TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
       {{{"size", blocks.size()},
         {"crc32", ::crc32(0L, reinterpret_cast<const Bytef*>(blocks.data()), static_cast<uInt>(blocks.size()))},
         {"revision", "SAD2"}}});
-  Save(lab);
-  ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
-                    {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}),
-            0)
-      << m_output;
-  const std::vector<std::vector<std::uint8_t>> expected = {
-      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
-      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
-  EXPECT_EQ(Downloads(), expected);
-  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][1]["firmwareVersion"], "SAD2");
+  // A subcommand is its value's low 8 bits: 259 is 3.
+  for (const char* subcommand : {"3", "259"}) {
+    SCOPED_TRACE(subcommand);
+    Save(lab);
+    ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
+                      {"image=" + m_dir.file("blocks.bin"),
+                       std::string("ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=") + subcommand}),
+              0)
+        << m_output;
+    const std::vector<std::vector<std::uint8_t>> expected = {
+        {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
+        {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
+    EXPECT_EQ(Downloads(), expected);
+    EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][1]["firmwareVersion"], "SAD2");
+  }
 }
 
 // The deferred update takes any transfer size its package's 24-bit fields

@@ -107,13 +107,14 @@ class NvramFilter : public Core::Filter {
   bool m_read;
 };
 
-// The I2C id argument; else result set. It is not compared with the
-// probed ids: the controller answers for an id it has no NVRAM at. An id
-// past 8 bits is refused, never cut to its low byte: ATTR_NAME_BMIC_I2C_ID=
-// 260 would write NVRAM 4, which the user never named, over its 256 bytes
-// (and read NVRAM 4 into a file said to be id 260's).
+// The I2C id argument, its low 8 bits (260 is 4); else result set. It is
+// not compared with the probed ids: the controller answers for an id it
+// has no NVRAM at.
 bool ReadId(const Core::DeviceOperation& operation, std::uint8_t& id, Core::OperationReturn& result) {
-  return ReadNumberArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, id, result);
+  std::uint32_t given = 0;
+  if (!ReadNumberArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, given, result)) return false;
+  id = static_cast<std::uint8_t>(given & 0xFF);
+  return true;
 }
 
 void FailWithErrno(int errnoValue, Core::OperationReturn& result) {

@@ -17,8 +17,8 @@
 // The ids offered: 4 and 5 for buses 0 and 1 whose bus parameters (0x65)
 // report drive bays, and for the write 8 on a controller of the MOLTRA
 // family. An id given is not compared with them (the controller refuses
-// an id it has no NVRAM at); one past 8 bits is ATTR_VALUE_STATUS_
-// ARGUMENT_INVALID naming it, with nothing sent. Offered on controllers of
+// an id it has no NVRAM at); of an id past 8 bits its low byte is sent
+// (260 is 4). Offered on controllers of
 // the BRISALT, QUORAL and MOLTRA families that pass the controller-status
 // filter and have an NVRAM (the read also wants firmware 0.02 or later).
 

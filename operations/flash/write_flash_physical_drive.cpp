@@ -112,12 +112,11 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   const bool ata = HasArgument(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND);
   const char* modeArgument =
       ata ? FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND : FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
-  // The mode as given. A value past 8 bits names no mode and is refused:
-  // cut to its low byte, ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263 would
-  // download the image in mode 7, which nobody asked for.
-  std::uint8_t mode = kSaveDownloadMode;
+  // The mode is the value's low 8 bits: 263 is mode 7.
+  std::uint32_t given = kSaveDownloadMode;
   Core::OperationReturn modeRefusal(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  const bool modeRead = !HasArgument(modeArgument) || ReadNumberArgument(*this, modeArgument, mode, modeRefusal);
+  const bool modeRead = !HasArgument(modeArgument) || ReadNumberArgument(*this, modeArgument, given, modeRefusal);
+  const auto mode = static_cast<std::uint8_t>(given & 0xFF);
   // 15 alone demands no image, and has no step: it is refused as it is.
   if (modeRead && mode == kActivateDeferredMode) {
     SetArgumentInvalid(modeArgument, result);
