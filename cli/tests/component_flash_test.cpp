@@ -67,10 +67,10 @@ TEST_F(ComponentFlashTest, EachComponentIsNamedInTheCommandAndKeepsTheImage) {
       {{"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, "image=", 300,
        {0x27, 0x00, 0x05, 0x01, 0x00, 0x00, 0x6C, 0x01, 0x2C, 0x01},
        {"physicalDrives", "1", "details", "authentication"}},
-      {{"ctrl", "slot=3"}, kFbwc, "ATTR_NAME_FIRMWARE_FILE_NAME=", 40000,
+      {{"ctrl", "slot=3"}, kFbwc, "image=", 40000,
        {0x27, 0x00, 0x00, 0x00, 0x00, 0x00, 0x6C, 0x9C, 0x40, 0x00},
        {"information", "flash", "fbwc"}},
-      {{"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, "ATTR_NAME_FIRMWARE_FILE_NAME=", 65535,
+      {{"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, "image=", 65535,
        {0x27, 0x00, 0x05, 0x01, 0x00, 0x00, 0x6C, 0xFF, 0xFF, 0x01},
        {"physicalDrives", "1", "details", "authentication"}},
   };
@@ -100,8 +100,6 @@ TEST_F(ComponentFlashTest, ImagesTheLengthFieldCannotCarryAreRefusedUnsent) {
   } cases[] = {
       {"70000 bytes in memory", {"ctrl", "slot=3", "enclosure", "4I:1"}, kPic, 70000, {}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
       {"70000 bytes in memory", {"ctrl", "slot=3"}, kFbwc, 70000, {}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
-      {"an empty image", {"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, 10, {"ATTR_NAME_BUFFER_SIZE=0"},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operation) + ": " + c.what);
@@ -112,10 +110,6 @@ TEST_F(ComponentFlashTest, ImagesTheLengthFieldCannotCarryAreRefusedUnsent) {
     EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << m_output;
     EXPECT_TRUE(Images().empty());
   }
-  // A file too large for the command is not even read.
-  EXPECT_EQ(Flash({"ctrl", "slot=3"}, kFbwc, "ATTR_NAME_FIRMWARE_FILE_NAME=" + WriteImage("big.bin", 70000)), 1);
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"], std::to_string(EFBIG)) << m_output;
-  EXPECT_TRUE(Images().empty());
   const json saved = SavedController();
   for (const char* kept : {"/information/flash/fbwc", "/enclosures/3/environment/backplane/lastImage",
                            "/physicalDrives/1/details/authentication/lastImage"})
@@ -159,6 +153,49 @@ TEST_F(ComponentFlashTest, CacheModuleThatIsNotInstalledIsNotOffered) {
     EXPECT_EQ(Flash({"ctrl", "slot=3"}, kFbwc, "image=" + path), 1);
     EXPECT_NE(m_output.find(std::string("is not available: ") + c.reason), std::string::npos) << m_output;
     EXPECT_TRUE(Images().empty());
+  }
+}
+
+// The image goes in memory only: a file name, which the cache module's and
+// the carrier's capabilities offer the caller to load, is not read, and
+// without the image arguments nothing is sent. A length of 0 is sent as it
+// is, with no data; the simulated controller refuses it.
+TEST_F(ComponentFlashTest, ImageArgumentsAloneAreReadAndALengthOfZeroIsSent) {
+  const std::string path = WriteImage("component.bin", 100);
+  const struct {
+    std::vector<std::string> target;
+    const char* operation;
+    std::vector<std::string> arguments;
+    const char* status;
+    const char* argument;  // the one named, when any
+    std::size_t sent;
+  } cases[] = {
+      {{"ctrl", "slot=3"}, kFbwc, {"ATTR_NAME_FIRMWARE_FILE_NAME=" + path}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
+       "ATTR_NAME_BUFFER_SIZE", 0},
+      {{"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, {"ATTR_NAME_FIRMWARE_FILE_NAME=" + path},
+       "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE", 0},
+      {{"ctrl", "slot=3", "pd", "1I:1:2"}, kCarrier, {"image=" + path, "ATTR_NAME_BUFFER_SIZE=0"},
+       "ATTR_VALUE_STATUS_FAILURE", nullptr, 1},
+      {{"ctrl", "slot=3", "enclosure", "4I:1"}, kPic, {"image=" + path, "ATTR_NAME_BUFFER_SIZE=0"},
+       "ATTR_VALUE_STATUS_FAILURE", nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.arguments.back());
+    Use("flash-lab.json");
+    std::vector<std::string> args = c.target;
+    args.insert(args.end(), {"perform", c.operation});
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << m_output;
+    if (c.argument != nullptr) {
+      EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], c.argument) << m_output;
+    }
+    const std::vector<const Sent*> images = Images();
+    ASSERT_EQ(images.size(), c.sent);
+    if (c.sent == 0) continue;
+    EXPECT_EQ(images[0]->length, 0u);
+    EXPECT_EQ(images[0]->cdb[7], 0x00);
+    EXPECT_EQ(images[0]->cdb[8], 0x00);
   }
 }
 

@@ -56,25 +56,47 @@ class ControllerNvramTest : public DiagnosticsToolTest {
   std::vector<std::uint8_t> m_nvram4;
 };
 
+// The id's low byte names the NVRAM: 260 reads NVRAM 4.
 TEST_F(ControllerNvramTest, ReadCopiesTheNvramIntoTheFile) {
-  const std::string out = m_dir.file("nv4.bin");
-  ASSERT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + out, "ATTR_NAME_BMIC_I2C_ID=4"}), 0)
-      << m_output << m_errors;
-  ASSERT_EQ(Nvram().size(), 1u);
-  EXPECT_EQ(BlockField(*Nvram()[0]), 0x04000000u);
-  std::ifstream in(out, std::ios::binary);
-  const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, m_nvram4);
+  for (const char* id : {"4", "260"}) {
+    SCOPED_TRACE(id);
+    const std::string out = m_dir.file(std::string("nv") + id + ".bin");
+    ASSERT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + out,
+                   std::string("ATTR_NAME_BMIC_I2C_ID=") + id}),
+              0)
+        << m_output << m_errors;
+    ASSERT_EQ(Nvram().size(), 1u);
+    EXPECT_EQ(BlockField(*Nvram()[0]), 0x04000000u);
+    EXPECT_EQ(Nvram()[0]->cdb[7] << 8 | Nvram()[0]->cdb[8], 256);  // the transfer length
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, m_nvram4);
+  }
 }
 
-TEST_F(ControllerNvramTest, ReadRefusesIdsTheControllerDoesNotOfferAndReportsAFileItCannotWrite) {
-  for (const char* id : {"260", "6", "8"}) {
-    SCOPED_TRACE(id);
+// An id is sent as given, offered or not, and the controller answers for
+// it; of one past 8 bits the low byte goes (260 is NVRAM 4).
+TEST_F(ControllerNvramTest, ReadSendsTheIdGivenAndReportsAFileItCannotWrite) {
+  const struct {
+    const char* id;
+    const char* status;
+    std::size_t sent;
+  } cases[] = {
+      {"6", "ATTR_VALUE_STATUS_FAILURE", 1},  // no NVRAM there
+      {"8", "ATTR_VALUE_STATUS_FAILURE", 1},  // no board NVRAM on this family
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
     EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + m_dir.file("x.bin"),
-                   std::string("ATTR_NAME_BMIC_I2C_ID=") + id}),
+                   std::string("ATTR_NAME_BMIC_I2C_ID=") + c.id}),
               1);
-    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
-    EXPECT_TRUE(Nvram().empty());
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << m_json["result"].dump();
+    const std::vector<const Sent*> sent = Nvram();
+    ASSERT_EQ(sent.size(), c.sent);
+    if (c.sent != 0) {
+      EXPECT_EQ(BlockField(*sent[0]), static_cast<std::uint32_t>(std::stoul(c.id)) << 24);
+    }
+    EXPECT_FALSE(std::ifstream(m_dir.file("x.bin")).good()) << "no file for a failed read";
   }
   EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + m_dir.file("no/such/dir/x.bin"),
                  "ATTR_NAME_BMIC_I2C_ID=4"}),
@@ -103,23 +125,38 @@ TEST_F(ControllerNvramTest, WriteSendsTheImageReadsItBackAndTheNvramKeepsIt) {
   EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4)) << "the other NVRAM is untouched";
 }
 
-TEST_F(ControllerNvramTest, WriteRefusesWhatTheNvramCannotTakeAndSendsNothing) {
+// The board's id outside its family and an empty image are refused unsent,
+// naming no argument. An id of no
+// NVRAM, and an image longer than the NVRAM, go to the controller, which
+// refuses them: the read-back is not sent.
+TEST_F(ControllerNvramTest, WriteRefusesWhatItMayNotSendAndTheControllerRefusesTheRest) {
   const struct {
     const char* what;
     std::size_t size;
-    const char* id;
+    std::vector<std::string> extra;
+    const char* status;
+    const char* argument;
+    std::size_t sent;
   } cases[] = {
-      {"the board's id on a controller outside its family", 10, "8"},
-      {"an id of no NVRAM", 10, "6"},
-      {"an image larger than the NVRAM", 300, "4"},
+      {"the board's id on a controller outside its family", 10, {"ATTR_NAME_BMIC_I2C_ID=8"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "", 0},
+      {"a length of 0", 10, {"ATTR_NAME_BMIC_I2C_ID=4", "ATTR_NAME_BUFFER_SIZE=0"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "", 0},
+      {"an id of no NVRAM", 10, {"ATTR_NAME_BMIC_I2C_ID=6"}, "ATTR_VALUE_STATUS_FAILURE", "", 1},
+      {"an image larger than the NVRAM", 300, {"ATTR_NAME_BMIC_I2C_ID=4"}, "ATTR_VALUE_STATUS_FAILURE", "", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string image = WriteImage("big.bin", c.size, 1);
-    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + image, std::string("ATTR_NAME_BMIC_I2C_ID=") + c.id}),
-              1);
-    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
-    EXPECT_TRUE(Nvram().empty());
+    std::vector<std::string> args = {"ctrl", "slot=0", "perform", kWrite, "image=" + WriteImage("big.bin", c.size, 1)};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << m_json["result"].dump();
+    EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), c.argument);
+    const std::vector<const Sent*> sent = Nvram();
+    ASSERT_EQ(sent.size(), c.sent);
+    if (c.sent != 0) {
+      EXPECT_EQ(sent[0]->length, c.size);
+    }
   }
   EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4));
 }

@@ -309,26 +309,28 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
       // is weighed.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
       {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
-      // 263 would run as 7 were it cut to its low byte.
-      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
-      // Nothing was downloaded to activate.
+      // Nothing was downloaded to activate; 15 alone asks for no image.
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {"1I:1:2", {"ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      // Read as far as its digits go, it would be chunks of 4 bytes.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=4k"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       // 100000 bytes are no whole number of 512-byte blocks.
       {"1I:1:2", {kImage, "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_BUFFER_SIZE"},
-      {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=259"},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
       {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3",
                   "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=1000"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {"1I:1:1", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
-      // A missing image is told before a mode that names none.
+      // A missing image is told before the mode is weighed.
       {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
        "ATTR_NAME_BUFFER_SIZE"},
       {"1I:1:1", {"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=100000"},
@@ -348,6 +350,34 @@ TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBe
   EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
 }
 
+// A length of 0 is taken (no argument is refused): the chunked modes have
+// no chunk to send, the whole-image mode sends its one command without
+// data, and 239 goes on from the empty download to the activation. (What
+// the run then says is the tool's reading of the drive afterwards.)
+TEST_F(DriveFlashOperationTest, ALengthOfZeroSendsNoChunk) {
+  const std::string kImage = "image=" + m_dir.file("hpd9.bin");
+  const struct {
+    std::string drive;
+    std::vector<std::string> arguments;
+    std::vector<std::vector<std::uint8_t>> sent;
+  } kCases[] = {
+      {"1I:1:1", {}, {}},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=14"}, {}},
+      {"1I:1:2", {"ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}, {}},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=5"}, {{0x3B, 0x05, 0, 0, 0, 0, 0, 0, 0, 0}}},
+      {"1I:1:1", {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=239"}, {{0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> arguments = {kImage, "ATTR_NAME_BUFFER_SIZE=0"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const std::string label = c.drive + " " + arguments.back();
+    Perform(c.drive, "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", arguments);
+    EXPECT_NE(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << label;
+    EXPECT_FALSE(m_json["result"].contains("ATTR_NAME_ARGUMENT_NAME")) << label;
+    EXPECT_EQ(Downloads(), c.sent) << label;
+  }
+}
+
 TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
   // The SATA drive lists the image as SAD2: the tool's verdict follows
   // what the drive runs afterwards.
@@ -358,16 +388,21 @@ TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
       {{{"size", blocks.size()},
         {"crc32", ::crc32(0L, reinterpret_cast<const Bytef*>(blocks.data()), static_cast<uInt>(blocks.size()))},
         {"revision", "SAD2"}}});
-  Save(lab);
-  ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
-                    {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}),
-            0)
-      << m_output;
-  const std::vector<std::vector<std::uint8_t>> expected = {
-      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
-      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
-  EXPECT_EQ(Downloads(), expected);
-  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][1]["firmwareVersion"], "SAD2");
+  // A subcommand is its value's low 8 bits: 259 is 3.
+  for (const char* subcommand : {"3", "259"}) {
+    SCOPED_TRACE(subcommand);
+    Save(lab);
+    ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
+                      {"image=" + m_dir.file("blocks.bin"),
+                       std::string("ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=") + subcommand}),
+              0)
+        << m_output;
+    const std::vector<std::vector<std::uint8_t>> expected = {
+        {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
+        {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
+    EXPECT_EQ(Downloads(), expected);
+    EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][1]["firmwareVersion"], "SAD2");
+  }
 }
 
 // The deferred update takes any transfer size its package's 24-bit fields

@@ -63,11 +63,12 @@ Common::shared_ptr<Core::Device> CarrierController(const Common::shared_ptr<Core
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 
-// The device's attribute name as a number of T; false when it is absent
-// or no such number.
+// The device's attribute name as a decimal number of T, as far as its
+// digits go; an absent attribute reads as 0. (Discovery gives every
+// enclosure its box index and every drive its device number.)
 template <typename T>
-bool ReadAddress(const Core::Device& device, const char* name, T& value) {
-  return device.HasAttribute(name) && Common::TryStringToNumberStrict(device.GetValueFor(name), value);
+T ReadAddress(const Core::Device& device, const char* name) {
+  return Common::StringToNumber<T>(device.GetValueFor(name));
 }
 
 Common::shared_ptr<Core::Capability> FileCapabilities(const char* fileName) {
@@ -88,7 +89,7 @@ void SendImage(Schema::ArrayController& controller, std::uint32_t block, std::ui
   SetControllerCommand<Trait> command(block);
   command.SetDriveNumber(driveHigh);
   command.SetBuffer(Common::copy_ptr<typename Trait::Structure>::ByteArray(size));
-  std::memcpy(command.GetBytes(), image.Data(), size);
+  if (size != 0) std::memcpy(command.GetBytes(), image.Data(), size);
   ExecuteAndRecordCommand(command, controller, result);
 }
 
@@ -111,13 +112,9 @@ class WriteFlashBackplanePICFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
-    std::uint8_t box = 0;
     if (!device->HasAttributeAndIs(SE::ATTR_NAME_BACKPLANE_PIC_PRESENT, SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE)) {
       result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
       result.SetComment("The operation is only supported for when the backplane has PIC present.");
-    } else if (!ReadAddress(*device, SE::ATTR_NAME_BOX_INDEX, box)) {
-      result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
-      result.SetComment("The enclosure reports no box index to address its backplane by.");
     } else if (EnclosureController(device) == nullptr) {
       result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
       result.SetComment("The enclosure has no array controller to send the image through.");
@@ -131,7 +128,6 @@ class WriteFlashDriveQuixCarrierFilter : public Core::Filter {
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
     const Common::shared_ptr<Core::Device> controller = CarrierController(device);
-    std::uint16_t number = 0;
     if (!controller || dynamic_cast<Schema::ArrayController*>(controller.get()) == nullptr) {
       result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
       result.SetComment("The drive has no array controller to send the image through.");
@@ -142,9 +138,6 @@ class WriteFlashDriveQuixCarrierFilter : public Core::Filter {
                                           PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK)) {
       result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_CARRIER_AUTHENTICATION_STATUS_NOT_OK);
       result.SetComment("The carrier authentication status is not OK - pPhysicalDriveStatus->bDriveAuthenticati");
-    } else if (!ReadAddress(*device, PD::ATTR_NAME_DEVICE_NUMBER, number)) {
-      result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
-      result.SetComment("The drive reports no device number to address its carrier by.");
     }
     return result;
   }
@@ -196,9 +189,10 @@ Common::shared_ptr<Core::Capability> WriteFlashBackplanePIC::pCapabilitiesImpl(C
 Core::OperationReturn WriteFlashFBWC::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
-  // The file the capability tree offers is taken as offered; an empty image
-  // is refused, never sent as a flash of nothing.
-  if (!TakeFirmwareImage(*this, kMaximumComponentImageSize, image, result)) return result;
+  // The image in memory only: the file the capability tree offers is the
+  // caller's to load, an ATTR_NAME_FIRMWARE_FILE_NAME given here is not
+  // read. A length of 0 is sent as it is.
+  if (!TakeMemoryImage(*this, kMaximumComponentImageSize, image, result, true)) return result;
   SendImage<FlashFBWCTrait>(controller, 0, 0, image, result);
   return result;
 }
@@ -206,10 +200,10 @@ Core::OperationReturn WriteFlashFBWC::visit(Schema::ArrayController& controller)
 Core::OperationReturn WriteFlashBackplanePIC::visit(Schema::StorageEnclosure& enclosure) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
-  if (!TakeMemoryImage(*this, kMaximumComponentImageSize, image, result)) return result;
-  std::uint8_t box = 0;
+  if (!TakeMemoryImage(*this, kMaximumComponentImageSize, image, result, true)) return result;
+  const auto box = ReadAddress<std::uint8_t>(enclosure, SE::ATTR_NAME_BOX_INDEX);
   Schema::ArrayController* controller = EnclosureController(enclosure.GetSelf());
-  if (!ReadAddress(enclosure, SE::ATTR_NAME_BOX_INDEX, box) || controller == nullptr) return NotReachable();
+  if (controller == nullptr) return NotReachable();
   SendImage<FlashRulvanBackplaneTrait>(*controller, (std::uint32_t{box} << 24) | kBackplaneBlock, 0, image, result);
   return result;
 }
@@ -217,12 +211,12 @@ Core::OperationReturn WriteFlashBackplanePIC::visit(Schema::StorageEnclosure& en
 Core::OperationReturn WriteFlashDriveQuixCarrier::visit(Schema::PhysicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
-  // As for the cache module: the offered file is taken, an empty image refused.
-  if (!TakeFirmwareImage(*this, kMaximumComponentImageSize, image, result)) return result;
-  std::uint16_t number = 0;
+  // As for the cache module: the image in memory only, a length of 0 sent.
+  if (!TakeMemoryImage(*this, kMaximumComponentImageSize, image, result, true)) return result;
+  const auto number = ReadAddress<std::uint16_t>(drive, PD::ATTR_NAME_DEVICE_NUMBER);
   const Common::shared_ptr<Core::Device> found = CarrierController(drive.GetSelf());
   auto* controller = dynamic_cast<Schema::ArrayController*>(found.get());
-  if (!ReadAddress(drive, PD::ATTR_NAME_DEVICE_NUMBER, number) || controller == nullptr) return NotReachable();
+  if (controller == nullptr) return NotReachable();
   SendImage<FlashDriveQuixCarrierTrait>(*controller, (std::uint32_t{number} & 0xFF) << 24 | kCarrierBlock,
                                         static_cast<std::uint8_t>(number >> 8), image, result);
   return result;

@@ -17,15 +17,14 @@
 //       is of the TORVIK or KESTO family and the carrier authenticated.
 //
 // The image: ATTR_NAME_BUFFER_ADDRESS and ATTR_NAME_BUFFER_SIZE (the image
-// in memory) or, for the cache module and the carrier whose capabilities
-// offer it, ATTR_NAME_FIRMWARE_FILE_NAME. It is 1 to 65535 bytes (the
-// command's length field is 16 bits wide); any other size is
-// ATTR_VALUE_STATUS_ARGUMENT_INVALID with nothing sent. An enclosure
-// without its box index, a drive without its device number, or either
-// without an array controller to send through is not offered the
-// operation (ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE):
-// addressed as 0 the image would reach another box's PIC or another
-// drive's carrier.
+// in memory; the file name that the cache module's and the carrier's
+// capabilities offer is the caller's to load and is not read here). It is
+// 0 to 65535 bytes (the command's length field is 16 bits wide): a length
+// of 0 is sent with no data, a longer image is ATTR_VALUE_STATUS_ARGUMENT_
+// INVALID with nothing sent. The box index and the device number are read
+// as decimal numbers as far as their digits go (absent: 0). An enclosure
+// or a drive without an array controller to send through is not offered
+// the operation (ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE).
 
 #ifndef QMVLK_OPERATIONS_FLASH_COMPONENT_FLASH_H_
 #define QMVLK_OPERATIONS_FLASH_COMPONENT_FLASH_H_

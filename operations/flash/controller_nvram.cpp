@@ -46,7 +46,7 @@ bool IsMoltra(const Core::Device& controller) {
                                       AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA);
 }
 
-// The ids a write may name: the probed ones, and the board's own on a
+// The ids a write offers: the probed ones, and the board's own on a
 // controller of the MOLTRA family.
 std::vector<std::uint8_t> WritableIds(Schema::ArrayController& controller) {
   std::vector<std::uint8_t> ids = ProbeNvramIds(controller);
@@ -107,18 +107,13 @@ class NvramFilter : public Core::Filter {
   bool m_read;
 };
 
-// The I2C id argument, when it names one of ids; else result set. An id
-// the probe did not offer, or one that only its low byte would make one
-// (260 read as 4), would reach an I2C device the user never chose.
-bool ReadOfferedId(const Core::DeviceOperation& operation, const std::vector<std::uint8_t>& ids, std::uint8_t& id,
-                   Core::OperationReturn& result) {
-  std::uint32_t value = 0;
-  if (!ReadNumberArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, value, result)) return false;
-  if (value > 0xFF || std::find(ids.begin(), ids.end(), static_cast<std::uint8_t>(value)) == ids.end()) {
-    SetArgumentInvalid(NV::ATTR_NAME_BMIC_I2C_ID, result);
-    return false;
-  }
-  id = static_cast<std::uint8_t>(value);
+// The I2C id argument, its low 8 bits (260 is 4); else result set. It is
+// not compared with the probed ids: the controller answers for an id it
+// has no NVRAM at.
+bool ReadId(const Core::DeviceOperation& operation, std::uint8_t& id, Core::OperationReturn& result) {
+  std::uint32_t given = 0;
+  if (!ReadNumberArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, given, result)) return false;
+  id = static_cast<std::uint8_t>(given & 0xFF);
   return true;
 }
 
@@ -132,8 +127,9 @@ void FailWithErrno(int errnoValue, Core::OperationReturn& result) {
 }
 
 // Writes bytes as the whole of the file at path, replacing it only once
-// they are all written (a failure keeps the old file); the errno of what
-// failed, 0 when all of it was written.
+// they are all written; the errno of what failed, 0 when all of it was
+// written. Truncated first, an existing dump on a full disk would be lost
+// for a short one; here a failure keeps the old file.
 int WriteWholeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
   errno = 0;
   Common::OutputStreamToReplacedFile file(path);
@@ -204,17 +200,15 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NV::ATTR_NAME_BMIC_I2C_ID, result);
   if (!result.IsSuccess()) return result;
   std::uint8_t id = 0;
-  if (!ReadOfferedId(*this, ProbeNvramIds(controller), id, result)) return result;
+  if (!ReadId(*this, id, result)) return result;
   const std::string path = GetArgument(NV::ATTR_NAME_OUTPUT_FILE_NAME);
 
   SenseControllerCommand<NVRAMPassThroughTrait> read(std::uint32_t{id} << 24);
-  // The NVRAM as it is now, never an answer kept from an earlier read.
-  read.SetBypassCache(true);
-  read.SetNoCacheStore(true);
   if (!ExecuteAndRecordCommand(read, controller, result)) return result;
   const int error = WriteWholeFile(path, read.GetBytes(), std::min<std::size_t>(kNvramSize, read.GetBufferSize()));
-  // A dump that did not reach its file is a failure, not a success without
-  // a file.
+  // A dump that did not reach its file is a failure: told as a success, a
+  // file name in a directory that does not exist would leave no dump at
+  // all behind a read reported done.
   if (error != 0) FailWithErrno(error, result);
   return result;
 }
@@ -222,15 +216,26 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller) {
 Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
-  // The NVRAM holds 256 bytes: a longer image has nowhere to go.
-  const bool haveImage = TakeMemoryImage(*this, kNvramSize, image, result);
+  // The image is the controller's to take or refuse, whatever its length;
+  // a length of 0 is refused (ATTR_VALUE_STATUS_ARGUMENT_INVALID).
+  const bool haveImage = TakeMemoryImage(*this, UINT32_MAX, image, result);
   if (!HasArgument(NV::ATTR_NAME_BMIC_I2C_ID)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NV::ATTR_NAME_BMIC_I2C_ID, result);
     return result;
   }
-  if (!haveImage) return result;
+  if (!haveImage) {
+    // An image refused for its size or address names no argument.
+    if (result.GetValueFor(Ret::ATTR_NAME_STATUS) == Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID)
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    return result;
+  }
   std::uint8_t id = 0;
-  if (!ReadOfferedId(*this, WritableIds(controller), id, result)) return result;
+  if (!ReadId(*this, id, result)) return result;
+  // The board's NVRAM is only on controllers of the MOLTRA family.
+  if (id == kBoardNvram && !IsMoltra(controller)) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    return result;
+  }
 
   const std::size_t size = image.Size();
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flashing NVRAM with I2C ID of %u", unsigned{id});
@@ -242,18 +247,21 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     Common::DebugLog::PrintfMask(kFlashLogMask, "Failed to flash NVRAM");
     return result;
   }
-  // Read back as many bytes as were written, from the NVRAM itself: a read
-  // answered from the cache would verify nothing.
+  // Read back as many bytes as were written (the write has emptied the
+  // command cache, so the NVRAM itself answers).
   SenseControllerCommand<NVRAMPassThroughTrait> readBack(std::uint32_t{id} << 24, static_cast<std::uint32_t>(size));
-  readBack.SetBypassCache(true);
-  readBack.SetNoCacheStore(true);
   if (!ExecuteAndRecordCommand(readBack, controller, result)) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Failed to verify (read back) NVRAM flash");
     return result;
   }
-  if (readBack.GetBufferSize() < size || std::memcmp(readBack.GetBytes(), image.Data(), size) != 0) {
+  // The first 256 bytes are compared, never past the image.
+  const std::size_t compared = std::min(size, kNvramSize);
+  if (readBack.GetBufferSize() < compared || std::memcmp(readBack.GetBytes(), image.Data(), compared) != 0) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "NVRAM Flash verification failed (data mismatch)");
-    // An NVRAM that does not hold the image was not flashed.
+    // An NVRAM that does not hold the image was not flashed: told as a
+    // success, a controller that took the write and kept its old bytes
+    // (the simulator's "ignoreWrites") would leave the NVRAM as it was
+    // behind a flash reported done.
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     return result;
   }

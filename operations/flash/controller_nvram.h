@@ -4,22 +4,23 @@
 //
 //   ReadNVRAM (OPERATION_READ_NVRAM): ATTR_NAME_OUTPUT_FILE_NAME and
 //       ATTR_NAME_BMIC_I2C_ID; the 256 bytes are written to the file, which
-//       is created or truncated. A file that cannot be created or written
+//       is created or replaced. A file that cannot be created or written
 //       whole is ATTR_VALUE_STATUS_FAILURE with the errno.
 //   WriteFlashNVRAM (OPERATION_WRITE_FLASH_NVRAM): the image in memory
-//       (ATTR_NAME_BUFFER_ADDRESS, ATTR_NAME_BUFFER_SIZE, 1 to 256 bytes)
-//       and ATTR_NAME_BMIC_I2C_ID; written, read back and compared over the
-//       image's length; a read-back that differs is ATTR_VALUE_STATUS_
-//       FAILURE.
+//       (ATTR_NAME_BUFFER_ADDRESS, ATTR_NAME_BUFFER_SIZE, at least 1 byte)
+//       and ATTR_NAME_BMIC_I2C_ID; written, read back and compared over its
+//       first 256 bytes; a read-back that differs is ATTR_VALUE_STATUS_
+//       FAILURE. Id 8 on a controller outside the MOLTRA family, or an
+//       empty image, is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming no
+//       argument, with nothing sent.
 //
-// The ids: 4 and 5 for buses 0 and 1 whose bus parameters (0x65) report
-// drive bays, and for the write 8 on a controller of the MOLTRA family.
-// An id the controller does not offer is ATTR_VALUE_STATUS_ARGUMENT_INVALID
-// with nothing sent, for the read as for the write. The reads of the NVRAM
-// go to the controller itself, never to the command cache. Offered on
-// controllers of the BRISALT, QUORAL and MOLTRA families that pass the
-// controller-status filter and have an NVRAM (the read also wants firmware
-// 0.02 or later).
+// The ids offered: 4 and 5 for buses 0 and 1 whose bus parameters (0x65)
+// report drive bays, and for the write 8 on a controller of the MOLTRA
+// family. An id given is not compared with them (the controller refuses
+// an id it has no NVRAM at); of an id past 8 bits its low byte is sent
+// (260 is 4). Offered on controllers of
+// the BRISALT, QUORAL and MOLTRA families that pass the controller-status
+// filter and have an NVRAM (the read also wants firmware 0.02 or later).
 
 #ifndef QMVLK_OPERATIONS_FLASH_CONTROLLER_NVRAM_H_
 #define QMVLK_OPERATIONS_FLASH_CONTROLLER_NVRAM_H_

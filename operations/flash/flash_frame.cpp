@@ -89,7 +89,7 @@ bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t max
 }
 
 bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
-                     Core::OperationReturn& result) {
+                     Core::OperationReturn& result, bool emptyTaken) {
   if (!operation.HasArgument(AC::ATTR_NAME_BUFFER_ADDRESS))
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, AC::ATTR_NAME_BUFFER_ADDRESS, result);
   if (!operation.HasArgument(AC::ATTR_NAME_BUFFER_SIZE))
@@ -108,6 +108,10 @@ bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maxim
   // digit. It must then be the image's own length, so that no misread
   // length sends more or fewer bytes than the image holds.
   const std::uint32_t size = Common::StringToNumber<std::uint32_t>(operation.GetArgument(AC::ATTR_NAME_BUFFER_SIZE));
+  if (size == 0 && emptyTaken) {
+    image = FirmwareImage();
+    return true;
+  }
   if (size == 0 || size != held->Size() || size > maximumSize) {
     SetArgumentInvalid(AC::ATTR_NAME_BUFFER_SIZE, result);
     return false;

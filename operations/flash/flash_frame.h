@@ -133,9 +133,12 @@ bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t max
 
 // The image in memory alone, for the operations that take no file:
 // ATTR_VALUE_STATUS_ARGUMENT_MISSING naming ATTR_NAME_BUFFER_ADDRESS, or
-// ATTR_NAME_BUFFER_SIZE when that is absent too; otherwise as above.
+// ATTR_NAME_BUFFER_SIZE when that is absent too; otherwise as above. With
+// emptyTaken, an ATTR_NAME_BUFFER_SIZE of 0 takes none of the image held:
+// image is then the empty one (for the operations whose zero length is
+// sent as it is, or sends nothing).
 bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
-                     Core::OperationReturn& result);
+                     Core::OperationReturn& result, bool emptyTaken = false);
 
 // A capability class of one parameter (cardinality single, action
 // absolute), and one instance of it.

@@ -3,11 +3,9 @@
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_drive_quix_carrier.h"
 #include "core/attributes/flashmod_fbwc.h"
-#include "core/attributes/flashmod_nvram.h"
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/flashmod_storage_enclosure.h"
 #include "operations/flash/component_flash.h"
-#include "operations/flash/controller_nvram.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/write_flash_array_controller_firmware.h"
 #include "operations/flash/write_flash_sep_firmware.h"
@@ -19,7 +17,6 @@ std::uint64_t MaximumImageSizeOf(const std::string& operationName) {
   if (operationName == FM::ArrayController::OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE)
     return kMaximumControllerImageSize;
   if (operationName == FM::SEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE) return kMaximumSEPImageSize;
-  if (operationName == FM::NVRAM::OPERATION_WRITE_FLASH_NVRAM) return kNvramSize;
   if (operationName == FM::FBWC::OPERATION_WRITE_FLASH_FBWC ||
       operationName == FM::DriveQuixCarrier::OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER ||
       operationName == FM::StorageEnclosure::OPERATION_WRITE_FLASH_BACKPLANE_PIC)

@@ -48,9 +48,10 @@ extern const FlashProductRow kFlashProductRows[];
 extern const std::size_t kFlashProductRowCount;
 extern const SEPMinimumRevisionRow kSEPMinimumRevisionRows[];
 extern const std::size_t kSEPMinimumRevisionRowCount;
-// Products offered the reset and hot-plug choices.
+// `ResetChoiceProducts`: products offered the reset and hot-plug choices.
 extern const char* const kResetChoiceProducts[4];
-// Products whose SEPs a controller-wide flash orders by device number.
+// `DeviceNumberOrderProducts`: products whose SEPs a controller-wide flash
+// orders by device number.
 extern const char* const kDeviceNumberOrderProducts[3];
 // Products whose SEP is found again after its reset by product id alone,
 // and the product whose SEP's WWID moves by 8 across revision 1.42.

@@ -60,6 +60,7 @@ bool LengthFits(bool ata, std::uint32_t length) {
 // Whether they carry the image: its whole length in one command, or the
 // offset of every chunk (below its size).
 bool ImageFits(bool ata, Form form, std::uint32_t size) {
+  if (size == 0) return true;  // whole: a command of length 0; in chunks: none
   if (!ata) return WriteBufferImageFits(form == Form::kWhole, size);
   if (form == Form::kWhole) return LengthFits(ata, size);
   return size % kAtaBlock == 0 && (size - 1) / kAtaBlock <= kAtaMaxBlocks;
@@ -111,24 +112,30 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   const bool ata = HasArgument(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND);
   const char* modeArgument =
       ata ? FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND : FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
-  // A missing image is told first, whatever the mode says.
-  if (!ImageArgumentsGiven(*this, result)) return result;
-  // The mode as given: a value past 8 bits names no mode (its low byte
-  // would run another one), and 15 alone has nothing to activate.
-  std::uint8_t mode = kSaveDownloadMode;
-  if (HasArgument(modeArgument) && !ReadNumberArgument(*this, modeArgument, mode, result)) return result;
-  if (mode == kActivateDeferredMode) {
+  // The mode is the value's low 8 bits: 263 is mode 7.
+  std::uint32_t given = kSaveDownloadMode;
+  Core::OperationReturn modeRefusal(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const bool modeRead = !HasArgument(modeArgument) || ReadNumberArgument(*this, modeArgument, given, modeRefusal);
+  const auto mode = static_cast<std::uint8_t>(given & 0xFF);
+  // 15 alone demands no image, and has no step: it is refused as it is.
+  if (modeRead && mode == kActivateDeferredMode) {
     SetArgumentInvalid(modeArgument, result);
     return result;
   }
+  // A missing image is told before any other mode is weighed.
+  if (!ImageArgumentsGiven(*this, result)) return result;
+  if (!modeRead) return modeRefusal;
   Form form = Form::kRefused;
   const bool accepted = FormOf(ata, mode, form);
-  // An empty image is refused: nothing flashed is no success.
+  // A length of 0: the whole modes send one command without data, the
+  // chunked ones send nothing and succeed.
   FirmwareImage image;
-  if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
+  if (!TakeMemoryImage(*this, UINT32_MAX, image, result, true)) return result;
   const auto size = static_cast<std::uint32_t>(image.Size());
   std::uint32_t chunk = kDefaultDownloadChunk;
   if (accepted) {
+    // Digits only, never read as far as they go: ATTR_NAME_SCSI_WRITE_
+    // TRANSFER_SIZE=4k would download the image in chunks of 4 bytes.
     if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
         !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
       return result;
@@ -159,10 +166,10 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
       Send(drive, ata, mode, image.Data(), size, size, result);
       break;
     case Form::kChunked:
-      Send(drive, ata, mode, image.Data(), size, chunk, result);
+      if (size != 0) Send(drive, ata, mode, image.Data(), size, chunk, result);
       break;
     case Form::kChunkedThenActivate:
-      Send(drive, ata, kDeferredDownloadMode, image.Data(), size, chunk, result);
+      if (size != 0) Send(drive, ata, kDeferredDownloadMode, image.Data(), size, chunk, result);
       if (result.IsSuccess()) {
         Common::DebugLog::PrintfMask(kFlashLogMask, "Activating firmware %s", method);
         Send(drive, ata, kActivateDeferredMode, nullptr, 0, 0, result);

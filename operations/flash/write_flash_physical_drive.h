@@ -13,11 +13,13 @@
 // (default 32768); the first that fails ends the download.
 //
 // Refused before anything is sent or logged, as ATTR_VALUE_STATUS_
-// ARGUMENT_INVALID naming the argument: mode or subcommand 15 alone, any
-// value past 8 bits (never cut down to another mode), a chunk size of 0,
-// an image or chunk whose offsets or lengths the CDB fields cannot carry
-// (24 bits for WRITE BUFFER; whole 512-byte blocks, counted in 16 bits,
-// for ATA), and an empty image. Any other mode or subcommand outside the
+// ARGUMENT_INVALID naming the argument: mode or subcommand 15 alone (with
+// or without an image; a mode is its value's low 8 bits, 263 is 7), a
+// chunk size of 0, and an image or chunk whose offsets or lengths
+// the CDB fields cannot carry (24 bits for WRITE BUFFER; whole 512-byte
+// blocks, counted in 16 bits, for ATA). An ATTR_NAME_BUFFER_SIZE of 0
+// sends one command without data in the whole modes and nothing in the
+// chunked ones, which succeed. Any other mode or subcommand outside the
 // ones above is refused once the image is taken, after the start line, as
 // a flash that failed: nothing is sent, and the result, ATTR_VALUE_STATUS_
 // ARGUMENT_INVALID naming no argument, carries the drive's unique id.
