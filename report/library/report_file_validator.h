@@ -47,7 +47,10 @@ class ReportFileValidator {
   void Validate();
   void SetStatus(int32_t status);
   // The whole checksum member; false when it is missing or cannot be read
-  // to its end.
+  // to its end. With the piecewise read in CheckMember it is
+  // `ReportFileValidator::ReadMember`: no member is held whole, so a
+  // directory claiming almost 4 GiB for a member never asks for that much
+  // memory (a 32-bit process would end on the allocation).
   bool ReadChecksumText(std::string& text, bool& damaged);
   // True when the member exists, is not empty, reads whole, and its size
   // and Adler-32 written as 8 upper-case hexadecimal digits equal the two
