@@ -130,18 +130,44 @@ TEST_F(DiagLogsProcessTest, ARefusedPollIsPolledAgainAndEveryLineIsCollected) {
 }
 
 TEST_F(DiagLogsProcessTest, AControllerRefusingEveryPollIsLeftAfterTenSecondsAndTheCommandFails) {
-  // Every poll refused: the capture would poll for ever; it is cancelled
-  // after 10 s, the text stays with the controller and the command says so.
-  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
-  Save();
-  std::string output;
-  EXPECT_EQ(1, Run("ctrl slot=0 diag file=l.zip logs=on", output)) << output;
-  EXPECT_NE(std::string::npos,
-            qmvlk_test::Unwrapped(output).find("Error: The console of Corvex C400i in Embedded Slot: the controller "
-                                               "refused its console poll. Its console text was left on the controller."))
-      << output;
-  EXPECT_NE(std::string::npos, output.find("Error Sending BMIC command.Command Status: 0x0004\n")) << output;
-  EXPECT_EQ(3u, Saved()["controllers"][0]["information"]["console"]["lines"].size());
+  // Every poll refused, from the first or after the first line: the
+  // capture would poll for ever; it is cancelled after 10 s and the command
+  // fails, saying so. The member holds exactly the text the controller gave
+  // up, and the controller keeps the rest.
+  const struct {
+    nlohmann::json fault;
+    const char* told;
+    const char* log;
+    std::size_t kept;
+  } cases[] = {
+      {{{"opcode", 0xD0}, {"commandStatus", 4}},
+       "Error: The console of Corvex C400i in Embedded Slot: the controller refused its console poll. Its console "
+       "text was left on the controller.",
+       "", 3},
+      {{{"opcode", 0xD0}, {"commandStatus", 4}, {"after", 1}},
+       "Error: The console of Corvex C400i in Embedded Slot: the controller refused a console poll after it gave up "
+       "console text, so its console log is incomplete. The text it gave up was written to l.zip; the text it still "
+       "holds was not collected.",
+       "C400i boot: firmware 2.10 build 214", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    SetUp();
+    m_parsed["controllers"][0]["faults"] = nlohmann::json::array({c.fault});
+    Save();
+    std::filesystem::remove(m_dir.file("l.zip"));
+    std::string output;
+    EXPECT_EQ(1, Run("ctrl slot=0 diag file=l.zip logs=on", output)) << output;
+    EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(output).find(c.told)) << output;
+    EXPECT_NE(std::string::npos, output.find("Error Sending BMIC command.Command Status: 0x0004\n")) << output;
+    EXPECT_EQ(c.kept, Saved()["controllers"][0]["information"]["console"]["lines"].size());
+    const nlohmann::json members = Members(m_dir.file("l.zip"));
+    ASSERT_TRUE(members.is_array()) << members.dump();
+    std::map<std::string, std::string> contents;
+    for (const auto& member : members) contents[member[0]] = member[1];
+    EXPECT_EQ(1u, contents.count("serial_log_slot_0.txt"));
+    EXPECT_EQ(c.log, contents["serial_log_slot_0.txt"]);
+  }
 }
 
 TEST_F(DiagLogsProcessTest, ALogZipThatDoesNotReachItsFileFails) {

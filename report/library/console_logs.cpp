@@ -55,12 +55,6 @@ void TakeConsoleText(void* context, const char* text, uint32_t length) {
   taken.text.append(text, length);
 }
 
-// Ends the serial log of a console that refused a poll after giving up
-// text.
-const char kIncompleteConsoleNote[] =
-    "\n*** The console log is incomplete: the controller refused a console poll after the text above. The "
-    "console text it still holds was not collected. ***\n";
-
 DevicePtr SelectedDevice(const std::string& id) {
   auto found = SDLGlobals.m_devicesById.find(id);
   return found == SDLGlobals.m_devicesById.end() ? DevicePtr() : found->second;
@@ -143,16 +137,17 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>
     capture.record = &taken;
     capture.controllerId = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
     (void)VLKSDL_PRIVATE::CaptureConsole(device, &VLKSDL_PRIVATE::TakeConsoleText, &capture, failure);
-    std::string console = capture.text;
+    const std::string& console = capture.text;
+    // A refused poll is a controller failure: the caller tells it and fails
+    // the command, or a log cut short (or left on the controller) would
+    // read as the whole console text. The member holds the text captured,
+    // which the controller no longer holds.
     if (!failure.empty()) {
       ConsoleFailure refused;
       refused.m_controller = VLKSDL_PRIVATE::GetReportDeviceName(device);
       refused.m_status = failure;
       refused.m_textTaken = !console.empty();
       consoleFailures.push_back(refused);
-      // The text before the refusal is gone from the controller: it is
-      // kept, and marked as not the whole log.
-      if (refused.m_textTaken) console.append(VLKSDL_PRIVATE::kIncompleteConsoleNote);
     }
     time_t now = time(nullptr);
     const std::string serialName = "serial_log_" + suffix + ".txt";
@@ -167,6 +162,9 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>
                                                 static_cast<uint32_t>(baseCode.size())) &&
                complete;
   }
+  // Every member in, the archive closed and its bytes written, or false:
+  // true after a lost write ("diag logs=on file=/dev/full") would report
+  // logs that never reached the file as written.
   complete = Common::Compression::CloseZip(handle) && complete;
   if (!complete) return false;
   std::string bytes;
@@ -192,12 +190,18 @@ void StartConsoleMonitor(bool oneShot, ConsoleCallback callback, void* context) 
   }
   SDLGlobals.m_consoleMonitor =
       Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>(new VLKSDL_PRIVATE::ConsoleMonitor(device, false, callback, context));
+  // A monitor whose thread did not start is not kept as the active one:
+  // kept, it would hold the place while nothing polls, and every later
+  // capture would give an empty console log while the controller keeps
+  // its text.
   if (SDLGlobals.m_consoleMonitor->Start() != 0)
     SDLGlobals.m_consoleMonitor = Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>();
 }
 
 void StopConsoleMonitor() {
   if (!SDLGlobals.m_consoleMonitor) return;
+  // The monitor's Stop cancels the poll under way first
+  // (`ConsoleMonitor::Cancel`, the monitor's CancelNotify), then joins.
   SDLGlobals.m_consoleMonitor->Stop();
   SDLGlobals.m_consoleMonitor = Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>();
 }

@@ -111,7 +111,10 @@ CReportGenerator::Classification CReportGenerator::ClassifyDevice(const DevicePt
 
 CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const Classification& kind,
                                                                  const RecordSlot& parent, bool& continueWalk) {
-  continueWalk = m_continue;
+  // A device without the read gets no record and its children are walked;
+  // past the progress report below, whether the walk goes on is that
+  // report's answer.
+  continueWalk = true;
   const std::string type = device->GetValueFor(Dev::ATTR_NAME_TYPE);
   const bool failedController = type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER;
   // Asked without registering the device's write operations, which would
@@ -145,7 +148,10 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
       PlaceRecord(record, slot, parent);
     };
   } else if (m_wearGauge && !kind.full) {
-    if (!kind.basic) return RecordSlot();
+    if (!kind.basic) {
+      continueWalk = m_continue;
+      return RecordSlot();
+    }
     const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     make = [type, id, name, slot, parent] { PlaceRecord(NewDeviceRecord(type, id, name), slot, parent); };
   } else {

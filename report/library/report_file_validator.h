@@ -47,7 +47,10 @@ class ReportFileValidator {
   void Validate();
   void SetStatus(int32_t status);
   // The whole checksum member; false when it is missing or cannot be read
-  // to its end.
+  // to its end. With the piecewise read in CheckMember it is
+  // `ReportFileValidator::ReadMember`, reading in pieces: the memory taken
+  // follows what a member holds, never the size its directory claims (a
+  // claim of almost 4 GiB allocated at once ends a 32-bit process).
   bool ReadChecksumText(std::string& text, bool& damaged);
   // True when the member exists, is not empty, reads whole, and its size
   // and Adler-32 written as 8 upper-case hexadecimal digits equal the two

@@ -40,7 +40,9 @@ std::string SafeMemberName(const std::string& text);
 // a member name, or empty when it has neither; "ctrl_" and its position in
 // the report (from 1) when a controller before it already took that part.
 // No two controllers of the list share a part, so no member of one
-// controller takes the name of another's.
+// controller takes the name of another's: two controllers with neither a
+// known slot nor a serial number would both write "serial_log_.txt", and
+// unpacking the zip keeps only one of the two logs.
 std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers);
 
 // The serial-output files of the device with that unique id below root:

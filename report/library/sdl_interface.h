@@ -114,8 +114,7 @@ struct ConsoleFailure {
 // into the archive, the archive was closed and its bytes written; false
 // otherwise and for an empty selection. A console that refused a poll ends
 // its capture there and is appended to consoleFailures; its serial log
-// holds the text it gave up before, followed by a line saying that the log
-// is incomplete (nothing when it gave up none).
+// holds the text it gave up before (nothing when it gave up none).
 bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>& consoleFailures);
 bool CollectSerialLogs(Common::OutputStream& out);
 

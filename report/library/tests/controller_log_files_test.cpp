@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/started_thread.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "report/library/report_files.h"
@@ -121,6 +122,41 @@ TEST_F(ControllerLogFilesTest, SavedAndLiveLogsAndTheLocationOfTheSelectedContro
   const Common::vector<VLKSDL::LogFile> again = VLKSDL::GetLogFiles(true);
   ASSERT_EQ(1u, again.size());
   EXPECT_EQ(std::string::npos, again[0].m_contents.find("C400i boot")) << again[0].m_contents;
+}
+
+void Append(void* context, const char* text, uint32_t length) { static_cast<std::string*>(context)->append(text, length); }
+
+// A long-lived monitor holds its place until it is stopped: a second one
+// is not started, and a live capture meanwhile gives an empty log. One
+// whose thread the system refused holds no place, so the next capture
+// still takes the pending lines. A command over 253 characters is refused.
+TEST_F(ControllerLogFilesTest, ALongLivedMonitorHoldsItsPlaceUntilItIsStopped) {
+  ASSERT_TRUE(VLKSDL::SetReportDevice(m_slot0));
+  std::string first, second;
+  VLKSDL::StartConsoleMonitor(false, &Append, &first);
+  const auto active = VLKSDL_PRIVATE::SDLGlobals.m_consoleMonitor;
+  ASSERT_TRUE(active);
+  VLKSDL::StartConsoleMonitor(false, &Append, &second);
+  EXPECT_EQ(active.get(), VLKSDL_PRIVATE::SDLGlobals.m_consoleMonitor.get());
+  const Common::vector<VLKSDL::LogFile> meanwhile = VLKSDL::GetLogFiles(true);
+  ASSERT_EQ(1u, meanwhile.size());
+  EXPECT_EQ("", meanwhile[0].m_contents);
+  VLKSDL::StopConsoleMonitor();
+  EXPECT_FALSE(VLKSDL_PRIVATE::SDLGlobals.m_consoleMonitor);
+  EXPECT_EQ("", second);
+  EXPECT_FALSE(VLKSDL::SendConsoleCommand(std::string(254, 'x')));
+}
+
+TEST_F(ControllerLogFilesTest, AMonitorWhoseThreadWasRefusedHoldsNoPlace) {
+  ASSERT_TRUE(VLKSDL::SetReportDevice(m_slot0));
+  std::string first;
+  Common::thread_starts::RefuseStartNumber(1);
+  VLKSDL::StartConsoleMonitor(false, &Append, &first);
+  Common::thread_starts::RefuseStartNumber(0);
+  EXPECT_FALSE(VLKSDL_PRIVATE::SDLGlobals.m_consoleMonitor);
+  const Common::vector<VLKSDL::LogFile> live = VLKSDL::GetLogFiles(true);
+  ASSERT_EQ(1u, live.size());
+  EXPECT_NE(std::string::npos, live[0].m_contents.find("C400i boot: firmware 2.10 build 214")) << live[0].m_contents;
 }
 
 // Devices by their type, from everything the library recorded.

@@ -5,6 +5,7 @@
 // port-information elements, and the workload figures of a drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include "operations/diagnostic/structure_walk.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "report/library/report_generator.h"
+#include "report/library/report_state_reporter.h"
+#include "report/presenter/device_report_names.h"
 #include "report/presenter/tests/presenter_test_devices.h"
 #include "sal/tests/sal_test_tree.h"
 #include "report/tree/property_factory.h"
@@ -507,6 +510,53 @@ TEST(ReportDeviceRecordTest, ADeviceWhoseReadGivesNoDataHasNoRecordAndNoFigures)
   for (auto it = report->ChildrenBegin(); it != report->ChildrenEnd(); ++it)
     children += (children.empty() ? "" : " ") + (*it)->GetName();
   EXPECT_EQ("MetaProperty MetaProperty MetaProperty", children);
+}
+
+// A stop answered at the record step of a device that the wear-gauge
+// report gives no record (an array) ends the walk of that device: the SSD
+// below it is neither visited nor read. Without the stop it is both.
+TEST(ReportDeviceRecordTest, AStopAtADeviceWithoutAWearGaugeRecordEndsItsWalk) {
+  SalTest::AddOperation("OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", Core::DeviceOperation::KIND_READ);
+  presenter_test::Handle root = presenter_test::Root();
+  presenter_test::Handle controller = presenter_test::Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {}, root);
+  presenter_test::Handle array = presenter_test::Make("ATTR_VALUE_TYPE_ARRAY", {}, controller);
+  presenter_test::Handle drive =
+      presenter_test::Make(kPD, {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}}, array);
+  const std::string arrayName = VLKSDL_PRIVATE::GetReportDeviceName(array);
+  const std::string driveName = VLKSDL_PRIVATE::GetReportDeviceName(drive);
+  ASSERT_NE(arrayName, driveName);
+
+  // Answers false once, at the first report naming the activity stopAt.
+  struct StopOnce : VLKSDL_PRIVATE::YRNStateReporter {
+    std::string stopAt;
+    bool stopped = false;
+    std::vector<std::string> activities;
+    bool UpdateState(uint32_t, uint32_t, uint32_t, const std::string&, uint32_t, uint32_t,
+                     const std::string& activity) override {
+      activities.push_back(activity);
+      if (stopped || activity != stopAt) return true;
+      stopped = true;
+      return false;
+    }
+  };
+  const struct {
+    std::string stopAt;
+    bool driveRead;
+    uint32_t visited;
+  } cases[] = {
+      {"", true, 3},
+      {arrayName, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stopAt);
+    StopOnce reporter;
+    reporter.stopAt = c.stopAt;
+    CReportGenerator generator;
+    generator.BuildReportRoot(root, &reporter, "", false, true);
+    EXPECT_EQ(c.driveRead,
+              std::find(reporter.activities.begin(), reporter.activities.end(), driveName) != reporter.activities.end());
+    EXPECT_EQ(c.visited, generator.VisitedDevices());
+  }
 }
 
 }  // namespace
