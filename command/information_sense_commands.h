@@ -62,8 +62,13 @@ class GetTotalBoardPower : public SenseControllerCommand<GetTotalBoardPowerTrait
 };
 
 // The configured and operational power modes and the power-mode warnings
-// (0xEE, one 12-byte GET_POWER_MODE).
-class GetPowerMode : public SenseControllerCommand<GetPowerModeTrait> {};
+// (0xEE, one 12-byte GET_POWER_MODE), asked of the controller with block
+// number 1.
+class GetPowerMode : public SenseControllerCommand<GetPowerModeTrait> {
+ public:
+  static constexpr std::uint32_t kBlockNumber = 1;
+  GetPowerMode() : SenseControllerCommand<GetPowerModeTrait>(kBlockNumber) {}
+};
 
 class SenseControllerCacheConfigStatusBase : public SenseControllerCommand<SenseSSDCacheLUNTrait> {
  public:

@@ -47,6 +47,8 @@ void ConvertPMSDataByteOrder(void* sample, std::uint32_t sampleLength, bool flag
 
 // The converters of the controller structures, (structure, its size in
 // bytes, direction). Each names the structure's multi-byte fields.
+// Each structure's `ConvertControllerStructureByteOrder`, run by a trait's
+// Convert after a sense and before a set.
 namespace StructureConverters {
 
 void None(void* buffer, std::size_t size, std::uint32_t direction);

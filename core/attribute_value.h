@@ -136,6 +136,22 @@ struct AnyValueTraits<Common::list<Core::AttributeValue> > {
   }
 };
 
+// A held (name, value) pair, such as a diagnostic record's meaning: its
+// text is empty (a Convertible's), and two pairs are equal when their names
+// are equal byte for byte and both values hold values of the same type
+// that compare equal. A value that holds nothing equals nothing.
+template <>
+struct AnyValueTraits<Core::Attribute> {
+  static std::string Text(const Core::Attribute&) { return std::string(); }
+
+  static bool Equal(const Core::Attribute& a, const Core::Attribute& b) {
+    if (a.first != b.first) return false;
+    const Any::ValueInterface* x = a.second.GetHolder();
+    const Any::ValueInterface* y = b.second.GetHolder();
+    return x != nullptr && y != nullptr && x->type() == y->type() && x->equals(y);
+  }
+};
+
 }  // namespace Common
 
 #endif  // QMVLK_CORE_ATTRIBUTE_VALUE_H_

@@ -101,6 +101,26 @@ TEST_F(DiagReportRequestsProcessTest, TheWalkRereadsOnlyTheSelectedController) {
   for (const char* controller : {"qmra1", "qmra2", "qmra3"}) EXPECT_EQ(3, mostByController[controller]) << controller;
 }
 
+// The power mode is asked with block number 1, by the controller read and
+// by the report's power-mode dump alike: CDB bytes 2 to 5 read 00 00 00 01,
+// byte 6 is 0xEE and the transfer is the 12 bytes of GET_POWER_MODE.
+TEST_F(DiagReportRequestsProcessTest, ThePowerModeIsAskedWithBlockNumberOne) {
+  for (const char* command : {"ctrl all show detail", "ctrl all diag file=r.zip"}) {
+    SCOPED_TRACE(command);
+    Load("controller-modes.json");
+    std::string output;
+    ASSERT_EQ(0, Run(command, output)) << output;
+    int asked = 0;
+    for (const auto& [request, count] : Sends(false)) {
+      const std::string cdb = request.substr(request.rfind(' ') + 1);
+      if (cdb.rfind("26", 0) != 0 || cdb.substr(12, 2) != "EE") continue;
+      EXPECT_EQ("260000000001EE000C00", cdb) << request;
+      asked += count;
+    }
+    EXPECT_GT(asked, 0);
+  }
+}
+
 // The log tells each request's controller and device apart: the same CDB
 // to two drives, or to two controllers, is two requests.
 TEST_F(DiagReportRequestsProcessTest, TheLogNamesTheControllerAndTheDevice) {

@@ -107,6 +107,8 @@ TEST(ControllerCommandTest, EachFormBuildsItsRequest) {
        [](BMICDevice& d) { SenseControllerCommand<SenseEncryptionPasswordStatusTrait>(5).Execute(&d); }, 0x1E,
        Cmd::kDirectionIn, 5, 0, 512, 0},
       {"board power", [](BMICDevice& d) { GetTotalBoardPower().Execute(&d); }, 0xED, Cmd::kDirectionIn, 0, 0, 512, 0},
+      {"power mode, block number 1", [](BMICDevice& d) { GetPowerMode().Execute(&d); }, 0xEE, Cmd::kDirectionIn, 1, 0,
+       12, 0},
       {"cache memory report: function 3 index 0, drive-index low byte 1",
        [](BMICDevice& d) { SenseControllerCacheRamInfo().Execute(&d); }, 0xC1, Cmd::kDirectionIn, 0x30000, 0x0001,
        512, 0},

@@ -6,7 +6,6 @@
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/diagnosticmod_drive_cage.h"
 #include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/storagemod_sep.h"
 #include "operations/diagnostic/bus_parameters_extensions.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
@@ -14,7 +13,6 @@
 #include "schema/sep.h"
 
 namespace Ret = Interface::NIMBMod::OperationReturn;
-namespace SepNames = Interface::StorageMod::SEP;
 
 namespace Operations {
 
@@ -159,7 +157,7 @@ void AppendSepTypes(const std::uint8_t* bytes, const RecordNode& structure) {
     RecordMap map;
     map[Composite::ATTR_NAME_VALUE] = UInt16Value(i);
     map["ATTR_NAME_META_VALUE"] =
-        MetaValue(SepNames::ATTR_NAME_SEP_TYPE, Text(Schema::SEP::GetSEPTypeText(bytes[kSepDeviceTypes + i])));
+        MetaValue("ATTR_NAME_SEP_TYPE", Text(Schema::SEP::GetSEPTypeText(bytes[kSepDeviceTypes + i])));
     member->AddChild(NewRecordNode(Composite::ATTR_NAME_INDEX, map));
   }
 }

@@ -45,9 +45,10 @@ void AppendError(const RecordNode& parent, const char* type, const char* name, c
 
 }  // namespace
 
-// Reads each child's map where it lies: a dump looks members up by name
-// many times over, and a copy of every map it passes costs more than the
-// walk that wrote them.
+// Reads each child's map where it lies rather than a copy of it: a dump
+// looks members up by name many times over, and a copy of every map it
+// passes costs more than the walk that wrote them. The child found, or the
+// detached record, is the same as a copy's reading gives.
 RecordNode FindChildByName(RecordNode parent, const char* name) {
   const char* wanted = name == nullptr ? "" : name;
   for (auto it = parent->Begin(); it != parent->End(); ++it) {

@@ -11,8 +11,8 @@
 namespace Operations {
 
 const DriveArrayLayout kExpansionAbilityLogicalDrives = {8, 32, 40, 2, 1, 1, false};
-const DriveArrayLayout kMaintenancePhysicalDrives = {8, 256, 264, 2, 1, 1, true, false, true};
-const DriveArrayLayout kSurfaceStatusByteWord = {1230, 32, 1394, 4, 1, 2, false, true, false};
+const DriveArrayLayout kMaintenancePhysicalDrives = {8, 256, 264, 2, 1, 1, true, true};
+const DriveArrayLayout kSurfaceStatusByteWord = {1230, 32, 1394, 4, 1, 2, false};
 const DriveArrayLayout kSurfaceStatusDWord270 = {270, 128, 1398, 4, 4, 4, false};
 const DriveArrayLayout kSurfaceStatusDWord398 = {398, 128, 1402, 4, 4, 4, false};
 const DriveArrayLayout kSurfaceStatusWord526 = {526, 64, 1406, 4, 2, 2, false};

@@ -42,9 +42,6 @@ struct DriveArrayLayout {
   std::uint32_t fixedEntryWidth;
   std::uint32_t extendedEntryWidth;
   bool physical;  // entries per physical drive (else per logical drive)
-  // The view takes its extended form for every controller (the byte-word
-  // array, whose fixed form is one byte short of a word).
-  bool alwaysExtended = false;
   // The fixed form holds one entry per drive of the controller, at most as
   // many as it has room for.
   bool fixedHoldsLimit = false;
@@ -52,7 +49,7 @@ struct DriveArrayLayout {
   // Whether the controller has more drives than the fixed forms hold: above
   // 128 physical or 32 logical drives. The dumps read a view only then.
   bool ExceedsFixedForms(std::uint32_t limit) const { return limit > (physical ? 128u : 32u); }
-  bool UsesExtended(std::uint32_t limit) const { return alwaysExtended || ExceedsFixedForms(limit); }
+  bool UsesExtended(std::uint32_t limit) const { return ExceedsFixedForms(limit); }
 };
 
 struct DriveArrayView {

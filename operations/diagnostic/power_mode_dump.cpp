@@ -1,6 +1,7 @@
 #include "operations/diagnostic/power_mode_dump.h"
 
 #include "command/controller_traits.h"
+#include "command/information_sense_commands.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/diagnostic/diagnostic_records.h"
@@ -14,8 +15,6 @@ namespace Composite = Interface::DiagnosticMod::AttributeComposite;
 namespace Controller = Interface::StorageMod::ArrayController;
 
 constexpr char kStructure[] = "GET_POWER_MODE";
-// The class block that names the power-mode read.
-constexpr std::uint32_t kPowerModeBlock = 1;
 constexpr std::uint32_t kSize = 12;
 
 // Bits 0 to 2 of either word; the others carry no mode.
@@ -31,7 +30,7 @@ void AppendModes(const RecordNode& member, std::uint32_t modes, const char* labe
 }  // namespace
 
 void DumpGetPowerMode(BMICDevice& device, RecordNode parent) {
-  SenseControllerCommand<GetPowerModeTrait> command(kPowerModeBlock);
+  GetPowerMode command;
   if (!command.Execute(&device)) {
     DumpCommandStatus(command, kStructure, parent);
     return;

@@ -81,6 +81,42 @@ TEST(DiagnosticRecordsTest, NumbersReadAsTheirTextsOnEitherSideOfTheSharedOnes) 
   }
 }
 
+// A meaning's own text is empty; two meanings are equal when their names
+// are, and their values hold the same type and compare equal; a copy is
+// equal and independent.
+TEST(DiagnosticRecordsTest, MetaValuesCompareByNameAndTypedValue) {
+  const Core::AttributeValue text = MetaValue("Pending Power Mode", "ATTR_VALUE_POWER_MODE_PERFORMANT");
+  EXPECT_EQ(text.GetText(), "");
+  ASSERT_NE(MetaValuePairOf(text), nullptr);
+  EXPECT_EQ(MetaValuePairOf(text)->first, "Pending Power Mode");
+  EXPECT_EQ(MetaValuePairOf(text)->second.GetText(), "ATTR_VALUE_POWER_MODE_PERFORMANT");
+  struct Case {
+    const char* name;
+    Core::AttributeValue other;
+    bool equal;
+  } cases[] = {
+      {"same name and text", MetaValue("Pending Power Mode", "ATTR_VALUE_POWER_MODE_PERFORMANT"), true},
+      // The same text held as a string, not as a constant text's pointer.
+      {"same text, a string's type",
+       MetaValue(std::string("Pending Power Mode"), Core::AttributeValue(std::string("ATTR_VALUE_POWER_MODE_PERFORMANT"))),
+       false},
+      {"another name", MetaValue("Current Power Mode", "ATTR_VALUE_POWER_MODE_PERFORMANT"), false},
+      {"another text", MetaValue("Pending Power Mode", "ATTR_VALUE_POWER_MODE_LOW"), false},
+      {"same text, a number's type", MetaValue(std::string("Pending Power Mode"), UInt8Value(4)), false},
+      {"no value",
+       MetaValue(std::string("Pending Power Mode"), Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))),
+       false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text.GetHolder()->equals(c.other.GetHolder()), c.equal) << c.name;
+  const Core::AttributeValue four = MetaValue(std::string("ATTR_NAME_MODULE_COUNT"), UInt8Value(4));
+  EXPECT_TRUE(four.GetHolder()->equals(MetaValue(std::string("ATTR_NAME_MODULE_COUNT"), UInt8Value(4)).GetHolder()));
+  EXPECT_FALSE(four.GetHolder()->equals(MetaValue(std::string("ATTR_NAME_MODULE_COUNT"), UInt8Value(5)).GetHolder()));
+  const Core::AttributeValue copy = text;
+  EXPECT_TRUE(copy.GetHolder()->equals(text.GetHolder()));
+  EXPECT_NE(&MetaValuePairOf(copy)->second, &MetaValuePairOf(text)->second);
+}
+
 TEST(DiagnosticRecordsTest, FindChildByNameTakesTheFirstOrADetachedRecord) {
   RecordNode structure = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
   RecordNode first = Named("wFlags");

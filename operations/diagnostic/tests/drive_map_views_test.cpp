@@ -52,7 +52,7 @@ TEST(DriveMapViewsTest, ArraysTakeTheirFormsAndStayInsideTheBytesReceived) {
     std::uint32_t entries;
   } cases[] = {
       {"byte-word, 64 logical drives", kSurfaceStatusByteWord, 8192, 64, true, 128, 64},
-      {"byte-word, 32 logical drives", kSurfaceStatusByteWord, 8192, 32, true, 64, 32},  // always extended
+      {"byte-word, 32 logical drives", kSurfaceStatusByteWord, 8192, 32, true, 32, 32},  // the fixed bytes
       {"dword-qword, 64", kSurfaceStatusDWordQWord, 8192, 64, true, 512, 64},
       {"past the bytes received", kSurfaceStatusByteWord, 0x1000 + 100, 64, false, 0, 0},
       {"position field cut off", kSurfaceStatusByteWord, 1395, 64, false, 0, 0},
@@ -68,11 +68,15 @@ TEST(DriveMapViewsTest, ArraysTakeTheirFormsAndStayInsideTheBytesReceived) {
   DriveArrayView view;
   ASSERT_TRUE(ReadDriveArrayView(kSurfaceStatusByteWord, surface.data(), surface.size(), 64, view));
   EXPECT_EQ(view.bytes[5], 5);
-  // The byte-word view of a small controller reads words at the position
-  // field too, never the bytes of the fixed form.
+  // The byte-word view of a small controller reads the 32 bytes of its
+  // fixed form, one entry a byte, whatever the position field holds.
   surface[1230] = 0xEE;
+  surface[1261] = 0x5A;
   ASSERT_TRUE(ReadDriveArrayView(kSurfaceStatusByteWord, surface.data(), surface.size(), 4, view));
-  EXPECT_EQ(view.bytes, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  ASSERT_EQ(view.bytes.size(), 32u);
+  EXPECT_EQ(view.EntryCount(), 32u);
+  EXPECT_EQ(view.bytes.front(), 0xEE);
+  EXPECT_EQ(view.bytes.back(), 0x5A);
 }
 
 TEST(DriveMapViewsTest, ExtendedDriveMapTestLooksForTheController) {
