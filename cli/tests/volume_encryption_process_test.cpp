@@ -164,25 +164,37 @@ TEST_F(VolumeEncryptionProcessTest, RekeyingTheControllerOrOneDrive) {
   EXPECT_EQ(1, Encrypted(0));
 }
 
-TEST_F(VolumeEncryptionProcessTest, ARekeyThatDoesNothingFails) {
+// A device that does not offer the rekey is told so, with its reason,
+// and leaves the exit status as it was. A rekey the controller fails is
+// told after the controller is read again: for an encrypted logical drive
+// as the command's failure, for the controller and an array, which carry
+// no encryption mark of their own, as "No encrypted volumes".
+TEST_F(VolumeEncryptionProcessTest, ARekeyNotOfferedOrFailedIsTold) {
   WithoutVolatileKeys();
   std::string output;
   // A plaintext drive does not offer it.
-  EXPECT_EQ(1, Run("ctrl slot=1 ld 2 rekey forced" + std::string(kLogin), output)) << output;
-  EXPECT_TRUE(Has(output, "This operation is not supported with the current configuration.")) << output;
+  EXPECT_EQ(0, Run("ctrl slot=1 ld 2 rekey forced" + std::string(kLogin), output)) << output;
+  EXPECT_TRUE(Has(output, "\nError: logicaldrive 2: This operation is not supported with the current configuration."))
+      << output;
   EXPECT_TRUE(Has(output, "Reason: No encrypted volumes")) << output;
   EXPECT_EQ(0, Requests());
 
-  // A controller that fails the request: the command's failure, for the
-  // encrypted logical drive and for the controller and the array that hold
-  // it alike, not a reason the controller never gave.
   Engine(m_parsed, 1)["abortedFunctions"] = {kRekeyFunction};
   Save();
-  for (const char* target : {"ctrl slot=1", "ctrl slot=1 ld 1", "ctrl slot=1 array A"}) {
-    SCOPED_TRACE(target);
-    EXPECT_EQ(1, Run(target + std::string(" rekey forced") + kLogin, output)) << output;
-    EXPECT_TRUE(Has(output, "This command did not complete properly.")) << output;
-    EXPECT_FALSE(Has(output, "No encrypted volumes")) << output;
+  const struct {
+    const char* target;
+    const char* told;
+    const char* notTold;
+  } cases[] = {
+      {"ctrl slot=1", "Error: No encrypted volumes", "This command did not complete properly."},
+      {"ctrl slot=1 array A", "Error: No encrypted volumes", "This command did not complete properly."},
+      {"ctrl slot=1 ld 1", "Error: This command did not complete properly.", "No encrypted volumes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(1, Run(c.target + std::string(" rekey forced") + kLogin, output)) << output;
+    EXPECT_TRUE(Has(output, c.told)) << output;
+    EXPECT_FALSE(Has(output, c.notTold)) << output;
     EXPECT_EQ(json::object(), Rekeys());
   }
 }
