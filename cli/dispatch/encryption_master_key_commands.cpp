@@ -141,6 +141,10 @@ void StorageCLI::SetMasterKeyCache() {
                                 kCacheEnableTrue))
     return;
   SetExplicitArgument(operation, kCacheEnable, CMFacade::TranslateParameterValue(kCacheEnable, cache));
+  // A retry setting left out is not handed over, and the operation keeps
+  // the controller's present value: handed over empty, it would be read
+  // as 0, and "masterkeycache=on" alone would switch key manager
+  // authentication off without the zero-attempts question.
   if (!attempts.empty()) SetExplicitArgument(operation, kRetryAttempts, attempts);
   if (!interval.empty()) SetExplicitArgument(operation, kRetryInterval, interval);
   const Operations::OwnWrite write(target->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
@@ -189,11 +193,6 @@ void StorageCLI::Import() {
       unlocked.emplace(id);
     }
   }
-  const Core::OperationReturn result = target->Perform(operation);
-  // A name the key field cannot hold is refused unsent: the refusal says
-  // the length the operation takes, not a failure of the controller.
-  if (!EncryptionFrame::ToldArgumentRefusal(m_printer, result, operation->pCapabilities(target),
-                                            Config::ATTR_NAME_KEK_NAME, masterKey, "masterkey"))
-    CMFacade(m_printer).CheckOperationReturn(result);
+  CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);
 }

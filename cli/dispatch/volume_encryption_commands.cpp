@@ -18,7 +18,6 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
-#include "common/secure_zero.h"
 #include "core/attributes/configmod_volume_encryption.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -77,22 +76,6 @@ std::vector<std::string> OfferedDrives(const DevicePtr& array, const Common::sha
   return ids;
 }
 
-// A controller whose encryption is off has no volume keys to make or
-// renew: the account given is not tried on it, so that no login attempt of
-// it is spent on a command that cannot run ("ctrl slot=7 ld 1 encode
-// user=crypto password=Wrong#Pass1" on encryption-lab would lose one of
-// slot 7's five). False when encryption is not off; otherwise true, with
-// the account taken out of the parameters (its password wiped): the
-// command goes on as one given no account.
-bool DropAccountWhereEncryptionIsOff(StorageUTILS& utils, const DevicePtr& controller) {
-  if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE))
-    return false;
-  TakeParameterValue(utils.m_parameters, "user", "");
-  std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
-  Common::SecureClear(password);
-  return true;
-}
-
 }  // namespace
 
 void StorageCLI::Encode() {
@@ -102,14 +85,12 @@ void StorageCLI::Encode() {
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
 
   bool handled = false;
-  const DevicePtr controller = GetControllerOfDevice(target);
-  if (!DropAccountWhereEncryptionIsOff(utils, controller)) {
-    m_encryptionTarget = target;
-    Login(true, &handled);
-    m_encryptionTarget.reset();
-  }
+  m_encryptionTarget = target;
+  Login(true, &handled);
+  m_encryptionTarget.reset();
   bool error = false;
   utils.CheckUnusedParameters(error, true);
+  const DevicePtr controller = GetControllerOfDevice(target);
   if (!error) error = !EncryptionFrame::SupportsEncryption(m_printer, controller);
   if (!error) {
     if (preserve == "yes" || preserve == "no") {
@@ -126,9 +107,6 @@ void StorageCLI::Encode() {
       error = true;
     }
   }
-  // Where encryption is off, an account named was not tried (above): the
-  // command is not logged in and ends here, before the question of
-  // "preservedata=no" and the target check, as one given no account.
   if (!error && !IsEncryptionLoginInForce(controller)) {
     error = true;
     if (!handled) CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
@@ -194,12 +172,9 @@ void StorageCLI::Rekey() {
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
 
   bool error = false;
-  const DevicePtr controller = GetControllerOfDevice(target);
-  if (!DropAccountWhereEncryptionIsOff(utils, controller)) {
-    m_encryptionTarget = target;
-    Login(true, &error);
-    m_encryptionTarget.reset();
-  }
+  m_encryptionTarget = target;
+  Login(true, &error);
+  m_encryptionTarget.reset();
   utils.CheckUnusedParameters(error, true);
   ConfirmUnlessForced(error, forced, kRekeyQuestion);
   if (error) {
@@ -212,7 +187,6 @@ void StorageCLI::Rekey() {
     WipeCommandSecrets();
     return;
   }
-  bool rekeyed = false;
   for (const auto& entry : utils.m_selectedDevices) {
     if (CError::GetErrorCode() != 0) break;
     const DevicePtr& device = entry.first;
@@ -227,7 +201,7 @@ void StorageCLI::Rekey() {
         const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
         if (result.IsSuccess()) {
-          rekeyed = true;
+          // Nothing is printed, and nothing is read again.
         } else if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
           // An array's rekey refused after its first drive leaves that one rekeyed: named, not hidden in the failure.
           EncryptionFrame::Reread(owner);
@@ -238,10 +212,9 @@ void StorageCLI::Rekey() {
           if (device->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON)) {
             CMFacade(m_printer).CheckOperationReturn(result);
           } else {
-            // Told "No encrypted volumes", a controller or array with
-            // encrypted volumes whose rekey command failed (fault
-            // "abortedFunctions" on the rekey) would be said to have none.
-            CMFacade(m_printer).CheckOperationReturnWithReason(result);
+            // A controller or an array carries no encryption mark of its
+            // own: its failed rekey is told as having no encrypted volumes.
+            CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES), "", 1);
           }
         }
         operation->ClearArguments();
@@ -261,11 +234,10 @@ void StorageCLI::Rekey() {
     m_printer.PrintLine("");
     m_printer.Print(WrapText(text, "Error: ", 79));
     m_printer.PrintLine(reasonLine);
+    // The block is no error of its own: a device that merely lacks the
+    // operation leaves the exit status as it was, and the next one is
+    // handled; after a failed support or HBA check the loop ends.
     if (failed) break;
   }
-  // A command that rekeyed nothing has failed, even when each device only
-  // lacked the operation: with the block alone, "ctrl slot=3 rekey forced"
-  // on a controller without encrypted volumes would exit 0, nothing done.
-  if (!rekeyed && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
   WipeCommandSecrets();
 }

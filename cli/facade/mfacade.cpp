@@ -21,17 +21,6 @@ void CMFacade::CheckOperationReturn(const Core::OperationReturn& result) {
   CError::PrintError(m_printer, kCommandFailedMessage, "", 1);
 }
 
-void CMFacade::CheckOperationReturnWithReason(const Core::OperationReturn& result) {
-  if (result.IsSuccess()) return;
-  const char* const name = Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON;
-  const std::string reason = result.HasAttribute(name) ? result.GetValueFor(name) : std::string();
-  // A reason without a display text is left out: the generic message
-  // stands alone rather than show the reason's identifier.
-  const std::string text = reason.empty() ? std::string() : MapString(reason);
-  const bool shown = !text.empty() && text != reason;
-  CError::PrintError(m_printer, std::string(kCommandFailedMessage) + (shown ? "\nReason: " + text : ""), "", 1);
-}
-
 bool CMFacade::IsDeviceOfType(const Common::shared_ptr<Core::Device>& device, const std::string& type) const {
   return device && device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type);
 }

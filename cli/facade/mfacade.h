@@ -44,9 +44,6 @@ class CMFacade {
   // then an earlier error code stays as it is. Nothing of the result's
   // detail is printed: that stays in its attributes.
   void CheckOperationReturn(const Core::OperationReturn& result);
-  // As CheckOperationReturn, with the reason the operation gave for its
-  // failure on a line of its own ("Reason: ...") when it gave one.
-  void CheckOperationReturnWithReason(const Core::OperationReturn& result);
 
   // True exactly when device has ATTR_NAME_TYPE and its text equals type
   // byte for byte (a prefix of the type is another type).

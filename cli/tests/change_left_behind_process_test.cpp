@@ -168,6 +168,22 @@ TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithThe
   EXPECT_EQ(0, FindLogicalDrive(controller, 2)->value("details", json::object()).value("rekeys", 0));
 }
 
+// One encode of an array is one request per drive; the second refused
+// leaves the first encoded, which the failure names (told only as the
+// command's failure, the encrypted drive would pass for untouched).
+TEST_F(ChangeLeftBehindTest, AnEncodeRefusedMidwayOverAnArrayNamesTheDriveEncoded) {
+  UseTopology("encryption-lab.json");
+  // Slot 1's array B holds plaintext logical drives 2 and 4; the second
+  // encode request is the 52nd encryption command of the run.
+  SetFaults(0, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 51}, {"count", 1}}}));
+  EXPECT_EQ(1, Run("ctrl slot=1 array B encode forced user=crypto password=Crypto#Lab1"));
+  EXPECT_NE(std::string::npos, Flat().find("logicaldrive 2 was encoded; logicaldrive 4 was left as it was.")) << m_output;
+  json saved = Saved();
+  json& controller = saved["controllers"][0];
+  EXPECT_EQ(1, FindLogicalDrive(controller, 1)->value("details", json::object()).value("encryptionFlags", 0) & 1);
+  EXPECT_EQ(0, FindLogicalDrive(controller, 3)->value("details", json::object()).value("encryptionFlags", 0) & 1);
+}
+
 TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPaused) {
   struct Case {
     json fault;

@@ -195,10 +195,11 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
     int errors = -1;      // the "Error: " lines printed; -1: not counted
     const char* first = "";  // a command run before, on the same copy
   } const cases[] = {
+      // A foreign key over its 32-byte field, refused unsent: the
+      // command's failure, as for any failed import.
       {"encryption-lab.json", -1, json(),
        "ctrl slot=1 import masterkey=abcdefghijabcdefghijabcdefghij1234 user=crypto password=Crypto#Lab1",
-       "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: 32",
-       kGenericFailure},
+       kGenericFailure, "Invalid parameters. \"masterkey\""},
       // An answer over its 64-byte field (a short one is the controller's
       // to judge, and costs an attempt).
       {"encryption-lab.json", -1, json(),

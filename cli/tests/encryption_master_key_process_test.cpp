@@ -176,6 +176,8 @@ TEST_F(EncryptionMasterKeyProcessTest, RefusedCacheSettingsSendNothing) {
       {"masterkeycache=on retrycnt=11", 1,
        "Invalid parameters. retrycnt\nAvailable options are:\n   min: 1\n   max: 10\n"},
       {"masterkeycache=on retrycnt=5abc", 1, "Invalid parameters. retrycnt\nAvailable options are:"},
+      // Past 32 bits, not read as the small number 1 its low bits make.
+      {"masterkeycache=on retrycnt=4294967297", 1, "Invalid parameters. retrycnt\nAvailable options are:"},
       {"masterkeycache=on retryinterval=61", 1, "Invalid parameters. retryinterval\nAvailable options are:"},
       {"masterkeycache=on retrycnt=?", 0, "retrycnt\nAvailable options are:\n   min: 1"},
       {"masterkeycache=off retrycnt=3", 1, "Error: Invalid parameters. retrycnt "},

@@ -150,33 +150,6 @@ TEST(FacadeResultTest, OnlyASuccessStatusPassesTheCheck) {
   CError::m_nErrorCode = 0;
 }
 
-// A failure's reason shows by its display text; a reason that has none is
-// left out, never printed by its identifier.
-TEST(FacadeResultTest, AReasonShowsOnlyByItsDisplayText) {
-  namespace Status = Interface::NIMBMod::OperationReturn;
-  const struct {
-    const char* reason;
-    const char* shown;  // the reason line's text, or null for none
-  } cases[] = {
-      {"ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE", "Reason: "},
-      {"ATTR_VALUE_REASON_WITHOUT_ANY_DISPLAY_TEXT", nullptr},
-  };
-  for (const auto& c : cases) {
-    Core::OperationReturn result(Status::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(Status::ATTR_NAME_OPERATION_FAILURE_REASON, c.reason));
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    CMFacade(printer).CheckOperationReturnWithReason(result);
-    const std::string text = output.getData();
-    EXPECT_NE(text.find("Error: This command did not complete properly."), std::string::npos) << text;
-    EXPECT_EQ(text.find(c.reason), std::string::npos) << text;
-    EXPECT_EQ(text.find("ATTR_"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Reason:") != std::string::npos, c.shown != nullptr) << text;
-    EXPECT_EQ(CError::m_nErrorCode, 1);
-  }
-  CError::m_nErrorCode = 0;
-}
-
 TEST(FacadeDeviceTest, TypeIsComparedWholeAndAttributeTextsAreTrimmed) {
   Common::OutputStreamToBuffer output;
   const CMFacade facade{CLIPrinter(&output)};

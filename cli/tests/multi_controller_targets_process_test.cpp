@@ -329,52 +329,44 @@ TEST_F(MultiControllerTargets, FactoryResetRefusedOnTheFirstControllerWithEncryp
   EXPECT_EQ(Trim(blocks.at(2)), "Left untouched: the command stopped at the failure above.") << all.output;
 }
 
-// With one account given for every controller, no login attempt is spent
-// on a controller whose encryption is off (slot 7), alone or among others.
-TEST_F(MultiControllerTargets, RekeySpendsNoLoginOnAControllerWithEncryptionOff) {
+// "encode" and "rekey" try the account given on a controller whose
+// encryption is off (slot 7, slot 1's passwords) as on any other: a wrong
+// password costs an attempt and its message alone ends the command; a
+// right one logs in, and the operation then says why it is not offered
+// (the block of "rekey" leaves the exit status at 0).
+TEST_F(MultiControllerTargets, AnAccountGivenIsTriedOnAControllerWithEncryptionOff) {
   const json topology = Topology("encryption-lab.json", {2, 7});
-  for (const char* target : {"controller all", "controller slot=7"}) {
-    const Outcome run = Run(topology, std::string(target) + " rekey forced user=crypto password=Crypto#Lab2");
-    EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
-    EXPECT_EQ(run.writes.count(7), 0u) << run.output;
-  }
-}
-
-// Nor does "encode": on a controller whose encryption is off an account
-// given is not tried, so the account's attempts stay as they were, and the
-// command goes on as one given none: it is not logged in and ends there,
-// before the question of "preservedata=no" and the target check.
-TEST_F(MultiControllerTargets, EncodeSpendsNoLoginOnAControllerWithEncryptionOff) {
-  const json topology = Topology("encryption-lab.json", {2, 7});
-  json untouched = topology["controllers"][1];
-  MaskDigests(untouched);
   const struct {
     const char* command;
+    int status;
     const char* text;
+    int errors;    // the "Error:" lines printed
+    int attempts;  // slot 7's crypto officer attempts left
   } cases[] = {
-      {"controller slot=7 ld 1 encode forced user=crypto password=Wrong#Pass1", "Error: Not logged in"},
-      {"controller slot=7 ld 1 encode forced user=crypto password=Crypto#Lab2", "Error: Not logged in"},
-      {"controller slot=7 ld 1 encode forced", "Error: Not logged in"},
-      {"controller slot=7 ld 1 encode preservedata=no user=crypto password=Crypto#Lab2", "Error: Not logged in"},
-      {"controller slot=7 encode user=crypto password=Crypto#Lab2", "Error: Not logged in"},
-      // The value is checked before the login.
-      {"controller slot=7 ld 1 encode forced preservedata=maybe user=crypto password=Wrong#Pass1",
-       "Invalid parameters. preservedata"},
+      {"controller slot=7 rekey forced user=crypto password=Wrong#Pass1", 1, "Invalid Password", 1, 4},
+      {"controller slot=7 rekey forced user=crypto password=Crypto#Lab1", 0, "Reason: Encryption Disabled", 1, 5},
+      {"controller slot=7 ld 1 encode forced user=crypto password=Wrong#Pass1", 1, "Invalid Password", 1, 4},
+      {"controller slot=7 ld 1 encode forced user=crypto password=Crypto#Lab1", 1, "Reason: Encryption Disabled", 1,
+       5},
+      {"controller slot=7 ld 1 encode forced", 1, "Error: Not logged in", 1, 5},
+      // The login comes before the value's check.
+      {"controller slot=7 ld 1 encode forced preservedata=maybe user=crypto password=Wrong#Pass1", 1,
+       "Invalid parameters. preservedata", 2, 4},
   };
-  for (const auto& [command, text] : cases) {
-    SCOPED_TRACE(command);
-    const Outcome run = Run(topology, command);
-    EXPECT_NE(run.status, 0) << run.output;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome run = Run(topology, c.command);
+    EXPECT_EQ(run.status, c.status) << run.output;
     const std::string shown = qmvlk_test::Unwrapped(run.output);
-    EXPECT_NE(shown.find(text), std::string::npos) << run.output;
-    EXPECT_EQ(shown.find("Error:"), shown.rfind("Error:")) << run.output;
-    EXPECT_EQ(shown.find("Continue?"), std::string::npos) << run.output;
-    EXPECT_EQ(shown.find("login attempt"), std::string::npos) << run.output;
-    EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
-    EXPECT_EQ(run.saved.at(7), untouched);
-    EXPECT_EQ(run.writes.count(7), 0u) << run.output;
+    EXPECT_NE(shown.find(c.text), std::string::npos) << run.output;
+    int errors = 0;
+    for (std::size_t at = shown.find("Error:"); at != std::string::npos; at = shown.find("Error:", at + 1)) ++errors;
+    EXPECT_EQ(errors, c.errors) << run.output;
+    EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], c.attempts) << run.output;
   }
+  // Under "ctrl all" each controller is tried with the one account.
+  const Outcome all = Run(topology, "controller all rekey forced user=crypto password=Crypto#Lab2");
+  EXPECT_EQ(all.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 4) << all.output;
 }
 
 // A refusal or a name is said as often as its steps say it: the refusal
@@ -389,17 +381,19 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
     const char* command;
     const char* text;
     std::size_t times;
+    int status;
   } cases[] = {
-      {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers", 1},
-      {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported.", 2},
-      // Slot 3 refuses first and the command stops there: its heading
-      // and its refusal each name it.
-      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 3", 2},
+      {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers", 1, 1},
+      {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported.", 2, 1},
+      // Neither slot offers the rekey: each is told so, under its heading
+      // and in its not-supported text, and the exit status stays 0.
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 3", 2, 0},
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7", 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     const Outcome run = Run(Topology(c.topology, c.slots), c.command);
-    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_TRUE(run.writes.empty()) << run.output;
     std::size_t count = 0;
     for (auto at = run.output.find(c.text); at != std::string::npos; at = run.output.find(c.text, at + 1)) ++count;

@@ -164,25 +164,69 @@ TEST_F(VolumeEncryptionProcessTest, RekeyingTheControllerOrOneDrive) {
   EXPECT_EQ(1, Encrypted(0));
 }
 
-TEST_F(VolumeEncryptionProcessTest, ARekeyThatDoesNothingFails) {
+// A logical drive of an array type the rekey does not take (a split
+// mirror backup) is told so with the type's reason and the exit status
+// stays 0; of several selected drives, each one that lacks the operation
+// is told and the next one handled, the encrypted ones rekeyed.
+TEST_F(VolumeEncryptionProcessTest, ADriveWithoutTheRekeyIsToldAndTheNextOneHandled) {
+  WithoutVolatileKeys();
+  m_parsed["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"]["splitMirrorBackup"] = true;
+  Save();
+  const struct {
+    const char* target;
+    std::vector<std::string> told;
+    json rekeys;
+  } cases[] = {
+      {"ctrl slot=1 ld 1",
+       {"\nError: logicaldrive 1: This operation is not supported with the current configuration. Use the \"show\" "
+        "command on devices to show additional details about the configuration.\nReason: Unsupported for this logical "
+        "drive type.\n"},
+       json::object()},
+      {"ctrl slot=1 ld all",
+       {"logicaldrive 1: This operation", "Reason: Unsupported for this logical drive type.",
+        "logicaldrive 2: This operation", "logicaldrive 4: This operation", "Reason: No encrypted volumes"},
+       json({{"2", 2}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::string output;
+    EXPECT_EQ(0, Run(c.target + std::string(" rekey forced") + kLogin, output)) << output;
+    for (const std::string& text : c.told) EXPECT_TRUE(Has(output, text)) << text << output;
+    EXPECT_EQ(c.rekeys, Rekeys());
+  }
+}
+
+// A device that does not offer the rekey is told so, with its reason,
+// and leaves the exit status as it was. A rekey the controller fails is
+// told after the controller is read again: for an encrypted logical drive
+// as the command's failure, for the controller and an array, which carry
+// no encryption mark of their own, as "No encrypted volumes".
+TEST_F(VolumeEncryptionProcessTest, ARekeyNotOfferedOrFailedIsTold) {
   WithoutVolatileKeys();
   std::string output;
   // A plaintext drive does not offer it.
-  EXPECT_EQ(1, Run("ctrl slot=1 ld 2 rekey forced" + std::string(kLogin), output)) << output;
-  EXPECT_TRUE(Has(output, "This operation is not supported with the current configuration.")) << output;
+  EXPECT_EQ(0, Run("ctrl slot=1 ld 2 rekey forced" + std::string(kLogin), output)) << output;
+  EXPECT_TRUE(Has(output, "\nError: logicaldrive 2: This operation is not supported with the current configuration."))
+      << output;
   EXPECT_TRUE(Has(output, "Reason: No encrypted volumes")) << output;
   EXPECT_EQ(0, Requests());
 
-  // A controller that fails the request: the command's failure, for the
-  // encrypted logical drive and for the controller and the array that hold
-  // it alike, not a reason the controller never gave.
   Engine(m_parsed, 1)["abortedFunctions"] = {kRekeyFunction};
   Save();
-  for (const char* target : {"ctrl slot=1", "ctrl slot=1 ld 1", "ctrl slot=1 array A"}) {
-    SCOPED_TRACE(target);
-    EXPECT_EQ(1, Run(target + std::string(" rekey forced") + kLogin, output)) << output;
-    EXPECT_TRUE(Has(output, "This command did not complete properly.")) << output;
-    EXPECT_FALSE(Has(output, "No encrypted volumes")) << output;
+  const struct {
+    const char* target;
+    const char* told;
+    const char* notTold;
+  } cases[] = {
+      {"ctrl slot=1", "Error: No encrypted volumes", "This command did not complete properly."},
+      {"ctrl slot=1 array A", "Error: No encrypted volumes", "This command did not complete properly."},
+      {"ctrl slot=1 ld 1", "Error: This command did not complete properly.", "No encrypted volumes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(1, Run(c.target + std::string(" rekey forced") + kLogin, output)) << output;
+    EXPECT_TRUE(Has(output, c.told)) << output;
+    EXPECT_FALSE(Has(output, c.notTold)) << output;
     EXPECT_EQ(json::object(), Rekeys());
   }
 }

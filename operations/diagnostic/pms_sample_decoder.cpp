@@ -80,6 +80,9 @@ struct CountArray {
   bool bySize;  // else by LBA zone, 16 entries
 };
 
+// The names are the prefix and the bucket: ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_1_2 to
+// ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_2048_ (and the write ones), ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_0
+// to ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_15.
 const CountArray kVolumeArrays[] = {
     {96, "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_", true},
     {144, "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_", true},
@@ -116,9 +119,7 @@ RecordNode DecodePMSSample(const PMSSampleInput& input) {
   RecordMap header;
   header[ATTR_NAME_TYPE] =
       Core::AttributeValue::Of<const char*>(Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-  DiagnosticKey controllerKey;
-  controllerKey[Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID] = Core::AttributeValue(input.controllerUniqueId);
-  header[Composite::ATTR_NAME_ASSOCIATION] = MapValue(controllerKey);
+  header[Composite::ATTR_NAME_ASSOCIATION] = MapValue(input.controllerKey);
   const StructureBytes sample(input.bytes, input.size);
   for (const Field& field : kHeaderFields)
     if (Inside(input, field.offset, 4)) Put(header, field.name, sample, field.offset);

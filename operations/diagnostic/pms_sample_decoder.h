@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/record_nodes.h"
 
 namespace Operations {
@@ -40,7 +41,8 @@ struct PMSSampleInput {
   // The drive numbers the device tree holds, as decimal texts.
   std::set<std::string> logicalDrives;
   std::set<std::string> physicalDrives;
-  std::string controllerUniqueId;
+  // The controller's key: MakeUniqueIdKey of the controller.
+  DiagnosticKey controllerKey;
 };
 
 RecordNode DecodePMSSample(const PMSSampleInput& input);

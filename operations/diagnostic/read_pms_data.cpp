@@ -9,6 +9,7 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/diagnostic/diagnostic_capabilities.h"
+#include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/pms_sample_decoder.h"
 #include "operations/diagnostic/write_set_pms_state.h"
 #include "operations/framework/execute_and_record.h"
@@ -101,7 +102,7 @@ Core::OperationReturn ReadPMSData::visit(Schema::ArrayController& controller) {
   input.size = sample.GetBufferSize();
   input.maxLogical = transport.GetMaxLogicalDrivesSupported();
   input.maxPhysical = transport.GetMaxPhysicalDrivesSupported();
-  input.controllerUniqueId = controller.GetUniqueId();
+  input.controllerKey = MakeUniqueIdKey(controller);
   input.layout.volumeOffset = sample.GetVolumeDataOffset();
   input.layout.physicalOffset = sample.GetPhysicalDataOffset();
   input.layout.volumeStride = sample.GetVolumeRecordStride();

@@ -77,4 +77,37 @@ TEST(PMSSampleDecoderTest, RecordsPastTheBytesReceivedAreLeftOut) {
   EXPECT_TRUE(children.physicalSizes.empty());
 }
 
+// Each record is read at its place: a version-100 sample's volume records
+// follow the header at 88, 64 bytes apart (drives 0 and 2 at 88 and 216);
+// a version-104 sample's physical records follow the volume records of
+// every possible logical drive.
+TEST(PMSSampleDecoderTest, EachRecordIsReadAtItsPlace) {
+  std::vector<std::uint8_t> bytes(5464, 0);
+  Put32(bytes, 88, 100);
+  Put32(bytes, 216, 102);
+  Put32(bytes, 88 + 4 * 64, 200);
+  Put32(bytes, 88 + 4 * 64 + 3 * 52, 203);
+  PMSSampleInput input = Sample(bytes);
+  const struct {
+    const char* version;
+    Operations::PMSSampleLayout layout;
+    std::vector<std::string> values;  // ATTR_NAME_LOGICAL_WRITES, then ATTR_NAME_READ_REQUESTS, child by child
+  } cases[] = {
+      {"100", {88, 88 + 4 * 64, 64, 52, 32, 0}, {"100", "102"}},
+      {"104", {88, 88 + 4 * 64, 64, 52, 56, 20}, {"100", "102", "200", "0", "0", "203"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    input.layout = c.layout;
+    RecordNode root = DecodePMSSample(input);
+    std::vector<std::string> values;
+    for (auto it = root->Begin(); it != root->End(); ++it) {
+      const auto& map = *RecordMapOf(**it);
+      const bool volume = (*it)->first == "ATTR_NAME_PMS_VOLUME_DATA";
+      values.push_back(map.find(volume ? "ATTR_NAME_LOGICAL_WRITES" : "ATTR_NAME_READ_REQUESTS")->second.GetText());
+    }
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 }  // namespace
