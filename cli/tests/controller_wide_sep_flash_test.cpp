@@ -208,6 +208,29 @@ TEST_F(ControllerWideSepFlashTest, ARefusedDownloadThatTheResetActivatesStaysRep
   }
 }
 
+// A SEP that comes back from its reset under another WWID, number and box
+// is not found: its result is DEVICE_FLASH_ERROR with bit 31 alone in the
+// additional status, also after a refused download that the reset
+// activated (whose result the reset had made a success).
+TEST_F(ControllerWideSepFlashTest, ASepNotFoundAfterItsResetFailsWithBit31) {
+  const std::string id = UniqueIdOf("15874");
+  ASSERT_FALSE(id.empty()) << Result();
+  for (const bool refusedLastPiece : {false, true}) {
+    SCOPED_TRACE(refusedLastPiece);
+    Use("sep-flash-lab.json");
+    json lab = Saved();
+    json& flash = lab["controllers"][0]["enclosures"][2]["sep"]["flash"];
+    flash["afterReset"] = {{"number", 15880}, {"wwid", "5001E5C0DEADBE01"}, {"box", 7}};
+    if (refusedLastPiece) flash["errorOnLastChunk"] = true;
+    Save(lab);
+    EXPECT_EQ(Flash("slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + id}), 1) << Result();
+    const json& entries = m_json["result"]["ATTR_NAME_OPERATION_RETURN_LIST"];
+    ASSERT_TRUE(entries.is_array() && entries.size() == 1) << Result();
+    EXPECT_EQ(entries[0]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR") << Result();
+    EXPECT_EQ(entries[0]["ATTR_NAME_ADDITIONAL_STATUS"], "2147483648") << Result();
+  }
+}
+
 TEST_F(ControllerWideSepFlashTest, ASepNamedByUniqueIdIsFlashedAlone) {
   const std::string id = UniqueIdOf("15874");
   ASSERT_EQ(Flash("slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + id}), 0) << Result();
