@@ -109,6 +109,8 @@ TEST_F(ControllerWideSepFlashTest, AMissingOrContradictorySelectionSendsNothing)
     const char* argument;
   } kCases[] = {
       {"slot=2", {Image("sep-rc.bin")}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_UNIQUE_ID"},
+      {"slot=2", {Image("sep-rc.bin"), "ATTR_NAME_PRODUCT_ID=UNKNOWN"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
+       "ATTR_NAME_UNIQUE_ID"},
       // Neither image nor selection: the selection, read last, is named.
       {"slot=2", {"ATTR_NAME_FLASH_TYPE=ATTR_VALUE_FLASH_TYPE_SERIAL"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
        "ATTR_NAME_UNIQUE_ID"},
