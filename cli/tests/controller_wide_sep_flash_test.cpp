@@ -99,9 +99,8 @@ TEST_F(ControllerWideSepFlashTest, ParallelFlashResetsAllAfterTheJoinsAndWaitsOn
   EXPECT_EQ(Revisions(2), (std::vector<std::string>{"1.10", "1.10", "1.10", "1.10"}));
 }
 
-TEST_F(ControllerWideSepFlashTest, ARequestTheCapabilitiesDoNotOfferSendsNothing) {
+TEST_F(ControllerWideSepFlashTest, AMissingOrContradictorySelectionSendsNothing) {
   const std::string e874 = UniqueIdOf("15874");
-  const std::string e875 = UniqueIdOf("15875");
   ASSERT_FALSE(e874.empty()) << Result();
   const struct {
     const char* slot;
@@ -110,16 +109,13 @@ TEST_F(ControllerWideSepFlashTest, ARequestTheCapabilitiesDoNotOfferSendsNothing
     const char* argument;
   } kCases[] = {
       {"slot=2", {Image("sep-rc.bin")}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_UNIQUE_ID"},
+      {"slot=2", {Image("sep-rc.bin"), "ATTR_NAME_PRODUCT_ID=UNKNOWN"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
+       "ATTR_NAME_UNIQUE_ID"},
       // Neither image nor selection: the selection, read last, is named.
       {"slot=2", {"ATTR_NAME_FLASH_TYPE=ATTR_VALUE_FLASH_TYPE_SERIAL"}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
        "ATTR_NAME_UNIQUE_ID"},
-      {"slot=2", {Image("sep-rc.bin"), "ATTR_NAME_PRODUCT_ID=CVX NO SUCH  "}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_PRODUCT_ID"},
       {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874 + "9"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_UNIQUE_ID"},
-      // Two flash products: one image cannot suit both methods.
-      {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874, "ATTR_NAME_UNIQUE_ID=" + e875},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
       // A wait whose milliseconds do not fit 32 bits.
       {"slot=2", {Image("sep-rc.bin"), kCage, "ATTR_NAME_RESCAN_DELAY=4294968"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_RESCAN_DELAY"},
@@ -140,6 +136,100 @@ TEST_F(ControllerWideSepFlashTest, ARequestTheCapabilitiesDoNotOfferSendsNothing
     }
     EXPECT_EQ(Count(0x98) + Count(0x99), 0u);
     EXPECT_TRUE(WriteBuffers(0x0E).empty() && WriteBuffers(0x07).empty() && WriteBuffers(0x0F).empty());
+  }
+}
+
+// What a selection finds decides what is sent: a product no SEP has
+// flashes nothing and succeeds; a unique id that names no SEP fails the
+// flash after the SEPs before it were found, and the controller gets the
+// resume without a pause; SEPs of two products are all flashed, with the
+// settings of the first one's product and the product id of the last.
+TEST_F(ControllerWideSepFlashTest, TheSelectionDecidesWhatIsSentAndNotARefusal) {
+  const std::string e874 = UniqueIdOf("15874");
+  const std::string e875 = UniqueIdOf("15875");
+  ASSERT_FALSE(e874.empty() || e875.empty()) << Result();
+  const struct {
+    const char* slot;
+    std::vector<std::string> arguments;
+    int exit;
+    const char* status;
+    std::size_t pauses, resumes, downloads;
+  } kCases[] = {
+      {"slot=2", {Image("sep-rc.bin"), "ATTR_NAME_PRODUCT_ID=CVX NO SUCH  "}, 0, "ATTR_VALUE_STATUS_SUCCESS", 0, 0, 0},
+      {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874, "ATTR_NAME_UNIQUE_ID=" + e874 + "9"}, 1,
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", 0, 1, 0},
+      // The last SEP's product (15875, CVX EPS 12G) sends S-record text:
+      // the raw image is no such text, and neither SEP gets a download.
+      {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874, "ATTR_NAME_UNIQUE_ID=" + e875}, 1,
+       "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST", 1, 1, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments.back());
+    EXPECT_EQ(Flash(c.slot, c.arguments), c.exit) << Result();
+    EXPECT_EQ(m_json["result"].value("ATTR_NAME_STATUS", ""), c.status) << Result();
+    EXPECT_EQ(Count(0x98), c.pauses);
+    EXPECT_EQ(Count(0x99), c.resumes);
+    EXPECT_EQ(WriteBuffers(0x0E).size() + WriteBuffers(0x07).size(), c.downloads);
+  }
+}
+
+// A SEP whose product takes a refused image all the same answers the last
+// piece with a refusal and activates the image on its reset. Serially the
+// successful reset makes its result a success; in parallel the failures of
+// the downloads stay the result when no SEP fails after the resets.
+TEST_F(ControllerWideSepFlashTest, ARefusedDownloadThatTheResetActivatesStaysReportedInParallel) {
+  const std::string id = UniqueIdOf("15874");
+  ASSERT_FALSE(id.empty()) << Result();
+  const struct {
+    const char* type;
+    int exit;
+    const char* status;
+  } kCases[] = {
+      {"ATTR_VALUE_FLASH_TYPE_SERIAL", 0, "ATTR_VALUE_STATUS_SUCCESS"},
+      {"ATTR_VALUE_FLASH_TYPE_PARALLEL", 1, "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    Use("sep-flash-lab.json");
+    json lab = Saved();
+    lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["errorOnLastChunk"] = true;
+    Save(lab);
+    EXPECT_EQ(Flash("slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + id,
+                               std::string("ATTR_NAME_FLASH_TYPE=") + c.type}),
+              c.exit)
+        << Result();
+    EXPECT_EQ(m_json["result"].value("ATTR_NAME_STATUS", ""), c.status) << Result();
+    if (c.exit != 0) {
+      const json& entries = m_json["result"]["ATTR_NAME_OPERATION_RETURN_LIST"];
+      ASSERT_TRUE(entries.is_array() && entries.size() == 1) << Result();
+      EXPECT_EQ(entries[0]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR") << Result();
+      EXPECT_EQ(entries[0]["ATTR_NAME_ADDITIONAL_STATUS"], "2") << Result();
+    }
+    EXPECT_EQ(WriteBuffers(0x0F).size(), 1u);
+    EXPECT_EQ(Revisions(0)[2], "1.50");
+  }
+}
+
+// A SEP that comes back from its reset under another WWID, number and box
+// is not found: its result is DEVICE_FLASH_ERROR with bit 31 alone in the
+// additional status, also after a refused download that the reset
+// activated (whose result the reset had made a success).
+TEST_F(ControllerWideSepFlashTest, ASepNotFoundAfterItsResetFailsWithBit31) {
+  const std::string id = UniqueIdOf("15874");
+  ASSERT_FALSE(id.empty()) << Result();
+  for (const bool refusedLastPiece : {false, true}) {
+    SCOPED_TRACE(refusedLastPiece);
+    Use("sep-flash-lab.json");
+    json lab = Saved();
+    json& flash = lab["controllers"][0]["enclosures"][2]["sep"]["flash"];
+    flash["afterReset"] = {{"number", 15880}, {"wwid", "5001E5C0DEADBE01"}, {"box", 7}};
+    if (refusedLastPiece) flash["errorOnLastChunk"] = true;
+    Save(lab);
+    EXPECT_EQ(Flash("slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + id}), 1) << Result();
+    const json& entries = m_json["result"]["ATTR_NAME_OPERATION_RETURN_LIST"];
+    ASSERT_TRUE(entries.is_array() && entries.size() == 1) << Result();
+    EXPECT_EQ(entries[0]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR") << Result();
+    EXPECT_EQ(entries[0]["ATTR_NAME_ADDITIONAL_STATUS"], "2147483648") << Result();
   }
 }
 
@@ -168,8 +258,12 @@ TEST_F(ControllerWideSepFlashTest, AControllerThatRefusesTheResumeFailsTheFlashA
   EXPECT_TRUE(activity["hotPlugHeld"]) << activity.dump();
 }
 
-// A SEP the flash failed on is shown with its own outcome and its name;
-// the SEPs not listed are the ones flashed, as the saved revisions say.
+// A SEP the flash failed on is shown with its own outcome and its name.
+// Serially, a SEP goes on to its reset on the last failure seen: after a
+// download the product's reset does not follow (a failure that is no
+// refusal of the image), the SEPs flashed later keep their image
+// downloaded and are not reset, so they run the revision they ran
+// before; a refused activation is no such failure.
 TEST_F(ControllerWideSepFlashTest, EachSepTheFlashFailedOnIsShownWithItsOwnOutcome) {
   const json download = {{"scsiOpcode", "0x3B"}, {"device", "15873"}, {"commandStatus", 4}};
   const json activation = {{"scsiOpcode", "0x3B"}, {"device", "15873"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}};
@@ -178,11 +272,14 @@ TEST_F(ControllerWideSepFlashTest, EachSepTheFlashFailedOnIsShownWithItsOwnOutco
     json faults;
     std::vector<std::string> failed;  // in the order flashed: by box, highest first
     std::vector<std::string> revisions;
+    bool parallel = false;
   } kCases[] = {
-      {json::array({download}), {"S:15873"}, {"1.10", "1.00", "1.10", "1.10"}},
+      {json::array({download}), {"S:15873"}, {"1.00", "1.00", "1.10", "1.10"}},
       {json::array({activation}), {"S:15873"}, {"1.10", "1.00", "1.10", "1.10"}},
-      {json::array({download, other}), {"S:15875", "S:15873"},
-       {"1.10", "1.00", "1.10", "1.00"}},
+      {json::array({download, other}), {"S:15875", "S:15873"}, {"1.00", "1.00", "1.00", "1.00"}},
+      // In parallel the reset phase is decided once, on every SEP's
+      // failure: none is reset.
+      {json::array({download}), {"S:15873"}, {"1.00", "1.00", "1.00", "1.00"}, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.faults.dump());
@@ -190,7 +287,9 @@ TEST_F(ControllerWideSepFlashTest, EachSepTheFlashFailedOnIsShownWithItsOwnOutco
     json lab = Saved();
     lab["controllers"][2]["faults"] = c.faults;
     Save(lab);
-    EXPECT_EQ(Flash("slot=2", {Image("sep-rc.bin"), kCage}), 1) << Result();
+    std::vector<std::string> arguments = {Image("sep-rc.bin"), kCage};
+    if (c.parallel) arguments.push_back("ATTR_NAME_FLASH_TYPE=ATTR_VALUE_FLASH_TYPE_PARALLEL");
+    EXPECT_EQ(Flash("slot=2", arguments), 1) << Result();
     ASSERT_TRUE(m_json.is_object()) << m_output;
     const json& result = m_json["result"];
     EXPECT_EQ(result["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST") << Result();

@@ -46,7 +46,10 @@ using Devices = Core::DeviceFinder::DeviceList;
 const char* const kProductArgument = SEPA::ATTR_NAME_PRODUCT_ID;
 const char* const kUniqueIdArgument = Dev::ATTR_NAME_UNIQUE_ID;
 constexpr char kUnknownProduct[] = "UNKNOWN";
-// The wait is counted in milliseconds in 32 bits.
+// The wait is counted in milliseconds in 32 bits. A larger delay is
+// refused rather than multiplied by 1000 with the carry lost: with
+// ATTR_NAME_RESCAN_DELAY=4294968 the wait asked for (about 50 days) would
+// become 704 ms, and the SEPs would be looked for while they restart.
 constexpr std::uint32_t kMaximumRescanDelay = 4294967;
 constexpr std::uint16_t kResetChoiceParallelLimit = 8;
 constexpr std::uint32_t kResetChoicePauseMs = 2000;
@@ -55,40 +58,39 @@ void SleepMs(std::uint32_t milliseconds) {
   Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{milliseconds} * 1000u);
 }
 
-// The SEPs the request names, in its order; false with result set when it
-// names one the capabilities do not offer, or SEPs of two flash products.
-bool Select(Core::DeviceOperation& operation, const Handle& device, bool byUniqueId, Devices& selected,
-            Core::OperationReturn& result) {
+// The SEPs the request names, in its order, and productId: the flash
+// product id of the first SEP of the product, or of the last SEP named by
+// unique id ("UNKNOWN" while none is found). A unique id that names no SEP
+// below the device makes result ARGUMENT_INVALID and ends the walk; the SEPs
+// found before it stay selected. SEPs that may not be flashed are selected
+// too: they get no flash of their own.
+void Select(Core::DeviceOperation& operation, const Handle& device, bool byUniqueId, Devices& selected,
+            std::string& productId, Core::OperationReturn& result) {
   const Devices seps = SepsBelow(device);
   if (!byUniqueId) {
     const std::string product = operation.GetArgument(kProductArgument);
     for (Handle sep : seps)
       if (sep->GetValueFor(SEPA::ATTR_NAME_PRODUCT_ID) == product || GetFlashProductId(sep) == product)
         selected.push_back(sep);
-    // A product is offered only when every SEP of it may be flashed.
-    bool offered = !selected.empty();
-    for (Handle sep : selected) offered = offered && IsFlashableSEP(sep);
-    if (!offered) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kProductArgument, result);
-    return offered;
+    if (!selected.empty()) {
+      Handle first = *selected.begin();
+      productId = GetFlashProductId(first);
+    }
+    return;
   }
-  for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd(); ++it) {
+  for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd() && result.IsSuccess(); ++it) {
     if (it->first != Core::DeviceOperation::ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
     const std::string id = it->second.second.GetText();
     Handle found;
     for (const Handle& sep : seps)
       if (!found && sep->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id) found = sep;
-    if (!found || !IsFlashableSEP(found)) {
+    if (!found) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
-      return false;
+      return;
     }
     selected.push_back(found);
+    productId = GetFlashProductId(found);
   }
-  // One image, one method: the SEPs must share their flash product.
-  bool oneProduct = !selected.empty();
-  Handle first = oneProduct ? *selected.begin() : Handle();
-  for (Handle sep : selected) oneProduct = oneProduct && GetFlashProductId(sep) == GetFlashProductId(first);
-  if (!oneProduct) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueIdArgument, result);
-  return oneProduct;
 }
 
 // The results of the SEPs that failed, as one result; SUCCESS when none did.
@@ -152,116 +154,133 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     return result;
 
   Devices seps;
-  if (!Select(operation, device, byUniqueId, seps, result)) return result;
-  Handle first = *seps.begin();
-  const std::string productId = GetFlashProductId(first);
+  std::string productId = kUnknownProduct;
+  Select(operation, device, byUniqueId, seps, productId, result);
+  const bool known = productId != kUnknownProduct;
   if (!limitGiven)
     parallelLimit = IsResetChoiceProduct(productId) ? kResetChoiceParallelLimit : static_cast<std::uint16_t>(seps.size());
   const bool behindAdapter =
       device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA);
+  const bool controllerActivity = known && !behindAdapter && bmic != nullptr;
   std::optional<FlashPause> pause;
-  if (!behindAdapter && bmic != nullptr) {
+  if (result.IsSuccess() && controllerActivity) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing pause background activity");
     pause.emplace(*bmic, holdHotPlug);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
   }
+  if (result.IsSuccess()) {
+    FlashProductInfo info;
+    if (!seps.empty()) {
+      Handle first = *seps.begin();
+      GetFlashProductInfo(first, info);
+    }
+    if (known && delayGiven) info.m_ResetWaitMs = rescanDelay * 1000u;
+    if (known && info.m_OrderClass > 1) {
+      bool byNumber = false;
+      // `DeviceNumberOrderProducts`
+      for (const char* member : kDeviceNumberOrderProducts) byNumber = byNumber || productId == member;
+      SortDevicesByAttribute<unsigned short>(seps.begin(), seps.end(),
+                                             byNumber ? DeviceSortKey{SEPA::ATTR_NAME_DEVICE_NUMBER, 0}
+                                                      : DeviceSortKey{SEPA::ATTR_NAME_BOX, 1});
+    }
+    const auto size = static_cast<std::uint32_t>(image.Size());
+    std::vector<std::unique_ptr<SEPFlashThreadable>> flashes;
+    for (Handle sep : seps) {
+      // A SEP that may not be flashed, or a method this build does not
+      // carry out, gets no flash and no report.
+      if (!IsFlashableSEP(sep)) continue;
+      std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, sep, productId, image.Data(), size, !behindAdapter);
+      if (flash) flashes.push_back(std::move(flash));
+    }
+    const std::string family = device->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
+    const bool rescanOff = behindAdapter || family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT ||
+                           family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL ||
+                           family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA;
+    const auto rescan = [&]() {
+      if (rescanOff) return;
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Scanning for the devices");
+      KVSIScan scan;
+      scan.Send(scsi);  // a refusal changes nothing: the search reads afresh
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Scan completed");
+    };
+    const bool resetChoice = IsResetChoiceProduct(productId);
 
-  FlashProductInfo info;
-  GetFlashProductInfo(first, info);
-  if (delayGiven) info.m_ResetWaitMs = rescanDelay * 1000u;
-  if (info.m_OrderClass > 1) {
-    bool byNumber = false;
-    for (const char* member : kDeviceNumberOrderProducts) byNumber = byNumber || productId == member;
-    SortDevicesByAttribute<unsigned short>(seps.begin(), seps.end(),
-                                           byNumber ? DeviceSortKey{SEPA::ATTR_NAME_DEVICE_NUMBER, 0}
-                                                    : DeviceSortKey{SEPA::ATTR_NAME_BOX, 1});
-  }
-  const auto size = static_cast<std::uint32_t>(image.Size());
-  std::vector<std::unique_ptr<SEPFlashThreadable>> flashes;
-  for (const Handle& sep : seps) {
-    std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, sep, productId, image.Data(), size, !behindAdapter);
-    if (flash) flashes.push_back(std::move(flash));
-  }
-  const std::string family = device->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
-  const bool rescanOff = behindAdapter || family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT ||
-                         family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL ||
-                         family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA;
-  const auto rescan = [&]() {
-    if (rescanOff) return;
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Scanning for the devices");
-    KVSIScan scan;
-    scan.Send(scsi);  // a refusal changes nothing: the search reads afresh
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Scan completed");
-  };
-  const bool resetChoice = IsResetChoiceProduct(productId);
-
-  if (serial) {
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Serial flash started");
-    for (const auto& flash : flashes) {
-      flash->PauseBackgroundActivity();
-      flash->Flash();
-      // Each SEP goes on to its reset on its own result: decided on an
-      // earlier SEP's failure, a SEP that took its image would be left
-      // unactivated yet reported flashed, or one that refused it activated.
-      if (!reset || !ShouldResetAfterFlash(info, flash->result())) {
+    if (serial) {
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Serial flash started");
+      // Whether a SEP goes on to its reset follows the last failure seen
+      // so far, not the SEP's own result: after a failure that the
+      // product's reset does not follow, the SEPs after it are left with
+      // their image downloaded and are not reset.
+      Core::OperationReturn lastFailure(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      for (const auto& flash : flashes) {
+        flash->PauseBackgroundActivity();
+        flash->Flash();
+        if (!flash->result().IsSuccess()) lastFailure = flash->result();
+        if (!known || !reset || !ShouldResetAfterFlash(info, lastFailure)) {
+          flash->ResumeBackgroundActivity();
+          continue;
+        }
+        if (resetChoice) SleepMs(kResetChoicePauseMs);
+        flash->Reset();
         flash->ResumeBackgroundActivity();
-        continue;
+        Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
+        SleepMs(info.m_ResetWaitMs);
+        if (!behindAdapter) {
+          rescan();
+          flash->Rediscover();
+        }
       }
-      if (resetChoice) SleepMs(kResetChoicePauseMs);
-      flash->Reset();
-      flash->ResumeBackgroundActivity();
-      Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
-      SleepMs(info.m_ResetWaitMs);
-      if (!behindAdapter) {
+      for (const auto& flash : flashes) flash->RecordUnresumedActivity();
+      result = Failures(flashes);
+    } else {
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Parallel flash started");
+      std::vector<std::unique_ptr<Common::Synchronization::Thread>> running;
+      std::size_t started = 0;
+      for (const auto& flash : flashes) {
+        auto thread = std::make_unique<Common::Synchronization::Thread>();
+        if (thread->start(*flash) == 0)
+          running.push_back(std::move(thread));
+        else
+          flash->run();  // no thread to be had: the work is done here
+        ++started;
+        if (parallelLimit != 0 && started % parallelLimit == 0) {
+          for (auto& handle : running) handle->join();
+          running.clear();
+        }
+      }
+      for (auto& handle : running) handle->join();
+      running.clear();
+      result = Failures(flashes);
+      // The reset phase is decided once, on the failures of all SEPs.
+      const bool resetPhase = known && reset && ShouldResetAfterFlash(info, result);
+      if (resetPhase && resetChoice) SleepMs(kResetChoicePauseMs);
+      for (const auto& flash : flashes) {
+        if (resetPhase) flash->Reset();
+        flash->ResumeBackgroundActivity();
+      }
+      if (resetPhase) {
+        Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
+        SleepMs(info.m_ResetWaitMs);
         rescan();
-        flash->Rediscover();
+        if (!behindAdapter)
+          for (const auto& flash : flashes) flash->Rediscover();
       }
+      for (const auto& flash : flashes) flash->RecordUnresumedActivity();
+      // After the reset phase the failures that remain replace the list;
+      // when none remains, the failures of the downloads stay the result.
+      const Core::OperationReturn remaining = Failures(flashes);
+      if (!resetPhase || !remaining.IsSuccess()) result = remaining;
     }
-    for (const auto& flash : flashes) flash->RecordUnresumedActivity();
-    result = Failures(flashes);
-  } else {
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Parallel flash started");
-    std::vector<std::unique_ptr<Common::Synchronization::Thread>> running;
-    std::size_t started = 0;
-    for (const auto& flash : flashes) {
-      auto thread = std::make_unique<Common::Synchronization::Thread>();
-      if (thread->start(*flash) == 0)
-        running.push_back(std::move(thread));
-      else
-        flash->run();  // no thread to be had: the work is done here
-      ++started;
-      if (parallelLimit != 0 && started % parallelLimit == 0) {
-        for (auto& handle : running) handle->join();
-        running.clear();
-      }
-    }
-    for (auto& handle : running) handle->join();
-    running.clear();
-    // The SEPs to reset, each on its own result (not on the list of all
-    // failures: see the serial run).
-    std::vector<SEPFlashThreadable*> resets;
-    for (const auto& flash : flashes)
-      if (reset && ShouldResetAfterFlash(info, flash->result())) resets.push_back(flash.get());
-    if (!resets.empty() && resetChoice) SleepMs(kResetChoicePauseMs);
-    for (const auto& flash : flashes) {
-      const bool resetThis = std::find(resets.begin(), resets.end(), flash.get()) != resets.end();
-      if (resetThis) flash->Reset();
-      flash->ResumeBackgroundActivity();
-    }
-    if (!resets.empty()) {
-      Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
-      SleepMs(info.m_ResetWaitMs);
-      rescan();
-      if (!behindAdapter)
-        for (SEPFlashThreadable* flash : resets) flash->Rediscover();
-    }
-    for (const auto& flash : flashes) flash->RecordUnresumedActivity();
-    result = Failures(flashes);
   }
 
-  if (pause) {
+  if (controllerActivity) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
-    pause->Resume(result);
+    // Also when no pause was sent: a unique id that named no SEP stops the
+    // flash after the SEPs before it were found.
+    if (pause)
+      pause->Resume(result);
+    else
+      ResumeControllerActivity(*bmic, 0);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Resume background activity completed");
   }
   return result;

@@ -3,19 +3,20 @@
 // ("ATTR_NAME_PRODUCT_ID"), or into the SEPs named by unique id
 // ("ATTR_NAME_UNIQUE_ID" arguments), one after the other (serial, the
 // default) or by worker threads in batches of at most
-// ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE (parallel). A mode E then F product
-// is then reset SEP by SEP where ShouldResetAfterFlash allows it for that
-// SEP's own result, waited for (the product's wait, or
+// ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE (parallel). All SEPs take the
+// method of the first one's product. A mode E then F product is then reset
+// where ShouldResetAfterFlash allows it (serially on the last failure seen,
+// in parallel once on all the failures), waited for (the product's wait, or
 // ATTR_NAME_RESCAN_DELAY seconds), rescanned and looked for again. The
-// controller's background activity is paused around the whole work.
+// controller's background activity is paused around the whole work and
+// resumed once a SEP was found, whatever the outcome.
 //
-// Every check comes before anything is sent: the image in memory, the
-// selection (a product whose SEPs are all flashable, or unique ids of
-// flashable SEPs below the device, all of one flash product), the numbers.
-// A refused request sends nothing, not even the pause; a resume follows
-// only a pause, and a refused one fails the whole flash (FlashPause,
-// background_activity.h). The SEPs that failed are reported as one
-// ATTR_VALUE_STATUS_OPERATION_RETURN_LIST result with their results.
+// The image and the numbers are checked before anything is sent. A
+// selection that finds no SEP succeeds with nothing sent; SEPs that may not
+// be flashed are skipped. A resume the controller refuses after the pause
+// it took fails the flash (FlashPause, background_activity.h). The SEPs
+// that failed are reported as one ATTR_VALUE_STATUS_OPERATION_RETURN_LIST
+// result with their results.
 
 #ifndef QMVLK_OPERATIONS_FLASH_CONTROLLER_WIDE_SEP_FLASH_H_
 #define QMVLK_OPERATIONS_FLASH_CONTROLLER_WIDE_SEP_FLASH_H_

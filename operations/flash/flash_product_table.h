@@ -53,8 +53,9 @@ extern const char* const kResetChoiceProducts[4];
 // `DeviceNumberOrderProducts`: products whose SEPs a controller-wide flash
 // orders by device number.
 extern const char* const kDeviceNumberOrderProducts[3];
-// Products whose SEP is found again after its reset by product id alone,
-// and the product whose SEP's WWID moves by 8 across revision 1.42.
+// Products whose SEP is found again after its reset by product id alone
+// (`SEPProductIdentityMatchProducts`), and the product whose SEP's WWID
+// moves by 8 across revision 1.42 (`SEPAddressShiftProducts`).
 extern const char* const kSEPIdentityMatchProducts[2];
 extern const char* const kSEPAddressShiftProducts[1];
 
@@ -69,7 +70,8 @@ bool IsModeEFFlashableSEP(Common::shared_ptr<Core::Device>& device);
 bool IsFlashableSEP(Common::shared_ptr<Core::Device>& device);
 // Whether productId is one of `ResetChoiceProducts`.
 bool IsResetChoiceProduct(const std::string& productId);
-// Whether a mode 0xEF download of the product sends raw chunks.
+// Whether a mode 0xEF download of the product sends raw chunks: the
+// product set `SEPRawImageProducts`, the rows flagged rawImage.
 bool IsSEPRawImageProduct(const std::string& productId);
 // Whether the SEP flash of device sends its image as S-record text (a
 // mode 0xEF product that is no raw-image product): only such text is

@@ -171,7 +171,7 @@ void ModeEFSEPFlashThreadable::Flash() {
     return;
   }
   const std::uint32_t mode = IsSEPRawImageProduct(m_productId) ? kRawMode : kTextMode;
-  FlashSESFirmware command(mode, m_image, m_imageSize, kChunk, 0);
+  FlashSESFirmware command(mode, m_imageAddress, m_imageSize, kChunk, 0);
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started (Mode E) : SEP at %s", Location().c_str());
   ExecuteAndRecordFlashCommand(command, *m_sep, m_result);
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash finished (Mode E) : SEP at %s", Location().c_str());
@@ -201,7 +201,13 @@ void ModeEFSEPFlashThreadable::Reset() {
                                                                 : "Reset failed (Mode F) : SEP at %s",
                                Location().c_str());
   // A refused activation leaves the SEP running its old firmware: it is
-  // the flash's failure, unless the download had already failed.
+  // the flash's failure, unless the download had already failed. Kept as
+  // the successful download's result, a refused reset would pass as a
+  // flash: with "ctrl slot=0 sep 15874 flash file=sep-ef.bin
+  // immediate=enable forced" on sep-flash-lab.json and its mode 0x0F WRITE
+  // BUFFER refused, the SEP would be found again by its WWID on its old
+  // revision 1.40 and the command would end with status 0 ("The SEP
+  // accepted the image and still reports 1.40.").
   if (!local.IsSuccess() && !m_result.IsSuccess()) return;
   m_result = local;
   if (!m_result.IsSuccess()) MarkActivationRefused(m_result);
@@ -228,10 +234,13 @@ void ModeEFSEPFlashThreadable::Rediscover() {
       Schema::SEP candidate(*it);
       Identity identity;
       // A candidate whose identity could not be read is not compared, and
-      // the search ends with it.
+      // the search ends with it: its zeroed reply matches only a zero WWID.
       if (!ReadIdentity(*bmic, candidate.GetAddressNumber(), identity)) break;
       // An all-zero WWID is an identity that could not be read, not one:
-      // two such would otherwise match each other.
+      // two such would otherwise match each other. With the identity read
+      // refused when the flash began and a candidate's refused after the
+      // reset, the two zeroed replies would say "Discovery succeeded" for
+      // a SEP not found.
       const bool zero = IsZeroWwid(identity.wwid) || IsZeroWwid(m_wwid);
       // The WWID, or the place (IsSameSep); some products also by their
       // product id, or by a WWID moved by 8 across a firmware revision.

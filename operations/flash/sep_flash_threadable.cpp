@@ -29,7 +29,7 @@ SEPFlashThreadable::SEPFlashThreadable(Common::shared_ptr<Core::Device> device, 
     : m_result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS),
       m_device(std::move(device)),
       m_productId(std::move(productId)),
-      m_image(image),
+      m_imageAddress(image),
       m_imageSize(imageSize),
       m_viaController(viaController) {}
 
@@ -64,7 +64,7 @@ void SEPFlashThreadable::ChunkedFlash(std::uint32_t mode, std::uint32_t chunkSiz
     m_result = Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     return;
   }
-  FlashSESFirmware command(mode, m_image, m_imageSize, chunkSize, 0);
+  FlashSESFirmware command(mode, m_imageAddress, m_imageSize, chunkSize, 0);
   PauseBackgroundActivity();
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started");
   ExecuteAndRecordFlashCommand(command, *sep, m_result);

@@ -65,7 +65,7 @@ class SEPFlashThreadable : public Common::Synchronization::Threadable {
   Core::OperationReturn m_result;
   Common::shared_ptr<Core::Device> m_device;
   std::string m_productId;
-  const std::uint8_t* m_image;
+  const std::uint8_t* m_imageAddress;
   std::uint32_t m_imageSize;
   bool m_viaController;
 

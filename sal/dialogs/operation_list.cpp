@@ -1,6 +1,9 @@
 #include "sal/dialogs/operation_list.h"
 
+#include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
 #include "sal/dialogs/cache_operations.h"
 #include "sal/dialogs/controller_operations.h"
 #include "sal/dialogs/delete_selected_arrays.h"
@@ -68,14 +71,20 @@ void ListCategoryOperations(const DevicePtr& device, const std::string& category
     if (operation->type() != Core::DeviceOperation::KIND_WRITE && name != "OPERATION_READ_STORAGE_SYSTEM_INFO") continue;
     if (!Listed(name, category)) continue;
     if (name == "OPERATION_WRITE_DELETE_ARRAY" &&
-        device->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) {
+        device->HasAttributeAndIs(Interface::StorageMod::Array::ATTR_NAME_ARRAY_TYPE, "ATTR_VALUE_ARRAY_TYPE_CACHE")) {
       name = "OPERATION_WRITE_DELETE_CACHING_ARRAY";
     } else if (name == "OPERATION_WRITE_DELETE_LOGICAL_DRIVE" &&
-               device->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE")) {
+               device->HasAttributeAndIs(Interface::StorageMod::LogicalDrive::ATTR_NAME_LOGICAL_DRIVE_TYPE,
+                                         "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE")) {
       name = "OPERATION_WRITE_DELETE_CACHING_LOGICAL_DRIVE";
     }
     list.push_back(VLKSAL::Operation(name));
   }
+}
+
+std::string GetOperationHint(const std::string& operationName) {
+  // A name without a row gets an empty row, and the empty hint.
+  return SALGlobals.m_operationHints[operationName];
 }
 
 std::string GetOperationGroupName(const std::string& category, const VLKSAL::Operation& operation) {
@@ -119,7 +128,8 @@ Common::vector<Operation> GetOperations() {
   if (manager.AcquireControllerLock(VLKSAL_PRIVATE::DevicePtr(), true)) {
     if (selected.empty()) {
       const VLKSAL_PRIVATE::DevicePtr& master = manager.GetMasterDevice();
-      if (master && master->HasOperation("OPERATION_WRITE_CREATE_ARRAY")) list.push_back(Operation("OPERATION_WRITE_CREATE_ARRAY"));
+      const char* const create = Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY;
+      if (master && master->HasOperation(create)) list.push_back(Operation(create));
     } else {
       if (selected.size() == 1) {
         const VLKSAL_PRIVATE::DevicePtr device = manager.GetDevice(selected[0]);

@@ -30,6 +30,10 @@ void ListCategoryOperations(const DevicePtr& device, const std::string& category
 // enabling or disabling the SSD I/O bypass. An unknown id adds nothing.
 void AddArrayOperations(Common::vector<VLKSAL::Operation>& list, const std::string& arrayId);
 
+// The operation's hint text id: its row of the operation-hint table; a
+// name without a row gets the empty hint (and an empty row).
+std::string GetOperationHint(const std::string& operationName);
+
 std::string GetOperationGroupName(const std::string& category, const VLKSAL::Operation& operation);
 void AddOperationToGroup(Common::vector<VLKSAL::OperationGroup>& groups, const std::string& category,
                          const VLKSAL::Operation& operation);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
 
@@ -59,8 +60,12 @@ void SetLabelIn(OperationControlList& controls, const std::string& name, const s
 
 }  // namespace
 
-Operation::Operation(const std::string& name)
-    : m_Label(name), m_Name(name), m_Hint(VLKSAL_PRIVATE::SALGlobals.m_operationHints[name]), m_Status("0") {}
+Operation::Operation(const std::string& name) : Operation(name, name, "0") {}
+
+Operation::Operation(const std::string& label, const std::string& name) : Operation(label, name, "0") {}
+
+Operation::Operation(const std::string& label, const std::string& name, const std::string& status)
+    : m_Label(label), m_Name(name), m_Hint(VLKSAL_PRIVATE::GetOperationHint(name)), m_Status(status) {}
 
 OperationMessage::OperationMessage(const std::string& level, const std::string& text) : m_Level(level) {
   m_Texts.push_back(text);

@@ -23,11 +23,14 @@ namespace VLKSAL {
 typedef Common::pair<std::string, std::string> Property;
 typedef Common::vector<Property> PropertyList;
 
-// One entry of an operation list: label and name are the operation name,
-// the hint is the name's row of the operation-hint table, status "0".
+// One entry of an operation list: a label (the operation name unless
+// given), the operation name, the hint (the name's row of the
+// operation-hint table) and a status ("0" unless given).
 struct Operation {
   Operation() = default;
   explicit Operation(const std::string& name);
+  Operation(const std::string& label, const std::string& name);
+  Operation(const std::string& label, const std::string& name, const std::string& status);
 
   std::string m_Label;
   std::string m_Name;

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "sal/dialogs/default_buttons.h"
+#include "sal/dialogs/operation_list.h"
+#include "sal/dialogs/operation_records.h"
+#include "sal/sal_globals.h"
 #include "sal/operation_hints.h"
 
 namespace {
@@ -33,6 +36,42 @@ TEST(OperationHintsTest, EightyTwoRowsWithTheirOwnExceptions) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.hint, hints[c.operation]) << c.operation;
   EXPECT_TRUE(hints.find("OPERATION_WRITE_SET_HBA_MODE") == hints.end());
+}
+
+// The three forms of an operation-list entry: each takes its hint from
+// the table by the operation name; a name without a row gets "" and an
+// empty row.
+TEST(OperationHintsTest, EveryFormOfAListEntryTakesTheHintOfItsName) {
+  VLKSAL::OperationHintTable& hints = VLKSAL_PRIVATE::SALGlobals.m_operationHints;
+  VLKSAL::InitOperationHints(hints);
+  hints.erase("OPERATION_WRITE_SET_HBA_MODE");
+  const struct {
+    VLKSAL::Operation entry;
+    const char* label;
+    const char* name;
+    const char* hint;
+    const char* status;
+  } cases[] = {
+      {VLKSAL::Operation("OPERATION_WRITE_CREATE_ARRAY"), "OPERATION_WRITE_CREATE_ARRAY",
+       "OPERATION_WRITE_CREATE_ARRAY", "STR_OP_HINT_WRITE_CREATE_ARRAY", "0"},
+      {VLKSAL::Operation("STR_LABEL", "OPERATION_WRITE_SET_ALL_PORTS_MODE"), "STR_LABEL",
+       "OPERATION_WRITE_SET_ALL_PORTS_MODE", "STR_OP_HINT_WRITE_SET_ALL_PORT_MODE", "0"},
+      {VLKSAL::Operation("STR_LABEL", "OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "2"), "STR_LABEL",
+       "OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "STR_OP_HINT_SET_ENCRYPTION_LOGIN", "2"},
+      {VLKSAL::Operation("STR_LABEL", "OPERATION_WRITE_SET_HBA_MODE", "1"), "STR_LABEL",
+       "OPERATION_WRITE_SET_HBA_MODE", "", "1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.label, c.entry.m_Label) << c.name;
+    EXPECT_EQ(c.name, c.entry.m_Name);
+    EXPECT_EQ(c.hint, c.entry.m_Hint) << c.name;
+    EXPECT_EQ(c.status, c.entry.m_Status) << c.name;
+    EXPECT_EQ(c.hint, VLKSAL_PRIVATE::GetOperationHint(c.name)) << c.name;
+  }
+  const auto added = hints.find("OPERATION_WRITE_SET_HBA_MODE");
+  ASSERT_TRUE(added != hints.end());
+  EXPECT_EQ("", added->second);
+  hints.erase("OPERATION_WRITE_SET_HBA_MODE");
 }
 
 std::string Buttons(const std::string& operation) {
