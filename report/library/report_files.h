@@ -5,7 +5,10 @@
 // Names taken from a device's attributes never steer a path or a member
 // name: only a slot of decimal digits names serial-output files, and a
 // member name keeps letters, digits, ".", "_" and "-" and writes "_" for
-// any other byte, so no member unpacks outside its folder.
+// any other byte, so no member unpacks outside its folder (a serial
+// number "../../x" would otherwise give the member
+// "LockupDetails_sn_../../x.bin", and a slot "../../../etc/shadow" would
+// copy that file into the report).
 
 #ifndef QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
 #define QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
@@ -40,7 +43,9 @@ std::string SafeMemberName(const std::string& text);
 // a member name, or empty when it has neither; "ctrl_" and its position in
 // the report (from 1) when a controller before it already took that part.
 // No two controllers of the list share a part, so no member of one
-// controller takes the name of another's.
+// controller takes the name of another's: two controllers with neither a
+// slot nor a serial number read would both give "LockupDetails_.bin", and
+// unpacked, the second dump would overwrite the first.
 std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers);
 
 // The serial-output files of the device with that unique id below root:

@@ -287,7 +287,7 @@ bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, Prepare
 }
 
 // The member-name part of each top-level device of ids below root, by
-// unique id, decided once per report from the devices the walk reported.
+// unique id, from the devices below root as they are now.
 std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<Core::Device>& root,
                                                        const std::string& ids) {
   std::vector<std::string> listed;
@@ -356,7 +356,9 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
     return;
   }
   // Marked active before the thread exists, so that a second background
-  // start is refused at once.
+  // start is refused at once: marked by the thread, a second start made
+  // before the first thread ran would start a second report on the one
+  // report tree and archive, each corrupting the other's.
   m_running = true;
   std::thread run;
   if (Common::StartThread(run, &SDReportHelper::GenerateReportThreadFunc, this, args) != 0) {
@@ -421,7 +423,10 @@ void SDReportHelper::RunReport(ReportThreadArgs* args) {
   m_complete = true;
   if (args->writeFiles) {
     // The archive of an earlier run is dropped: a caller that saves after
-    // this run must get this run's archive or none.
+    // this run must get this run's archive or none. Kept, an earlier
+    // report's archive would be saved as this one's when this walk fails
+    // ("diag file=a.zip ; diag file=b.zip" with the second walk failing
+    // would write the first report into b.zip, told as done).
     if (m_zipHandle != nullptr && !m_zipClosed) Common::Compression::CloseZip(m_zipHandle);
     m_zipHandle = nullptr;
     m_zipClosed = true;
@@ -493,9 +498,7 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     PreparedMember xml(Rendering(2));
     std::vector<FileMember> files;
     ReadSerialOutput(root, ids, files);
-    // Named as the walk found the controllers: the refresh before the
-    // dumps may find one of them less well known.
-    ReadLockupDumps(root, ids, MemberSuffixesById(root, ids), files);
+    ReadLockupDumps(root, ids, files);
     added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, m_memberNames, checksums, m_outOfMemory) &&
             AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, m_memberNames, checksums, m_outOfMemory) &&
             AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, m_memberNames, checksums, m_outOfMemory);
@@ -525,11 +528,11 @@ void SDReportHelper::ReadSerialOutput(const DevicePtr& root, const std::string& 
   }
 }
 
-void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids,
-                                     const std::map<std::string, std::string>& suffixes,
-                                     std::vector<FileMember>& files) {
+void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
   if (!root) return;
   RefreshTopLevel(root);
+  // Each dump is named by its controller as the refresh left it.
+  const std::map<std::string, std::string> suffixes = MemberSuffixesById(root, ids);
   namespace AC = SM::ArrayController;
   for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
     const DevicePtr controller = *it;
