@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -273,14 +272,14 @@ class PreparedMember {
   std::thread m_thread;
 };
 
-// Adds a prepared member to the open archive under a name no member of it
-// has yet (taken into names), its checksum line to checksums.
+// Adds a prepared member to the open archive, its checksum line to
+// checksums.
 bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, PreparedMember& member,
-                       std::set<std::string>& names, std::string& checksums,
+                       std::string& checksums,
                        std::atomic<bool>& outOfMemory) {
   const bool made = member.Wait();
   if (member.OutOfMemory()) outOfMemory = true;
-  if (!made || !names.insert(name).second) return false;
+  if (!made) return false;
   if (!Common::Compression::AddDeflatedZipEntry(zip, name.c_str(), &now, member.Deflater())) return false;
   checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
   return true;
@@ -440,10 +439,8 @@ void SDReportHelper::RunReport(ReportThreadArgs* args) {
   if (callback != nullptr) callback(context);
 }
 
-bool SDReportHelper::TakeMemberName(const std::string& name) { return m_memberNames.insert(name).second; }
-
 bool SDReportHelper::AddFileToZip(const std::string& name, time_t modified, const std::string& bytes) {
-  if (m_zipHandle == nullptr || m_zipClosed || !TakeMemberName(name)) return false;
+  if (m_zipHandle == nullptr || m_zipClosed) return false;
   return Common::Compression::AddZipEntry(m_zipHandle, name.c_str(), &modified, bytes.data(),
                                           static_cast<uint32_t>(bytes.size()));
 }
@@ -458,7 +455,7 @@ bool SDReportHelper::AddMember(const std::string& name, time_t now, const std::s
 bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
                                       const std::function<void(Common::OutputStream&)>& writeMember,
                                       std::string& checksums) {
-  if (m_zipHandle == nullptr || m_zipClosed || !TakeMemberName(name)) return false;
+  if (m_zipHandle == nullptr || m_zipClosed) return false;
   if (!Common::Compression::OpenZipEntry(m_zipHandle, name.c_str(), &now)) return false;
   zipFile zip = m_zipHandle;
   ZipMemberStream member(
@@ -479,7 +476,6 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     return [this, format](Common::OutputStream& out) { WriteReportMember(m_generator, format, out); };
   };
   m_zipClosed = false;
-  m_memberNames.clear();
   std::string checksums;
   bool added = true;
   if (wearGauge) {
@@ -499,9 +495,9 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     std::vector<FileMember> files;
     ReadSerialOutput(root, ids, files);
     ReadLockupDumps(root, ids, files);
-    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, m_memberNames, checksums, m_outOfMemory) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, m_memberNames, checksums, m_outOfMemory) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, m_memberNames, checksums, m_outOfMemory);
+    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, checksums, m_outOfMemory) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums, m_outOfMemory) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums, m_outOfMemory);
     for (const FileMember& file : files) {
       if (!added) break;
       added = AddMember(file.name, now, file.bytes, checksums);
@@ -519,11 +515,8 @@ void SDReportHelper::ReadSerialOutput(const DevicePtr& root, const std::string& 
     std::string directory, current, previous;
     if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
     for (const std::string& name : {current, previous}) {
-      // Two devices of one slot name the same saved file: it is copied once.
-      bool copied = false;
-      for (const FileMember& file : files) copied = copied || file.name == name;
       std::string contents;
-      if (!copied && FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
+      if (FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
     }
   }
 }

@@ -30,7 +30,6 @@
 #include <ctime>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -104,15 +103,13 @@ class SDReportHelper : public YRNStateReporter {
     std::string bytes;
   };
   // Appends the saved serial output (current, then previous) of each device
-  // of ids, in the order of the list.
+  // of ids, in the order of the list: a device listed twice, or two of one
+  // slot, have the same files copied again.
   void ReadSerialOutput(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
   // Refreshes the top level below root and appends the last lock-up dump
   // of each array controller of ids, named by its attributes after the
   // refresh.
   void ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
-  // Takes name for a member of the current archive; false when a member of
-  // that name was added before (never two members of one name).
-  bool TakeMemberName(const std::string& name);
   bool AddMember(const std::string& name, time_t now, const std::string& bytes, std::string& checksums);
   // Adds a member whose bytes writeMember writes, deflated as they come.
   bool AddWrittenMember(const std::string& name, time_t now,
@@ -131,7 +128,6 @@ class SDReportHelper : public YRNStateReporter {
   bool m_zipFailed;  // a member or the archive itself could not be written
   std::atomic<bool> m_outOfMemory{false};
   bool m_zipClosed;
-  std::set<std::string> m_memberNames;  // the names in the current archive
 };
 
 }  // namespace VLKSDL_PRIVATE

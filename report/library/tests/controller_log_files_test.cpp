@@ -12,8 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/compression.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "report/library/report_file_validator.h"
 #include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
@@ -121,6 +123,30 @@ TEST_F(ControllerLogFilesTest, SavedAndLiveLogsAndTheLocationOfTheSelectedContro
   const Common::vector<VLKSDL::LogFile> again = VLKSDL::GetLogFiles(true);
   ASSERT_EQ(1u, again.size());
   EXPECT_EQ(std::string::npos, again[0].m_contents.find("C400i boot")) << again[0].m_contents;
+}
+
+// The report's member list takes the saved serial output once per listed
+// id, in list order: a controller listed twice has its files twice, and
+// one lock-up dump, as it is one controller below the root.
+TEST_F(ControllerLogFilesTest, EachListedIdCopiesItsSavedSerialOutput) {
+  VLKSDL_PRIVATE::SDReportHelper& helper = VLKSDL_PRIVATE::SDLGlobals.m_reportHelper;
+  helper.StartReport(VLKSDL_PRIVATE::SDLGlobals.m_root, m_slot0 + "," + m_slot0, false, false, true, false, nullptr,
+                     nullptr);
+  Common::OutputStreamToBuffer archive;
+  ASSERT_TRUE(helper.WriteZip(archive));
+  const std::string path = m_directory + "/twice.zip";
+  std::ofstream(path, std::ios::binary) << archive.getBuffer();
+  unzFile unzip = Common::Compression::OpenUnzip(path);
+  ASSERT_NE(nullptr, unzip);
+  Common::vector<std::string> names;
+  EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Common::Compression::ListZipEntries(unzip, names));
+  Common::Compression::CloseUnzip(unzip);
+  const std::vector<std::string> members(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"YRNReport.htm", "YRNReport.txt", "YRNReport.xml", "slot.0", "slot.0.old",
+                                      "slot.0", "slot.0.old", "LockupDetails_slot_0.bin", "report.checksum"}),
+            members);
+  // Each checksum line names its member's bytes, the copies' too.
+  EXPECT_EQ(0, VLKSDL::ValidateReportFile(path).m_status);
 }
 
 // Devices by their type, from everything the library recorded.
