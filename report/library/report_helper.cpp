@@ -359,6 +359,8 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
   // before the first thread ran would start a second report on the one
   // report tree and archive, each corrupting the other's.
   m_running = true;
+  // The report thread (VLKSDL_PRIVATE::attr and VLKSDL_PRIVATE::threadId:
+  // default attributes, never joined) is a detached std::thread.
   std::thread run;
   if (Common::StartThread(run, &SDReportHelper::GenerateReportThreadFunc, this, args) != 0) {
     // No thread: the run ends here, and its caller hears of the end.
