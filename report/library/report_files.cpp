@@ -40,9 +40,11 @@ bool IsDecimalSlot(const std::string& slot) {
 std::string SafeMemberName(const std::string& text) {
   std::string name(text);
   for (char& c : name) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                      c == '_' || c == '-';
-    if (!kept) c = '_';
+    const unsigned char byte = static_cast<unsigned char>(c);
+    // A folder separator would let the member unpack outside its folder
+    // ("../../x" as a serial number), a drive colon into another file's
+    // stream, a control byte into the terminal of whoever lists the zip.
+    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) c = '_';
   }
   return name;
 }

@@ -4,11 +4,10 @@
 //
 // Names taken from a device's attributes never steer a path or a member
 // name: only a slot of decimal digits names serial-output files, and a
-// member name keeps letters, digits, ".", "_" and "-" and writes "_" for
-// any other byte, so no member unpacks outside its folder (a serial
-// number "../../x" would otherwise give the member
-// "LockupDetails_sn_../../x.bin", and a slot "../../../etc/shadow" would
-// copy that file into the report).
+// member name writes "_" for "/", "\", ":" and control bytes, so no
+// member unpacks outside its folder (a serial number "../../x" would
+// otherwise give the member "LockupDetails_sn_../../x.bin", and a slot
+// "../../../etc/shadow" would copy that file into the report).
 
 #ifndef QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
 #define QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
@@ -34,7 +33,7 @@ std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t su
 // True for a non-empty text of decimal digits only.
 bool IsDecimalSlot(const std::string& slot);
 
-// text with every byte but letters, digits, ".", "_" and "-" written "_".
+// text with "/", "\", ":" and every control byte written "_".
 std::string SafeMemberName(const std::string& text);
 
 // The parts of zip member names that tell the controllers of one report

@@ -43,7 +43,7 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
       {"3", "CVX1", "slot_3"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
       {nullptr, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
-      {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x_y"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x y"},
       {"../1", nullptr, "slot_.._1"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "", "sn_"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, ""},

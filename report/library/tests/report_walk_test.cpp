@@ -120,8 +120,10 @@ TEST(ReportFilesTest, NamesFromDevicesNeverLeaveTheirFolder) {
     bool slot;
   } cases[] = {
       {"0", "0", true},           {"12", "12", true},         {"../etc/passwd", ".._etc_passwd", false},
-      {"/abs", "_abs", false},    {"1 2", "1_2", false},      {"", "", false},
-      {"CVX-4_a.b", "CVX-4_a.b", false}, {"a\\b\nc", "a_b_c", false},
+      {"/abs", "_abs", false},    {"", "", false},            {"CVX-4_a.b", "CVX-4_a.b", false},
+      {"a\\b\nc", "a_b_c", false}, {"C:x\x1b[2J\x7f", "C_x_[2J_", false},
+      // Nothing else makes a name unsafe: blanks and other marks stay.
+      {"1 2", "1 2", false},      {"CVX 4#(a)+\xe9", "CVX 4#(a)+\xe9", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.member, VLKSDL_PRIVATE::SafeMemberName(c.text)) << c.text;
