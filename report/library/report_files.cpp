@@ -30,12 +30,6 @@ std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t su
   return line;
 }
 
-bool IsDecimalSlot(const std::string& slot) {
-  if (slot.empty()) return false;
-  for (char c : slot)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 std::string SafeMemberName(const std::string& text) {
   std::string name(text);
@@ -48,6 +42,8 @@ std::string SafeMemberName(const std::string& text) {
   }
   return name;
 }
+
+bool IsSafeSlot(const std::string& slot) { return SafeMemberName(slot) == slot; }
 
 namespace {
 
@@ -96,7 +92,9 @@ bool GetSerialOutputFiles(const Common::shared_ptr<Core::Device>& root, const st
   namespace AC = Interface::StorageMod::ArrayController;
   if (device->HasAttribute(AC::ATTR_NAME_SLOT)) {
     const std::string slot = device->GetValueFor(AC::ATTR_NAME_SLOT);
-    if (IsDecimalSlot(slot)) {
+    // The slot names both the file read and its member: one that would
+    // lead out of the spool folder ("../../../etc/shadow") names none.
+    if (IsSafeSlot(slot)) {
       directory = kSerialOutputDirectory;
       currentName = "slot.";
       currentName.append(slot);
