@@ -286,7 +286,9 @@ bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, Prepare
 }
 
 // The member-name part of each top-level device of ids below root, by
-// unique id, from the devices below root as they are now.
+// unique id, from the devices below root as they are now: the listed ones
+// in list order, then those selected with them because their id occurs
+// inside the list's text, in tree order.
 std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<Core::Device>& root,
                                                        const std::string& ids) {
   std::vector<std::string> listed;
@@ -297,11 +299,20 @@ std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<C
     SplitFirstDeviceId(list, id, more);
     listed.push_back(id);
   }
-  std::vector<Common::shared_ptr<Core::Device>> devices(listed.size());
+  const std::size_t listedCount = listed.size();
+  std::vector<Common::shared_ptr<Core::Device>> devices(listedCount);
   for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
     const std::string id = (*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    for (std::size_t i = 0; i < listed.size(); ++i)
-      if (listed[i] == id && !devices[i]) devices[i] = *it;
+    bool found = false;
+    for (std::size_t i = 0; i < listedCount; ++i) {
+      if (listed[i] != id) continue;
+      found = true;
+      if (!devices[i]) devices[i] = *it;
+    }
+    if (!found && IsIdInList(ids, id)) {
+      listed.push_back(id);
+      devices.push_back(*it);
+    }
   }
   const std::vector<std::string> suffixes = ControllerMemberSuffixes(devices);
   std::map<std::string, std::string> byId;

@@ -128,25 +128,41 @@ TEST_F(ControllerLogFilesTest, SavedAndLiveLogsAndTheLocationOfTheSelectedContro
 // The report's member list takes the saved serial output once per listed
 // id, in list order: a controller listed twice has its files twice, and
 // one lock-up dump, as it is one controller below the root.
-TEST_F(ControllerLogFilesTest, EachListedIdCopiesItsSavedSerialOutput) {
+// The members of a report run by the library's driver over ids, in order;
+// path is where the archive is saved.
+std::vector<std::string> RunMembers(const std::string& ids, const std::string& path) {
   VLKSDL_PRIVATE::SDReportHelper& helper = VLKSDL_PRIVATE::SDLGlobals.m_reportHelper;
-  helper.StartReport(VLKSDL_PRIVATE::SDLGlobals.m_root, m_slot0 + "," + m_slot0, false, false, true, false, nullptr,
-                     nullptr);
+  helper.StartReport(VLKSDL_PRIVATE::SDLGlobals.m_root, ids, false, false, true, false, nullptr, nullptr);
   Common::OutputStreamToBuffer archive;
-  ASSERT_TRUE(helper.WriteZip(archive));
-  const std::string path = m_directory + "/twice.zip";
+  EXPECT_TRUE(helper.WriteZip(archive));
   std::ofstream(path, std::ios::binary) << archive.getBuffer();
   unzFile unzip = Common::Compression::OpenUnzip(path);
-  ASSERT_NE(nullptr, unzip);
+  EXPECT_NE(nullptr, unzip);
   Common::vector<std::string> names;
-  EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Common::Compression::ListZipEntries(unzip, names));
-  Common::Compression::CloseUnzip(unzip);
-  const std::vector<std::string> members(names.begin(), names.end());
+  if (unzip != nullptr) {
+    EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Common::Compression::ListZipEntries(unzip, names));
+    Common::Compression::CloseUnzip(unzip);
+  }
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+TEST_F(ControllerLogFilesTest, EachListedIdCopiesItsSavedSerialOutput) {
+  const std::string path = m_directory + "/twice.zip";
   EXPECT_EQ((std::vector<std::string>{"YRNReport.htm", "YRNReport.txt", "YRNReport.xml", "slot.0", "slot.0.old",
                                       "slot.0", "slot.0.old", "LockupDetails_slot_0.bin", "report.checksum"}),
-            members);
+            RunMembers(m_slot0 + "," + m_slot0, path));
   // Each checksum line names its member's bytes, the copies' too.
   EXPECT_EQ(0, VLKSDL::ValidateReportFile(path).m_status);
+}
+
+// A controller whose id occurs inside the list's text is in the report
+// without being listed, and so is its lock-up dump; no listed id names its
+// saved serial output.
+TEST_F(ControllerLogFilesTest, AControllerSelectedInsideAListedIdHasItsDump) {
+  EXPECT_EQ((std::vector<std::string>{"YRNReport.htm", "YRNReport.txt", "YRNReport.xml", "LockupDetails_slot_0.bin",
+                                      "report.checksum"}),
+            RunMembers(m_slot0 + "9", m_directory + "/inside.zip"));
+  EXPECT_NE(std::string::npos, VLKSDL::GetReportText(3).find("Report for Corvex C400i in Embedded Slot"));
 }
 
 // Devices by their type, from everything the library recorded.
