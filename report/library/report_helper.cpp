@@ -593,6 +593,8 @@ void SDReportHelper::GetReportStatus(std::string& activity, std::string& topLeve
 }
 
 bool SDReportHelper::WriteZip(Common::OutputStream& out) {
+  // Closed once: a second save of one report would otherwise close the
+  // zip writer a second time, through a handle the first close freed.
   if (m_zipHandle != nullptr && !m_zipClosed) {
     if (!Common::Compression::CloseZip(m_zipHandle)) m_zipFailed = true;
     m_zipClosed = true;
