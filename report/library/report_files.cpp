@@ -30,22 +30,20 @@ std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t su
   return line;
 }
 
-bool IsDecimalSlot(const std::string& slot) {
-  if (slot.empty()) return false;
-  for (char c : slot)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 std::string SafeMemberName(const std::string& text) {
   std::string name(text);
   for (char& c : name) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                      c == '_' || c == '-';
-    if (!kept) c = '_';
+    const unsigned char byte = static_cast<unsigned char>(c);
+    // A folder separator would let the member unpack outside its folder
+    // ("../../x" as a serial number), a drive colon into another file's
+    // stream, a control byte into the terminal of whoever lists the zip.
+    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) c = '_';
   }
   return name;
 }
+
+bool IsSafeSlot(const std::string& slot) { return SafeMemberName(slot) == slot; }
 
 namespace {
 
@@ -94,7 +92,9 @@ bool GetSerialOutputFiles(const Common::shared_ptr<Core::Device>& root, const st
   namespace AC = Interface::StorageMod::ArrayController;
   if (device->HasAttribute(AC::ATTR_NAME_SLOT)) {
     const std::string slot = device->GetValueFor(AC::ATTR_NAME_SLOT);
-    if (IsDecimalSlot(slot)) {
+    // The slot names both the file read and its member: one that would
+    // lead out of the spool folder ("../../../etc/shadow") names none.
+    if (IsSafeSlot(slot)) {
       directory = kSerialOutputDirectory;
       currentName = "slot.";
       currentName.append(slot);

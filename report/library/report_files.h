@@ -3,9 +3,11 @@
 // names of the members that carry them.
 //
 // Names taken from a device's attributes never steer a path or a member
-// name: only a slot of decimal digits names serial-output files, and a
-// member name keeps letters, digits, ".", "_" and "-" and writes "_" for
-// any other byte, so no member unpacks outside its folder.
+// name: a member name writes "_" for "/", "\", ":" and control bytes, and
+// only a slot without them names serial-output files, so no file outside
+// the spool folder is read and no member unpacks outside its folder (a serial number "../../x" would
+// otherwise give the member "LockupDetails_sn_../../x.bin", and a slot
+// "../../../etc/shadow" would copy that file into the report).
 
 #ifndef QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
 #define QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
@@ -28,11 +30,11 @@ std::string MakeChecksumLine(const std::string& name, const void* data, uint32_t
 // The same line for a member of size bytes whose Adler-32 sum is known.
 std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t sum);
 
-// True for a non-empty text of decimal digits only.
-bool IsDecimalSlot(const std::string& slot);
-
-// text with every byte but letters, digits, ".", "_" and "-" written "_".
+// text with "/", "\", ":" and every control byte written "_".
 std::string SafeMemberName(const std::string& text);
+
+// True for a slot that SafeMemberName leaves as it is.
+bool IsSafeSlot(const std::string& slot);
 
 // The parts of zip member names that tell the controllers of one report
 // apart, one per controller in report order: "slot_" and its slot, or
@@ -41,13 +43,13 @@ std::string SafeMemberName(const std::string& text);
 // the report (from 1) when a controller before it already took that part.
 // No two controllers of the list share a part, so no member of one
 // controller takes the name of another's: two controllers with neither a
-// known slot nor a serial number would both write "serial_log_.txt", and
-// unpacking the zip keeps only one of the two logs.
+// known slot nor a serial number would both write "serial_log_.txt" and
+// "LockupDetails_.bin", and unpacking the zip keeps only one of each.
 std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers);
 
 // The serial-output files of the device with that unique id below root:
 // the directory, "slot." and the slot, and the same with ".old". False
-// when no device has the id, or its slot is missing or not decimal.
+// when no device has the id, or its slot is missing or not safe.
 bool GetSerialOutputFiles(const Common::shared_ptr<Core::Device>& root, const std::string& uniqueId,
                           std::string& directory, std::string& currentName, std::string& previousName);
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -273,21 +272,23 @@ class PreparedMember {
   std::thread m_thread;
 };
 
-// Adds a prepared member to the open archive under a name no member of it
-// has yet (taken into names), its checksum line to checksums.
+// Adds a prepared member to the open archive, its checksum line to
+// checksums.
 bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, PreparedMember& member,
-                       std::set<std::string>& names, std::string& checksums,
+                       std::string& checksums,
                        std::atomic<bool>& outOfMemory) {
   const bool made = member.Wait();
   if (member.OutOfMemory()) outOfMemory = true;
-  if (!made || !names.insert(name).second) return false;
+  if (!made) return false;
   if (!Common::Compression::AddDeflatedZipEntry(zip, name.c_str(), &now, member.Deflater())) return false;
   checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
   return true;
 }
 
 // The member-name part of each top-level device of ids below root, by
-// unique id, decided once per report from the devices the walk reported.
+// unique id, from the devices below root as they are now: the listed ones
+// in list order, then those selected with them because their id occurs
+// inside the list's text, in tree order.
 std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<Core::Device>& root,
                                                        const std::string& ids) {
   std::vector<std::string> listed;
@@ -298,11 +299,20 @@ std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<C
     SplitFirstDeviceId(list, id, more);
     listed.push_back(id);
   }
-  std::vector<Common::shared_ptr<Core::Device>> devices(listed.size());
+  const std::size_t listedCount = listed.size();
+  std::vector<Common::shared_ptr<Core::Device>> devices(listedCount);
   for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
     const std::string id = (*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    for (std::size_t i = 0; i < listed.size(); ++i)
-      if (listed[i] == id && !devices[i]) devices[i] = *it;
+    bool found = false;
+    for (std::size_t i = 0; i < listedCount; ++i) {
+      if (listed[i] != id) continue;
+      found = true;
+      if (!devices[i]) devices[i] = *it;
+    }
+    if (!found && IsIdInList(ids, id)) {
+      listed.push_back(id);
+      devices.push_back(*it);
+    }
   }
   const std::vector<std::string> suffixes = ControllerMemberSuffixes(devices);
   std::map<std::string, std::string> byId;
@@ -356,8 +366,12 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
     return;
   }
   // Marked active before the thread exists, so that a second background
-  // start is refused at once.
+  // start is refused at once: marked by the thread, a second start made
+  // before the first thread ran would start a second report on the one
+  // report tree and archive, each corrupting the other's.
   m_running = true;
+  // The report thread (VLKSDL_PRIVATE::attr and VLKSDL_PRIVATE::threadId:
+  // default attributes, never joined) is a detached std::thread.
   std::thread run;
   if (Common::StartThread(run, &SDReportHelper::GenerateReportThreadFunc, this, args) != 0) {
     // No thread: the run ends here, and its caller hears of the end.
@@ -421,7 +435,10 @@ void SDReportHelper::RunReport(ReportThreadArgs* args) {
   m_complete = true;
   if (args->writeFiles) {
     // The archive of an earlier run is dropped: a caller that saves after
-    // this run must get this run's archive or none.
+    // this run must get this run's archive or none. Kept, an earlier
+    // report's archive would be saved as this one's when this walk fails
+    // ("diag file=a.zip ; diag file=b.zip" with the second walk failing
+    // would write the first report into b.zip, told as done).
     if (m_zipHandle != nullptr && !m_zipClosed) Common::Compression::CloseZip(m_zipHandle);
     m_zipHandle = nullptr;
     m_zipClosed = true;
@@ -435,10 +452,8 @@ void SDReportHelper::RunReport(ReportThreadArgs* args) {
   if (callback != nullptr) callback(context);
 }
 
-bool SDReportHelper::TakeMemberName(const std::string& name) { return m_memberNames.insert(name).second; }
-
 bool SDReportHelper::AddFileToZip(const std::string& name, time_t modified, const std::string& bytes) {
-  if (m_zipHandle == nullptr || m_zipClosed || !TakeMemberName(name)) return false;
+  if (m_zipHandle == nullptr || m_zipClosed) return false;
   return Common::Compression::AddZipEntry(m_zipHandle, name.c_str(), &modified, bytes.data(),
                                           static_cast<uint32_t>(bytes.size()));
 }
@@ -453,7 +468,7 @@ bool SDReportHelper::AddMember(const std::string& name, time_t now, const std::s
 bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
                                       const std::function<void(Common::OutputStream&)>& writeMember,
                                       std::string& checksums) {
-  if (m_zipHandle == nullptr || m_zipClosed || !TakeMemberName(name)) return false;
+  if (m_zipHandle == nullptr || m_zipClosed) return false;
   if (!Common::Compression::OpenZipEntry(m_zipHandle, name.c_str(), &now)) return false;
   zipFile zip = m_zipHandle;
   ZipMemberStream member(
@@ -474,7 +489,6 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     return [this, format](Common::OutputStream& out) { WriteReportMember(m_generator, format, out); };
   };
   m_zipClosed = false;
-  m_memberNames.clear();
   std::string checksums;
   bool added = true;
   if (wearGauge) {
@@ -493,12 +507,10 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     PreparedMember xml(Rendering(2));
     std::vector<FileMember> files;
     ReadSerialOutput(root, ids, files);
-    // Named as the walk found the controllers: the refresh before the
-    // dumps may find one of them less well known.
-    ReadLockupDumps(root, ids, MemberSuffixesById(root, ids), files);
-    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, m_memberNames, checksums, m_outOfMemory) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, m_memberNames, checksums, m_outOfMemory) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, m_memberNames, checksums, m_outOfMemory);
+    ReadLockupDumps(root, ids, files);
+    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, checksums, m_outOfMemory) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums, m_outOfMemory) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums, m_outOfMemory);
     for (const FileMember& file : files) {
       if (!added) break;
       added = AddMember(file.name, now, file.bytes, checksums);
@@ -516,20 +528,17 @@ void SDReportHelper::ReadSerialOutput(const DevicePtr& root, const std::string& 
     std::string directory, current, previous;
     if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
     for (const std::string& name : {current, previous}) {
-      // Two devices of one slot name the same saved file: it is copied once.
-      bool copied = false;
-      for (const FileMember& file : files) copied = copied || file.name == name;
       std::string contents;
-      if (!copied && FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
+      if (FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
     }
   }
 }
 
-void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids,
-                                     const std::map<std::string, std::string>& suffixes,
-                                     std::vector<FileMember>& files) {
+void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
   if (!root) return;
   RefreshTopLevel(root);
+  // Each dump is named by its controller as the refresh left it.
+  const std::map<std::string, std::string> suffixes = MemberSuffixesById(root, ids);
   namespace AC = SM::ArrayController;
   for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
     const DevicePtr controller = *it;
@@ -584,6 +593,8 @@ void SDReportHelper::GetReportStatus(std::string& activity, std::string& topLeve
 }
 
 bool SDReportHelper::WriteZip(Common::OutputStream& out) {
+  // Closed once: a second save of one report would otherwise close the
+  // zip writer a second time, through a handle the first close freed.
   if (m_zipHandle != nullptr && !m_zipClosed) {
     if (!Common::Compression::CloseZip(m_zipHandle)) m_zipFailed = true;
     m_zipClosed = true;

@@ -13,7 +13,10 @@
 // A run answers whether its archive is complete: a tree that was not built,
 // a zip that could not be created, a member that could not be added or an
 // archive that could not be closed leaves the run without an archive, and
-// WriteZip then writes nothing and answers false.
+// WriteZip then writes nothing and answers false. Writing whatever the
+// archive holds would tell a failure as success: with memory running out
+// while the XML is deflated, "diag" would save a report without its XML
+// and its checksum member and say it was written.
 //
 // The run flags may be read from other threads while a background run
 // works, so they are atomic; the progress fields are guarded by one
@@ -27,7 +30,6 @@
 #include <ctime>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -101,15 +103,13 @@ class SDReportHelper : public YRNStateReporter {
     std::string bytes;
   };
   // Appends the saved serial output (current, then previous) of each device
-  // of ids, in the order of the list.
+  // of ids, in the order of the list: a device listed twice, or two of one
+  // slot, have the same files copied again.
   void ReadSerialOutput(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
-  // Appends the last lock-up dump of each array controller of ids below
-  // root, its name told by its part of suffixes (by unique id).
-  void ReadLockupDumps(const DevicePtr& root, const std::string& ids,
-                       const std::map<std::string, std::string>& suffixes, std::vector<FileMember>& files);
-  // Takes name for a member of the current archive; false when a member of
-  // that name was added before (never two members of one name).
-  bool TakeMemberName(const std::string& name);
+  // Refreshes the top level below root and appends the last lock-up dump
+  // of each array controller of ids, named by its attributes after the
+  // refresh.
+  void ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
   bool AddMember(const std::string& name, time_t now, const std::string& bytes, std::string& checksums);
   // Adds a member whose bytes writeMember writes, deflated as they come.
   bool AddWrittenMember(const std::string& name, time_t now,
@@ -128,7 +128,6 @@ class SDReportHelper : public YRNStateReporter {
   bool m_zipFailed;  // a member or the archive itself could not be written
   std::atomic<bool> m_outOfMemory{false};
   bool m_zipClosed;
-  std::set<std::string> m_memberNames;  // the names in the current archive
 };
 
 }  // namespace VLKSDL_PRIVATE

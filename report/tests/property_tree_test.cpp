@@ -40,7 +40,13 @@ TEST(PropertyTreeTest, AttributesIterateInByteOrderOfTheirNames) {
       // More than a property holds in itself.
       {{"h", "g", "f", "e", "d", "c", "b", "a", "i"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i"}},
   };
-  for (const Case& c : cases) {
+  // More than a byte counts: every one is held, in order.
+  Case many;
+  for (int i = 299; i >= 0; --i) many.set.push_back("attribute" + std::to_string(1000 + i));
+  for (int i = 0; i < 300; ++i) many.iterated.push_back("attribute" + std::to_string(1000 + i));
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(many);
+  for (const Case& c : all) {
     PropertyPtr property = PropertyFactory::Create("Device");
     for (const std::string& name : c.set) property->SetAttribute(name, "x");
     EXPECT_EQ(Names(property), c.iterated);
@@ -240,9 +246,22 @@ TEST(PropertyTreeTest, SelfAndParentAreTheOwningPointers) {
   EXPECT_TRUE(unlisted->HasParent());
   EXPECT_FALSE(unlisted->GetSelf());  // the parent does not list it
 
-  // A property without a parent that is not the root has no owner to name.
+  // A property without a parent that is not the root has no owner to name,
+  // so a child of a composite not yet in the tree gets no parent pointer,
+  // never the report root's.
   const PropertyPtr loose = PropertyFactory::Create("Device");
   EXPECT_FALSE(loose->GetSelf());
+  const PropertyPtr looseChild = Add(loose, "MetaStructure", {{"id", "S"}});
+  EXPECT_TRUE(looseChild->HasParent());
+  EXPECT_FALSE(looseChild->GetParent());
+  EXPECT_EQ(looseChild->GetSelf().get(), looseChild.get());
+}
+
+TEST(PropertyTreeTest, AnEmptyChildPointerIsListedWithoutAParentToSet) {
+  PropertyPtr parent = PropertyFactory::Create("Device");
+  EXPECT_TRUE(parent->AddChild(PropertyPtr()));
+  ASSERT_EQ(parent->ChildrenEnd() - parent->ChildrenBegin(), 1);
+  EXPECT_FALSE(*parent->ChildrenBegin());
 }
 
 TEST(PropertyTreeTest, AChildThatOutlivesItsParentLosesTheLinkAndRendersClean) {

@@ -24,6 +24,10 @@ PropertyPtr Property::GetSelf() const {
   if (m_pParent == nullptr) {
     // Only the report root is owned without a parent that lists it; any
     // other property without a parent has no owning pointer to give.
+    // Handing out the report root instead would be a wrong pointer: a
+    // child added to a composite made by PropertyFactory::Create, not yet
+    // in the tree, would get the report root as its GetParent, and a walk
+    // up from it would leave its own subtree for the report's.
     const PropertyPtr& root = PropertyFactory::CurrentRoot();
     if (root.get() == this) return root;
     return PropertyPtr();
@@ -38,6 +42,8 @@ bool Property::DoAddChild(const PropertyPtr&) { return false; }
 
 bool Property::AddChild(const PropertyPtr& child) {
   const bool added = DoAddChild(PropertyPtr(child));
+  // An empty pointer has no property whose parent could be set: setting it
+  // would write through null (AddChild(PropertyPtr()) would crash).
   if (added && child) child->m_pParent = this;
   return added;
 }

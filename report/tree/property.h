@@ -76,7 +76,8 @@ class Property {
   virtual bool DoAddChild(const PropertyPtr& child);
 
   // DoAddChild, and on success makes this the child's parent. Adding the
-  // same child twice lists it twice.
+  // same child twice lists it twice. This is PropertyComposite::AddChild
+  // too: a composite's DoAddChild lists the child.
   bool AddChild(const PropertyPtr& child);
 
   const std::string& GetName() const { return ReportTexts::Name(m_name); }

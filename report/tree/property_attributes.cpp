@@ -10,7 +10,9 @@ namespace {
 typedef ReportTexts::ValueId ValueId;
 typedef ReportTexts::NameId NameId;
 
-constexpr uint32_t kMostAttributes = 255;
+// Each name at most once, and the report's names are numbered in 16 bits:
+// a set can hold every name but one, which no record comes near.
+constexpr uint32_t kMostAttributes = 0xFFFF;
 
 // Byte order, a prefix first.
 bool Before(std::string_view a, std::string_view b) { return a.compare(b) < 0; }
@@ -68,7 +70,7 @@ void PropertyAttributes::Grow() {
   std::memcpy(names, Names(), m_count * sizeof(NameId));
   if (Spilled()) ::operator delete(SpilledArray(m_slots));
   std::memcpy(m_slots, &array, sizeof array);
-  m_capacity = static_cast<uint8_t>(capacity);
+  m_capacity = static_cast<uint16_t>(capacity);
 }
 
 void PropertyAttributes::Set(std::string_view name, std::string_view value) {

@@ -104,8 +104,9 @@ class PropertyAttributes {
   // Inline: kInline values, then kInline names. Spilled: the address of
   // one array of m_capacity values followed by m_capacity names.
   alignas(8) unsigned char m_slots[kInline * (sizeof(ReportTexts::ValueId) + sizeof(ReportTexts::NameId))] = {};
-  uint8_t m_count = 0;
-  uint8_t m_capacity = kInline;
+  // Two 16-bit counts fill the set's last word as two bytes did.
+  uint16_t m_count = 0;
+  uint16_t m_capacity = kInline;
 };
 
 }  // namespace VLKSDL_PRIVATE

@@ -17,7 +17,9 @@ PropertyComposite::PropertyComposite(std::string_view name) : Property(name) {}
 PropertyComposite::~PropertyComposite() {
   if (m_children == nullptr) return;
   // A child kept alive by another owner must not point back at this
-  // property once it is gone.
+  // property once it is gone: a title or link walk up from it (a device
+  // still held after the next report's GetRoot released this tree) would
+  // read freed memory.
   PropertyPtr* children = Children();
   for (uint32_t i = 0; i < m_children->size; ++i) {
     if (children[i] && children[i]->m_pParent == this) children[i]->m_pParent = nullptr;

@@ -59,6 +59,10 @@ void WriteWrappedText(Common::OutputStream& out, std::string_view text, std::str
     // The last blank of the window; one at index 0 or 1 would leave a line
     // of at most one byte, so such a window breaks at its width instead,
     // and so does a window without a blank: no part of the text is lost.
+    // Stopping there would drop the rest of the value from the report: a
+    // 200-byte serial number or byte list without blanks at column 40
+    // would write nothing at all. A column at the width itself (a window
+    // of no bytes) writes the text whole above, for the same reason.
     const size_t blank = text.find_last_of(' ', position + window - 1);
     if (blank != std::string::npos && blank >= position + 2) {
       out << text.substr(position, blank - position) << lineEnd;

@@ -12,9 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/compression.h"
 #include "common/started_thread.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "report/library/report_file_validator.h"
 #include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
@@ -42,7 +44,7 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
       {"3", "CVX1", "slot_3"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
       {nullptr, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
-      {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x_y"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x y"},
       {"../1", nullptr, "slot_.._1"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "", "sn_"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, ""},
@@ -157,6 +159,46 @@ TEST_F(ControllerLogFilesTest, AMonitorWhoseThreadWasRefusedHoldsNoPlace) {
   const Common::vector<VLKSDL::LogFile> live = VLKSDL::GetLogFiles(true);
   ASSERT_EQ(1u, live.size());
   EXPECT_NE(std::string::npos, live[0].m_contents.find("C400i boot: firmware 2.10 build 214")) << live[0].m_contents;
+}
+
+// The report's member list takes the saved serial output once per listed
+// id, in list order: a controller listed twice has its files twice, and
+// one lock-up dump, as it is one controller below the root.
+// The members of a report run by the library's driver over ids, in order;
+// path is where the archive is saved.
+std::vector<std::string> RunMembers(const std::string& ids, const std::string& path) {
+  VLKSDL_PRIVATE::SDReportHelper& helper = VLKSDL_PRIVATE::SDLGlobals.m_reportHelper;
+  helper.StartReport(VLKSDL_PRIVATE::SDLGlobals.m_root, ids, false, false, true, false, nullptr, nullptr);
+  Common::OutputStreamToBuffer archive;
+  EXPECT_TRUE(helper.WriteZip(archive));
+  std::ofstream(path, std::ios::binary) << archive.getBuffer();
+  unzFile unzip = Common::Compression::OpenUnzip(path);
+  EXPECT_NE(nullptr, unzip);
+  Common::vector<std::string> names;
+  if (unzip != nullptr) {
+    EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Common::Compression::ListZipEntries(unzip, names));
+    Common::Compression::CloseUnzip(unzip);
+  }
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+TEST_F(ControllerLogFilesTest, EachListedIdCopiesItsSavedSerialOutput) {
+  const std::string path = m_directory + "/twice.zip";
+  EXPECT_EQ((std::vector<std::string>{"YRNReport.htm", "YRNReport.txt", "YRNReport.xml", "slot.0", "slot.0.old",
+                                      "slot.0", "slot.0.old", "LockupDetails_slot_0.bin", "report.checksum"}),
+            RunMembers(m_slot0 + "," + m_slot0, path));
+  // Each checksum line names its member's bytes, the copies' too.
+  EXPECT_EQ(0, VLKSDL::ValidateReportFile(path).m_status);
+}
+
+// A controller whose id occurs inside the list's text is in the report
+// without being listed, and so is its lock-up dump; no listed id names its
+// saved serial output.
+TEST_F(ControllerLogFilesTest, AControllerSelectedInsideAListedIdHasItsDump) {
+  EXPECT_EQ((std::vector<std::string>{"YRNReport.htm", "YRNReport.txt", "YRNReport.xml", "LockupDetails_slot_0.bin",
+                                      "report.checksum"}),
+            RunMembers(m_slot0 + "9", m_directory + "/inside.zip"));
+  EXPECT_NE(std::string::npos, VLKSDL::GetReportText(3).find("Report for Corvex C400i in Embedded Slot"));
 }
 
 // Devices by their type, from everything the library recorded.

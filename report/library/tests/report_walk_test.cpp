@@ -120,21 +120,27 @@ TEST(ReportFilesTest, NamesFromDevicesNeverLeaveTheirFolder) {
     bool slot;
   } cases[] = {
       {"0", "0", true},           {"12", "12", true},         {"../etc/passwd", ".._etc_passwd", false},
-      {"/abs", "_abs", false},    {"1 2", "1_2", false},      {"", "", false},
-      {"CVX-4_a.b", "CVX-4_a.b", false}, {"a\\b\nc", "a_b_c", false},
+      {"/abs", "_abs", false},    {"", "", true},             {"CVX-4_a.b", "CVX-4_a.b", true},
+      {"a\\b\nc", "a_b_c", false}, {"C:x\x1b[2J\x7f", "C_x_[2J_", false},
+      // Nothing else makes a name unsafe: blanks and other marks stay.
+      {"1 2", "1 2", true},       {"CVX 4#(a)+\xe9", "CVX 4#(a)+\xe9", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.member, VLKSDL_PRIVATE::SafeMemberName(c.text)) << c.text;
-    EXPECT_EQ(c.slot, VLKSDL_PRIVATE::IsDecimalSlot(c.text)) << c.text;
+    EXPECT_EQ(c.slot, VLKSDL_PRIVATE::IsSafeSlot(c.text)) << c.text;
   }
 }
 
-TEST(ReportFilesTest, SerialOutputIsNamedOnlyByADecimalSlot) {
+TEST(ReportFilesTest, SerialOutputIsNamedOnlyByASlotThatStaysInItsFolder) {
   Handle root = Root();
   Named(kAC, "c0", {{"ATTR_NAME_SLOT", "3"}}, root);
   Named(kAC, "c1", {{"ATTR_NAME_SLOT", "../../x"}}, root);
   Named(kAC, "c2", {}, root);
+  Named(kAC, "c3", {{"ATTR_NAME_SLOT", "X-1"}}, root);
   std::string directory, current, previous;
+  ASSERT_TRUE(VLKSDL_PRIVATE::GetSerialOutputFiles(root, "TN:c3", directory, current, previous));
+  EXPECT_EQ("slot.X-1", current);
+  EXPECT_EQ("slot.X-1.old", previous);
   ASSERT_TRUE(VLKSDL_PRIVATE::GetSerialOutputFiles(root, "TN:c0", directory, current, previous));
   EXPECT_EQ("/var/spool/tolvan/qmhlt/registry/serial_output/", directory);
   EXPECT_EQ("slot.3", current);
