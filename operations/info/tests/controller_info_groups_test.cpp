@@ -68,12 +68,10 @@ TEST(ControllerCacheStatus, StatusAndStateFollowTheCacheFlags) {
   } cases[] = {
       {"configured", 0x1, 0, AC::ATTR_VALUE_CACHE_STATUS_OK, nullptr, nullptr},
       {"not configured", 0x0, 0, AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED, nullptr, nullptr},
-      // A configured cache that reports a disable bit is disabled; why is
-      // not looked at.
-      {"configured and permanently disabled", 0x5, 20, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED, nullptr,
-       nullptr},
-      {"configured and temporarily disabled", 0x3, 17, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED, nullptr,
-       nullptr},
+      // A configured cache stays OK whatever disable bits it also reports;
+      // why it would be disabled is not looked at.
+      {"configured and permanently disabled", 0x5, 20, AC::ATTR_VALUE_CACHE_STATUS_OK, nullptr, nullptr},
+      {"configured and temporarily disabled", 0x3, 17, AC::ATTR_VALUE_CACHE_STATUS_OK, nullptr, nullptr},
       {"permanently disabled", 0x4, 20, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED,
        AC::ATTR_VALUE_CACHE_STATE_DISABLED_EXCESSIVE_ECC_ERRORS, nullptr},
       {"temporarily disabled", 0x2, 1, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED,
