@@ -85,9 +85,13 @@ Core::FilterReturn FilterCreateArray::Apply(Common::shared_ptr<Core::Device> dev
   const bool predictiveCounts = !Is(controller, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                     AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   bool candidate = false;
+  // Drives of the 512-byte physical-drive type only: a 4K-native drive
+  // is never an array member.
   const Operations::DeviceList drives = Operations::FindPhysicalDrives(controller);
   for (auto it = drives.begin(); it != drives.end() && !candidate; ++it) {
-    if (!Is(*it, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
+    if (TypeOf(*it) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+        !Is(*it, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
+      continue;
     candidate = Is(*it, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
                 (predictiveCounts && Is(*it, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
   }
