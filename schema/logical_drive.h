@@ -102,7 +102,8 @@ class LogicalDrive
   // otherwise, also without a status.
   static bool IsStatusUsable(Core::Device& drive);
   // Appends value to the list held in STATE (a STATE that holds no list
-  // starts a new one) and stores the list back.
+  // starts a new one) and stores the list back. Also known as
+  // Schema::LogicalDrive::AddState.
   static void AddStateValue(Core::Device& drive, const std::string& value);
 
   // ---- Data signatures of the volume ---------------------------------------

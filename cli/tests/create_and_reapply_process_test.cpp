@@ -78,14 +78,16 @@ TEST_F(CreateAndReapplyProcessTest, CachingEnableOnAControllerOfMoreThan128Drive
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Caching:  Enabled")) << m_output;
 }
 
-TEST_F(CreateAndReapplyProcessTest, AFlushDisabledCacheShowsAsTemporarilyDisabled) {
+// A flush-disabled cache is still configured: its status stays OK, in the
+// detail and in the status listing alike.
+TEST_F(CreateAndReapplyProcessTest, AFlushDisabledCacheKeepsItsStatusOK) {
   UseTopology("two-arrays.json");
   ASSERT_EQ(0, Run("ctrl all setcache action=flushdisable")) << m_output;
-  ASSERT_EQ(0x02u, Information(2, "cache").value("flags", 0u) & 0x02u) << Text();
+  ASSERT_EQ(0x03u, Information(2, "cache").value("flags", 0u) & 0x03u) << Text();
   for (const char* command : {"ctrl slot=2 show detail", "ctrl slot=2 show status"}) {
     ASSERT_EQ(0, Run(command)) << m_output;
-    EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Status: Temporarily Disabled")) << command << "\n" << m_output;
-    EXPECT_FALSE(ShowsUnwrapped(m_output, "Cache Status: OK")) << command << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Status: OK")) << command << "\n" << m_output;
+    EXPECT_FALSE(ShowsUnwrapped(m_output, "Cache Status: Temporarily Disabled")) << command << "\n" << m_output;
   }
   ASSERT_EQ(0, Run("ctrl all setcache action=flushenable")) << m_output;
   ASSERT_EQ(0, Run("ctrl slot=2 show detail")) << m_output;

@@ -85,9 +85,13 @@ Core::FilterReturn FilterCreateArray::Apply(Common::shared_ptr<Core::Device> dev
   const bool predictiveCounts = !Is(controller, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                     AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   bool candidate = false;
+  // Drives of the 512-byte physical-drive type only: a 4K-native drive
+  // is never an array member.
   const Operations::DeviceList drives = Operations::FindPhysicalDrives(controller);
   for (auto it = drives.begin(); it != drives.end() && !candidate; ++it) {
-    if (!Is(*it, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
+    if (TypeOf(*it) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+        !Is(*it, PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
+      continue;
     candidate = Is(*it, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
                 (predictiveCounts && Is(*it, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE));
   }
@@ -164,28 +168,23 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Common::shared_ptr<Core::Devi
            "The maximum number of logical drives has been reached on this controller");
     return result;
   }
-  // With drives beyond 2 TiB the limit is the whole 64-bit range, which
-  // no offset exceeds; the test and its text stay for the one step.
-  const std::uint64_t offsetLimit = largeDrives ? ~std::uint64_t{0} : kMaxOffsetWithoutLargeDrives;
-  if (Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_NEXT_DATA_OFFSET)) > offsetLimit) {
+  // With drives beyond 2 TiB the offset has no limit.
+  if (!largeDrives &&
+      Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_NEXT_DATA_OFFSET)) > kMaxOffsetWithoutLargeDrives) {
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_CREATEABLE_OFFSET_REACHED,
-           largeDrives ? "The maximum data offset in the array has been reached (>2TB supported)"
-                       : "The maximum data offset in the array has been reached (>2TB not supported)");
+           "The maximum data offset in the array has been reached (>2TB not supported)");
     return result;
   }
 
-  // An array without data drives has no space; the size computation is
-  // not asked to divide by none.
+  // The data drives stand for both drive counts; the boundary caps are off.
   const std::uint32_t dataDrives = DataDriveCount(array);
+  const std::uint64_t freeBlocks = Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_FREE_BLOCKS));
+  const unsigned char sectorsPerTrack = 63;
+  const unsigned short stripe = Schema::LogicalDriveGeometry::GetMaxParityStripeSize(array);
+  const unsigned short count = static_cast<unsigned short>(std::min<std::uint32_t>(dataDrives, 0xFFFF));
   std::uint64_t maxBlocks = 0;
-  if (dataDrives != 0) {
-    const std::uint64_t freeBlocks = Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_FREE_BLOCKS));
-    const unsigned char sectorsPerTrack = 63;
-    const unsigned short stripe = Schema::LogicalDriveGeometry::GetMaxParityStripeSize(array);
-    const unsigned short count = static_cast<unsigned short>(std::min<std::uint32_t>(dataDrives, 0xFFFF));
-    Schema::LogicalDriveGeometry::ComputeMaxSize(true, true, m_cachingVolume, freeBlocks, sectorsPerTrack, stripe,
-                                                 count, count, maxBlocks, false);
-  }
+  Schema::LogicalDriveGeometry::ComputeMaxSize(true, true, m_cachingVolume, freeBlocks, sectorsPerTrack, stripe, count,
+                                               count, maxBlocks, false);
   if (m_cachingVolume && maxBlocks <= kMinimumCachingVolumeBlocks) {
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_CREATION_NOT_AVAILABLE,
            "The caching volume size available is smaller than the minimum allowable size");

@@ -9,7 +9,11 @@
 //
 // Applied to a primary LUN, the filter asks itself about the caching
 // partner once; that nested question never asks about a further partner,
-// so controller data whose pairs name each other cannot make it recurse.
+// so controller data whose pairs name each other (drive 1 cached by 5, 5
+// cached by 1) cannot make it recurse without end. Every answer stays as
+// asking further would give it: the partner's answer counts only while the
+// partner is not the last drive of its array, and a partner that asks
+// about its own partner is a last one.
 // Once the result is unavailable no later test changes it.
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_DELETE_LOGICAL_DRIVE_FILTER_H_

@@ -165,14 +165,10 @@ void PublishCacheStatus(Schema::ArrayController& controller, const StructureByte
   if (board) {
     const bool disabled = (flags & (kTemporarilyDisabled | kPermanentlyDisabled)) != 0;
     out.Publish(AC::ATTR_NAME_CACHE_DISABLED, AttributeWriter::FlagValue(AC::ATTR_NAME_CACHE_DISABLED, disabled));
-    // A configured cache that reports a disable bit (its writes are held
-    // off, as while a flush is disabled) is disabled, not OK: every reader
-    // of the status sees it so. Only an unconfigured one is looked at for
-    // why it is disabled.
-    if ((flags & kConfigured) != 0 && disabled) {
-      status = (flags & kPermanentlyDisabled) != 0 ? AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED
-                                                   : AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED;
-    } else if ((flags & kConfigured) == 0) {
+    // A configured cache keeps the status OK whatever disable bits it also
+    // reports (CACHE_DISABLED above carries them); only an unconfigured one
+    // is looked at for why it is disabled.
+    if ((flags & kConfigured) == 0) {
       status = AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED;
       if (disabled) {
         status = (flags & kPermanentlyDisabled) != 0 ? AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED

@@ -101,7 +101,8 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(Schema::LogicalDrive& 
   out.Publish(LD::ATTR_NAME_RAID, raid);
   out.Remove(LD::ATTR_NAME_PARITY_GROUP_COUNT);
   if (distribution == F::kParityGroupMapping)
-    out.Publish(LD::ATTR_NAME_PARITY_GROUP_COUNT, std::to_string(bytes.U8(F::kNumberOfParityGroups)));
+    out.Publish(LD::ATTR_NAME_PARITY_GROUP_COUNT,
+                Core::AttributeValue::Of<unsigned char>(bytes.U8(F::kNumberOfParityGroups)));
   out.Publish(LD::ATTR_NAME_STRIPE_SIZE, std::to_string(bytes.U16(F::kDistribution)));
   std::uint64_t dataOffset = 0;
   std::uint64_t blocksPerDrive = 0;
@@ -127,13 +128,9 @@ void ReadLogicalDriveInfo::PublishConfigurationAttributes(Schema::LogicalDrive& 
                                                   ? A::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
                                                   : A::ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
 
-  // The warning is decided again once the status step has read the
-  // current encryption state (PublishMixingWarning).
+  // The encryption state is the one an earlier run of the status step
+  // published: this step comes before the status is read.
   out.Remove(AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_WARNING);
-}
-
-void ReadLogicalDriveInfo::PublishMixingWarning(Schema::LogicalDrive& drive) {
-  const Handle self = drive.GetSelf();
   const Handle array = ArrayAbove(self);
   const Handle controller = FindParentArrayController(self);
   if (array && controller &&
@@ -141,8 +138,7 @@ void ReadLogicalDriveInfo::PublishMixingWarning(Schema::LogicalDrive& drive) {
       drive.HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON) &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_SUPPORTED,
                                     AC::ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_SUPPORTED_FALSE))
-    AttributeWriter(drive).Publish(AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_WARNING,
-                                   AC::ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_WARNING_TRUE);
+    out.Publish(AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_WARNING, AC::ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_WARNING_TRUE);
 }
 
 void ReadLogicalDriveInfo::PublishGeometryAttributes(Schema::LogicalDrive& drive,

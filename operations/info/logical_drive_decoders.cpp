@@ -100,6 +100,12 @@ const char* ParityDistributionText(std::uint8_t mode) {
 std::uint64_t FullStripeSize(const std::string& raid, std::uint64_t stripeSize, std::uint64_t dataDrives,
                              std::uint64_t parityGroups) {
   // Drives left for data once parity is taken out; none is a stripe of 0.
+  // Taken out in 64-bit arithmetic as they stand, the counts would wrap
+  // for a RAID 5 array reporting no data drive (N = 0: a full stripe of
+  // nearly 2^64 stripes, marking the drive too large for every
+  // transformation), and a RAID 50 record without parity groups
+  // (distribution mode other than 7, G = 0) would divide by zero and end
+  // the program.
   auto without = [](std::uint64_t n, std::uint64_t parity) { return n > parity ? n - parity : 0; };
   std::uint64_t data = dataDrives;
   if (raid == LD::ATTR_VALUE_RAID_5) {
@@ -116,6 +122,11 @@ std::uint64_t FullStripeSize(const std::string& raid, std::uint64_t stripeSize, 
 
 std::uint64_t AlignmentSize(std::uint8_t exponent, std::uint64_t blockSize, std::uint64_t dataOffset) {
   const std::uint64_t block = blockSize == 0 ? 512 : blockSize;
+  // The exponent is the controller's byte: from 55 on, 2^(exponent + 9)
+  // does not fit 64 bits (a shift past the width, undefined), and a unit
+  // below one block (exponent 0 with 4096-byte blocks: 512 / 4096 = 0)
+  // would divide the offset by zero and end the program. Both give the
+  // block size, the answer for an offset that is no multiple.
   if (exponent + 9u > kMaxShift) return block;
   const std::uint64_t unit = std::uint64_t{1} << (exponent + 9u);
   const std::uint64_t unitBlocks = unit / block;

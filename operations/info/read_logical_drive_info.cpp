@@ -168,7 +168,6 @@ Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive) {
       if (ExecuteAndRecordCommand(status, drive, result)) {
         PublishStatusAttributes(drive, status.GetBuffer());
         PublishSpareStatusAttributes(drive, status.GetBuffer());
-        PublishMixingWarning(drive);
       }
     }
     if (!result.IsSuccess()) {

@@ -63,9 +63,6 @@ class ReadLogicalDriveInfo : public Schema::VisitorLogicalDrive, public Core::De
 
  private:
   void PublishEraseAttributes(Schema::LogicalDrive& drive);
-  // The encryption mixing warning, from the encryption state the status
-  // step has just read.
-  void PublishMixingWarning(Schema::LogicalDrive& drive);
   void PublishBootTarget(Schema::LogicalDrive& drive);
 };
 

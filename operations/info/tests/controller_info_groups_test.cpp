@@ -68,12 +68,10 @@ TEST(ControllerCacheStatus, StatusAndStateFollowTheCacheFlags) {
   } cases[] = {
       {"configured", 0x1, 0, AC::ATTR_VALUE_CACHE_STATUS_OK, nullptr, nullptr},
       {"not configured", 0x0, 0, AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED, nullptr, nullptr},
-      // A configured cache that reports a disable bit is disabled; why is
-      // not looked at.
-      {"configured and permanently disabled", 0x5, 20, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED, nullptr,
-       nullptr},
-      {"configured and temporarily disabled", 0x3, 17, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED, nullptr,
-       nullptr},
+      // A configured cache stays OK whatever disable bits it also reports;
+      // why it would be disabled is not looked at.
+      {"configured and permanently disabled", 0x5, 20, AC::ATTR_VALUE_CACHE_STATUS_OK, nullptr, nullptr},
+      {"configured and temporarily disabled", 0x3, 17, AC::ATTR_VALUE_CACHE_STATUS_OK, nullptr, nullptr},
       {"permanently disabled", 0x4, 20, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED,
        AC::ATTR_VALUE_CACHE_STATE_DISABLED_EXCESSIVE_ECC_ERRORS, nullptr},
       {"temporarily disabled", 0x2, 1, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED,
@@ -152,6 +150,82 @@ TEST(ControllerCacheStatus, BatteriesAndTheBoardlessController) {
   EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_BATTERY_STATUS));
   EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_BOARD_PRESENT), AC::ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE);
   EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE), "600");
+}
+
+// Identify data whose fourth feature byte enables the auto-revision and
+// dirty-cache steps; with failsafe, its even-more flags say the module runs
+// at failsafe speed.
+Bytes IdentifyWithCacheFeatures(bool failsafe) {
+  Bytes identify = Identify();
+  identify.U8(121, 0x06);
+  if (failsafe) identify.U32(184, 1u << 20).U32(240, 300).U32(268, 1u << 27);
+  return identify;
+}
+
+// The dirty cache outranks every state but failsafe speed, and takes the
+// place of the wrong-board state of code 0 without marking the controller.
+TEST(ControllerCacheStatus, DirtyCacheAndFailsafeSpeed) {
+  const struct {
+    const char* name;
+    std::uint32_t flags;
+    const char* logicalDrives;  // null: absent
+    bool failsafe;
+    const char* state;
+    const char* controllerState;
+  } cases[] = {
+      {"dirty, code 0", 0x2, "2", false, AC::ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_TORVIK_CACHE, ""},
+      {"no logical drive is no dirty cache", 0x2, "0", false, AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD,
+       AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM},
+      {"no logical-drive count", 0x2, nullptr, false, AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD,
+       AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM},
+      {"a count without digits", 0x2, "x1", false, AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD,
+       AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM},
+      {"dirty over an incompatible module", 0x80009, " +3", false, AC::ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_TORVIK_CACHE,
+       AC::ATTR_VALUE_CONTROLLER_STATE_INCOMPATIBLE_CACHE_MODULE_ATTACHED},
+      {"failsafe over dirty", 0x2, "2", true, AC::ATTR_VALUE_CACHE_STATE_DEGRADED_MODULE_RUNNING_AT_FAILSAFE_SPEED, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Schema::ArrayController controller = NewController();
+    if (c.logicalDrives) controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, c.logicalDrives));
+    Bytes cache = CacheWithBoard();
+    cache.U32(32, c.flags).U8(221, 7).U8(250, 0x01);
+    PublishCacheStatus(controller, cache.View(), IdentifyWithCacheFeatures(c.failsafe).View(), StructureBytes(nullptr, 0));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATE), c.state);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.controllerState);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_AUTO_REVISION), "7");
+  }
+  // Without both feature bits neither the revision nor the dirty cache is
+  // looked at.
+  Schema::ArrayController controller = NewController();
+  controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "2"));
+  Bytes cache = CacheWithBoard();
+  cache.U32(32, 0x2).U8(221, 7).U8(250, 0x01);
+  PublishCacheStatus(controller, cache.View(), Identify().U8(121, 0x02).View(), StructureBytes(nullptr, 0));
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATE), AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD);
+  EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_CACHE_AUTO_REVISION));
+}
+
+// The cache-module memory fields count only inside the length the
+// controller filled.
+TEST(ControllerCacheStatus, CacheModuleMemoryWithinTheFilledLength) {
+  const struct {
+    std::uint32_t length;
+    const char* width;  // "-": absent
+    const char* rate;
+  } cases[] = {{1256, "-", "-"}, {1257, "64", "-"}, {1258, "64", "-"}, {1259, "64", "1600"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    Schema::ArrayController controller = NewController();
+    Bytes subsystem(1600);
+    subsystem.U32(704, c.length).U16(1256, 64).U16(1258, 1600);
+    PublishCacheStatus(controller, CacheWithBoard().View(), Identify().View(), subsystem.View());
+    const auto text = [&controller](const char* name) {
+      return controller.HasAttribute(name) ? controller.GetValueFor(name) : std::string("-");
+    };
+    EXPECT_EQ(text(AC::ATTR_NAME_CACHE_MODULE_MEMORY_DATA_WIDTH), c.width);
+    EXPECT_EQ(text(AC::ATTR_NAME_CACHE_MODULE_MEMORY_TRANSFER_RATE), c.rate);
+  }
 }
 
 TEST(ControllerCacheSizes, SizesBackingAndRatio) {

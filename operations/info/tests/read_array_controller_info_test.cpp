@@ -307,9 +307,9 @@ TEST_F(ReadArrayControllerInfoTest, TopologyKeysShapeTheCacheAndTheControllerMod
 
 std::string FlagOf(const char* name, bool value);
 
-// A configured cache that reports a disable bit is disabled (temporarily,
-// or permanently with bit 2), its code unread; only an unconfigured cache
-// is disabled for a reason.
+// A configured cache stays OK whatever disable bits it also reports (they
+// show in CACHE_DISABLED), its code unread; only an unconfigured cache is
+// disabled, and for a reason.
 TEST_F(ReadArrayControllerInfoTest, OnlyAnUnconfiguredCacheIsDisabledForItsCode) {
   std::ifstream in(BundledTopology("single-controller.json"));
   const nlohmann::json bundled = nlohmann::json::parse(in);
@@ -321,9 +321,9 @@ TEST_F(ReadArrayControllerInfoTest, OnlyAnUnconfiguredCacheIsDisabledForItsCode)
     std::string controllerState;  // "" absent
   } cases[] = {
       {"0x1", 17, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
-      {"0x3", 17, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED, "", ""},
-      {"0x5", 18, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED, "", ""},
-      {"0x7", 0, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED, "", ""},
+      {"0x3", 17, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
+      {"0x5", 18, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
+      {"0x7", 0, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
       {"0x0", 17, AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED, "", ""},
       {"0x2", 1, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED, AC::ATTR_VALUE_CACHE_STATE_DISABLED_LOW_BATTERIES, ""},
       {"0x6", 18, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED, AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRITE_ERROR,

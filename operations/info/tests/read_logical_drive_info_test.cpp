@@ -19,6 +19,7 @@
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_volumes.h"
 #include "core/attributes/storagemod_array_geometry.h"
@@ -455,6 +456,41 @@ TEST_F(ReadLogicalDriveInfoTest, FailedAcceleratorReadIsAFailureNotAState) {
   EXPECT_TRUE(Perform(m_drives.at(0), new Operations::ReadLogicalDriveInfo()).IsSuccess());
   EXPECT_EQ(Of(0, LD::ATTR_NAME_ARRAY_ACCELERATOR), LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
   EXPECT_TRUE(Core::GetReadFailures(*m_drives.at(0)).empty());
+}
+
+// The mixing warning is decided by the configuration step, before the
+// status step reads the encryption: from the state an earlier run
+// published. The run whose status reads encryption off still warns; the
+// next one no longer does.
+TEST_F(ReadLogicalDriveInfoTest, MixingWarningFollowsTheEncryptionOfTheEarlierRun) {
+  const struct {
+    const char* mode;
+    const char* mixingSupported;
+    bool warns;
+  } cases[] = {
+      {A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH, AC::ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_SUPPORTED_FALSE, true},
+      {A::ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT, AC::ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_SUPPORTED_FALSE, false},
+      {A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH, "ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_SUPPORTED_TRUE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.mixingSupported);
+    Reenumerate(States());
+    const Handle drive = m_drives.at(0);
+    drive->GetParent()->SetAttribute(Core::Attribute(A::ATTR_NAME_ACCELERATION_MODE, Core::AttributeValue(c.mode)));
+    m_controller->SetAttribute(
+        Core::Attribute(AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_SUPPORTED, Core::AttributeValue(c.mixingSupported)));
+    m_controller->SetAttribute(
+        Core::Attribute(AC::ATTR_NAME_ENCRYPTION_ENABLED, Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)));
+    drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+                                        Core::AttributeValue(LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON)));
+    ASSERT_TRUE(Perform(drive, new Operations::ReadLogicalDriveInfo()).IsSuccess());
+    EXPECT_EQ(Of(0, AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_WARNING),
+              c.warns ? AC::ATTR_VALUE_ENCRYPTION_GRAVLO_MIXING_WARNING_TRUE : "-");
+    ASSERT_EQ(Of(0, LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION), LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
+    ASSERT_TRUE(Perform(drive, new Operations::ReadLogicalDriveInfo()).IsSuccess());
+    EXPECT_EQ(Of(0, AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_WARNING), "-");
+    TearDown();
+  }
 }
 
 TEST_F(ReadLogicalDriveInfoTest, ExpandRebuildProgressOnDemand) {
