@@ -10,10 +10,10 @@
 //
 // Rediscovery recognises an array again when its data drives are
 // unchanged, or when its logical drives are unchanged and it still shares
-// a data drive with the earlier object (after an expansion, say). Only the
-// bytes that both data-drive maps have are compared for a shared drive:
-// a drive beyond the end of the other map is not in that map, so it cannot
-// make two different arrays one.
+// a data drive with the earlier object (after an expansion, say). The
+// shared drive is looked for over the bytes both data-drive maps have; a
+// drive of the new array beyond the end of the earlier map is one that map
+// cannot rule out, so it counts as shared.
 //
 // The changed flag records that a configuration write touched the array
 // since it was last discovered.

@@ -80,12 +80,14 @@ void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   m_joinSplitSupported = source->m_joinSplitSupported;
   m_cacheWord = source->m_cacheWord;
   m_cacheBoardPresent = source->m_cacheBoardPresent;
-  // The fresh discovery's address names the controller's current device
-  // node; the old one may since belong to another adapter.
-  static_cast<ConcreteBMICDevice&>(*this) =
-      static_cast<const ConcreteBMICDevice&>(*source);
-  static_cast<ConcreteSCSIDevice&>(*this) =
-      static_cast<const ConcreteSCSIDevice&>(*source);
+  // The key and the transports stay: the address and the transfer sizes
+  // learned so far. The drive limits are taken all the same: a controller
+  // whose identify failed at its first discovery holds the stand-ins 32 and
+  // 128, and keeping them after a later identify succeeds would leave every
+  // drive above 127 of a 256-drive controller out of each drive map for as
+  // long as the tool runs (identify refused at start-up, then "rescan").
+  SetMaxDrivesSupported(source->GetMaxLogicalDrivesSupported(),
+                        source->GetMaxPhysicalDrivesSupported());
 }
 
 void ArrayController::KeepIdentifyStateOf(const ArrayController& earlier) {

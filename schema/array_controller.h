@@ -9,9 +9,11 @@
 // controller information read takes from SENSE EXPANSION ABILITY.
 //
 // Rediscovery replaces a controller's state: UpdateFrom clears its
-// attributes (the merge that follows brings in the fresh ones), copies the
-// flags and cache facts, and takes the fresh device address, so that a
-// controller whose device node was renumbered is reached on its new node.
+// attributes (the merge that follows brings in the fresh ones) and copies
+// the flags, the cache facts and the drive limits; the key and the
+// transports (address, learned transfer sizes) stay. A controller's device
+// node follows from its adapter key, which is part of the controller key,
+// so an equal controller is always on the same node.
 //
 // Children are kept with every non-array device first (in linking order)
 // and the arrays after them (in linking order).

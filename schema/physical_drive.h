@@ -78,9 +78,12 @@ class PhysicalDrive
   // The rediscovered drive's state replaces this one's: the attributes are
   // cleared (the merge that follows brings in the fresh ones), and the
   // drive kind and the device addresses are taken over. The addresses must
-  // follow the rediscovery: a renumbered device node would otherwise send
-  // the drive's SCSI and ATA commands to whatever disk now holds the old
-  // node.
+  // follow the rediscovery: a drive that the controller's physical LUN
+  // report did not list (the report refused at the start-up, or the drive
+  // just inserted) is given the controller's own address, and kept, that
+  // address would send the drive's SCSI and ATA commands (inquiry,
+  // sanitize, firmware download) to the controller after a "rescan" has
+  // found the drive's own address.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;
   // Owning controller's id + ",PD:" + DEVICE_NUMBER; without a controller
   // above it, ",PD:" + DEVICE_NUMBER.

@@ -121,6 +121,30 @@ TEST_F(DiagReportRequestsProcessTest, ThePowerModeIsAskedWithBlockNumberOne) {
   }
 }
 
+// A controller keeps the transfer sizes it has learned when a refresh
+// finds it again: the probe of a read whose size the controller reports
+// (its default length in the CDB) goes out once, at the start-up, and
+// each refresh sends the read at the learned length at once.
+TEST_F(DiagReportRequestsProcessTest, ALearnedTransferSizeIsNotProbedAgainAfterARefresh) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << output;
+  const std::map<std::string, int> sends = Sends(false);
+  const struct {
+    const char* request;  // controller, LUN and CDB
+    int sends;
+  } cases[] = {
+      // SENSE EXPANSION ABILITY: the 512-byte probe, then 576 bytes.
+      {"qmra0 - 26000000000059020000", 1}, {"qmra0 - 26000000000059024000", 4},
+      {"qmra3 - 26000000000059020000", 1}, {"qmra3 - 26000000000059024000", 4},
+      // The configuration of logical drive 0 of slot 1: 1024, then 1088.
+      {"qmra1 - 26000000000050040000", 1}, {"qmra1 - 26000000000050044000", 4},
+  };
+  for (const auto& c : cases) {
+    const auto found = sends.find(c.request);
+    EXPECT_EQ(c.sends, found == sends.end() ? 0 : found->second) << c.request;
+  }
+}
+
 // The log tells each request's controller and device apart: the same CDB
 // to two drives, or to two controllers, is two requests.
 TEST_F(DiagReportRequestsProcessTest, TheLogNamesTheControllerAndTheDevice) {

@@ -88,3 +88,39 @@ TEST_F(RediscoveryFailureProcessTest, ChildrenAFailedDiscoveryDidNotFindAgainSta
 }
 
 }  // namespace
+
+namespace {
+
+// A drive the physical LUN report did not list at the start-up (the report
+// refused once) is given the controller's own address, and its SCSI reads
+// reach the controller. A rescan that lists it moves the drive to its own
+// address: kept at the first one, the drive's inquiries (and its sanitize
+// or firmware download) would still go to the controller.
+class UnlistedDriveProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(UnlistedDriveProcessTest, ARescanThatListsTheDriveSendsItsCommandsToTheDrive) {
+  UseTopology("single-controller.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array(
+        {{{"scsiOpcode", "0xC3"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}, {"count", 1}}});
+  });
+  ASSERT_EQ(Run("ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
+  // The drives' supported-pages inquiry, before and after the rescan.
+  const std::vector<std::uint8_t> pages = {0x12, 0x01, 0x00, 0x00, 0x60, 0x00};
+  // The start-up rescans the host as well: the command's rescan is the
+  // last one.
+  std::size_t rescan = 0;
+  for (std::size_t i = 0; i < m_sent.size(); ++i)
+    if (!m_sent[i].hostRescan.empty()) rescan = i;
+  std::size_t toController[2] = {0, 0};
+  std::size_t toDrive[2] = {0, 0};
+  for (std::size_t i = 0; i < m_sent.size(); ++i) {
+    if (m_sent[i].cdb != pages) continue;
+    ++(m_sent[i].toDevice ? toDrive : toController)[i > rescan ? 1 : 0];
+  }
+  EXPECT_EQ(toController[0], 4u);
+  EXPECT_EQ(toDrive[0], 0u);
+  EXPECT_EQ(toController[1], 0u);
+  EXPECT_EQ(toDrive[1], 4u);
+}
+
+}  // namespace

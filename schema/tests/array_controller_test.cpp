@@ -83,15 +83,19 @@ TEST(ArrayControllerTest, RediscoveryMatchesOnlyAByteEqualKeyOfTheSameClass) {
   }
 }
 
-TEST(ArrayControllerTest, RediscoveryReplacesAttributesAndStateAndTakesTheFreshAddress) {
+TEST(ArrayControllerTest, RediscoveryReplacesAttributesAndStateAndKeepsTheTransports) {
   Handle root = MakeRoot();
   Handle existing = Attach(root, Controller("K1", "/dev/sg1", 32, 128));
   existing->SetAttribute(Core::Attribute("ATTR_NAME_STALE", "old"));
   AsController(existing).SetTransferSize(0x11, 1024);
 
-  // The controller's device node was renumbered: sg1 now belongs to
-  // another adapter.
-  Handle fresh = Controller("K1", "/dev/sg4", 64, 256);
+  // Found again with an identify that answered this time (the first one
+  // left the stand-in limits 32 and 128).
+  const std::string flashedAddress = Address({{Core::SysMod::kFieldAdapterKey, "qmra0"},
+                                              {Core::SysMod::kFieldNodePath, "/dev/sg1"},
+                                              {Core::SysMod::kFieldFirmwareVersion, "2.00"},
+                                              {Core::SysMod::kFieldProtocolAddress, Core::SysMod::kControllerSelfAddress}});
+  Handle fresh(new Schema::ArrayController(flashedAddress, 64, 256, "K1"));
   fresh->SetAttribute(Core::Attribute("ATTR_NAME_FRESH", "new"));
   _IDENTIFY_CONTROLLER identify;
   std::memset(&identify, 0, sizeof identify);
@@ -112,8 +116,13 @@ TEST(ArrayControllerTest, RediscoveryReplacesAttributesAndStateAndTakesTheFreshA
   EXPECT_FALSE(merged.IsRAID5Supported());
   EXPECT_EQ(merged.GetCacheWord(), 2048u);
   EXPECT_TRUE(merged.IsCacheBoardPresent());
-  EXPECT_EQ(NodeOf(merged.ConcreteBMICDevice::GetAddress()), "/dev/sg4");
-  EXPECT_EQ(NodeOf(merged.ConcreteSCSIDevice::GetAddress()), "/dev/sg4");
+  // The transports stay: the transfer size learned before is not probed
+  // again.
+  EXPECT_EQ(merged.GetTransferSize(0x11), 1024u);
+  EXPECT_EQ(merged.ConcreteBMICDevice::GetAddress(), ControllerAddress("/dev/sg1"));
+  EXPECT_EQ(merged.ConcreteSCSIDevice::GetAddress(), ControllerAddress("/dev/sg1"));
+  // The limits are the answered identify's: with the stand-ins, drives
+  // 128 to 255 would be missing from every drive map.
   EXPECT_EQ(merged.GetMaxLogicalDrivesSupported(), 64);
   EXPECT_EQ(merged.GetMaxPhysicalDrivesSupported(), 256);
 }

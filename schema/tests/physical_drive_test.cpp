@@ -10,6 +10,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "schema/physical_drive.h"
 #include "schema/storage_enclosure.h"
+#include "sysmod/logical_device_discovery.h"
 #include "schema/tests/drive_level_support.h"
 
 namespace {
@@ -78,13 +79,23 @@ TEST(PhysicalDrive, UniqueIdIsTheControllersIdAndTheDriveNumber) {
 TEST(PhysicalDrive, RediscoveryMatchesByNumberAndTakesTheNewDrivesState) {
   DriveLevelTest::ControllerTree controllerTree("1");
   Handle controller = controllerTree.controller;
-  const std::string oldAddress = DriveAddress("/dev/sg3", "KVSI:0000004000000000");
-  const std::string newAddress = DriveAddress("/dev/sg7", "KVSI:0000004000000000");
+  // First found while the physical LUN report did not list it: the drive
+  // is given the controller's own address (KVSI:0000000000000000), to
+  // which its SCSI commands would go. The next discovery finds its own.
+  Common::list<std::string> standIn;
+  ASSERT_TRUE(Core::SysMod::MakeControllerAddress(
+      DriveLevelTest::Address({{Core::SysMod::kFieldAdapterKey, "qmra0"},
+                               {Core::SysMod::kFieldNodePath, "/dev/qmra0"},
+                               {Core::SysMod::kFieldDeviceKind, Core::SysMod::kKindArrayController}}),
+      5, 0, standIn));
+  ASSERT_EQ(Core::SysMod::GetProtocolAddressText(*standIn.begin()), "0000000000000000");
+  const std::string oldAddress = *standIn.begin();
+  const std::string newAddress = DriveAddress("/dev/qmra0", "KVSI:0500004001000000");
   Handle existing(new Schema::PhysicalDrive(oldAddress, 5, 2));
   existing->SetAttribute(Core::Attribute("ATTR_NAME_ONLY_BEFORE", "x"));
   ASSERT_TRUE(controller->AddChild(existing));
 
-  // Same number, other variant, kind and device node: the same drive.
+  // Same number, other variant, kind and address: the same drive.
   Handle rediscovered(new Schema::PhysicalDrive4KN(newAddress, 5, 7));
   EXPECT_FALSE(controller->AddChild(rediscovered));
   ASSERT_EQ(ChildCount(controller), 1u);
@@ -96,7 +107,7 @@ TEST(PhysicalDrive, RediscoveryMatchesByNumberAndTakesTheNewDrivesState) {
   EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_DRIVE_TYPE), PD::ATTR_VALUE_DRIVE_TYPE_4KN);
   EXPECT_FALSE(drive.HasAttribute("ATTR_NAME_ONLY_BEFORE"));
   EXPECT_EQ(drive.GetValueFor(Ret::ATTR_NAME_UNIQUE_ID), "AC:1,PD:5");
-  // Commands now go to the node the drive was found at this time.
+  // Commands now go to the drive, no longer to the controller.
   EXPECT_EQ(drive.ConcreteSCSIDevice::GetAddress(), newAddress);
   EXPECT_EQ(drive.ConcreteATADevice::GetAddress(), newAddress);
 

@@ -1,7 +1,8 @@
 // Controller discovery: the controllers of a topology come out below the
 // root with their key, limits and location attributes, a rediscovered
-// controller keeps its node, and a failed identify is recorded without
-// costing the controller its limits.
+// controller keeps its node, a failed identify is recorded without costing
+// the controller its limits, and a later answered identify replaces the
+// stand-in limits of a failed first one.
 
 #include <string>
 
@@ -101,6 +102,33 @@ TEST_F(ControllerDiscoveryTest, FailedIdentifyIsRecordedAndKeepsTheLimitsUntilTh
   LoadText(topology.dump());
   EXPECT_TRUE(Discover(root).IsSuccess());
   EXPECT_EQ(512, controller->GetMaxPhysicalDrivesSupported());
+}
+
+TEST_F(ControllerDiscoveryTest, StandInLimitsOfAFailedFirstIdentifyGiveWayToTheAnsweredOnes) {
+  // The first discovery's identify is refused: the controller gets the
+  // stand-ins 32 and 128. The next discovery's identify answers 64 and
+  // 256, and the controller found again takes them; with the stand-ins,
+  // its drives 128 to 255 would be missing from every drive map.
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("two-controllers.json")));
+  topology["controllers"].erase(1);
+  topology["controllers"][0]["faults"] =
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}});
+  LoadText(topology.dump());
+  Common::shared_ptr<Core::Device> root = Root();
+  EXPECT_FALSE(Discover(root).IsSuccess());
+  ASSERT_EQ(1u, Children(root).size());
+  auto* controller = dynamic_cast<Schema::ArrayController*>(Children(root)[0].get());
+  ASSERT_NE(nullptr, controller);
+  EXPECT_EQ(32, controller->GetMaxLogicalDrivesSupported());
+  EXPECT_EQ(128, controller->GetMaxPhysicalDrivesSupported());
+
+  topology["controllers"][0].erase("faults");
+  LoadText(topology.dump());
+  EXPECT_TRUE(Discover(root).IsSuccess());
+  ASSERT_EQ(1u, Children(root).size());
+  EXPECT_EQ(controller, Children(root)[0].get());
+  EXPECT_EQ(64, controller->GetMaxLogicalDrivesSupported());
+  EXPECT_EQ(256, controller->GetMaxPhysicalDrivesSupported());
 }
 
 TEST_F(ControllerDiscoveryTest, AdapterThatIsNotRunningBecomesAFailedControllerWithItsLockupCode) {

@@ -451,10 +451,10 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   std::vector<DevicePtr> before;
   Walk(root, before);
 
-  // The configuration read of logical drive 0 fails (twice: the rediscovered
-  // controller first learns the record's length again): array discovery
+  // The configuration read of logical drive 0 fails (once: the controller
+  // found again keeps the record's length it learned): array discovery
   // leaves it out and records why, and publishes the other array.
-  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 2}}});
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 1}}});
   Sim::SimulatedPort& port = LoadText(topology.dump());
   (void)port;
   Core::Device::ReenumeratePredicate all;
@@ -464,10 +464,10 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   EXPECT_EQ(roles, DriveRoles(controller));
 
   // Every configuration read fails for a while (array discovery, finding
-  // none of the three, asks all 64 numbers, one twice; then physical-drive
-  // discovery asks): both discoveries record it; no drive is called
-  // unassigned, and every device stays as it was.
-  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 66}}});
+  // none of the three, asks all 64 numbers; then physical-drive discovery
+  // asks): both discoveries record it; no drive is called unassigned, and
+  // every device stays as it was.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 65}}});
   LoadText(topology.dump());
   m_results = root->Reenumerate(all);
   EXPECT_EQ((std::set<std::string>{AC::OPERATION_DISCOVER_ARRAYS, AC::OPERATION_DISCOVER_PHYSICAL_DRIVES}), Failed());
