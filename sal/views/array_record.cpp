@@ -26,9 +26,10 @@ typedef Common::list<Handle> DeviceList;
 
 const char* const kUniqueId = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
 
+// The leading number of the text, read as a double; 0 when absent.
 long double NumberOf(const Handle& device, const char* name) {
   if (!device->HasAttribute(name)) return 0;
-  return std::strtold(device->GetValueFor(name).c_str(), nullptr);
+  return std::strtod(device->GetValueFor(name).c_str(), nullptr);
 }
 
 DeviceList Members(const Handle& device, const char* association) {
@@ -69,8 +70,12 @@ std::string ArrayStatus(const Handle& array, const _StatusSummary& summary) {
     }
   }
   if (!logical && !physical) return status;
-  const char* kind = logical && physical ? "PHYSICAL_AND_LOGICAL_DRIVE" : logical ? "LOGICAL_DRIVE" : "PHYSICAL_DRIVE";
-  return std::string(summary.highestLevel == 1 ? "ATTR_VALUE_STATUS_HAS_WARNING_" : "ATTR_VALUE_STATUS_HAS_FAILED_") + kind;
+  if (summary.highestLevel == 1) {
+    if (logical && physical) return "ATTR_VALUE_STATUS_HAS_WARNING_PHYSICAL_AND_LOGICAL_DRIVE";
+    return logical ? "ATTR_VALUE_STATUS_HAS_WARNING_LOGICAL_DRIVE" : "ATTR_VALUE_STATUS_HAS_WARNING_PHYSICAL_DRIVE";
+  }
+  if (logical && physical) return "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_AND_LOGICAL_DRIVE";
+  return logical ? "ATTR_VALUE_STATUS_HAS_FAILED_LOGICAL_DRIVE" : "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE";
 }
 
 }  // namespace

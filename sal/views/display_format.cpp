@@ -25,6 +25,12 @@ std::string OneDecimal(long double value) {
   return dot == std::string::npos ? text : text.substr(0, dot + 2);
 }
 
+// n + k as 32-bit "%d" arithmetic gives it, wrapping at the top
+// ("2147483647" + 1 is -2147483648) where a signed int would overflow.
+std::int32_t Plus(std::int32_t n, std::int32_t k) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + static_cast<std::uint32_t>(k));
+}
+
 std::string IntegerPart(long double value) {
   const std::string text = LongDoubleToString(value);
   return text.substr(0, text.find('.'));
@@ -123,13 +129,13 @@ std::string FormatNominalCapacity(const std::string& text) {
 std::string FormatAttributeValue(const std::string& name, const std::string& value) {
   if (name == "ATTR_NAME_BOX_NAME" || name == "ATTR_NAME_SECTORS") return value;
   if (name == "ATTR_NAME_ARRAY_NUMBER") {
-    const int n = Common::StringToNumber(value);
-    int code = n + 65;
-    if (code >= 91) code = n + 71;
+    const std::int32_t n = Common::StringToNumber(value);
+    std::int32_t code = Plus(n, 65);
+    if (code >= 91) code = Plus(n, 71);
     return std::string(1, static_cast<char>(code));
   }
   if (name == "ATTR_NAME_DRIVE_NUMBER" || name == "ATTR_NAME_SCSI_BUS" || name == "ATTR_NAME_BUS") {
-    return std::to_string(Common::StringToNumber(value) + 1);
+    return std::to_string(Plus(Common::StringToNumber(value), 1));
   }
   if (name == "ATTR_NAME_TOTAL_BLOCKS") return FormatNominalCapacity(value);
   if (name == "ATTR_NAME_STRIPE_SIZE") return FormatBlocksInUnit(value, "STR_KIB");

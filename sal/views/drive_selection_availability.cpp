@@ -30,24 +30,21 @@ bool EverySelectedDeviceOffers(const char* operation) {
   return true;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The drive group of id in the creation's capability tree: the path of
-// the drive's entry less the id that ends it. False when the tree does not
-// offer the drive, or offers it at a path that does not end with its id
-// (its group cannot be told).
+// the drive's first entry less its last id-length characters (the path
+// ends with the id, so the key is the path of the entry's parents and its
+// "|"). False when the tree does not offer the drive.
 bool DriveGroupKey(const Common::shared_ptr<Core::Capability>& root, const std::string& id, std::string& key) {
   Core::CapabilityFinder finder(root);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
   Core::CapabilityFinder::Result matches;
   Core::CapabilityFinder::Paths paths;
+  // Also named `Core::CapabilityFinder::FindWithPaths`.
   finder.FindDescendantPaths(matches, paths);
   if (paths.empty()) return false;
   const std::string& path = *paths.begin();
-  if (path.empty() || !EndsWith(path, id)) return false;
-  key = path.substr(0, path.size() - id.size());
+  if (path.empty()) return false;
+  key = path.size() > id.size() ? path.substr(0, path.size() - id.size()) : std::string();
   return true;
 }
 
