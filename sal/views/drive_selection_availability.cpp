@@ -6,14 +6,18 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_physical_drive.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller_maintenance.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL_PRIVATE {
 
 namespace {
-
-const char kCreateArray[] = "OPERATION_WRITE_CREATE_ARRAY";
 
 // Every selected id names a device at or below the master device that
 // offers operation.
@@ -52,21 +56,22 @@ bool DriveGroupKey(const Common::shared_ptr<Core::Capability>& root, const std::
 
 bool IsDeviceBlinkAvailable() {
   if (SALGlobals.m_selectedDeviceIds.empty()) return false;
-  return EverySelectedDeviceOffers("OPERATION_WRITE_DEVICE_BLINK");
+  // A drive's blink carries the controller's blink name.
+  return EverySelectedDeviceOffers(Interface::StorageMod::ArrayController::OPERATION_WRITE_DEVICE_BLINK);
 }
 
 bool IsEraseDrivesAvailable() {
   if (SALGlobals.m_selectedDeviceIds.size() < 2) return false;
-  return EverySelectedDeviceOffers("OPERATION_WRITE_ERASE_DRIVE");
+  return EverySelectedDeviceOffers(Interface::ConfigMod::PhysicalDrive::OPERATION_WRITE_ERASE_DRIVE);
 }
 
 bool IsCreateArrayAvailable(std::int32_t& reason) {
   const DevicePtr master = SALGlobals.m_deviceManager.GetMasterDevice();
-  if (!master || !master->HasOperation(kCreateArray)) {
+  if (!master || !master->HasOperation(Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY)) {
     reason = kCreateArrayNotOffered;
     return false;
   }
-  const Common::shared_ptr<Core::DeviceOperation> operation = master->GetOperation(kCreateArray);
+  const Common::shared_ptr<Core::DeviceOperation> operation = master->GetOperation(Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY);
   const Common::shared_ptr<Core::Capability> root =
       operation ? operation->pCapabilities(master) : Common::shared_ptr<Core::Capability>();
 
@@ -98,13 +103,14 @@ bool IsCreateArrayAvailable(std::int32_t& reason) {
     return false;
   }
   Core::CapabilityFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_INTERFACE", Core::AttributeValue(first->GetValueFor("ATTR_NAME_INTERFACE"))));
+  finder.AddCriterion(Core::Attribute(Interface::StorageMod::Array::ATTR_NAME_INTERFACE,
+                                      Core::AttributeValue(first->GetValueFor(Interface::StorageMod::PhysicalDrive::ATTR_NAME_INTERFACE))));
   Core::CapabilityFinder::Result interfaces;
   finder.FindDescendants(interfaces);
   if (!interfaces.empty()) {
     const Common::shared_ptr<Core::Capability>& limit = *interfaces.begin();
-    if (limit && limit->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) {
-      const int maximum = Common::StringToNumber(limit->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
+    if (limit && limit->HasAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) {
+      const int maximum = Common::StringToNumber(limit->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM));
       if (maximum > 0 && selected.size() > static_cast<unsigned int>(maximum)) {
         reason = kCreateArrayTooManyDrives;
         return false;
