@@ -9,6 +9,7 @@
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
 #include "sal/views/detail_properties.h"
+#include "sal/views/device_details.h"
 #include "sal/views/device_display_names.h"
 #include "sal/views/display_format.h"
 #include "sal/views/logical_drive_record.h"
@@ -96,7 +97,7 @@ VLKSAL::DevicePropertySections GetArrayDetails(const Common::shared_ptr<Core::De
   const DeviceList dataDrives = Members(array, "ASSOCIATION_DATA_DRIVE");
   const long double dataCount = static_cast<long double>(dataDrives.size());
   const long double nextOffset = NumberOf(array, "ATTR_NAME_NEXT_DATA_OFFSET");
-  const long double freeBlocks = NumberOf(array, "ATTR_NAME_FREE_BLOCKS");
+  const long double freeBlocks = NumberOf(array, ATTR_NAME_FREE_BLOCKS);
   const long double usedBlocks = nextOffset * dataCount;
   const long double totalBlocks = usedBlocks + freeBlocks;
   const std::string freeText = SizeWithPercent(freeBlocks, FormatArrayPercent(freeBlocks, totalBlocks));
@@ -126,7 +127,7 @@ VLKSAL::DevicePropertySections GetArrayDetails(const Common::shared_ptr<Core::De
   VLKSAL::DevicePropertySection details;
   details.first = "STR_ARRAY_DETAILS";
   AppendRow(details.second, "ATTR_NAME_STATUS", ArrayStatus(array, summary));
-  if (freeBlocks >= 32130) AppendRow(details.second, "ATTR_NAME_FREE_BLOCKS", freeText);
+  if (freeBlocks >= 32130) AppendRow(details.second, ATTR_NAME_FREE_BLOCKS, freeText);
   if (nextOffset != 0) {
     // The unit follows the offset, not the used blocks.
     const std::string unit = SelectBinarySizeUnit(nextOffset, true);
@@ -194,10 +195,10 @@ VLKSAL::DevicePropertySections GetArrayDetails(const Common::shared_ptr<Core::De
   }
 
   VLKSAL::DevicePropertySection reduced;
-  reduced.first = "STR_LESS_INFO";
+  reduced.first = STR_LESS_INFO;
   AppendRow(reduced.second, "GUI_NUMBER_DRIVES",
             "STR_LPD_COUNT|" + std::to_string(logicalDrives.size()) + "|" + std::to_string(dataDrives.size()));
-  AppendRow(reduced.second, "ATTR_NAME_FREE_BLOCKS", freeText);
+  AppendRow(reduced.second, ATTR_NAME_FREE_BLOCKS, freeText);
   AppendSection(record, reduced);
   return record;
 }
