@@ -9,6 +9,7 @@
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
 #include "sal/views/detail_properties.h"
+#include "sal/views/device_details.h"
 #include "sal/views/device_display_names.h"
 #include "sal/views/display_format.h"
 #include "sal/views/logical_drive_record.h"
@@ -26,9 +27,10 @@ typedef Common::list<Handle> DeviceList;
 
 const char* const kUniqueId = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
 
+// The leading number of the text, read as a double; 0 when absent.
 long double NumberOf(const Handle& device, const char* name) {
   if (!device->HasAttribute(name)) return 0;
-  return std::strtold(device->GetValueFor(name).c_str(), nullptr);
+  return std::strtod(device->GetValueFor(name).c_str(), nullptr);
 }
 
 DeviceList Members(const Handle& device, const char* association) {
@@ -69,8 +71,12 @@ std::string ArrayStatus(const Handle& array, const _StatusSummary& summary) {
     }
   }
   if (!logical && !physical) return status;
-  const char* kind = logical && physical ? "PHYSICAL_AND_LOGICAL_DRIVE" : logical ? "LOGICAL_DRIVE" : "PHYSICAL_DRIVE";
-  return std::string(summary.highestLevel == 1 ? "ATTR_VALUE_STATUS_HAS_WARNING_" : "ATTR_VALUE_STATUS_HAS_FAILED_") + kind;
+  if (summary.highestLevel == 1) {
+    if (logical && physical) return "ATTR_VALUE_STATUS_HAS_WARNING_PHYSICAL_AND_LOGICAL_DRIVE";
+    return logical ? "ATTR_VALUE_STATUS_HAS_WARNING_LOGICAL_DRIVE" : "ATTR_VALUE_STATUS_HAS_WARNING_PHYSICAL_DRIVE";
+  }
+  if (logical && physical) return "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_AND_LOGICAL_DRIVE";
+  return logical ? "ATTR_VALUE_STATUS_HAS_FAILED_LOGICAL_DRIVE" : "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE";
 }
 
 }  // namespace
@@ -91,7 +97,7 @@ VLKSAL::DevicePropertySections GetArrayDetails(const Common::shared_ptr<Core::De
   const DeviceList dataDrives = Members(array, "ASSOCIATION_DATA_DRIVE");
   const long double dataCount = static_cast<long double>(dataDrives.size());
   const long double nextOffset = NumberOf(array, "ATTR_NAME_NEXT_DATA_OFFSET");
-  const long double freeBlocks = NumberOf(array, "ATTR_NAME_FREE_BLOCKS");
+  const long double freeBlocks = NumberOf(array, ATTR_NAME_FREE_BLOCKS);
   const long double usedBlocks = nextOffset * dataCount;
   const long double totalBlocks = usedBlocks + freeBlocks;
   const std::string freeText = SizeWithPercent(freeBlocks, FormatArrayPercent(freeBlocks, totalBlocks));
@@ -121,7 +127,7 @@ VLKSAL::DevicePropertySections GetArrayDetails(const Common::shared_ptr<Core::De
   VLKSAL::DevicePropertySection details;
   details.first = "STR_ARRAY_DETAILS";
   AppendRow(details.second, "ATTR_NAME_STATUS", ArrayStatus(array, summary));
-  if (freeBlocks >= 32130) AppendRow(details.second, "ATTR_NAME_FREE_BLOCKS", freeText);
+  if (freeBlocks >= 32130) AppendRow(details.second, ATTR_NAME_FREE_BLOCKS, freeText);
   if (nextOffset != 0) {
     // The unit follows the offset, not the used blocks.
     const std::string unit = SelectBinarySizeUnit(nextOffset, true);
@@ -189,10 +195,10 @@ VLKSAL::DevicePropertySections GetArrayDetails(const Common::shared_ptr<Core::De
   }
 
   VLKSAL::DevicePropertySection reduced;
-  reduced.first = "STR_LESS_INFO";
+  reduced.first = STR_LESS_INFO;
   AppendRow(reduced.second, "GUI_NUMBER_DRIVES",
             "STR_LPD_COUNT|" + std::to_string(logicalDrives.size()) + "|" + std::to_string(dataDrives.size()));
-  AppendRow(reduced.second, "ATTR_NAME_FREE_BLOCKS", freeText);
+  AppendRow(reduced.second, ATTR_NAME_FREE_BLOCKS, freeText);
   AppendSection(record, reduced);
   return record;
 }

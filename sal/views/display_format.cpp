@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "common/convertible.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "common/name_lists.h"
 #include "common/string_utils.h"
 #include "sal/sal_globals.h"
@@ -25,6 +27,12 @@ std::string OneDecimal(long double value) {
   return dot == std::string::npos ? text : text.substr(0, dot + 2);
 }
 
+// n + k as 32-bit "%d" arithmetic gives it, wrapping at the top
+// ("2147483647" + 1 is -2147483648) where a signed int would overflow.
+std::int32_t Plus(std::int32_t n, std::int32_t k) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + static_cast<std::uint32_t>(k));
+}
+
 std::string IntegerPart(long double value) {
   const std::string text = LongDoubleToString(value);
   return text.substr(0, text.find('.'));
@@ -34,11 +42,11 @@ std::string IntegerPart(long double value) {
 
 std::string FormatSizeWithUnit(long double blocks, const std::string& unit) {
   long double divisor = 0;
-  if (Common::IsOneOf(unit, {"STR_TB", "STR_TIB", "STR_TIB_PERCENT"})) {
+  if (Common::IsOneOf(unit, {STR_TB, STR_TIB, STR_TIB_PERCENT})) {
     divisor = kBlocksPerTiB;
-  } else if (Common::IsOneOf(unit, {"STR_GB", "STR_GIB", "STR_GIB_PERCENT"})) {
+  } else if (Common::IsOneOf(unit, {STR_GB, STR_GIB, STR_GIB_PERCENT})) {
     divisor = kBlocksPerGiB;
-  } else if (Common::IsOneOf(unit, {"STR_MB", "STR_MIB", "STR_MIB_PERCENT"})) {
+  } else if (Common::IsOneOf(unit, {STR_MB, STR_MIB, STR_MIB_PERCENT})) {
     return IntegerPart(std::floor(blocks / kBlocksPerMiB));
   } else {
     return std::string();
@@ -52,11 +60,11 @@ std::string FormatSizeWithUnit(long double blocks, const std::string& unit) {
 std::string SelectBinarySizeUnit(long double blocks, bool percent) {
   std::string unit;
   if (blocks > kBlocksPerTiB) {
-    unit.assign("STR_TIB");
+    unit.assign(STR_TIB);
   } else if (blocks > kBlocksPerGiB) {
-    unit.assign("STR_GIB");
+    unit.assign(STR_GIB);
   } else {
-    unit.assign("STR_MIB");
+    unit.assign(STR_MIB);
   }
   if (percent) unit.append("_PERCENT");
   return unit;
@@ -79,7 +87,7 @@ std::string FormatPercent(const std::string& text, int decimals) {
 std::string GetDisplayLabel(const std::string& key) {
   std::string label = key;
   const Common::shared_ptr<Core::Device> root = SALGlobals.m_deviceManager.GetRootDevice();
-  if (root && root->HasAttributeAndIs("GUI_NAME_MOCKUP_DATA", "GUI_VALUE_TRUE")) {
+  if (root && root->HasAttributeAndIs(GUI_NAME_MOCKUP_DATA, GUI_VALUE_TRUE)) {
     for (char& c : label) {
       if (c == '_') c = ' ';
     }
@@ -89,9 +97,9 @@ std::string GetDisplayLabel(const std::string& key) {
 
 std::string FormatBlocksInUnit(const std::string& text, const std::string& unit) {
   std::uint64_t n = Common::StringToNumber<std::uint64_t>(text);
-  if (unit == "STR_KIB") {
+  if (unit == STR_KIB) {
     n >>= 1;
-  } else if (unit == "STR_MIB") {
+  } else if (unit == STR_MIB) {
     n >>= 11;
   }
   std::string out = unit;
@@ -121,31 +129,31 @@ std::string FormatNominalCapacity(const std::string& text) {
 }
 
 std::string FormatAttributeValue(const std::string& name, const std::string& value) {
-  if (name == "ATTR_NAME_BOX_NAME" || name == "ATTR_NAME_SECTORS") return value;
-  if (name == "ATTR_NAME_ARRAY_NUMBER") {
-    const int n = Common::StringToNumber(value);
-    int code = n + 65;
-    if (code >= 91) code = n + 71;
+  if (name == ATTR_NAME_BOX_NAME || name == ATTR_NAME_SECTORS) return value;
+  if (name == Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER) {
+    const std::int32_t n = Common::StringToNumber(value);
+    std::int32_t code = Plus(n, 65);
+    if (code >= 91) code = Plus(n, 71);
     return std::string(1, static_cast<char>(code));
   }
-  if (name == "ATTR_NAME_DRIVE_NUMBER" || name == "ATTR_NAME_SCSI_BUS" || name == "ATTR_NAME_BUS") {
-    return std::to_string(Common::StringToNumber(value) + 1);
+  if (name == ATTR_NAME_DRIVE_NUMBER || name == ATTR_NAME_SCSI_BUS || name == ATTR_NAME_BUS) {
+    return std::to_string(Plus(Common::StringToNumber(value), 1));
   }
-  if (name == "ATTR_NAME_TOTAL_BLOCKS") return FormatNominalCapacity(value);
-  if (name == "ATTR_NAME_STRIPE_SIZE") return FormatBlocksInUnit(value, "STR_KIB");
-  if (name == "ATTR_NAME_CACHE_SIZE_READ" || name == "ATTR_NAME_CACHE_SIZE_WRITE" ||
-      name == "ATTR_NAME_CONTROLLER_MEMORY_SIZE" || name == "ATTR_NAME_CACHE_SIZE_TOTAL" ||
-      name == "ATTR_NAME_CACHE_SIZE_TOTAL_BBBWC" || name == "ATTR_NAME_USEABLE_BLOCKS" ||
-      name == "ATTR_NAME_FREE_BLOCKS") {
-    return FormatBlocksInUnit(value, "STR_MIB");
+  if (name == Interface::StorageMod::PhysicalDrive::ATTR_NAME_TOTAL_BLOCKS) return FormatNominalCapacity(value);
+  if (name == ATTR_NAME_STRIPE_SIZE) return FormatBlocksInUnit(value, STR_KIB);
+  if (name == ATTR_NAME_CACHE_SIZE_READ || name == ATTR_NAME_CACHE_SIZE_WRITE ||
+      name == ATTR_NAME_CONTROLLER_MEMORY_SIZE || name == ATTR_NAME_CACHE_SIZE_TOTAL ||
+      name == ATTR_NAME_CACHE_SIZE_TOTAL_BBBWC || name == ATTR_NAME_USEABLE_BLOCKS ||
+      name == ATTR_NAME_FREE_BLOCKS) {
+    return FormatBlocksInUnit(value, STR_MIB);
   }
-  if (name == "ATTR_NAME_ERASE_PERCENT_COMPLETE" || name == "ATTR_NAME_REBUILD_PERCENT_COMPLETE") {
+  if (name == ATTR_NAME_ERASE_PERCENT_COMPLETE || name == ATTR_NAME_REBUILD_PERCENT_COMPLETE) {
     return FormatPercent(value, 0);
   }
-  if (name == "ATTR_NAME_EXPAND_PERCENT_COMPLETE" || name == "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE") {
+  if (name == ATTR_NAME_EXPAND_PERCENT_COMPLETE || name == ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE) {
     return FormatPercent(value, 2);
   }
-  if (name == "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED") {
+  if (name == ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED) {
     return value == "undefined)" ? std::string() : FormatPercent(value, 2);
   }
   return value;

@@ -6,14 +6,18 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_physical_drive.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller_maintenance.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL_PRIVATE {
 
 namespace {
-
-const char kCreateArray[] = "OPERATION_WRITE_CREATE_ARRAY";
 
 // Every selected id names a device at or below the master device that
 // offers operation.
@@ -30,24 +34,21 @@ bool EverySelectedDeviceOffers(const char* operation) {
   return true;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The drive group of id in the creation's capability tree: the path of
-// the drive's entry less the id that ends it. False when the tree does not
-// offer the drive, or offers it at a path that does not end with its id
-// (its group cannot be told).
+// the drive's first entry less its last id-length characters (the path
+// ends with the id, so the key is the path of the entry's parents and its
+// "|"). False when the tree does not offer the drive.
 bool DriveGroupKey(const Common::shared_ptr<Core::Capability>& root, const std::string& id, std::string& key) {
   Core::CapabilityFinder finder(root);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
   Core::CapabilityFinder::Result matches;
   Core::CapabilityFinder::Paths paths;
+  // Also named `Core::CapabilityFinder::FindWithPaths`.
   finder.FindDescendantPaths(matches, paths);
   if (paths.empty()) return false;
   const std::string& path = *paths.begin();
-  if (path.empty() || !EndsWith(path, id)) return false;
-  key = path.substr(0, path.size() - id.size());
+  if (path.empty()) return false;
+  key = path.size() > id.size() ? path.substr(0, path.size() - id.size()) : std::string();
   return true;
 }
 
@@ -55,21 +56,22 @@ bool DriveGroupKey(const Common::shared_ptr<Core::Capability>& root, const std::
 
 bool IsDeviceBlinkAvailable() {
   if (SALGlobals.m_selectedDeviceIds.empty()) return false;
-  return EverySelectedDeviceOffers("OPERATION_WRITE_DEVICE_BLINK");
+  // A drive's blink carries the controller's blink name.
+  return EverySelectedDeviceOffers(Interface::StorageMod::ArrayController::OPERATION_WRITE_DEVICE_BLINK);
 }
 
 bool IsEraseDrivesAvailable() {
   if (SALGlobals.m_selectedDeviceIds.size() < 2) return false;
-  return EverySelectedDeviceOffers("OPERATION_WRITE_ERASE_DRIVE");
+  return EverySelectedDeviceOffers(Interface::ConfigMod::PhysicalDrive::OPERATION_WRITE_ERASE_DRIVE);
 }
 
 bool IsCreateArrayAvailable(std::int32_t& reason) {
   const DevicePtr master = SALGlobals.m_deviceManager.GetMasterDevice();
-  if (!master || !master->HasOperation(kCreateArray)) {
+  if (!master || !master->HasOperation(Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY)) {
     reason = kCreateArrayNotOffered;
     return false;
   }
-  const Common::shared_ptr<Core::DeviceOperation> operation = master->GetOperation(kCreateArray);
+  const Common::shared_ptr<Core::DeviceOperation> operation = master->GetOperation(Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY);
   const Common::shared_ptr<Core::Capability> root =
       operation ? operation->pCapabilities(master) : Common::shared_ptr<Core::Capability>();
 
@@ -101,13 +103,14 @@ bool IsCreateArrayAvailable(std::int32_t& reason) {
     return false;
   }
   Core::CapabilityFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_INTERFACE", Core::AttributeValue(first->GetValueFor("ATTR_NAME_INTERFACE"))));
+  finder.AddCriterion(Core::Attribute(Interface::StorageMod::Array::ATTR_NAME_INTERFACE,
+                                      Core::AttributeValue(first->GetValueFor(Interface::StorageMod::PhysicalDrive::ATTR_NAME_INTERFACE))));
   Core::CapabilityFinder::Result interfaces;
   finder.FindDescendants(interfaces);
   if (!interfaces.empty()) {
     const Common::shared_ptr<Core::Capability>& limit = *interfaces.begin();
-    if (limit && limit->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")) {
-      const int maximum = Common::StringToNumber(limit->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
+    if (limit && limit->HasAttribute(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) {
+      const int maximum = Common::StringToNumber(limit->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM));
       if (maximum > 0 && selected.size() > static_cast<unsigned int>(maximum)) {
         reason = kCreateArrayTooManyDrives;
         return false;

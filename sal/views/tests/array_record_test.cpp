@@ -105,6 +105,46 @@ TEST(ArrayRecordRules, SpaceFigures) {
   }
 }
 
+// An OK array names, at the worst level of the messages below it, whether
+// they concern its logical drives, physical drives or both; any other
+// status is passed on.
+TEST(ArrayRecordRules, StatusOfAnOkArrayNamesTheDrivesOfItsWorstMessages) {
+  struct Case {
+    const char* array;
+    const char* logical;   // the status of the logical drive below; nullptr: none
+    const char* physical;  // of the physical drive below
+    const char* status;
+    const char* overlay;
+  } cases[] = {
+      {"OK", "INTERIM_RECOVERY", nullptr, "ATTR_VALUE_STATUS_HAS_WARNING_LOGICAL_DRIVE", "WARN"},
+      {"OK", nullptr, "PREDICTIVE_FAILURE", "ATTR_VALUE_STATUS_HAS_WARNING_PHYSICAL_DRIVE", "WARN"},
+      {"OK", "INTERIM_RECOVERY", "PREDICTIVE_FAILURE", "ATTR_VALUE_STATUS_HAS_WARNING_PHYSICAL_AND_LOGICAL_DRIVE", "WARN"},
+      // Only the worst level counts.
+      {"OK", "INTERIM_RECOVERY", "FAILED", "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE", "FAIL"},
+      {"OK", "FAILED", nullptr, "ATTR_VALUE_STATUS_HAS_FAILED_LOGICAL_DRIVE", "FAIL"},
+      {"OK", "FAILED", "FAILED", "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_AND_LOGICAL_DRIVE", "FAIL"},
+      {"OK", "NOT_CONFIGURED", nullptr, "ATTR_VALUE_STATUS_OK", "INFO"},
+      {"OK", nullptr, nullptr, "ATTR_VALUE_STATUS_OK", "OK"},
+      {"ERASE_IN_PROGRESS", "FAILED", nullptr, "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "FAIL"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string key = "st" + std::to_string(n++);
+    const Handle array = Make("ATTR_VALUE_TYPE_ARRAY", key, {{"ATTR_NAME_STATUS", std::string("ATTR_VALUE_STATUS_") + c.array}});
+    if (c.logical != nullptr) {
+      array->AddChild(Make("ATTR_VALUE_TYPE_LOGICAL_DRIVE", key + "l",
+                           {{"ATTR_NAME_STATUS", std::string("ATTR_VALUE_STATUS_") + c.logical}}));
+    }
+    if (c.physical != nullptr) {
+      array->AddChild(Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", key + "p",
+                           {{"ATTR_NAME_STATUS", std::string("ATTR_VALUE_STATUS_") + c.physical}}));
+    }
+    const DevicePropertySections page = GetArrayDetails(array, 3);
+    EXPECT_EQ(c.status, RowOf(page, "STR_ARRAY_DETAILS", "ATTR_NAME_STATUS")) << key;
+    EXPECT_EQ(std::string("ICON_OVERLAY_STATUS_") + c.overlay, RowOf(page, "L0", "ICON_OVERLAY_STATUS")) << key;
+  }
+}
+
 TEST(ArrayRecordRules, FailedDrivesAndTheirSpares) {
   const Handle array = Make("ATTR_VALUE_TYPE_ARRAY", "arr", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}});
   const Handle spare = Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "spare", {{"ATTR_NAME_SERIAL_NUMBER", "S"}});

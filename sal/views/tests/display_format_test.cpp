@@ -92,6 +92,7 @@ TEST(DisplayFormat, AttributeValuesByName) {
       {"ATTR_NAME_ARRAY_NUMBER", "51", "z"},
       {"ATTR_NAME_ARRAY_NUMBER", "x", "A"},
       {"ATTR_NAME_DRIVE_NUMBER", "0", "1"},
+      {"ATTR_NAME_DRIVE_NUMBER", "2147483647", "-2147483648"},  // 32-bit "%d" wraps
       {"ATTR_NAME_SCSI_BUS", "3", "4"},
       {"ATTR_NAME_BUS", "", "1"},
       {"ATTR_NAME_TOTAL_BLOCKS", "143374000", "STR_GB|73.4"},

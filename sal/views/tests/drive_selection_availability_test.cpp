@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/attributes/nimbmod_capability.h"
@@ -207,30 +208,40 @@ TEST_F(DriveSelectionTest, CreateArrayWithoutTheOperationOrItsMasterDevice) {
 }
 
 // A drive offered at a path that does not end with its id (the entry is
-// named by another of its attributes) cannot be placed in a drive group.
-TEST_F(DriveSelectionTest, ADriveWhosePathDoesNotEndWithItsIdIsNotOffered) {
+// named by another of its attributes) is still offered; its group key is
+// the path less as many characters as the id has.
+TEST_F(DriveSelectionTest, ADriveWhosePathDoesNotEndWithItsIdKeepsThePathLessTheIdsLength) {
   struct Case {
     const char* what;
-    const char* label;  // the entry's first attribute in name order
+    const char* d2Label;  // the entries' first attribute in name order
+    const char* d3Label;
+    std::vector<std::string> selection;
+    const char* answer;
   } cases[] = {
-      {"a label shorter than the id", "1"},
-      {"a label longer than the id", "ATTR_VALUE_BAY_NUMBER_TWELVE"},
+      {"alone, a label shorter than the id", "1", "x", {"TN:d2"}, "true 99"},
+      {"alone, a label longer than the id", "ATTR_VALUE_BAY_NUMBER_TWELVE", "x", {"TN:d2"}, "true 99"},
+      {"beside a drive of the interface group", "ATTR_VALUE_BAY_NUMBER_TWELVE", "x", {"TN:d1", "TN:d2"}, "false 0"},
+      // "ROOT|GROUP-" once the last five characters are cut from each.
+      {"two labels that differ in their last id-length characters", "GROUP-aaaaa", "GROUP-bbbbb", {"TN:d2", "TN:d3"},
+       "true 99"},
+      {"two labels that differ before them", "GROUP-aaaaa", "GROUQ-aaaaa", {"TN:d2", "TN:d3"}, "false 0"},
   };
   for (const Case& c : cases) {
-    const std::string label = c.label;
-    DrawCreationTree() = [label]() {
+    const std::string d2Label = c.d2Label;
+    const std::string d3Label = c.d3Label;
+    DrawCreationTree() = [d2Label, d3Label]() {
       CapPtr root = Tree({{"SAS", {"TN:d1"}, nullptr}});
-      // d2 straight below the root, named by its bay: "ROOT|<label>".
-      CapPtr entry = Instance("x");
-      entry->SetAttribute(Core::Attribute("ATTR_NAME_AAA_BAY", label));
-      entry->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", "TN:d2"));
-      root->AddChild(entry);
+      // d2 and d3 straight below the root, named by their bay: "ROOT|<label>".
+      for (const auto& [id, label] : {std::make_pair("TN:d2", d2Label), std::make_pair("TN:d3", d3Label)}) {
+        CapPtr entry = Instance("x");
+        entry->SetAttribute(Core::Attribute("ATTR_NAME_AAA_BAY", label));
+        entry->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", id));
+        root->AddChild(entry);
+      }
       return root;
     };
-    Select({"TN:d2"});
-    EXPECT_EQ("false 1", CreateAnswer()) << c.what;
-    Select({"TN:d1", "TN:d2"});
-    EXPECT_EQ("false 1", CreateAnswer()) << c.what;
+    Select(c.selection);
+    EXPECT_EQ(c.answer, CreateAnswer()) << c.what;
   }
 }
 
