@@ -8,7 +8,6 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/show/show_op.h"
-#include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/target.h"
@@ -78,14 +77,12 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
   const bool cache = array->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_TYPE, Array::ATTR_VALUE_ARRAY_TYPE_CACHE);
   if (!m_bDetail) {
     const std::string label = cache ? "   " + MapString(Array::ATTR_VALUE_ARRAY_TYPE_CACHE) + " " : "   array ";
+    // Each piece goes with its label and suffix when its attribute is
+    // missing: without an interface the " (" and ", " go with it.
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "", 0, 0);
-    // A value that could not be read is left out; the line is closed all
-    // the same, so that it is never cut in the middle.
-    const std::string kind = ShowText::DisplayValue(array, Array::ATTR_NAME_INTERFACE);
-    const std::string unused = ShowText::DisplayValue(array, Array::ATTR_NAME_FREE_BLOCKS);
-    PrintValueLine(kind, " (", unused.empty() ? ")" : ", ", 0, 0);
-    PrintValueLine(unused, kind.empty() ? " (Unused Space: " : "Unused Space: ", ")", 0, 0);
-    m_printer.PrintLine("\n");
+    PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
+    PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
+    m_printer.PrintLine("");
   } else {
     const std::string label = cache ? MapString(Array::ATTR_VALUE_ARRAY_TYPE_CACHE) + ": " : "Array: ";
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "\n", 1, 0);

@@ -229,6 +229,8 @@ void CShowOp::PrintOSDiskInfo(const Common::shared_ptr<Core::Device>& drive, int
       }
       if (extent->HasAttribute(DE::ATTR_NAME_DISK_EXTENT_NUMBER)) {
         const long long index = std::strtoll(extent->GetValueFor(DE::ATTR_NAME_DISK_EXTENT_NUMBER).c_str(), nullptr, 10);
+        // The index plus one; the largest index stays as it is, where adding
+        // one would overflow (an index text of 9223372036854775807).
         const long long shown = index < LLONG_MAX ? index + 1 : index;
         mounts.append(" ").append(MapString(DE::ATTR_NAME_DISK_EXTENT_NUMBER)).append(" ").append(std::to_string(shown));
       }

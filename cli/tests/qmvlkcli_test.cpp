@@ -442,6 +442,21 @@ TEST_F(ShowFormsTest, FormsBelowTheController) {
        0,
        {"\n   Corvex E1200 Enclosure Processor  (WWID: "},
        {}},
+      // The unassigned heading is given when the group changes: a drive
+      // whose type is HBA mode, on a controller whose HBA mode is only
+      // pending and a port not in HBA mode, is headed "unassigned" and leaves
+      // the unassigned group as the last one, so the next such drive is
+      // headed again; drives of the unassigned type share one heading.
+      {"create-lab.json",
+       {"ctrl", "slot=3", "show", "config"},
+       0,
+       {"\n   unassigned\n\n      physicaldrive 1I:1:1 ", "\n   unassigned\n\n      physicaldrive 1I:1:2 "},
+       {{"\n   unassigned\n\n", 2}, {"HBA Drives", 0}}},
+      {"create-lab.json",
+       {"ctrl", "slot=4", "show", "config"},
+       0,
+       {"\n   unassigned\n\n      physicaldrive 1I:1:1 "},
+       {{"\n   unassigned\n\n", 1}, {"      physicaldrive ", 2}}},
       {"two-arrays.json",
        {"ctrl", "slot=2", "show", "pdctrlinfo"},
        0,

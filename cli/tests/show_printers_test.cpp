@@ -87,14 +87,34 @@ TEST_F(ShowPrintersTest, ArrayOneLineFormAndHeaderOnce) {
                                                {"ATTR_NAME_FREE_BLOCKS", "0"},
                                                {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}}));
   // The controller's name heads the first array only, followed by an
-  // empty line; an array without an interface keeps its " (", and its line closes whole.
+  // empty line; an array without an interface loses " (" and ", " with it.
   EXPECT_EQ(Show({data, cache}, 0, true),
             "Corvex C400i in Slot 3\n"
             "\n"
             "   array A (SAS, Unused Space: 0  MB)\n"
             "\n"
-            "   Zephcache Array B (Unused Space: 0  MB)\n"
+            "   Zephcache Array BUnused Space: 0  MB)\n"
             "\n");
+}
+
+TEST_F(ShowPrintersTest, ArrayOneLineFormLeavesOutEachMissingPieceWithItsLabelAndSuffix) {
+  const struct {
+    Attributes attributes;
+    const char* shown;
+  } cases[] = {
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}, {"ATTR_NAME_FREE_BLOCKS", "0"}},
+       "   array A (SAS, Unused Space: 0  MB)\n\n"},
+      {{{"ATTR_NAME_FREE_BLOCKS", "0"}}, "   array AUnused Space: 0  MB)\n\n"},
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "   array A (SAS, \n"},
+      {{}, "   array A\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    Attributes attributes = c.attributes;
+    attributes.push_back({"ATTR_NAME_ARRAY_LABEL", "A"});
+    const Handle array = Add(m_controller, Make("A" + std::to_string(n++), "ATTR_VALUE_TYPE_ARRAY", attributes));
+    EXPECT_EQ(Show({array}, 0), c.shown);
+  }
 }
 
 TEST_F(ShowPrintersTest, ArrayDetailSharesSparesAndWarnings) {
