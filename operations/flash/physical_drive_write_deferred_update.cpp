@@ -273,7 +273,6 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
   FirmwareImage image;
   std::uint32_t transferSize = kDeferredChunkLength;
   std::uint32_t modeValue = kDefaultMode;
-  std::uint16_t number = 0;
   // An empty image is taken: its package holds the request sense and the
   // closing steps.
   const bool taken =
@@ -294,19 +293,12 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
     case DeferredImageFit::kTransferSize: SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result); break;
     case DeferredImageFit::kImageSize: SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result); break;
   }
-  if (!result.IsSuccess() || !ReadDriveNumber(drive, number, result)) {
+  if (!result.IsSuccess()) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Flash failed");
     return result;
   }
   PhysicalDriveSarnex package;
   package.Build(drive.GetSelf(), image.Data(), size, mode, false, transferSize);
-  const std::uint32_t packageSize = package.GetPackageSize();
-  if ((packageSize + kDeferredChunkLength - 1) / kDeferredChunkLength > kMaximumDeferredChunks) {
-    // The chunk number and count are one byte each.
-    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Flash failed");
-    return result;
-  }
   const std::string dump = package.Dump();
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash Started Sarnex Deferred");
   // The drive has the update once the controller queued it: a signal
