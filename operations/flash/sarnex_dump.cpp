@@ -91,7 +91,7 @@ std::string Sarnex::DumpPackage(const std::uint8_t* bytes, std::size_t length) {
         if (size == 0) break;
         continue;
       }
-      std::snprintf(title, sizeof title, "%s Instruction (%d/%d):\n", kind == 0x43 ? "CTRL" : "SCSI",
+      std::snprintf(title, sizeof title, kind == 0x43 ? "CTRL Instruction (%d/%d):\n" : "SCSI Instruction (%d/%d):\n",
                     static_cast<int>(i), static_cast<int>(count));
       instructions.append(title).append(HexDump(bytes + at, kRecordSize));
       remaining -= kRecordSize;

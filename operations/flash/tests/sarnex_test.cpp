@@ -23,11 +23,13 @@ class DrivePackage : public Operations::PhysicalDriveWriteDeferredUpdate::Physic
   std::string serial = "ABC";
   std::string model = "ABCDEFGHIJKLMNOPQR";
   std::string revision = "X7Q2";
+  std::string imageRevision;  // empty: the drive's own, as in every package built
 
  protected:
   std::string GetSerialNumber() const override { return serial; }
   std::string GetDriveModel() const override { return model; }
   std::string GetFirmwareRevision() const override { return revision; }
+  std::string GetImageFirmwareRevision() const override { return imageRevision.empty() ? revision : imageRevision; }
   std::string GetInterfaceCode() const override { return "0101"; }
 };
 
@@ -164,6 +166,28 @@ TEST(SarnexTest, TextsAreCutToTheirFields) {
   EXPECT_EQ(Text(p, 92 + 40, 8), "X7Q2X7Q2");
   EXPECT_EQ(Text(p, 48 + 28, 16), "X7Q2" + std::string(12, '\0'));
   EXPECT_EQ(Get32(p, 92 + 4), 4u);  // the image's revision is the drive's own
+}
+
+// The revision flags: 4 for the same text; else 2 when the drive's
+// revision is the later one, as decimal numbers when both are positive,
+// else as texts ("0x9" and "0x10" read as 0, "-2" as less than 0, and so
+// compare as texts).
+TEST(SarnexTest, RevisionFlagsCompareTheRevisions) {
+  const struct {
+    const char* current;
+    const char* image;
+    std::uint32_t flags;
+  } kCases[] = {
+      {"X7Q2", "X7Q2", 4}, {"2.0", "1.5", 2}, {"1.5", "2.0", 0}, {" 10", "9", 2}, {"0x9", "0x10", 2},
+      {"0x10", "0x9", 0},  {"ABCD", "ABC", 2}, {"ABC", "ABCD", 0}, {"-2", "-1", 2},
+  };
+  for (const auto& c : kCases) {
+    DrivePackage package;
+    package.revision = c.current;
+    package.imageRevision = c.image;
+    const std::vector<std::uint8_t> p = Build(package, 0, 7, 32768);
+    EXPECT_EQ(Get32(p, 92 + 4), c.flags) << c.current << " " << c.image;
+  }
 }
 
 TEST(SarnexTest, DumpShowsTheRecordsAndReadsNothingOutsideTheBytesGiven) {
