@@ -75,9 +75,9 @@ void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mod
   if (mode == "5") {
     Refuse(printer, failed, "Invalid parameters. transfersize should not be specified with mode 5");
   } else if (std::to_string(ParseNumber(size)) != size) {
-    // Only the text's form is checked here: a size of 0, or one past the
-    // 24 bits of a WRITE BUFFER length, reaches the flash operation, which
-    // refuses it before anything is sent.
+    // Only the text's form is checked here: a size of 0, or for a flash at
+    // once one past the 24 bits of a WRITE BUFFER length, reaches the flash
+    // operation, which refuses it before anything is sent.
     Refuse(printer, failed, "Invalid parameters. transfersize invalid");
   }
 }

@@ -169,6 +169,61 @@ TEST_F(DriveFlashTest, DeferredThePackageIsQueuedWithTheControllerAndReadBackByN
   }
 }
 
+// The operation's own arguments: the mode is its number's low 8 bits (263
+// is 7), and an empty image is sent and queued as a package of the request
+// sense and the closing steps (364 bytes, one chunk). The controller then
+// refuses the image it does not know, and nothing is queued.
+TEST_F(DriveFlashTest, DeferredTheModeIsItsLowEightBitsAndAnEmptyImageIsSent) {
+  const std::string kImage = "image=" + m_image;
+  const struct {
+    std::vector<std::string> arguments;
+    int exit;
+    std::uint32_t packageSize;
+    std::uint32_t records;
+    std::vector<std::string> steps;  // what the controller queued
+  } kCases[] = {
+      {{kImage, "ATTR_NAME_BUFFER_SIZE=0"}, 1, 364, 4, {}},  // first: nothing is queued yet
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"},
+       0,
+       100524,
+       8,
+       {"REQUEST SENSE", "WRITE BUFFER mode 0x07 offset 0 length 32768", "WRITE BUFFER mode 0x07 offset 32768 length 32768",
+        "WRITE BUFFER mode 0x07 offset 65536 length 32768", "WRITE BUFFER mode 0x07 offset 98304 length 1696", "WAIT 2000",
+        "START STOP UNIT", "TEST UNIT READY"}},
+  };
+  const auto word = [](const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments.back());
+    std::vector<std::string> args = {"ctrl", "slot=0", "pd", "1I:1:3", "perform",
+                                     "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE"};
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    ASSERT_EQ(Run(args), c.exit) << m_output;
+    std::vector<const Sent*> chunks;
+    for (const Sent& s : m_sent)
+      if (BmicOpcode(s) == 0x36) chunks.push_back(&s);
+    ASSERT_EQ(chunks.size(), (c.packageSize + 32767) / 32768);
+    const std::vector<std::uint8_t>& first = chunks[0]->data;
+    ASSERT_GE(first.size(), 400u);
+    EXPECT_EQ(word(first, 28), 112 + 40 * c.records);                     // request size
+    EXPECT_EQ(word(first, 40), c.packageSize - 204 - 40 * c.records);     // data size
+    EXPECT_EQ(word(first, 36), c.packageSize == 364 ? 0u : 204 + 40 * c.records);  // data offset
+    EXPECT_EQ(Controller(0x37).size(), 1u);
+    const json queued = Queued(0, "1I:1:3");
+    if (c.steps.empty()) {
+      EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR") << m_output;
+      EXPECT_TRUE(queued.is_null()) << queued.dump();
+      EXPECT_TRUE(std::all_of(first.begin() + 364, first.begin() + 400, [](std::uint8_t b) { return b == 0; }));
+    } else {
+      ASSERT_TRUE(queued.is_object()) << Drive(0, "1I:1:3").dump(2);
+      EXPECT_EQ(queued["size"], c.packageSize);
+      EXPECT_EQ(queued["instructions"], json(c.steps));
+    }
+  }
+}
+
 TEST_F(DriveFlashTest, DeferredInModeSevenTheDriveIsAskedHowItActivatesNewFirmware) {
   const struct {
     const char* drive;
@@ -405,13 +460,14 @@ TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
   }
 }
 
-// The deferred update takes any transfer size its package's 24-bit fields
-// carry (the command line offers the capabilities' 131072 at most).
-TEST_F(DriveFlashOperationTest, TheDeferredUpdateTakesEveryTransferSizeItsFieldsCarry) {
+// The deferred update takes any transfer size but 0 (the command line
+// offers the capabilities' 131072 at most): past 24 bits the one WRITE
+// BUFFER still carries the whole image.
+TEST_F(DriveFlashOperationTest, TheDeferredUpdateTakesEveryTransferSizeButZero) {
   const struct {
     const char* size;
     int status;
-  } kCases[] = {{"200000", 0}, {"16777215", 0}, {"16777216", 1}, {"0", 1}};
+  } kCases[] = {{"200000", 0}, {"16777215", 0}, {"16777216", 0}, {"4294967295", 0}, {"0", 1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.size);
     EXPECT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE",

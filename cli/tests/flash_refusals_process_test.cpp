@@ -515,13 +515,18 @@ TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNo
 }
 
 // A deferred transfer size is the user's to choose: one larger than the
-// capabilities list is taken, and the update is queued.
+// capabilities list is taken, and so is one past 24 bits (the image's one
+// WRITE BUFFER then carries all of it), and the update is queued.
 TEST_F(FlashRefusalsTest, ADeferredTransferSizeAboveTheListedOneIsTaken) {
-  Use("drive-flash-lab.json");
-  CopyImage("hpd9.bin");
-  const Measured run = Measure(qmvlk_test::CommandWords("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced"));
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Done."), std::string::npos) << run.output;
+  for (const char* size : {"131073", "16777216"}) {
+    SCOPED_TRACE(size);
+    Use("drive-flash-lab.json");
+    CopyImage("hpd9.bin");
+    const Measured run = Measure(qmvlk_test::CommandWords(
+        std::string("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=") + size + " forced"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Done."), std::string::npos) << run.output;
+  }
 }
 
 // ---- A flash that did not take effect ------------------------------------

@@ -41,7 +41,6 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace Port = Interface::StorageMod::Port;
 
 constexpr std::uint32_t kDefaultMode = 7;
-constexpr std::uint32_t kMax24 = 0xFFFFFF;
 constexpr std::uint32_t kBlock = 512;
 constexpr std::uint32_t kQueueStatusWord = 2;
 constexpr std::size_t kLogPiece = 2046;
@@ -234,15 +233,16 @@ std::uint64_t PackageChunks(std::uint32_t size, std::uint32_t transferSize, std:
 }  // namespace
 
 DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode) {
+  // A transfer size of 0 would never end the chunks of an image.
+  if (transferSize == 0) return DeferredImageFit::kTransferSize;
+  // The chunk number and count are one byte each. At 255 chunks the image
+  // stays under 8 MiB, so every offset and length its WRITE BUFFER steps
+  // carry fits their 24-bit fields.
   const bool whole = mode == 5 || mode == 10;
-  // A size of 0 would never end the chunks; the package's WRITE BUFFER
-  // steps carry offsets and lengths in 24 bits. Up to that, any size is
-  // taken: the capabilities' maximum is what the command line offers.
-  if (transferSize == 0 || transferSize > kMax24) return DeferredImageFit::kTransferSize;
-  if (whole ? size > kMax24 : size - 1 > kMax24) return DeferredImageFit::kImageSize;
-  if (PackageChunks(size, size, mode) > kMaximumDeferredChunks) return DeferredImageFit::kImageSize;
+  if (PackageChunks(size, std::max<std::uint32_t>(size, 1), mode) > kMaximumDeferredChunks)
+    return DeferredImageFit::kImageSize;
   // A small transfer size makes a record for every piece of the image.
-  if (PackageChunks(size, whole ? size : transferSize, mode) > kMaximumDeferredChunks)
+  if (PackageChunks(size, whole ? std::max<std::uint32_t>(size, 1) : transferSize, mode) > kMaximumDeferredChunks)
     return DeferredImageFit::kTransferSize;
   return DeferredImageFit::kFits;
 }
@@ -272,39 +272,33 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
   std::uint32_t transferSize = kDeferredChunkLength;
-  std::uint8_t mode = kDefaultMode;
-  std::uint16_t number = 0;
-  // An empty image is refused: an update of nothing queued is no success.
+  std::uint32_t modeValue = kDefaultMode;
+  // An empty image is taken: its package holds the request sense and the
+  // closing steps.
   const bool taken =
-      TakeMemoryImage(*this, UINT32_MAX, image, result) &&
+      TakeMemoryImage(*this, UINT32_MAX, image, result, true) &&
       (!HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) ||
        ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, transferSize, result)) &&
-      // A mode past 8 bits is refused, not cut to a mode nobody asked for.
       (!HasArgument(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE) ||
-       ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, mode, result));
+       ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, modeValue, result));
   if (!taken) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Flash failed");
     return result;
   }
+  // The mode is the number's low 8 bits: 263 is mode 7.
+  const auto mode = static_cast<std::uint8_t>(modeValue);
   const auto size = static_cast<std::uint32_t>(image.Size());
   switch (CheckDeferredImage(size, transferSize, mode)) {
     case DeferredImageFit::kFits: break;
     case DeferredImageFit::kTransferSize: SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result); break;
     case DeferredImageFit::kImageSize: SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result); break;
   }
-  if (!result.IsSuccess() || !ReadDriveNumber(drive, number, result)) {
+  if (!result.IsSuccess()) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Flash failed");
     return result;
   }
   PhysicalDriveSarnex package;
   package.Build(drive.GetSelf(), image.Data(), size, mode, false, transferSize);
-  const std::uint32_t packageSize = package.GetPackageSize();
-  if ((packageSize + kDeferredChunkLength - 1) / kDeferredChunkLength > kMaximumDeferredChunks) {
-    // The chunk number and count are one byte each.
-    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Flash failed");
-    return result;
-  }
   const std::string dump = package.Dump();
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash Started Sarnex Deferred");
   // The drive has the update once the controller queued it: a signal
@@ -373,10 +367,9 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::DumpDeferredUpdateStatus
   if (!ReadDriveNumber(drive, number, result)) return result;
   SenseControllerCommand<SenseDeferredUpdateStatusTrait> sense(static_cast<std::uint32_t>(number & 0xFF) << 24, 0);
   sense.SetDriveNumber(static_cast<std::uint8_t>(number >> 8));
-  // A reply shorter than the structure is no status to dump.
-  if (ExecuteAndRecordCommand(sense, drive, result) && sense.GetBufferSize() < Sarnex::kStatusStructureSize)
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-  if (!result.IsSuccess()) {
+  // The buffer holds the structure's 156 bytes at least: the read only
+  // ever enlarges it.
+  if (!ExecuteAndRecordCommand(sense, drive, result)) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Sense Deferred Update Status FAILED");
     return result;
   }

@@ -10,13 +10,13 @@
 // failure ends the transfer; the package dump then goes to the debug log
 // (mask 8191, in 2046-character pieces) and nothing is queued.
 //
-// Refused before anything is sent, as ATTR_VALUE_STATUS_ARGUMENT_INVALID
-// naming the argument: a mode past 8 bits, a transfer size of 0 or past
-// 24 bits, an image whose length or chunk offsets the 24-bit CDB fields of
-// the package's WRITE BUFFER steps cannot carry, and a package of more
-// than 255 chunks (the chunk number and count are one byte each). A drive
-// without ATTR_NAME_DEVICE_NUMBER is refused (ATTR_VALUE_STATUS_FAILURE)
-// rather than addressed as drive 0.
+// The mode is the low 8 bits of its number; an empty image gives a package
+// of the request sense and the closing steps. Refused before anything is
+// sent, as ATTR_VALUE_STATUS_ARGUMENT_INVALID naming the argument: a
+// transfer size of 0 and a package of more than 255 chunks (the chunk
+// number and count are one byte each). A drive without
+// ATTR_NAME_DEVICE_NUMBER is refused (ATTR_VALUE_STATUS_FAILURE) rather
+// than addressed as drive 0.
 //
 // DeferredUpdateFilter offers the operation (and, without the drive-type
 // tests, the deferred-update status read) on a drive below an array
@@ -47,17 +47,16 @@ inline constexpr std::uint32_t kMaximumDeferredChunks = 255;
 // Debug-log category of the detailed lines of a deferred update.
 inline constexpr std::uint32_t kDeferredLogMask = 8191;
 
-// What keeps an image of size bytes (at least one), sent by WRITE BUFFER
-// mode in pieces of transferSize, out of a deferred package: a transfer
-// size of 0 or past 24 bits, or pieces that make the
-// package longer than kMaximumDeferredChunks chunks (kTransferSize); an
-// image its 24-bit fields cannot carry, or that alone makes it too long
-// (kImageSize). Counted from the image's length alone, before any package
-// is built.
+// What keeps an image of size bytes, sent by WRITE BUFFER mode in pieces
+// of transferSize, out of a deferred package: a transfer size of 0, or
+// pieces that make the package longer than kMaximumDeferredChunks chunks
+// (kTransferSize); an image that alone makes it too long (kImageSize).
+// Counted from the image's length alone, before any package is built.
 enum class DeferredImageFit { kFits, kTransferSize, kImageSize };
 DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode);
 
-// Serves as `SenseDeferredUpdateFilter` (testDriveType false) too.
+// Each deferred-update operation's `SenseDeferredUpdateFilter`: the
+// update's with the drive-type tests, the status read's without them.
 class DeferredUpdateFilter : public Core::Filter {
  public:
   explicit DeferredUpdateFilter(bool testDriveType) : m_testDriveType(testDriveType) {}

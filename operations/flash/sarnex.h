@@ -16,8 +16,8 @@
 // 204 + 40 n + image bytes in all. Every text is cut to its field.
 //
 // The builder trusts its arguments; the deferred-update operation refuses
-// a transfer size of 0 and images the CDB fields cannot carry before it
-// builds. DumpPackage dumps a package, or the 156-byte deferred-update
+// a transfer size of 0 and packages of more than 255 chunks before it
+// builds (an image of such a package fits the 24-bit CDB fields). DumpPackage dumps a package, or the 156-byte deferred-update
 // status (status and request records) that a controller reports, and
 // reads nothing outside the bytes it is given.
 

@@ -1,4 +1,5 @@
 // The text dump of a deferred-update package or status structure.
+#include <cstdint>
 #include <cstdio>
 
 #include "operations/flash/sarnex.h"
@@ -62,21 +63,36 @@ std::string Sarnex::DumpPackage(const std::uint8_t* bytes, std::size_t length) {
   std::string instructions;
   if (length > fixedEnd) {
     instructions = "\nSarnex Instructions:\n";
-    std::size_t remaining = length - fixedEnd;
-    const std::uint32_t count = ReadWord(bytes, length, request + 104);
-    const std::uint32_t size = ReadWord(bytes, length, request + 108);
-    const std::size_t first = request + ReadWord(bytes, length, request + 100);
+    // Signed, as the fields are read: a count of 0 or less lists nothing,
+    // and records of a size under 40 overlap, so that remaining can fall
+    // below 0.
+    std::int64_t remaining = static_cast<std::int64_t>(length - fixedEnd);
+    const auto count = static_cast<std::int32_t>(ReadWord(bytes, length, request + 104));
+    const auto size = static_cast<std::int32_t>(ReadWord(bytes, length, request + 108));
+    const std::int64_t first = static_cast<std::int64_t>(request) + ReadWord(bytes, length, request + 100);
     char title[64];
-    for (std::uint32_t i = 1; count != 0 && count <= 0x7FFFFFFF && i <= count; ++i) {
-      const std::size_t at = first + std::size_t{size} * (i - 1);
-      // A record the bytes do not hold whole is never read.
-      if (remaining < size || size < kRecordSize || at > length || length - at < kRecordSize) {
+    for (std::int64_t i = 1; i <= count; ++i) {
+      if (remaining < size) {
+        instructions.append("<TRUNCATED>");
+        break;
+      }
+      const std::int64_t at = first + std::int64_t{size} * (i - 1);
+      // A record the bytes do not hold whole is never read: a size or an
+      // offset that points outside them ends the list as cut.
+      if (at < 0 || at > static_cast<std::int64_t>(length) - static_cast<std::int64_t>(kRecordSize)) {
         instructions.append("<TRUNCATED>");
         break;
       }
       const std::uint8_t kind = bytes[at];
-      if (kind != 0x43 && kind != 0x53) continue;
-      std::snprintf(title, sizeof title, "%s Instruction (%u/%u):\n", kind == 0x43 ? "CTRL" : "SCSI", i, count);
+      if (kind != 0x43 && kind != 0x53) {
+        // With a size of 0 every later turn reads this same record and
+        // adds nothing: the text is complete (a count near 2^31 would
+        // otherwise spin that long).
+        if (size == 0) break;
+        continue;
+      }
+      std::snprintf(title, sizeof title, kind == 0x43 ? "CTRL Instruction (%d/%d):\n" : "SCSI Instruction (%d/%d):\n",
+                    static_cast<int>(i), static_cast<int>(count));
       instructions.append(title).append(HexDump(bytes + at, kRecordSize));
       remaining -= kRecordSize;
     }

@@ -1,8 +1,8 @@
 // The steps of a deferred update beside the package: a drive whose number
 // is not known is never addressed as drive 0, which would be another
 // drive's update or status (both operations refuse it before anything is
-// built or sent), and a package dump reaches the debug log whole, in
-// pieces of 2046 characters.
+// sent), and a package dump reaches the debug log whole, in pieces of 2046
+// characters.
 #include <gtest/gtest.h>
 
 #include <string>

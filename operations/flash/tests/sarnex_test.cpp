@@ -23,11 +23,13 @@ class DrivePackage : public Operations::PhysicalDriveWriteDeferredUpdate::Physic
   std::string serial = "ABC";
   std::string model = "ABCDEFGHIJKLMNOPQR";
   std::string revision = "X7Q2";
+  std::string imageRevision;  // empty: the drive's own, as in every package built
 
  protected:
   std::string GetSerialNumber() const override { return serial; }
   std::string GetDriveModel() const override { return model; }
   std::string GetFirmwareRevision() const override { return revision; }
+  std::string GetImageFirmwareRevision() const override { return imageRevision.empty() ? revision : imageRevision; }
   std::string GetInterfaceCode() const override { return "0101"; }
 };
 
@@ -166,6 +168,28 @@ TEST(SarnexTest, TextsAreCutToTheirFields) {
   EXPECT_EQ(Get32(p, 92 + 4), 4u);  // the image's revision is the drive's own
 }
 
+// The revision flags: 4 for the same text; else 2 when the drive's
+// revision is the later one, as decimal numbers when both are positive,
+// else as texts ("0x9" and "0x10" read as 0, "-2" as less than 0, and so
+// compare as texts).
+TEST(SarnexTest, RevisionFlagsCompareTheRevisions) {
+  const struct {
+    const char* current;
+    const char* image;
+    std::uint32_t flags;
+  } kCases[] = {
+      {"X7Q2", "X7Q2", 4}, {"2.0", "1.5", 2}, {"1.5", "2.0", 0}, {" 10", "9", 2}, {"0x9", "0x10", 2},
+      {"0x10", "0x9", 0},  {"ABCD", "ABC", 2}, {"ABC", "ABCD", 0}, {"-2", "-1", 2},
+  };
+  for (const auto& c : kCases) {
+    DrivePackage package;
+    package.revision = c.current;
+    package.imageRevision = c.image;
+    const std::vector<std::uint8_t> p = Build(package, 0, 7, 32768);
+    EXPECT_EQ(Get32(p, 92 + 4), c.flags) << c.current << " " << c.image;
+  }
+}
+
 TEST(SarnexTest, DumpShowsTheRecordsAndReadsNothingOutsideTheBytesGiven) {
   DrivePackage package;
   const std::vector<std::uint8_t> p = Build(package, 0, 7, 32768);
@@ -194,6 +218,44 @@ TEST(SarnexTest, DumpShowsTheRecordsAndReadsNothingOutsideTheBytesGiven) {
   EXPECT_NE(Sarnex::DumpPackage(far.data(), far.size()).find("<TRUNCATED>"), std::string::npos);
   std::vector<std::uint8_t> small(p.begin(), p.begin() + 60);  // a header and part of the status
   EXPECT_NE(Sarnex::DumpPackage(small.data(), small.size()).find("Sarnex Request:\n"), std::string::npos);
+
+  // A record size under 40: the records overlap and are listed where they
+  // start with a known kind; remaining, counted down by 40 a record, can
+  // fall below 0, which cuts the list. The four records of p start at 204.
+  const struct {
+    const char* name;
+    std::uint32_t size;
+    std::uint32_t count;
+    std::uint8_t firstKind;
+    std::string text;  // what follows "Sarnex Instructions:\n", titles only
+  } kSizes[] = {
+      {"size 20", 20, 4, 0x53, "SCSI Instruction (1/4):|CTRL Instruction (3/4):|"},
+      {"size 0, a kind of no record", 0, 0x7FFFFFFF, 0x11, ""},
+      {"size 0", 0, 0x7FFFFFFF, 0x53,
+       "SCSI Instruction (1/2147483647):|SCSI Instruction (2/2147483647):|SCSI Instruction (3/2147483647):|"
+       "SCSI Instruction (4/2147483647):|SCSI Instruction (5/2147483647):|<TRUNCATED>"},
+  };
+  for (const auto& c : kSizes) {
+    std::vector<std::uint8_t> q = p;
+    for (int i = 0; i < 4; ++i) {
+      q[92 + 104 + i] = static_cast<std::uint8_t>(c.count >> (8 * i));
+      q[92 + 108 + i] = static_cast<std::uint8_t>(c.size >> (8 * i));
+    }
+    q[204] = c.firstKind;
+    const std::string text = Sarnex::DumpPackage(q.data(), q.size());
+    const std::size_t start = text.find("\nSarnex Instructions:\n");
+    ASSERT_NE(start, std::string::npos) << c.name;
+    std::string titles;
+    for (std::size_t at = start + 22; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (line.find("Instruction (") != std::string::npos) titles += line + "|";
+      if (line == "<TRUNCATED>") titles += line;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    EXPECT_EQ(titles, c.text) << c.name;
+  }
 
   // 40 bytes: offsets of two digits, the last row of 8 bytes right-aligned.
   std::vector<std::uint8_t> bytes(40);
