@@ -123,7 +123,7 @@ std::string GetActivityOverlayIcon(const VLKSAL::ActiveTask& task) {
   if (type == VLKSAL::SALTaskTypeInitialization) return VLKSAL::ICON_OVERLAY_ACTIVITY_INITIALIZING;
   if (type == VLKSAL::SALTaskTypeErasing) return VLKSAL::ICON_OVERLAY_ACTIVITY_ERASING;
   if (type == VLKSAL::SALTaskTypeRebuild) return VLKSAL::ICON_OVERLAY_ACTIVITY_REBUILD;
-  if (type == VLKSAL_PRIVATE::SALTaskTypeRekey) return VLKSAL::ICON_OVERLAY_ACTIVITY_REKEY;
+  if (type == VLKSAL::SALTaskTypeRekey) return VLKSAL::ICON_OVERLAY_ACTIVITY_REKEY;
   return VLKSAL::ICON_OVERLAY_ACTIVITY_NONE;
 }
 
@@ -140,7 +140,7 @@ std::string GetActiveTaskMessage(const VLKSAL::ActiveTask& task) {
     stem = "STR_MSG_DEVICE_ERASING";
   } else if (type == VLKSAL::SALTaskTypeRebuild) {
     stem = "STR_MSG_DEVICE_REBUILDING";
-  } else if (type == VLKSAL_PRIVATE::SALTaskTypeRekey) {
+  } else if (type == VLKSAL::SALTaskTypeRekey) {
     stem = "STR_MSG_DEVICE_REKEYING";
   } else {
     return std::string();

@@ -3,6 +3,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/views/device_sort_orders.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -38,7 +39,8 @@ bool Listed(const Handle& device, const std::string& type) {
   return true;
 }
 
-bool SortsBefore(const Handle& first, const Handle& second) {
+bool SlotBefore(const Handle& first, const Handle& second) {
+  if (!first->HasAttribute("ATTR_NAME_SLOT") || !second->HasAttribute("ATTR_NAME_SLOT")) return true;
   return first->GetValueFor("ATTR_NAME_SLOT") < second->GetValueFor("ATTR_NAME_SLOT");
 }
 
@@ -55,19 +57,8 @@ void CollectArraysAndLogicalDrives(const Common::shared_ptr<Core::Device>& paren
   }
 }
 
-void SortControllersBySlot(ControllerIterator first, ControllerIterator last) {
-  std::size_t n = 0;
-  for (ControllerIterator it = first; it != last; ++it) ++n;
-  for (; n >= 2; --n) {
-    ControllerIterator a = first;
-    ControllerIterator b = first;
-    ++b;
-    for (std::size_t pair = 0; pair + 1 < n; ++pair, ++a, ++b) {
-      // A controller without a slot is never exchanged.
-      if (!(*a)->HasAttribute("ATTR_NAME_SLOT") || !(*b)->HasAttribute("ATTR_NAME_SLOT") || SortsBefore(*a, *b)) continue;
-      a->swap(*b);
-    }
-  }
+void SortDevicesBySlot(Common::list<Common::shared_ptr<Core::Device> >& devices) {
+  NeighbourExchangeSort(devices, SlotBefore);
 }
 
 void GetLogicalArrayList(Common::vector<std::string>& ids) {
@@ -87,7 +78,7 @@ void GetLogicalArrayList(Common::vector<std::string>& ids) {
   const Handle root = SALGlobals.m_deviceManager.GetRootDevice();
   if (!root) return;
   Core::DeviceFinder::DeviceList controllers = Search(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
-  SortControllersBySlot(controllers.begin(), controllers.end());
+  SortDevicesBySlot(controllers);
   for (auto it = controllers.begin(); it != controllers.end(); ++it) CollectArraysAndLogicalDrives(*it, "ATTR_VALUE_TYPE_ARRAY", ids);
 }
 

@@ -26,12 +26,10 @@ void CollectArraysAndLogicalDrives(const Common::shared_ptr<Core::Device>& paren
 // selected device of another kind.
 void GetLogicalArrayList(Common::vector<std::string>& ids);
 
-typedef Common::list<Common::shared_ptr<Core::Device> >::iterator ControllerIterator;
-
 // Orders controllers by their slot as text ("10" before "2"), neighbours
-// exchanged pass by pass; a controller without a slot keeps its place and
-// none passes it.
-void SortControllersBySlot(ControllerIterator first, ControllerIterator last);
+// exchanged pass by pass; a pair with a controller without a slot keeps
+// its order.
+void SortDevicesBySlot(Common::list<Common::shared_ptr<Core::Device> >& devices);
 
 }  // namespace VLKSAL_PRIVATE
 

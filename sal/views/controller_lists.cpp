@@ -1,8 +1,5 @@
 #include "sal/views/controller_lists.h"
 
-#include <iterator>
-#include <utility>
-
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
 #include "sal/views/adapter_port_tape_records.h"
@@ -40,18 +37,6 @@ Handle OnlySelected() {
   return selected.size() == 1 ? SALGlobals.m_deviceManager.GetDevice(selected[0]) : Handle();
 }
 
-template <typename Less>
-void ExchangeSort(DeviceSearchResult& devices, Less less) {
-  for (std::size_t n = devices.size(); n >= 2; --n) {
-    auto left = devices.begin();
-    for (std::size_t k = 1; k < n; ++k) {
-      auto right = std::next(left);
-      if (!less(*left, *right)) std::swap(*left, *right);
-      left = right;
-    }
-  }
-}
-
 bool HasInterface(const Handle& drive, std::initializer_list<const char*> interfaces) {
   for (const char* text : interfaces) {
     if (drive->HasAttributeAndIs("ATTR_NAME_INTERFACE", text)) return true;
@@ -81,9 +66,9 @@ void SolidStateDevicesOf(const Handle& device, Common::vector<std::string>& ids)
 
 }  // namespace
 
-void SortDevicesByDriveLocation(DeviceSearchResult& devices) { ExchangeSort(devices, DriveLocationLess); }
+void SortDevicesByDriveLocation(DeviceSearchResult& devices) { NeighbourExchangeSort(devices, DriveLocationLess); }
 
-void SortDevicesBySerialNumber(DeviceSearchResult& devices) { ExchangeSort(devices, SerialNumberLess); }
+void SortDevicesBySerialNumber(DeviceSearchResult& devices) { NeighbourExchangeSort(devices, SerialNumberSortPredicate); }
 
 void CollectControllers(Common::vector<std::string>& ids) {
   if (SALGlobals.m_selectedDeviceIds.size() == 1) {
@@ -103,7 +88,7 @@ void CollectControllers(Common::vector<std::string>& ids) {
   DeviceSearchResult controllers;
   FindBelow(root, kController, controllers);
   FindBelow(root, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER", controllers);
-  SortControllersBySlot(controllers.begin(), controllers.end());
+  SortDevicesBySlot(controllers);
   for (const Handle& controller : controllers) Append(controller, ids);
 }
 
@@ -115,8 +100,15 @@ void CollectSolidStateDevices(Common::vector<std::string>& ids) {
   if (!SALGlobals.m_selectedDeviceIds.empty()) return;
   // Each controller and adapter is read from the controller in turn: a
   // tree that start-up discovered only to the top level holds no drive
-  // yet. A list is only read: the selection, the master device and its
-  // encryption login stay as they are.
+  // yet. It is read, not selected: selecting each one in turn (and
+  // clearing the selection after) makes each the master device, and
+  // leaving a master device logs its encryption user out and releases its
+  // controller lock. With a login on the master, listing the solid state
+  // devices with nothing selected would send that logout, and the user's
+  // next encryption change on the page they were shown would be refused as
+  // not logged in. Read so, the lists, their order and the re-read of each
+  // controller and adapter stay; the selection stays empty and the master
+  // device and its login stay as they were.
   Common::vector<std::string> owners;
   CollectControllers(owners);
   CollectHostBusAdapters(owners);

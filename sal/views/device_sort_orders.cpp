@@ -49,7 +49,7 @@ bool IsLogicalDrive(const SortDevice& device) {
 
 }  // namespace
 
-bool SerialNumberLess(const SortDevice& a, const SortDevice& b) { return TextLess(a, b, "ATTR_NAME_SERIAL_NUMBER"); }
+bool SerialNumberSortPredicate(const SortDevice& a, const SortDevice& b) { return TextLess(a, b, "ATTR_NAME_SERIAL_NUMBER"); }
 
 bool ArrayNumberLess(const SortDevice& a, const SortDevice& b) { return TextLess(a, b, "ATTR_NAME_ARRAY_NUMBER"); }
 

@@ -10,8 +10,10 @@
 #ifndef QMVLK_SAL_VIEWS_DEVICE_SORT_ORDERS_H_
 #define QMVLK_SAL_VIEWS_DEVICE_SORT_ORDERS_H_
 
+#include <cstddef>
 #include <string>
 
+#include "common/list.h"
 #include "common/shared_ptr.h"
 #include "common/vector.h"
 #include "core/device.h"
@@ -20,7 +22,25 @@ namespace VLKSAL_PRIVATE {
 
 typedef Common::shared_ptr<Core::Device> SortDevice;
 
-bool SerialNumberLess(const SortDevice& a, const SortDevice& b);
+// The neighbour-exchange sort of the device lists: pass after pass over
+// one position fewer, each neighbouring pair exchanged when before(first,
+// second) is false. Not stable: two equal keys are exchanged on every
+// pass that reaches them.
+template <typename Before>
+void NeighbourExchangeSort(Common::list<SortDevice>& devices, Before before) {
+  for (std::size_t n = devices.size(); n >= 2; --n) {
+    auto left = devices.begin();
+    for (std::size_t k = 1; k < n; ++k) {
+      auto right = left;
+      ++right;
+      if (!before(*left, *right)) left->swap(*right);
+      left = right;
+    }
+  }
+}
+
+// Serial numbers compared as text; true when either drive lacks one.
+bool SerialNumberSortPredicate(const SortDevice& a, const SortDevice& b);
 // Array numbers compared as text: "10" before "9".
 bool ArrayNumberLess(const SortDevice& a, const SortDevice& b);
 // Port ("1I" before "2I", internal before external), then box and bay as

@@ -16,6 +16,7 @@ namespace VLKSAL_PRIVATE {
 // when it cannot, ("STR_SELECTED", count) then ("STR_INFORMATION", why),
 // but only while no dialog page is open or the open one creates an array
 // or moves a logical drive. Reads only.
+// Also named `VLKSAL_PRIVATE::GetUnassignedDriveSelectionDetails`.
 void AddDriveSelectionSummary(VLKSAL::DevicePropertySections& record);
 
 // Reads the page name of the dialog in progress into name; false while no

@@ -49,6 +49,9 @@ inline const char* const SALTaskTypeEraseCompleted = "SALTaskTypeEraseCompleted"
 inline const char* const SALTaskTypeEraseFailed = "SALTaskTypeEraseFailed";
 inline const char* const SALTaskTypeEraseOffline = "SALTaskTypeEraseOffline";
 inline const char* const SALTaskTypeRebuild = "SALTaskTypeRebuild";
+// No device yields a rekey task; the overlay icon and the task message
+// still know it.
+inline const char* const SALTaskTypeRekey = "SALTaskTypeRekey";
 
 // The twelve offered categories, from SALTypeCorvexController to
 // SALTypeEncryptionManager; reads and logs nothing.
@@ -72,7 +75,6 @@ namespace VLKSAL_PRIVATE {
 
 // Not a global of VLKSAL: a category of the views alone.
 inline const char* const SALTypePhysicalDevices = "TypePhysicalDevices";
-inline const char* const SALTaskTypeRekey = "SALTaskTypeRekey";
 
 // The category text of the device with that id: resolved through the
 // device manager, else searched for by unique id below the root; empty

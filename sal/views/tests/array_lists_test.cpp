@@ -99,7 +99,7 @@ TEST(ArrayListRules, ControllersBySlotAsText) {
   for (const Case& c : cases) {
     Common::list<Handle> controllers;
     for (const auto& k : c.controllers) controllers.push_back(Slotted(k.first, k.second));
-    SortControllersBySlot(controllers.begin(), controllers.end());
+    SortDevicesBySlot(controllers);
     std::string order;
     for (auto it = controllers.begin(); it != controllers.end(); ++it) order += (*it)->GetUniqueId().substr(3);
     EXPECT_EQ(c.order, order);

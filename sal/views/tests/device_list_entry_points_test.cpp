@@ -365,6 +365,61 @@ TEST(PartitionListTest, ASelectedLogicalDriveListsItsExtents) {
   EXPECT_TRUE(VLKSAL::GetDevices("TypeLogicalDrivePartition").empty()) << "nothing selected";
 }
 
+// What one selection gives the controller, solid state and tape lists: a
+// controller's SAS and SATA SSDs by location (its NVMe drive and hard disk
+// left out), an array's or enclosure's parent controller, no tapes below
+// an array, and nothing for two selected devices.
+TEST(ControllerListsTest, EachSelectionNarrowsTheLists) {
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+  const Handle array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a");
+  const Handle enclosure = SalTest::Add(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "e");
+  SalTest::Add(controller, "ATTR_VALUE_TYPE_TAPE_DRIVE", "t");
+  struct Drive {
+    const char* key;
+    const char* interface;
+    const char* bay;
+  };
+  for (const Drive& d : {Drive{"nvme", "ATTR_VALUE_INTERFACE_NVME", "1"}, Drive{"sata3", "ATTR_VALUE_INTERFACE_SATA_SSD", "3"},
+                         Drive{"sas", "ATTR_VALUE_INTERFACE_SAS", "2"}, Drive{"sas2", "ATTR_VALUE_INTERFACE_SAS_SSD", "2"}}) {
+    const Handle drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", d.key);
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_INTERFACE", d.interface));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_PORT", "1I"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_BOX", "1"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_BAY", d.bay));
+  }
+  VLKSAL_PRIVATE::_SALDeviceManager& manager = VLKSAL_PRIVATE::SALGlobals.m_deviceManager;
+  for (const Handle& d : {controller, array, enclosure}) manager.AddDevice(d->GetUniqueId(), d);
+  struct Case {
+    std::vector<Handle> selected;
+    const char* controllers;
+    const char* solidState;
+    const char* tapes;
+  };
+  const Case cases[] = {
+      {{controller}, "TN:c", "TN:sas2,TN:sata3", "TN:t"},
+      {{array}, "TN:c", "", ""},
+      {{enclosure}, "TN:c", "", ""},
+      {{controller, array}, "", "", ""},
+  };
+  Common::vector<std::string>& selection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
+  for (const Case& c : cases) {
+    selection.clear();
+    for (const Handle& d : c.selected) selection.push_back(d->GetUniqueId());
+    const std::string what = selection[0] + " of " + std::to_string(selection.size());
+    auto joined = [](const char* category) {
+      std::string out;
+      for (const std::string& id : VLKSAL::GetDevices(category)) out += (out.empty() ? "" : ",") + id;
+      return out;
+    };
+    EXPECT_EQ(c.controllers, joined("TypeCorvexController")) << what;
+    EXPECT_EQ(c.solidState, joined("TypeSolidStateDevice")) << what;
+    EXPECT_EQ(c.tapes, joined("TypeTapeDrive")) << what;
+    EXPECT_EQ(c.selected.size(), selection.size()) << what;
+  }
+  selection.clear();
+}
+
 }  // namespace
 
 namespace {
