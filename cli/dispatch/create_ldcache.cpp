@@ -2,19 +2,17 @@
 // drive, on the controller's cache array, which the command builds from
 // "drives" when the controller has none.
 //
-// Every "?" of the command is answered before anything is built, so a
-// query never builds and deletes an array. A cache array that this command
-// built is taken off again when the command stops before its logical drive
-// exists, but for a new array whose drives cannot be found again once it is
-// built (its error names the drives; no input reaches it); an array that
-// was there before is never deleted.
+// A refusal of the new logical drive's settings, or a "datald" that
+// matches no offered logical drive, deletes the cache array when it holds
+// no logical drive; other stops, and a failed creation, leave it in place.
+// A "?" about the new logical drive is refused before a cache array is
+// built, so a query never builds and deletes an array.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/dispatch/create_command.h"
 #include "cli/dispatch/create_op.h"
-#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -121,20 +119,12 @@ class CachingLogicalDriveCreator {
   void CheckExistingCacheArray();
   bool ChooseDataLogicalDrive();
   void CreateLogicalDrive();
-  // Takes the cache array off again when this command built it and it
-  // still holds no logical drive; a failed delete is reported. Left in
-  // place, a command whose data drive then cannot be cached would end with
-  // a new empty cache array nobody was told of: a change half made, unsaid
-  // ("drives=2E:1:1,2E:1:2 datald=1" where ld 1, or the new cache array,
-  // offers no caching logical drive, or ld 1 is gone when read again).
-  // An empty cache array that was there before stays: "array C create
-  // type=ldcache datald=1 raid=?" would delete it, where a query changes nothing.
-  void RemoveNewCacheArray();
-  // After a failed creation: the cache array this command built goes
-  // again, with the caching drive numbered number that the controller kept
-  // on it although its pair was not made, and what stays is named; a kept
-  // drive on a cache array that was there before is named.
-  void RemoveKeptCachingDrive(const std::string& number);
+  // A refusal deletes the cache array when it holds no logical drive
+  // (CMFacade::DeleteArray), the one this command built or one that was
+  // there. A query is the exception for an array that was there: "array C
+  // create type=ldcache datald=1 raid=?" would delete it, where a "?"
+  // answers and changes nothing.
+  void RemoveEmptyCacheArray();
 
   StorageUTILS& m_utils;
   CLIPrinter& m_printer;
@@ -274,16 +264,14 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     m_failed = true;
   }
   if (m_failed) return;
-  // Every named drive is used, or the command is refused: a drive left out
-  // without a word ("drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1I:1:1 a
-  // hard disk) would build a smaller cache array than asked, exit 0. The
-  // drive a named drive type leaves out is refused once the others are
-  // counted; with none counted, none is valid.
+  // The drive walk: a drive type the user named filters quietly (drives of
+  // another interface, or not offered, are left out without a word);
+  // without one, the first drive's interface is the drive type and such
+  // drives are errors.
   const bool typeGiven = !driveType.empty();
   std::string wantedType = driveType;
-  std::string leftOut;
-  std::vector<std::string> ids;
-  std::vector<std::string> interfacesUsed;
+  std::size_t counted = 0;
+  operation->ClearArguments();
   for (const Handle& drive : drives) {
     if (!drive) {
       Fail("Invalid drive(s) specified");
@@ -291,30 +279,23 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     }
     const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     const std::string interfaceText = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
-    const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
-    std::string refusal;
-    if (!CMFacade::IsCapabilityInstanceAvailable(controller, operation, id)) {
-      refusal = "Invalid drive specified: " + name;
-    } else {
-      if (wantedType.empty()) wantedType = interfaceText;
-      if (interfaceText != wantedType) refusal = "Could not add drive " + name + " due to drive mixing.";
-    }
-    if (refusal.empty()) {
-      ids.push_back(id);
-      if (interfacesUsed.empty()) interfacesUsed.push_back(interfaceText);
+    if (wantedType.empty()) wantedType = interfaceText;
+    if (CMFacade::IsCapabilityInstanceAvailable(controller, operation, id)) {
+      SetExplicitArgument(operation, PD::ATTR_NAME_INTERFACE, interfaceText);
+      if (interfaceText == wantedType) {
+        SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
+        ++counted;
+      } else if (!typeGiven) {
+        Fail("Could not add drive " + GetPhysicalDriveDisplayName(drive, 0, true) + " due to drive mixing.");
+        return;
+      }
     } else if (!typeGiven) {
-      Fail(refusal);
+      Fail("Invalid drive specified: " + GetPhysicalDriveDisplayName(drive, 0, true));
       return;
-    } else if (leftOut.empty()) {
-      leftOut = refusal;
     }
   }
-  if (ids.empty()) {
+  if (counted == 0) {
     Fail("No valid drives specified.");
-    return;
-  }
-  if (!leftOut.empty()) {
-    Fail(leftOut);
     return;
   }
   // The drives checked, the settings of the logical drive are read from
@@ -327,11 +308,6 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
          "nothing was created.");
     return;
   }
-  operation->ClearArguments();
-  for (const std::string& interfaceText : interfacesUsed)
-    SetExplicitArgument(operation, PD::ATTR_NAME_INTERFACE, interfaceText);
-  for (const std::string& id : ids)
-    SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   // A refused cache array is told as the caching logical drive's failure
@@ -401,7 +377,6 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
   }
   if (!m_cacheArray->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
-    RemoveNewCacheArray();
     return false;
   }
   const Operation operation = m_cacheArray->GetOperation(kCreateLun);
@@ -421,7 +396,7 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     if (m_datald != "?") CError::PrintError(m_printer, "Invalid parameters. \"datald\"", "", 1);
     m_printer.PrintLine(options);
     m_failed = true;
-    RemoveNewCacheArray();
+    RemoveEmptyCacheArray();
     return false;
   }
   for (const Handle& drive : DevicesOfType(GetControllerOfDevice(m_cacheArray), LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
@@ -431,13 +406,11 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     }
   if (!m_dataDrive) {
     Fail("No valid drives specified.");
-    RemoveNewCacheArray();
     return false;
   }
   if (!m_dataDrive->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;
-    RemoveNewCacheArray();
     return false;
   }
   return true;
@@ -447,15 +420,9 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   const Operation operation = m_dataDrive->GetOperation(kCreateLun);
   const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
   const Node raids = ChildFor(root, LD::ATTR_NAME_RAID);
-  // A tree without RAID levels is told as not supported: ended in silence,
-  // "drives=2E:1:1,2E:1:2 datald=1" on such a drive would exit 0 with nothing
-  // created and the new cache array left empty.
-  if (!raids) {
-    CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
-    m_failed = true;
-    RemoveNewCacheArray();
-    return;
-  }
+  // Without RAID levels the command ends here: nothing is printed or
+  // created, and the error flag stays as it is.
+  if (!raids) return;
   // The RAID level, with the size range and the write policies it offers.
   std::string wanted = CMFacade::TranslateParameterValue(LD::ATTR_NAME_RAID, m_raid);
   std::string raidOptions = "\n\"raid\" Available options are:\n";
@@ -473,7 +440,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (m_raid == "?") {
     m_printer.PrintLine(raidOptions);
     m_failed = true;
-    RemoveNewCacheArray();
+    RemoveEmptyCacheArray();
     return;
   }
   // A level not offered (or none given where no level is the default) is
@@ -483,18 +450,17 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     m_printer.PrintLine(raidOptions);
     m_failed = true;
     CError::SetErrorCode(1);
-    RemoveNewCacheArray();
+    RemoveEmptyCacheArray();
     return;
   }
   std::uint64_t minimum = 0, maximum = 0, defaultBlocks = 0;
-  bool haveRange = false;
   std::vector<std::string> policies;
   std::string defaultPolicy;
   for (Core::Capability::Iterator it = chosen->Begin(); it != chosen->End(); ++it) {
     const std::string attribute = (*it)->GetValueFor(kAttributeName);
     if (attribute == LD::ATTR_NAME_USEABLE_BLOCKS) {
-      haveRange = TryParseUInt64((*it)->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE), minimum) &&
-                  TryParseUInt64((*it)->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE), maximum);
+      TryParseUInt64((*it)->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE), minimum);
+      TryParseUInt64((*it)->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE), maximum);
       for (Core::Capability::Iterator i = (*it)->Begin(); i != (*it)->End(); ++i)
         TryParseUInt64((*i)->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS), defaultBlocks);
     } else if (attribute == LD::ATTR_NAME_CACHE_WRITE_POLICY) {
@@ -505,11 +471,9 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
       }
     }
   }
-  // Whole MB inside the range: the minimum rounds up, the maximum down.
-  // Truncated, a minimum of 2049 blocks would be offered as "Min: 1", and
-  // "size=min" and "size=1" then both refused: a size offered that is
-  // below what the controller takes.
-  const std::uint64_t minimumMB = minimum / 2048 + (minimum % 2048 != 0 ? 1 : 0);
+  // Each end in whole MB, truncated: a minimum that is no multiple of
+  // 2048 blocks makes "size=min" fall below it, and the range error names it.
+  const std::uint64_t minimumMB = minimum / 2048;
   const std::uint64_t maximumMB = maximum / 2048;
   const std::string range = "\n   Max: " + std::to_string(maximumMB) + " (Units in MB)\n   Min: " +
                             std::to_string(minimumMB) + " (Units in MB)";
@@ -534,10 +498,6 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (!m_failed && (blocks < minimum || blocks > maximum)) {
     Fail("Invalid parameters. \"size\" Value must be between " + std::to_string(minimumMB) + " and " +
          std::to_string(maximumMB));
-  } else if (!m_failed && !haveRange) {
-    // Without a range every bound reads 0: "size=max" would pass as a
-    // logical drive of 0 blocks.
-    Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
   }
   // The write policy.
   std::string policy = CMFacade::TranslateParameterValue(LD::ATTR_NAME_CACHE_WRITE_POLICY, m_writePolicy);
@@ -561,7 +521,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
                         "Specifying the writeback cache write policy when using a RAID 0 cache volume could result in "
                         "data loss in the event of failure of the cache volume. Continue? (y/n)");
   if (m_failed) {
-    RemoveNewCacheArray();
+    RemoveEmptyCacheArray();
     return;
   }
   operation->ClearArguments();
@@ -569,14 +529,13 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   SetExplicitArgument(operation, LD::ATTR_NAME_USEABLE_BLOCKS, std::to_string(blocks));
   if (policy != "default")
     SetExplicitArgument(operation, LD::ATTR_NAME_CACHE_WRITE_POLICY, policy);
-  const ChangeNames names(m_dataDrive);
   const Core::OperationReturn result = m_dataDrive->Perform(operation);
   operation->ClearArguments();
+  // A failed creation ends with the generic failure error; the cache array
+  // stays, with whatever the controller kept on it.
   if (!result.IsSuccess()) {
-    // A cache setting the pairing could not put back is named.
-    names.CheckChangeReturn(m_printer, result, "changed");
+    m_facade.CheckOperationReturn(result);
     m_failed = true;
-    RemoveKeptCachingDrive(result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     return;
   }
   std::string notice("\n");
@@ -584,43 +543,10 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   m_printer.Print(notice);
 }
 
-void CachingLogicalDriveCreator::RemoveKeptCachingDrive(const std::string& number) {
-  const Handle controller = GetControllerOfDevice(m_dataDrive);
-  if (!controller) return;
-  if (m_builtCacheArray && m_cacheArray) {
-    // The cache array this command built goes whether or not the
-    // controller kept the caching drive on it: left in place,
-    // "drives=2E:1:1,2E:1:2 datald=1" whose caching drive the controller
-    // refuses would end in exit 1 with a new cache array nobody was told of.
-    m_builtCacheArray = false;
-    const std::string id = m_cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    (void)Operations::ReenumerateAll(controller);
-    const Handle again = Operations::FindFirstDevice(
-        controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
-                     Operations::Criterion(Dev::ATTR_NAME_UNIQUE_ID, id)});
-    RemoveMadeArrays(m_facade, m_printer, controller, {again ? again : m_cacheArray});
-    return;
-  }
-  if (number.empty()) return;
-  const Handle kept = Operations::FindFirstDevice(
-      controller, {Operations::Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                   Operations::Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
-  if (!kept) return;
-  CError::PrintError(m_printer,
-                     GetDeviceTypeText(kept, 0) + " was created, but could not be deleted again: it stays on the controller.",
-                     "", 1);
-}
-
-void CachingLogicalDriveCreator::RemoveNewCacheArray() {
-  if (!m_builtCacheArray || !m_cacheArray || m_cacheArray->ChildrenBegin() != m_cacheArray->ChildrenEnd()) return;
-  m_builtCacheArray = false;
-  const int before = CError::GetErrorCode();
-  CError::m_nErrorCode = 0;
-  const bool deleted = m_facade.DeleteArray(m_cacheArray);
-  if (!deleted)
-    CError::PrintError(m_printer, "The cache array this command created could not be deleted again.", "", 1);
-  else if (before != 0)
-    CError::m_nErrorCode = before;
+void CachingLogicalDriveCreator::RemoveEmptyCacheArray() {
+  if (!m_cacheArray || m_cacheArray->ChildrenBegin() != m_cacheArray->ChildrenEnd()) return;
+  if (!m_builtCacheArray && AsksAboutTheLogicalDrive()) return;
+  (void)m_facade.DeleteArray(m_cacheArray);
 }
 
 }  // namespace

@@ -227,17 +227,21 @@ bool StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle&
           "on the array. - Ignoring caching=enable");
       return false;
     }
-    if (controller && controller->HasAttributeAndIs(kCacheBoardPresent, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE) &&
-        !controller->HasAttributeAndIs(kCacheDisabled, AC::ATTR_VALUE_CACHE_DISABLED_TRUE) &&
-        !(controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) &&
-          controller->HasAttributeAndIs(kControllerMode, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX))) {
-      CError::PrintError(printer, MapString(FUOR::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED), "", 1);
-      return false;
-    }
     // A present cache board that is not disabled, a Corvex-mode HBA, a
-    // disabled cache, and also a cause the controller does not tell: the
-    // change cannot be made, which is never left unsaid.
-    CError::PrintOperationNotSupported(printer, controller ? controller : logicalDrive, kArrayAccelerator);
+    // disabled cache: not supported; no cache board: its own error; a
+    // controller that tells none of these: nothing is printed.
+    const bool cacheDisabled =
+        controller && controller->HasAttributeAndIs(kCacheDisabled, AC::ATTR_VALUE_CACHE_DISABLED_TRUE);
+    if (controller &&
+        ((controller->HasAttributeAndIs(kCacheBoardPresent, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE) && !cacheDisabled) ||
+         (controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) &&
+          controller->HasAttributeAndIs(kControllerMode, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX)) ||
+         cacheDisabled)) {
+      CError::PrintOperationNotSupported(printer, controller, kArrayAccelerator);
+    } else if (controller &&
+               controller->HasAttributeAndIs(kCacheBoardPresent, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE)) {
+      CError::PrintError(printer, MapString(FUOR::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED), "", 1);
+    }
     return false;
   }
 
@@ -256,14 +260,14 @@ bool StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle&
     CError::PrintError(printer, "Invalid parameters.\n" + AcceleratorListing(offered), "", 1);
     return false;
   }
-  // A drive of an SSD caching pair takes its caching from the pair: the
-  // change is refused, not made beside the error.
-  if (logicalDrive->HasAttribute(kCachingAssociation) &&
-      !logicalDrive->HasAttributeAndIs(kCachingAssociation, kNoAssociation)) {
+  // A drive of an SSD caching pair gets the error; the change is still
+  // made when the operation offers the drive.
+  const bool paired = logicalDrive->HasAttribute(kCachingAssociation) &&
+                      !logicalDrive->HasAttributeAndIs(kCachingAssociation, kNoAssociation);
+  if (paired)
     CError::PrintError(printer, "Cannot enable/disable caching on a logical drive that is \"vizar izerid\"", "", 1);
-    return false;
-  }
   if (!offered) {
+    if (paired) return false;
     CError::PrintError(printer,
                        "Invalid drive specified: " + IncrementNumberString(logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)),
                        "", 1);

@@ -33,7 +33,7 @@ const char kCreateArray[] = "OPERATION_WRITE_CREATE_CACHING_ARRAY";
 const char kCreateLun[] = "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE";
 const char kDeleteArray[] = "OPERATION_WRITE_DELETE_ARRAY";
 // The caching logical drive's size range in blocks: neither end is whole
-// MB, so "min" is 1001 MB and "max" 500000 MB.
+// MB, so "min" is 1000 MB (below the minimum) and "max" 500000 MB.
 const std::uint64_t kMinimumBlocks = 1000 * 2048 + 5;
 const std::uint64_t kMaximumBlocks = 500000ull * 2048 + 100;
 
@@ -229,8 +229,9 @@ TEST_F(CreateLdCacheTest, BuildsTheCacheArrayThenTheCachingLogicalDrive) {
   ASSERT_EQ(0, CError::GetErrorCode()) << output;
   ASSERT_EQ((std::vector<std::string>{kCreateArray, kCreateLun}), Operations()) << output;
   EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", m_runs[0].device);
-  EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_INTERFACE=ATTR_VALUE_INTERFACE_SAS_SSD",
-                                      "8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:1"),
+  // Each drive sets the interface again, which moves it behind the first id.
+  EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:1"),
+                                      "8 ATTR_NAME_INTERFACE=ATTR_VALUE_INTERFACE_SAS_SSD",
                                       "8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:2")}),
             m_runs[0].arguments);
   EXPECT_EQ("ATTR_VALUE_TYPE_LOGICAL_DRIVE", m_runs[1].device);
@@ -242,8 +243,9 @@ TEST_F(CreateLdCacheTest, BuildsTheCacheArrayThenTheCachingLogicalDrive) {
   EXPECT_TRUE(Questions::asked.empty());
 }
 
-// Each command builds the cache array from the SSDs; a refusal takes it
-// off again, a query is answered before anything is built.
+// Each command builds the cache array from the SSDs; a refusal of the
+// logical drive's settings deletes it again, a query is refused before
+// anything is built.
 TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
   const std::vector<std::string> created{kCreateArray, kCreateLun};
   const std::vector<std::string> undone{kCreateArray, kDeleteArray};
@@ -258,14 +260,17 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
     // An exit 1 said with "Error:"; a level not offered gets the options alone.
     bool saysError = true;
   } cases[] = {
-      // The minimum rounded up to whole MB: truncated, 1000 MB is below it.
-      {"size=min", 0, created, std::to_string(1001ull * 2048), kNotice},
+      // The minimum truncated to whole MB lies below it: the range error
+      // names the minimum itself.
+      {"size=min", 1, undone, "", "Invalid parameters. \"size\" Value must be between 1000 and 500000"},
+      {"size=1001", 0, created, std::to_string(1001ull * 2048), kNotice},
+      {"size=max", 0, created, std::to_string(500000ull * 2048), kNotice},
       {"", 0, created, std::to_string(4096ull * 2048), kNotice},
-      {"size=1000", 1, undone, "", "Invalid parameters. \"size\" Value must be between 1001 and 500000"},
-      {"size=500001", 1, undone, "", "Value must be between 1001 and 500000"},
+      {"size=1000", 1, undone, "", "Invalid parameters. \"size\" Value must be between 1000 and 500000"},
+      {"size=500001", 1, undone, "", "Value must be between 1000 and 500000"},
       // Times 2048 this wraps to 1001 MB of blocks.
-      {"size=9007199254741993", 1, undone, "", "Value must be between 1001 and 500000"},
-      {"size=99999999999999999999999", 1, undone, "", "Value must be between 1001 and 500000"},
+      {"size=9007199254741993", 1, undone, "", "Value must be between 1000 and 500000"},
+      {"size=99999999999999999999999", 1, undone, "", "Value must be between 1000 and 500000"},
       {"size=10GB", 1, undone, "", "Invalid parameters. \"size=10GB\""},
       // The options alone, and exit 1.
       {"raid=5", 1, undone, "", "\n\"raid\" Available options are:\n\n\t1\n\t0", false},
@@ -292,14 +297,15 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
   }
 }
 
-// A data logical drive whose tree holds no RAID level cannot be cached:
-// told, and the new cache array taken off again.
-TEST_F(CreateLdCacheTest, NoRaidLevelIsToldAsNotSupported) {
+// A data logical drive whose tree holds no RAID level ends the command:
+// nothing is printed after the cache array is built, and it stays.
+TEST_F(CreateLdCacheTest, NoRaidLevelEndsTheCommand) {
   m_noRaidLevels = true;
   const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
-  EXPECT_EQ(1, CError::GetErrorCode()) << output;
-  EXPECT_TRUE(Has(output, "This operation is not supported")) << output;
-  EXPECT_EQ((std::vector<std::string>{kCreateArray, kDeleteArray}), Operations()) << output;
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_FALSE(Has(output, "Error:")) << output;
+  EXPECT_FALSE(Has(output, kNotice)) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;
 }
 
 TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {
@@ -320,8 +326,8 @@ TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {
   EXPECT_EQ("8 ATTR_NAME_CACHE_WRITE_POLICY=ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", m_runs[1].arguments.at(2));
 }
 
-// A command that builds the cache array and then stops takes it off again
-// and says so; a query never builds it.
+// A query never builds the cache array; a "datald" that matches nothing
+// deletes the one the command built.
 TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
   std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=?");
   EXPECT_EQ(1, CError::GetErrorCode()) << output;
@@ -334,11 +340,13 @@ TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
   EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
 }
 
-// A command that stops after the cache array was built takes it off again
-// and exits 1: the new array is no logical drive's, and left in place it
-// would be a change nobody was told of. A controller that took the array
-// but does not list it is told so, not ended in exit 0 with nothing made.
-TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
+// A command that stops after the cache array was built: a refused size
+// deletes it again; a cache array or data logical drive that cannot take
+// the caching drive, and a refused creation, leave it in place. A
+// controller that took the array but does not list it is told so, not
+// ended in exit 0 with nothing made.
+TEST_F(CreateLdCacheTest, AStopAfterTheCacheArray) {
+  const std::vector<std::string> built{kCreateArray};
   const std::vector<std::string> undone{kCreateArray, kDeleteArray};
   struct Case {
     bool* flag;
@@ -348,22 +356,18 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
     std::vector<std::string> operations;
   } const cases[] = {
       // The new cache array offers no caching logical drive.
-      {&m_arrayOffersLun, false, "datald=1", "This operation is not supported", undone},
+      {&m_arrayOffersLun, false, "datald=1", "This operation is not supported", built},
       // The offered logical drive is not on the controller.
-      {&m_offersUnknownDrive, true, "", "No valid drives specified.", undone},
+      {&m_offersUnknownDrive, true, "", "No valid drives specified.", built},
       // The data logical drive cannot be cached.
-      {&m_driveOffersLun, false, "datald=1", "This operation is not supported", undone},
-      // Without a size range "max" would be 0 blocks.
-      {&m_noSizeRange, true, "datald=1 size=max",
-       "Invalid parameters. \"size\" The controller offers no size range for this RAID level.", undone},
+      {&m_driveOffersLun, false, "datald=1", "This operation is not supported", built},
       // Without a range, a size told as for any range.
       {&m_noSizeRange, true, "datald=1 size=5", "Invalid parameters. \"size\" Value must be between 0 and 0", undone},
       {&m_noSizeRange, true, "datald=1 size=5GB", "Invalid parameters. \"size=5GB\"", undone},
       {&m_cacheArrayShown, false, "datald=1",
        "The cache array was created but cannot be found on the controller.", {kCreateArray}},
-      // The caching logical drive refused.
-      {&m_failLun, true, "datald=1", "Error: This command did not complete properly.",
-       {kCreateArray, kCreateLun, kDeleteArray}},
+      // The caching logical drive refused: the generic error alone.
+      {&m_failLun, true, "datald=1", "Error: This command did not complete properly.", {kCreateArray, kCreateLun}},
   };
   for (const Case& c : cases) {
     *c.flag = c.value;
@@ -373,6 +377,7 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
     SCOPED_TRACE(std::string(c.text) + "\n" + output);
     EXPECT_EQ(1, CError::GetErrorCode());
     EXPECT_TRUE(Has(output, c.text));
+    EXPECT_EQ(output.find("Error:"), output.rfind("Error:"));
     ASSERT_EQ(c.operations, Operations());
     if (c.operations.back() == kDeleteArray) {
       EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs.back().device);
@@ -381,27 +386,30 @@ TEST_F(CreateLdCacheTest, AStopAfterTheCacheArrayTakesItOffAgain) {
 }
 
 // A cache array that holds no logical drive but was there before the
-// command stays when the command is refused: a query is answered with its
-// options alone (exit 0), a wrong value refused (exit 1), and neither
-// changes anything on the controller.
-TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
+// command: a refused value deletes it (exit 1); a query is answered with
+// its options alone (exit 0) and changes nothing on the controller.
+TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThere) {
+  const std::vector<std::string> deleted{kDeleteArray};
+  const std::vector<std::string> nothing;
   struct Case {
     const char* parameters;
     const char* text;
     int code;
+    std::vector<std::string> operations;
     const char* notText = "";
   } const cases[] = {
-      {"datald=3", "Invalid parameters. \"datald\"", 1},
+      {"datald=3", "Invalid parameters. \"datald\"", 1, deleted},
       // The options alone, no error.
-      {"datald=?", "\nAvailable options are:\n   1\n   2", 0},
-      {"datald=1 raid=5", "\"raid\" Available options are:", 1},
-      {"datald=1 size=1000", "Value must be between 1001 and 500000", 1},
-      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 0},
-      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 500000 (Units in MB)\n   Min: 1001 (Units in MB)", 0},
+      {"datald=?", "\nAvailable options are:\n   1\n   2", 0, nothing},
+      {"datald=1 raid=5", "\"raid\" Available options are:", 1, deleted},
+      {"datald=1 size=1000", "Value must be between 1000 and 500000", 1, deleted},
+      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 0, nothing},
+      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 500000 (Units in MB)\n   Min: 1000 (Units in MB)", 0,
+       nothing},
       {"datald=1 raid=0 writepolicy=?",
-       "\n\"writepolicy\" Available options are:\nwritethrough (default)\nwriteback\n", 0},
+       "\n\"writepolicy\" Available options are:\nwritethrough (default)\nwriteback\n", 0, nothing},
       // A level not offered: its options alone, no write policy.
-      {"datald=1 raid=5 writepolicy=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 1, "writepolicy"},
+      {"datald=1 raid=5 writepolicy=?", "\n\"raid\" Available options are:\n\n\t1\n\t0", 1, nothing, "writepolicy"},
   };
   for (const Case& c : cases) {
     const std::string output =
@@ -409,7 +417,7 @@ TEST_F(CreateLdCacheTest, AnEmptyCacheArrayThatWasThereStays) {
     SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
     EXPECT_TRUE(Has(output, c.text));
     EXPECT_EQ(c.code, CError::GetErrorCode());
-    EXPECT_TRUE(m_runs.empty());
+    EXPECT_EQ(c.operations, Operations());
     if (*c.notText != '\0') {
       EXPECT_FALSE(Has(output, c.notText));
     }
@@ -484,10 +492,6 @@ TEST_F(CreateLdCacheTest, DriveOptionsAndMixing) {
        {"Error:"}},
       {"drives=? drivetype=ss_sas", 0, {"\n\"drives\" Available options are:\n" + ssds}, {disks, "drivetype\""}},
       {"drives=2E:1:1,1I:1:1", 1, {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
-      // Left out without a word, the cache array would be smaller than
-      // asked: the named drive refuses the command.
-      {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", 1,
-       {"Error: Could not add drive physicaldrive 1I:1:1 due to drive mixing."}, {}},
       // Every drive of another kind than the one named: none is valid.
       {"drives=1I:1:1 drivetype=ss_sas", 1, {"Error: No valid drives specified."}, {"mixing"}},
   };
@@ -506,8 +510,6 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
     const char* parameters;
     const char* text;
   } cases[] = {
-      // A named drive that would not be used refuses the command.
-      {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drives=1I:1:1", "Invalid drive specified: physicaldrive 1I:1:1"},
       {"drives=1I:1:1 drivetype=ss_sas", "No valid drives specified."},
       // A query about the logical drive comes after the drives' own checks.
@@ -536,6 +538,31 @@ TEST_F(CreateLdCacheTest, DriveRefusals) {
   EXPECT_EQ(1, CError::GetErrorCode()) << output;
   EXPECT_TRUE(Has(output, "Error:")) << output;
   EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;
+}
+
+// A named drive type leaves the other drives out without a word, whether
+// the cache array could take them (another interface) or not: the cache
+// array is built of the named type's drives, and each drive it could take
+// sets its interface.
+TEST_F(CreateLdCacheTest, ANamedDriveTypeLeavesOtherDrivesOut) {
+  const std::string ssd = "8 ATTR_NAME_INTERFACE=ATTR_VALUE_INTERFACE_SAS_SSD";
+  struct Case {
+    bool offersHardDisk;
+    std::vector<std::string> arguments;
+  } const cases[] = {
+      {false, {ssd, "8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:1")}},
+      {true, {ssd, "8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:1"), "8 ATTR_NAME_INTERFACE=" + DriveInterface("1I:1:1")}},
+  };
+  for (const Case& c : cases) {
+    m_offersHardDisk = c.offersHardDisk;
+    const std::string output =
+        Command("controller slot=2 create type=ldcache datald=1 drives=2E:1:1,1I:1:1 drivetype=ss_sas");
+    SCOPED_TRACE(std::to_string(c.offersHardDisk) + "\n" + output);
+    EXPECT_EQ(0, CError::GetErrorCode());
+    EXPECT_FALSE(Has(output, "Error:"));
+    ASSERT_EQ((std::vector<std::string>{kCreateArray, kCreateLun}), Operations());
+    EXPECT_EQ(c.arguments, m_runs[0].arguments);
+  }
 }
 
 }  // namespace

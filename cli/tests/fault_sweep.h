@@ -96,6 +96,11 @@ struct SweepCase {
   // Why the runs with a refused undo are not swept (the command has
   // nothing to undo, or its undo is not yet as the rule wants it).
   const char* noFailedUndo = nullptr;
+  // The command ends a refused write with its failure error alone and
+  // keeps what the controller took before it, untold (why): the words of
+  // such a run are not checked against the partial state. Interruptions
+  // are still told.
+  const char* failureErrorAlone = nullptr;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -758,6 +763,7 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
     }
     EXPECT_TRUE(c.keepsPartialState || undoRefused) << "a partial state the command is not meant to keep:\n"
                                      << run.output << "\nchanged: " << json::diff(before, saved).dump();
+    if (c.failureErrorAlone != nullptr) continue;
     const std::string untold = UntoldChanges(run.output, before, saved);
     EXPECT_TRUE(untold.empty()) << "words that do not tell the partial state: " << untold << "\n"
                                 << run.output << "\nchanged: " << json::diff(before, saved).dump();

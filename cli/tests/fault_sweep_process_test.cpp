@@ -123,8 +123,13 @@ const SweepCase kCases[] = {
     {"ClearConfigData", "led-lab.json", 2, nullptr, "ctrl slot=3 modify clearconfigdata forced", {}, true},
     // an SSD cache pairing (a RAID 0 array of its own per drive is swept
     // in fault_sweep_more_process_test)
-    {"CreateLdCache", "ssd-caching-lab.json", 0, nullptr,
-     "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", {}, true},
+    {.name = "CreateLdCache",
+     .topology = "ssd-caching-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
+     .keepsPartialState = true,
+     .failureErrorAlone = "a caching logical drive not made leaves the cache array and what the controller kept"},
     // the caching of every logical drive, one by one
     {"ModifyArrayAcceleratorAll", "cache-lab.json", 0, nullptr, "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
      {}, true},

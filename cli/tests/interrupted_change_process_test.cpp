@@ -647,8 +647,8 @@ TEST_F(InterruptedChangeTest, ARecoveredPasswordTheControllerTookIsNamed) {
   }
 }
 
-// A RAID 0 array or an SSD cache refused after the controller took the
-// arrays made before it takes them off again. A signal during that clean-up is taken once it is
+// A RAID 0 array refused after the controller took the arrays made
+// before it takes them off again. A signal during that clean-up is taken once it is
 // done: the controller holds what it held before, and the words name no
 // device the command made and took off again (nor its raw id).
 TEST_F(InterruptedChangeTest, ACreationsCleanUpInterruptedEndsWithWhatItMadeGoneAndUnnamed) {
@@ -665,9 +665,6 @@ TEST_F(InterruptedChangeTest, ACreationsCleanUpInterruptedEndsWithWhatItMadeGone
        {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}}, "0x51", 2},
       {"create-lab.json", "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3",
        {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}}, "0x51", 3},
-      // The pairing of an SSD cache refused: the cache array goes.
-      {"ssd-caching-lab.json", "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced",
-       {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 0}, {"count", 1}}, "0x51", 1},
   };
   for (const Case& c : cases) {
     for (const Signal& signal : kSignals) {

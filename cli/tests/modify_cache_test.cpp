@@ -249,4 +249,26 @@ TEST_F(CachingPairTest, SsdCachingParametersOfACachedDrive) {
             m_runs[0].arguments);
 }
 
+// Logical drive 2, the primary of the pair, which the accelerator still
+// offers: its caching-pair error, and the change is made as well.
+TEST_F(CachingPairTest, ADriveOfACachingPairGetsItsErrorAndTheChangeWhenOffered) {
+  struct Case {
+    const char* value;
+    const char* argument;
+  } const cases[] = {
+      {"enable", "1 ATTR_NAME_UNIQUE_ID="},
+      {"default", "1 ATTR_NAME_UNIQUE_ID="},
+      {"disable", "4 ATTR_NAME_UNIQUE_ID="},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Run(std::string("controller slot=2 logicaldrive 2 modify arrayaccelerator=") + c.value);
+    SCOPED_TRACE(std::string(c.value) + "\n" + output);
+    EXPECT_EQ(1, CError::GetErrorCode());
+    EXPECT_TRUE(Has(output, "Error: Cannot enable/disable caching on a logical drive that is \"vizar izerid\""));
+    EXPECT_FALSE(Has(output, "Invalid drive specified"));
+    ASSERT_EQ(1u, m_runs.size());
+    EXPECT_EQ((std::vector<std::string>{c.argument + Id(2)}), m_runs[0].arguments);
+  }
+}
+
 }  // namespace

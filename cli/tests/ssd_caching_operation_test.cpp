@@ -428,9 +428,10 @@ TEST_F(WriteBackPairTest, AWriteBackPairIsNotOfferedForRemoval) {
 
 // A cache array that was there before the command (built by the cache
 // array operation itself, without logical drives): "create type=ldcache"
-// on it answers "datald=?" from its own tree, and neither that query nor a
-// refused data drive deletes it; the caching drive then goes on it.
-TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesAndRefusals) {
+// on it answers "datald=?" from its own tree and leaves it; a refused data
+// drive deletes it, as an empty cache array; built again from its drives,
+// the caching drive then goes on it.
+TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesNotRefusals) {
   RunCommand("controller slot=0 show config");
   const Handle controller = Logical(0, 0)->GetParent()->GetParent();
   ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
@@ -478,12 +479,11 @@ TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesAndRefusals) {
   output = RunCommand("controller slot=0 array C create type=ldcache datald=2 raid=1 size=max forced");
   EXPECT_EQ(1, CError::GetErrorCode()) << output;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Invalid parameters. \"datald\"")) << output;
-  EXPECT_EQ(1u, cacheArrays().size()) << output;
-  EXPECT_EQ(before, ReadFile(TopologyPath()));
+  EXPECT_TRUE(cacheArrays().empty()) << output;
 
   CError::m_nErrorCode = 0;
-  output = RunCommand("controller slot=0 array C create type=ldcache datald=1 raid=1 size=max writepolicy=writethrough "
-                      "forced");
+  output = RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max "
+                      "writepolicy=writethrough forced");
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
   EXPECT_EQ("cache", SavedPair(0, 2).value("role", "")) << output;
   EXPECT_EQ("primary", SavedPair(0, 0).value("role", ""));

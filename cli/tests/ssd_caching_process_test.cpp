@@ -203,17 +203,22 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
 }
 
 // The controller refuses the pairing after the cache configuration gave
-// ld 1 all the cache memory for writing: that change is written back, and
-// the command's roll-back deletes the cache array it built with the
-// caching drive on it.
+// ld 1 all the cache memory for writing: that change is written back. The
+// command ends with the generic failure error alone; the cache array it
+// built stays with the caching drive on it, unbound, and nothing is sent
+// to take them off.
 TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
   // The caching drive's cache set, ld 1's, then the pairing that fails.
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
   Save();
+  const std::size_t arraysBefore = Controller(0)["arrays"].size();
   std::string output;
   EXPECT_EQ(1, Run(kCreate, output)) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
   const std::vector<std::string> writes = Writes();
-  ASSERT_GE(writes.size(), 5u) << output;
+  ASSERT_EQ(5u, writes.size()) << output;
+  EXPECT_EQ(1, Count(0x51)) << output;
   EXPECT_EQ("270100010002C0020000", writes[3].substr(0, 20));
   EXPECT_EQ("270000000000C0020000", writes[4].substr(0, 20));
   // 2048 MB of cache, 10 % for reading: the split the controller holds
@@ -224,34 +229,14 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   std::string shown;
   ASSERT_EQ(0, Run("ctrl slot=0 show detail", shown)) << shown;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(shown, "Cache Ratio: 10% Read / 90% Write")) << shown;
-  EXPECT_TRUE(Drive(0, 2).is_null()) << Saved();
+  EXPECT_EQ(arraysBefore + 1, Controller(0)["arrays"].size()) << Saved();
+  const nlohmann::json kept = Drive(0, 2);
+  ASSERT_FALSE(kept.is_null()) << Saved();
+  EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();
+  EXPECT_TRUE(Pair(kept).empty()) << kept.dump();
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
-}
-
-// The pairing fails on the cache array the command built: the caching
-// drive stays on it, and the command's own roll-back deletes it with the
-// array, or, when the controller refuses that, names both as staying.
-// Never hidden.
-TEST_F(SsdCachingProcessTest, ACachingDriveTheControllerKeepsIsNeverHidden) {
-  const nlohmann::json arrays = Controller(0)["arrays"];
-  for (const bool refused : {false, true}) {
-    SCOPED_TRACE(refused);
-    Load("ssd-caching-lab.json");
-    nlohmann::json faults = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
-    // The caching drive's configuration writes after its creation.
-    if (refused) faults.push_back({{"opcode", "0x51"}, {"drive", 2}, {"after", 1}, {"commandStatus", 4}, {"count", 5}});
-    m_parsed["controllers"][0]["faults"] = faults;
-    Save();
-    std::string output;
-    EXPECT_EQ(1, Run(kCreate, output)) << output;
-    // Made, then deleted by the roll-back only.
-    EXPECT_EQ(2, Count(0x51)) << output;
-    EXPECT_EQ(refused, !Drive(0, 2).is_null()) << Saved();
-    EXPECT_EQ(refused, Has(output, "array C and logicaldrive 3 were created, but could not be deleted again")) << output;
-    if (!refused) {
-      EXPECT_EQ(arrays, Controller(0)["arrays"]) << Saved();
-    }
-  }
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", shown)) << shown;
+  EXPECT_TRUE(Has(shown, "Zephcache Array C")) << shown;
 }
 
 // The pairing fails on the cache array that was there: the command ends
@@ -321,19 +306,41 @@ TEST_F(SsdCachingProcessTest, PendingHbaModeStopsACachingDriveOnTheExistingCache
   EXPECT_EQ(before, Saved());
 }
 
-// The controller refuses the caching drive itself: the cache array the
-// command built goes again, and the arrays are those there before.
-TEST_F(SsdCachingProcessTest, ARefusedCachingDriveTakesTheNewCacheArrayOff) {
-  const nlohmann::json arrays = Controller(0)["arrays"];
+// The controller refuses the caching drive's first cache configuration
+// set: the command ends with the generic failure error alone, and the
+// cache array it built stays; nothing is sent to take it off.
+TEST_F(SsdCachingProcessTest, ARefusedCachingDriveLeavesTheNewCacheArray) {
+  const std::size_t arraysBefore = Controller(0)["arrays"].size();
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 0}, {"commandStatus", 4}, {"count", 1}}};
   Save();
   std::string output;
   EXPECT_EQ(1, Run(kCreate, output)) << output;
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
-  // The configuration written with the cache array, then without it.
-  EXPECT_EQ(2, Count(0x51)) << output;
-  EXPECT_EQ(arrays, Controller(0)["arrays"]) << Saved();
+  EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
+  EXPECT_EQ(1, Count(0x51)) << output;
+  const nlohmann::json arrays = Controller(0)["arrays"];
+  ASSERT_EQ(arraysBefore + 1, arrays.size()) << Saved();
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
+}
+
+// A named drive type leaves the other named drives out without a word: a
+// SATA SSD the cache array could take, a hard disk it could not. The cache
+// array is built of the SAS SSDs alone and the caching drive made on it.
+TEST_F(SsdCachingProcessTest, ANamedDriveTypeLeavesTheOtherDrivesOut) {
+  for (const char* other : {"1I:1:7", "1I:1:9"}) {
+    SCOPED_TRACE(other);
+    Load("ssd-caching-lab.json");
+    std::string output;
+    EXPECT_EQ(0, Run(std::string("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6,") + other +
+                         " drivetype=ss_sas datald=1 raid=1 size=max forced",
+                     output))
+        << output;
+    EXPECT_FALSE(Has(output, "Error:")) << output;
+    const nlohmann::json arrays = Controller(0)["arrays"];
+    ASSERT_EQ(3u, arrays.size()) << Saved();
+    EXPECT_EQ((nlohmann::json{"1I:1:5", "1I:1:6"}), arrays[2]["dataDrives"]) << Saved();
+    EXPECT_EQ("cache", Pair(Drive(0, 2)).value("role", "")) << Saved();
+  }
 }
 
 // Each refusal names what is wrong, exits 1 and changes nothing.
