@@ -53,6 +53,9 @@ std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCo
   if (failed != nullptr) *failed = false;
   std::vector<std::uint8_t> header(kLunReportHeaderSize);
   if (!SendReport(address, operationCode, format, header, failed)) return 0;
+  // A list length near 2^32 (0xFFFFFFF8) would wrap the second request's
+  // length (L + 8) to a few bytes and have its entries read past that
+  // buffer; it is cut to the largest list read.
   const std::uint32_t announced = std::min(BigEndian32(header.data()), kMaxLunListLength);
   if (announced / kLunReportEntrySize == 0) return 0;
 
