@@ -105,18 +105,32 @@ void DiscoverStorageAdapters(AddressList& controllers, AddressList& hostBusAdapt
 }
 
 void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices) {
-  ReadThrough<PhysicalDeviceMap>(
+  bool failed = false;
+  DiscoverUnmaskedPhysicalDevices(address, devices, failed);
+}
+
+void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices, bool& failed) {
+  struct Physical {
+    PhysicalDeviceMap devices;
+    bool failed = false;
+  };
+  ReadThrough<Physical>(
       [&] { return CachingState(address); }, [](const _CACHE_STATE& state) { return state.physicalDevicesRead; },
       [&](const _CACHE_STATE& state) {
         if (&devices != &state.physicalDevices) devices = state.physicalDevices;
+        failed = state.physicalDevicesFailed;
       },
-      [&] { Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, devices); },
-      [&](PhysicalDeviceMap& fresh) { Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, fresh); },
-      [](_CACHE_STATE& state, const PhysicalDeviceMap& fresh) {
-        state.physicalDevices = fresh;
+      [&] { Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, devices, failed); },
+      [&](Physical& fresh) { Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, fresh.devices, fresh.failed); },
+      [](_CACHE_STATE& state, const Physical& fresh) {
+        state.physicalDevices = fresh.devices;
+        state.physicalDevicesFailed = fresh.failed;
         state.physicalDevicesRead = true;
       },
-      [&](PhysicalDeviceMap&& fresh) { devices = std::move(fresh); });
+      [&](Physical&& fresh) {
+        devices = std::move(fresh.devices);
+        failed = fresh.failed;
+      });
 }
 
 void DiscoverUnmaskedPhysicalDevicesOfKind(const std::string& address, std::uint16_t code, AddressList& devices) {

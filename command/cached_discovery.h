@@ -31,6 +31,9 @@ void DiscoverStorageAdapters(AddressList& controllers, AddressList& hostBusAdapt
                              Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate& predicate);
 
 void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices);
+// The same, also telling whether the physical LUN report behind the result
+// failed (kept with it in the cache).
+void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices, bool& failed);
 // The addresses DiscoverUnmaskedPhysicalDevices files under one kind code
 // (empty when none), copied alone: the callers that look for one kind of
 // device per enclosure need no copy of every drive's address.

@@ -6,17 +6,18 @@
 #include "sysmod/device_address.h"
 
 PhysicalDeviceList::PhysicalDeviceList(SCSIDevice& device) {
-  Interface::CommandMod::DiscoverUnmaskedPhysicalDevices(DeviceAddressOf(device), m_byType);
+  Interface::CommandMod::DiscoverUnmaskedPhysicalDevices(DeviceAddressOf(device), m_byType, m_reportFailed);
 }
 
 PhysicalDeviceList::PhysicalDeviceList(const PhysicalDeviceList& other)
-    : m_byType(other.m_byType), m_all(other.m_all) {}
+    : m_byType(other.m_byType), m_all(other.m_all), m_reportFailed(other.m_reportFailed) {}
 
 PhysicalDeviceList& PhysicalDeviceList::operator=(const PhysicalDeviceList& other) {
   if (this != &other) {
     m_byType = other.m_byType;
     m_all = other.m_all;
     m_byNumber.clear();
+    m_reportFailed = other.m_reportFailed;
   }
   return *this;
 }

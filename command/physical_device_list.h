@@ -42,6 +42,9 @@ class PhysicalDeviceList {
   // under code when the controller is a family controller (what
   // `PhysicalDeviceList::MakeAddress` builds from the controller's address).
   std::string ResolveDeviceNumber(SCSIDevice& controller, std::uint16_t number, std::uint8_t code);
+  // The controller's physical LUN report failed: the lists are empty
+  // and every number resolved is the controller's own address.
+  bool ReportFailed() const { return m_reportFailed; }
 
   // The device kind code of field 23; 8 for a kind that has none.
   static std::uint8_t GetDeviceType(const std::string& address);
@@ -63,4 +66,5 @@ class PhysicalDeviceList {
   Interface::CommandMod::AddressList m_all;
   // By drive number, one address each (the later of two with one number).
   std::vector<std::pair<std::uint16_t, const std::string*>> m_byNumber;
+  bool m_reportFailed = false;
 };

@@ -64,6 +64,7 @@ Common::map<std::string, _CACHE_STATE>& ControllerTable() {
 void ForgetDeviceLists(_CACHE_STATE& state) {
   state.physicalDevicesRead = false;
   state.physicalDevices.clear();
+  state.physicalDevicesFailed = false;
   state.logicalDevicesRead = false;
   state.logicalDevices.clear();
   state.logicalDrives.clear();

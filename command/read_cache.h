@@ -124,6 +124,9 @@ struct _CACHE_STATE {
   std::map<std::string, _DEVICE_ANSWERS, std::less<>> answers;
   bool physicalDevicesRead = false;
   Common::map<std::uint16_t, AddressList> physicalDevices;
+  // The physical LUN report that physicalDevices holds the (empty) result
+  // of failed.
+  bool physicalDevicesFailed = false;
   bool logicalDevicesRead = false;
   AddressList logicalDevices;
   Common::map<std::uint16_t, std::string> logicalDrives;

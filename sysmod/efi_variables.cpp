@@ -127,7 +127,8 @@ std::uint32_t DeleteEFIVariableFile(const EFIVariable* variable) {
 
 bool ReadEFIVariable(const std::string& name, void* buffer, std::uint32_t& length) {
   const Mapping* mapping = MappingOf(name);
-  if (mapping == nullptr || buffer == nullptr || !IsEFISystem()) return false;
+  // No buffer to copy into: only a copy of no bytes can be asked for.
+  if (mapping == nullptr || (buffer == nullptr && length > 0) || !IsEFISystem()) return false;
   std::vector<std::uint8_t> data(mapping->size, 0);
   EFIVariable variable;
   variable.name = mapping->efiName;

@@ -14,6 +14,7 @@ namespace Cmd = Interface::SysMod::Command;
 
 constexpr std::uint32_t kReportTimeout = 1000;
 constexpr std::uint8_t kCdbLength = 12;
+constexpr std::uint8_t kScsiStatusGood = 0;
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
@@ -21,7 +22,7 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 }
 
 bool SendReport(const std::string& address, std::uint8_t operationCode, std::uint8_t format,
-                std::vector<std::uint8_t>& buffer) {
+                std::vector<std::uint8_t>& buffer, bool* failed) {
   std::uint8_t cdb[kCdbLength] = {};
   cdb[0] = operationCode;
   cdb[1] = format;
@@ -38,21 +39,28 @@ bool SendReport(const std::string& address, std::uint8_t operationCode, std::uin
   request.cdbLength = kCdbLength;
   request.buffer = buffer.data();
   request.length = length;
-  return SendSCSIRequest(address, &request);
+  const bool sent = SendSCSIRequest(address, &request);
+  if (failed != nullptr && (!sent || request.commandStatus != 0 || request.scsiStatus != kScsiStatusGood))
+    *failed = true;
+  return sent;
 }
 
 }  // namespace
 
 std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCode, std::uint8_t format,
-                            std::vector<std::uint8_t>& entries) {
+                            std::vector<std::uint8_t>& entries, bool* failed) {
   entries.clear();
+  if (failed != nullptr) *failed = false;
   std::vector<std::uint8_t> header(kLunReportHeaderSize);
-  if (!SendReport(address, operationCode, format, header)) return 0;
+  if (!SendReport(address, operationCode, format, header, failed)) return 0;
+  // A list length near 2^32 (0xFFFFFFF8) would wrap the second request's
+  // length (L + 8) to a few bytes and have its entries read past that
+  // buffer; it is cut to the largest list read.
   const std::uint32_t announced = std::min(BigEndian32(header.data()), kMaxLunListLength);
   if (announced / kLunReportEntrySize == 0) return 0;
 
   std::vector<std::uint8_t> reply(announced + kLunReportHeaderSize);
-  if (!SendReport(address, operationCode, format, reply)) return 0;
+  if (!SendReport(address, operationCode, format, reply, failed)) return 0;
   const std::uint32_t listed = BigEndian32(reply.data());
   const std::size_t used = std::min<std::size_t>({announced, listed, reply.size() - kLunReportHeaderSize});
   const std::size_t count = used / kLunReportEntrySize;

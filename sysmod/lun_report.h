@@ -28,9 +28,12 @@ inline constexpr std::uint8_t kReportLogicalLunsAac = 0xC4;  // through an aacra
 // Sends the report with the operation code and reply format to the address
 // and leaves the whole 24-byte entries of the reply in entries (header
 // removed). Returns the number of entries; 0 when either request did not
-// go through or the list is empty.
+// go through or the list is empty. With failed, *failed tells whether a
+// request did not complete: it did not go through, or the device answered
+// it with a command status or a SCSI status other than good (its
+// zero-filled reply then reads as an empty list).
 std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCode, std::uint8_t format,
-                            std::vector<std::uint8_t>& entries);
+                            std::vector<std::uint8_t>& entries, bool* failed = nullptr);
 
 // True when all bytes of the entry are zero: no device names itself so.
 bool IsEmptyLunEntry(const std::uint8_t* entry);

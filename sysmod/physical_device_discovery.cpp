@@ -52,9 +52,9 @@ Classification Classify(const std::uint8_t* entry) {
 }
 
 std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, const AddressFields& controller,
-                                                DeviceAddressLists& result) {
+                                                DeviceAddressLists& result, bool& failed) {
   std::vector<std::uint8_t> entries;
-  const std::uint32_t count = ReadLunReport(address, kReportPhysicalLuns, kPhysicalFormat, entries);
+  const std::uint32_t count = ReadLunReport(address, kReportPhysicalLuns, kPhysicalFormat, entries, &failed);
   std::uint32_t found = 0;
   // One set of fields for every entry: each sets the same ones.
   AddressFields fields = UnitFieldsOf(controller);
@@ -79,6 +79,12 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
 }  // namespace
 
 std::uint32_t DiscoverUnmaskedPhysicalDevices(const std::string& address, DeviceAddressLists& result) {
+  bool failed = false;
+  return DiscoverUnmaskedPhysicalDevices(address, result, failed);
+}
+
+std::uint32_t DiscoverUnmaskedPhysicalDevices(const std::string& address, DeviceAddressLists& result, bool& failed) {
+  failed = false;
   result.clear();
   AddressFields fields;
   ParseDeviceAddress(address, fields);
@@ -87,7 +93,7 @@ std::uint32_t DiscoverUnmaskedPhysicalDevices(const std::string& address, Device
   if (fields[kFieldDeviceKind] != kKindArrayController)
     count = DiscoverCSMIPhysicalDevices(address, result);
   else
-    count = DiscoverControllerPhysicalDevices(address, fields, result);
+    count = DiscoverControllerPhysicalDevices(address, fields, result, failed);
   Common::DebugLog::PrintfMask(kPhysicalDiscoveryLogCategory, "DiscoverUnmaskedPhysicalDevices discovered %d devices",
                                static_cast<int>(count));
   return count;

@@ -103,7 +103,9 @@ TEST_F(UnlistedDriveProcessTest, ARescanThatListsTheDriveSendsItsCommandsToTheDr
     Controller(topology)["faults"] = json::array(
         {{{"scsiOpcode", "0xC3"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}, {"count", 1}}});
   });
-  ASSERT_EQ(Run("ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
+  // The first show names the failed report and fails the run.
+  ASSERT_NE(Run("ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
+  EXPECT_NE(m_output.find("The physical device report (REPORT"), std::string::npos) << m_output;
   // The drives' supported-pages inquiry, before and after the rescan.
   const std::vector<std::uint8_t> pages = {0x12, 0x01, 0x00, 0x00, 0x60, 0x00};
   // The start-up rescans the host as well: the command's rescan is the
@@ -122,5 +124,60 @@ TEST_F(UnlistedDriveProcessTest, ARescanThatListsTheDriveSendsItsCommandsToTheDr
   EXPECT_EQ(toController[1], 0u);
   EXPECT_EQ(toDrive[1], 4u);
 }
+
+}  // namespace
+
+namespace {
+
+// The physical LUN report refused once at the start-up: the drives the
+// controller knows are still listed, but their reads went to the
+// controller's own address, so the show names the failed report and the
+// run ends non-zero. A rescan whose report is answered clears it: the show
+// after it names nothing.
+struct RefusedReportCase {
+  const char* name;
+  nlohmann::json refusal;  // the fault's kind of refusal
+  const char* command;
+  const char* listed;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedReportCase& c) { return out << c.name; }
+
+class RefusedPhysicalReportProcessTest : public qmvlk_test::TopologyCopyTest,
+                                         public ::testing::WithParamInterface<RefusedReportCase> {};
+
+TEST_P(RefusedPhysicalReportProcessTest, TheShowNamesTheFailedReportOnce) {
+  const RefusedReportCase& c = GetParam();
+  UseTopology("single-controller.json", [&](json& topology) {
+    nlohmann::json fault = c.refusal;
+    fault["scsiOpcode"] = "0xC3";
+    fault["count"] = 1;
+    Controller(topology)["faults"] = json::array({fault});
+  });
+  EXPECT_NE(Run(c.command), 0) << m_output;
+  EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
+  const std::string error =
+      "Error: Corvex C400i in Slot 0 (Embedded): The physical device report (REPORT\n"
+      "       PHYSICAL LUNS) could not be read.";
+  const std::size_t at = m_output.find(error);
+  ASSERT_NE(at, std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find(error, at + 1), std::string::npos) << m_output;
+}
+
+const nlohmann::json kIllegalRequest = {{"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
+const nlohmann::json kCommandStatus = {{"commandStatus", 4}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedPhysicalReportProcessTest,
+    ::testing::Values(
+        RefusedReportCase{"AllDrives", kIllegalRequest, "ctrl slot=0 pd all show",
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"},
+        RefusedReportCase{"AllDrivesCommandStatus", kCommandStatus, "ctrl slot=0 pd all show",
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"},
+        RefusedReportCase{"OneDrive", kIllegalRequest, "ctrl slot=0 pd 1I:1:3 show", "physicaldrive 1I:1:3\n"},
+        RefusedReportCase{"ARescanReadsTheReport", kIllegalRequest,
+                          "ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd all show",
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"}),
+    [](const ::testing::TestParamInfo<RefusedReportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

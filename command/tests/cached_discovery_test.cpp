@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "command/command_layer.h"
 #include "command/concrete_devices.h"
@@ -168,6 +171,41 @@ TEST_F(CachedDiscoveryTest, TheCacheSwitchedOffAndOnAgainKeepsTheControllersAnsw
     DiscoverUnits(controller);
     DiscoverUnits(controller);
     EXPECT_EQ(Counters().ScsiCommands(kLogical), before + 2u);  // header and list, once
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A physical LUN report the controller refuses is kept in the cache with
+// its failure: a later discovery served from the cache tells it as well,
+// and one after the cache is cleared reads the report again.
+TEST_F(CachedDiscoveryTest, AFailedPhysicalReportIsServedFromTheCacheWithItsFailure) {
+  qmvlk_test::InFreshProcess([&] {
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("two-arrays.json")));
+    topology["controllers"][0]["faults"] = nlohmann::json::array(
+        {{{"scsiOpcode", "0xC3"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}, {"count", 1}}});
+    LoadText(topology.dump());
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    const std::string controller = DiscoverController();
+    struct Step {
+      bool clearFirst;
+      bool failed;
+      std::size_t drives;
+      std::uint64_t reports;  // physical report requests sent so far
+    };
+    const Step steps[] = {{false, true, 0, 1}, {false, true, 0, 1}, {true, false, 7, 3}};
+    for (const Step& step : steps) {
+      if (step.clearFirst) CM::ClearControllerCache(controller);
+      CM::PhysicalDeviceMap all;
+      bool failed = !step.failed;
+      CM::DiscoverUnmaskedPhysicalDevices(controller, all, failed);
+      EXPECT_EQ(failed, step.failed);
+      EXPECT_EQ(all.find(0) == all.end() ? 0u : all.find(0)->second.size(), step.drives);
+      EXPECT_EQ(Counters().ScsiCommands(kPhysical), step.reports);
+    }
   });
 }
 

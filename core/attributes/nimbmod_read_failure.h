@@ -23,6 +23,9 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ENCLOSURES)
 // A logical drive's configuration or status read by array or drive
 // discovery.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES)
+// The controller's physical LUN report (REPORT PHYSICAL LUNS), read by
+// physical drive discovery.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES)
 // A logical drive's own information read.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_INFORMATION)
 // The controller's power mode (GET POWER MODE), read with its information.

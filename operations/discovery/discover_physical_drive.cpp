@@ -275,6 +275,19 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
 
   const std::shared_ptr<PhysicalDeviceList> kept = DeviceListOf(*controller);
   PhysicalDeviceList& devices = *kept;
+  // A failed physical LUN report lists nothing, and every drive below is
+  // then given the controller's own address (ResolveDeviceNumber): its
+  // SCSI reads (inquiry, VPD pages) are answered by the controller. Taken
+  // as an empty report, as the report's status is otherwise not looked
+  // at, a "pd all show" after a report refused with CHECK CONDITION
+  // (ILLEGAL REQUEST) lists those drives and ends with success; the mark
+  // makes the show name the failed report and end non-zero.
+  // The controller's information read removes the mark at the start of
+  // each pass.
+  if (devices.ReportFailed()) {
+    Core::MarkReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
+                          kUnreadPhysicalDevices);
+  }
   for (std::uint32_t i = 0; i < maps.data.GetCapacity() && i <= 0xFFFF; ++i) {
     // A cage's few drives are told from the rest first, before a role is
     // looked for.

@@ -61,6 +61,9 @@ struct LogicalDriveWalk {
 // logical drive could not be read.
 inline constexpr char kUnreadLogicalDrives[] =
     "A logical drive's configuration or status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS)";
+// The failed-read text physical drive discovery marks its controller with
+// when the controller refused its physical LUN report.
+inline constexpr char kUnreadPhysicalDevices[] = "The physical device report (REPORT PHYSICAL LUNS)";
 
 // The number of configured logical drives that identify data counts:
 // bConfiguredLogicalDrives, or wExtendedLogicalUnitCount when that is 0xFF.

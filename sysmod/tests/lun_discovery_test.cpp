@@ -58,6 +58,15 @@ class ScriptedReports {
       reply[4] = record->head.cdb[1];
       if (calls > 0)
         for (const Entry& e : entries) reply.insert(reply.end(), e.begin(), e.end());
+      // A refused request carries its status and no data.
+      const std::uint8_t status = calls < statuses.size() ? statuses[calls] : 0;
+      const std::uint16_t commandStatus = calls < commandStatuses.size() ? commandStatuses[calls] : 0;
+      if (status != 0 || commandStatus != 0) {
+        record->head.scsiStatus = status;
+        record->head.commandStatus = commandStatus;
+        ++calls;
+        return 0;
+      }
       ++calls;
       std::memcpy(buffer, reply.data(), std::min(reply.size(), size));
       return 0;
@@ -65,6 +74,8 @@ class ScriptedReports {
   }
 
   std::vector<std::uint32_t> lengths;
+  std::vector<std::uint8_t> statuses;  // the SCSI status of the n-th request; 0 GOOD
+  std::vector<std::uint16_t> commandStatuses;  // its command status; 0 good
   std::vector<Entry> entries;
   std::vector<std::vector<std::uint8_t>> cdbs;
   std::size_t calls = 0;
@@ -298,14 +309,49 @@ TEST(PhysicalDeviceDiscovery, LaterUnitsAndEmptyEntriesGetNoAddress) {
   EXPECT_EQ(Field(*result[0].begin(), kFieldDeviceNumber), "2");
 }
 
+// A report the controller refuses (CHECK CONDITION, or a command status)
+// lists nothing, as an empty one does, and is told apart from it as a
+// failure.
+TEST(PhysicalDeviceDiscovery, AFailedReportYieldsNothingAndIsToldApart) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> statuses;
+    std::vector<std::uint16_t> commandStatuses;
+    std::vector<std::uint32_t> lengths;
+    std::uint32_t count;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"header check condition", {2}, {}, {24, 24}, 0, true},
+      {"list check condition", {0, 2}, {}, {24, 24}, 0, true},
+      {"header command status", {}, {4}, {24, 24}, 0, true},
+      {"empty list", {}, {}, {0}, 0, false},
+      {"one drive", {}, {}, {24, 24}, 1, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedReports script;
+    script.statuses = c.statuses;
+    script.commandStatuses = c.commandStatuses;
+    script.lengths = c.lengths;
+    script.entries = {PhysicalEntry(1, 1, 5)};
+    DeviceAddressLists result;
+    bool failed = !c.failed;
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result, failed), c.count) << c.name;
+    EXPECT_EQ(failed, c.failed) << c.name;
+    EXPECT_EQ(result.empty(), c.count == 0) << c.name;
+  }
+}
+
 TEST(PhysicalDeviceDiscovery, ReportThatDoesNotGoThroughYieldsNothing) {
   auto port = std::make_shared<FakePort>();
   ScopedPort scoped(port);
   port->openErrors["/dev/qmra0"] = ENOENT;
   DeviceAddressLists result;
   result[4].push_back("stale");
-  EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result), 0u);
+  bool failed = false;
+  EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result, failed), 0u);
   EXPECT_TRUE(result.empty());
+  EXPECT_TRUE(failed);
 }
 
 }  // namespace
