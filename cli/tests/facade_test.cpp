@@ -182,9 +182,10 @@ TEST(FacadeDeviceTest, TypeIsComparedWholeAndAttributeTextsAreTrimmed) {
   EXPECT_FALSE(deleter.DeleteArray(Handle()));
 
   EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_SERIAL_NUMBER"), "ZX81");
-  // A control byte in a text is not passed on to the terminal.
-  drive->SetAttribute(Core::Attribute("ATTR_NAME_SERIAL_NUMBER", " \x1b[2JZX81 "));
-  EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_SERIAL_NUMBER"), "?[2JZX81");
+  // The text is the attribute's as held, only trimmed (device texts are
+  // made printable when they are read).
+  drive->SetAttribute(Core::Attribute("ATTR_NAME_SERIAL_NUMBER", " ZX\xE9" "81 "));
+  EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_SERIAL_NUMBER"), "ZX\xE9" "81");
   EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_MODEL"), "");
   EXPECT_EQ(GetFormattedAttributeValue(Handle(), "ATTR_NAME_MODEL"), "");
 }
