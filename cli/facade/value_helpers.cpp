@@ -110,7 +110,9 @@ void MarkCurrentCacheRatio(std::string& listing, const Common::shared_ptr<Core::
   ReplaceAll(ratio, "_", "% read / ");
   ratio += "% write";
   const std::string mark = " (current value)";
-  // A listing without the anchor is left as it is: inserting at npos throws.
+  // A listing without the anchor is left as it is: npos plus the anchor's
+  // length wraps to a place inside the text ("." to its very start), so
+  // the mark would land in the middle of another line.
   const auto insertAfter = [&](const std::string& anchor, const std::string& insert) {
     const size_t at = listing.find(anchor);
     if (at != std::string::npos) listing.insert(at + anchor.size(), insert);
