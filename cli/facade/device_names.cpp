@@ -4,7 +4,6 @@
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/message_ids.h"
 #include "cli/strings/string_mapper.h"
-#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
@@ -99,6 +98,7 @@ bool ResolveDriveWithLocation(DeviceHandle& device, bool tape) {
   return device->HasAttribute(PD::ATTR_NAME_BOX) && device->HasAttribute(PD::ATTR_NAME_BAY);
 }
 
+// CMFacade::ResolveDriveWithPort: the facade's operation uses nothing of the facade.
 bool ResolveDriveWithPort(DeviceHandle& device, bool tape) {
   const char* type = tape ? Interface::StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE : PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
   if (!ResolveDrive(device, type)) return false;
@@ -127,6 +127,9 @@ std::string GetPhysicalDriveDisplayName(const DeviceHandle& device, size_t width
   return name;
 }
 
+// CMFacade::GetPhysicalDriveNameById: the facade's operation, which needs
+// nothing of the facade but the type test. The found drive is a 512-byte
+// one, so its prefixed name less "physicaldrive " is the unprefixed name.
 std::string GetPhysicalDriveNameById(const DeviceHandle& device, const std::string& uniqueId) {
   if (!device) return "";
   const DeviceHandle root = HasType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) ? device : GetControllerOfDevice(device);
@@ -198,9 +201,7 @@ std::string GetEnclosureDisplayName(const DeviceHandle& device, bool showForm) {
                 ? ", OK"
                 : ", Not OK: Check device status detail";
   }
-  // The texts come from the device: a control byte in them (an escape
-  // sequence in a marketing name) would reach the terminal as a command.
-  return Common::PrintableText(name);
+  return name;
 }
 
 std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
@@ -210,8 +211,7 @@ std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
   }
   if (device->HasAttribute(Encl::ATTR_NAME_MARKETING_NAME)) {
     const std::string name = device->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME);
-    // Device texts made printable, as the enclosure's name is.
-    if (name != "SEP") return Common::PrintableText(name);
+    if (name != "SEP") return name;
   }
   const DeviceHandle parent = device->HasParent() ? device->GetParent() : DeviceHandle();
   const std::string base = HasType(parent, Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) ? "Enclosure SEP" : "SEP";
@@ -224,7 +224,7 @@ std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
   if (device->HasAttribute(Encl::ATTR_NAME_VENDOR_ID)) {
     vendor = Common::TrimRight(MapString(Encl::ATTR_NAME_VENDOR_ID) + " " + device->GetValueFor(Encl::ATTR_NAME_VENDOR_ID)) + ", ";
   }
-  return Common::PrintableText(base + " (" + vendor + model + ") " + number);
+  return base + " (" + vendor + model + ") " + number;
 }
 
 std::string GetDeviceTypeText(const DeviceHandle& device, size_t width) {

@@ -3,7 +3,6 @@
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
-#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/nimbmod_device.h"
@@ -38,6 +37,5 @@ std::string GetFormattedAttributeValue(const Common::shared_ptr<Core::Device>& d
                                        const std::string& attributeName) {
   if (!device || !device->HasAttribute(attributeName)) return "";
   const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-  // A text a device reported reaches the terminal without its control bytes.
-  return Common::Trim(FormatAttributeValue(attributeName, Common::PrintableText(device->GetValueFor(attributeName)), type));
+  return Common::Trim(FormatAttributeValue(attributeName, device->GetValueFor(attributeName), type));
 }

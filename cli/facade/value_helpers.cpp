@@ -27,8 +27,9 @@ std::string AddToNumberText(const std::string& text, double step) {
   return buffer;
 }
 
-// n - k, or 0 when there are fewer than k: taken modulo 2^64, RAID 5 over
-// no drive would be (0 - 1) x s, a planned size of some 2^64 blocks.
+// n - k, or 0 when there are fewer than k: taken modulo 2^64, RAID 6 over
+// one data drive (a strip-size listing for raid=6 on a one-drive logical
+// drive) would be (1 - 2) x s, a full stripe of some 2^64 blocks.
 std::uint64_t Less(std::uint64_t n, std::uint64_t k) { return n > k ? n - k : 0; }
 
 }  // namespace
@@ -104,10 +105,14 @@ void MarkCurrentCacheRatio(std::string& listing, const Common::shared_ptr<Core::
   if (!controller || !controller->HasAttribute(AC::ATTR_NAME_CACHE_RATIO)) return;
   const std::string value = controller->GetValueFor(AC::ATTR_NAME_CACHE_RATIO);
   const size_t cut = std::string(AC::ATTR_NAME_CACHE_RATIO).size() + 2;
+  // A value shorter than the cut would throw out of substr and end the tool.
   std::string ratio = value.size() > cut ? value.substr(cut) : "";
   ReplaceAll(ratio, "_", "% read / ");
   ratio += "% write";
   const std::string mark = " (current value)";
+  // A listing without the anchor is left as it is: npos plus the anchor's
+  // length wraps to a place inside the text ("." to its very start), so
+  // the mark would land in the middle of another line.
   const auto insertAfter = [&](const std::string& anchor, const std::string& insert) {
     const size_t at = listing.find(anchor);
     if (at != std::string::npos) listing.insert(at + anchor.size(), insert);

@@ -12,11 +12,13 @@ bool CPerformOp::Perform(Common::shared_ptr<Core::Device> /*device*/,
 void CPerformOp::Execute(const Common::shared_ptr<Core::Device>& device) {
   Common::shared_ptr<Core::DeviceOperation> operation;
   const bool run = Perform(device, operation);
-  // An answer of true without an operation (the base's own) runs nothing,
-  // rather than visiting the device with no operation at all. An operation
-  // that is not run keeps none of the arguments set on it: the operation
-  // objects are shared, and the next command must not inherit them.
-  if (!run || !device || !operation) {
+  // An operation that is not run keeps none of the arguments set on it:
+  // the operation objects are shared, and the next command would inherit
+  // them (a label prepared for a refused target sent with the next write).
+  // An empty device is not run on either: the visit would dereference it.
+  // An answer of true without an operation goes to the device, which
+  // answers it with a failure, and that failure is reported.
+  if (!run || !device) {
     if (operation) operation->ClearArguments();
     return;
   }

@@ -47,8 +47,8 @@ class CPerformOp {
   // The decision for one device. operation arrives empty; true means: run
   // the operation now held by operation on device (an override answering
   // true must have stored one), false: nothing to run. Every command class
-  // overrides it; the base answers true and supplies nothing, which runs
-  // nothing.
+  // overrides it; the base answers true and supplies nothing, which the
+  // device answers with a failure (reported, error code 1).
   virtual bool Perform(Common::shared_ptr<Core::Device> device, Common::shared_ptr<Core::DeviceOperation>& operation);
 
   CLIPrinter& GetPrinter() { return m_printer; }

@@ -153,6 +153,7 @@ TEST(DeviceNameFormsTest, EnclosuresAndSepsByWhatTheyCarry) {
       {{{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"}, {"ATTR_NAME_MARKETING_NAME", "Bay12"},
         {"ATTR_NAME_SERIAL_NUMBER", "S1"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
        "Bay12", "   Bay12, OK"},
+      {{{"ATTR_NAME_PRODUCT_ID", "JB\xE9"}}, "JB\xE9", "   JB\xE9, Not OK: Check device status detail"},
   };
   for (const Case& c : enclosures) {
     const Handle enclosure = Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", c.attributes);
@@ -164,6 +165,9 @@ TEST(DeviceNameFormsTest, EnclosuresAndSepsByWhatTheyCarry) {
       {{{"ATTR_NAME_MARKETING_NAME", "SEP"}, {"ATTR_NAME_PRODUCT_ID", "M"}}, "SEP (Model M) "},
       {{{"ATTR_NAME_MARKETING_NAME", ""}, {"ATTR_NAME_DEVICE_NUMBER", "250"}}, ""},
       {{{"ATTR_NAME_MARKETING_NAME", "Corvex SEP 2"}}, "Corvex SEP 2"},
+      // A name is given back as the device holds it, byte for byte.
+      {{{"ATTR_NAME_MARKETING_NAME", "Corvex S\xE9P"}}, "Corvex S\xE9P"},
+      {{{"ATTR_NAME_VENDOR_ID", "V\xE9"}, {"ATTR_NAME_DEVICE_NUMBER", "250"}}, "SEP (Vendor ID V\xE9, ) 250"},
   };
   for (const auto& [attributes, name] : seps) {
     EXPECT_EQ(GetSepOrExpanderDisplayName(Make("S", "ATTR_VALUE_TYPE_SEP", attributes)), name);

@@ -92,13 +92,26 @@ TEST_F(PerformRoadTest, SuccessOrNothingToRunPrintsNothingAndKeepsTheErrorCode) 
   FakeCommand command(m_printer, m_write, &m_asked);
   command.Execute(Controller("2"));
   command.Execute(Controller("skip"));
-  // The base's own answer (true, no operation) runs nothing either.
-  CPerformOp base(m_printer);
-  base.Execute(Controller("4"));
   EXPECT_EQ(m_write->visited, (std::vector<std::string>{"2"}));
   EXPECT_FALSE(m_write->HasArgument("ATTR_NAME_LABEL"));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(CError::m_nErrorCode, 7);
+}
+
+TEST_F(PerformRoadTest, AnAnswerOfTrueWithoutAnOperationIsReportedAsAFailure) {
+  // The base's own answer: the device is asked to perform no operation,
+  // answers with a failure, and the failure block and code 1 follow.
+  CError::m_nErrorCode = 0;
+  CPerformOp base(m_printer);
+  base.Execute(Controller("4"));
+  EXPECT_EQ(Output(), kFailed);
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  // No device at all: nothing to run on, nothing printed.
+  m_output.clear();
+  CError::m_nErrorCode = 0;
+  base.Execute(Handle());
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 
 TEST_F(PerformRoadTest, PerformOnTargetOnlyAsks) {
@@ -169,6 +182,10 @@ TEST(FacadeDeviceTest, TypeIsComparedWholeAndAttributeTextsAreTrimmed) {
   EXPECT_FALSE(deleter.DeleteArray(Handle()));
 
   EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_SERIAL_NUMBER"), "ZX81");
+  // The text is the attribute's as held, only trimmed (device texts are
+  // made printable when they are read).
+  drive->SetAttribute(Core::Attribute("ATTR_NAME_SERIAL_NUMBER", " ZX\xE9" "81 "));
+  EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_SERIAL_NUMBER"), "ZX\xE9" "81");
   EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_MODEL"), "");
   EXPECT_EQ(GetFormattedAttributeValue(Handle(), "ATTR_NAME_MODEL"), "");
 }

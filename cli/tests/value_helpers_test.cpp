@@ -81,6 +81,17 @@ TEST(ValueHelpersTest, CurrentCacheRatioIsMarkedInTheListing) {
   EXPECT_EQ(marked("ATTR_VALUE_CACHE_RATIO_25_75"),
             "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   25% read / 75% write (current value)\n"
             "   .\n   .\n   100% read / 0% write\n");
+  // A listing without the text looked for is left as it is (no mark at a
+  // wrapped place); a value shorter than its cut does not end the tool.
+  const std::string none = "\n   There are no options currently available.\n";
+  for (const char* ratio : {"ATTR_VALUE_CACHE_RATIO_0_100", "ATTR_VALUE_CACHE_RATIO_100_0"}) {
+    Common::shared_ptr<Core::Device> controller(new TestSchema::Controller("1"));
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_RATIO", ratio));
+    std::string text = none;
+    MarkCurrentCacheRatio(text, controller);
+    EXPECT_EQ(text, none) << ratio;
+  }
+  EXPECT_NO_THROW(marked("X"));
   // A ratio between the listing's steps is the controller's all the same.
   EXPECT_EQ(marked("ATTR_VALUE_CACHE_RATIO_33_67"),
             "\nAvailable options are:\n   0% read / 100% write\n   .\n   .\n   33% read / 67% write (current value)\n"
