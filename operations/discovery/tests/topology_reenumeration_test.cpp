@@ -478,13 +478,12 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
 
-  // A first discovery that cannot read any logical drive still lists every
-  // present drive (none has a known role) and marks the failed read on the
-  // controller.
+  // A first discovery that cannot read any logical drive publishes no
+  // physical drive (none of the data drives is called unassigned) and marks
+  // the failed read on the controller.
   topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}}});
   DevicePtr fresh = Children(ReenumerateText(topology.dump()))[0];
-  EXPECT_EQ("0:UNASSIGNED 1:UNASSIGNED 2:UNASSIGNED 3:UNASSIGNED 4:UNASSIGNED 5:UNASSIGNED 6:UNASSIGNED",
-            DriveRoles(fresh));
+  EXPECT_EQ("", DriveRoles(fresh));
   EXPECT_EQ("", Arrays(fresh));
   EXPECT_FALSE(Core::GetReadFailures(*fresh).empty());
 }
