@@ -205,7 +205,8 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   AddEmptyArrayDrives(*owner, maps);
 
   const std::shared_ptr<const LogicalDriveWalk> keptWalk = ReadConfiguredLogicalDrivesOnce(
-      transport, controller->GetAddress(), ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), false);
+      transport, controller->GetAddress(), ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), false,
+      true);
   const LogicalDriveWalk& walk = *keptWalk;
   if (walk.failed) {
     // No drive is published from this run: the drives an earlier run listed
