@@ -70,7 +70,7 @@ TEST(FaultInjectionTest, JoinWrappedErrorsJoinsOnlyTheContinuationOfAnError) {
             JoinWrappedErrors("Error: a b \n       c\n   Port: 1I\n       indented\n"));
 }
 
-TEST(FaultInjectionTest, AFailedReadIsReportedAndNoDeviceVanishes) {
+TEST(FaultInjectionTest, AFailedReadIsReportedAndNothingUnreadIsShownAsAState) {
   const std::vector<std::string> config = {"ctrl", "all", "show", "config"};
   const std::vector<std::string> show = {"ctrl", "all", "show"};
   const std::vector<std::string> status = {"ctrl", "all", "show", "status"};
@@ -147,19 +147,19 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNoDeviceVanishes) {
         "read.\n"},
        {},
        true},
-      // Logical drives unreadable: the drives are listed, the read told.
+      // Logical drives unreadable: no physical drive is listed from that
+      // read (none is shown unassigned), the read told.
       {"logical drive status", {{"opcode", "0x12"}, {"commandStatus", 4}}, 0, nullptr, 0, config, 1,
-       {"physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)", kLogicalDrivesUnread},
-       {},
-       true},
+       {kLogicalDrivesUnread},
+       {"physicaldrive", "unassigned"},
+       false},
       {"logical drive configuration", {{"opcode", "0x50"}, {"commandStatus", 4}}, 0, nullptr, 0, status, 1,
        {kLogicalDrivesUnread},
        {},
        false},
       {"logical drive configuration, drives", {{"opcode", "0x50"}, {"commandStatus", 4}}, 0, nullptr, 0, drives, 1,
-       {"physicaldrive 1I:1:1 (port 1I:box 1:bay 1, 1200.2 GB): OK", "physicaldrive 1I:1:4 (port 1I:box 1:bay 4, "
-        "1200.2 GB): OK", kLogicalDrivesUnread},
-       {},
+       {kLogicalDrivesUnread},
+       {"physicaldrive 1I:1:"},
        false},
       // The serial number page of adapter discovery timed out.
       {"serial number", {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}}, 0, nullptr, 0, show, 1,

@@ -452,6 +452,20 @@ TEST_F(ShowFormsTest, FormsBelowTheController) {
        0,
        {"\n   unassigned\n\n      physicaldrive 1I:1:1 ", "\n   unassigned\n\n      physicaldrive 1I:1:2 "},
        {{"\n   unassigned\n\n", 2}, {"HBA Drives", 0}}},
+      // A controller that gives no current mode takes its HBA mode from
+      // the configured HBA-mode flag: with that flag set its unassigned
+      // drives are HBA-mode drives, before as after the restart; without it
+      // they stay unassigned.
+      {"create-lab.json",
+       {"ctrl", "slot=3", "pd", "all", "show", "detail"},
+       0,
+       {"\n         Drive Type: HBA Mode Drive\n"},
+       {{"Drive Type: HBA Mode Drive\n", 2}, {"Drive Type: HBA Mode Pending Drive", 0}, {"Drive Type: Unassigned", 0}}},
+      {"create-lab.json",
+       {"ctrl", "slot=4", "pd", "all", "show", "detail"},
+       0,
+       {"\n         Drive Type: Unassigned Drive\n"},
+       {{"Drive Type: Unassigned Drive\n", 2}, {"HBA Mode", 0}}},
       {"create-lab.json",
        {"ctrl", "slot=4", "show", "config"},
        0,

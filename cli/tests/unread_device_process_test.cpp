@@ -180,4 +180,29 @@ INSTANTIATE_TEST_SUITE_P(
                           "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"}),
     [](const ::testing::TestParamInfo<RefusedReportCase>& info) { return std::string(info.param.name); });
 
+// A controller whose logical drives cannot be read lists no physical drive
+// from that read: none of the drives of a logical drive is shown as
+// unassigned, and the command ends in the read's error.
+class UnreadLogicalDrivesProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(UnreadLogicalDrivesProcessTest, NoDriveIsShownUnassigned) {
+  const struct {
+    const char* name;
+    json fault;
+  } cases[] = {
+      {"every logical drive", {{"opcode", "0x50"}, {"commandStatus", 4}}},
+      {"the second logical drive", {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseTopology("two-arrays.json", [&](json& topology) { Controller(topology)["faults"] = json::array({c.fault}); });
+    EXPECT_NE(Run("ctrl slot=2 pd all show detail"), 0) << m_output;
+    EXPECT_EQ(m_output.find("Unassigned"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("LOGICAL DRIVE CONFIGURATION or STATUS) could not be read."), std::string::npos)
+        << m_output;
+    EXPECT_NE(Run("ctrl slot=2 show config"), 0) << m_output;
+    EXPECT_EQ(m_output.find("unassigned"), std::string::npos) << m_output;
+  }
+}
+
 }  // namespace

@@ -46,7 +46,9 @@ Core::OperationReturn DiscoverPhy::Discover(Core::Device& device, BMICDevice& tr
   }
   const PHYSICAL_DRIVE_STATUS& data = *identify;
   // The tables hold 256 entries; a larger count names phys the reply does
-  // not describe.
+  // not describe: with a phy count of 300, entries 256 and up would be
+  // read from the fields after each table, and the maximum link rates of
+  // phys 529 and up from beyond the 2560-byte reply.
   const std::uint16_t count = data.wPHYCount < kPhyTableEntries ? data.wPHYCount : kPhyTableEntries;
   for (std::uint16_t p = 0; p < count; ++p) {
     auto* phy = new Schema::Phy(p);

@@ -115,12 +115,6 @@ std::int32_t RoleOf(const Roles& maps, std::uint32_t i, bool hba, bool pendingHb
   return -1;
 }
 
-// Drive i has no role but that of a present drive (unassigned or exposed).
-bool RoleFromPresenceOnly(const Roles& maps, std::uint32_t i) {
-  return !maps.data.IsSet(i) && !maps.emptyArrayData.IsSet(i) && !maps.original.IsSet(i) && !maps.spare.IsSet(i) &&
-         !maps.emptyArraySpare.IsSet(i) && maps.present.IsSet(i);
-}
-
 // Adds the data and spare drives of every array without logical drives
 // that no configuration write changed, in device's subtree (device
 // included, deleted devices and what lies below them left out), to the
@@ -139,15 +133,6 @@ void AddEmptyArrayDrives(Core::Device& device, Roles& maps) {
   for (auto it = device.ChildrenBegin(); it != device.ChildrenEnd(); ++it) {
     if (*it) AddEmptyArrayDrives(**it, maps);
   }
-}
-
-// parent already lists the physical drive numbered number.
-bool HasDriveNumbered(Core::Device& parent, std::uint16_t number) {
-  for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it) {
-    const Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(it->get());
-    if (drive != nullptr && drive->GetDriveNumber() == number) return true;
-  }
-  return false;
 }
 
 // The controller's device list as the drive discovery of each of its
@@ -220,16 +205,21 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   AddEmptyArrayDrives(*owner, maps);
 
   const std::shared_ptr<const LogicalDriveWalk> keptWalk = ReadConfiguredLogicalDrivesOnce(
-      transport, controller->GetAddress(), ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), false);
+      transport, controller->GetAddress(), ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), false,
+      true);
   const LogicalDriveWalk& walk = *keptWalk;
   if (walk.failed) {
-    // Recorded on the controller, which then refuses configuration
-    // changes: a drive of the unread logical drive is listed below as
-    // unassigned and must not be offered for a new one.
+    // No drive is published from this run: the drives an earlier run listed
+    // stay (a failed discovery keeps its children) with the roles it gave
+    // them. The failure is also marked on the controller, so that the
+    // command ends in an error, and the controller refuses configuration
+    // changes: a change planned on those roles could write over the drives
+    // of the logical drive that could not be read.
     KeepFirstFailure(result, walk.failure);
     Core::MarkReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
                           kUnreadLogicalDrives);
     controller->MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+    return result;
   }
   maps.data = PhysicalDriveMap(mapBytes);
   maps.spare = PhysicalDriveMap(mapBytes);
@@ -245,9 +235,8 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   const bool presentRead = DrivePresentMapView::Read(identify.GetBytes(), identify.GetBufferSize(), maxPhysical,
                                                      maps.present) &&
                            NonDiskMapView::Read(identify.GetBytes(), identify.GetBufferSize(), maxPhysical, nonDisk);
-  // Without the present map no drive without a known role is known. With
-  // a logical drive unread the present drives are still listed (the
-  // controller is marked above), so that none vanishes from the output.
+  // Without the present map no drive without a known role is known: an
+  // extended offset past the identify answer would be read beyond it.
   if (!presentRead) {
     KeepFirstFailure(result, Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE));
     maps.present = PhysicalDriveMap(mapBytes);
@@ -295,9 +284,6 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
     const std::int32_t role = RoleOf(maps, i, hba, pendingHba);
     if (role < 0) continue;
     const std::uint16_t number = static_cast<std::uint16_t>(i);
-    // With a logical drive unread, a drive of no known role may belong to
-    // it: one already listed keeps the role an earlier read gave it.
-    if (walk.failed && RoleFromPresenceOnly(maps, i) && HasDriveNumbered(parent, number)) continue;
     std::string address = devices.FindByNumber(number);
     if (address.empty()) {
       address = devices.ResolveDeviceNumber(*controller, number, Core::SysMod::kKindCodePhysicalDrive);

@@ -86,7 +86,7 @@ void KeepFirstFailure(Core::OperationReturn& result, const Core::OperationReturn
 }
 
 LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_t configuredCount,
-                                             bool skipWaitingForParityInitialization) {
+                                             bool skipWaitingForParityInitialization, bool stopAtFirstFailure) {
   LogicalDriveWalk walk;
   const std::uint16_t maxLogical = transport.GetMaxLogicalDrivesSupported();
   const std::uint32_t maxPhysical = transport.GetMaxPhysicalDrivesSupported();
@@ -94,7 +94,8 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
   // Each record is filled where it stays: a record holds five maps, and
   // neither a copy nor a move of the vector's records is cheap.
   walk.drives.reserve(std::min<std::size_t>(configuredCount, maxLogical));
-  for (std::uint32_t n = 0; n < maxLogical && found < configuredCount; ++n) {
+  for (std::uint32_t n = 0; n < maxLogical && found < configuredCount && !(stopAtFirstFailure && walk.failed);
+       ++n) {
     const std::uint16_t number = static_cast<std::uint16_t>(n);
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
     if (!Send(config, transport, walk)) continue;
@@ -113,6 +114,7 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
       RecordBadAnswer(walk);
       statusRead = false;
     }
+    if (stopAtFirstFailure && walk.failed) continue;
     if (statusRead && skipWaitingForParityInitialization) {
       const std::string text = Schema::LogicalDrive::GetStatusText(*status.GetData());
       if (text == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS || text == LD::ATTR_VALUE_STATUS_RPI_QUEUED) {
@@ -164,7 +166,7 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
 
 std::shared_ptr<const LogicalDriveWalk> ReadConfiguredLogicalDrivesOnce(
     BMICDevice& transport, const std::string& controllerAddress, std::uint16_t configuredCount,
-    bool skipWaitingForParityInitialization) {
+    bool skipWaitingForParityInitialization, bool stopAtFirstFailure) {
   namespace Cache = Interface::CommandMod;
   const std::uint64_t generation = Cache::CachedAnswersGeneration();
   const bool cached = Cache::AreControllerAnswersCached(controllerAddress);
@@ -178,7 +180,8 @@ std::shared_ptr<const LogicalDriveWalk> ReadConfiguredLogicalDrivesOnce(
     }
   }
   std::shared_ptr<const LogicalDriveWalk> walk = std::make_shared<const LogicalDriveWalk>(
-      ReadConfiguredLogicalDrives(transport, configuredCount, skipWaitingForParityInitialization));
+      ReadConfiguredLogicalDrives(transport, configuredCount, skipWaitingForParityInitialization,
+                                  stopAtFirstFailure));
   // Kept only when every answer was read under one unchanged cache state,
   // so that a repeat would have been answered from memory alike.
   if (cached && !walk->failed && Cache::CachedAnswersGeneration() == generation &&

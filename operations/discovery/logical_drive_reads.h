@@ -72,10 +72,11 @@ std::uint16_t ConfiguredLogicalDriveCount(const StructureBytes& identify);
 // Reads the configured logical drives through transport. With
 // skipWaitingForParityInitialization, a drive whose status says rapid
 // parity initialization is queued or under way is neither listed nor
-// counted.
+// counted. With stopAtFirstFailure, no logical drive is asked after a
+// failed read.
 LogicalDriveWalk ReadConfiguredLogicalDrives(
     BMICDevice& transport, std::uint16_t configuredCount,
-    bool skipWaitingForParityInitialization);
+    bool skipWaitingForParityInitialization, bool stopAtFirstFailure = false);
 
 // The same walk, for the controller at controllerAddress, read once while
 // the controller's answers stay cached and unchanged: physical-drive
@@ -87,7 +88,7 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(
 // walk is shared with later callers, never copied, and never changes.
 std::shared_ptr<const LogicalDriveWalk> ReadConfiguredLogicalDrivesOnce(
     BMICDevice& transport, const std::string& controllerAddress,
-    std::uint16_t configuredCount, bool skipWaitingForParityInitialization);
+    std::uint16_t configuredCount, bool skipWaitingForParityInitialization, bool stopAtFirstFailure = false);
 
 // Records outcome into result as the result's failure, unless result has
 // failed already.

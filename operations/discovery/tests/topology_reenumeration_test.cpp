@@ -478,13 +478,12 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
 
-  // A first discovery that cannot read any logical drive still lists every
-  // present drive (none has a known role) and marks the failed read on the
-  // controller.
+  // A first discovery that cannot read any logical drive publishes no
+  // physical drive (none of the data drives is called unassigned) and marks
+  // the failed read on the controller.
   topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}}});
   DevicePtr fresh = Children(ReenumerateText(topology.dump()))[0];
-  EXPECT_EQ("0:UNASSIGNED 1:UNASSIGNED 2:UNASSIGNED 3:UNASSIGNED 4:UNASSIGNED 5:UNASSIGNED 6:UNASSIGNED",
-            DriveRoles(fresh));
+  EXPECT_EQ("", DriveRoles(fresh));
   EXPECT_EQ("", Arrays(fresh));
   EXPECT_FALSE(Core::GetReadFailures(*fresh).empty());
 }
@@ -542,3 +541,33 @@ INSTANTIATE_TEST_SUITE_P(EveryBundledTopology, BundledTopologyReenumerationTest,
                          });
 
 }  // namespace
+
+// Physical-drive discovery asks no logical drive after a failed read. With
+// the configuration of logical drive 0 always refused, array discovery goes
+// on through all 64 numbers (and its first read learns the record's
+// length), physical-drive discovery asks number 0 once: going on, it would
+// ask the other 63 numbers' configuration and status as well. With the
+// status of number 0 refused, physical-drive discovery asks its
+// configuration and status and nothing more (two of each more, going on).
+TEST_F(TopologyReenumerationTest, PhysicalDriveDiscoveryStopsAtTheFirstFailedLogicalDriveRead) {
+  const struct {
+    const char* fault;
+    std::map<int, std::uint64_t> logicalDriveReads;
+  } cases[] = {
+      {"0x50", {{0x12, 64}, {0x50, 66}}},
+      {"0x12", {{0x12, 5}, {0x50, 5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("two-arrays.json")));
+    topology["controllers"][0].erase("enclosures");
+    topology["controllers"][0]["faults"] =
+        nlohmann::json::array({{{"opcode", c.fault}, {"commandStatus", 4}, {"drive", 0}}});
+    ReenumerateText(topology.dump());
+    std::map<int, std::uint64_t> reads = Commands();
+    for (auto it = reads.begin(); it != reads.end();) {
+      it = it->first == 0x50 || it->first == 0x12 || it->first == 0x55 ? std::next(it) : reads.erase(it);
+    }
+    EXPECT_EQ(c.logicalDriveReads, reads);
+  }
+}
