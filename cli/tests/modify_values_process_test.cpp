@@ -101,16 +101,37 @@ TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownInTheSecondsItWasSetIn) {
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Surface Scan Delay: 3 secs")) << m_output;
 }
 
+// A power mode the controller refused to report is told as a failed read,
+// never as a state: the listing keeps the rest and leaves the mode out, a
+// power mode change is not refused as a mode the controller does not offer,
+// nothing is written, and the command fails.
 TEST_F(ModifyValuesProcessTest, AFailedPowerModeReadIsReportedAsOne) {
-  UseTopology("controller-modes.json", [](json& topology) {
-    for (json& controller : topology["controllers"])
-      if (controller.value("slot", -1) == 0)
-        controller["faults"] = json::array({{{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", 1}}});
-  });
-  EXPECT_EQ(1, Run("ctrl slot=0 modify powermode=maxperformance forced")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "could not be read")) << m_output;
-  EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos) << m_output;
-  EXPECT_EQ(m_output.find("There are no options currently available."), std::string::npos) << m_output;
+  const std::string kError =
+      "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read.";
+  const struct {
+    const char* line;
+    int after;  // GET POWER MODE sends answered before the refusals
+    std::vector<const char*> shown;
+    std::vector<const char*> notShown;
+  } cases[] = {
+      {"ctrl slot=0 show detail", 0, {"   Controller Status: OK", "   Controller Mode: RAID"}, {"Power Mode"}},
+      {"ctrl slot=0 modify powermode=maxperformance forced", 1, {},
+       {"is not a valid option", "There are no options currently available."}},
+      {"ctrl slot=0 modify powermode=balanced forced", 0, {},
+       {"is not a valid option", "There are no options currently available."}},
+  };
+  for (const auto& c : cases) {
+    UseTopology("controller-modes.json", [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == 0)
+          controller["faults"] = json::array({{{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", c.after}}});
+    });
+    EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, kError)) << c.line << "\n" << m_output;
+    for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
+    for (const char* text : c.notShown) EXPECT_EQ(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+  }
 }
 
 // A drive the erase cannot take is left out with its reason and fails

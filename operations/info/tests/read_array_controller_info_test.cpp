@@ -18,6 +18,7 @@
 
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -687,6 +688,9 @@ TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableReadsAsZeroAndNotAnsw
     EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_OPERATIONAL), c.modes);
     EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT), c.modes);
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_POWER_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true));
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED), true);
+    // Only the unread power mode is marked as a failed read.
+    EXPECT_EQ(controller.HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE), !c.modes);
   }
 }
 
