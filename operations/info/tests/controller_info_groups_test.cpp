@@ -366,6 +366,27 @@ TEST(ControllerFeatures, OutsideRaidModeOnlyTheModeFreeRowsAreWritten) {
   EXPECT_TRUE(controller.HasAttribute(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED));
 }
 
+// The port count from the identify data's protocol chips, where the
+// controller has no subsystem port information; with it (byte 145 bit 5)
+// the count the controller holds is left for the subsystem read.
+TEST(ControllerFeatures, PortCountFromTheChipsOnlyWithoutSubsystemPorts) {
+  const struct {
+    std::uint8_t moreFlags;
+    const char* ports;
+  } cases[] = {
+      {0x00, "2"},
+      {0x20, "4"},
+  };
+  for (const auto& c : cases) {
+    Schema::ArrayController controller = NewController();
+    controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_PORTS, "4"));
+    Bytes identify = Identify();
+    identify.U8(44, 2).U8(145, c.moreFlags);
+    PublishControllerFeatures(controller, identify.View());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PORTS), c.ports) << int(c.moreFlags);
+  }
+}
+
 TEST(ControllerDisabledConfig, LaterTestsWin) {
   const struct {
     std::uint8_t swapped, moreSwapped;
