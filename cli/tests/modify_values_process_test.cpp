@@ -101,33 +101,43 @@ TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownInTheSecondsItWasSetIn) {
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Surface Scan Delay: 3 secs")) << m_output;
 }
 
-// A power mode the controller refused to report is told as a failed read,
-// never as a state: the listing keeps the rest and leaves the mode out, a
-// power mode change is not refused as a mode the controller does not offer,
-// nothing is written, and the command fails.
-TEST_F(ModifyValuesProcessTest, AFailedPowerModeReadIsReportedAsOne) {
-  const std::string kError =
+// A sense the controller refused during its information read is told as a
+// failed read, never as a state: the listing keeps the rest and leaves the
+// unread out, a power mode change is not refused as a mode the controller
+// does not offer, nothing is written, and the command fails.
+TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
+  const std::string kPowerMode =
       "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read.";
   const struct {
+    const char* topology;
+    int slot;
+    const char* opcode;
+    int after;  // sends of the opcode answered before the refusals
     const char* line;
-    int after;  // GET POWER MODE sends answered before the refusals
+    std::string error;
     std::vector<const char*> shown;
     std::vector<const char*> notShown;
   } cases[] = {
-      {"ctrl slot=0 show detail", 0, {"   Controller Status: OK", "   Controller Mode: RAID"}, {"Power Mode"}},
-      {"ctrl slot=0 modify powermode=maxperformance forced", 1, {},
+      {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 show detail", kPowerMode,
+       {"   Controller Status: OK", "   Controller Mode: RAID"}, {"Power Mode"}},
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=maxperformance forced", kPowerMode, {},
        {"is not a valid option", "There are no options currently available."}},
-      {"ctrl slot=0 modify powermode=balanced forced", 0, {},
+      {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 modify powermode=balanced forced", kPowerMode, {},
        {"is not a valid option", "There are no options currently available."}},
+      // The recovery question answered, the key cache sense refused.
+      {"encryption.json", 1, "0x1E", 1, "ctrl slot=1 show detail",
+       "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read.",
+       {"   Controller Status: OK", "   Encryption Supported: True"},
+       {"Encryption Controller Locked", "Encryption Controller Password:"}},
   };
   for (const auto& c : cases) {
-    UseTopology("controller-modes.json", [&c](json& topology) {
+    UseTopology(c.topology, [&c](json& topology) {
       for (json& controller : topology["controllers"])
-        if (controller.value("slot", -1) == 0)
-          controller["faults"] = json::array({{{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", c.after}}});
+        if (controller.value("slot", -1) == c.slot)
+          controller["faults"] = json::array({{{"opcode", c.opcode}, {"commandStatus", 4}, {"after", c.after}}});
     });
     EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
-    EXPECT_TRUE(ShowsUnwrapped(m_output, kError)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
     for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
     for (const char* text : c.notShown) EXPECT_EQ(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
     for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;

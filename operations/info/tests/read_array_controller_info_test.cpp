@@ -606,8 +606,10 @@ TEST_F(ReadArrayControllerInfoTest, ModesPowerEncryptionAndSsdCachingOnTheBundle
 
 // Encryption senses share one result: the first that fails ends the rest,
 // whose states are then absent (unknown), not left from the earlier read
-// and not assumed; the read itself stays successful.
+// and not assumed; the read itself stays successful, and the controller
+// is marked with the failed read.
 TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUnknown) {
+  const char* const Unread = Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS;
   std::ifstream in(BundledTopology("encryption.json"));
   nlohmann::json topology = nlohmann::json::parse(in);
   const struct {
@@ -635,6 +637,7 @@ TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUn
     Load(topology);
     ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
     ASSERT_TRUE(m_controllers[0]->HasAttribute(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS));
+    EXPECT_FALSE(m_controllers[0]->HasAttribute(Unread));
     // The same controller device, its encryption engine failing now.
     nlohmann::json failing = topology;
     if (c.refused == 0)
@@ -650,6 +653,8 @@ TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUn
     EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
     for (const char* name : c.present) EXPECT_TRUE(controller.HasAttribute(name)) << name;
     for (const char* name : c.absent) EXPECT_FALSE(controller.HasAttribute(name)) << name;
+    // The refusal is marked as a failed read, whatever sense it hit.
+    EXPECT_TRUE(controller.HasAttribute(Unread));
   }
 }
 
