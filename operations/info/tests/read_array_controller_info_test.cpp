@@ -28,6 +28,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/controller_identity_table.h"
+#include "core/global_capability_mask.h"
 #include "core/operation_context.h"
 #include "core/tests/test_schema.h"
 #include "operations/framework/bus_rescan_type.h"
@@ -769,6 +770,60 @@ TEST_F(ReadArrayControllerInfoTest, SsdCachingAlgorithmRecordsFollowTheValidLeng
     ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE), "268435456");
     for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(controller.HasAttribute(types[k]), k < c.records) << k;
+  }
+}
+
+// The identify data's encryption state, read again on a controller an
+// earlier read had filled: a bypass code of 3 leaves no mode, the reason
+// code goes through its table, a set bit 24 disables volume creation, and
+// with the process's encryption support switched off only the support
+// flag changes.
+TEST_F(ReadArrayControllerInfoTest, EncryptionModeReasonAndVolumeCreationFromTheIdentifyData) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* name;
+    std::uint32_t extraFlags;
+    std::uint32_t status;  // or'ed into the bundled status
+    bool supportOff;
+    bool supported;
+    std::string mode, reason, creation;  // "" absent
+  } cases[] = {
+      {"bypass code 3, reason 3", 0x0000800B, 3u << 20, false, true, "",
+       AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_CACHE_MODULE_CHANGED,
+       FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, true)},
+      {"no bypass, reason 9, creation disabled", 0x0000800A, 9u << 20 | 1u << 24, false, true,
+       AC::ATTR_VALUE_ENCRYPTION_MODE_NO_BYPASS, AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN,
+       FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, false)},
+      // Everything the earlier read left stays.
+      {"support switched off", 0x0000800B, 3u << 20 | 1u << 24, true, false, AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS,
+       AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_NOT_ME, FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(bundled);
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    ASSERT_EQ(m_controllers[0]->GetValueFor(AC::ATTR_NAME_ENCRYPTION_MODE), AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS);
+    nlohmann::json changed = bundled;
+    nlohmann::json& identify = changed["controllers"][0]["information"]["identify"];
+    identify["extraFlags"] = c.extraFlags;
+    constexpr std::uint32_t kBundledStatus = 0x00030805;  // encryption.json's
+    ASSERT_EQ(identify.value("encryptionStatus", std::string()), "0x00030805");
+    identify["encryptionStatus"] = kBundledStatus | c.status;
+    std::ofstream(TopologyPath()) << changed.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EncryptionSupport = !c.supportOff;
+    const bool read = Read(m_controllers[0]).IsSuccess();
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EncryptionSupport = true;
+    ASSERT_TRUE(read);
+    Core::Device& controller = *m_controllers[0];
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_SUPPORTED),
+              FlagOf(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, c.supported));
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_ENCRYPTION_MODE), !c.mode.empty());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_MODE), c.mode);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_REASON_RTF), c.reason);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED), c.creation);
   }
 }
 
