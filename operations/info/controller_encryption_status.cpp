@@ -115,7 +115,9 @@ void PublishEncryptionFlags(AttributeWriter& out, const StructureBytes& identify
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_ENABLED, BitOf(status, 0));
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, BitOf(status, 2));
   // The key management in force, told only while encryption is on: the
-  // standalone bit is local key management, its absence a remote one.
+  // standalone bit is local key management, its absence a remote one. The
+  // listing prints it and the clear of the encryption configuration asks
+  // its question about a remote master key by it.
   out.Remove(AC::ATTR_NAME_ENCRYPTION_KEK_MODE);
   if (BitOf(status, 0))
     out.Set(AC::ATTR_NAME_ENCRYPTION_KEK_MODE,
