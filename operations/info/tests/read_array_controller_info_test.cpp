@@ -827,6 +827,58 @@ TEST_F(ReadArrayControllerInfoTest, EncryptionModeReasonAndVolumeCreationFromThe
   }
 }
 
+// The boot password, password attempt and boot status replies, each read
+// field by field; counters with no roles and a boot status not complete
+// leave their attributes absent.
+TEST_F(ReadArrayControllerInfoTest, BootPasswordAttemptsAndBootStatusReplies) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* name;
+    nlohmann::json encryption;  // merged into the bundled engine's
+    std::vector<std::pair<const char*, std::string>> expected;  // "" absent
+  } cases[] = {
+      {"boot password 0x3001",
+       {{"bootPasswordStatus", 0x3001}},
+       {{AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, FlagOf(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, true)},
+        {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, FlagOf(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, false)},
+        {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, false)},
+        {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, "3"}}},
+      {"two roles counted",
+       {{"passwordRoles", 2}, {"cryptoAttempts", 5}, {"cryptoLockoutSeconds", 60}, {"userAttempts", 7},
+        {"userLockoutSeconds", 90}, {"bootComplete", 1}, {"bootStatus", 0x12}},
+       {{AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO, "5"},
+        {AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER, "7"},
+        {AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO, "60"},
+        {AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER, "90"},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR, false)},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_DRUV,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_DRUV, true)},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH, true)}}},
+      {"no roles, boot status not complete",
+       {{"passwordRoles", 0}, {"cryptoAttempts", 5}, {"bootComplete", 0}, {"bootStatus", 0x1F}},
+       {{AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["encryption"].update(c.encryption);
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    for (const auto& [name, value] : c.expected) {
+      EXPECT_EQ(controller.HasAttribute(name), !value.empty()) << name;
+      EXPECT_EQ(controller.GetValueFor(name), value) << name;
+    }
+  }
+}
+
 // The one-step setup is recognised by its question and checked against the
 // state it leaves; a remote key manager adds the IKEK status; codes outside
 // the tables leave their attribute absent or unknown.
