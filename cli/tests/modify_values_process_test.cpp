@@ -101,16 +101,47 @@ TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownInTheSecondsItWasSetIn) {
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Surface Scan Delay: 3 secs")) << m_output;
 }
 
-TEST_F(ModifyValuesProcessTest, AFailedPowerModeReadIsReportedAsOne) {
-  UseTopology("controller-modes.json", [](json& topology) {
-    for (json& controller : topology["controllers"])
-      if (controller.value("slot", -1) == 0)
-        controller["faults"] = json::array({{{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", 1}}});
-  });
-  EXPECT_EQ(1, Run("ctrl slot=0 modify powermode=maxperformance forced")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "could not be read")) << m_output;
-  EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos) << m_output;
-  EXPECT_EQ(m_output.find("There are no options currently available."), std::string::npos) << m_output;
+// A sense the controller refused during its information read is told as a
+// failed read, never as a state: the listing keeps the rest and leaves the
+// unread out, a power mode change is not refused as a mode the controller
+// does not offer, nothing is written, and the command fails.
+TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
+  const std::string kPowerMode =
+      "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read.";
+  const struct {
+    const char* topology;
+    int slot;
+    const char* opcode;
+    int after;  // sends of the opcode answered before the refusals
+    const char* line;
+    std::string error;
+    std::vector<const char*> shown;
+    std::vector<const char*> notShown;
+  } cases[] = {
+      {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 show detail", kPowerMode,
+       {"   Controller Status: OK", "   Controller Mode: RAID"}, {"Power Mode"}},
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=maxperformance forced", kPowerMode, {},
+       {"is not a valid option", "There are no options currently available."}},
+      {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 modify powermode=balanced forced", kPowerMode, {},
+       {"is not a valid option", "There are no options currently available."}},
+      // The recovery question answered, the key cache sense refused.
+      {"encryption.json", 1, "0x1E", 1, "ctrl slot=1 show detail",
+       "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read.",
+       {"   Controller Status: OK", "   Encryption Supported: True"},
+       {"Encryption Controller Locked", "Encryption Controller Password:"}},
+  };
+  for (const auto& c : cases) {
+    UseTopology(c.topology, [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == c.slot)
+          controller["faults"] = json::array({{{"opcode", c.opcode}, {"commandStatus", 4}, {"after", c.after}}});
+    });
+    EXPECT_EQ(1, Run(c.line)) << c.line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
+    for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
+    for (const char* text : c.notShown) EXPECT_EQ(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+  }
 }
 
 // A drive the erase cannot take is left out with its reason and fails

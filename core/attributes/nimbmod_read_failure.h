@@ -30,6 +30,9 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES)
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_INFORMATION)
 // The controller's power mode (GET POWER MODE), read with its information.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_POWER_MODE)
+// The encryption engine's state (the encryption status senses), read with
+// the controller's information.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS)
 // The controller's cache configuration status, read for a logical drive's
 // array accelerator.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_CACHE_STATUS)

@@ -10,7 +10,8 @@
 // removed, so a state that could not be read is absent (unknown), never a
 // value left from an earlier read (only the master-key cache's retry
 // settings are kept). The failure never reaches the
-// information read's result. The engine reports flags, counters, codes and
+// information read's result: it is marked on the controller as a failed
+// read. The engine reports flags, counters, codes and
 // the recovery question only: no password, key or answer passes here.
 #include <initializer_list>
 #include <iterator>
@@ -19,7 +20,9 @@
 #include "command/information_sense_commands.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/global_capability_mask.h"
+#include "core/read_failures.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/controller_info_groups.h"
 
@@ -112,7 +115,9 @@ void PublishEncryptionFlags(AttributeWriter& out, const StructureBytes& identify
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_ENABLED, BitOf(status, 0));
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, BitOf(status, 2));
   // The key management in force, told only while encryption is on: the
-  // standalone bit is local key management, its absence a remote one.
+  // standalone bit is local key management, its absence a remote one. The
+  // listing prints it and the clear of the encryption configuration asks
+  // its question about a remote master key by it.
   out.Remove(AC::ATTR_NAME_ENCRYPTION_KEK_MODE);
   if (BitOf(status, 0))
     out.Set(AC::ATTR_NAME_ENCRYPTION_KEK_MODE,
@@ -161,6 +166,17 @@ class EncryptionReads {
     BootStatus();
     IkekStatus();
     RecoveryQuestion();
+    // A refused sense is marked, and whatever prints or changes the
+    // controller reports the failed read. Left absent alone it ends as
+    // success: with the boot password sense refused, "ctrl slot=1 show
+    // detail" drops the controller's lock and password lines and ends 0 on
+    // a command the controller refused.
+    const char* const unread = Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS;
+    if (m_result.IsSuccess()) {
+      Core::ClearReadFailure(m_controller, unread);
+    } else {
+      Core::MarkReadFailure(m_controller, unread, "The encryption status (SENSE ENCRYPTION STATUS)");
+    }
   }
 
  private:
@@ -315,7 +331,11 @@ void PublishEncryptionStatus(Schema::ArrayController& controller, const Structur
   AttributeWriter out(controller, ControllerInfoGroup::kEncryption);
   const bool supported = identify.Bit(kEncryptionFeatures, 0) && GlobalCapabilityMaskClass::m_EncryptionSupport;
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, supported);
-  if (!supported) return;
+  if (!supported) {
+    // No sense is sent: nothing is left unread.
+    Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS);
+    return;
+  }
   const std::uint32_t status = identify.U32(kEncryptionStatus);
   PublishEncryptionFlags(out, identify, status);
   EncryptionReads(controller, status).Run();

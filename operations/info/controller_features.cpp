@@ -336,6 +336,9 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   } else {
     e.out.SetFlag(AC::ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED, e.Extra(3));
     e.out.SetFlag(AC::ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED, e.Extra(4));
+    // Outside RAID mode the encryption support flag belongs here too. The
+    // encryption step below sets it first, by the same rule, before anything
+    // reads it, so it is set there once: the value left is the same.
   }
   e.out.SetFlag(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, e.Extra(15));
   e.out.SetFlag(AC::ATTR_NAME_LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED, false);
@@ -349,13 +352,8 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   e.out.SetFlag(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, e.Yet(28));
   if (e.raidMode) PublishRaidLevelFlags(e);
   // A controller with subsystem port information counts its ports there
-  // (controller_subsystem_information.cpp): the count of an earlier read
-  // must not stand in for it should that read fail.
-  if (!controller.UsesSubsystemPortInfo()) {
-    e.out.Publish(AC::ATTR_NAME_PORTS, ByteToString(identify.U8(kProtocolChipCount)));
-  } else {
-    e.out.Remove(AC::ATTR_NAME_PORTS);
-  }
+  // (controller_subsystem_information.cpp); this step leaves the count alone.
+  if (!controller.UsesSubsystemPortInfo()) e.out.Publish(AC::ATTR_NAME_PORTS, ByteToString(identify.U8(kProtocolChipCount)));
   if (e.raidMode) PublishLimits(e);
   if (identify.U32(kTotalStructureLength) > kProductId) {
     e.out.Publish(AC::ATTR_NAME_CONTROLLER_VENDOR_ID, identify.Text(kVendorId, 8));

@@ -75,8 +75,13 @@ void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes&
 
   Core::OperationReturn own;
   GetPowerMode mode;
-  // A power mode that cannot be read is marked, so that a command about it
-  // reports the failed read rather than a mode the controller lacks.
+  // A power mode that cannot be read is marked (the modes and warnings stay
+  // absent, the read and the controller's state untouched), and whatever
+  // prints or changes the controller reports the failed read. Left absent
+  // alone it is told as a state: with GET POWER MODE refused, "ctrl slot=0
+  // modify powermode=balanced forced" answers that the controller offers no
+  // power mode at all, and "ctrl slot=0 show detail" drops the mode and
+  // ends 0 on a command the controller refused.
   namespace Marks = Interface::NIMBMod::ReadFailure;
   if (!ExecuteAndRecordCommand(mode, controller, own) || !own.IsSuccess()) {
     Core::MarkReadFailure(controller, Marks::ATTR_NAME_READ_FAILURE_POWER_MODE, "The power mode (GET POWER MODE)");

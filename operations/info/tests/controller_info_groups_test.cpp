@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/global_capability_mask.h"
 #include "operations/info/controller_info_groups.h"
 #include "schema/array_controller.h"
 
@@ -364,6 +365,75 @@ TEST(ControllerFeatures, OutsideRaidModeOnlyTheModeFreeRowsAreWritten) {
   EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_RAID_50_ENABLED));
   EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_VENDOR_ID), "CORVEX");
   EXPECT_TRUE(controller.HasAttribute(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED));
+}
+
+// The port count from the identify data's protocol chips, where the
+// controller has no subsystem port information; with it (byte 145 bit 5)
+// the count the controller holds is left for the subsystem read.
+TEST(ControllerFeatures, PortCountFromTheChipsOnlyWithoutSubsystemPorts) {
+  const struct {
+    std::uint8_t moreFlags;
+    const char* ports;
+  } cases[] = {
+      {0x00, "2"},
+      {0x20, "4"},
+  };
+  for (const auto& c : cases) {
+    Schema::ArrayController controller = NewController();
+    controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_PORTS, "4"));
+    Bytes identify = Identify();
+    identify.U8(44, 2).U8(145, c.moreFlags);
+    PublishControllerFeatures(controller, identify.View());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PORTS), c.ports) << int(c.moreFlags);
+  }
+}
+
+// The rows that hang on the firmware family, the process's capability
+// switches and the three ZMR conditions.
+TEST(ControllerFeatures, FamilySwitchAndZmrRules) {
+  namespace Mask = Interface::StorageMod;
+  const char* const kCormix = AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORMIX;
+  const char* const kKesto = AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO;
+  const struct {
+    const char* name;
+    const char* family;  // null: none
+    std::uint8_t byte120;
+    bool switchesOff;
+    std::uint8_t daughterboard;
+    bool hotplug, splitMirror, threeFamilyRows, vespra, ioBypass, zmr;
+  } cases[] = {
+      {"cormix without hotplug bit", kCormix, 0x00, false, 0, false, false, true, true, true, true},
+      {"cormix with hotplug bit", kCormix, 0x02, false, 0, true, false, true, true, true, true},
+      {"kesto without hotplug bit", kKesto, 0x00, false, 0, true, false, true, true, true, true},
+      {"a fourth family", nullptr, 0x00, false, 1, true, true, false, true, true, false},
+      {"switches off", nullptr, 0x00, true, 0, true, true, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Schema::ArrayController controller = NewController();
+    if (c.family) controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, c.family));
+    Bytes identify = Identify();
+    // Newer fields present; ZMR's flag and ROM bit; split mirror bits;
+    // sanitize (extra bit 11) and I/O bypass (even-more bit 17) reported.
+    identify.U32(184, 1u << 20 | 1u << 5).U32(240, 293).U8(133, 0x20).U8(113, c.daughterboard);
+    identify.U8(118, 0xC0).U8(120, c.byte120).U32(286, 1u << 11).U32(268, 1u << 17);
+    Mask::GlobalCapabilityMaskClass::m_SanitizeSupport = !c.switchesOff;
+    Mask::GlobalCapabilityMaskClass::m_FlintpathSupport = !c.switchesOff;
+    PublishControllerFeatures(controller, identify.View());
+    Mask::GlobalCapabilityMaskClass::m_SanitizeSupport = true;
+    Mask::GlobalCapabilityMaskClass::m_FlintpathSupport = true;
+    const auto flag = [&controller](const char* name, bool value) {
+      EXPECT_EQ(controller.GetValueFor(name), AttributeWriter::FlagValue(name, value)) << name;
+    };
+    flag(AC::ATTR_NAME_HOTPLUG_SUPPORTED, c.hotplug);
+    flag(AC::ATTR_NAME_SPLIT_MIRROR_SUPPORTED, c.splitMirror);
+    flag(AC::ATTR_NAME_SPLIT_MIRROR_ENABLED, c.splitMirror);
+    flag(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED, c.vespra);
+    flag(AC::ATTR_NAME_IO_BYPASS_SUPPORTED, c.ioBypass);
+    flag(AC::ATTR_NAME_CONTROLLER_ZMR_MODE, c.zmr);
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_TORVIK_CACHE_INSTALLED), c.threeFamilyRows);
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_FIRMWARE_SUPPORTS_CORMIX_HOTPLUG), c.threeFamilyRows);
+  }
 }
 
 TEST(ControllerDisabledConfig, LaterTestsWin) {

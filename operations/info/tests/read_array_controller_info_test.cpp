@@ -18,6 +18,7 @@
 
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -27,6 +28,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/controller_identity_table.h"
+#include "core/global_capability_mask.h"
 #include "core/operation_context.h"
 #include "core/tests/test_schema.h"
 #include "operations/framework/bus_rescan_type.h"
@@ -605,8 +607,10 @@ TEST_F(ReadArrayControllerInfoTest, ModesPowerEncryptionAndSsdCachingOnTheBundle
 
 // Encryption senses share one result: the first that fails ends the rest,
 // whose states are then absent (unknown), not left from the earlier read
-// and not assumed; the read itself stays successful.
+// and not assumed; the read itself stays successful, and the controller
+// is marked with the failed read.
 TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUnknown) {
+  const char* const Unread = Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS;
   std::ifstream in(BundledTopology("encryption.json"));
   nlohmann::json topology = nlohmann::json::parse(in);
   const struct {
@@ -634,6 +638,7 @@ TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUn
     Load(topology);
     ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
     ASSERT_TRUE(m_controllers[0]->HasAttribute(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS));
+    EXPECT_FALSE(m_controllers[0]->HasAttribute(Unread));
     // The same controller device, its encryption engine failing now.
     nlohmann::json failing = topology;
     if (c.refused == 0)
@@ -649,6 +654,8 @@ TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUn
     EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
     for (const char* name : c.present) EXPECT_TRUE(controller.HasAttribute(name)) << name;
     for (const char* name : c.absent) EXPECT_FALSE(controller.HasAttribute(name)) << name;
+    // The refusal is marked as a failed read, whatever sense it hit.
+    EXPECT_TRUE(controller.HasAttribute(Unread));
   }
 }
 
@@ -687,6 +694,9 @@ TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableReadsAsZeroAndNotAnsw
     EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_OPERATIONAL), c.modes);
     EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT), c.modes);
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_POWER_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true));
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED), true);
+    // Only the unread power mode is marked as a failed read.
+    EXPECT_EQ(controller.HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE), !c.modes);
   }
 }
 
@@ -760,6 +770,112 @@ TEST_F(ReadArrayControllerInfoTest, SsdCachingAlgorithmRecordsFollowTheValidLeng
     ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE), "268435456");
     for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(controller.HasAttribute(types[k]), k < c.records) << k;
+  }
+}
+
+// The identify data's encryption state, read again on a controller an
+// earlier read had filled: a bypass code of 3 leaves no mode, the reason
+// code goes through its table, a set bit 24 disables volume creation, and
+// with the process's encryption support switched off only the support
+// flag changes.
+TEST_F(ReadArrayControllerInfoTest, EncryptionModeReasonAndVolumeCreationFromTheIdentifyData) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* name;
+    std::uint32_t extraFlags;
+    std::uint32_t status;  // or'ed into the bundled status
+    bool supportOff;
+    bool supported;
+    std::string mode, reason, creation;  // "" absent
+  } cases[] = {
+      {"bypass code 3, reason 3", 0x0000800B, 3u << 20, false, true, "",
+       AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_CACHE_MODULE_CHANGED,
+       FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, true)},
+      {"no bypass, reason 9, creation disabled", 0x0000800A, 9u << 20 | 1u << 24, false, true,
+       AC::ATTR_VALUE_ENCRYPTION_MODE_NO_BYPASS, AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN,
+       FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, false)},
+      // Everything the earlier read left stays.
+      {"support switched off", 0x0000800B, 3u << 20 | 1u << 24, true, false, AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS,
+       AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_NOT_ME, FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(bundled);
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    ASSERT_EQ(m_controllers[0]->GetValueFor(AC::ATTR_NAME_ENCRYPTION_MODE), AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS);
+    nlohmann::json changed = bundled;
+    nlohmann::json& identify = changed["controllers"][0]["information"]["identify"];
+    identify["extraFlags"] = c.extraFlags;
+    constexpr std::uint32_t kBundledStatus = 0x00030805;  // encryption.json's
+    ASSERT_EQ(identify.value("encryptionStatus", std::string()), "0x00030805");
+    identify["encryptionStatus"] = kBundledStatus | c.status;
+    std::ofstream(TopologyPath()) << changed.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EncryptionSupport = !c.supportOff;
+    const bool read = Read(m_controllers[0]).IsSuccess();
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EncryptionSupport = true;
+    ASSERT_TRUE(read);
+    Core::Device& controller = *m_controllers[0];
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_SUPPORTED),
+              FlagOf(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, c.supported));
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_ENCRYPTION_MODE), !c.mode.empty());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_MODE), c.mode);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_REASON_RTF), c.reason);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED), c.creation);
+  }
+}
+
+// The boot password, password attempt and boot status replies, each read
+// field by field; counters with no roles and a boot status not complete
+// leave their attributes absent.
+TEST_F(ReadArrayControllerInfoTest, BootPasswordAttemptsAndBootStatusReplies) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* name;
+    nlohmann::json encryption;  // merged into the bundled engine's
+    std::vector<std::pair<const char*, std::string>> expected;  // "" absent
+  } cases[] = {
+      {"boot password 0x3001",
+       {{"bootPasswordStatus", 0x3001}},
+       {{AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, FlagOf(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, true)},
+        {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, FlagOf(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, false)},
+        {AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD, false)},
+        {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, "3"}}},
+      {"two roles counted",
+       {{"passwordRoles", 2}, {"cryptoAttempts", 5}, {"cryptoLockoutSeconds", 60}, {"userAttempts", 7},
+        {"userLockoutSeconds", 90}, {"bootComplete", 1}, {"bootStatus", 0x12}},
+       {{AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO, "5"},
+        {AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER, "7"},
+        {AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO, "60"},
+        {AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER, "90"},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR, false)},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_DRUV,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_DRUV, true)},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH, true)}}},
+      {"no roles, boot status not complete",
+       {{"passwordRoles", 0}, {"cryptoAttempts", 5}, {"bootComplete", 0}, {"bootStatus", 0x1F}},
+       {{AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["encryption"].update(c.encryption);
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    for (const auto& [name, value] : c.expected) {
+      EXPECT_EQ(controller.HasAttribute(name), !value.empty()) << name;
+      EXPECT_EQ(controller.GetValueFor(name), value) << name;
+    }
   }
 }
 
