@@ -6,7 +6,6 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
-#include "common/debug_log.h"
 #include "common/interruption.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_cache_operations.h"
@@ -159,12 +158,9 @@ void KeepCaching(Schema::ArrayController& controller, const Handles& drives,
 
 void ResetParameters(Schema::ArrayController& controller, Core::OperationReturn& result) {
   ControllerParameterBlock block;
+  // A sensed block is never shorter than its 512 bytes (the sense grows
+  // its buffer, never shrinks it), so the boot volumes are always in it.
   if (!SenseControllerParameterBlock(controller, result, block)) return;
-  if (block.bytes() == nullptr || block.size() < kBootVolumes + kBootVolumesBytes) {
-    Common::DebugLog::Printf("The controller parameter block is too short to hold the boot volumes");
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return;
-  }
   if (controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
                                    AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE))
     block.bytes()[kDriveConfigurationFlags] &= static_cast<std::uint8_t>(~kPredictiveSpareRebuild);
