@@ -79,7 +79,11 @@ bool ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& 
 }
 
 // Sends the clear, the volumes' signatures invalidated first, each with
-// its write-back in change for a clear the controller refuses.
+// its write-back in change for a clear the controller refuses: left
+// invalidated, the volumes the refused clear keeps would lose their boot
+// record and partition tables (spare-mode-sep.json's slot 0, its volumes
+// given a boot signature and GPT headers, with {"opcode": "0x6E",
+// "commandStatus": 4}: "ctrl slot=0 delete forced override").
 void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives, Core::OperationReturn& result,
                       ChangeRecord& change) {
   for (const Handle& handle : drives) {
@@ -193,7 +197,11 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     // The settings sent again keep what the tree shows, but the cache map
     // they send leaves out the cache logical drives of SSD caching pairs:
     // the cache configuration sensed first goes back should the clear
-    // fail, so that those drives keep their caching.
+    // fail, so that those drives keep their caching. Without it a refused
+    // clear would leave a configuration nobody asked for: on delete-lab's
+    // slot 1 with {"opcode": "0x6E", "commandStatus": 4},
+    // "ctrl slot=1 delete override forced" turns the caching of two
+    // logical drives off.
     // A signal meanwhile is taken once the write-back is recorded.
     const Common::Interruption::Hold hold;
     Common::copy_ptr<_CACHE_CONFIG_STATUS> cache;
