@@ -116,14 +116,15 @@ class LogicalDrive
 
   // Block 0 holds a valid boot signature; false when it cannot be read.
   static bool HasBootSignature(LogicalDrive& drive);
-  // Turns a valid boot signature into the invalidated one. True when block
-  // 0 was read and needed no change or was written back.
+  // Turns a valid boot signature into the invalidated one
+  // (`Schema::LogicalDrive::ClearBootRecordSignature`). True when block 0
+  // was read and needed no change or was written back.
   static bool InvalidateBootSignature(LogicalDrive& drive);
   // Turns an invalidated boot signature back into a valid one. True when
   // block 0 was read and needed no change or was written back.
   static bool RestoreBootSignature(LogicalDrive& drive);
   // Overwrites the primary GPT header's signature and, when the primary
-  // names one, the backup header's. True when every block this needed was
+  // names one, the backup header's (`Schema::LogicalDrive::ReadDataSignature`). True when every block this needed was
   // read and written back; a volume without a primary GPT header needs
   // nothing.
   static bool InvalidateGptHeaders(LogicalDrive& drive);

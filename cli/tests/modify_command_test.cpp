@@ -169,7 +169,6 @@ std::string FileText(const std::string& path) {
 }
 
 TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
-  const char kFailed[] = "This command did not complete properly.";
   struct Case {
     std::string topology;
     std::vector<std::string> args;
@@ -210,10 +209,11 @@ TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
       // are reported, not dropped.
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low", "expandpriority=high"},
        "Error: \"expandpriority\""},
-      // The controller's information reads pass; the sense of the change
-      // fails, and nothing is written.
-      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low"}, kFailed,
-       {{"opcode", "0x64"}, {"commandStatus", 4}, {"after", 2}}},
+      // The start-up's read passes; the target's fresh read, whose answer
+      // the change's sense takes, fails, and nothing is written.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low"},
+       "Error: Corvex C400i in Slot 0 (Embedded): The controller information could not",
+       {{"opcode", "0x64"}, {"commandStatus", 4}, {"after", 1}}},
       // No search-for-spares switch is reported by this controller.
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "replacemissingspares=no"},
        "There are no options currently available."},

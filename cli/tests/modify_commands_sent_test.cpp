@@ -35,7 +35,7 @@ class ModifyCommandsSentTest : public SimulatedAppTest {
   }
 };
 
-TEST_F(ModifyCommandsSentTest, OneSenseAndOneWriteThenTheControllerIsReadAgain) {
+TEST_F(ModifyCommandsSentTest, OneWriteThenTheControllerIsReadAgain) {
   Sim::Counters& counters = m_port->GetCounters();
   const Common::shared_ptr<Core::Device> controller = Controller();
   ASSERT_TRUE(controller);
@@ -69,7 +69,9 @@ TEST_F(ModifyCommandsSentTest, OneSenseAndOneWriteThenTheControllerIsReadAgain) 
     counters.Reset();
     const std::string output = Run(c.command);
     EXPECT_EQ(0, CError::m_nErrorCode) << output;
-    EXPECT_EQ(dispatchSenses + 1u + refreshSenses, counters.Commands(0x64));
+    // The write's own sense is answered by what the target's selection read
+    // from the controller once the command held it.
+    EXPECT_EQ(dispatchSenses + refreshSenses, counters.Commands(0x64));
     for (std::uint8_t opcode : {0x60, 0x62, 0x63})
       EXPECT_EQ(opcode == c.write ? 1u : 0u, counters.Commands(opcode)) << int(opcode);
     EXPECT_EQ(c.value, controller->GetValueFor(c.attribute));

@@ -591,11 +591,11 @@ TEST_F(ModifyModesTest, ManualRebuildModeThenAManualRebuild) {
 }
 
 // The mode change is a read-modify-write of the controller parameters:
-// the read goes to the controller even though discovery already read
-// them (a cached copy could be stale), then one write, then the
-// controller is read again for the new mode. Counted against a
-// run that only asks for the options, which makes the same discovery.
-TEST_F(ModifyModesTest, RebuildModeReadsTheParametersFreshAndWritesThemOnce) {
+// its read is answered by what the target's selection read afresh once
+// the command held the controller, then one write, then the controller
+// is read again for the new mode. Counted against a run that only asks
+// for the options, which makes the same discovery.
+TEST_F(ModifyModesTest, RebuildModeSendsBackTheParametersItsSelectionReadAndWritesThemOnce) {
   const auto count = [&](const std::vector<std::string>& args, const char* cdbPrefix, const char* opcode) {
     const std::string log = m_dir.file("commands.log");
     std::filesystem::remove(log);
@@ -614,8 +614,8 @@ TEST_F(ModifyModesTest, RebuildModeReadsTheParametersFreshAndWritesThemOnce) {
   const std::vector<std::string> change = {"ctrl", "slot=0", "modify", "rebuildmode=manual"};
   const int readsOfDiscovery = count(query, "26", "64");
   EXPECT_EQ(count(query, "27", "63"), 0);
-  // The fresh read, and the refresh after the change.
-  EXPECT_EQ(count(change, "26", "64"), readsOfDiscovery + 2);
+  // The refresh after the change.
+  EXPECT_EQ(count(change, "26", "64"), readsOfDiscovery + 1);
   UseTopology("controller-modes.json");
   EXPECT_EQ(count(change, "27", "63"), 1);
   EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 4);

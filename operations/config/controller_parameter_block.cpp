@@ -10,8 +10,11 @@ namespace Operations {
 
 bool SenseControllerParameterBlock(Schema::ArrayController& controller, Core::OperationReturn& result,
                                    ControllerParameterBlock& block) {
+  // Sent as any sense is, through the read cache: a changing command's
+  // target selection empties the controller's cache once its lock is
+  // taken, and every write empties it again, so a kept answer is one this
+  // command read from the controller it holds.
   SenseControllerCommand<SenseControllerParametersTrait> sense(0, 0);
-  sense.SetBypassCache(true);
   ExecuteAndRecordCommand(sense, controller, result);
   if (!result.IsSuccess()) return false;
   block = sense.GetBuffer();

@@ -2,11 +2,6 @@
 // changes the controller parameter block: the block is sensed, the write
 // changes its own fields in place, and the whole block goes back.
 //
-// The sense always reaches the controller, never the command layer's read
-// cache: a kept answer may be older than a change made since (by another
-// command or another process), and writing it back would silently undo
-// that change.
-//
 // Also the two small setting commands of 512 bytes that stand beside the
 // block (SET MNP DELAY, SET SURFACE ANALYSIS DELAY). Every send goes
 // through ExecuteAndRecordCommand, so nothing is sent once result has

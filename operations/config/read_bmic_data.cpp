@@ -37,7 +37,7 @@ Core::OperationReturn ReadBMICData::visit(Schema::ArrayController& controller) {
     return result;
   }
   SenseControllerCommand<IdentifyControllerTrait> identify(0, 0);
-  if (!ExecuteAndRecordCommand(identify, controller, result) || !result.IsSuccess()) return result;
+  if (!ExecuteAndRecordCommand(identify, controller, result)) return result;
   const unsigned char* bytes = identify.GetBytes();
   const unsigned length = std::min(identify.GetBufferSize(), kShownBytes);
   std::string text;

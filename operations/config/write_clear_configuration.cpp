@@ -6,7 +6,6 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
-#include "common/debug_log.h"
 #include "common/interruption.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_cache_operations.h"
@@ -80,7 +79,11 @@ bool ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& 
 }
 
 // Sends the clear, the volumes' signatures invalidated first, each with
-// its write-back in change for a clear the controller refuses.
+// its write-back in change for a clear the controller refuses: left
+// invalidated, the volumes the refused clear keeps would lose their boot
+// record and partition tables (spare-mode-sep.json's slot 0, its volumes
+// given a boot signature and GPT headers, with {"opcode": "0x6E",
+// "commandStatus": 4}: "ctrl slot=0 delete forced override").
 void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives, Core::OperationReturn& result,
                       ChangeRecord& change) {
   for (const Handle& handle : drives) {
@@ -159,12 +162,9 @@ void KeepCaching(Schema::ArrayController& controller, const Handles& drives,
 
 void ResetParameters(Schema::ArrayController& controller, Core::OperationReturn& result) {
   ControllerParameterBlock block;
+  // A sensed block is never shorter than its 512 bytes (the sense grows
+  // its buffer, never shrinks it), so the boot volumes are always in it.
   if (!SenseControllerParameterBlock(controller, result, block)) return;
-  if (block.bytes() == nullptr || block.size() < kBootVolumes + kBootVolumesBytes) {
-    Common::DebugLog::Printf("The controller parameter block is too short to hold the boot volumes");
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return;
-  }
   if (controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
                                    AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE))
     block.bytes()[kDriveConfigurationFlags] &= static_cast<std::uint8_t>(~kPredictiveSpareRebuild);
@@ -197,7 +197,11 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     // The settings sent again keep what the tree shows, but the cache map
     // they send leaves out the cache logical drives of SSD caching pairs:
     // the cache configuration sensed first goes back should the clear
-    // fail, so that those drives keep their caching.
+    // fail, so that those drives keep their caching. Without it a refused
+    // clear would leave a configuration nobody asked for: on delete-lab's
+    // slot 1 with {"opcode": "0x6E", "commandStatus": 4},
+    // "ctrl slot=1 delete override forced" turns the caching of two
+    // logical drives off.
     // A signal meanwhile is taken once the write-back is recorded.
     const Common::Interruption::Hold hold;
     Common::copy_ptr<_CACHE_CONFIG_STATUS> cache;

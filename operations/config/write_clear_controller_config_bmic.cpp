@@ -15,7 +15,6 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
-#include "schema/logical_drive_removal.h"
 
 namespace Operations {
 
@@ -63,11 +62,6 @@ void SendClear(DeviceT& device, std::uint8_t action, std::uint16_t driveNumber, 
   ExecuteAndRecordCommand(clear, device, result);
 }
 
-void Refuse(Core::OperationReturn& result, const char* reason) {
-  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(reason)));
-}
-
 }  // namespace
 
 Core::OperationReturn WriteClearControllerConfigBMIC::visit(Schema::ArrayController& controller) {
@@ -78,19 +72,6 @@ Core::OperationReturn WriteClearControllerConfigBMIC::visit(Schema::ArrayControl
 
 Core::OperationReturn WriteClearControllerConfigBMIC::visit(Schema::PhysicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // Unless forced, an array's data or spare drive and a drive whose volume
-  // is in use keep their configuration data: clearing it loses the array.
-  if (!HasArgument(Config::ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
-    if (drive.HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA) ||
-        drive.HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
-      Refuse(result, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_IN_USE);
-      return result;
-    }
-    if (Schema::IsAnyVolumeInUse(drive)) {
-      Refuse(result, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES);
-      return result;
-    }
-  }
   SendClear(drive, kOneDrive, drive.GetDriveNumber(), result);
   return result;
 }

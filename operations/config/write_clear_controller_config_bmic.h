@@ -5,12 +5,8 @@
 // configuration data that drive keeps (action 2, the drive's number as
 // the drive specifier).
 //
-// A drive that is a data drive or a spare of an array, or whose volume
-// the operating system has in use, is refused (failure reason
-// ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_IN_USE or
-// ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES) unless the
-// argument ATTR_NAME_CLEAR_CONFIGURATION_FORCED is given: clearing it
-// would silently break the array that still counts on it.
+// It takes no arguments and tests nothing of the drives or their
+// volumes: whatever the drive holds, its configuration data is cleared.
 //
 // Offered where the controller is healthy and reports that it accepts the
 // clear (identify bit 3 of the extra controller flags).

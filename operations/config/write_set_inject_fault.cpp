@@ -58,7 +58,10 @@ Core::OperationReturn WriteSetInjectFault::visit(Schema::ArrayController& contro
   PutWord(bytes, 0, first);
   PutWord(bytes, 4, between);
   PutWord(bytes, 8, type);
-  // The controller's refusal stays in the result: an injection it did not take is never told as done.
+  // The controller's refusal stays in the result, where a success in its
+  // place would tell a failure as done: with the fault
+  // {"opcode": "0xFA", "commandStatus": 4}, "ctrl slot=0 modify lockup
+  // forced" would end in exit 0 with no fault injected.
   ExecuteAndRecordCommand(inject, controller, result);
   return result;
 }

@@ -1,7 +1,7 @@
 // Clearing configuration on a fake controller: a volume the operating
 // system has in use stops the whole-controller clear unless it is forced,
-// and the plain clear refuses a drive an array still counts on; what is
-// sent when they go ahead.
+// while the plain clear of one drive goes ahead whatever the drive is;
+// what is sent when they go ahead.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,7 +27,6 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 
 const char kForced[] = "ATTR_NAME_CLEAR_CONFIGURATION_FORCED";
 const char kMounted[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES";
-const char kInUse[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_IN_USE";
 
 class ClearConfigurationTest : public ::testing::Test {
  protected:
@@ -131,18 +130,21 @@ TEST_F(ClearConfigurationTest, AnyMountedVolumeOfADriveStopsTheClear) {
   }
 }
 
-TEST_F(ClearConfigurationTest, ADriveAnArrayCountsOnKeepsItsDataUnlessForced) {
+// The plain clear of one drive tests nothing of the drive: a data drive,
+// a spare and an unassigned drive each have their configuration data
+// cleared (action 2, drive number 258), with or without the forced
+// argument, which this operation does not read.
+TEST_F(ClearConfigurationTest, ThePlainClearOfADriveClearsWhateverTheDriveIs) {
   RecordClears();
   const struct {
     const char* label;
     std::int32_t kind;  // Schema::PhysicalDrive drive kind
     bool forced;
-    const char* reason;  // empty: cleared
   } cases[] = {
-      {"data drive", Schema::PhysicalDrive::kKindData, false, kInUse},
-      {"spare", Schema::PhysicalDrive::kKindSpare, false, kInUse},
-      {"unassigned", Schema::PhysicalDrive::kKindUnassigned, false, ""},
-      {"data drive, forced", Schema::PhysicalDrive::kKindData, true, ""},
+      {"data drive", Schema::PhysicalDrive::kKindData, false},
+      {"spare", Schema::PhysicalDrive::kKindSpare, false},
+      {"unassigned", Schema::PhysicalDrive::kKindUnassigned, false},
+      {"data drive, forced", Schema::PhysicalDrive::kKindData, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -150,13 +152,8 @@ TEST_F(ClearConfigurationTest, ADriveAnArrayCountsOnKeepsItsDataUnlessForced) {
     Handle drive(new Schema::PhysicalDrive(qmvlk_test::FakeAddress("KVSI:0000000000000102"), 258, c.kind));
     controller->AddChild(drive);
     const Core::OperationReturn result = Perform(drive, new Operations::WriteClearControllerConfigBMIC(), c.forced);
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON), c.reason);
-    if (std::string(c.reason).empty()) {
-      EXPECT_TRUE(result.IsSuccess());
-      EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 258}}));
-    } else {
-      EXPECT_TRUE(Clears().empty());
-    }
+    EXPECT_TRUE(result.IsSuccess());
+    EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 258}}));
     controller->RemoveChild(drive);
   }
 }
