@@ -6,6 +6,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/operation_arguments.h"
+#include "operations/config/write_configure_unused_space.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -72,9 +73,7 @@ Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnusedSpaceOnArrays(co
     if (!configure) continue;
     // While an array can still be made from unassigned drives, "Any": the
     // drives get the default level of the array's create capability.
-    // An array that cannot carry the level asked for refuses it, and that
-    // refusal ends the run: the free space left is said, never a success.
-    const std::string level = arraysLeft ? std::string("Any") : raid;
+    const std::string level = arraysLeft ? std::string(WriteConfigureUnusedSpace::kAnyRaid) : raid;
     Set(*configure, LD::ATTR_NAME_RAID, level);
     result = ReenumerateAfter(controller, array->Perform(configure));
   }

@@ -37,11 +37,7 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-// The array's spare operation and the controller's key-backed storage
-// (RAID 6) support, by their texts.
 const char* const kManageSpareDrive = CA::OPERATION_WRITE_MANAGE_SPARE_DRIVE;
-const char kKsbSupported[] = "ATTR_NAME_IS_KSB_SUPPORTED";
-const char kKsbSupportedTrue[] = "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE";
 
 using DriveList = WriteConfigureUnassignedPhysicalDrive::DriveList;
 
@@ -209,20 +205,15 @@ Core::OperationReturn WriteConfigureUnassignedPhysicalDrive::visit(Core::Device&
       HasArgument(Config::ATTR_NAME_ASSIGN_SPARE) ? GetArgument(Config::ATTR_NAME_ASSIGN_SPARE) : Config::ATTR_VALUE_ASSIGN_SPARE_FALSE;
   const Handle self = device.GetSelf();
   const Handle controller = FindParentController(self);
+  // Only a device below no controller has none, and such a device offers no
+  // create-array operation: nothing is made, as the loop would find.
   if (!controller) return result;
-  const std::size_t passes = UnassignedDrives(controller).size();
-  for (std::size_t pass = 0; result.IsSuccess() && device.HasOperation(Config::OPERATION_WRITE_CREATE_ARRAY); ++pass) {
+  while (result.IsSuccess() && device.HasOperation(Config::OPERATION_WRITE_CREATE_ARRAY)) {
     const DriveList group = CollectDriveGroup(controller, self);
     // No group is left: nothing more can be made. A group below the level's
     // minimum still becomes an array (five like drives under RAID 1 give
     // arrays of 2, 2 and 1).
     if (group.empty()) break;
-    // Every array takes at least one of the drives unassigned at the start;
-    // a pass beyond their count means the creations took none.
-    if (pass == passes) {
-      result = Failure();
-      break;
-    }
     DriveList arrayDrives, spares;
     SelectArrayDrives(controller, group, raid, spare, arrayDrives, spares);
     result = CreateArrayWithSpares(self, arrayDrives, spares);
@@ -263,7 +254,8 @@ Common::shared_ptr<Core::Capability> WriteConfigureUnassignedPhysicalDrive::pCap
   const std::uint32_t groupSize = run > best ? run : best;
   const DriveList controllers = FindDevices(controller, {Criterion(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)});
   const Handle first = controllers.empty() ? Handle() : controllers.front();
-  const bool ksb = first && first->HasAttributeAndIs(kKsbSupported, kKsbSupportedTrue);
+  const bool ksb =
+      first && first->HasAttributeAndIs(AC::ATTR_NAME_IS_KSB_SUPPORTED, AC::ATTR_VALUE_IS_KSB_SUPPORTED_TRUE);
   const Schema::ArrayController* typed = dynamic_cast<const Schema::ArrayController*>(first.get());
   const bool raid5 = typed != nullptr && typed->IsRAID5Supported();
   const std::string defaultRaid = ChooseDefaultRaid(groupSize, raid5, false, ksb);

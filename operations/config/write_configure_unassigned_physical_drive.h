@@ -12,9 +12,7 @@
 // as its spare; the level itself applies when logical drives are made on
 // the arrays. A group smaller than the level's minimum drive count still
 // becomes an array, untrimmed (five like drives under RAID 1 give arrays of
-// 2, 2 and 1). The run makes at most one array per unassigned drive it
-// found at the start: a create-array operation that takes no drive out of
-// the unassigned set ends it as a failure instead of keeping it going.
+// 2, 2 and 1).
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE_H_

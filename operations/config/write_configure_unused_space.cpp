@@ -1,9 +1,5 @@
 #include "operations/config/write_configure_unused_space.h"
 
-#include <cstdint>
-#include <optional>
-
-#include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_auto_configuration.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -32,10 +28,6 @@ namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
-
-// However much space an array has, it holds no more logical drives than
-// this; the loop never runs longer.
-constexpr std::size_t kMostPasses = 1024;
 
 CapHandle FirstChildWith(const CapHandle& node, const char* name, const std::string& value) {
   if (!node) return CapHandle();
@@ -69,17 +61,6 @@ Core::OperationReturn Refused(const char* status) {
   return result;
 }
 
-// How much room the array still has: its logical drives and the largest
-// size it offers (absent when the capability names none).
-struct Room {
-  std::size_t logicalDrives = 0;
-  std::optional<std::uint64_t> maximum;
-  bool ShrankFrom(const Room& before) const {
-    if (logicalDrives > before.logicalDrives) return true;
-    return maximum && before.maximum && *maximum < *before.maximum;
-  }
-};
-
 class FilterWriteConfigureUnusedSpace : public Core::Filter {
  public:
   Core::FilterReturn Apply(Handle device) override {
@@ -101,39 +82,27 @@ class FilterWriteConfigureUnusedSpace : public Core::Filter {
 Core::OperationReturn WriteConfigureUnusedSpace::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const std::string raid = GetArgument(LD::ATTR_NAME_RAID);
-  const bool anyLevel = raid.empty() || raid == kAnyRaid;
   const Handle self = array.GetSelf();
-  std::optional<Room> before;
-  for (std::size_t pass = 0; result.IsSuccess() && array.HasOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE); ++pass) {
+  while (result.IsSuccess() && array.HasOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
+    // The tree is fetched anew in every pass: its defaults and maximum
+    // follow the space left.
     const Common::shared_ptr<Core::DeviceOperation> create = array.GetOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
     const CapHandle raidClass = RaidClassOf(create, self);
     if (!raidClass) return Refused(Ret::ATTR_VALUE_STATUS_FAILURE);
-    const CapHandle level = anyLevel ? FirstChildWith(raidClass, Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)
-                                     : FirstChildWith(raidClass, LD::ATTR_NAME_RAID, raid);
-    // A level the array cannot carry is refused, not made as the default
-    // level: "raid=5" on a two-drive array would make RAID 1 and report the
-    // request done.
-    if (!level) return Refused(anyLevel ? Ret::ATTR_VALUE_STATUS_FAILURE : Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    // A text that names no offered level ("Any", the empty text, a level
+    // the array cannot carry) takes the default level.
+    CapHandle level = FirstChildWith(raidClass, LD::ATTR_NAME_RAID, raid);
+    if (!level) level = FirstChildWith(raidClass, Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE);
+    if (!level) return Refused(Ret::ATTR_VALUE_STATUS_FAILURE);
     const CapHandle stripe = DefaultBelow(level);
     const CapHandle sectors = DefaultBelow(stripe);
     const CapHandle size = FirstChild(sectors);
 
-    Room room;
-    room.logicalDrives = FindLogicalDrives(self).size();
-    if (size && size->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE))
-      room.maximum = Common::StringToNumber<std::uint64_t>(size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE));
-    if (before && !room.ShrankFrom(*before)) {
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-      break;
-    }
-    if (pass >= kMostPasses) {
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-      break;
-    }
-    before = room;
-
-    // The chosen values first: the validation then fills in only what is
-    // still absent, and the create operation reads the first of a name.
+    // The chosen values are set before the validation fills in the create
+    // operation's own defaults, since that operation reads the first
+    // argument of a name: validated first, "raid=5" on an array whose
+    // default is RAID 1 would reach it as RAID 1 with that level's strip
+    // size, and the drive would not be made at the level asked for.
     Set(*create, LD::ATTR_NAME_RAID, level->GetValueFor(LD::ATTR_NAME_RAID));
     if (stripe && stripe->HasAttribute(LD::ATTR_NAME_STRIPE_SIZE)) {
       Set(*create, LD::ATTR_NAME_STRIPE_SIZE, stripe->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE));
@@ -144,6 +113,7 @@ Core::OperationReturn WriteConfigureUnusedSpace::visit(Schema::Array& array) {
       }
     }
     Set(*create, LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
+    // Its verdict is not used: the create operation decides.
     create->ValidateArguments(self);
 
     result = array.Perform(create);

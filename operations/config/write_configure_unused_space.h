@@ -6,13 +6,10 @@
 // sectors under that level, the largest size offered and the array
 // accelerator enabled, and re-enumerates the controller after each drive.
 //
-// A named level that the create capability does not offer is refused
-// (ARGUMENT_INVALID for ATTR_NAME_RAID), never turned into the default.
-// The requested values are set before the create operation's own defaults
-// are filled in, so the drive is made with them. A creation after which
-// the array's free space did not shrink (the offered maximum is no smaller
-// and the array has no more logical drives) ends the run as a failure: a
-// create operation that leaves the array as it was cannot keep it going.
+// A text that names no level the create capability offers ("Any", the
+// empty text, a level the array cannot carry) takes the capability's
+// default level. The chosen values are set before the create operation's
+// own defaults are filled in, so that the drive is made with them.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CONFIGURE_UNUSED_SPACE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CONFIGURE_UNUSED_SPACE_H_

@@ -13,6 +13,7 @@
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_auto_configuration.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/mod_root.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+namespace AC = Interface::StorageMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
@@ -149,7 +151,7 @@ TEST_F(UnassignedDriveSelectionTest, TheOfferedLevelsFollowTheLargestGroupOfLike
     SCOPED_TRACE(c.count);
     Build(c.count, {});
     if (c.ksb)
-      m_controller->SetAttribute(Core::Attribute("ATTR_NAME_IS_KSB_SUPPORTED", "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE"));
+      m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_IS_KSB_SUPPORTED, AC::ATTR_VALUE_IS_KSB_SUPPORTED_TRUE));
     WriteConfigureUnassignedPhysicalDrive configure;
     EXPECT_EQ(Offered(configure.pCapabilitiesImpl(m_controller)), c.offered);
   }

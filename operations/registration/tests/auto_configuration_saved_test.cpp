@@ -108,14 +108,16 @@ TEST_F(AutoConfigurationSavedTest, TheSavedArraysLogicalDrivesAndSparesFollowThe
     const char* status;
     std::vector<SavedArray> saved;
   } cases[] = {
-      // Array A (two drives, no RAID 5), the first array filled, refuses
-      // the level and the run ends there: the arrays the unassigned drives
-      // were grouped into get no logical drive, so none is saved, and the
-      // failure is said rather than a success with the space left free.
+      // RAID 5 where an array can carry it: the four 600 GB drives, which
+      // share array A's 600 GB spare. Array A and the two pairs, too small
+      // for RAID 5, take the default level of their creation, RAID 1.
       {LD::ATTR_VALUE_RAID_5,
        Config::ATTR_VALUE_ASSIGN_SPARE_TRUE,
-       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-       {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1"}}}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS,
+       {{{"1I:1:1", "1I:1:2"}, {"1I:1:3"}, {"1", "1"}},
+        {{"1I:1:7", "1I:1:8", "1I:1:9", "1I:1:10"}, {"1I:1:3"}, {"5"}},
+        {{"1I:1:5", "1I:1:6"}, {}, {"1"}},
+        {{"1I:2:1", "1I:2:2"}, {}, {"1"}}}},
       // RAID 1: array A's free space takes a second RAID 1; pairs of like
       // drives, the 600 GB ones first (the sort by size leaves the four
       // reversed, so 1I:1:9 and 1I:1:10 pair first), each with one RAID 1,

@@ -5,7 +5,7 @@
 // spare operation and the create-logical-drive operation record their
 // arguments; the latter offers RAID 0, 1 and 5, RAID 1 its default, with
 // a strip-size default of its own per level and a room that each creation
-// uses up, or, when told to, leaves as it was).
+// uses up, or, when told to, halves; told to, one call fails).
 
 #include <algorithm>
 #include <fstream>
@@ -68,7 +68,10 @@ std::vector<Call> gSpareCalls;
 std::vector<Call> gCreateCalls;
 // The room (blocks) each array number still offers; 4096000 until used.
 std::map<std::string, unsigned long long> gRoom;
-bool gCreationFreesNothing = false;
+// A creation halves the room instead of using it up.
+bool gCreationHalvesRoom = false;
+// The call (counted from 1) that fails; 0: none.
+std::size_t gFailingCall = 0;
 // The array numbers whose creation offers RAID 0 alone.
 std::set<std::string> gRaid0Only;
 
@@ -123,7 +126,12 @@ class StandInCreateLogicalDrive : public Schema::VisitorArray,
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::Array& array) override {
     gCreateCalls.push_back(Call{array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER), ArgumentsOf(*this)});
-    if (!gCreationFreesNothing) gRoom[array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)] = 0;
+    if (gCreateCalls.size() == gFailingCall) {
+      Core::OperationReturn failed(Ret::ATTR_VALUE_STATUS_FAILURE);
+      failed.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue("the stand-in's own")));
+      return failed;
+    }
+    gRoom[array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)] = gCreationHalvesRoom ? RoomOf(array) / 2 : 0;
     return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   }
   CapHandle pCapabilitiesImpl(Handle device) override {
@@ -203,7 +211,8 @@ class AutoConfigurationTest : public qmvlk_test::SimTopologyTest {
     gCreateCalls.clear();
     gRoom.clear();
     gRaid0Only.clear();
-    gCreationFreesNothing = false;
+    gCreationHalvesRoom = false;
+    gFailingCall = 0;
     LoadFile(Bundled("autoconfig-lab.json"));
     std::ifstream in(TopologyPath());
     std::stringstream text;
@@ -407,8 +416,8 @@ TEST_F(AutoConfigurationTest, UnusedSpaceIsFilledWithTheRequestedLevelAndItsOwnD
       {LD::ATTR_VALUE_RAID_0, Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_0, "64"},
       {"Any", Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_1, "128"},
       {"", Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_1, "128"},
-      // Not offered: refused, nothing made.
-      {LD::ATTR_VALUE_RAID_6, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr, nullptr},
+      // Not offered: made with the default level, whose text is sent.
+      {LD::ATTR_VALUE_RAID_6, Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_1, "128"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raid);
@@ -418,11 +427,6 @@ TEST_F(AutoConfigurationTest, UnusedSpaceIsFilledWithTheRequestedLevelAndItsOwnD
     m_controller->Reenumerate(all);  // the array has its room again
     const Core::OperationReturn result = Run(ArrayNumbered("0"), CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{LD::ATTR_NAME_RAID, c.raid}});
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
-    if (c.level == nullptr) {
-      EXPECT_TRUE(gCreateCalls.empty());
-      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), LD::ATTR_NAME_RAID);
-      continue;
-    }
     ASSERT_EQ(gCreateCalls.size(), 1u);
     const Arguments& sent = gCreateCalls[0].arguments;
     EXPECT_EQ(First(sent, LD::ATTR_NAME_RAID), c.level);
@@ -433,12 +437,18 @@ TEST_F(AutoConfigurationTest, UnusedSpaceIsFilledWithTheRequestedLevelAndItsOwnD
   }
 }
 
-TEST_F(AutoConfigurationTest, ACreationThatFreesNothingEndsTheLoopWithAFailure) {
-  gCreationFreesNothing = true;
+// Each pass asks the creation for the size it offers then; a failed
+// creation ends the loop with that creation's own result.
+TEST_F(AutoConfigurationTest, EachPassTakesTheRoomLeftAndAFailedCreationEndsTheLoopWithItsResult) {
+  gCreationHalvesRoom = true;
+  gFailingCall = 3;
   const Core::OperationReturn result =
       Run(ArrayNumbered("0"), CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1}});
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
-  EXPECT_EQ(gCreateCalls.size(), 1u);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "the stand-in's own");
+  std::vector<std::string> sizes;
+  for (const Call& call : gCreateCalls) sizes.push_back(First(call.arguments, LD::ATTR_NAME_USEABLE_BLOCKS));
+  EXPECT_EQ(sizes, (std::vector<std::string>{"4096000", "2048000", "1024000"}));
 }
 
 TEST_F(AutoConfigurationTest, AutoConfigurationMakesTheArraysThenFillsEveryArrayWithTheRequestedLevel) {

@@ -1,7 +1,7 @@
 // Configuring the unassigned drives of a copy of autoconfig-lab when the
-// create-array operation is a stand-in that reports success but takes no
-// drive: the run ends after one array per drive that was unassigned at
-// the start, as a failure, instead of creating forever.
+// create-array operation is a stand-in that reports success for an array
+// the tree never holds: with spares to give, the new array is not found,
+// and the run ends there as a failure, the spares given to nothing.
 
 #include <string>
 
@@ -80,7 +80,7 @@ class StandInCreateArray : public Schema::VisitorArrayController,
   unsigned int typeImpl() const override { return KIND_WRITE; }
 };
 
-class ConfigureUnassignedBoundTest : public qmvlk_test::SimTopologyTest {
+class ConfigureUnassignedLostArrayTest : public qmvlk_test::SimTopologyTest {
  protected:
   static void SetUpTestSuite() {
     Operations::RegisterCreatorRow<Schema::ArrayController, StandInCreateArray>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, false);
@@ -91,7 +91,7 @@ class ConfigureUnassignedBoundTest : public qmvlk_test::SimTopologyTest {
   }
 };
 
-TEST_F(ConfigureUnassignedBoundTest, ACreationThatTakesNoDriveEndsTheRunAsAFailure) {
+TEST_F(ConfigureUnassignedLostArrayTest, ANewArrayThatCannotBeFoundForItsSparesEndsTheRunAsAFailure) {
   LoadFile(Bundled("autoconfig-lab.json"));
   Handle root = (new Schema::ModRoot())->GetSelf();
   Core::Device::ReenumeratePredicate all;
@@ -102,10 +102,12 @@ TEST_F(ConfigureUnassignedBoundTest, ACreationThatTakesNoDriveEndsTheRunAsAFailu
   ASSERT_TRUE(controller->HasOperation(Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE));
   const Common::shared_ptr<Core::DeviceOperation> configure =
       controller->GetOperation(Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE);
-  Core::SetExplicitArgument(*configure, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0);
+  Core::SetExplicitArgument(*configure, LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_5);
+  Core::SetExplicitArgument(*configure, Config::ATTR_NAME_ASSIGN_SPARE, Config::ATTR_VALUE_ASSIGN_SPARE_TRUE);
   const Core::OperationReturn result = controller->Perform(configure);
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
-  EXPECT_EQ(gCreations, 8);  // 1I:1:5 to 1I:1:10, 1I:2:1 and 1I:2:2
+  EXPECT_FALSE(result.HasAttribute(A::ATTR_NAME_ARRAY_NUMBER));  // a new result, not the creation's
+  EXPECT_EQ(gCreations, 1);
   root = Handle();
 }
 
