@@ -1,0 +1,251 @@
+// What the topology README says of its keys and bundled files, run as a user
+// of the simulator meets it: the built tool on a copy of a bundled topology,
+// checking what it prints and what the copy holds afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "cli/tests/command_server.h"
+#include "sim/controller_maintenance.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::ScratchDir;
+
+const std::string kTopologies = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/";
+const std::string kImages = kTopologies + "flash-images/";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+json ReadJson(const std::string& path) { return json::parse(ReadText(path)); }
+
+const json& DriveAt(const json& topology, std::size_t controller, const std::string& location) {
+  for (const json& drive : topology["controllers"][controller]["physicalDrives"])
+    if (drive["location"] == location) return drive;
+  ADD_FAILURE() << "no drive at " << location;
+  static const json kNone = json::object();
+  return kNone;
+}
+
+const json& SepNumbered(const json& topology, std::size_t controller, int number) {
+  for (const json& enclosure : topology["controllers"][controller]["enclosures"])
+    if (enclosure.contains("sep") && enclosure["sep"].value("number", -1) == number) return enclosure["sep"];
+  ADD_FAILURE() << "no SEP " << number;
+  static const json kNone = json::object();
+  return kNone;
+}
+
+std::set<std::string> KeysOf(const json& object) {
+  std::set<std::string> keys;
+  for (auto it = object.begin(); it != object.end(); ++it) keys.insert(it.key());
+  return keys;
+}
+
+struct Session {
+  const std::string& topology;  // the copy (or the link naming it)
+  const ScratchDir& dir;
+  int Tool(const std::vector<std::string>& words) const {
+    std::string output;
+    return qmvlk_test::RunTool(words, topology, dir, output);
+  }
+};
+
+struct Case {
+  const char* what;
+  const char* topology;             // bundled file, copied byte for byte unless edit is given
+  std::function<void(json&)> edit;  // changes to the copy before the runs
+  std::function<void(const Session&)> before;  // runs before the one checked
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> shown;
+  std::vector<std::string> notShown;
+  // What the copy holds afterwards; its text, and the scratch directory.
+  std::function<void(const std::string& text, const ScratchDir& dir)> saved;
+  bool throughLink = false;  // QMVLK_SIMULATION names a symbolic link to the copy
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"logical-drive-states holds a drive in each background state and both parity levels",
+       "logical-drive-states.json", nullptr, nullptr, {"ctrl", "slot=0", "ld", "all", "show", "status"}, 0,
+       {"logicaldrive 1 (190.7 GB, 5): Recovering", "logicaldrive 2 (381.5 GB, 6): Transforming",
+        "logicaldrive 8 (476.8 GB, 50): OK", "logicaldrive 9 (476.8 GB, 60): OK"},
+       {"Error"}, nullptr},
+      {"actions-lab as the tool numbers its logical drives", "actions-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "show", "config"}, 0,
+       {"logicaldrive 2 (195.3 GB, RAID 5, OK)", "logicaldrive 3 (195.3 GB, RAID 5, Failed)",
+        "logicaldrive 4 (97.7 GB, RAID 1, OK, cached)", "Zephcache for Logical Drive 4",
+        "physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 1200.2 GB, Failed due to Predictive Spare Activation)",
+        "physicaldrive 1I:1:9 (port 1I:box 1:bay 9, SAS, 1200.2 GB, OK)"},
+       {"1I:1:12"}, nullptr},
+      {"the simulation's boards are named by the identity table", "two-controllers.json", nullptr, nullptr,
+       {"ctrl", "all", "show"}, 0, {"Corvex C400i in Slot 0", "Corvex C800e in Slot 1"}, {"Error"}, nullptr},
+      {"empty-controller is a C420i without drives", "empty-controller.json", nullptr, nullptr,
+       {"ctrl", "all", "show", "config"}, 0, {"Corvex C420i in Slot 3"}, {"physicaldrive", "Error"}, nullptr},
+      {"flash-lab has a fourth controller that lists no image", "flash-lab.json", nullptr, nullptr,
+       {"ctrl", "all", "show"}, 0, {"Corvex C400i in Slot 0", "Corvex C460m in Slot 1", "Corvex C400i in Slot 2",
+                                   "Corvex T900 in Slot 3"},
+       {}, nullptr},
+      {"flash-lab's slot 2 keeps its firmware locked", "flash-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=2", "flash", "file=" + kImages + "ctrl-170.bin", "forced"}, 1, {"Reason: FW locked"}, {"Done."},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_FALSE(json::parse(text)["controllers"][2]["information"]["flash"].contains("pendingVersion"));
+       }},
+      {"an accepted controller image is pending, the running version stays", "flash-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=1", "flash", "file=" + kImages + "ctrl-170.bin", "forced"}, 0, {"Done."}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json c = json::parse(text)["controllers"][1];
+         EXPECT_EQ(c["information"]["flash"]["pendingVersion"], "1.70");
+         EXPECT_EQ(c["information"]["flash"]["lastImage"]["size"], 40000);
+         EXPECT_EQ(c["firmwareVersion"], "1.40");
+       }},
+      {"a fault with a key of another kind of fault stops the load", "single-controller.json",
+       [](json& t) { t["controllers"][0]["faults"] = json::array({{{"open", "EACCES"}, {"after", 2}}}); }, nullptr,
+       {"ctrl", "all", "show"}, 1, {"\"after\" belongs to a command fault"}, {"Corvex C400i in Slot 0"}, nullptr},
+      {"a fault outside a controller must name its node", "single-controller.json",
+       [](json& t) { t["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}}); }, nullptr,
+       {"ctrl", "all", "show"}, 1, {"a fault outside a controller must name its \"node\""},
+       {"Corvex C400i in Slot 0"}, nullptr},
+      {"each logged command names its controller, a device's its LUN", "single-controller.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "pd", "all", "show"}, 0, {"physicaldrive 1I:1:1"}, {"Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         std::istringstream lines(ReadText(dir.file("commands.log")));
+         const std::set<std::string> own = {"slot", "controller", "cdb", "length", "toDevice", "clock"};
+         std::set<std::string> device = own;
+         device.insert("lun");
+         bool sawOwn = false;
+         bool sawDevice = false;
+         for (std::string line; std::getline(lines, line);) {
+           const json entry = json::parse(line);
+           if (!entry.contains("cdb")) continue;
+           EXPECT_EQ(entry["controller"], "qmra0");
+           EXPECT_EQ(KeysOf(entry), entry["toDevice"].get<bool>() ? device : own) << line;
+           (entry["toDevice"].get<bool>() ? sawDevice : sawOwn) = true;
+         }
+         EXPECT_TRUE(sawOwn && sawDevice);
+       }},
+      {"a change and its reverse in two runs leave the file byte for byte", "single-controller.json", nullptr,
+       [](const Session& run) { EXPECT_EQ(run.Tool({"ctrl", "slot=0", "modify", "postprompttimeout=30"}), 0); },
+       {"ctrl", "slot=0", "modify", "postprompttimeout=15"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(text, ReadText(kTopologies + "single-controller.json"));
+       }},
+      {"a symbolic link is followed: the file it names is saved, the link stays", "single-controller.json", nullptr,
+       nullptr, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir& dir) {
+         EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.json")));
+         EXPECT_EQ(json::parse(text)["controllers"][0]["information"]["parameters"]["postPromptTimeout"], 30);
+       },
+       true},
+      {"a run killed holding a controller leaves its lock file, which refuses the next change",
+       "single-controller.json",
+       [](json& t) {
+         t["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}, {"count", 1}}});
+       },
+       [](const Session& run) {
+         run.Tool({"ctrl", "slot=0", "modify", "postprompttimeout=30"});
+         // The killed run saved nothing; the next one runs without the fault.
+         json topology = ReadJson(run.topology);
+         topology["controllers"][0].erase("faults");
+         std::ofstream(run.topology) << topology.dump(2);
+       },
+       {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 1,
+       {"Lock file: ", "topology.json.lock.",
+        "(no running process holds it: the run that took it has ended; delete it to free the controller)"},
+       {"Done."},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_FALSE(json::parse(text)["controllers"][0].contains("information"));
+       }},
+      {"a drive waiting for a rescan joins at the rescan, its flag dropped, the pause gone", "actions-lab.json",
+       nullptr, nullptr, {"ctrl", "slot=0", "modify", "pdrescan"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json t = json::parse(text);
+         EXPECT_FALSE(DriveAt(t, 0, "1I:1:12").contains("onRescan"));
+         EXPECT_FALSE(t["controllers"][0]["information"].contains("backgroundActivity"));
+       }},
+      {"re-enabling the cache clears its disable bits, the hex text keeping its width", "actions-lab.json", nullptr,
+       nullptr, {"ctrl", "slot=0", "reenablecache"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json cache = json::parse(text)["controllers"][0]["information"]["cache"];
+         EXPECT_EQ(cache["flags"], "0x10001");
+         EXPECT_EQ(cache["disableCode"], 0);
+       }},
+      {"a simulated reboot makes a port's pending mode its mode", "drive-flash-lab.json", nullptr,
+       [](const Session& run) {
+         std::string error;
+         EXPECT_TRUE(Sim::RebootTopologyFile(run.topology, error)) << error;
+       },
+       {"ctrl", "slot=0", "show", "config", "detail"}, 0,
+       {"Controller Mode: Mixed", "Controller Mode Reboot: Not Required", "         Port Mode: Mixed"}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json port = json::parse(text)["controllers"][0]["information"]["ports"][1];
+         EXPECT_EQ(port["mode"], 2);
+         EXPECT_EQ(port["pendingMode"], 2);
+       }},
+      {"before the reboot the port's mixed mode is only pending", "drive-flash-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "show", "config", "detail"}, 0,
+       {"Controller Mode Reboot: Required", "         Pending Port Mode: Mixed"}, {"         Port Mode: Mixed"},
+       nullptr},
+      {"an accepted SEP image becomes its revision, saved", "sep-flash-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "sep", "15872", "flash", "file=" + kImages + "sep-m7.bin", "forced"}, 0, {"Done."},
+       {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(SepNumbered(json::parse(text), 0, 15872)["revision"], "2.10");
+       }},
+      {"sep-flash-lab's 15876 is below its minimum revision", "sep-flash-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "sep", "15876", "flash", "file=" + kImages + "sep-m7.bin", "forced"}, 1,
+       {"SEP firmware below minimum revision"}, {"Done."},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(SepNumbered(json::parse(text), 0, 15876)["revision"], "1.19");
+       }},
+      {"a deferred drive update is queued with the image's revision, the firmware stays", "drive-flash-lab.json",
+       nullptr, nullptr, {"ctrl", "slot=0", "pd", "1I:1:3", "flash", "file=" + kImages + "hpd9.bin", "forced"}, 0,
+       {"which runs SSD1 until the image is applied"}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json t = json::parse(text);
+         const json& drive = DriveAt(t, 0, "1I:1:3");
+         const json& update = drive["details"]["deferredUpdate"];
+         EXPECT_EQ(KeysOf(update), (std::set<std::string>{"size", "crc32", "revision", "instructions", "status"}));
+         EXPECT_EQ(update["revision"], "SSD2");
+         EXPECT_EQ(drive["firmwareVersion"], "SSD1");
+       }},
+  };
+}
+
+TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string copy = dir.file("topology.json");
+    if (c.edit) {
+      json topology = ReadJson(kTopologies + c.topology);
+      c.edit(topology);
+      std::ofstream(copy) << topology.dump(2);
+    } else {
+      std::filesystem::copy_file(kTopologies + c.topology, copy);
+    }
+    std::string named = copy;
+    if (c.throughLink) {
+      named = dir.file("link.json");
+      std::filesystem::create_symlink("topology.json", named);
+    }
+    const Session run{named, dir};
+    if (c.before) c.before(run);
+    std::string output;
+    EXPECT_EQ(qmvlk_test::RunTool(c.args, named, dir, output), c.status) << output;
+    for (const std::string& text : c.shown) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    for (const std::string& text : c.notShown)
+      EXPECT_EQ(output.find(text), std::string::npos) << text << "\n" << output;
+    if (c.saved) c.saved(ReadText(copy), dir);
+  }
+}
+
+}  // namespace
