@@ -70,7 +70,12 @@ struct Case {
   // What the copy holds afterwards; its text, and the scratch directory.
   std::function<void(const std::string& text, const ScratchDir& dir)> saved;
   bool throughLink = false;  // QMVLK_SIMULATION names a symbolic link to the copy
+  std::vector<std::pair<std::string, std::string>> beside = {};  // files beside the copy: name, contents
+  std::function<std::string(const std::string&)> retext = nullptr;  // the copy's text rewritten
 };
+
+// A file name only a save of a process that no longer runs gives.
+const std::string kAbandoned = "topology.json.qmvlk-save-999999999-";
 
 std::vector<Case> Cases() {
   return {
@@ -178,6 +183,38 @@ std::vector<Case> Cases() {
          EXPECT_EQ(cache["flags"], "0x10001");
          EXPECT_EQ(cache["disableCode"], 0);
        }},
+      {"re-enabling a cache that was never disabled leaves the file byte for byte", "single-controller.json",
+       nullptr, nullptr, {"ctrl", "slot=0", "reenablecache"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(text, ReadText(kTopologies + "single-controller.json"));
+       }},
+      {"a save removes an ended run's temporaries only, and never a backup", "single-controller.json", nullptr,
+       nullptr, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 0, {}, {"Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         EXPECT_FALSE(std::filesystem::exists(dir.file(kAbandoned + "aaaaaa.tmp")));
+         EXPECT_FALSE(std::filesystem::exists(dir.file(kAbandoned + "bbbbbb.tmp")));
+         EXPECT_TRUE(std::filesystem::exists(dir.file(kAbandoned + "cccccc.tmp")));
+         EXPECT_TRUE(std::filesystem::exists(dir.file("topology.json.2024-before")));
+       },
+       false,
+       {{kAbandoned + "aaaaaa.tmp", ""},
+        {kAbandoned + "bbbbbb.tmp", "{\"controllers\": []}"},
+        {kAbandoned + "cccccc.tmp", "notes of my own"},
+        {"topology.json.2024-before", ""}}},
+      {"a file whose lines end in CR LF keeps them, the changed line too", "single-controller.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "ld", "1", "modify", "ldl=renamed"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_NE(text.find("\"name\": \"renamed\""), std::string::npos);
+         std::size_t bare = 0;
+         for (std::size_t i = 0; i < text.size(); ++i) bare += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+         EXPECT_EQ(bare, 0u);
+       },
+       false, {},
+       [](const std::string& text) {
+         std::string crlf;
+         for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+         return crlf;
+       }},
       {"a simulated reboot makes a port's pending mode its mode", "drive-flash-lab.json", nullptr,
        [](const Session& run) {
          std::string error;
@@ -232,6 +269,11 @@ TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
     } else {
       std::filesystem::copy_file(kTopologies + c.topology, copy);
     }
+    if (c.retext) {
+      const std::string text = c.retext(ReadText(copy));
+      std::ofstream(copy, std::ios::binary) << text;
+    }
+    for (const auto& [name, contents] : c.beside) std::ofstream(dir.file(name), std::ios::binary) << contents;
     std::string named = copy;
     if (c.throughLink) {
       named = dir.file("link.json");
@@ -246,6 +288,29 @@ TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
       EXPECT_EQ(output.find(text), std::string::npos) << text << "\n" << output;
     if (c.saved) c.saved(ReadText(copy), dir);
   }
+}
+
+// A save that fails fails the command that asked for it, says why, and the
+// rest of the run sees what the file holds: the copy may grow to no more
+// than a kilobyte, less than its changed text.
+TEST(TopologyKeysProcessTest, AFailedSaveFailsTheCommandAndTheRunShowsTheFile) {
+  ScratchDir dir;
+  const std::string copy = dir.file("topology.json");
+  std::filesystem::copy_file(kTopologies + "single-controller.json", copy);
+  ASSERT_GT(std::filesystem::file_size(copy), 1024u);
+  qmvlk_test::Child child("/bin/sh",
+                          {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", QMVLKCLI_PATH, "ctrl", "slot=0", "modify",
+                           "postprompttimeout=30", ";", "ctrl", "slot=0", "show"},
+                          {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
+  EXPECT_EQ(child.Wait(), 1) << child.output();
+  EXPECT_NE(child.output().find("Error: cannot write the topology file " + copy + ": File too large"),
+            std::string::npos)
+      << child.output();
+  EXPECT_NE(child.output().find("Error: This command did not complete properly."), std::string::npos);
+  EXPECT_NE(child.output().find("Post Prompt Timeout: 15 secs"), std::string::npos) << child.output();
+  EXPECT_EQ(ReadText(copy), ReadText(kTopologies + "single-controller.json"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find(".qmvlk-save-"), std::string::npos) << entry.path();
 }
 
 }  // namespace
