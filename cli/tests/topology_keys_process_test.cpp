@@ -227,6 +227,13 @@ std::vector<Case> Cases() {
          EXPECT_EQ(port["mode"], 2);
          EXPECT_EQ(port["pendingMode"], 2);
        }},
+      {"a reboot with nothing pending leaves the file byte for byte, its SEPs too", "showcase.json", nullptr,
+       [](const Session& run) {
+         std::string error;
+         EXPECT_TRUE(Sim::RebootTopologyFile(run.topology, error)) << error;
+       },
+       {"ctrl", "all", "show"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) { EXPECT_EQ(text, ReadText(kTopologies + "showcase.json")); }},
       {"before the reboot the port's mixed mode is only pending", "drive-flash-lab.json", nullptr, nullptr,
        {"ctrl", "slot=0", "show", "config", "detail"}, 0,
        {"Controller Mode Reboot: Required", "         Pending Port Mode: Mixed"}, {"         Port Mode: Mixed"},
