@@ -244,6 +244,14 @@ std::vector<Case> Cases() {
        [](const std::string& text, const ScratchDir&) {
          EXPECT_EQ(SepNumbered(json::parse(text), 0, 15872)["revision"], "2.10");
        }},
+      {"a SEP image held for its reset waits as its pending revision, saved", "sep-flash-lab.json", nullptr,
+       nullptr, {"ctrl", "slot=0", "sep", "15874", "flash", "file=" + kImages + "sep-ef.bin", "forced"}, 0,
+       {"runs 1.40 until its next reset"}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json t = json::parse(text);
+         EXPECT_EQ(SepNumbered(t, 0, 15874)["pendingRevision"], "1.50");
+         EXPECT_EQ(SepNumbered(t, 0, 15874)["revision"], "1.40");
+       }},
       {"sep-flash-lab's 15876 is below its minimum revision", "sep-flash-lab.json", nullptr, nullptr,
        {"ctrl", "slot=0", "sep", "15876", "flash", "file=" + kImages + "sep-m7.bin", "forced"}, 1,
        {"SEP firmware below minimum revision"}, {"Done."},
