@@ -143,6 +143,12 @@ std::vector<Case> Cases() {
        [](const std::string& text, const ScratchDir&) {
          EXPECT_EQ(text, ReadText(kTopologies + "single-controller.json"));
        }},
+      {"a name that looks like a number is saved as the text it now is", "single-controller.json",
+       [](json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"] = "0x10"; }, nullptr,
+       {"ctrl", "slot=0", "ld", "1", "modify", "ldl=0x02"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(json::parse(text)["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"], json("0x02"));
+       }},
       {"a symbolic link is followed: the file it names is saved, the link stays", "single-controller.json", nullptr,
        nullptr, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 0, {}, {"Error"},
        [](const std::string& text, const ScratchDir& dir) {
