@@ -115,6 +115,12 @@ std::vector<Case> Cases() {
       {"a fault with a key of another kind of fault stops the load", "single-controller.json",
        [](json& t) { t["controllers"][0]["faults"] = json::array({{{"open", "EACCES"}, {"after", 2}}}); }, nullptr,
        {"ctrl", "all", "show"}, 1, {"\"after\" belongs to a command fault"}, {"Corvex C400i in Slot 0"}, nullptr},
+      {"a logical drive's rebuilding drive the controller lacks refuses the file", "single-controller.json",
+       [](json& t) {
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"] = {{"rebuildingDrive", "9I:9:9"}};
+       },
+       nullptr, {"ctrl", "all", "show"}, 1, {"\"rebuildingDrive\" names no drive of the controller: \"9I:9:9\""},
+       {"Corvex C400i in Slot 0"}, nullptr},
       {"a fault outside a controller must name its node", "single-controller.json",
        [](json& t) { t["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}}); }, nullptr,
        {"ctrl", "all", "show"}, 1, {"a fault outside a controller must name its \"node\""},
