@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -315,6 +316,26 @@ TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
       EXPECT_EQ(output.find(text), std::string::npos) << text << "\n" << output;
     if (c.saved) c.saved(ReadText(copy), dir);
   }
+}
+
+// Two runs on two controllers of one file, started at the same moment: each
+// save merges into what the other saved, and both changes are kept.
+TEST(TopologyKeysProcessTest, TwoRunsOnTwoControllersOfOneFileBothKeepTheirChange) {
+  ScratchDir dir;
+  const std::string copy = dir.file("topology.json");
+  std::filesystem::copy_file(kTopologies + "split-lab.json", copy);
+  const std::vector<std::string> env = {"QMVLK_SIMULATION=" + copy, "OZTCLI="};
+  qmvlk_test::Child first(QMVLKCLI_PATH, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, env, "", dir.path());
+  qmvlk_test::Child second(QMVLKCLI_PATH, {"ctrl", "slot=1", "modify", "postprompttimeout=40"}, env, "", dir.path());
+  EXPECT_EQ(first.Wait(), 0) << first.output();
+  EXPECT_EQ(second.Wait(), 0) << second.output();
+  std::map<int, int> timeouts;
+  const json saved = ReadJson(copy);
+  for (const json& controller : saved["controllers"])
+    timeouts[controller["slot"].get<int>()] =
+        controller["information"].value("parameters", json::object()).value("postPromptTimeout", 15);
+  EXPECT_EQ(timeouts[0], 30);
+  EXPECT_EQ(timeouts[1], 40);
 }
 
 // A save that fails fails the command that asked for it, says why, and the
