@@ -144,6 +144,15 @@ std::vector<Case> Cases() {
          }
          EXPECT_TRUE(sawOwn && sawDevice);
        }},
+      {"the host rescan after a deletion is logged with the commands", "single-controller.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "ld", "1", "delete", "forced"}, 0, {}, {"Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         std::istringstream lines(ReadText(dir.file("commands.log")));
+         std::vector<json> rescans;
+         for (std::string line; std::getline(lines, line);)
+           if (json entry = json::parse(line); entry.contains("hostRescan")) rescans.push_back(entry);
+         EXPECT_EQ(rescans, std::vector<json>{json({{"hostRescan", "/dev/qmra0"}})});
+       }},
       {"a change and its reverse in two runs leave the file byte for byte", "single-controller.json", nullptr,
        [](const Session& run) { EXPECT_EQ(run.Tool({"ctrl", "slot=0", "modify", "postprompttimeout=30"}), 0); },
        {"ctrl", "slot=0", "modify", "postprompttimeout=15"}, 0, {}, {"Error"},
