@@ -327,6 +327,27 @@ TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
   }
 }
 
+// Performance monitoring that is off, stopped, leaves the file as it was;
+// started and stopped, it is saved off.
+TEST(TopologyKeysProcessTest, StoppingMonitoringThatIsOffChangesNothing) {
+  ScratchDir dir;
+  const std::string copy = dir.file("topology.json");
+  std::filesystem::copy_file(kTopologies + "single-controller.json", copy);
+  const auto set = [&](const char* state) {
+    qmvlk_test::Child child(QMVLK_DIAGNOSTICS_PATH,
+                            {"ctrl", "slot=0", "perform", "OPERATION_WRITE_SET_PMS_STATE",
+                             std::string("ATTR_NAME_PMS_STATE=ATTR_VALUE_PMS_STATE_") + state},
+                            {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
+    EXPECT_EQ(child.Wait(), 0) << child.output();
+  };
+  set("DISABLED");
+  EXPECT_EQ(ReadText(copy), ReadText(kTopologies + "single-controller.json"));
+  set("ENABLED");
+  EXPECT_EQ(ReadJson(copy)["controllers"][0]["information"]["pms"]["running"], true);
+  set("DISABLED");
+  EXPECT_EQ(ReadJson(copy)["controllers"][0]["information"]["pms"]["running"], false);
+}
+
 // Two runs on two controllers of one file, started at the same moment: each
 // save merges into what the other saved, and both changes are kept.
 TEST(TopologyKeysProcessTest, TwoRunsOnTwoControllersOfOneFileBothKeepTheirChange) {
