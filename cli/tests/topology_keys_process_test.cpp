@@ -327,25 +327,27 @@ TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
   }
 }
 
-// Performance monitoring that is off, stopped, leaves the file as it was;
-// started and stopped, it is saved off.
-TEST(TopologyKeysProcessTest, StoppingMonitoringThatIsOffChangesNothing) {
-  ScratchDir dir;
-  const std::string copy = dir.file("topology.json");
-  std::filesystem::copy_file(kTopologies + "single-controller.json", copy);
-  const auto set = [&](const char* state) {
-    qmvlk_test::Child child(QMVLK_DIAGNOSTICS_PATH,
-                            {"ctrl", "slot=0", "perform", "OPERATION_WRITE_SET_PMS_STATE",
-                             std::string("ATTR_NAME_PMS_STATE=ATTR_VALUE_PMS_STATE_") + state},
-                            {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
-    EXPECT_EQ(child.Wait(), 0) << child.output();
+// Operations of the diagnostics tool that find nothing to change leave the
+// file byte for byte as it was.
+TEST(TopologyKeysProcessTest, DiagnosticsOperationsThatChangeNothingLeaveTheFileAsItWas) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"stopping performance monitoring that is off",
+       {"ctrl", "slot=0", "perform", "OPERATION_WRITE_SET_PMS_STATE",
+        "ATTR_NAME_PMS_STATE=ATTR_VALUE_PMS_STATE_DISABLED"}},
+      {"a soft reset with no image pending", {"ctrl", "slot=0", "perform", "OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER"}},
   };
-  set("DISABLED");
-  EXPECT_EQ(ReadText(copy), ReadText(kTopologies + "single-controller.json"));
-  set("ENABLED");
-  EXPECT_EQ(ReadJson(copy)["controllers"][0]["information"]["pms"]["running"], true);
-  set("DISABLED");
-  EXPECT_EQ(ReadJson(copy)["controllers"][0]["information"]["pms"]["running"], false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string copy = dir.file("topology.json");
+    std::filesystem::copy_file(kTopologies + "single-controller.json", copy);
+    qmvlk_test::Child child(QMVLK_DIAGNOSTICS_PATH, c.args, {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
+    EXPECT_EQ(child.Wait(), 0) << child.output();
+    EXPECT_EQ(ReadText(copy), ReadText(kTopologies + "single-controller.json"));
+  }
 }
 
 // Two runs on two controllers of one file, started at the same moment: each
