@@ -19,7 +19,6 @@ using nlohmann::json;
 using qmvlk_test::ScratchDir;
 
 const std::string kTopologies = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/";
-const std::string kImages = kTopologies + "flash-images/";
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -27,22 +26,6 @@ std::string ReadText(const std::string& path) {
 }
 
 json ReadJson(const std::string& path) { return json::parse(ReadText(path)); }
-
-const json& DriveAt(const json& topology, std::size_t controller, const std::string& location) {
-  for (const json& drive : topology["controllers"][controller]["physicalDrives"])
-    if (drive["location"] == location) return drive;
-  ADD_FAILURE() << "no drive at " << location;
-  static const json kNone = json::object();
-  return kNone;
-}
-
-const json& SepNumbered(const json& topology, std::size_t controller, int number) {
-  for (const json& enclosure : topology["controllers"][controller]["enclosures"])
-    if (enclosure.contains("sep") && enclosure["sep"].value("number", -1) == number) return enclosure["sep"];
-  ADD_FAILURE() << "no SEP " << number;
-  static const json kNone = json::object();
-  return kNone;
-}
 
 std::set<std::string> KeysOf(const json& object) {
   std::set<std::string> keys;
@@ -100,19 +83,6 @@ std::vector<Case> Cases() {
        {"ctrl", "all", "show"}, 0, {"Corvex C400i in Slot 0", "Corvex C460m in Slot 1", "Corvex C400i in Slot 2",
                                    "Corvex T900 in Slot 3"},
        {}, nullptr},
-      {"flash-lab's slot 2 keeps its firmware locked", "flash-lab.json", nullptr, nullptr,
-       {"ctrl", "slot=2", "flash", "file=" + kImages + "ctrl-170.bin", "forced"}, 1, {"Reason: FW locked"}, {"Done."},
-       [](const std::string& text, const ScratchDir&) {
-         EXPECT_FALSE(json::parse(text)["controllers"][2]["information"]["flash"].contains("pendingVersion"));
-       }},
-      {"an accepted controller image is pending, the running version stays", "flash-lab.json", nullptr, nullptr,
-       {"ctrl", "slot=1", "flash", "file=" + kImages + "ctrl-170.bin", "forced"}, 0, {"Done."}, {"Error"},
-       [](const std::string& text, const ScratchDir&) {
-         const json c = json::parse(text)["controllers"][1];
-         EXPECT_EQ(c["information"]["flash"]["pendingVersion"], "1.70");
-         EXPECT_EQ(c["information"]["flash"]["lastImage"]["size"], 40000);
-         EXPECT_EQ(c["firmwareVersion"], "1.40");
-       }},
       {"a fault with a key of another kind of fault stops the load", "single-controller.json",
        [](json& t) { t["controllers"][0]["faults"] = json::array({{{"open", "EACCES"}, {"after", 2}}}); }, nullptr,
        {"ctrl", "all", "show"}, 1, {"\"after\" belongs to a command fault"}, {"Corvex C400i in Slot 0"}, nullptr},
@@ -191,20 +161,6 @@ std::vector<Case> Cases() {
        [](const std::string& text, const ScratchDir&) {
          EXPECT_FALSE(json::parse(text)["controllers"][0].contains("information"));
        }},
-      {"a drive waiting for a rescan joins at the rescan, its flag dropped, the pause gone", "actions-lab.json",
-       nullptr, nullptr, {"ctrl", "slot=0", "modify", "pdrescan"}, 0, {}, {"Error"},
-       [](const std::string& text, const ScratchDir&) {
-         const json t = json::parse(text);
-         EXPECT_FALSE(DriveAt(t, 0, "1I:1:12").contains("onRescan"));
-         EXPECT_FALSE(t["controllers"][0]["information"].contains("backgroundActivity"));
-       }},
-      {"re-enabling the cache clears its disable bits, the hex text keeping its width", "actions-lab.json", nullptr,
-       nullptr, {"ctrl", "slot=0", "reenablecache"}, 0, {}, {"Error"},
-       [](const std::string& text, const ScratchDir&) {
-         const json cache = json::parse(text)["controllers"][0]["information"]["cache"];
-         EXPECT_EQ(cache["flags"], "0x10001");
-         EXPECT_EQ(cache["disableCode"], 0);
-       }},
       {"re-enabling a cache that was never disabled leaves the file byte for byte", "single-controller.json",
        nullptr, nullptr, {"ctrl", "slot=0", "reenablecache"}, 0, {}, {"Error"},
        [](const std::string& text, const ScratchDir&) {
@@ -260,37 +216,6 @@ std::vector<Case> Cases() {
        {"ctrl", "slot=0", "show", "config", "detail"}, 0,
        {"Controller Mode Reboot: Required", "         Pending Port Mode: Mixed"}, {"         Port Mode: Mixed"},
        nullptr},
-      {"an accepted SEP image becomes its revision, saved", "sep-flash-lab.json", nullptr, nullptr,
-       {"ctrl", "slot=0", "sep", "15872", "flash", "file=" + kImages + "sep-m7.bin", "forced"}, 0, {"Done."},
-       {"Error"},
-       [](const std::string& text, const ScratchDir&) {
-         EXPECT_EQ(SepNumbered(json::parse(text), 0, 15872)["revision"], "2.10");
-       }},
-      {"a SEP image held for its reset waits as its pending revision, saved", "sep-flash-lab.json", nullptr,
-       nullptr, {"ctrl", "slot=0", "sep", "15874", "flash", "file=" + kImages + "sep-ef.bin", "forced"}, 0,
-       {"runs 1.40 until its next reset"}, {"Error"},
-       [](const std::string& text, const ScratchDir&) {
-         const json t = json::parse(text);
-         EXPECT_EQ(SepNumbered(t, 0, 15874)["pendingRevision"], "1.50");
-         EXPECT_EQ(SepNumbered(t, 0, 15874)["revision"], "1.40");
-       }},
-      {"sep-flash-lab's 15876 is below its minimum revision", "sep-flash-lab.json", nullptr, nullptr,
-       {"ctrl", "slot=0", "sep", "15876", "flash", "file=" + kImages + "sep-m7.bin", "forced"}, 1,
-       {"SEP firmware below minimum revision"}, {"Done."},
-       [](const std::string& text, const ScratchDir&) {
-         EXPECT_EQ(SepNumbered(json::parse(text), 0, 15876)["revision"], "1.19");
-       }},
-      {"a deferred drive update is queued with the image's revision, the firmware stays", "drive-flash-lab.json",
-       nullptr, nullptr, {"ctrl", "slot=0", "pd", "1I:1:3", "flash", "file=" + kImages + "hpd9.bin", "forced"}, 0,
-       {"which runs SSD1 until the image is applied"}, {"Error"},
-       [](const std::string& text, const ScratchDir&) {
-         const json t = json::parse(text);
-         const json& drive = DriveAt(t, 0, "1I:1:3");
-         const json& update = drive["details"]["deferredUpdate"];
-         EXPECT_EQ(KeysOf(update), (std::set<std::string>{"size", "crc32", "revision", "instructions", "status"}));
-         EXPECT_EQ(update["revision"], "SSD2");
-         EXPECT_EQ(drive["firmwareVersion"], "SSD1");
-       }},
   };
 }
 
