@@ -86,9 +86,21 @@ bool RecoverCacheModule(Controller& controller) {
   const std::uint8_t support = Json::ValueOr<std::uint8_t>(section, "supportFlags", 0x24);
   if ((support & kRecoverySupported) == 0) return false;
   const std::uint32_t flags = Json::ValueOr<std::uint32_t>(section, "flags", kDefaultCacheFlags);
-  nlohmann::json& cache = controller.extra["information"]["cache"];
-  cache["flags"] = Json::Hex(flags & ~kCacheDisabledFlags, 5);
-  cache["disableCode"] = 0;
+  // A key the file leaves out is written only where the recovery gives it
+  // another value than the one the controller answers without it: a cache
+  // that was never disabled (no "cache" section at all) leaves the file as
+  // it was, instead of gaining {"disableCode": 0, "flags": "0x10001"}.
+  const bool hadInformation = controller.extra.contains("information");
+  nlohmann::json& information = Json::ObjectAt(controller.extra, "information");
+  const bool hadCache = information.contains("cache");
+  nlohmann::json& cache = Json::ObjectAt(information, "cache");
+  const auto put = [&cache](const char* key, const nlohmann::json& value, const nlohmann::json& fallback) {
+    if (cache.contains(key) || !Json::SameValue(value, fallback)) cache[key] = value;
+  };
+  put("flags", Json::Hex(flags & ~kCacheDisabledFlags, 5), kDefaultCacheFlags);
+  put("disableCode", 0, 0);
+  if (!hadCache) Json::DropIfEmpty(information, "cache");
+  if (!hadInformation) Json::DropIfEmpty(controller.extra, "information");
   return true;
 }
 

@@ -175,7 +175,12 @@ bool AfterPmsSample(Controller& controller, std::uint32_t blockField) {
 
 bool PmsRunning(const Controller& controller) { return Json::FlagOr(Information(controller, "pms"), "running", false); }
 
-void SetPmsRunning(Controller& controller, bool running) { WritableSection(controller, "pms")["running"] = running; }
+void SetPmsRunning(Controller& controller, bool running) {
+  // Left out, monitoring is off: a stop while it is off leaves the file as
+  // it was rather than adding "pms": {"running": false}.
+  if (!running && !Information(controller, "pms").contains("running")) return;
+  WritableSection(controller, "pms")["running"] = running;
+}
 
 void CheckControllerDiagnostics(const Controller& controller) {
   const nlohmann::json& lengths = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "answerLengths");

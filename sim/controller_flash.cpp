@@ -86,11 +86,13 @@ void FlashCollection::Flash(Controller& controller, std::uint32_t block, ScsiExc
 }
 
 bool RestartController(Controller& controller) {
-  nlohmann::json& information = controller.extra["information"];
-  nlohmann::json& flash = information["flash"];
-  if (Json::FlagOr(flash, "resetRefused", false)) return false;
-  const auto pending = flash.find("pendingVersion");
-  if (pending != flash.end()) {
+  // Read without making the section: a reset of a controller whose file
+  // has no "flash" left "flash": null behind, which the next load refuses.
+  const nlohmann::json& listed = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "flash");
+  if (Json::FlagOr(listed, "resetRefused", false)) return false;
+  if (listed.contains("pendingVersion")) {
+    nlohmann::json& flash = controller.extra["information"]["flash"];
+    const auto pending = flash.find("pendingVersion");
     if (pending->is_string()) controller.firmwareVersion = pending->get<std::string>();
     flash.erase(pending);
   }

@@ -214,7 +214,11 @@ void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDri
   Bytes::Put32(p, kBlocksLeftToRecover, left >= kFull32 ? kFull32 : static_cast<std::uint32_t>(left));
   if (left >= kFull32) Bytes::Put64(p, kBigBlocksLeftToRecover, left);
   const std::string rebuilding = Json::TextOr(d, "rebuildingDrive", "");
-  if (const PhysicalDrive* target = rebuilding.empty() ? nullptr : DriveMaps::FindDriveAt(controller, rebuilding)) {
+  const PhysicalDrive* rebuilt = rebuilding.empty() ? nullptr : DriveMaps::FindDriveAt(controller, rebuilding);
+  // A mistyped location would load, and the record name no drive being rebuilt.
+  if (!rebuilding.empty() && rebuilt == nullptr)
+    Json::FaultRecorder::Note("\"rebuildingDrive\" names no drive of the controller: \"" + rebuilding + "\"");
+  if (const PhysicalDrive* target = rebuilt) {
     // The byte forms name drives below 255; the word names every drive.
     if (target->number < 0xFF) {
       Bytes::Put8(p, kDriveRebuilding, static_cast<std::uint8_t>(target->number));

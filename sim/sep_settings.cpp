@@ -60,7 +60,10 @@ bool ExecuteSepSettingAtLun(Controller& controller, ScsiExchange& exchange) {
 }
 
 void RebootSep(nlohmann::json& sep) {
-  sep[kCurrentKey] = Json::ValueIn<std::uint8_t>(sep, kSavedKey, 0, kLastMode);
+  // Left out, the current mode reads 0: a reboot of a SEP whose saved mode
+  // is 0 leaves its entry as it was rather than adding
+  // "currentConfigurationMode": 0 to every SEP of the file.
+  Json::KeepValue(sep, kCurrentKey, Json::ValueIn<std::uint8_t>(sep, kSavedKey, 0, kLastMode), 0);
 }
 
 }  // namespace Sim

@@ -123,6 +123,7 @@ TEST_F(LogicalDriveDetailsTest, MistypedDetailsRefuseTheFile) {
       {"blocksLeft", "many"},
       {"surfaceStatus", 300},
       {"replacementDrives", nlohmann::json::array({"9I:9:9"})},
+      {"rebuildingDrive", "9I:9:9"},
   };
   for (const auto& c : cases) {
     nlohmann::json topology = States();

@@ -1,0 +1,321 @@
+// What the topology README says of its keys and bundled files, run as a user
+// of the simulator meets it: the built tool on a copy of a bundled topology,
+// checking what it prints and what the copy holds afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "cli/tests/command_server.h"
+#include "sim/controller_maintenance.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::ScratchDir;
+
+const std::string kTopologies = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/";
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+json ReadJson(const std::string& path) { return json::parse(ReadText(path)); }
+
+std::set<std::string> KeysOf(const json& object) {
+  std::set<std::string> keys;
+  for (auto it = object.begin(); it != object.end(); ++it) keys.insert(it.key());
+  return keys;
+}
+
+struct Session {
+  const std::string& topology;  // the copy (or the link naming it)
+  const ScratchDir& dir;
+  int Tool(const std::vector<std::string>& words) const {
+    std::string output;
+    return qmvlk_test::RunTool(words, topology, dir, output);
+  }
+};
+
+struct Case {
+  const char* what;
+  const char* topology;             // bundled file, copied byte for byte unless edit is given
+  std::function<void(json&)> edit;  // changes to the copy before the runs
+  std::function<void(const Session&)> before;  // runs before the one checked
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> shown;
+  std::vector<std::string> notShown;
+  // What the copy holds afterwards; its text, and the scratch directory.
+  std::function<void(const std::string& text, const ScratchDir& dir)> saved;
+  bool throughLink = false;  // QMVLK_SIMULATION names a symbolic link to the copy
+  std::vector<std::pair<std::string, std::string>> beside = {};  // files beside the copy: name, contents
+  std::function<std::string(const std::string&)> retext = nullptr;  // the copy's text rewritten
+};
+
+// A file name only a save of a process that no longer runs gives.
+const std::string kAbandoned = "topology.json.qmvlk-save-999999999-";
+
+std::vector<Case> Cases() {
+  return {
+      {"logical-drive-states holds a drive in each background state and both parity levels",
+       "logical-drive-states.json", nullptr, nullptr, {"ctrl", "slot=0", "ld", "all", "show", "status"}, 0,
+       {"logicaldrive 1 (190.7 GB, 5): Recovering", "logicaldrive 2 (381.5 GB, 6): Transforming",
+        "logicaldrive 8 (476.8 GB, 50): OK", "logicaldrive 9 (476.8 GB, 60): OK"},
+       {"Error"}, nullptr},
+      {"actions-lab as the tool numbers its logical drives", "actions-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "show", "config"}, 0,
+       {"logicaldrive 2 (195.3 GB, RAID 5, OK)", "logicaldrive 3 (195.3 GB, RAID 5, Failed)",
+        "logicaldrive 4 (97.7 GB, RAID 1, OK, cached)", "Zephcache for Logical Drive 4",
+        "physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 1200.2 GB, Failed due to Predictive Spare Activation)",
+        "physicaldrive 1I:1:9 (port 1I:box 1:bay 9, SAS, 1200.2 GB, OK)"},
+       {"1I:1:12"}, nullptr},
+      {"the simulation's boards are named by the identity table", "two-controllers.json", nullptr, nullptr,
+       {"ctrl", "all", "show"}, 0, {"Corvex C400i in Slot 0", "Corvex C800e in Slot 1"}, {"Error"}, nullptr},
+      {"empty-controller is a C420i without drives", "empty-controller.json", nullptr, nullptr,
+       {"ctrl", "all", "show", "config"}, 0, {"Corvex C420i in Slot 3"}, {"physicaldrive", "Error"}, nullptr},
+      {"flash-lab has a fourth controller that lists no image", "flash-lab.json", nullptr, nullptr,
+       {"ctrl", "all", "show"}, 0, {"Corvex C400i in Slot 0", "Corvex C460m in Slot 1", "Corvex C400i in Slot 2",
+                                   "Corvex T900 in Slot 3"},
+       {}, nullptr},
+      {"a fault with a key of another kind of fault stops the load", "single-controller.json",
+       [](json& t) { t["controllers"][0]["faults"] = json::array({{{"open", "EACCES"}, {"after", 2}}}); }, nullptr,
+       {"ctrl", "all", "show"}, 1, {"\"after\" belongs to a command fault"}, {"Corvex C400i in Slot 0"}, nullptr},
+      {"a logical drive's rebuilding drive the controller lacks refuses the file", "single-controller.json",
+       [](json& t) {
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"] = {{"rebuildingDrive", "9I:9:9"}};
+       },
+       nullptr, {"ctrl", "all", "show"}, 1, {"\"rebuildingDrive\" names no drive of the controller: \"9I:9:9\""},
+       {"Corvex C400i in Slot 0"}, nullptr},
+      {"a fault outside a controller must name its node", "single-controller.json",
+       [](json& t) { t["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}}); }, nullptr,
+       {"ctrl", "all", "show"}, 1, {"a fault outside a controller must name its \"node\""},
+       {"Corvex C400i in Slot 0"}, nullptr},
+      {"each logged command names its controller, a device's its LUN", "single-controller.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "pd", "all", "show"}, 0, {"physicaldrive 1I:1:1"}, {"Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         std::istringstream lines(ReadText(dir.file("commands.log")));
+         const std::set<std::string> own = {"slot", "controller", "cdb", "length", "toDevice", "clock"};
+         std::set<std::string> device = own;
+         device.insert("lun");
+         bool sawOwn = false;
+         bool sawDevice = false;
+         for (std::string line; std::getline(lines, line);) {
+           const json entry = json::parse(line);
+           if (!entry.contains("cdb")) continue;
+           EXPECT_EQ(entry["controller"], "qmra0");
+           EXPECT_EQ(KeysOf(entry), entry["toDevice"].get<bool>() ? device : own) << line;
+           (entry["toDevice"].get<bool>() ? sawDevice : sawOwn) = true;
+         }
+         EXPECT_TRUE(sawOwn && sawDevice);
+       }},
+      {"the host rescan after a deletion is logged with the commands", "single-controller.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "ld", "1", "delete", "forced"}, 0, {}, {"Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         std::istringstream lines(ReadText(dir.file("commands.log")));
+         std::vector<json> rescans;
+         for (std::string line; std::getline(lines, line);)
+           if (json entry = json::parse(line); entry.contains("hostRescan")) rescans.push_back(entry);
+         EXPECT_EQ(rescans, std::vector<json>{json({{"hostRescan", "/dev/qmra0"}})});
+       }},
+      {"a change and its reverse in two runs leave the file byte for byte", "single-controller.json", nullptr,
+       [](const Session& run) { EXPECT_EQ(run.Tool({"ctrl", "slot=0", "modify", "postprompttimeout=30"}), 0); },
+       {"ctrl", "slot=0", "modify", "postprompttimeout=15"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(text, ReadText(kTopologies + "single-controller.json"));
+       }},
+      {"a name that looks like a number is saved as the text it now is", "single-controller.json",
+       [](json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"] = "0x10"; }, nullptr,
+       {"ctrl", "slot=0", "ld", "1", "modify", "ldl=0x02"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(json::parse(text)["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"], json("0x02"));
+       }},
+      {"a symbolic link is followed: the file it names is saved, the link stays", "single-controller.json", nullptr,
+       nullptr, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir& dir) {
+         EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.json")));
+         EXPECT_EQ(json::parse(text)["controllers"][0]["information"]["parameters"]["postPromptTimeout"], 30);
+       },
+       true},
+      {"a run killed holding a controller leaves its lock file, which refuses the next change",
+       "single-controller.json",
+       [](json& t) {
+         t["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}, {"count", 1}}});
+       },
+       [](const Session& run) {
+         run.Tool({"ctrl", "slot=0", "modify", "postprompttimeout=30"});
+         // The killed run saved nothing; the next one runs without the fault.
+         json topology = ReadJson(run.topology);
+         topology["controllers"][0].erase("faults");
+         std::ofstream(run.topology) << topology.dump(2);
+       },
+       {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 1,
+       {"Lock file: ", "topology.json.lock.",
+        "(no running process holds it: the run that took it has ended; delete it to free the controller)"},
+       {"Done."},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_FALSE(json::parse(text)["controllers"][0].contains("information"));
+       }},
+      {"re-enabling a cache that was never disabled leaves the file byte for byte", "single-controller.json",
+       nullptr, nullptr, {"ctrl", "slot=0", "reenablecache"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_EQ(text, ReadText(kTopologies + "single-controller.json"));
+       }},
+      {"a save removes an ended run's temporaries only, and never a backup", "single-controller.json", nullptr,
+       nullptr, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 0, {}, {"Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         EXPECT_FALSE(std::filesystem::exists(dir.file(kAbandoned + "aaaaaa.tmp")));
+         EXPECT_FALSE(std::filesystem::exists(dir.file(kAbandoned + "bbbbbb.tmp")));
+         EXPECT_TRUE(std::filesystem::exists(dir.file(kAbandoned + "cccccc.tmp")));
+         EXPECT_TRUE(std::filesystem::exists(dir.file("topology.json.2024-before")));
+       },
+       false,
+       {{kAbandoned + "aaaaaa.tmp", ""},
+        {kAbandoned + "bbbbbb.tmp", "{\"controllers\": []}"},
+        {kAbandoned + "cccccc.tmp", "notes of my own"},
+        {"topology.json.2024-before", ""}}},
+      {"a file whose lines end in CR LF keeps them, the changed line too", "single-controller.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "ld", "1", "modify", "ldl=renamed"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         EXPECT_NE(text.find("\"name\": \"renamed\""), std::string::npos);
+         std::size_t bare = 0;
+         for (std::size_t i = 0; i < text.size(); ++i) bare += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+         EXPECT_EQ(bare, 0u);
+       },
+       false, {},
+       [](const std::string& text) {
+         std::string crlf;
+         for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+         return crlf;
+       }},
+      {"a simulated reboot makes a port's pending mode its mode", "drive-flash-lab.json", nullptr,
+       [](const Session& run) {
+         std::string error;
+         EXPECT_TRUE(Sim::RebootTopologyFile(run.topology, error)) << error;
+       },
+       {"ctrl", "slot=0", "show", "config", "detail"}, 0,
+       {"Controller Mode: Mixed", "Controller Mode Reboot: Not Required", "         Port Mode: Mixed"}, {"Error"},
+       [](const std::string& text, const ScratchDir&) {
+         const json port = json::parse(text)["controllers"][0]["information"]["ports"][1];
+         EXPECT_EQ(port["mode"], 2);
+         EXPECT_EQ(port["pendingMode"], 2);
+       }},
+      {"a reboot with nothing pending leaves the file byte for byte, its SEPs too", "showcase.json", nullptr,
+       [](const Session& run) {
+         std::string error;
+         EXPECT_TRUE(Sim::RebootTopologyFile(run.topology, error)) << error;
+       },
+       {"ctrl", "all", "show"}, 0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir&) { EXPECT_EQ(text, ReadText(kTopologies + "showcase.json")); }},
+      {"before the reboot the port's mixed mode is only pending", "drive-flash-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=0", "show", "config", "detail"}, 0,
+       {"Controller Mode Reboot: Required", "         Pending Port Mode: Mixed"}, {"         Port Mode: Mixed"},
+       nullptr},
+  };
+}
+
+TEST(TopologyKeysProcessTest, EachClaimHoldsThroughTheTool) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string copy = dir.file("topology.json");
+    if (c.edit) {
+      json topology = ReadJson(kTopologies + c.topology);
+      c.edit(topology);
+      std::ofstream(copy) << topology.dump(2);
+    } else {
+      std::filesystem::copy_file(kTopologies + c.topology, copy);
+    }
+    if (c.retext) {
+      const std::string text = c.retext(ReadText(copy));
+      std::ofstream(copy, std::ios::binary) << text;
+    }
+    for (const auto& [name, contents] : c.beside) std::ofstream(dir.file(name), std::ios::binary) << contents;
+    std::string named = copy;
+    if (c.throughLink) {
+      named = dir.file("link.json");
+      std::filesystem::create_symlink("topology.json", named);
+    }
+    const Session run{named, dir};
+    if (c.before) c.before(run);
+    std::string output;
+    EXPECT_EQ(qmvlk_test::RunTool(c.args, named, dir, output), c.status) << output;
+    for (const std::string& text : c.shown) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    for (const std::string& text : c.notShown)
+      EXPECT_EQ(output.find(text), std::string::npos) << text << "\n" << output;
+    if (c.saved) c.saved(ReadText(copy), dir);
+  }
+}
+
+// Operations of the diagnostics tool that find nothing to change leave the
+// file byte for byte as it was.
+TEST(TopologyKeysProcessTest, DiagnosticsOperationsThatChangeNothingLeaveTheFileAsItWas) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"stopping performance monitoring that is off",
+       {"ctrl", "slot=0", "perform", "OPERATION_WRITE_SET_PMS_STATE",
+        "ATTR_NAME_PMS_STATE=ATTR_VALUE_PMS_STATE_DISABLED"}},
+      {"a soft reset with no image pending", {"ctrl", "slot=0", "perform", "OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string copy = dir.file("topology.json");
+    std::filesystem::copy_file(kTopologies + "single-controller.json", copy);
+    qmvlk_test::Child child(QMVLK_DIAGNOSTICS_PATH, c.args, {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
+    EXPECT_EQ(child.Wait(), 0) << child.output();
+    EXPECT_EQ(ReadText(copy), ReadText(kTopologies + "single-controller.json"));
+  }
+}
+
+// Two runs on two controllers of one file, started at the same moment: each
+// save merges into what the other saved, and both changes are kept.
+TEST(TopologyKeysProcessTest, TwoRunsOnTwoControllersOfOneFileBothKeepTheirChange) {
+  ScratchDir dir;
+  const std::string copy = dir.file("topology.json");
+  std::filesystem::copy_file(kTopologies + "split-lab.json", copy);
+  const std::vector<std::string> env = {"QMVLK_SIMULATION=" + copy, "OZTCLI="};
+  qmvlk_test::Child first(QMVLKCLI_PATH, {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, env, "", dir.path());
+  qmvlk_test::Child second(QMVLKCLI_PATH, {"ctrl", "slot=1", "modify", "postprompttimeout=40"}, env, "", dir.path());
+  EXPECT_EQ(first.Wait(), 0) << first.output();
+  EXPECT_EQ(second.Wait(), 0) << second.output();
+  std::map<int, int> timeouts;
+  const json saved = ReadJson(copy);
+  for (const json& controller : saved["controllers"])
+    timeouts[controller["slot"].get<int>()] =
+        controller["information"].value("parameters", json::object()).value("postPromptTimeout", 15);
+  EXPECT_EQ(timeouts[0], 30);
+  EXPECT_EQ(timeouts[1], 40);
+}
+
+// A save that fails fails the command that asked for it, says why, and the
+// rest of the run sees what the file holds: the copy may grow to no more
+// than a kilobyte, less than its changed text.
+TEST(TopologyKeysProcessTest, AFailedSaveFailsTheCommandAndTheRunShowsTheFile) {
+  ScratchDir dir;
+  const std::string copy = dir.file("topology.json");
+  std::filesystem::copy_file(kTopologies + "single-controller.json", copy);
+  ASSERT_GT(std::filesystem::file_size(copy), 1024u);
+  qmvlk_test::Child child("/bin/sh",
+                          {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", QMVLKCLI_PATH, "ctrl", "slot=0", "modify",
+                           "postprompttimeout=30", ";", "ctrl", "slot=0", "show"},
+                          {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
+  EXPECT_EQ(child.Wait(), 1) << child.output();
+  EXPECT_NE(child.output().find("Error: cannot write the topology file " + copy + ": File too large"),
+            std::string::npos)
+      << child.output();
+  EXPECT_NE(child.output().find("Error: This command did not complete properly."), std::string::npos);
+  EXPECT_NE(child.output().find("Post Prompt Timeout: 15 secs"), std::string::npos) << child.output();
+  EXPECT_EQ(ReadText(copy), ReadText(kTopologies + "single-controller.json"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find(".qmvlk-save-"), std::string::npos) << entry.path();
+}
+
+}  // namespace
