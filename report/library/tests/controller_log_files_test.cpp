@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/compression.h"
 #include "common/started_thread.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -20,6 +19,7 @@
 #include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
+#include "report/library/tests/zip_members.h"
 #include "report/library/tests/diag_lab_fixture.h"
 #include "report/presenter/tests/presenter_test_devices.h"
 
@@ -171,15 +171,7 @@ std::vector<std::string> RunMembers(const std::string& ids, const std::string& p
   helper.StartReport(VLKSDL_PRIVATE::SDLGlobals.m_root, ids, false, false, true, false, nullptr, nullptr);
   Common::OutputStreamToBuffer archive;
   EXPECT_TRUE(helper.WriteZip(archive));
-  std::ofstream(path, std::ios::binary) << archive.getBuffer();
-  unzFile unzip = Common::Compression::OpenUnzip(path);
-  EXPECT_NE(nullptr, unzip);
-  Common::vector<std::string> names;
-  if (unzip != nullptr) {
-    EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Common::Compression::ListZipEntries(unzip, names));
-    Common::Compression::CloseUnzip(unzip);
-  }
-  return std::vector<std::string>(names.begin(), names.end());
+  return ZipMemberNames(archive.getBuffer(), path);
 }
 
 TEST_F(ControllerLogFilesTest, EachListedIdCopiesItsSavedSerialOutput) {

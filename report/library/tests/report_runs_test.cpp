@@ -13,29 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "common/compression.h"
 #include "core/attributes/nimbmod_device.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
 #include "report/library/tests/diag_lab_fixture.h"
+#include "report/library/tests/zip_members.h"
 #include "report/tree/property_factory.h"
 #include "sal/sal_globals.h"
 
 namespace {
-
-std::vector<std::string> Members(const std::string& zipBytes, const std::string& path) {
-  std::ofstream(path, std::ios::binary) << zipBytes;
-  unzFile unzip = Common::Compression::OpenUnzip(path);
-  EXPECT_NE(nullptr, unzip);
-  Common::vector<std::string> names;
-  if (unzip != nullptr) {
-    EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Common::Compression::ListZipEntries(unzip, names));
-    Common::Compression::CloseUnzip(unzip);
-  }
-  std::vector<std::string> list;
-  for (const std::string& name : names) list.push_back(name);
-  return list;
-}
 
 std::atomic<bool> gFinished{false};
 void Finished(void*) { gFinished = true; }
@@ -68,7 +54,7 @@ TEST_F(ReportRunsTest, RunsOnTheSnapshotAndSavesTheirArchive) {
   const std::string firstBytes = first.getBuffer();
   EXPECT_EQ((std::vector<std::string>{"YRNReport.htm", "YRNReport.txt", "YRNReport.xml", "slot.0", "slot.0.old",
                                       "LockupDetails_slot_0.bin", "report.checksum"}),
-            Members(firstBytes, m_directory + "/first.zip"));
+            ZipMemberNames(firstBytes, m_directory + "/first.zip"));
   // Saving again writes the same bytes.
   Common::OutputStreamToBuffer again;
   ASSERT_TRUE(VLKSDL::SaveReport(again));
@@ -117,7 +103,7 @@ TEST_F(ReportRunsTest, RunsOnTheSnapshotAndSavesTheirArchive) {
   EXPECT_EQ(2u, VLKSDL::GetReportStatus().m_code);
   Common::OutputStreamToBuffer last;
   EXPECT_TRUE(VLKSDL::SaveReport(last));
-  EXPECT_EQ(7u, Members(last.getBuffer(), m_directory + "/last.zip").size());
+  EXPECT_EQ(7u, ZipMemberNames(last.getBuffer(), m_directory + "/last.zip").size());
 }
 
 }  // namespace
