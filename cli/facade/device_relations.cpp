@@ -61,8 +61,9 @@ struct Space {
 };
 
 Space SpaceOf(const DeviceHandle& array) {
-  const long double offset = std::strtold(array->GetValueFor(Array::ATTR_NAME_NEXT_DATA_OFFSET).c_str(), nullptr);
-  const long double free = std::strtold(array->GetValueFor(Array::ATTR_NAME_FREE_BLOCKS).c_str(), nullptr);
+  // Parsed as doubles, then computed in extended precision.
+  const long double offset = std::strtod(array->GetValueFor(Array::ATTR_NAME_NEXT_DATA_OFFSET).c_str(), nullptr);
+  const long double free = std::strtod(array->GetValueFor(Array::ATTR_NAME_FREE_BLOCKS).c_str(), nullptr);
   return {offset * static_cast<long double>(DataDriveCount(array)), free};
 }
 

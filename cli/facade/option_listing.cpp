@@ -88,23 +88,29 @@ void CurrentAndDefault(const CapabilityHandle& capabilityClass, const std::strin
   }
 }
 
-// The idle delay of a controller that keeps it in tenths of a second, as
-// it is typed ("0.5"); empty for a disabled or high priority scan, or a
-// controller without the tenths.
-std::string IdleDelay(const DeviceHandle& device) {
+// An idle delay under one second (2 to 9 tenths; 0 is disabled, 1 high
+// priority). In whole seconds it reads 0, the disable value: a controller
+// idle at 5 tenths would be listed as "current: 0" and "idle (current,
+// with surfacescandelay=0)", and that value typed back disables the scan.
+// Such a delay alone is shown with its tenths ("0.5"); every other delay
+// is shown in whole seconds, the remainder dropped.
+bool IsSubSecondDelay(std::uint32_t tenths) { return tenths > 1 && tenths < 10; }
+
+// The sub-second idle delay of a controller that keeps its delay in
+// tenths of a second ("0.5"); empty for any other delay, or a controller
+// without the tenths.
+std::string SubSecondIdleDelay(const DeviceHandle& device) {
   const char* const extended = "ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED";
   if (!device || !device->HasAttribute(extended)) return "";
   const std::uint32_t tenths = Common::StringToNumber<std::uint32_t>(device->GetValueFor(extended));
-  return tenths > 1 ? TenthsAsSeconds(tenths) : "";
+  return IsSubSecondDelay(tenths) ? TenthsAsSeconds(tenths) : "";
 }
 
 void SurfaceScanDelay(const CapabilityHandle& capabilityClass, const std::string& attributeName,
                       const DeviceHandle& device, std::string& text) {
   std::string current, byDefault;
   CurrentAndDefault(capabilityClass, attributeName, current, byDefault);
-  // The whole seconds would show a delay of half a second as 0, which
-  // typed back disables the scan.
-  const std::string idle = IdleDelay(device);
+  const std::string idle = SubSecondIdleDelay(device);
   if (!idle.empty()) current = idle;
   text += kLine + capabilityClass->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE) + " = disabled | [1.." +
           capabilityClass->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE) + "] secs (current: " + current +
@@ -119,10 +125,11 @@ void SurfaceScanMode(const CapabilityHandle& capabilityClass, std::string& text)
   CurrentAndDefault(capabilityClass, name, current, byDefault);
   const std::string currentClass = current == "0" ? "disable" : current == "1" ? "high" : "idle";
   const std::string defaultClass = byDefault == "0" ? "disable" : byDefault == "1" ? "high" : "idle";
-  // The extended delay is kept in tenths of a second; it is shown in
-  // seconds as it is typed.
-  const auto seconds = [](const std::string& tenths) {
-    return TenthsAsSeconds(static_cast<std::uint32_t>(std::strtoul(tenths.c_str(), nullptr, 10)));
+  // The extended delay is kept in tenths of a second: shown in whole
+  // seconds, but for a delay under one second.
+  const auto seconds = [](const std::string& text) {
+    const std::uint32_t tenths = Common::StringToNumber<std::uint32_t>(text);  // Common::ToUInt32
+    return IsSubSecondDelay(tenths) ? TenthsAsSeconds(tenths) : std::to_string(tenths / 10);
   };
   if (extended && current != "1") current = seconds(current);
   if (extended && byDefault != "1") byDefault = seconds(byDefault);

@@ -69,8 +69,12 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
     names.CheckChangeReturn(m_printer, device->Perform(operation), "deleted");
     return false;
   }
-  // The array and logical-drive deletions run here, not in the base: its
-  // failure block alone would hide which of them a refused delete removed.
+  // The array and logical-drive deletions run here and the answer is false,
+  // not true for the base to run them: the base's failure block alone would
+  // hide what a refused delete already changed (a cached logical drive whose
+  // removal the controller refuses has lost its SSD cache pair; an array
+  // refused midway has lost its first logical drives). Each target still
+  // runs with its own checks and tells its own outcome.
   if (device->HasOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY)) {
     operation = device->GetOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY);
     if (!operation) return false;
@@ -141,6 +145,9 @@ void CDeleteOp::ExplainArray(const Handle& array) {
     Refuse(m_printer, name + CacheLunText());
     return;
   }
+  // Not even listed as unavailable: nothing is printed and the error code
+  // stays as it was.
+  if (!array->HasUnavailableOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY)) return;
   if (CError::GetUnavailableReason(array, ConfigArray::OPERATION_WRITE_DELETE_ARRAY) ==
       Reason::ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK) {
     Refuse(m_printer, name +
@@ -150,6 +157,5 @@ void CDeleteOp::ExplainArray(const Handle& array) {
                           kWriteThroughExample);
     return;
   }
-  // Not offered, for whatever reason or none: never a silent success.
   Refuse(m_printer, name);
 }

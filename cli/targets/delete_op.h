@@ -3,7 +3,8 @@
 // configuration, an array, a logical drive) and runs it; when the device
 // offers none of them it says why in the administrator's terms: the
 // caching state of a logical drive, a write-back cache policy, the
-// operation's unavailable reason. Every refusal is an error (code 1).
+// operation's unavailable reason. Every refusal is an error (code 1); an
+// array whose deletion is not even listed as unavailable prints nothing.
 //
 // A logical drive is deleted only while none of its operating-system
 // volumes is in use. A deletion that went through but could not move the

@@ -273,8 +273,47 @@ TEST(OptionListingTest, ListsCarryMarksRangesAndUnits) {
       {"surface scan mode",
        With(Class("ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED"), {Instance("1", true), Instance("30", false, true)}),
        "surfacescanmode", header + "\n   disable\n   high (default)\n   idle (current, with surfacescandelay=3)\n"},
+      // Tenths shown in whole seconds, the remainder dropped; a delay under
+      // one second keeps its tenths (in whole seconds it would read 0, the
+      // disable value).
+      {"surface scan mode, remainder dropped",
+       With(Class("ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED"), {Instance("35", false, true), Instance("60", true)}),
+       "surfacescanmode",
+       header + "\n   disable\n   high\n   idle (current, with surfacescandelay=3) (default, with surfacescandelay=6)\n"},
+      {"surface scan mode, under one second",
+       With(Class("ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED"), {Instance("5", false, true), Instance("1", true)}),
+       "surfacescanmode", header + "\n   disable\n   high (default)\n   idle (current, with surfacescandelay=0.5)\n"},
+      {"surface scan mode, seconds form",
+       With(Class("ATTR_NAME_SURFACE_ANALYSIS_MODE"),
+            {Set(Instance("0", false, true), "ATTR_NAME_SURFACE_ANALYSIS_DELAY", "0"),
+             Set(Instance("3", true), "ATTR_NAME_SURFACE_ANALYSIS_DELAY", "3")}),
+       "surfacescanmode", header + "\n   disable (current)\n   high\n   idle (default, with surfacescandelay=3)\n"},
+      {"surface scan mode, none current",
+       With(Class("ATTR_NAME_SURFACE_ANALYSIS_MODE"), {Set(Instance("1", true), "ATTR_NAME_SURFACE_ANALYSIS_DELAY", "1")}),
+       "surfacescanmode", header + "\n   disable\n   high (default)\n   idle (current, with surfacescandelay=)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, Options(c.capabilityClass, c.name)) << c.what;
+}
+
+// The delay form takes the current value from the listed instance; only a
+// controller idle under one second is listed with its tenths.
+TEST(OptionListingTest, TheSurfaceScanDelayOfAControllerInTenths) {
+  struct Row {
+    const char* tenths;
+    const char* current;
+  } rows[] = {{"35", "3"}, {"5", "0.5"}, {"1", "3"}, {"0", "3"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tenths);
+    Common::shared_ptr<OfferingDevice> controller(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED", row.tenths));
+    const Node delay =
+        Set(Set(With(Class("ATTR_NAME_SURFACE_ANALYSIS_DELAY"), {Instance("3", true, true)}), Cap::ATTR_NAME_MINIMUM_VALUE,
+                "0"),
+            Cap::ATTR_NAME_MAXIMUM_VALUE, "30");
+    EXPECT_EQ("\nAvailable options are:\n   0 = disabled | [1..30] secs (current: " + std::string(row.current) +
+                  ", default: 3)\n\n",
+              Options(delay, "ATTR_NAME_SURFACE_ANALYSIS_DELAY", controller));
+  }
 }
 
 TEST(OptionListingTest, BootVolumeNamesTheCurrentDrives) {

@@ -122,6 +122,19 @@ TEST_F(DeleteCommandTest, RefusedDeletionsChangeNothing) {
   }
 }
 
+// A physical drive reaches the delete object like an array that neither
+// offers nor lists the array deletion: nothing is printed, nothing changes
+// and the error code stays 0.
+TEST_F(DeleteCommandTest, ADeviceThatNeitherOffersNorListsADeletionPrintsNothing) {
+  UseTopology("two-arrays.json");
+  const std::string before = Text();
+  std::string output;
+  EXPECT_EQ(0, Run("ctrl slot=2 pd 1I:1:1 delete forced", output)) << output;
+  EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Unable to delete")) << output;
+  EXPECT_EQ(before, Text());
+}
+
 // Every controller at once is refused, and the checks after that refusal
 // still say what they find on the first controller.
 TEST_F(DeleteCommandTest, EveryControllerAtOnceIsRefusedWithWhatTheLaterChecksFind) {

@@ -1,6 +1,7 @@
 // CDeleteOp on an in-memory tree: a logical drive is deleted only while
 // none of its operating-system volumes is in use (the second counts as much
-// as the first); a device that offers no deletion is always an error.
+// as the first); a device that offers no deletion is explained by how it is
+// listed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,17 +58,46 @@ TEST(DeleteOpTest, AnyVolumeInUseKeepsTheDrive) {
   }
 }
 
-TEST(DeleteOpTest, AnArrayThatOffersNoDeletionIsAnError) {
-  Handle array = Make("A", "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "A"}});
-  Common::OutputStreamToBuffer output;
-  CLIPrinter printer(&output);
-  CError::m_nErrorCode = 0;
-  CDeleteOp deletion(printer);
-  Common::shared_ptr<Core::DeviceOperation> operation;
-  EXPECT_FALSE(deletion.Perform(array, operation));
-  EXPECT_NE(std::string::npos, std::string(output.size() ? output.getData() : "").find("Error: Unable to delete"));
-  EXPECT_EQ(1, CError::m_nErrorCode);
-  CError::m_nErrorCode = 0;
+// An array that does not offer its deletion: the error follows the reason
+// it is listed under; not listed at all, nothing is printed and the error
+// code stays.
+TEST(DeleteOpTest, AnArrayThatOffersNoDeletionIsExplainedByItsListing) {
+  struct Row {
+    const char* reason;  // nullptr: not listed as unavailable
+    const char* printed;
+    int code;
+  };
+  const Row rows[] = {
+      {nullptr, "", 0},
+      {"ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK", "\nError: Unable to delete array A\n", 1},
+      {"ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK",
+       "\nError: Unable to delete array A. This array cannot be deleted since it contains\n"
+       "       a logical drive that has write-back cache write policy for QMK\n",
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reason ? row.reason : "not listed");
+    Handle array = Make("A", "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "A"}});
+    if (row.reason) {
+      Common::shared_ptr<Core::AttributeSource> listed(new Core::AttributeSource());
+      listed->SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_NAME", "OPERATION_WRITE_DELETE_ARRAY"));
+      listed->SetAttribute(Core::Attribute("ATTR_NAME_UNAVAILABLE_REASON", row.reason));
+      static_cast<Node&>(*array).ListUnavailable(listed);
+    }
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    CError::m_nErrorCode = 0;
+    CDeleteOp deletion(printer);
+    Common::shared_ptr<Core::DeviceOperation> operation;
+    EXPECT_FALSE(deletion.Perform(array, operation));
+    const std::string printed = output.size() ? std::string(output.getData(), output.size()) : "";
+    if (*row.printed == '\0')
+      EXPECT_EQ("", printed);
+    else
+      EXPECT_NE(std::string::npos, printed.find(row.printed)) << printed;
+    EXPECT_EQ(row.code, CError::m_nErrorCode);
+    CError::m_nErrorCode = 0;
+  }
 }
 
 }  // namespace

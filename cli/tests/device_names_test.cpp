@@ -278,6 +278,31 @@ TEST_F(DeviceNamesTest, RelationsOfArraysDrivesAndPorts) {
   EXPECT_EQ(FormatPhysicalDriveList(m_arrayA, offered), "   physicaldrive 1I:1:3\n   physicaldrive 1I:1:1\n");
 }
 
+// The shares of an array of three data drives: each rounded half up to one
+// decimal by itself.
+TEST(ArraySpaceTest, UsedAndFreeSharesOfThreeDataDrives) {
+  struct Row {
+    const char* offset;
+    const char* free;
+    const char* used;
+    const char* unused;
+  } rows[] = {
+      {"1000", "1000", "75.0", "25.0"},
+      {"1", "2", "60.0", "40.0"},
+      {"1", "5", "37.5", "62.5"},
+      {"", "x", "0.0", "0.0"},  // texts that are no numbers read as 0
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.offset) + "/" + row.free);
+    const Handle array = Make("A", "ATTR_VALUE_TYPE_ARRAY",
+                              {{"ATTR_NAME_NEXT_DATA_OFFSET", row.offset}, {"ATTR_NAME_FREE_BLOCKS", row.free}});
+    for (const char* id : {"D1", "D2", "D3"})
+      Link(Make(id, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"), "ASSOCIATION_DATA_DRIVE", array);
+    EXPECT_EQ(row.used, GetArrayUsedSpacePercentText(array));
+    EXPECT_EQ(row.unused, GetArrayUnusedSpacePercentText(array));
+  }
+}
+
 TEST(HbaModeTest, EnabledButNotInForceOrAPortAboutToChange) {
   struct Case {
     const char* what;
