@@ -77,22 +77,22 @@ TEST_F(FixmbrVisibilityTest, AVisibleDriveIsHiddenForTheWriteAndShownAgain) {
   }
 }
 
-// The controller refuses to hide the drive: block 0 is not written while
-// the host can see it, and the command fails saying so, where going on
-// would end in exit 0 after a failed step.
-TEST_F(FixmbrVisibilityTest, ARefusedHideLeavesTheBlockAsItWasAndFails) {
+// The controller refuses to hide the drive: block 0 is still written,
+// while the host can see the drive, and the drive is not shown again; the
+// refusal fails the command, which would otherwise end in exit 0 after a
+// refused step.
+TEST_F(FixmbrVisibilityTest, ARefusedHideStillWritesTheBlockAndFails) {
   UseDrive(false, true);
   EXPECT_EQ(1, Run("ctrl slot=2 ld 1 fixmbr")) << m_output;
-  EXPECT_NE(std::string::npos, m_output.find("Fixing MBR ...")) << m_output;
-  EXPECT_NE(std::string::npos, m_output.find("could not be hidden from the host for the repair; its MBR")) << m_output;
-  EXPECT_EQ(std::string::npos, m_output.find("Fixed!")) << m_output;
-  const std::vector<std::string> steps = Steps();
-  ASSERT_FALSE(steps.empty()) << m_output;
-  EXPECT_EQ("hide", steps.front());
-  for (const std::string& step : steps) EXPECT_EQ(std::string::npos, step.find("write")) << step;
+  EXPECT_NE(std::string::npos, m_output.find("Fixing MBR ...\nFixed!\n")) << m_output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, "Error: logicaldrive 1 was fixed while the host could see it: "
+                                                   "the controller refused to hide it for the repair."))
+      << m_output;
+  EXPECT_EQ((std::vector<std::string>{"hide", "rescan", "write"}), Steps());
   json saved = Saved();
   const json& drive = Controller(saved)["arrays"][0]["logicalDrives"][0];
-  EXPECT_EQ(std::string(1020, '0') + "DEAD", drive["blocks"].value("0", std::string())) << drive.dump();
+  EXPECT_EQ(std::string(1020, '0') + "55AA", drive["blocks"].value("0", std::string())) << drive.dump();
+  EXPECT_FALSE(drive.value("details", json::object()).value("hidden", false)) << drive.dump();
 }
 
 }  // namespace
