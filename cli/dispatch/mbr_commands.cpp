@@ -19,7 +19,6 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
-#include "core/operation_registration.h"
 #include "operations/framework/change_record.h"
 
 namespace {
@@ -57,15 +56,6 @@ bool ReadBlockZero(SCSIDevice& device, std::vector<unsigned char>& block) {
   SCSIRead10 read(0, block.data(), kBlockSize);
   read.SetBypassCache(true);
   return read.Send(device);
-}
-
-// The visibility operation of logical drives is registered without being
-// enabled: no other command of this tool offers it. fixmbr enables it for
-// the drive it repairs, so that the drive is hidden from the host while its
-// block 0 is rewritten.
-void OfferVisibility(const Handle& drive) {
-  Core::EnableDeviceOperation(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
-  drive->RefreshWriteOperations();
 }
 
 // Sets the drive's visibility; true when the operation ran and succeeded.
@@ -115,14 +105,14 @@ void StorageCLI::FixMbr() {
   if (block[kSignature] != 0xDE || block[kSignature + 1] != 0xAD) return;
   m_printer.PrintLine("Fixing MBR ...");
   const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
-  if (visible) OfferVisibility(drive);
   const std::string name = GetDeviceTypeText(drive, 0);
   const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   // What the repair changed so far, for an interruption: it shows the
   // drive again.
   Operations::ChangeRecord change;
-  // The drive is hidden only where the controller offers the visibility
-  // operation; without it block 0 is written as the drive stands. The
+  // The drive is hidden only where its device offers the visibility
+  // operation (the command line's operation set records it without
+  // offering it); without it block 0 is written as the drive stands. The
   // hiding is recorded before it is sent: the drive's re-read after the
   // controller took it is where an interruption may end the command.
   const bool offered = visible && drive->HasOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
