@@ -16,7 +16,8 @@
 // unpacks a component package; false after the refusal is printed. The
 // bytes are `StorageCLI::FileImage`: this read is its constructor
 // (`StorageCLI::FileImage::FileImage`), the vector's release its
-// destructor (`StorageCLI::FileImage::~FileImage`).
+// destructor (`StorageCLI::FileImage::~FileImage`), and a file refused as
+// empty or unread an image that is not `StorageCLI::FileImage::IsValid`.
 bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
                     std::vector<std::uint8_t>& bytes);
 

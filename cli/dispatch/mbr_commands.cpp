@@ -3,7 +3,6 @@
 // "showmbr" prints it as 32 rows of 16 hexadecimal bytes; "fixmbr" turns an
 // invalidated boot signature (0xDE 0xAD at bytes 510 and 511) back into
 // 0x55 0xAA. A read or write that fails is an error of the command.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,11 @@
 #include "cli/words/cli_error.h"
 #include "command/protocol_devices.h"
 #include "command/scsi_block_commands.h"
+#include "common/string_utils.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
-#include "core/operation_registration.h"
 #include "operations/framework/change_record.h"
 
 namespace {
@@ -37,9 +36,7 @@ const char kReadFailed[] = "The first block of the logical drive could not be re
 
 void PrintBlock(CLIPrinter& printer, const std::vector<unsigned char>& block) {
   for (std::size_t i = 0; i < block.size(); ++i) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X ", block[i]);
-    printer.Print(text, 0);
+    printer.Print(Common::ByteToHexString(block[i]) + " ", 0);
     if (i % 16 == 15) printer.PrintLine("");
   }
 }
@@ -61,15 +58,6 @@ bool ReadBlockZero(SCSIDevice& device, std::vector<unsigned char>& block) {
   return read.Send(device);
 }
 
-// The visibility operation of logical drives is registered without being
-// enabled: no other command of this tool offers it. fixmbr enables it for
-// the drive it repairs, so that the drive is hidden from the host while its
-// block 0 is rewritten.
-void OfferVisibility(const Handle& drive) {
-  Core::EnableDeviceOperation(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
-  drive->RefreshWriteOperations();
-}
-
 // Sets the drive's visibility; true when the operation ran and succeeded.
 bool SetHidden(const Handle& drive, bool hidden) {
   if (!drive->HasOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY)) return false;
@@ -79,6 +67,9 @@ bool SetHidden(const Handle& drive, bool hidden) {
   // An interrupted run leaves its arguments on the operation: the undo's
   // value is the only one.
   operation->ClearArguments();
+  // The operation reads its value from the volume-visible argument: sent
+  // as hidden=true, the drive's hidden attribute, it answers "argument
+  // missing" and never hides the drive (fixmbr on any visible drive).
   SetExplicitArgument(operation, ConfigDrive::ATTR_NAME_VOLUME_VISIBLE,
                       hidden ? ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_FALSE : ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_TRUE);
   return drive->Perform(operation).IsSuccess();
@@ -114,38 +105,31 @@ void StorageCLI::FixMbr() {
   if (block[kSignature] != 0xDE || block[kSignature + 1] != 0xAD) return;
   m_printer.PrintLine("Fixing MBR ...");
   const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
-  if (visible) OfferVisibility(drive);
   const std::string name = GetDeviceTypeText(drive, 0);
   const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-  // What the repair changed so far, for an interruption: it writes back
-  // the block read and shows the drive again, the last change first.
+  // What the repair changed so far, for an interruption: it shows the
+  // drive again.
   Operations::ChangeRecord change;
-  // Block 0 is written only while the host cannot see the drive: written
-  // after the controller refused to hide it, the repair would end in exit 0
-  // after a failed step. The hiding is recorded before it is sent: the
-  // drive's re-read after the controller took it is where an interruption
-  // may end the command.
-  if (visible)
+  // The drive is hidden only where its device offers the visibility
+  // operation (the command line's operation set records it without
+  // offering it); without it block 0 is written as the drive stands. The
+  // hiding is recorded before it is sent: the drive's re-read after the
+  // controller took it is where an interruption may end the command.
+  const bool offered = visible && drive->HasOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
+  if (offered)
     change.ChangedSetting(id, Operations::ChangeRecord::kWhatHostAccess, [drive] { return SetHidden(drive, false); });
-  const bool hidden = visible && SetHidden(drive, true);
-  if (visible && !hidden) {
-    change.Settle();
-    CError::PrintError(m_printer, name + " could not be hidden from the host for the repair; its MBR was not changed.",
-                       "", 1);
-    return;
-  }
-  const std::vector<unsigned char> sensed = block;
+  const bool hidden = offered && SetHidden(drive, true);
+  // A refused hiding: block 0 is still written, while the host can see the
+  // drive, and the drive is not shown again.
+  if (offered && !hidden) change.Settle();
   block[kSignature] = 0x55;
   block[kSignature + 1] = 0xAA;
   SCSIWrite10 write(0, block.data(), kBlockSize);
   const bool fixed = write.Send(*transport);
   if (fixed) {
-    change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks, [drive, sensed] {
-      SCSIDevice* device = dynamic_cast<SCSIDevice*>(drive.get());
-      std::vector<unsigned char> bytes = sensed;
-      SCSIWrite10 back(0, bytes.data(), kBlockSize);
-      return device != nullptr && back.Send(*device);
-    });
+    // The repair is what the command is for: an interruption names it and
+    // leaves it in place.
+    change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks);
     m_printer.PrintLine("Fixed!");
     PrintBlock(m_printer, block);
   } else {
@@ -158,6 +142,16 @@ void StorageCLI::FixMbr() {
   // repair, and a drive left hidden.
   change.Settle();
   if (fixed) change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks);
+  // A refused hiding is a controller failure: without an error the repair
+  // would end in exit 0 after the controller refused one of its steps.
+  if (offered && !hidden)
+    CError::PrintError(m_printer,
+                       fixed ? name + " was fixed while the host could see it: the controller refused to hide it for "
+                                      "the repair."
+                             : name + " could not be hidden from the host for the repair.",
+                       "", 1);
+  // Not looked at, a drive the controller refused to show again would stay
+  // hidden from the host after exit 0 (the show refused on a visible drive).
   if (!shown) {
     change.ChangedSetting(id, Operations::ChangeRecord::kWhatHostAccess);
     CError::PrintError(m_printer,

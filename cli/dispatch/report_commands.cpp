@@ -65,10 +65,6 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     CError::PrintError(m_printer, "Invalid for this report type.", "", 1);
     return;
   }
-  if (file.empty()) {
-    CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
-    return;
-  }
   std::string fileText = file;
   uintptr_t value = 0;
   VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
@@ -79,6 +75,9 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     } else if (reason == VLKSCL_PRIVATE::kAbortFileNameNeeded) {
       CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
     } else {
+      // Silent and with no error code, a report the runner refused would
+      // end in exit 0 with no file written (the interaction refused for
+      // any other reason).
       CError::SetErrorCode(1);
     }
     return;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/session/interaction.h"
 #include "cli/session/hypervisor_host.h"
 #include "cli/words/cli_error.h"
 #include "cli/tests/command_server.h"
@@ -91,6 +92,76 @@ TEST_F(CommandObjectTest, SetChangesOneSettingOrReportsTheSyntaxError) {
   EXPECT_TRUE(CError::m_shouldExitOnError);
   cli.ExecuteCommand("set exitonerror=disable", report);
   EXPECT_FALSE(CError::m_shouldExitOnError);
+}
+
+// On the hypervisor host a "set" with a parameter is refused without an
+// error code and changes nothing; one without parameters is still the
+// syntax error.
+TEST_F(CommandObjectTest, SetOnTheHypervisorHostIsRefusedWithoutAnErrorCode) {
+  const char* const savedHost = gHypervisorMarkerFile;
+  gHypervisorMarkerFile = "/dev/null";
+  const struct {
+    const char* command;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"set view=physical", 0, "\n   Command cannot be used under this operating system \n\n"},
+      {"set exitonerror=enable", 0, "\n   Command cannot be used under this operating system \n\n"},
+      {"set", 1, "\nError: Syntax error. Use \"help set\" to see supported settings.\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    m_output.clear();
+    CError::m_nErrorCode = 0;
+    StorageCLI cli(m_printer, nullptr);
+    bool report = false;
+    cli.ExecuteCommand(c.command, report);
+    EXPECT_FALSE(cli.GetView());
+    EXPECT_FALSE(cli.GetExitOnError());
+    EXPECT_EQ(CError::m_nErrorCode, c.code);
+    EXPECT_EQ(std::string(m_output.getData()), c.output);
+  }
+  gHypervisorMarkerFile = savedHost;
+}
+
+// The report commands hand the file name to the runner as it was given,
+// an empty one too, and tell the runner's refusal by its reason.
+std::vector<std::string> gAskedFiles;
+VLKSCL_PRIVATE::SCLAbortReason gRefusal = VLKSCL_PRIVATE::kAbortNone;
+bool RefuseTheReportFile(VLKSCL_PRIVATE::SCLStatus code, std::string& text, uintptr_t&,
+                         VLKSCL_PRIVATE::SCLAbortReason& reason) {
+  if (code == VLKSCL_PRIVATE::kStatusReportFile) gAskedFiles.push_back(text);
+  reason = gRefusal;
+  return false;
+}
+
+TEST_F(CommandObjectTest, TheReportFileNameGoesToTheRunnerAndItsRefusalIsTold) {
+  const std::string noName =
+      "\nError: \n          You must provide a filename to obtain diagnostic information.\n       \n       \n\n";
+  const struct {
+    const char* file;
+    VLKSCL_PRIVATE::SCLAbortReason reason;
+    std::string output;
+  } cases[] = {
+      {"", VLKSCL_PRIVATE::kAbortFileNameNeeded, noName},
+      {"x.zip", VLKSCL_PRIVATE::kAbortFileOpenFailed, "\nError: Could not open file \n\n\n"},
+      {"x.zip", VLKSCL_PRIVATE::kAbortNone, ""},
+  };
+  VLKSCL_PRIVATE::SetInteractionHandler(&RefuseTheReportFile);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_output.clear();
+    CError::m_nErrorCode = 0;
+    gAskedFiles.clear();
+    gRefusal = c.reason;
+    StorageCLI cli(m_printer, nullptr);
+    cli.GetUtils()->m_parameters.emplace_back("file", c.file);
+    cli.Diag(true, false);
+    EXPECT_EQ(gAskedFiles, std::vector<std::string>{c.file});
+    EXPECT_EQ(CError::m_nErrorCode, 1);
+    EXPECT_EQ(std::string(m_output.getData()), c.output);
+  }
+  VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
 }
 
 TEST_F(CommandObjectTest, ErrorsAreWrappedAndStopTheRunOnlyWhenArmed) {

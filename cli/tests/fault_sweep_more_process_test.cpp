@@ -25,11 +25,6 @@ void RenumberingFirmware(json& controller) {
       if (drive.contains("details")) drive["details"].erase("ssdCaching");
 }
 
-// Logical drive 1's boot signature invalidated (0xDE 0xAD).
-void InvalidatedBootSignature(json& controller) {
-  controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
-}
-
 // Logical drive 1 holding data, which a crypto erase leaves unreadable.
 void DriveWithData(json& controller) { controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"1", "DA7ADA7A"}}; }
 
@@ -154,14 +149,6 @@ const SweepCase kCases[] = {
      .command = "ctrl slot=0 ld 3 modify number=1",
      .keepsPartialState = true,
      .edit = RenumberingFirmware},
-    // a boot signature repaired, the drive hidden from the host meanwhile
-    {.name = "FixMbr",
-     .topology = "two-arrays.json",
-     .controller = 0,
-     .setup = nullptr,
-     .command = "ctrl slot=2 ld 1 fixmbr",
-     .keepsPartialState = true,
-     .edit = InvalidatedBootSignature},
     // the encryption accounts and keys
     {.name = "SetCtrlPasswd",
      .topology = "encryption-lab.json",

@@ -1,7 +1,6 @@
 // "fixmbr" as a user meets it on a copy of two-arrays.json whose logical
-// drive 1 (slot 2) carries the invalidated boot signature 0xDE 0xAD: a
-// visible drive is hidden from the host for the write of block 0 and shown
-// again, a hidden one is written as it is. The configuration writes, the
+// drive 1 (slot 2) carries the invalidated boot signature 0xDE 0xAD: the
+// drive is written as it stands, its visibility untouched. The configuration writes, the
 // block written and the host rescans come from the simulator's command
 // log, the drive's visibility afterwards from the saved topology.
 #include <gtest/gtest.h>
@@ -57,42 +56,27 @@ class FixmbrVisibilityTest : public qmvlk_test::TopologyCopyTest {
   }
 };
 
-TEST_F(FixmbrVisibilityTest, AVisibleDriveIsHiddenForTheWriteAndShownAgain) {
+// The command line's operation set records the visibility operation
+// without offering it: block 0 is written as the drive stands, visible or
+// hidden, with no configuration write and no rescan, also where the
+// controller would refuse one.
+TEST_F(FixmbrVisibilityTest, BlockZeroIsWrittenAsTheDriveStands) {
   const struct {
     bool hidden;
-    std::vector<std::string> steps;
-  } cases[] = {
-      {false, {"hide", "rescan", "write", "show", "rescan"}},
-      {true, {"write"}},
-  };
+    bool hideRefused;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.hidden ? "hidden" : "visible");
-    UseDrive(c.hidden);
+    SCOPED_TRACE(std::string(c.hidden ? "hidden" : "visible") + (c.hideRefused ? ", hiding refused" : ""));
+    UseDrive(c.hidden, c.hideRefused);
     ASSERT_EQ(0, Run("ctrl slot=2 ld 1 fixmbr")) << m_output;
     EXPECT_NE(std::string::npos, m_output.find("Fixing MBR ...\nFixed!\n")) << m_output;
-    EXPECT_EQ(c.steps, Steps());
+    EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+    EXPECT_EQ(std::vector<std::string>{"write"}, Steps());
     json saved = Saved();
     const json& drive = Controller(saved)["arrays"][0]["logicalDrives"][0];
     EXPECT_EQ(c.hidden, drive.value("details", json::object()).value("hidden", false)) << drive.dump();
+    EXPECT_EQ(std::string(1020, '0') + "55AA", drive["blocks"].value("0", std::string())) << drive.dump();
   }
-}
-
-// The controller refuses to hide the drive: block 0 is not written while
-// the host can see it, and the command fails saying so, where going on
-// would end in exit 0 after a failed step.
-TEST_F(FixmbrVisibilityTest, ARefusedHideLeavesTheBlockAsItWasAndFails) {
-  UseDrive(false, true);
-  EXPECT_EQ(1, Run("ctrl slot=2 ld 1 fixmbr")) << m_output;
-  EXPECT_NE(std::string::npos, m_output.find("Fixing MBR ...")) << m_output;
-  EXPECT_NE(std::string::npos, m_output.find("could not be hidden from the host for the repair; its MBR")) << m_output;
-  EXPECT_EQ(std::string::npos, m_output.find("Fixed!")) << m_output;
-  const std::vector<std::string> steps = Steps();
-  ASSERT_FALSE(steps.empty()) << m_output;
-  EXPECT_EQ("hide", steps.front());
-  for (const std::string& step : steps) EXPECT_EQ(std::string::npos, step.find("write")) << step;
-  json saved = Saved();
-  const json& drive = Controller(saved)["arrays"][0]["logicalDrives"][0];
-  EXPECT_EQ(std::string(1020, '0') + "DEAD", drive["blocks"].value("0", std::string())) << drive.dump();
 }
 
 }  // namespace

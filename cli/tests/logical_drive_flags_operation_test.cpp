@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/tests/command_server.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/device_finder.h"
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "core/global_capability_mask.h"
 #include "core/operation_arguments.h"
+#include "core/operation_registration.h"
 #include "operations/config/write_set_volume_mix_flag.h"
 #include "operations/config/write_set_volume_visibility.h"
 #include "schema/logical_drive.h"
@@ -124,6 +126,18 @@ TEST_F(LogicalDriveFlagsOperationTest, AnInvalidValueSendsAndRescansNothing) {
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
+// The value is read from the volume-visible argument alone: the drive's
+// own hidden attribute given as the argument is a missing argument.
+TEST_F(LogicalDriveFlagsOperationTest, TheHiddenAttributeIsNoArgument) {
+  const std::string before = ReadFile(TopologyPath());
+  const Core::OperationReturn result =
+      Perform(Logical(0), Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteSetVolumeVisibility()),
+              "ATTR_NAME_IS_VOLUME_HIDDEN", "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_MISSING", result.GetValueFor("ATTR_NAME_STATUS"));
+  EXPECT_EQ(0, Count(false));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
 TEST_F(LogicalDriveFlagsOperationTest, AnArrayOfHiddenAndVisibleDrivesIsRefused) {
   const Handle arrayB = Array(1);
   ASSERT_TRUE(arrayB);
@@ -160,6 +174,69 @@ TEST_F(RefusedFirstWriteTest, AnArrayStopsAtItsFirstRefusedDriveAndSaysSo) {
   EXPECT_EQ(1, Count(false));
   EXPECT_EQ(1, Count(true));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+// fixmbr on a device that offers the visibility operation (the command
+// line's operation set records it without offering it, so only here): a
+// visible drive is hidden for the write of block 0 and shown again; when
+// the controller refuses to hide it, block 0 is still written, the drive
+// is not shown again, and the command fails, where exit 0 would tell the
+// refused step as done.
+class OfferedVisibilityFixmbrTest : public LogicalDriveFlagsOperationTest {
+ protected:
+  virtual bool RefusesHiding() const { return false; }
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(ReadFile(path));
+    topology["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
+    if (RefusesHiding())
+      topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
+    std::ofstream(path) << topology.dump(2);
+  }
+  // Runs fixmbr on logical drive 1 with the operation offered; the
+  // configuration writes it sent, and what the run printed.
+  std::string Fixmbr(int& writes) {
+    Core::EnableDeviceOperation("ATTR_VALUE_TYPE_LOGICAL_DRIVE", "OPERATION_WRITE_SET_VOLUME_VISIBILITY");
+    Logical(0)->RefreshWriteOperations();
+    const std::string log = m_directory + "/commands.log";
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const std::string output = RunCommand("controller slot=2 logicaldrive 1 fixmbr");
+    Sim::SetCommandLogPath("");
+    writes = Count(false);
+    return output;
+  }
+  std::string SavedBlock() const {
+    const json saved = json::parse(ReadFile(TopologyPath()));
+    return saved["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"].value("0", std::string());
+  }
+};
+
+class RefusedHidingFixmbrTest : public OfferedVisibilityFixmbrTest {
+ protected:
+  bool RefusesHiding() const override { return true; }
+};
+
+TEST_F(OfferedVisibilityFixmbrTest, AVisibleDriveIsHiddenForTheWriteAndShownAgain) {
+  int writes = 0;
+  const std::string output = Fixmbr(writes);
+  EXPECT_EQ(0, CError::m_nErrorCode) << output;
+  EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
+  EXPECT_EQ(2, writes);
+  EXPECT_FALSE(SavedHidden(0, 0));
+  EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
+}
+
+TEST_F(RefusedHidingFixmbrTest, ARefusedHidingStillWritesTheBlockAndFails) {
+  int writes = 0;
+  const std::string output = Fixmbr(writes);
+  EXPECT_EQ(1, CError::m_nErrorCode) << output;
+  EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Error: logicaldrive 1 was fixed while the host could see it: the "
+                                                 "controller refused to hide it for the repair."))
+      << output;
+  EXPECT_EQ(1, writes);
+  EXPECT_FALSE(SavedHidden(0, 0));
+  EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
 }
 
 // The record logical drive number's controller senses now.
