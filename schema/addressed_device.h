@@ -56,7 +56,10 @@ class AddressedDevice
            Core::SysMod::IsSameDeviceAddress(GetAddress(), device->GetAddress());
   }
 
-  // Takes the fresh device address.
+  // Takes the fresh device address rather than keeping the first one: an
+  // expander found again at its protocol address on a renumbered node
+  // (/dev/sg9 after a rescan, while a disk now answers on its old /dev/sg2)
+  // would otherwise send its SMP frames and firmware download to that disk.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override {
     Derived* source = dynamic_cast<Derived*>(fresh.get());
     if (source == nullptr || source == this) return;

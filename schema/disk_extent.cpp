@@ -3,6 +3,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_disk_extent.h"
 #include "core/attributes/storagemod_storage_volume.h"
+#include "core/device_finder.h"
 #include "core/typed_accept.h"
 
 namespace Schema {
@@ -11,16 +12,15 @@ namespace {
 
 namespace Names = Interface::StorageMod::DiskExtent;
 
-// The device or its nearest ancestor that is a storage volume.
+// The first device at or above device that is a storage volume: a
+// Core::DeviceFinder walking upward (a device marked deleted ends it).
 Common::shared_ptr<Core::Device> FindVolume(Common::shared_ptr<Core::Device> device) {
-  while (device) {
-    if (device->HasAttributeAndIs(
-            Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-            Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME))
-      return device;
-    device = device->GetParent();
-  }
-  return device;
+  if (!device) return device;
+  Core::DeviceFinder finder(device);
+  finder.AddCriterion(Core::Attribute(
+      Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+      Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME));
+  return finder.FindFirst(Core::DeviceFinder::kUpward);
 }
 
 }  // namespace

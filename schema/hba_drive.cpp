@@ -26,6 +26,11 @@ bool NonCorvexPhysicalDrive::IsEqual(Core::Device* other) {
   return drive != nullptr && drive->m_identifier == m_identifier;
 }
 
+// The addresses are taken from the rediscovered drive, not kept from the
+// first discovery: a drive found again by its WWID on a renumbered node
+// (after a rescan it is /dev/sg4, and another disk now answers on its old
+// /dev/sg1) would otherwise send its sanitize, erase or firmware download
+// to /dev/sg1 and destroy the other disk's data.
 void NonCorvexPhysicalDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   if (fresh.get() == this) return;
   ClearAttributes();

@@ -55,6 +55,8 @@ class MirrorGroup
 
   // The BMIC drive numbers of this copy, in the order given.
   DriveList& GetDriveList() { return m_drives; }
+  // The same list under the parity group's accessor name, so that one
+  // data-drive predicate serves both kinds of group.
   DriveList& GetDriveNumbers() { return m_drives; }
 
  private:

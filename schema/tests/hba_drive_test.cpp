@@ -70,6 +70,8 @@ TEST(NonCorvexPhysicalDrive, MatchesByTheExactIdentifier) {
   EXPECT_FALSE(Drive("5000C500A1B2C3D4")->IsEqual(nullptr));
 }
 
+// The drive follows its new node: kept, its old node may by then reach
+// another disk, which its sanitize or erase would destroy.
 TEST(NonCorvexPhysicalDrive, RediscoveryReplacesAttributesAndFollowsTheNewNode) {
   DriveLevelTest::ControllerTree adapterTree("1");
   Handle adapter = adapterTree.controller;

@@ -152,6 +152,21 @@ TEST(DiskExtentTest, IsNamedAfterItsVolumeAndMatchedByNumber) {
   EXPECT_FALSE(three.IsEqual(nullptr));
 }
 
+TEST(DiskExtentTest, TakesTheNearestVolumeAtOrAboveItsParent) {
+  Handle root = MakeRoot();
+  Handle outer = Attach(root, Handle(new Parent(
+                                  Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME, "V")));
+  Handle between = Attach(outer, Handle(new Parent("ATTR_VALUE_TYPE_OTHER", "X")));
+  Handle far = Attach(between, Handle(new Schema::DiskExtent(2, 0, 10, "")));
+  EXPECT_EQ(far->GetUniqueId(), "V,DE:2");
+
+  // The extent's own parent comes first when it is the volume.
+  Handle inner = Attach(between, Handle(new Parent(
+                                     Interface::StorageMod::StorageVolume::ATTR_VALUE_TYPE_STORAGE_VOLUME, "W")));
+  Handle near = Attach(inner, Handle(new Schema::DiskExtent(2, 0, 10, "")));
+  EXPECT_EQ(near->GetUniqueId(), "W,DE:2");
+}
+
 // ---- Failed array controller --------------------------------------------------
 
 TEST(FailedArrayControllerTest, KeepsTheKeyAndIsNoWorkingController) {
