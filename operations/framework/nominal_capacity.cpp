@@ -22,7 +22,10 @@ namespace {
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
 // Exact block counts of drive sizes on the market and the counts they are
-// sold as, in 512-byte blocks, in order of the exact count.
+// sold as, in 512-byte blocks, in order of the exact count. A constant
+// table searched by number in place of a text map filled on first use:
+// every count found, and every count not found, stays the same (see
+// PlainCount), and no first call fills it without a lock.
 struct NominalRow {
   std::uint64_t exact;
   std::uint64_t sold;
@@ -62,7 +65,9 @@ std::optional<std::uint64_t> PlainCount(const std::string& text) {
 constexpr std::uint64_t kMostBlocks = std::numeric_limits<std::uint64_t>::max();
 
 // A computed count as a 64-bit count: one past the largest count stops at
-// it, one below zero (or no number at all) is 0.
+// it, one below zero (or no number at all) is 0. Such a figure has no
+// unsigned 64-bit value and its plain conversion is undefined: a total of
+// "17000000000000000000" blocks would give any count at all.
 std::uint64_t SaturatedBlocks(double value) {
   constexpr double kPastMost = 18446744073709551616.0;  // 2^64
   if (!(value > 0)) return 0;
@@ -74,6 +79,8 @@ std::uint64_t SaturatedBlocks(double value) {
 // blockSize bytes, blockSize not 0.
 std::string ComputedNominalBlocks(double total, std::uint16_t blockSize) {
   double bytes = total * blockSize;
+  // An infinite figure stays infinite when divided by 1000: with a total
+  // of "1e400" blocks the reduction below would never end.
   if (std::isinf(bytes)) return std::to_string(bytes > 0 ? kMostBlocks : 10);
   unsigned thousands = 0;
   while (bytes >= 1000) {

@@ -61,7 +61,8 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
       geometry.reservedBlocks = 0;
       geometry.allDrivesGood = false;
       // A drive whose identify was not answered gives no interface: its
-      // unfilled block would read as a parallel SCSI drive.
+      // unfilled block would read as a parallel SCSI drive (an array of SAS
+      // drives whose only drive does not answer would show a parallel SCSI interface).
       if (answered) TakeTexts(geometry, buffer);
       break;
     }
@@ -77,11 +78,13 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
     TakeTexts(geometry, buffer);
   }
   if (geometry.allDrivesGood) return geometry;
-  // The interface of a failed array is that of its first present drive.
+  // The interface of a failed array is that of its first drive whose
+  // answer says present, whatever the command's outcome.
   for (std::uint32_t index = 0; index < capacity && index <= 0xFFFFu; ++index) {
     if (!dataDrives.IsSet(index)) continue;
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
-    if (identify(static_cast<std::uint16_t>(index), buffer) && StructureBytes(buffer).Bit(kDeviceFlags, kPresentBit)) {
+    identify(static_cast<std::uint16_t>(index), buffer);
+    if (StructureBytes(buffer).Bit(kDeviceFlags, kPresentBit)) {
       TakeTexts(geometry, buffer);
       break;
     }

@@ -91,6 +91,11 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
       {"no drive present: interface of the failing drive",
        {{800, 10, 512, 0, true, false, false, 1}}, false,
        Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SATA)},
+      {"second walk: a failed command whose answer says present gives the interface",
+       {{800, 10, 512, 0, true, false, false, 1}, {900, 20, 512, 0, false, true, false, 2}}, false,
+       Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SAS)},
+      {"an unanswered drive gives no interface from its unfilled answer",
+       {{800, 10, 512, 0, false, false, false, 0}}, false, Expect(0, 0, 0, 512, false, false, "")},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +126,9 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
     EXPECT_EQ(g.allDrivesGood, c.expected.allDrivesGood);
     EXPECT_EQ(g.erasing, c.expected.erasing);
     EXPECT_EQ(g.interfaceText, c.expected.interfaceText);
-    EXPECT_EQ(g.shingledText, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE);
+    EXPECT_EQ(g.shingledText, c.expected.interfaceText.empty()
+                                  ? std::string()
+                                  : std::string(PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE));
     EXPECT_GE(identifies, 1);
   }
 }

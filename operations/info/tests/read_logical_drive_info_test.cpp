@@ -529,6 +529,31 @@ TEST_F(ReadLogicalDriveInfoTest, ExpandRebuildProgressOnDemand) {
   EXPECT_EQ(Of(0, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_RECOVERING);
 }
 
+// A denominator of 0 still publishes a percentage, "nan", which is no
+// valid percentage, and the read succeeds with the blocks left.
+TEST_F(ReadLogicalDriveInfoTest, ExpandRebuildProgressOverAZeroDenominator) {
+  const struct {
+    std::size_t drive;
+    const char* denominator;
+    const char* percent;
+    const char* left;
+  } cases[] = {
+      {0, LD::ATTR_NAME_BLOCKS_PER_DRIVE, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD},
+      {1, LD::ATTR_NAME_USEABLE_BLOCKS, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.denominator);
+    Reenumerate(States());
+    m_drives.at(c.drive)->SetAttribute(Core::Attribute(c.denominator, Core::AttributeValue("0")));
+    const Core::OperationReturn result = Perform(m_drives.at(c.drive), new Operations::ReadExpandRebuildInfo());
+    ASSERT_TRUE(result.IsSuccess());
+    EXPECT_EQ(result.GetValueFor(c.percent), "nan");
+    EXPECT_EQ(Of(c.drive, c.percent), "nan");
+    EXPECT_NE(result.GetValueFor(c.left), "");
+    TearDown();
+  }
+}
+
 TEST_F(ReadLogicalDriveInfoTest, IdentifyLedState) {
   nlohmann::json topology = States();
   Reenumerate(topology);
