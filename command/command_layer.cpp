@@ -29,7 +29,13 @@ bool IsAtaStatusQuery(const Cmd::ATARequest& request) {
          (request.countLow & 0x01) == 0;
 }
 
-// Runs a request that may change what the controller would answer.
+// Runs a request that may change what the controller would answer. The
+// forwarded protocols (ATA, NVMe, SMP, logical I/O, CSMI) empty the state
+// too, where a plain forward would leave it: in "pd 1I:1:1 modify erase;
+// pd 1I:1:1 show" the drive's state would be shown as it was before the
+// erase; an SMP phy disable or a CSMI phy control would leave the cached
+// device list naming the drive it took away; a block written to a volume
+// would leave a cached READ of that block answering with the old bytes.
 template <typename Send>
 bool SendChanging(const std::string& address, Send send) {
   ReadCache::InvalidateController(address);
