@@ -29,7 +29,13 @@ bool IsAtaStatusQuery(const Cmd::ATARequest& request) {
          (request.countLow & 0x01) == 0;
 }
 
-// Runs a request that may change what the controller would answer.
+// Runs a request that may change what the controller would answer. The
+// forwarded protocols (ATA, NVMe, SMP, logical I/O, CSMI) empty the state
+// too, where a plain forward would leave it: in "pd 1I:1:1 modify erase;
+// pd 1I:1:1 show" the drive's state would be shown as it was before the
+// erase; an SMP phy disable or a CSMI phy control would leave the cached
+// device list naming the drive it took away; a block written to a volume
+// would leave a cached READ of that block answering with the old bytes.
 template <typename Send>
 bool SendChanging(const std::string& address, Send send) {
   ReadCache::InvalidateController(address);
@@ -104,18 +110,9 @@ bool SendCSMIRequest(const std::string& address, unsigned char* request) {
   return SendChanging(address, [&] { return Core::SysMod::SendCSMIRequest(address, request); });
 }
 
-// A rescan asks the host to look again at what the controller exposes: the
-// host's device lists may change, the controller's answers do not, so they
-// stay cached (the controller-information read rescans on every read, and
-// would otherwise have every structure read twice per command). In a
-// read-only run nothing changes what the controller exposes, so the lists
-// it gave stay too, until a refresh empties the cache.
-bool RescanDevice(const std::string& address) {
-  const bool keepLists = IsReadOnlyRunOpen();
-  if (!keepLists) ReadCache::InvalidateDeviceLists(address);
-  const bool result = Core::SysMod::RescanDevice(address);
-  if (!keepLists) ReadCache::InvalidateDeviceLists(address);
-  return result;
-}
+// A rescan asks the host to look again at what the controller exposes; it
+// changes nothing the controller answers, nor the device lists, which come
+// from the controller's own reports: it is forwarded as it is.
+bool RescanDevice(const std::string& address) { return Core::SysMod::RescanDevice(address); }
 
 }  // namespace Interface::CommandMod

@@ -471,12 +471,6 @@ void InvalidateController(const std::string& address) {
   if (state != nullptr) EmptyState(*state);
 }
 
-void InvalidateDeviceLists(const std::string& address) {
-  CacheLock lock;
-  _CACHE_STATE* state = ActiveState(address);
-  if (state != nullptr) ForgetDeviceLists(*state);
-}
-
 }  // namespace ReadCache
 
 }  // namespace Interface::CommandMod

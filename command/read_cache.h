@@ -232,10 +232,6 @@ void StoreSCSI(const std::string& address, const ScsiQuestion& question,
 // Empties the controller's state when it exists and is enabled under an
 // enabled command cache.
 void InvalidateController(const std::string& address);
-// Forgets only the host's device lists of the controller (same conditions):
-// a host rescan may change what the host lists behind the controller, never
-// what the controller answers.
-void InvalidateDeviceLists(const std::string& address);
 // The number that changes whenever any cached answer or discovery result
 // may have become stale (a state emptied or deleted).
 std::uint64_t Generation();

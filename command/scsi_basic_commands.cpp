@@ -21,12 +21,14 @@ bool TestUnitReady::Issue(SCSIDevice& device) {
 }
 
 SCSIRequestSense::SCSIRequestSense(std::uint8_t* buffer, std::uint32_t length) : m_buffer(buffer), m_length(length) {
-  RequireCurrentAnswer();
+  // Never answered from the read cache, nor kept in it.
+  SetBypassCache(true);
+  SetNoCacheStore(true);
 }
 
 bool SCSIRequestSense::Issue(SCSIDevice& device) {
   m_cdb[0] = kRequestSense;
-  m_cdb[4] = static_cast<std::uint8_t>(AllocationLength(m_length, 1));
+  m_cdb[4] = static_cast<std::uint8_t>(m_length);
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }
@@ -39,7 +41,9 @@ SCSIReportSupportedOpCodes::SCSIReportSupportedOpCodes(std::uint8_t* buffer, std
       m_operationCode(operationCode),
       m_serviceAction(serviceAction),
       m_reportingOptions(reportingOptions) {
-  RequireCurrentAnswer();
+  // Never answered from the read cache, nor kept in it.
+  SetBypassCache(true);
+  SetNoCacheStore(true);
 }
 
 bool SCSIReportSupportedOpCodes::Issue(SCSIDevice& device) {

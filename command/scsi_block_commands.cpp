@@ -52,6 +52,8 @@ bool ScsiBlockTransfer10::Issue(SCSIDevice& device) {
 bool ScsiBlockTransfer16::Issue(SCSIDevice& device) {
   m_cdb[0] = m_opcode;
   BigEndian::Put64(m_cdb + 2, m_lba);
+  // A block size of 0 (no caller gives one) counts no blocks rather than
+  // dividing by zero, which would end the process.
   BigEndian::Put32(m_cdb + 10, m_blockSize == 0 ? 0 : m_length / m_blockSize);
   FillScsiRequest(m_request, m_direction, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);

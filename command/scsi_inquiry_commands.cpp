@@ -14,16 +14,14 @@ constexpr std::uint8_t kDeviceIdentificationPage = 0x83;
 constexpr std::uint8_t kDesignatorVendor = 0;
 constexpr std::uint8_t kDesignatorNaa = 3;
 
-// INQUIRY with a 16-bit allocation length in bytes 3 and 4: the length's
-// low byte alone would ask a buffer of 256 bytes for nothing, and one of
-// 300 for only 44.
+// INQUIRY with the length's low byte as allocation length (byte 4); byte 3
+// stays 0. The request's data length is the whole length.
 void BuildInquiry(std::uint8_t* cdb, bool evpd, std::uint8_t page, std::uint32_t length) {
-  const std::uint32_t allocation = AllocationLength(length, 2);
   cdb[0] = kInquiry;
   cdb[1] = evpd ? kEvpd : 0;
   cdb[2] = page;
-  cdb[3] = static_cast<std::uint8_t>(allocation >> 8);
-  cdb[4] = static_cast<std::uint8_t>(allocation);
+  cdb[3] = 0;
+  cdb[4] = static_cast<std::uint8_t>(length);
   cdb[5] = 0;
 }
 

@@ -33,7 +33,7 @@ bool SCSIModeSense::Issue(SCSIDevice& device) {
   m_cdb[1] = kDisableBlockDescriptors;
   m_cdb[2] = m_pageByte;
   m_cdb[3] = m_subpage;
-  BigEndian::Put16(m_cdb + 7, AllocationLength(m_length, 2));
+  BigEndian::Put16(m_cdb + 7, static_cast<std::uint16_t>(m_length));
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }

@@ -1,6 +1,7 @@
 // The operating-system storage volumes of a device and the disk extents of
-// a volume. This platform reports neither, so both lists stay empty and
-// the discovery operations that walk them create nothing.
+// a volume. The only volumes reported are an NVMe adapter's namespaces
+// (sysmod/storage_volumes.cpp); no extents are reported, so that list stays
+// empty and the discovery operation that walks it creates nothing.
 #pragma once
 
 #include <cstdint>

@@ -74,7 +74,7 @@ class VolumeBlock {
     if (m_size < kBootBlockSize) return false;
     LogicalIOCommand command(write, m_bytes.data(), m_size, m_size,
                              static_cast<std::uint32_t>(m_address),
-                             static_cast<std::uint32_t>(m_address >> 32));
+                             static_cast<std::uint32_t>(m_address >> 32), m_size);
     return command.Execute(m_device);
   }
 

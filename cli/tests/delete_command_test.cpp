@@ -250,6 +250,34 @@ TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   EXPECT_NE(std::string::npos, output.find("The specified target must be a logicaldrive.")) << output;
 }
 
+// On a volume of 4096-byte blocks each block read or written for the
+// signatures counts one block of the volume: counted in 512-byte blocks,
+// the write of block 0 would ask for eight blocks from a one-block buffer.
+TEST_F(DeleteCommandTest, SignatureBlocksOfALargeBlockVolumeAreOneBlockEach) {
+  UseTopology("two-arrays.json", [](json& t) {
+    for (json& drive : t["controllers"][0]["physicalDrives"]) drive["blockSize"] = 4096;
+    t["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "55AA"}};
+  });
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 delete forced", output)) << output;
+  std::size_t transfers = 0, writes = 0;
+  for (const qmvlk_test::SentCommand& c : m_sent) {
+    if (!c.toDevice || c.cdb.size() != 16 || (c.cdb[0] != 0x88 && c.cdb[0] != 0x8A)) continue;
+    ++transfers;
+    EXPECT_EQ(4096u, c.length);
+    const std::uint32_t count = c.cdb[10] << 24 | c.cdb[11] << 16 | c.cdb[12] << 8 | c.cdb[13];
+    EXPECT_EQ(1u, count);
+    if (c.cdb[0] == 0x8A && c.cdb[9] == 0) {
+      ++writes;
+      ASSERT_EQ(4096u, c.data.size());
+      EXPECT_EQ(0xDE, c.data[510]);
+      EXPECT_EQ(0xAD, c.data[511]);
+    }
+  }
+  EXPECT_LT(0u, transfers);
+  EXPECT_EQ(1u, writes);
+}
+
 // A block has one address form: a key of another form would stand beside
 // the one a write keeps, and the next run would read the old bytes under
 // it. Such a file is refused at the start, naming the file and the key;

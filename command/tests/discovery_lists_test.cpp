@@ -14,7 +14,9 @@
 #include "command/physical_device_list.h"
 #include "command/storage_adapter_iterator.h"
 #include "command/storage_volume_lists.h"
+#include "command/read_cache.h"
 #include "command/tests/sim_topology_fixture.h"
+#include "common/tests/fresh_process.h"
 #include "sim/topology.h"
 #include "sysmod/device_address.h"
 
@@ -208,6 +210,48 @@ TEST_F(DiscoveryListsEdgeTest, LogicalDriveMissIsBuiltFromItsNumber) {
   EXPECT_EQ(f[kFieldTransportMode], "4");
   EXPECT_EQ(f[kFieldDeviceKind], "LOCAL_LOGICAL_DRIVE");
   EXPECT_EQ(f[kFieldSecondAddress], kControllerSelfAddress);
+}
+
+// Field 19 is read as decimal text: white space skipped, a sign, the digits
+// up to the first other character, the low 16 bits kept. The addresses are
+// put into the controller's cached discovery result, which the list copies.
+TEST_F(DiscoveryListsEdgeTest, DriveNumbersAreTheDecimalTextOfTheirField) {
+  const struct {
+    const char* field;
+    std::uint16_t number;
+  } cases[] = {{" +12", 12}, {"-1", 65535}, {"7x3", 7}, {"drive", 0}, {"65537", 1}};
+  qmvlk_test::InFreshProcess([&] {
+    LoadFile(Bundled("two-arrays.json"));
+    namespace CM = Interface::CommandMod;
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    StorageAdapterIterator adapters;
+    ASSERT_EQ(adapters.m_controllers.size(), 1u);
+    const std::string address = *adapters.m_controllers.begin();
+    ConcreteSCSIDevice controller(address);
+    { PhysicalDeviceList first(controller); }
+    {
+      CM::CacheLock lock;
+      CM::_CACHE_STATE* state = CM::FindControllerCacheState(address);
+      ASSERT_NE(state, nullptr);
+      ASSERT_TRUE(state->physicalDevicesRead);
+      CM::AddressList drives;
+      for (const auto& c : cases) {
+        AddressFields f;
+        f[kFieldDeviceNumber] = c.field;
+        f[kFieldDeviceKind] = kKindPhysicalDrive;
+        drives.push_back(JoinDeviceAddress(f));
+      }
+      state->physicalDevices.clear();
+      state->physicalDevices[kKindCodePhysicalDrive] = drives;
+    }
+    PhysicalDeviceList physical(controller);
+    for (const auto& c : cases) {
+      AddressFields f;
+      ParseDeviceAddress(physical.FindByNumber(c.number), f);
+      EXPECT_EQ(f[kFieldDeviceNumber], c.field) << c.number;
+    }
+  });
 }
 
 TEST_F(DiscoveryListsEdgeTest, VolumeAndExtentListsAreEmpty) {

@@ -3,6 +3,8 @@
 // empties a controller's cache and what is never kept.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -540,44 +542,32 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
   }
 }
 
-TEST_F(ReadCacheTest, RescanForgetsTheDeviceListsOutsideAReadOnlyRunButKeepsTheAnswers) {
-  CM::ClearControllerCache(kController);
-  BmicRead read(0x11);
-  ASSERT_TRUE(read.Send());
-  {
-    CM::CacheLock lock;
-    CM::FindControllerCacheState(kController)->logicalDevicesRead = true;
-    CM::FindControllerCacheState(kController)->physicalDevicesRead = true;
-  }
-  CM::RescanDevice(kController);
-  EXPECT_TRUE(CM::GetControllerCacheState(kController));
-  {
-    CM::CacheLock lock;
-    EXPECT_FALSE(CM::FindControllerCacheState(kController)->logicalDevicesRead);
-    EXPECT_FALSE(CM::FindControllerCacheState(kController)->physicalDevicesRead);
-  }
-  const std::size_t before = Sent();
-  ASSERT_TRUE(BmicRead(0x11).Send());
-  EXPECT_EQ(Sent(), before);
-
-  // In a read-only run the lists stay as well.
+// A host rescan is forwarded alone: the answers and the device lists the
+// controller gave stay, in a read-only run or not.
+TEST_F(ReadCacheTest, RescanKeepsTheAnswersAndTheDeviceLists) {
   const auto ListsRead = [] {
     CM::CacheLock lock;
     return CM::FindControllerCacheState(kController)->logicalDevicesRead &&
            CM::FindControllerCacheState(kController)->physicalDevicesRead;
   };
-  {
-    CM::CacheLock lock;
-    CM::FindControllerCacheState(kController)->logicalDevicesRead = true;
-    CM::FindControllerCacheState(kController)->physicalDevicesRead = true;
+  for (const bool inRun : {false, true}) {
+    CM::ClearControllerCache(kController);
+    ASSERT_TRUE(BmicRead(0x11).Send());
+    {
+      CM::CacheLock lock;
+      CM::FindControllerCacheState(kController)->logicalDevicesRead = true;
+      CM::FindControllerCacheState(kController)->physicalDevicesRead = true;
+    }
+    {
+      std::unique_ptr<CM::ReadOnlyRun> run;
+      if (inRun) run = std::make_unique<CM::ReadOnlyRun>();
+      CM::RescanDevice(kController);
+    }
+    EXPECT_TRUE(ListsRead()) << inRun;
+    const std::size_t before = Sent();
+    ASSERT_TRUE(BmicRead(0x11).Send());
+    EXPECT_EQ(Sent(), before) << inRun;
   }
-  {
-    const CM::ReadOnlyRun run;
-    CM::RescanDevice(kController);
-    EXPECT_TRUE(ListsRead());
-  }
-  CM::RescanDevice(kController);
-  EXPECT_FALSE(ListsRead());
 }
 
 TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {

@@ -26,18 +26,18 @@ TEST(StandardScsiCommandsTest, EachCommandBuildsItsCdb) {
       {"TestUnitReady", [](std::uint8_t*) { return std::make_unique<TestUnitReady>(); }, "00 00 00 00 00 00", 5, 0},
       {"RequestSense", [](std::uint8_t* b) { return std::make_unique<SCSIRequestSense>(b, 96); },
        "03 00 00 00 60 00", 0, 96},
-      {"RequestSense 300 asks for 255, never 44",
-       [](std::uint8_t* b) { return std::make_unique<SCSIRequestSense>(b, 300); }, "03 00 00 00 FF 00", 0, 300},
+      {"RequestSense 300 asks for its low byte",
+       [](std::uint8_t* b) { return std::make_unique<SCSIRequestSense>(b, 300); }, "03 00 00 00 2C 00", 0, 300},
       {"StandardInquiry", [](std::uint8_t* b) { return std::make_unique<ReportStandardInquiry>(b); },
        "12 00 00 00 5F 00", 0, 95},
       {"Identify 96", [](std::uint8_t* b) { return std::make_unique<SCSIIdentify>(b, 96); }, "12 00 00 00 60 00", 0,
        96},
-      {"Identify 256 is not 0", [](std::uint8_t* b) { return std::make_unique<SCSIIdentify>(b, 256); },
-       "12 00 00 01 00 00", 0, 256},
-      {"Identify 300 whole", [](std::uint8_t* b) { return std::make_unique<SCSIIdentify>(b, 300); },
-       "12 00 00 01 2C 00", 0, 300},
+      {"Identify 256 asks for its low byte", [](std::uint8_t* b) { return std::make_unique<SCSIIdentify>(b, 256); },
+       "12 00 00 00 00 00", 0, 256},
+      {"Identify 300 asks for 0x2C", [](std::uint8_t* b) { return std::make_unique<SCSIIdentify>(b, 300); },
+       "12 00 00 00 2C 00", 0, 300},
       {"VPD page 0xB0 of 256", [](std::uint8_t* b) { return std::make_unique<SCSIReadVPDPage>(b, 256, 0xB0); },
-       "12 01 B0 01 00 00", 0, 256},
+       "12 01 B0 00 00 00", 0, 256},
       {"VPD80", [](std::uint8_t* b) { return std::make_unique<VPDPage80>(b); }, "12 01 80 00 FF 00", 0, 255},
       {"VPD86", [](std::uint8_t* b) { return std::make_unique<VPDPage86>(b); }, "12 01 86 00 40 00", 0, 64},
       {"VPDD0", [](std::uint8_t* b) { return std::make_unique<VPDPageD0>(b); }, "12 01 D0 00 3C 00", 0, 60},
@@ -57,6 +57,9 @@ TEST(StandardScsiCommandsTest, EachCommandBuildsItsCdb) {
       {"ModeSense page byte as given",
        [](std::uint8_t* b) { return std::make_unique<SCSIModeSense>(b, 0x1234, 0x48, 0x01); },
        "5A 08 48 01 00 00 00 12 34 00", 0, 0x1234},
+      {"ModeSense length's low two bytes",
+       [](std::uint8_t* b) { return std::make_unique<SCSIModeSense>(b, 0x12345, 0x08, 0x00); },
+       "5A 08 08 00 00 00 00 23 45 00", 0, 0x12345},
       {"ModeSense10", [](std::uint8_t*) { return std::make_unique<ModeSense10>(); }, "5A 00 3F 00 00 00 00 FC 00 00",
        0, 0xFC00},
       {"ModeSelect6", [](std::uint8_t* b) { return std::make_unique<ModeSelect6>(b, std::uint8_t{24}); },
@@ -100,21 +103,18 @@ TEST(StandardScsiCommandsTest, SanitizeOverwriteSendsItsOwnParameterList) {
   EXPECT_EQ(Hex(device.sent[0].dataOut), "01 00 00 04 00 00 00 00");
 }
 
-// Both ask for the drive's current answer: past the cache, except in a
-// read-only run, which reads each answer once.
-TEST(StandardScsiCommandsTest, RequestSenseAndReportOpCodesBypassTheCacheOutsideAReadOnlyRun) {
+// Both are never cached: past the cache and not kept in it, also in a
+// read-only run.
+TEST(StandardScsiCommandsTest, RequestSenseAndReportOpCodesAreNeverCached) {
   std::uint8_t buffer[32];
-  {
+  for (const bool inRun : {false, true}) {
+    std::unique_ptr<Interface::CommandMod::ReadOnlyRun> run;
+    if (inRun) run = std::make_unique<Interface::CommandMod::ReadOnlyRun>();
     SCSIRequestSense sense(buffer, sizeof buffer);
     SCSIReportSupportedOpCodes report(buffer, sizeof buffer, 0, 0, 0);
-    EXPECT_TRUE(sense.GetBypassCache() && sense.GetNoCacheStore());
-    EXPECT_TRUE(report.GetBypassCache() && report.GetNoCacheStore());
+    EXPECT_TRUE(sense.GetBypassCache() && sense.GetNoCacheStore()) << inRun;
+    EXPECT_TRUE(report.GetBypassCache() && report.GetNoCacheStore()) << inRun;
   }
-  const Interface::CommandMod::ReadOnlyRun run;
-  SCSIRequestSense sense(buffer, sizeof buffer);
-  SCSIReportSupportedOpCodes report(buffer, sizeof buffer, 0, 0, 0);
-  EXPECT_FALSE(sense.GetBypassCache() || sense.GetNoCacheStore());
-  EXPECT_FALSE(report.GetBypassCache() || report.GetNoCacheStore());
 }
 
 TEST(StandardScsiCommandsTest, CapacityFieldsTurnToHostOrderOnlyAfterSuccess) {

@@ -35,9 +35,11 @@ class MemoryVolume : public Schema::LogicalDrive {
   std::map<std::uint64_t, Block> blocks;
   std::vector<std::uint64_t> reads;
   std::vector<std::uint64_t> writes;
+  std::vector<std::uint32_t> blockSizes;  // of each request, in order
 
   bool Send(Interface::SysMod::Command::LogicalIORequest* request) override {
     request->status = 0;
+    blockSizes.push_back(request->blockSize);
     if (!blockIO) return false;
     const std::uint64_t lba =
         (static_cast<std::uint64_t>(request->lbaHigh) << 32) | request->lbaLow;

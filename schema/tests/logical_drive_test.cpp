@@ -365,6 +365,9 @@ TEST(LogicalDriveSignatureTest, LargerBlocksKeepTheirTail) {
   block[510] = 0xDE;
   block[511] = 0xAD;
   EXPECT_EQ(volume.blocks[0], block);
+  // Each transfer counts blocks of the volume's own size: one block, not
+  // eight of 512 bytes.
+  EXPECT_EQ(volume.blockSizes, (std::vector<std::uint32_t>{4096, 4096}));
 }
 
 Block GptHeader(std::uint64_t alternate) {
