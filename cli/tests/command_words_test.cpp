@@ -231,6 +231,20 @@ bool AnswerAsked(VLKSCL_PRIVATE::SCLStatus code, std::string& text, uintptr_t&, 
   return true;
 }
 
+// The password typed comes back as typed; a refused prompt gives none,
+// never the prompt that the refusal left in place.
+TEST(PromptTest, APasswordPromptGivesWhatWasTypedOrNothing) {
+  VLKSCL_PRIVATE::SetInteractionHandler(&AnswerAsked);
+  for (const char* reply : {"Ab cd\"E;f=1", ""}) {
+    g_asked = Asked{};
+    g_asked.reply = reply;
+    EXPECT_EQ(PromptPassword("Enter Password: "), reply);
+    EXPECT_EQ(g_asked.code, VLKSCL_PRIVATE::kStatusPassword);
+    EXPECT_EQ(g_asked.text, "Enter Password: ");
+  }
+  VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+}
+
 TEST(PromptTest, AQuestionAsksForAnAnswerLineAConfirmationForYesOrNo) {
   VLKSCL_PRIVATE::SetInteractionHandler(&AnswerAsked);
   const std::string question = "Which of the two keys do you mean? " + std::string(60, 'k');
