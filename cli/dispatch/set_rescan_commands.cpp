@@ -53,4 +53,4 @@ void StorageCLI::Set() {
   }
 }
 
-void StorageCLI::Rescan() { m_target.Rescan(true); }
+void StorageCLI::Rescan() { RescanTopLevel(); }

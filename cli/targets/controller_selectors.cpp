@@ -152,12 +152,14 @@ bool CTarget::ResolveController(size_t position, const std::string& commandWord)
   const auto [name, value] = SplitNameValue(s, '=');
 
   if (s == "all" || s == "noncx") {
-    // A command that changes configuration reads every controller afresh,
-    // as it reads the one controller a slot names: the start-up's tree
-    // offers no write operation, so that without the read "ctrl all modify
-    // rebuildpriority=high" is refused on every controller as "Controller
-    // not configured".
-    SelectControllers(FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {}), m_lockMode);
+    // Under "all" a command that changes configuration reads every
+    // controller afresh, as it reads the one controller a slot names: the
+    // start-up's tree offers no write operation, so that without the read
+    // "ctrl all modify rebuildpriority=high" is refused on a controller that
+    // "ctrl slot=0" changes ("... is not a valid option for ... There are no
+    // options currently available."). "noncx" drops the array controllers
+    // from its selection, so it reads none of them.
+    SelectControllers(FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {}), m_lockMode && s == "all");
     if (s == "all") {
       DeviceList failed = FindInTree(Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER, {});
       for (auto it = failed.begin(); it != failed.end(); ++it) m_selection.emplace_back(*it, false);

@@ -44,8 +44,6 @@ CTarget::CTarget(const CLIPrinter& printer) : m_printer(printer) {}
 
 CTarget::~CTarget() { ReleaseControllerLocks(); }
 
-void CTarget::Rescan(bool) { RescanTopLevel(); }
-
 void CTarget::SplitTargetWords() {
   m_targetWords.clear();
   for (const std::string& word : SplitQuoted(m_commandText, false, ' ')) {

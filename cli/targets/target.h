@@ -39,12 +39,9 @@ class CTarget {
  public:
   explicit CTarget(const CLIPrinter& printer);
   // Releases the controller locks this target still holds.
-  virtual ~CTarget();
+  ~CTarget();
   CTarget(const CTarget&) = delete;
   CTarget& operator=(const CTarget&) = delete;
-
-  // Has the application layer discover the controllers again.
-  void Rescan(bool force);
 
   // ---- the target words -------------------------------------------------
   // Rebuilds the target words: the words of the command text up to the

@@ -33,7 +33,8 @@ TEST(KeywordTablesTest, WholeLowerCaseWordsOnly) {
       {"drives", false, true, false},     {"stripesize", false, true, false}, {"stripsize", false, true, false},
       {"status", false, false, true},     {"ssdinfo", false, false, true},   {"view", false, true, true},
       {"exitonerror", false, true, true}, {"version", false, false, false}, {"eula", false, true, false},
-      {"cachealgorithm", false, true, false},
+      {"cachealgorithm", false, false, false}, {"portmode", false, true, false}, {"ldrefresh", false, false, true},
+      {"replacemissingspares", false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -228,6 +229,20 @@ bool AnswerAsked(VLKSCL_PRIVATE::SCLStatus code, std::string& text, uintptr_t&, 
   }
   text = g_asked.reply;
   return true;
+}
+
+// The password typed comes back as typed; a refused prompt gives none,
+// never the prompt that the refusal left in place.
+TEST(PromptTest, APasswordPromptGivesWhatWasTypedOrNothing) {
+  VLKSCL_PRIVATE::SetInteractionHandler(&AnswerAsked);
+  for (const char* reply : {"Ab cd\"E;f=1", ""}) {
+    g_asked = Asked{};
+    g_asked.reply = reply;
+    EXPECT_EQ(PromptPassword("Enter Password: "), reply);
+    EXPECT_EQ(g_asked.code, VLKSCL_PRIVATE::kStatusPassword);
+    EXPECT_EQ(g_asked.text, "Enter Password: ");
+  }
+  VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
 }
 
 TEST(PromptTest, AQuestionAsksForAnAnswerLineAConfirmationForYesOrNo) {

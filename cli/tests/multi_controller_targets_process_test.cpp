@@ -287,6 +287,27 @@ INSTANTIATE_TEST_SUITE_P(ChangingWords, EachControllerAsAlone, ::testing::Values
                            return name;
                          });
 
+// "noncx" keeps host bus adapters only: a changing command under it reads
+// none of the array controllers it drops, and sends what a target that
+// selects nothing sends.
+TEST_F(MultiControllerTargets, NoncxReadsNoArrayControllerOfTheTree) {
+  const json topology = Topology("controller-settings.json", {});
+  auto sent = [&](const std::string& command, std::string& output) {
+    ScratchDir dir;
+    const std::string copy = dir.file("topology.json");
+    std::ofstream(copy) << topology.dump(2);
+    EXPECT_EQ(RunTool(qmvlk_test::CommandWords(command), copy, dir, output), 1) << output;
+    std::vector<std::vector<std::uint8_t>> cdbs;
+    for (const SentCommand& one : ReadCommandLog(dir.file("commands.log"))) cdbs.push_back(one.cdb);
+    return cdbs;
+  };
+  std::string noncx, nothing;
+  EXPECT_EQ(sent("controller noncx modify rebuildpriority=high", noncx),
+            sent("controller slot=9 modify rebuildpriority=high", nothing));
+  EXPECT_NE(noncx.find("Error: The controller identified by \"noncx\" was not detected."), std::string::npos)
+      << noncx;
+}
+
 // A controller named by its serial number gets what the same command sent
 // it named by its slot; two controllers carrying one serial number (a
 // replaced board's copy) are each served as alone.

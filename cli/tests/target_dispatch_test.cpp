@@ -219,6 +219,48 @@ TEST_F(TargetDispatchTest, ControllerSelectorsResolveOnTheTree) {
   }
 }
 
+TEST_F(TargetDispatchTest, WildcardTestsAndAQuietResolution) {
+  struct Case {
+    const char* text;
+    bool wildcard;
+  } cases[] = {
+      {"controller all show", true},
+      {"controller slot=1 physicaldrive port=1I show", true},
+      {"controller slot=1 physicaldrive status=failed show", true},
+      {"controller slot=1 physicaldrive 1I:1:1 show", false},
+      {"controller slot=1 show all", false},  // after the command word
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasDriveWildcard(c.text), c.wildcard) << c.text;
+
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  CTarget target(printer);
+  const std::vector<std::string> words = {"controller", "all", "physicaldrive", "allunassigned"};
+  EXPECT_FALSE(target.CheckSetTargetWildcards(words, 0, 0));
+  EXPECT_FALSE(target.CheckSetTargetWildcards(words, 0, 1));
+  EXPECT_EQ(output.getBuffer(), "");
+  EXPECT_TRUE(target.CheckSetTargetWildcards(words, 0, 4));
+  const std::string once = Block(WrapText("The set target command does not support wildcards.", "Error: ", 79));
+  EXPECT_EQ(output.getBuffer(), once + once);
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+
+  // Quiet: nothing printed, the refusal still recorded, the printer back on.
+  output.clear();
+  CError::m_nErrorCode = 0;
+  TargetSelection none;
+  TargetDeviceList::Resolve(target, "controller all physicaldrive 1I:1:1 show", none.begin(), none.end(), true, true,
+                            "show");
+  EXPECT_EQ(output.getBuffer(), "");
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  EXPECT_TRUE(target.m_selection.empty());
+  TargetSelection destination;
+  TargetDeviceList::AppendDevicesTo(target, destination);
+  EXPECT_TRUE(destination.empty());
+  CError::m_nErrorCode = 0;
+  TargetDeviceList::Resolve(target, "controller slot=7 show", none.begin(), none.end(), false, false, "show");
+  EXPECT_EQ(output.getBuffer(), Error("The controller identified by \"slot=7\" was not detected."));
+}
+
 TEST_F(TargetDispatchTest, DevicesBelowTheControllerResolveBelowEverySelectedOne) {
   struct Case {
     const char* command;

@@ -30,11 +30,12 @@ constexpr std::string_view kParameterWords[] = {
     "suser", "raidmode", "volatileencryptionkeys", "volatileencryptionkeyaction", "waitforcacheroom", "writepolicy",
     "xml", "zip", "logs", "view", "masterkeycache", "readpdctrlinfo", "retrycnt", "retryinterval",
     "keymanagerauthentication", "preservedata", "powermode", "exitonerror", "rebuildmode",
-    // Parameters of commands built beside these lists ("modify portmode=",
-    // "eula=", "replacemissingspares="): without them those are refused.
+    // Parameters that the "modify" handlers take: left out, the dispatcher
+    // refuses "ctrl slot=0 modify portmode=mixed", "ctrl slot=0 modify
+    // replacemissingspares=no" and "ctrl slot=0 modify encryption=on
+    // eula=yes" with a syntax error, so encryption could never be turned on
+    // and those settings never changed.
     "replacemissingspares", "portmode", "eula",
-    // No command takes it; "create type=ldcache" reports it as a leftover.
-    "cachealgorithm",
 };
 
 constexpr std::string_view kCommandOptionWords[] = {
@@ -42,12 +43,13 @@ constexpr std::string_view kCommandOptionWords[] = {
     "enableeraseddrive", "stoperase", "erase", "instantsecureerase", "status", "summary", "view", "ssdinfo",
     "pdrescan", "consolidatespace", "lockup", "override", "pdctrlinfo", "unlockvolumes", "exitonerror",
     "startrebuild",
-    // The logical-drive refresh option of "modify", refused without it.
+    // The logical-drive refresh option of "modify": left out, "ctrl slot=0
+    // array A modify ldrefresh" is refused with a syntax error.
     "ldrefresh",
 };
 
 static_assert(std::size(kCommandWords) == 37);
-static_assert(std::size(kParameterWords) == 103);
+static_assert(std::size(kParameterWords) == 102);
 static_assert(std::size(kCommandOptionWords) == 25);
 
 template <size_t N>

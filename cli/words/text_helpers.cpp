@@ -47,6 +47,8 @@ std::string PromptPassword(const std::string& prompt) {
   std::string text = prompt;
   uintptr_t value = 0;
   VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
+  // A refused prompt gives no password: a refusal may leave the prompt in
+  // place, and "Enter Password: " would be sent as the password.
   if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusPassword, text, value, reason)) return "";
   return text;
 }
