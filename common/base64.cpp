@@ -25,12 +25,6 @@ unsigned char ValueOf(unsigned char c) {
   return c == '+' ? 62 : 63;
 }
 
-// White space of the default locale; only allowed after the encoded text.
-bool IsTrailingSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 // Reads the whole file; false when it does not open or a read fails.
 bool ReadFile(const std::string& path, std::string& content) {
   FILE* file = std::fopen(path.c_str(), "rb");
@@ -46,9 +40,10 @@ bool ReadFile(const std::string& path, std::string& content) {
   return ok;
 }
 
-// ReadFile of a regular file only: a FIFO or device node could block the
-// read or never end it. Opened without blocking, checked, then read from
-// the same descriptor.
+// ReadFile of a regular file only: opened plainly, a FIFO that nobody
+// writes to ("mkfifo in.b64") blocks the open for ever, and a device such
+// as /dev/zero never ends the read. Opened without blocking, checked, then
+// read from the same descriptor; a regular file reads as with "rb".
 bool ReadRegularFile(const std::string& path, std::string& content) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -112,20 +107,15 @@ std::string Base64EncodeFile(const std::string& path) {
   return Base64Encode(content.data(), content.size());
 }
 
-bool Base64Decode(const std::string& text, std::string& bytes) {
-  bytes.clear();
+std::string Base64Decode(const std::string& text) {
+  // Reading stops at the end, at the first fill character or at the first
+  // character outside the alphabet (a line break, a blank); the rest of the
+  // text is ignored, so decoding never fails.
   auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  size_t end = text.size();
-  while (end != 0 && IsTrailingSpace(at(end - 1))) --end;
   size_t count = 0;
-  while (count < end && IsBase64Character(at(count))) ++count;
-  size_t fill = 0;
-  while (count + fill < end && text[count + fill] == kFill) ++fill;
-  if (count + fill != end) return false;  // a stray character
-  const size_t leftover = count % 4;
-  if (leftover == 1) return false;  // a group cut after one character
-  if (fill != 0 && (leftover == 0 || leftover + fill != 4)) return false;
+  while (count < text.size() && IsBase64Character(at(count))) ++count;
 
+  std::string bytes;
   bytes.reserve(count / 4 * 3 + 2);
   unsigned char c[4];
   size_t i = 0;
@@ -135,6 +125,8 @@ bool Base64Decode(const std::string& text, std::string& bytes) {
     bytes += static_cast<char>(((c[1] & 15) << 4) + ((c[2] & 0x3C) >> 2));
     bytes += static_cast<char>(((c[2] & 3) << 6) + c[3]);
   }
+  // Two or three characters left give one or two bytes; one gives none.
+  const size_t leftover = count - i;
   if (leftover >= 2) {
     c[0] = ValueOf(at(i));
     c[1] = ValueOf(at(i + 1));
@@ -144,12 +136,6 @@ bool Base64Decode(const std::string& text, std::string& bytes) {
       bytes += static_cast<char>(((c[1] & 15) << 4) + ((c[2] & 0x3C) >> 2));
     }
   }
-  return true;
-}
-
-std::string Base64Decode(const std::string& text) {
-  std::string bytes;
-  Base64Decode(text, bytes);
   return bytes;
 }
 
@@ -157,8 +143,7 @@ bool Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath) {
   std::string text;
   if (!ReadRegularFile(inputPath, text)) return false;
-  std::string bytes;
-  if (!Base64Decode(text, bytes)) return false;
+  const std::string bytes = Base64Decode(text);
   FILE* out = std::fopen(outputPath.c_str(), "wb");
   if (out == nullptr) return false;
   bool ok = bytes.empty() ||
