@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "common/output_stream.h"
@@ -25,42 +24,51 @@ unsigned char ValueOf(unsigned char c) {
   return c == '+' ? 62 : 63;
 }
 
-// Reads the whole file; false when it does not open or a read fails.
+// The whole content of an open file: its size taken by seeking to its end,
+// then that many bytes read from the start; the content is the bytes read.
+// False when the file cannot be sought.
+bool ReadWhole(FILE* file, std::string& content) {
+  content.clear();
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+  content.resize(static_cast<size_t>(size));
+  const size_t got =
+      size == 0 ? 0 : std::fread(content.data(), 1, content.size(), file);
+  content.resize(got);
+  return true;
+}
+
+// Opens path with mode "rb" and reads it whole; false when it does not
+// open.
 bool ReadFile(const std::string& path, std::string& content) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  content.clear();
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) != 0) {
-    content.append(chunk, got);
-  }
-  const bool ok = std::ferror(file) == 0;
+  const bool ok = ReadWhole(file, content);
   std::fclose(file);
   return ok;
 }
 
-// ReadFile of a regular file only: opened plainly, a FIFO that nobody
-// writes to ("mkfifo in.b64") blocks the open for ever, and a device such
-// as /dev/zero never ends the read. Opened without blocking, checked, then
-// read from the same descriptor; a regular file reads as with "rb".
-bool ReadRegularFile(const std::string& path, std::string& content) {
+// ReadFile, but a FIFO is refused: opened plainly, a FIFO that nobody
+// writes to ("mkfifo in.b64") blocks the open for ever. It is opened
+// without blocking, tested, and then read as with "rb".
+bool ReadFileNotFifo(const std::string& path, std::string& content) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  content.clear();
-  char chunk[65536];
-  while (ok) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    content.append(chunk, static_cast<size_t>(got));
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return false;
   }
-  close(fd);
+  FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return false;
+  }
+  const bool ok = ReadWhole(file, content);
+  std::fclose(file);
   return ok;
 }
 
@@ -142,7 +150,7 @@ std::string Base64Decode(const std::string& text) {
 bool Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath) {
   std::string text;
-  if (!ReadRegularFile(inputPath, text)) return false;
+  if (!ReadFileNotFifo(inputPath, text)) return false;
   const std::string bytes = Base64Decode(text);
   FILE* out = std::fopen(outputPath.c_str(), "wb");
   if (out == nullptr) return false;

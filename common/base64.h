@@ -30,8 +30,8 @@ std::string Base64Encode(const void* data, size_t length);
 // The Base64 text of everything written to the stream.
 std::string Base64Encode(OutputStreamToBuffer& stream);
 
-// The Base64 text of the file's whole content; the empty text when the file
-// cannot be opened or read.
+// The Base64 text of the file's whole content (its size taken by seeking to
+// its end); the empty text when the file cannot be opened.
 std::string Base64EncodeFile(const std::string& path);
 
 // The decoded bytes of the alphabet characters at the start of text, up
@@ -41,8 +41,8 @@ std::string Base64Decode(const std::string& text);
 
 // Decodes the whole content of the input file and writes the bytes to the
 // output file, created or emptied. False, creating and writing nothing,
-// when the input is not a regular file that can be read; false too when
-// the output cannot be opened or written.
+// when the input cannot be opened or is a FIFO; false too when the output
+// cannot be opened or written.
 bool Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath);
 

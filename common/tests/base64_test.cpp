@@ -155,12 +155,17 @@ TEST(Base64Test, DecodeFileLeavesTheOutputAloneOnFailure) {
   EXPECT_TRUE(Common::Base64DecodeFile(dir.file("lines.b64"), dir.file("lines")));
   EXPECT_EQ("foo", ReadAll(dir.file("lines")));
 
-  // Only a regular file is read: opened plainly, a FIFO nobody writes to
-  // blocks for ever, and a device such as /dev/zero never ends.
+  // A FIFO is refused: opened plainly, one nobody writes to blocks for ever.
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   EXPECT_FALSE(Common::Base64DecodeFile(dir.file("fifo"), dir.file("out")));
+  EXPECT_EQ("kept", ReadAll(dir.file("out")));
+  // A device is read for the size its end gives: /dev/zero has none, so
+  // the reading ends and the output is emptied.
   std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("zero"), dir.file("out")));
+  WriteAll(dir.file("zeroed"), "old");
+  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("zero"), dir.file("zeroed")));
+  EXPECT_EQ("", ReadAll(dir.file("zeroed")));
+  EXPECT_EQ("", Common::Base64EncodeFile("/dev/zero"));
   std::filesystem::create_symlink(dir.file("good.b64"), dir.file("link.b64"));
   EXPECT_TRUE(Common::Base64DecodeFile(dir.file("link.b64"), dir.file("linked")));
   EXPECT_EQ("foobar", ReadAll(dir.file("linked")));
