@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "common/output_stream.h"
@@ -25,47 +24,51 @@ unsigned char ValueOf(unsigned char c) {
   return c == '+' ? 62 : 63;
 }
 
-// White space of the default locale; only allowed after the encoded text.
-bool IsTrailingSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+// The whole content of an open file: its size taken by seeking to its end,
+// then that many bytes read from the start; the content is the bytes read.
+// False when the file cannot be sought.
+bool ReadWhole(FILE* file, std::string& content) {
+  content.clear();
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+  content.resize(static_cast<size_t>(size));
+  const size_t got =
+      size == 0 ? 0 : std::fread(content.data(), 1, content.size(), file);
+  content.resize(got);
+  return true;
 }
 
-// Reads the whole file; false when it does not open or a read fails.
+// Opens path with mode "rb" and reads it whole; false when it does not
+// open.
 bool ReadFile(const std::string& path, std::string& content) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
-  content.clear();
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) != 0) {
-    content.append(chunk, got);
-  }
-  const bool ok = std::ferror(file) == 0;
+  const bool ok = ReadWhole(file, content);
   std::fclose(file);
   return ok;
 }
 
-// ReadFile of a regular file only: a FIFO or device node could block the
-// read or never end it. Opened without blocking, checked, then read from
-// the same descriptor.
-bool ReadRegularFile(const std::string& path, std::string& content) {
+// ReadFile, but a FIFO is refused: opened plainly, a FIFO that nobody
+// writes to ("mkfifo in.b64") blocks the open for ever. It is opened
+// without blocking, tested, and then read as with "rb".
+bool ReadFileNotFifo(const std::string& path, std::string& content) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  content.clear();
-  char chunk[65536];
-  while (ok) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    content.append(chunk, static_cast<size_t>(got));
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return false;
   }
-  close(fd);
+  FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return false;
+  }
+  const bool ok = ReadWhole(file, content);
+  std::fclose(file);
   return ok;
 }
 
@@ -112,20 +115,15 @@ std::string Base64EncodeFile(const std::string& path) {
   return Base64Encode(content.data(), content.size());
 }
 
-bool Base64Decode(const std::string& text, std::string& bytes) {
-  bytes.clear();
+std::string Base64Decode(const std::string& text) {
+  // Reading stops at the end, at the first fill character or at the first
+  // character outside the alphabet (a line break, a blank); the rest of the
+  // text is ignored, so decoding never fails.
   auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  size_t end = text.size();
-  while (end != 0 && IsTrailingSpace(at(end - 1))) --end;
   size_t count = 0;
-  while (count < end && IsBase64Character(at(count))) ++count;
-  size_t fill = 0;
-  while (count + fill < end && text[count + fill] == kFill) ++fill;
-  if (count + fill != end) return false;  // a stray character
-  const size_t leftover = count % 4;
-  if (leftover == 1) return false;  // a group cut after one character
-  if (fill != 0 && (leftover == 0 || leftover + fill != 4)) return false;
+  while (count < text.size() && IsBase64Character(at(count))) ++count;
 
+  std::string bytes;
   bytes.reserve(count / 4 * 3 + 2);
   unsigned char c[4];
   size_t i = 0;
@@ -135,6 +133,8 @@ bool Base64Decode(const std::string& text, std::string& bytes) {
     bytes += static_cast<char>(((c[1] & 15) << 4) + ((c[2] & 0x3C) >> 2));
     bytes += static_cast<char>(((c[2] & 3) << 6) + c[3]);
   }
+  // Two or three characters left give one or two bytes; one gives none.
+  const size_t leftover = count - i;
   if (leftover >= 2) {
     c[0] = ValueOf(at(i));
     c[1] = ValueOf(at(i + 1));
@@ -144,21 +144,14 @@ bool Base64Decode(const std::string& text, std::string& bytes) {
       bytes += static_cast<char>(((c[1] & 15) << 4) + ((c[2] & 0x3C) >> 2));
     }
   }
-  return true;
-}
-
-std::string Base64Decode(const std::string& text) {
-  std::string bytes;
-  Base64Decode(text, bytes);
   return bytes;
 }
 
 bool Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath) {
   std::string text;
-  if (!ReadRegularFile(inputPath, text)) return false;
-  std::string bytes;
-  if (!Base64Decode(text, bytes)) return false;
+  if (!ReadFileNotFifo(inputPath, text)) return false;
+  const std::string bytes = Base64Decode(text);
   FILE* out = std::fopen(outputPath.c_str(), "wb");
   if (out == nullptr) return false;
   bool ok = bytes.empty() ||

@@ -6,10 +6,9 @@
 // another. The command-line runner prints a report built in memory as one
 // line of Base64 through the stream form.
 //
-// Decoding is strict about what it accepts, so that damaged text is never
-// taken for a complete decoding: the text must be alphabet characters,
-// optionally followed by the "=" fill that completes the last group, and
-// may end with a run of white space (a line end). Anything else fails.
+// Decoding never fails: it reads up to the first "=" or the first
+// character outside the alphabet (a line break ends it) and ignores the
+// rest.
 
 #ifndef QMVLK_COMMON_BASE64_H_
 #define QMVLK_COMMON_BASE64_H_
@@ -31,24 +30,19 @@ std::string Base64Encode(const void* data, size_t length);
 // The Base64 text of everything written to the stream.
 std::string Base64Encode(OutputStreamToBuffer& stream);
 
-// The Base64 text of the file's whole content; the empty text when the file
-// cannot be opened or read.
+// The Base64 text of the file's whole content (its size taken by seeking to
+// its end); the empty text when the file cannot be opened.
 std::string Base64EncodeFile(const std::string& path);
 
-// Decodes text into bytes. False, with bytes emptied, when the text is not
-// well-formed Base64 (a character outside the alphabet, text after the
-// fill, a group cut after one character, or fill that does not complete the
-// last group). The fill may be left out.
-bool Base64Decode(const std::string& text, std::string& bytes);
-
-// The decoded bytes of text; the empty text when text is not well-formed
-// (use the form above to tell that from an empty input).
+// The decoded bytes of the alphabet characters at the start of text, up
+// to the first "=" or other character; two or three characters of a last
+// group give one or two bytes, a single one nothing.
 std::string Base64Decode(const std::string& text);
 
 // Decodes the whole content of the input file and writes the bytes to the
-// output file, created or emptied. Returns false, leaving the output file
-// untouched, when the input cannot be read or is not well-formed; false too
-// when the output cannot be opened or written.
+// output file, created or emptied. False, creating and writing nothing,
+// when the input cannot be opened or is a FIFO; false too when the output
+// cannot be opened or written.
 bool Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath);
 

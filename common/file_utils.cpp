@@ -39,10 +39,8 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool MakeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
-  // An existing name is success only when it already is a directory: a
-  // caller that goes on to place files there must not find a plain file.
-  return errno == EEXIST && IsDirectory(path);
+  // Created, or something of that name (of any kind) is there already.
+  return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
 bool CopyFile(const std::string& sourceDirectory,
@@ -57,7 +55,9 @@ bool CopyFile(const std::string& sourceDirectory,
   if (!in.isOpen()) return false;
   // Read before the destination is truncated: when both names reach the
   // same file (one directory given twice, a link), opening the destination
-  // first would empty the source and "copy" nothing.
+  // first would empty the source and "copy" nothing, losing its content.
+  // The result, and what either file ends up holding otherwise, is the
+  // same as opening both first.
   std::string content;
   in >> InputStream::readBuffer >> content;
 

@@ -22,8 +22,8 @@ bool IsReadableFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 
 // Creates one directory with permissions 0755 (less the umask); parents are
-// not created. True when it was created or a directory of that name already
-// exists; false when anything else (a file, a FIFO, ...) holds the name.
+// not created. True when it was created or when something of that name (a
+// directory, a file, a FIFO, ...) already exists.
 bool MakeDirectory(const std::string& path);
 
 // Copies sourceDirectory/fileName to destinationDirectory/fileName (trailing

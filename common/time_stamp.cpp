@@ -7,8 +7,11 @@ namespace Common {
 
 time::time() : m_time(::time(nullptr)) {
   std::memset(&m_tm, 0, sizeof(m_tm));
-  // The reentrant form of `localtime`: the result lands in this object, not
-  // in a buffer shared with other threads.
+  // `localtime` in its reentrant form: the result lands in this object, not
+  // in a buffer that another thread's call may overwrite before it is
+  // copied. localtime_r need not read the zone again, so tzset first reads
+  // it as localtime does: the zone is the process's at construction.
+  tzset();
   localtime_r(&m_time, &m_tm);
 }
 

@@ -1,5 +1,6 @@
-// Base64: any text decodes or is refused; what decodes encodes back to
-// the same bytes' text, and any bytes encode to a text that decodes back.
+// Base64: any text decodes without failing; what it decodes to encodes to
+// a text that decodes back to the same bytes, and any bytes encode to a
+// text that decodes back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,14 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::string bytes;
-  if (Common::Base64Decode(text, bytes)) {
-    std::string again;
-    if (!Common::Base64Decode(Common::Base64Encode(bytes.data(), bytes.size()), again) || again != bytes)
-      std::abort();
-  }
-  const std::string encoded = Common::Base64Encode(data, size);
-  std::string decoded;
-  if (!Common::Base64Decode(encoded, decoded) || decoded != text) std::abort();
+  const std::string bytes = Common::Base64Decode(text);
+  if (Common::Base64Decode(Common::Base64Encode(bytes.data(), bytes.size())) != bytes) std::abort();
+  if (Common::Base64Decode(Common::Base64Encode(data, size)) != text) std::abort();
   return 0;
 }

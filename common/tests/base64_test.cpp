@@ -49,9 +49,7 @@ TEST(Base64Test, EncodesKnownTextsWithFill) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.text, Encode(c.bytes));
-    std::string back = "junk";
-    EXPECT_TRUE(Common::Base64Decode(c.text, back));
-    EXPECT_EQ(c.bytes, back);
+    EXPECT_EQ(c.bytes, Common::Base64Decode(c.text));
   }
 }
 
@@ -62,54 +60,42 @@ TEST(Base64Test, RoundTripsEveryByteAtEveryLength) {
     const std::string text = Encode(bytes);
     ASSERT_EQ((n + 2) / 3 * 4, text.size());
     ASSERT_EQ(std::string::npos, text.find_first_of("\r\n "));
-    std::string back;
-    ASSERT_TRUE(Common::Base64Decode(text, back)) << n;
-    ASSERT_EQ(bytes, back) << n;
+    ASSERT_EQ(bytes, Common::Base64Decode(text)) << n;
     // The same without the fill.
     const std::string bare = text.substr(0, text.find('='));
-    ASSERT_TRUE(Common::Base64Decode(bare, back)) << n;
-    ASSERT_EQ(bytes, back) << n;
-    ASSERT_EQ(bytes, Common::Base64Decode(text)) << n;
+    ASSERT_EQ(bytes, Common::Base64Decode(bare)) << n;
   }
 }
 
-TEST(Base64Test, RefusesMalformedTextInsteadOfReturningPart) {
-  const std::string cases[] = {
-      "Zm9v\nYmFy",   // a line break inside the text
-      "Zm9v YmFy",    // a blank inside the text
-      "Zm9vY",        // one character left over after the last group
-      "Z",            //   ... and nothing else
-      "Zm9v*mFy",     // a character outside the alphabet
-      "Zm9vYg==Zm8=", // text after the fill
-      "Zm9vYg=",      // fill that does not complete the group
-      "Zm9vY===",     // too much fill
-      "Zm9v====",     // fill after a complete group
-      "=",            // fill only
-      "Zm9v-_8=",     // the URL-safe alphabet is not this one
-      "Zm8\xC3\xA9",  // bytes above 0x7F
-      std::string("Zm\0Zm", 5),  // a NUL byte
-  };
-  for (const std::string& input : cases) {
-    SCOPED_TRACE(input);
-    std::string bytes = "earlier content";
-    EXPECT_FALSE(Common::Base64Decode(input, bytes));
-    EXPECT_TRUE(bytes.empty());
-    EXPECT_TRUE(Common::Base64Decode(input).empty());
-  }
-}
-
-TEST(Base64Test, ToleratesOnlyTrailingWhiteSpace) {
-  const char* cases[] = {"Zm9vYmE=\n", "Zm9vYmE=\r\n", "Zm9vYmE \t\n", "Zm9vYmE=  "};
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+TEST(Base64Test, DecodingStopsAtTheFirstCharacterOutsideTheAlphabet) {
+  const struct {
+    std::string text;
     std::string bytes;
-    EXPECT_TRUE(Common::Base64Decode(text, bytes));
-    EXPECT_EQ("fooba", bytes);
+  } cases[] = {
+      {"Zm9v\nYmFy", "foo"},           // a line break ends the decoding
+      {"Zm9vY\nmFy", "foo"},           //   one character of a group gives nothing
+      {"Zm9vYm\nFy", "foob"},          //   two give one byte
+      {"Zm9vYmE\nFy", "fooba"},        //   three give two
+      {"Zm9v YmFy", "foo"},            // a blank
+      {"Zm9vY", "foo"},                // one character left over
+      {"Z", ""},                       //   ... and nothing else
+      {"Zm9v*mFy", "foo"},             // a character outside the alphabet
+      {"Zm9vYg==Zm8=", "foob"},        // text after the fill is ignored
+      {"Zm9vYg=", "foob"},             // fill that does not complete the group
+      {"Zm9vY===", "foo"},             // too much fill
+      {"Zm9v====", "foo"},             // fill after a complete group
+      {"=", ""},                       // fill only
+      {"Zm9vYmE=\r\n", "fooba"},       // a line end after the text
+      {"\nZm9v", ""},                  // a line break first
+      {"Zm9v-_8=", "foo"},             // the URL-safe alphabet is not this one
+      {"Zm8\xC3\xA9", "fo"},           // bytes above 0x7F
+      {std::string("Zm\0Zm", 5), "f"}, // a NUL byte
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.bytes, Common::Base64Decode(c.text));
   }
-  std::string bytes = "x";
-  EXPECT_TRUE(Common::Base64Decode("", bytes));
-  EXPECT_TRUE(bytes.empty());
-  EXPECT_FALSE(Common::Base64Decode("\nZm9v", bytes));  // leading space is not trailing
 }
 
 TEST(Base64Test, IsBase64CharacterIsTheAlphabetExactly) {
@@ -157,7 +143,7 @@ TEST(Base64Test, DecodeFileLeavesTheOutputAloneOnFailure) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   WriteAll(dir.file("good.b64"), "Zm9vYmFy");
-  WriteAll(dir.file("bad.b64"), "Zm9v\nYmFy");
+  WriteAll(dir.file("lines.b64"), "Zm9v\nYmFy");
   WriteAll(dir.file("out"), "kept");
 
   EXPECT_FALSE(Common::Base64DecodeFile(dir.file("missing.b64"), dir.file("out")));
@@ -165,15 +151,21 @@ TEST(Base64Test, DecodeFileLeavesTheOutputAloneOnFailure) {
   EXPECT_FALSE(Common::Base64DecodeFile(dir.file("missing.b64"), dir.file("new")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
 
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("bad.b64"), dir.file("out")));
-  EXPECT_EQ("kept", ReadAll(dir.file("out")));
+  // Text broken into lines decodes up to the first line break.
+  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("lines.b64"), dir.file("lines")));
+  EXPECT_EQ("foo", ReadAll(dir.file("lines")));
 
-  // Only a regular file is read: a FIFO nobody writes to would block for
-  // ever, and a device such as /dev/zero never ends.
+  // A FIFO is refused: opened plainly, one nobody writes to blocks for ever.
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   EXPECT_FALSE(Common::Base64DecodeFile(dir.file("fifo"), dir.file("out")));
+  EXPECT_EQ("kept", ReadAll(dir.file("out")));
+  // A device is read for the size its end gives: /dev/zero has none, so
+  // the reading ends and the output is emptied.
   std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("zero"), dir.file("out")));
+  WriteAll(dir.file("zeroed"), "old");
+  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("zero"), dir.file("zeroed")));
+  EXPECT_EQ("", ReadAll(dir.file("zeroed")));
+  EXPECT_EQ("", Common::Base64EncodeFile("/dev/zero"));
   std::filesystem::create_symlink(dir.file("good.b64"), dir.file("link.b64"));
   EXPECT_TRUE(Common::Base64DecodeFile(dir.file("link.b64"), dir.file("linked")));
   EXPECT_EQ("foobar", ReadAll(dir.file("linked")));

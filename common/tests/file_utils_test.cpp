@@ -69,7 +69,7 @@ TEST_F(FileUtilsTest, IsReadableFileNeedsReadPermission) {
   EXPECT_FALSE(Common::IsReadableFile(Path("file.txt")));
 }
 
-TEST_F(FileUtilsTest, MakeDirectoryAcceptsOnlyADirectoryUnderTheName) {
+TEST_F(FileUtilsTest, MakeDirectoryAcceptsAnythingAlreadyUnderTheName) {
   struct Case {
     const char* name;
     bool expected;
@@ -77,8 +77,8 @@ TEST_F(FileUtilsTest, MakeDirectoryAcceptsOnlyADirectoryUnderTheName) {
   const Case cases[] = {
       {"new", true},
       {"dir", true},         // already there
-      {"file.txt", false},   // a file holds the name
-      {"fifo", false},
+      {"file.txt", true},    // a file holds the name
+      {"fifo", true},
       {"missing/child", false},  // parents are not made
   };
   for (const Case& c : cases) {

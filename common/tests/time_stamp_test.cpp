@@ -91,6 +91,24 @@ TEST(TimeStampTest, CapturesLocalTimeAtConstruction) {
   EXPECT_EQ(east.m_tm.tm_hour, (eastUtc.tm_hour + 5) % 24);
 }
 
+// The zone of the process at construction, as localtime reads it: a TZ
+// changed without a call of tzset is followed all the same.
+TEST(TimeStampTest, FollowsTheZoneSetJustBeforeConstruction) {
+  ScopedTimeZone restore("UTC0");
+  const struct {
+    const char* zone;
+    int hoursAhead;
+  } cases[] = {{"XYZ-5", 5}, {"ABC+3", 21}, {"UTC0", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    setenv("TZ", c.zone, 1);
+    const Common::time stamp;
+    std::tm utc = {};
+    gmtime_r(&stamp.m_time, &utc);
+    EXPECT_EQ(stamp.m_tm.tm_hour, (utc.tm_hour + c.hoursAhead) % 24);
+  }
+}
+
 TEST(TimeStampTest, IsAConvertible) {
   const Common::time t = At(2021, 6, 5, 4, 3, 2);
   const Common::Convertible& value = t;
