@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/enclosure_processors.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/lun_reports.h"
@@ -285,6 +286,13 @@ bool ExecuteAttachedDevice(const Controller& controller, ScsiExchange& exchange)
 
 void CheckAttachedDevices(const Controller& controller) {
   for (const Attached& device : AttachedOf(controller)) {
+    // An expander's number is a device number of the LUN report's range,
+    // which ends where the enclosure processors' does: one past it loaded
+    // and then was never found by the tool ("number": 16128).
+    std::uint64_t number = 0;
+    std::string fault;
+    if (device.kind == Kind::kExpander && !Json::ReadUnsigned(*device.description, "number", kLastSepNumber, number, fault))
+      Json::FaultRecorder::Note(fault);
     IdentifyData(controller, device);
     if (device.kind == Kind::kExternalController) {
       DeviceIdentificationPage(controller, device);

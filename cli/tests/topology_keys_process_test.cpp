@@ -61,6 +61,22 @@ struct Case {
 // A file name only a save of a process that no longer runs gives.
 const std::string kAbandoned = "topology.json.qmvlk-save-999999999-";
 
+// The command log's lines, each a JSON object.
+std::vector<json> LogLines(const ScratchDir& dir) {
+  std::vector<json> lines;
+  std::istringstream in(ReadText(dir.file("commands.log")));
+  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  return lines;
+}
+
+// The controller of the given slot in a saved topology text.
+json ControllerOf(const std::string& text, int slot) {
+  const json topology = json::parse(text);
+  for (const json& controller : topology["controllers"])
+    if (controller.value("slot", -1) == slot) return controller;
+  return json();
+}
+
 std::vector<Case> Cases() {
   return {
       {"logical-drive-states holds a drive in each background state and both parity levels",
@@ -216,6 +232,69 @@ std::vector<Case> Cases() {
        {"ctrl", "slot=0", "show", "config", "detail"}, 0,
        {"Controller Mode Reboot: Required", "         Pending Port Mode: Mixed"}, {"         Port Mode: Mixed"},
        nullptr},
+      {"an encryption set command is saved, and logged without its data", "encryption-lab.json", nullptr, nullptr,
+       {"ctrl", "slot=2", "setmasterkeycache", "masterkeycache=on", "retrycnt=5", "user=crypto",
+        "password=Crypto#Lab2"},
+       0, {}, {"Error"},
+       [](const std::string& text, const ScratchDir& dir) {
+         EXPECT_EQ(ControllerOf(text, 2)["information"]["encryption"]["kekCacheRetryAttempts"], 5);
+         // Controller CDB: 0x27 write, the command value (the function) in
+         // bytes 2-5, the opcode at 6: the password verified (20), then the
+         // local key cache set (14).
+         std::vector<std::string> functions;
+         for (const json& line : LogLines(dir)) {
+           const std::string cdb = line.value("cdb", "");
+           if (cdb.rfind("27", 0) != 0 || cdb.substr(12, 2) != "1E") continue;
+           functions.push_back(cdb.substr(4, 8));
+           EXPECT_EQ(line["length"], 512) << line;
+           EXPECT_FALSE(line.contains("data")) << line;
+         }
+         EXPECT_EQ(functions, (std::vector<std::string>{"00000014", "0000000E"}));
+       }},
+      {"the master-key cache page is read at its fields", "encryption-lab.json",
+       [](json& t) {
+         for (json& controller : t["controllers"])
+           if (controller["slot"] == 2) {
+             controller["information"]["encryption"]["kekCacheRetryAttempts"] = 7;
+             controller["information"]["encryption"]["kekCacheRetryInterval"] = 45;
+           }
+       },
+       nullptr, {"ctrl", "slot=2", "show", "detail"}, 0,
+       {"Encryption Local Master Key Cache Retry Attempts: 7", "Encryption Local Master Key Cache Retry Interval: 45"},
+       {"Error"}, nullptr},
+      {"an expander numbered past the device-number range refuses the file", "enclosures.json",
+       [](json& t) { t["controllers"][0]["expanders"][1]["number"] = 0x3F00; }, nullptr, {"ctrl", "all", "show"}, 1,
+       {"\"number\" is not a whole number from 0 to 16127: 16128"}, {"Corvex C800e"}, nullptr},
+      {"a dead expander is identified but answers nothing: the tool leaves it out", "enclosures.json",
+       [](json& t) { t["controllers"][0]["expanders"][1]["dead"] = true; }, nullptr,
+       {"ctrl", "slot=2", "show", "config", "detail"}, 0, {"Expander 15616", "Model: CVX X6100 SASX"},
+       {"Expander 15617", "Error"},
+       [](const std::string&, const ScratchDir& dir) {
+         // 0x15 to device 15617 (0x3D01): its low byte at CDB byte 2, its high byte at 9.
+         bool identified = false;
+         for (const json& line : LogLines(dir)) {
+           const std::string cdb = line.value("cdb", "");
+           identified = identified || (cdb.size() == 20 && cdb.rfind("2600", 0) == 0 && cdb.substr(4, 2) == "01" &&
+                                       cdb.substr(12, 2) == "15" && cdb.substr(18, 2) == "3D");
+         }
+         EXPECT_TRUE(identified);
+       }},
+      {"a SATA drive takes a sanitize start through the pass-through, and the start is saved", "erase-lab.json",
+       nullptr, nullptr,
+       {"ctrl", "slot=0", "pd", "1I:1:12", "modify", "erase", "erasepattern=block", "unrestricted=off", "forced"}, 0,
+       {}, {"Error"},
+       [](const std::string& text, const ScratchDir& dir) {
+         for (const json& drive : ControllerOf(text, 0)["physicalDrives"]) {
+           if (drive["location"] != "1I:1:12") continue;
+           EXPECT_EQ(drive["details"]["sanitize"]["state"], "inProgress");
+           EXPECT_EQ(drive["details"]["sanitize"]["progress"], 0);
+         }
+         // ATA PASS-THROUGH(16): BLOCK ERASE EXT (feature 0x12) with "BkEr" in the LBA, command 0xB4.
+         bool started = false;
+         for (const json& line : LogLines(dir))
+           started = started || line.value("cdb", "") == "8507260012000042720045006B00B400";
+         EXPECT_TRUE(started);
+       }},
   };
 }
 
