@@ -45,18 +45,20 @@ bool WastesCapacity(const CapabilityNode& newArray, unsigned int dataDrives) {
     unsigned int offered = 0;
     for (auto d = drives->Begin(); d != drives->End(); ++d) ++offered;
     if (offered <= dataDrives || dataDrives <= 1) continue;
-    Common::vector<Common::pair<std::uint64_t, unsigned int> > sizes;
+    Common::vector<Common::pair<std::int64_t, unsigned int> > sizes;
     for (auto d = drives->Begin(); d != drives->End(); ++d) {
       const Common::shared_ptr<Core::Device> drive = ResolveDevice(TextOf(*d, "ATTR_NAME_UNIQUE_ID"));
       if (!drive) continue;
-      const std::uint64_t blocks = StringToUInt64(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"));
+      // Signed, as `StringToInt64` reads it: "-1000" is a size of its own,
+      // not 1000.
+      const std::int64_t blocks = Common::StringToNumber<std::int64_t>(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"));
       bool counted = false;
       for (unsigned int i = 0; i < sizes.size() && !counted; ++i) {
         if (sizes[i].first != blocks) continue;
         ++sizes[i].second;
         counted = true;
       }
-      if (!counted) sizes.push_back(Common::pair<std::uint64_t, unsigned int>(blocks, 1u));
+      if (!counted) sizes.push_back(Common::pair<std::int64_t, unsigned int>(blocks, 1u));
     }
     if (sizes.size() < 2) continue;
     for (unsigned int i = 0; i < sizes.size(); ++i) {

@@ -381,6 +381,18 @@ TEST_F(ReshapeNotesTest, ReplacementWarnsOfWastedCapacityOnlyWhereOneSizeWouldDo
   const Node bare = Root();
   Value(Parameter(bare, "ATTR_NAME_REPLACE_TYPE"), kNew);
   EXPECT_EQ(base + count, Notes("OPERATION_WRITE_REPLACE_ARRAY", Array(0), VLKSAL::OperationPage(), bare));
+
+  // A block count is signed: 1I:1:11 and 1I:1:12 at minus the size of
+  // 1I:1:8 are a second size beside it, not two more drives of it.
+  const auto drive = [this](const char* bay) {
+    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BAY", bay}}, controller);
+  };
+  const std::string size = drive("8")->GetValueFor("ATTR_NAME_TOTAL_BLOCKS");
+  ASSERT_FALSE(size.empty());
+  for (const char* bay : {"9", "10"}) drive(bay)->SetAttribute(Core::Attribute("ATTR_NAME_TOTAL_BLOCKS", size));
+  for (const char* bay : {"11", "12"}) drive(bay)->SetAttribute(Core::Attribute("ATTR_NAME_TOTAL_BLOCKS", "-" + size));
+  EXPECT_EQ(base + count + waste, Notes("OPERATION_WRITE_REPLACE_ARRAY", Array(0), VLKSAL::OperationPage(),
+                                        tree(kNew.c_str(), {{"8", "9", "10", "11", "12"}})));
 }
 
 TEST_F(ReshapeNotesTest, HealingTellsTheMaximumAndMovingTheOnlyLogicalDriveTellsTheArrayGoes) {
