@@ -54,6 +54,11 @@ bool BmicCommand::ExecuteOn(BMICDevice* device) {
   for (;;) {
     ++tries;
     // A try's answer is its own: nothing of the one before may pass for it.
+    // A try whose ioctl fails (or whose node no longer opens) writes no
+    // status, so without these lines a UNIT ATTENTION of the try before it
+    // would be read again as this try's answer and the dead transport sent
+    // to up to retryLimit more times, two seconds apart, on an answer the
+    // device never gave.
     m_request.lowLevelStatus = 0;
     m_request.commandStatus = 0;
     m_request.scsiStatus = 0;

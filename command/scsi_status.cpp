@@ -71,6 +71,10 @@ bool SCSIStatus::HasStatusDescription() const {
   return MatchingRow(m_commandStatus, m_scsiStatus, m_senseKey, m_asc, m_ascq) != nullptr;
 }
 
+// A delivered command whose send failed with every status 0 (a SCSI
+// command that refused the answer it got back) would match the first
+// built-in row and describe itself as success: it is described as
+// DEFAULT_FAILURE instead, and counts as described.
 char const* SCSIStatus::GetStatusDescription() const {
   if (m_answerRefused) return DEFAULT_FAILURE;
   if (m_delivered) {

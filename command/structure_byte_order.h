@@ -37,8 +37,8 @@ void SetForcedSwapping(bool force);
 // large their records are, from the sample's version word (offset 4) and,
 // with flag set from version 105 on, the table offsets stored at 80 and 84.
 // Converts the records' 32-bit words in place as far as they lie inside
-// the sampleLength bytes of the sample. This is `ConvertPMSDataLayout`,
-// as the byte-order rules that specify it name it; the diagnostics name it so.
+// the sampleLength bytes of the sample. Also known as
+// `ConvertPMSDataLayout`.
 void ConvertPMSDataByteOrder(void* sample, std::uint32_t sampleLength, bool flag, std::uint16_t volumeCount,
                           std::uint16_t physicalCount, std::uint32_t& volumeStrideOut,
                           std::uint32_t& physicalStrideOut, std::uint32_t& volumeRecordSizeOut,

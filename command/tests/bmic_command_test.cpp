@@ -138,6 +138,34 @@ TEST(BmicCommandTest, AFailureWithoutAnyStatusNeverReadsAsSuccess) {
   EXPECT_STREQ(command.GetStatusDescription(), SCSIStatus::DEFAULT_COMMUNICATION_ERROR);
 }
 
+// A try whose ioctl fails writes no status: the UNIT ATTENTION of the try
+// before it is not taken for its answer, so the failed try ends the loop.
+TEST(BmicCommandTest, AFailedTryIsNotRetriedOnTheAnswerBeforeIt) {
+  qmvlk_test::FakeControllerScope scope;
+  qmvlk_test::ScopedLog log(1);
+  scope.controller->respond = [&](const Exchange&, std::uint8_t*) {
+    Answer a;
+    if (scope.controller->exchanges.size() == 1) {
+      a.scsiStatus = 2;
+      a.commandStatus = 1;
+      a.senseKey = 0x06;
+    } else {
+      a.ioctlError = EIO;
+    }
+    return a;
+  };
+  ConcreteBMICDevice device(qmvlk_test::FakeAddress(), 32, 128);
+  SenseControllerCommand<SenseControllerParametersTrait> command;
+  EXPECT_FALSE(command.Execute(&device));
+  EXPECT_EQ(scope.controller->exchanges.size(), 2u);
+  std::size_t lines = 0;
+  for (const auto& line : log.lines()) lines += line == "BMIC COMMAND RETRY";
+  EXPECT_EQ(lines, 1u);
+  EXPECT_EQ(scope.controller->Now(), 2000000ull);
+  EXPECT_FALSE(command.IsDelivered());
+  EXPECT_STREQ(command.GetStatusDescription(), SCSIStatus::DEFAULT_COMMUNICATION_ERROR);
+}
+
 TEST(BmicCommandTest, ExecutingTwiceStartsFromAClearRecord) {
   qmvlk_test::FakeControllerScope scope;
   scope.controller->respond = [&](const Exchange&, std::uint8_t*) {
