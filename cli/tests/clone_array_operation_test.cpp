@@ -134,7 +134,9 @@ TEST_F(CloneArrayOperationTest, TheDrivesGoToTheCreateArrayStepAsGiven) {
     SCOPED_TRACE(c.what);
     const Core::OperationReturn result = Clone(c.arguments);
     EXPECT_FALSE(result.IsSuccess());
-    if (c.status != nullptr) EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    if (c.status != nullptr) {
+      EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    }
     EXPECT_EQ(c.arrays, Operations::FindArrays(Controller()).size());
   }
 }

@@ -81,12 +81,23 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
       {"exit now", 1, kStatusError},
       {"set view=p", 0, kStatusDone},
       {"rescan", 0, kStatusDone},
-      {"controller all diag", 1, kStatusError},
+      // A report asks for its file first; refused, the command fails.
+      {"controller all diag", 0, kStatusReportFile},
       {"set eoe=enable", 0, kStatusDone},
       {"nonsense", 1, kStatusErrorExit},
   };
+  // The output of a command that asks a question outlives the question.
+  Common::OutputStreamToBuffer asking;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
+    if (step.status == kStatusReportFile) {
+      SCLStatus status = kStatusDone;
+      std::string parameterText;
+      EXPECT_EQ(BeginCommand(step.command, asking, status, parameterText), step.code);
+      EXPECT_EQ(status, step.status);
+      EXPECT_EQ(AbortCommand(kAbortFileNameNeeded), 1);
+      continue;
+    }
     const Outcome outcome = Begin(step.command);
     EXPECT_EQ(outcome.code, step.code);
     EXPECT_EQ(outcome.status, step.status);
