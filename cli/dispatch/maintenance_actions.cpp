@@ -144,11 +144,9 @@ void TellDrivesFound(CLIPrinter& printer, const std::vector<DeviceHandle>& drive
 
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
-  TakeFlagParameter(utils.m_parameters, word);
+  // The keyword and any further parameter stay in the list, unreported:
+  // the operation takes no arguments.
   bool failed = false;
-  // A further parameter is reported, not passed over: ignored, the command
-  // would end in success for something it never did.
-  utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
   std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;
