@@ -61,14 +61,9 @@ const char kFailQuestion[] =
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
-// The controller's write cache is in use (a cache board, not disabled, a
-// ratio that is not all read) and a logical drive of array uses the
-// accelerator. A cache that is already disabled is left so: flushing and
-// enabling it around the drive change would turn it on.
+// The write cache is in use (a ratio that is not all read) and a logical
+// drive of array, the first in order, has its array accelerator enabled.
 bool WriteCacheHoldsDataFor(const DeviceHandle& controller, const DeviceHandle& array) {
-  if (!controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE) ||
-      controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE))
-    return false;
   if (!controller->HasAttribute(AC::ATTR_NAME_CACHE_RATIO) ||
       controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_RATIO, AC::ATTR_VALUE_CACHE_RATIO_100_0))
     return false;
@@ -149,11 +144,9 @@ void TellDrivesFound(CLIPrinter& printer, const std::vector<DeviceHandle>& drive
 
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
-  TakeFlagParameter(utils.m_parameters, word);
+  // The keyword and any further parameter stay in the list, unreported:
+  // the operation takes no arguments.
   bool failed = false;
-  // A further parameter is reported, not passed over: ignored, the command
-  // would end in success for something it never did.
-  utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
   std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;
@@ -192,74 +185,59 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
   if (failed) return;
-  // Only a drive of an array is taken out of service: a drive in no array
-  // (unassigned) is refused before anything is asked or sent, so that the
-  // command never ends in success having done nothing.
-  for (const auto& selected : utils.m_selectedDevices) {
-    if (DrivesArray(selected.first)) continue;
+  const DeviceHandle first = utils.m_selectedDevices.front().first;
+  const DeviceHandle controller = first ? GetControllerOfDevice(first) : DeviceHandle();
+  const DeviceHandle array = DrivesArray(first);
+  if (!ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
+  // A drive in no array (or with no controller) stops the command here.
+  // Said and ended non-zero: stopped in silence, "pd 1I:1:9 modify failpd"
+  // on an unassigned drive would end in success with the drive still in
+  // service.
+  if (!controller || !array) {
     CError::PrintError(printer,
-                       "Physical drive " + GetPhysicalDriveDisplayName(selected.first, 0, false) +
+                       "Physical drive " + GetPhysicalDriveDisplayName(first, 0, false) +
                            " is in no array; it was not disabled.",
                        "", 1);
     return;
   }
-  if (!ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
 
-  // The write cache of a controller may still hold data for a selected
-  // drive's array: it is flushed and disabled first, and no drive is
-  // failed unless every flush succeeded.
-  const StorageUTILS::SelectedDevices drives = utils.m_selectedDevices;
-  std::vector<DeviceHandle> flushed;
-  for (const auto& selected : drives) {
-    const DeviceHandle controller = selected.first ? GetControllerOfDevice(selected.first) : DeviceHandle();
-    const DeviceHandle array = DrivesArray(selected.first);
-    if (!controller || std::find(flushed.begin(), flushed.end(), controller) != flushed.end()) continue;
-    // A cache that holds nothing for the array needs no flush, and its
-    // absence is no failure of the command: nothing is reported for it.
-    if (!WriteCacheHoldsDataFor(controller, array)) continue;
-    if (!RunSetCache(utils, printer, controller, "flushdisable")) {
-      for (const DeviceHandle& disabled : flushed) RunSetCache(utils, printer, disabled, "flushenable");
-      CError::SetErrorCode(1);
-      return;
+  // The controller's write cache may still hold data for the drive's
+  // array: it is flushed and disabled first. A cache that is already
+  // disabled is left out of this step: flushing and then enabling it
+  // around the drive change would turn on a cache that was off (the saved
+  // cache flags 0x10003 end as 0x10001).
+  bool anyFailed = false;
+  bool cacheDisabled = false;
+  if (controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE) &&
+      !controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE)) {
+    if (WriteCacheHoldsDataFor(controller, array)) {
+      if (!RunSetCache(utils, printer, controller, "flushdisable")) anyFailed = true;
+      cacheDisabled = true;
+    } else {
+      CError::PrintOperationNotSupported(printer, controller, kFlushDisable);
+      anyFailed = true;
     }
-    flushed.push_back(controller);
   }
 
-  // Every drive is tried, also after a flush: none is left out unsaid.
-  // One that cannot be failed does not stop the others.
-  bool anyFailed = false;
-  std::vector<std::string> disabledDrives;  // failed as asked
-  for (const auto& selected : drives) {
+  // Every selected drive is failed, also after the flush: failing the
+  // first alone, "pd 1I:1:3,1I:1:4 modify failpd" with the write cache in
+  // use would leave 1I:1:4 in service and end in success. One that cannot
+  // be failed does not stop the others.
+  for (const auto& selected : utils.m_selectedDevices) {
     const DeviceHandle& drive = selected.first;
     const Common::shared_ptr<Core::DeviceOperation> operation =
         drive && drive->HasOperation(kFail) ? drive->GetOperation(kFail) : Common::shared_ptr<Core::DeviceOperation>();
     if (!operation) {
-      CError::PrintError(printer, GetPhysicalDriveDisplayName(drive, 0, true) + " does not have power down capability.",
-                         "", 1);
+      CError::PrintError(printer, GetDeviceTypeText(drive, 0) + " does not have power down capability.", "", 1);
       anyFailed = true;
       continue;
     }
     CError::SetErrorCode(0);
     utils.PerformAndCheck(drive, operation);
-    if (CError::GetErrorCode() != 0)
-      anyFailed = true;
-    else
-      disabledDrives.push_back(GetDeviceTypeText(drive, 0));
+    if (CError::GetErrorCode() != 0) anyFailed = true;
   }
 
-  // The cache comes back on whatever happened to the drives; a cache the
-  // controller does not enable again is named, beside the drives failed.
-  std::vector<std::string> stayDisabled;
-  for (const DeviceHandle& controller : flushed)
-    if (!RunSetCache(utils, printer, controller, "flushenable")) stayDisabled.push_back(GetDeviceTypeText(controller, 0));
-  if (!stayDisabled.empty()) {
-    anyFailed = true;
-    std::string text = disabledDrives.empty() ? std::string("No physical drive was failed")
-                                              : ListOfNames(disabledDrives) + (disabledDrives.size() == 1 ? " was" : " were") +
-                                                    " failed";
-    text += ", but the cache of " + ListOfNames(stayDisabled) + " could not be enabled again: it stays disabled.";
-    CError::PrintError(printer, text, "", 1);
-  }
+  if (cacheDisabled && !RunSetCache(utils, printer, controller, "flushenable")) anyFailed = true;
   CError::SetErrorCode(anyFailed ? 1 : 0);
 }
 

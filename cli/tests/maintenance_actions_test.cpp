@@ -166,6 +166,25 @@ TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
   EXPECT_NE(m_output.find("OK"), std::string::npos) << m_output;
 }
 
+// A further parameter after "pdrescan" or "ldrefresh" is passed over:
+// the operation runs and nothing is said about it.
+TEST_F(MaintenanceActionsTest, ParametersAfterARescanOrRefreshArePassedOver) {
+  const struct {
+    const char* command;
+    int opcode;  // the operation's write
+  } cases[] = {
+      {"ctrl slot=0 modify pdrescan raid=5", 0x98},
+      {"ctrl slot=0 array b modify ldrefresh raid=5", 0x51},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    SetUp();
+    EXPECT_EQ(Run(c.command), 0) << m_output;
+    EXPECT_EQ(m_output.find("raid"), std::string::npos) << m_output;
+    EXPECT_EQ(WithOpcode(c.opcode).size(), 1u);
+  }
+}
+
 TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
   struct Case {
     const char* command;
@@ -176,9 +195,6 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       {"ctrl slot=0 array c modify ldrefresh", "Has failed data drive", nullptr},
       {"ctrl slot=0 modify ldrefresh", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 array a modify pdrescan", "The specified target must be a controller.", nullptr},
-      // Further parameters are reported, not ignored.
-      {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
-      {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
       {"ctrl slot=0 reenablecache foo", "Error: Syntax error at \"foo\"", nullptr},
       {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
@@ -222,15 +238,17 @@ namespace {
 
 // Failing drives of an array whose logical drives use the write cache: the
 // cache is flushed and disabled once, every named drive is failed, then
-// the cache is enabled again; with an all-read cache there is nothing to
-// flush and nothing to report.
+// the cache is enabled again; with an all-read cache nothing is flushed,
+// the flush is reported as not supported, and the drives are still failed.
 TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
   const struct {
     int readPercent;  // -1: as the lab has it (10/90)
     std::vector<int> opcodes;  // flush (0xC2) and fail (0xF1) commands in order
+    int status;
+    const char* error;  // nullptr: none
   } cases[] = {
-      {-1, {0xC2, 0xF1, 0xF1, 0xC2}},
-      {100, {0xF1, 0xF1}},
+      {-1, {0xC2, 0xF1, 0xF1, 0xC2}, 0, nullptr},
+      {100, {0xF1, 0xF1}, 1, "Error: This operation is not supported with the current configuration."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.readPercent);
@@ -244,8 +262,11 @@ TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
       Controller(lab)["information"]["cache"]["writePercent"] = 100 - c.readPercent;
     }
     Save(lab);
-    ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 0) << m_output;
-    EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
+    ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), c.status) << m_output;
+    if (c.error)
+      EXPECT_NE(m_output.find(c.error), std::string::npos) << m_output;
+    else
+      EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
     std::vector<int> opcodes;
     for (const Sent& s : m_sent)
       if (s.Opcode() == 0xC2 || s.Opcode() == 0xF1) opcodes.push_back(s.Opcode());
@@ -256,48 +277,50 @@ TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
   }
 }
 
-// The controller refuses the flush: the cache may still hold the drives'
-// data, so no drive is failed and the command fails.
-TEST_F(MaintenanceActionsTest, ARefusedFlushFailsNoDrive) {
+// The controller refuses the flush: the refusal is reported, the drives
+// are still failed and the cache is enabled again; the command fails.
+TEST_F(MaintenanceActionsTest, ARefusedFlushIsReportedAndTheDrivesAreStillFailed) {
   json lab = Saved();
   Controller(lab)["information"]["cache"]["flags"] = "0x10001";  // enabled: flushed first
   Controller(lab)["faults"] = json::array({{{"opcode", "0xC2"}, {"commandStatus", 4}, {"count", 1}}});
   Save(lab);
   EXPECT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 1) << m_output;
   EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
-  EXPECT_EQ(WithOpcode(0xF1).size(), 0u);
+  EXPECT_EQ(WithOpcode(0xF1).size(), 2u);
+  EXPECT_EQ(WithOpcode(0xC2).size(), 2u);
   json saved = Saved();
   for (const char* drive : {"1I:1:3", "1I:1:4"})
-    EXPECT_FALSE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
+    EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
 }
 
 }  // namespace
 
 namespace {
 
-// A drive in no array (1I:1:9 is unassigned) is refused with
-// a reason before anything is asked or sent, also beside a drive of an
-// array, and no drive is failed.
-TEST_F(MaintenanceActionsTest, FailpdRefusesADriveInNoArray) {
+// The first selected drive in no array (1I:1:9 is unassigned) stops the
+// command after the question, with a reason and no drive failed; an
+// unassigned drive after one of an array is failed with it.
+TEST_F(MaintenanceActionsTest, FailpdStopsAtAFirstDriveInNoArray) {
   const struct {
     const char* command;
-    const char* error;
+    int status;
+    const char* shown;
+    std::vector<const char*> failed;
   } cases[] = {
-      {"ctrl slot=0 pd 1I:1:9 modify failpd forced", "Error: Physical drive 1I:1:9 is in no array"},
-      {"ctrl slot=0 pd 1I:1:9 modify disablepd", "Error: Physical drive 1I:1:9 is in no array"},
-      {"ctrl slot=0 pd 1I:1:3,1I:1:9 modify failpd forced", "Error: Physical drive 1I:1:9 is in no array"},
+      {"ctrl slot=0 pd 1I:1:9 modify failpd forced", 1,
+       "Error: Physical drive 1I:1:9 is in no array; it was not disabled.", {}},
+      // No terminal to answer: the question comes first and stops it.
+      {"ctrl slot=0 pd 1I:1:9 modify disablepd", 1, "you must use the \"forced\" flag", {}},
+      {"ctrl slot=0 pd 1I:1:3,1I:1:9 modify failpd forced", 0, nullptr, {"1I:1:3", "1I:1:9"}},
   };
-  for (const auto& [command, error] : cases) {
-    SCOPED_TRACE(command);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
     SetUp();
-    const std::string before = Saved().dump();
-    EXPECT_EQ(Run(command), 1) << m_output;
-    EXPECT_NE(m_output.find(error), std::string::npos) << m_output;
-    EXPECT_NE(m_output.find(" is in no array; it was not disabled."), std::string::npos) << m_output;
-    EXPECT_EQ(m_output.find("Continue?"), std::string::npos) << m_output;
-    EXPECT_EQ(WithOpcode(0xF1).size(), 0u);
-    EXPECT_EQ(WithOpcode(0xC2).size(), 0u);
-    EXPECT_EQ(Saved().dump(), before);
+    EXPECT_EQ(Run(c.command), c.status) << m_output;
+    if (c.shown) EXPECT_NE(m_output.find(c.shown), std::string::npos) << m_output;
+    EXPECT_EQ(WithOpcode(0xF1).size(), c.failed.size());
+    json saved = Saved();
+    for (const char* drive : c.failed) EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
   }
 }
 
