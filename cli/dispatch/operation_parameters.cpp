@@ -20,6 +20,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/strings/tenths_of_seconds.h"
 #include "cli/show/read_failure_report.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/targets/target.h"
@@ -360,14 +361,18 @@ void StorageUTILS::ModifySurfaceScan(const DeviceHandle& device, const std::stri
   if (delay.empty() && mode == "disable") seconds = "0";
   if (delay.empty() && mode == "high") seconds = "1";
   if (!seconds.empty()) {
-    // Whole seconds ("05" is 5), sent in tenths of a second; "high" sends
-    // its "1" as it is.
-    unsigned value = 0;
-    if (!ReadTypedNumber(seconds, kSurfaceDelayMax, value)) {
+    // Seconds ("05" is 5), sent in tenths of a second. One decimal is
+    // taken too: the controller keeps a delay of half a second and the
+    // mode's listing offers it so ("idle (current, with
+    // surfacescandelay=0.5)"); in whole seconds it would read 0, which
+    // typed back disables the scan. One tenth is how the controller says
+    // "high": no delay takes it ("0.1" would set high).
+    std::uint32_t tenths = 0;
+    if (!ReadSecondsAsTenths(seconds, kSurfaceDelayMax * 10, tenths) || tenths == 1) {
       CError::PrintError(m_printer, "Expecting \"surfacescandelay=0|1..30|?\"", "", 1);
       return;
     }
-    add(kSurfaceDelayExtended, std::to_string(mode == "high" ? value : value * 10));
+    add(kSurfaceDelayExtended, std::to_string(mode == "high" ? 1 : tenths));
   }
   if (!count.empty()) {
     if (!device->HasAttributeAndIs(kParallelSupported, kParallelSupportedTrue)) {
@@ -387,7 +392,7 @@ void StorageUTILS::ModifySurfaceScan(const DeviceHandle& device, const std::stri
       CError::PrintError(m_printer, expecting, "", 1);
       return;
     }
-    add(kParallelCount, count);
+    add(kParallelCount, std::to_string(value));
   }
   for (const auto& argument : arguments) SetExplicitArgument(operation, argument.first, argument.second);
   PerformAndCheck(device, operation);

@@ -92,7 +92,7 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
       {{"mnpdelay=30"}, {{"mnpDelay", "30"}}, "Monitor and Performance Delay: 30  min"},
       {{"surfacescanmode=idle", "surfacescandelay=3"}, {{"surfaceDelay", "30"}}, "Surface Scan Mode: Idle"},
       {{"surfacescanmode=high"}, {{"surfaceDelay", "1"}}, "Surface Scan Mode: High"},
-      {{"surfacescanmode=idle", "surfacescandelay=30"}, {{"surfaceDelay", "300"}}, "Surface Scan Delay: 30 secs"},
+      {{"surfacescanmode=idle", "surfacescandelay=2.5"}, {{"surfaceDelay", "25"}}, "Surface Scan Delay: 2.5 secs"},
       {{"surfacescanmode=idle", "surfacescandelay=05"}, {{"surfaceDelay", "50"}}, "Surface Scan Delay: 5 secs"},
       // The timeout's leading number counts.
       {{"postprompttimeout=+5"}, {{"postPromptTimeout", "5"}}, "Post Prompt Timeout: 5 secs"},
@@ -127,9 +127,9 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
 }
 
 // The controller keeps the delay in tenths of a second: one of half a
-// second is listed as it is (whole seconds would list 0, which disables
-// the scan). A delay is typed in whole seconds and sent times ten.
-TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndDelaysAreTypedInWholeSeconds) {
+// second is listed as it is typed, and typed back it keeps the scan idle
+// at half a second (whole seconds would list 0, which disables it).
+TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndTakenAsItIs) {
   {
     json topology = Saved();
     topology["controllers"][0]["information"]["parameters"]["surfaceDelay"] = 5;
@@ -144,21 +144,17 @@ TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndDelaysAreTypedInWholeSecond
   EXPECT_NE(output.find("idle (current, with surfacescandelay=0.5)"), std::string::npos) << output;
 
   const json before = Parameters();
-  for (const char* delay : {"surfacescandelay=0.5", "surfacescandelay=2.5", "surfacescandelay=0.1", "surfacescandelay=00",
-                            "surfacescandelay=3a", "surfacescandelay=31", "surfacescandelay=4294967297"}) {
+  // One tenth is the controller's code for a high priority scan; a second
+  // decimal, a letter or a zero of two digits is no delay.
+  for (const char* delay : {"surfacescandelay=0.1", "surfacescandelay=0.05", "surfacescandelay=00",
+                            "surfacescandelay=3a", "surfacescandelay=30.5"}) {
     EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescanmode=idle", delay}, output), 1) << delay << output;
     EXPECT_NE(output.find("Error: Expecting \"surfacescandelay=0|1..30|?\""), std::string::npos) << delay << output;
     EXPECT_EQ(before, Parameters()) << delay;
   }
-  const struct {
-    const char* delay;
-    int tenths;
-  } accepted[] = {{"surfacescandelay=3", 30}, {"surfacescandelay=05", 50}, {"surfacescandelay=30", 300}};
-  for (const auto& c : accepted) {
-    UseTopology("controller-settings.json");
-    ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescanmode=idle", c.delay}, output), 0) << c.delay << output;
-    EXPECT_EQ(c.tenths, Parameters().value("surfaceDelay", -1)) << c.delay;
-  }
+  UseTopology("controller-settings.json");
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescanmode=idle", "surfacescandelay=0.5"}, output), 0) << output;
+  EXPECT_EQ(5, Parameters().value("surfaceDelay", -1));
   ASSERT_EQ(Run({"ctrl", "slot=0", "show", "detail"}, output), 0) << output;
   EXPECT_NE(output.find("Surface Scan Mode: Idle"), std::string::npos) << output;
 }
