@@ -144,9 +144,12 @@ void TellDrivesFound(CLIPrinter& printer, const std::vector<DeviceHandle>& drive
 
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
-  // The keyword and any further parameter stay in the list, unreported:
-  // the operation takes no arguments.
+  TakeFlagParameter(utils.m_parameters, word);
   bool failed = false;
+  // A further parameter is reported, not passed over: "pdrescan=?" would
+  // otherwise rescan the controller, where "?" answers and changes nothing
+  // (actions-lab: the drive that appears at the next rescan is taken).
+  utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
   std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;

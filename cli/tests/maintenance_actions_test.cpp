@@ -166,25 +166,6 @@ TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
   EXPECT_NE(m_output.find("OK"), std::string::npos) << m_output;
 }
 
-// A further parameter after "pdrescan" or "ldrefresh" is passed over:
-// the operation runs and nothing is said about it.
-TEST_F(MaintenanceActionsTest, ParametersAfterARescanOrRefreshArePassedOver) {
-  const struct {
-    const char* command;
-    int opcode;  // the operation's write
-  } cases[] = {
-      {"ctrl slot=0 modify pdrescan raid=5", 0x98},
-      {"ctrl slot=0 array b modify ldrefresh raid=5", 0x51},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    SetUp();
-    EXPECT_EQ(Run(c.command), 0) << m_output;
-    EXPECT_EQ(m_output.find("raid"), std::string::npos) << m_output;
-    EXPECT_EQ(WithOpcode(c.opcode).size(), 1u);
-  }
-}
-
 TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
   struct Case {
     const char* command;
@@ -195,6 +176,9 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       {"ctrl slot=0 array c modify ldrefresh", "Has failed data drive", nullptr},
       {"ctrl slot=0 modify ldrefresh", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 array a modify pdrescan", "The specified target must be a controller.", nullptr},
+      // Further parameters are reported, not ignored.
+      {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
+      {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
       {"ctrl slot=0 reenablecache foo", "Error: Syntax error at \"foo\"", nullptr},
       {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
