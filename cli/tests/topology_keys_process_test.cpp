@@ -284,7 +284,8 @@ std::vector<Case> Cases() {
        {"ctrl", "slot=0", "pd", "1I:1:12", "modify", "erase", "erasepattern=block", "unrestricted=off", "forced"}, 0,
        {}, {"Error"},
        [](const std::string& text, const ScratchDir& dir) {
-         for (const json& drive : ControllerOf(text, 0)["physicalDrives"]) {
+         const json controller = ControllerOf(text, 0);
+         for (const json& drive : controller["physicalDrives"]) {
            if (drive["location"] != "1I:1:12") continue;
            EXPECT_EQ(drive["details"]["sanitize"]["state"], "inProgress");
            EXPECT_EQ(drive["details"]["sanitize"]["progress"], 0);
