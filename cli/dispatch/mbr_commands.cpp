@@ -41,9 +41,17 @@ void PrintBlock(CLIPrinter& printer, const std::vector<unsigned char>& block) {
   }
 }
 
-// The first target as a logical drive's SCSI transport; null (after the
-// error for a target of another kind) when there is none.
+// The target as a logical drive's SCSI transport; null (after the error
+// for a target of another kind) when there is none. A target of several
+// logical drives is refused, nothing read or written: the commands read
+// and repair one block 0, and on the first drive alone "ld all fixmbr"
+// would repair logical drive 1, say "Fixed!" and end 0 with the block 0 of
+// every other drive left invalid.
 SCSIDevice* LogicalDriveTransport(StorageUTILS& utils, CLIPrinter& printer, Handle& drive) {
+  if (utils.m_selectedDevices.size() > 1) {
+    CError::PrintError(printer, "Must specify only one device for this operation.", "", 1);
+    return nullptr;
+  }
   drive = utils.m_selectedDevices.empty() ? Handle() : utils.m_selectedDevices.front().first;
   if (!CMFacade(printer).IsDeviceOfType(drive, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
     CError::PrintError(printer, kNotALogicalDrive, "", 1);

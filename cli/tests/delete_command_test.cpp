@@ -250,6 +250,25 @@ TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   EXPECT_NE(std::string::npos, output.find("The specified target must be a logicaldrive.")) << output;
 }
 
+// A target of several logical drives is refused, nothing read or written:
+// on the first alone, the others' invalid block 0 would stay behind a
+// "Fixed!" and exit 0.
+TEST_F(DeleteCommandTest, SeveralLogicalDrivesAreRefusedUntouched) {
+  UseTopology("two-arrays.json", [](json& t) {
+    for (json& array : t["controllers"][0]["arrays"])
+      for (json& drive : array["logicalDrives"]) drive["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
+  });
+  const json before = Saved();
+  for (const char* command : {"ctrl slot=2 ld all fixmbr", "ctrl slot=2 ld all showmbr"}) {
+    SCOPED_TRACE(command);
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Must specify only one device for this operation.")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Fixed!")) << output;
+    EXPECT_EQ(before, Saved());
+  }
+}
+
 // On a volume of 4096-byte blocks each block read or written for the
 // signatures counts one block of the volume: counted in 512-byte blocks,
 // the write of block 0 would ask for eight blocks from a one-block buffer.
