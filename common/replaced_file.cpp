@@ -21,7 +21,7 @@ namespace {
 void SplitPath(const std::string& path, std::string& directory, std::string& name) {
   const std::string::size_type slash = path.find_last_of('/');
   if (slash == std::string::npos) {
-    directory = ".";
+    directory.assign(1, '.');
     name = path;
   } else {
     directory = slash == 0 ? "/" : path.substr(0, slash);

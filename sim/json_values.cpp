@@ -155,10 +155,13 @@ class DuplicateKeyFinder : public nlohmann::json_sax<nlohmann::json> {
     std::string path;
     for (std::size_t i = 0; i < depth; ++i) {
       const Level& level = m_open[i];
-      if (level.list)
-        path += "[" + std::to_string(level.next - 1) + "]";
-      else
+      if (level.list) {
+        path += '[';
+        path += std::to_string(level.next - 1);
+        path += ']';
+      } else {
         path += (path.empty() ? "" : ".") + level.key;
+      }
     }
     return path.empty() ? "the top-level object" : path;
   }

@@ -130,7 +130,7 @@ bool ApplyLogicalDriveSplit(Controller& controller, std::uint16_t number, const 
   details["otherVolume"] = other;
   details.erase(kSplitIntoKey);
   details.erase(kSplitPendingKey);
-  target.drive->raidLevel = "0";
+  target.drive->raidLevel.assign(1, '0');
 
   if (into.empty()) {
     Array half;

@@ -125,8 +125,10 @@ std::string gAgainWords[kEndingSignalCount];
 std::atomic<bool> gAgainWordsReady(false);
 
 void KeepAgainWords(int first, const std::string& told) {
-  for (std::size_t i = 0; i < kEndingSignalCount; ++i)
-    gAgainWords[i] = "\n" + InterruptedAgainText(first, kEndingSignals[i], told) + "\n";
+  for (std::size_t i = 0; i < kEndingSignalCount; ++i) {
+    gAgainWords[i] = '\n' + InterruptedAgainText(first, kEndingSignals[i], told);
+    gAgainWords[i] += '\n';
+  }
   gAgainWordsReady.store(true);
 }
 

@@ -542,11 +542,11 @@ TEST_F(CreateCommandTest, ANewLogicalDriveNumberedBelowAnEarlierArraysSaysTheLet
     SCOPED_TRACE(c.create);
     UseTopology("two-arrays.json");
     std::string output;
-    if (c.emptyFirstArray) ASSERT_EQ(0, Run("ctrl slot=2 ld 1 delete forced", output)) << output;
+    if (c.emptyFirstArray) { ASSERT_EQ(0, Run("ctrl slot=2 ld 1 delete forced", output)) << output; }
     ASSERT_EQ(0, Run(c.create, output)) << output;
     const std::size_t at = output.find(kRenamed);
     EXPECT_EQ(c.told, at != std::string::npos) << output;
-    if (c.told) EXPECT_EQ(std::string::npos, output.find(kRenamed, at + 1)) << output;
+    if (c.told) { EXPECT_EQ(std::string::npos, output.find(kRenamed, at + 1)) << output; }
   }
 }
 

@@ -83,8 +83,9 @@ TEST_F(EncryptionMasterKeyProcessTest, KeyNamesOutsideThePublishedLimitsAreRefus
     EXPECT_TRUE(Has(output, c.message)) << output;
     // The range refusals print their message alone, with no "Error:".
     const std::string message = c.message;
-    if (message.rfind("Invalid parameters. retry", 0) == 0 && message.find("\nAvailable") != std::string::npos)
+    if (message.rfind("Invalid parameters. retry", 0) == 0 && message.find("\nAvailable") != std::string::npos) {
       EXPECT_FALSE(Has(output, "Error:")) << output;
+    }
     EXPECT_EQ(std::vector<int>{20}, Writes());
     EXPECT_EQ(before, ReadFile(m_topology));
   }
@@ -193,8 +194,9 @@ TEST_F(EncryptionMasterKeyProcessTest, RefusedCacheSettingsSendNothing) {
     EXPECT_TRUE(Has(output, c.message)) << output;
     // The range refusals print their message alone, with no "Error:".
     const std::string message = c.message;
-    if (message.rfind("Invalid parameters. retry", 0) == 0 && message.find("\nAvailable") != std::string::npos)
+    if (message.rfind("Invalid parameters. retry", 0) == 0 && message.find("\nAvailable") != std::string::npos) {
       EXPECT_FALSE(Has(output, "Error:")) << output;
+    }
     EXPECT_EQ(std::vector<int>{20}, Writes());
     EXPECT_EQ(before, ReadFile(m_topology));
   }

@@ -61,8 +61,9 @@ TEST_F(EraseLabShowTest, AShowClearsAFailedSanitizeOnlyWhereTheDriveAllowsIt) {
     ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:13", "show"}, output), 0) << output;
     const nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
     for (const nlohmann::json& drive : saved["controllers"][0]["physicalDrives"])
-      if (drive["location"] == "1I:1:13")
+      if (drive["location"] == "1I:1:13") {
         EXPECT_EQ(drive["details"]["sanitize"]["state"], restricted ? "failed" : "idle") << drive.dump();
+      }
   }
 }
 

@@ -301,7 +301,7 @@ TEST_F(MaintenanceActionsTest, FailpdStopsAtAFirstDriveInNoArray) {
     SCOPED_TRACE(c.command);
     SetUp();
     EXPECT_EQ(Run(c.command), c.status) << m_output;
-    if (c.shown) EXPECT_NE(m_output.find(c.shown), std::string::npos) << m_output;
+    if (c.shown) { EXPECT_NE(m_output.find(c.shown), std::string::npos) << m_output; }
     EXPECT_EQ(WithOpcode(0xF1).size(), c.failed.size());
     json saved = Saved();
     for (const char* drive : c.failed) EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
