@@ -262,7 +262,7 @@ bool WriteManageArrayAccelerator::ParseCacheRatio(const std::string& text, doubl
   read = write = 0;
   // The shares follow the prefix's 23 characters, whatever they hold; a
   // text no longer than that holds none.
-  const std::size_t prefix = sizeof kRatioPrefix - 1;
+  const std::size_t prefix = std::strlen(kRatioPrefix);
   if (text.size() <= prefix) return false;
   const std::string shares = text.substr(prefix);
   // Without the "_" the write share would read as 0: "..._RATIO_50" would
