@@ -37,7 +37,12 @@ std::vector<std::uint8_t> Contents(const nlohmann::json& nvram, const std::strin
 void NvramPassThrough(Controller& controller, std::uint32_t block, ScsiExchange& exchange) {
   const auto id = static_cast<std::uint8_t>(block >> 24);
   const auto function = static_cast<std::uint8_t>(block >> 16);
-  nlohmann::json& nvram = controller.extra["information"]["nvram"];
+  // Looked up without being made: a read must leave the saved topology as
+  // it was, with no empty "nvram" entry of its own.
+  static const nlohmann::json kNoNvram = nlohmann::json::object();
+  const nlohmann::json* information = Json::Find(controller.extra, "information");
+  const nlohmann::json* found = information != nullptr ? Json::Find(*information, "nvram") : nullptr;
+  const nlohmann::json& nvram = found != nullptr ? *found : kNoNvram;
   const bool write = function == 1 && exchange.DataOut();
   const bool read = function == 0 && exchange.DataIn();
   if ((block & 0xFFFF) != 0 || (!write && !read) || !HasNvram(controller, id, nvram)) {
@@ -58,7 +63,7 @@ void NvramPassThrough(Controller& controller, std::uint32_t block, ScsiExchange&
   for (const std::uint8_t ignored : Json::NumbersOr<std::uint8_t>(nvram, "ignoreWrites", 8))
     if (ignored == id) return;
   std::copy(exchange.data, exchange.data + exchange.dataLength, bytes.begin());
-  nvram[key] = HexText(bytes);
+  controller.extra["information"]["nvram"][key] = HexText(bytes);
   exchange.modelChanged = true;
 }
 
