@@ -220,6 +220,10 @@ std::vector<std::string> SimulatedController::DeviceNames(const ScsiExchange& ex
     for (const nlohmann::json& tape : *tapes)
       if (tape.is_object() && exchange.lun == PhysicalDriveLunBytes(Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF)))
         return {std::to_string(Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF))};
+  // A logical drive is named "ld:" and its number, from 0.
+  for (const Array& array : Model().arrays)
+    for (const LogicalDrive& logical : array.logicalDrives)
+      if (exchange.lun == LogicalDriveLunBytes(logical.number)) return {"ld:" + std::to_string(logical.number)};
   return {};
 }
 

@@ -2,10 +2,9 @@
 // physical device enumerations issue it: a first request reads the 8-byte
 // header for the list length, a second reads header and list.
 //
-// The device's lengths are not trusted: the list used is bounded by the
-// first reply, by the second reply and by the buffer, and a list length
-// beyond kMaxLunListLength is cut to it, so a short or inflated answer
-// never yields entries the device did not send.
+// The entries are those the first reply announces, as far as the second
+// reply lists them; a list length whose L + 8 wraps the 32-bit allocation
+// length gives none.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +17,6 @@ namespace Core::SysMod {
 
 inline constexpr std::size_t kLunReportHeaderSize = 8;
 inline constexpr std::size_t kLunReportEntrySize = 24;  // extended logical and physical type 2 entries
-// The largest list read: 8192 entries.
-inline constexpr std::uint32_t kMaxLunListLength = 8192 * kLunReportEntrySize;
 
 inline constexpr std::uint8_t kReportLogicalLuns = 0xC2;
 inline constexpr std::uint8_t kReportPhysicalLuns = 0xC3;

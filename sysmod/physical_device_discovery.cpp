@@ -60,9 +60,6 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
   AddressFields fields = UnitFieldsOf(controller);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = entries.data() + i * kLunReportEntrySize;
-    // An all-zero entry names no device (it would read as an unknown
-    // device 65280 on bus 0).
-    if (IsEmptyLunEntry(entry)) continue;
     // Only the first unit of a device gets an address; external array
     // controllers are listed whatever their unit.
     if (entry[kDeviceTypeByte] != kTypeExternalController && (entry[kUnitByte] & kSixBits) != 0) continue;

@@ -142,7 +142,9 @@ void StorageCLI::FixMbr() {
     PrintBlock(m_printer, block);
   } else {
     m_printer.PrintLine("Sorry, no joy.");
-    // Without an error code a write the drive refused would end in exit 0.
+    // Without an error code a write the drive refused (WRITE(10) answered
+    // with CHECK CONDITION) would end in exit 0, and a script would take
+    // block 0, still ending in 0xDE 0xAD, as repaired.
     CError::SetErrorCode(1);
   }
   const bool shown = !hidden || SetHidden(drive, false);
@@ -150,16 +152,9 @@ void StorageCLI::FixMbr() {
   // repair, and a drive left hidden.
   change.Settle();
   if (fixed) change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks);
-  // A refused hiding is a controller failure: without an error the repair
-  // would end in exit 0 after the controller refused one of its steps.
-  if (offered && !hidden)
-    CError::PrintError(m_printer,
-                       fixed ? name + " was fixed while the host could see it: the controller refused to hide it for "
-                                      "the repair."
-                             : name + " could not be hidden from the host for the repair.",
-                       "", 1);
-  // Not looked at, a drive the controller refused to show again would stay
-  // hidden from the host after exit 0 (the show refused on a visible drive).
+  // Not looked at, a drive the controller refused to show again (its
+  // second configuration write refused) would stay hidden from the host
+  // after "Fixed!" and exit 0, where it was visible before the command.
   if (!shown) {
     change.ChangedSetting(id, Operations::ChangeRecord::kWhatHostAccess);
     CError::PrintError(m_printer,

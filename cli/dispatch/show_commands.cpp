@@ -355,10 +355,8 @@ void StorageCLI::ShowErasePattern(bool detail) {
   }
   if (pattern == nullptr) {
     m_printer.PrintLine("Error:  Invalid parameters. erasepattern ");
+    // Only informative: the error code stays as it was.
     m_printer.PrintLine(kErasePatternOptions);
-    // A word that names no pattern fails the command: a script must not
-    // read the listing beside the error as the show it asked for.
-    if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
     return;
   }
   if (utils.ReportUnusedParameters()) return;

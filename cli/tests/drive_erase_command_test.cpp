@@ -217,12 +217,25 @@ TEST_F(DriveEraseCommandTest, PatternOptionsAndTheDrivesAPatternCanErase) {
     EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
   }
 
-  // A word that names no pattern lists the patterns beside its error and
-  // fails.
-  EXPECT_EQ(1, Run("ctrl slot=0 pd all show erasepattern=shred", output)) << output;
-  EXPECT_NE(std::string::npos, output.find("Error:  Invalid parameters. erasepattern")) << output;
-  EXPECT_NE(std::string::npos, output.find("Available options are:")) << output;
-  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
+  // "?" lists the patterns; a word that names none prints its error line
+  // before the same listing. Neither shows a drive,
+  // and the exit status stays 0.
+  const std::string options =
+      "Available options are:\n   overwrite\n   block\n   crypto\n   random_random_zero\n   random_zero\n   zero\n";
+  const struct {
+    const char* value;
+    std::string printed;
+  } listings[] = {
+      {"?", options},
+      {"shred", "Error:  Invalid parameters. erasepattern \n" + options},
+  };
+  for (const auto& c : listings) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(0, Run(std::string("ctrl slot=0 pd all show erasepattern=") + c.value, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("\n" + c.printed)) << output;
+    EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
+    if (c.value[0] == '?') EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+  }
 }
 
 TEST_F(DriveEraseCommandTest, RefusedErasesExitOneWithTheirReasonAndSendNoRequest) {

@@ -79,4 +79,26 @@ TEST_F(FixmbrVisibilityTest, BlockZeroIsWrittenAsTheDriveStands) {
   }
 }
 
+// A write of block 0 the drive refuses (WRITE(10) answered with MEDIUM
+// ERROR) says "Sorry, no joy." and exits 1, with no further error: exit 0
+// would have a script take the invalid signature, still on the drive, as
+// repaired.
+TEST_F(FixmbrVisibilityTest, ARefusedWriteSaysSoAndExitsOne) {
+  UseTopology("two-arrays.json", [](json& topology) {
+    json& controller = topology["controllers"][0];
+    controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
+    controller["faults"] = json::array({{{"scsiOpcode", "0x2A"},
+                                         {"device", "ld:0"},
+                                         {"checkCondition", {{"senseKey", 3}, {"asc", "0x0C"}, {"ascq", 0}}}}});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 1 fixmbr")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("\nFixing MBR ...\nSorry, no joy.\n")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Fixed!")) << m_output;
+  EXPECT_EQ(std::vector<std::string>{"write"}, Steps());
+  json saved = Saved();
+  const json& drive = Controller(saved)["arrays"][0]["logicalDrives"][0];
+  EXPECT_EQ(std::string(1020, '0') + "DEAD", drive["blocks"].value("0", std::string())) << drive.dump();
+}
+
 }  // namespace

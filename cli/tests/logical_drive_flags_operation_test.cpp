@@ -178,18 +178,22 @@ TEST_F(RefusedFirstWriteTest, AnArrayStopsAtItsFirstRefusedDriveAndSaysSo) {
 
 // fixmbr on a device that offers the visibility operation (the command
 // line's operation set records it without offering it, so only here): a
-// visible drive is hidden for the write of block 0 and shown again; when
+// visible drive is hidden for the write of block 0 and shown again. When
 // the controller refuses to hide it, block 0 is still written, the drive
-// is not shown again, and the command fails, where exit 0 would tell the
-// refused step as done.
+// is not shown again, and the repair ends with success. When it refuses
+// to show the drive again, the drive stays hidden and the command fails
+// naming it, where exit 0 would hide a drive the host saw before.
 class OfferedVisibilityFixmbrTest : public LogicalDriveFlagsOperationTest {
  protected:
-  virtual bool RefusesHiding() const { return false; }
+  // The configuration writes (0x51) passed before one is refused; none is
+  // refused when negative.
+  virtual int WritesBeforeARefusal() const { return -1; }
   void PrepareTopology(const std::string& path) override {
     json topology = json::parse(ReadFile(path));
     topology["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", std::string(1020, '0') + "DEAD"}};
-    if (RefusesHiding())
-      topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
+    if (WritesBeforeARefusal() >= 0)
+      topology["controllers"][0]["faults"] =
+          json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", WritesBeforeARefusal()}}});
     std::ofstream(path) << topology.dump(2);
   }
   // Runs fixmbr on logical drive 1 with the operation offered; the
@@ -213,7 +217,12 @@ class OfferedVisibilityFixmbrTest : public LogicalDriveFlagsOperationTest {
 
 class RefusedHidingFixmbrTest : public OfferedVisibilityFixmbrTest {
  protected:
-  bool RefusesHiding() const override { return true; }
+  int WritesBeforeARefusal() const override { return 0; }
+};
+
+class RefusedShowingFixmbrTest : public OfferedVisibilityFixmbrTest {
+ protected:
+  int WritesBeforeARefusal() const override { return 1; }
 };
 
 TEST_F(OfferedVisibilityFixmbrTest, AVisibleDriveIsHiddenForTheWriteAndShownAgain) {
@@ -226,16 +235,27 @@ TEST_F(OfferedVisibilityFixmbrTest, AVisibleDriveIsHiddenForTheWriteAndShownAgai
   EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
 }
 
-TEST_F(RefusedHidingFixmbrTest, ARefusedHidingStillWritesTheBlockAndFails) {
+TEST_F(RefusedHidingFixmbrTest, ARefusedHidingStillWritesTheBlockAndSucceeds) {
+  int writes = 0;
+  const std::string output = Fixmbr(writes);
+  EXPECT_EQ(0, CError::m_nErrorCode) << output;
+  EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+  EXPECT_EQ(1, writes);
+  EXPECT_FALSE(SavedHidden(0, 0));
+  EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
+}
+
+TEST_F(RefusedShowingFixmbrTest, ADriveLeftHiddenIsNamedAndFails) {
   int writes = 0;
   const std::string output = Fixmbr(writes);
   EXPECT_EQ(1, CError::m_nErrorCode) << output;
   EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
-  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Error: logicaldrive 1 was fixed while the host could see it: the "
-                                                 "controller refused to hide it for the repair."))
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(
+      output, "Error: logicaldrive 1 was fixed, but could not be shown to the host again: it stays hidden."))
       << output;
-  EXPECT_EQ(1, writes);
-  EXPECT_FALSE(SavedHidden(0, 0));
+  EXPECT_EQ(2, writes);
+  EXPECT_TRUE(SavedHidden(0, 0));
   EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
 }
 

@@ -144,7 +144,7 @@ TEST_F(ShowCommandTest, ErasePatternForm) {
   EXPECT_EQ(CError::m_nErrorCode, 0);
   EXPECT_EQ(Run("controller slot=1 physicaldrive all show erasepattern=bogus"),
             "Error:  Invalid parameters. erasepattern \n" + options);
-  EXPECT_EQ(CError::m_nErrorCode, 1);
+  EXPECT_EQ(CError::m_nErrorCode, 0);
   // No drive here offers the erase operation.
   EXPECT_EQ(Run("controller slot=1 physicaldrive all show erasepattern=zero"),
             Error("The specified device does not have any supported physical drives."));

@@ -480,6 +480,26 @@ TEST_F(ControllerDevicesTest, VolumeBlocksAreSharedByScsiAndControllerCommandsAn
   EXPECT_EQ(in, out);
 }
 
+// A SCSI fault naming "ld:0" hits the commands to logical drive 0 alone:
+// its write is refused and nothing of it saved, its read still answers.
+TEST_F(ControllerDevicesTest, AFaultNamingALogicalDriveHitsItsCommands) {
+  nlohmann::json topology = BaseTopology();
+  topology["controllers"][0]["faults"] = nlohmann::json::array(
+      {{{"scsiOpcode", "0x8A"}, {"device", "ld:0"}, {"checkCondition", {{"senseKey", 3}, {"asc", "0x0C"}, {"ascq", 0}}}}});
+  Start(topology);
+  std::vector<std::uint8_t> out(512, 0x5A), in(512, 0xEE);
+  Record r = Scsi(kVolume0, Blocks16(true, 0, 1), kTypeWrite, out.data(), 512);
+  Send(r);
+  EXPECT_EQ(r.ScsiStatus(), 2);
+  EXPECT_EQ(r.Sense()[2] & 0x0F, 3);
+  r = Scsi(kVolume0, Read10(0, 1), kTypeRead, in.data(), 512);
+  Send(r);
+  EXPECT_EQ(r.ScsiStatus(), 0);
+  EXPECT_EQ(in, std::vector<std::uint8_t>(512, 0));
+  const nlohmann::json saved = nlohmann::json::parse(std::ifstream(m_topologyPath));
+  EXPECT_FALSE(saved["controllers"][0]["arrays"][0]["logicalDrives"][0].contains("blocks")) << saved.dump();
+}
+
 TEST_F(ControllerDevicesTest, TransfersBeyondTheVolumeOrTheBufferAreRefused) {
   Start(BaseTopology());
   std::vector<std::uint8_t> buffer(1024, 0x5A);

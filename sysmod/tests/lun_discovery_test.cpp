@@ -212,17 +212,24 @@ TEST(LogicalDeviceDiscovery, ShortOrOddRepliesYieldOnlyWhatTheDeviceSent) {
   }
 }
 
-TEST(LogicalDeviceDiscovery, AHugeAnnouncedListIsCut) {
+// The allocation length of a CDB (bytes 6-9, big-endian).
+std::uint32_t AskedLength(const std::vector<std::uint8_t>& cdb) {
+  return (static_cast<std::uint32_t>(cdb[6]) << 24) | (cdb[7] << 16) | (cdb[8] << 8) | cdb[9];
+}
+
+// A list length whose L + 8 wraps the 32-bit allocation length asks for
+// those few bytes and yields no unit.
+TEST(LogicalDeviceDiscovery, AListLengthThatWrapsTheAllocationLengthYieldsNothing) {
   ScriptedReports script;
   script.lengths = {0xFFFFFFFFu, 24};
   script.entries = {LogicalEntry(2)};
   Common::list<std::string> external;
   LogicalDriveAddresses local;
-  EXPECT_EQ(DiscoverLogicalDevices(Controller(), external, local), 1u);
+  EXPECT_EQ(DiscoverLogicalDevices(Controller(), external, local), 0u);
   ASSERT_EQ(script.cdbs.size(), 2u);
-  const std::uint32_t asked = (script.cdbs[1][6] << 24) | (script.cdbs[1][7] << 16) | (script.cdbs[1][8] << 8) |
-                              script.cdbs[1][9];
-  EXPECT_EQ(asked, 8192u * 24 + 8);
+  EXPECT_EQ(AskedLength(script.cdbs[1]), 7u);
+  EXPECT_TRUE(local.empty());
+  EXPECT_TRUE(external.empty());
 }
 
 TEST(LogicalDeviceDiscovery, BuildersSendNothing) {
@@ -263,6 +270,10 @@ TEST(PhysicalDeviceDiscovery, ClassifiesEntriesByDeviceType) {
       {PhysicalEntry(7, 1, 9, 0x05), 7, kKindExternalArrayController, "51"},  // LUN byte 0, whatever its unit
       {PhysicalEntry(3, 1, 10), 3, kKindUnknown, "10"},
       {PhysicalEntry(1, 0, 4), 0, kKindPhysicalDrive, "65284"},
+      // Device type 0 goes to the list that also holds the physical drives,
+      // an entry of zeros alike (bus 0, target 0).
+      {PhysicalEntry(0, 1, 11), 0, kKindUnknown, "11"},
+      {Entry(24, 0), 0, kKindUnknown, "65280"},
   };
   for (const Case& c : cases) {
     ScriptedReports script;
@@ -296,10 +307,10 @@ TEST(PhysicalDeviceDiscovery, EachEntryGetsAWholeAddressOfItsOwn) {
   EXPECT_EQ(*result[6].begin(), ExpectedAddress("KVSI:33CD000000EFAB01", kKindSep, "171"));
 }
 
-TEST(PhysicalDeviceDiscovery, LaterUnitsAndEmptyEntriesGetNoAddress) {
+TEST(PhysicalDeviceDiscovery, LaterUnitsAndAShortSecondListGetNoAddress) {
   ScriptedReports script;
   // A drive's second unit, then a drive, then what a short second reply
-  // leaves: zeros, which would read as an unknown device 65280.
+  // leaves unlisted: zeros, not read as entries.
   script.lengths = {96, 48};
   script.entries = {PhysicalEntry(1, 1, 1, 0x01), PhysicalEntry(1, 1, 2)};
   DeviceAddressLists result;
@@ -307,6 +318,33 @@ TEST(PhysicalDeviceDiscovery, LaterUnitsAndEmptyEntriesGetNoAddress) {
   EXPECT_EQ(result.size(), 1u);
   EXPECT_EQ(result[0].size(), 1u);
   EXPECT_EQ(Field(*result[0].begin(), kFieldDeviceNumber), "2");
+}
+
+// The second request asks for the announced length + 8 in 32 bits: a
+// list length of 0xFFFFFFF8 or more wraps it, and no entry is read past
+// the few bytes asked for. A long list is read whole.
+TEST(PhysicalDeviceDiscovery, TheAnnouncedLengthIsAskedForAndReadAsFarAsTheBufferHolds) {
+  constexpr std::uint32_t kLong = 8193 * 24;
+  const struct {
+    std::uint32_t announced;
+    std::uint32_t asked;
+    std::uint32_t count;
+  } cases[] = {
+      {0xFFFFFFF8u, 0, 0},
+      {0xFFFFFFFFu, 7, 0},
+      {kLong, kLong + 8, 8193},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.announced);
+    ScriptedReports script;
+    script.lengths = {c.announced, c.announced};
+    script.entries.assign(8193, PhysicalEntry(1, 1, 5));
+    DeviceAddressLists result;
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result), c.count);
+    ASSERT_EQ(script.cdbs.size(), 2u);
+    EXPECT_EQ(AskedLength(script.cdbs[1]), c.asked);
+    EXPECT_EQ(result[0].size(), c.count);
+  }
 }
 
 // A report the controller refuses (CHECK CONDITION, or a command status)
