@@ -152,6 +152,17 @@ void StorageCLI::FixMbr() {
   // repair, and a drive left hidden.
   change.Settle();
   if (fixed) change.ChangedSetting(id, Operations::ChangeRecord::kWhatSignatureBlocks);
+  // A refused hiding is a controller command that failed behind the
+  // repair: without an error the command would end in exit 0 after the
+  // controller refused one of its steps (the first configuration write
+  // refused on a visible drive). The block is still written and the
+  // drive not shown again.
+  if (offered && !hidden)
+    CError::PrintError(m_printer,
+                       fixed ? name + " was fixed while the host could see it: the controller refused to hide it for "
+                                      "the repair."
+                             : name + " could not be hidden from the host for the repair.",
+                       "", 1);
   // Not looked at, a drive the controller refused to show again (its
   // second configuration write refused) would stay hidden from the host
   // after "Fixed!" and exit 0, where it was visible before the command.

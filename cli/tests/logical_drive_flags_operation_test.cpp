@@ -180,7 +180,7 @@ TEST_F(RefusedFirstWriteTest, AnArrayStopsAtItsFirstRefusedDriveAndSaysSo) {
 // line's operation set records it without offering it, so only here): a
 // visible drive is hidden for the write of block 0 and shown again. When
 // the controller refuses to hide it, block 0 is still written, the drive
-// is not shown again, and the repair ends with success. When it refuses
+// is not shown again, and the command fails on the refused step. When it refuses
 // to show the drive again, the drive stays hidden and the command fails
 // naming it, where exit 0 would hide a drive the host saw before.
 class OfferedVisibilityFixmbrTest : public LogicalDriveFlagsOperationTest {
@@ -235,12 +235,14 @@ TEST_F(OfferedVisibilityFixmbrTest, AVisibleDriveIsHiddenForTheWriteAndShownAgai
   EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
 }
 
-TEST_F(RefusedHidingFixmbrTest, ARefusedHidingStillWritesTheBlockAndSucceeds) {
+TEST_F(RefusedHidingFixmbrTest, ARefusedHidingStillWritesTheBlockAndFails) {
   int writes = 0;
   const std::string output = Fixmbr(writes);
-  EXPECT_EQ(0, CError::m_nErrorCode) << output;
+  EXPECT_EQ(1, CError::m_nErrorCode) << output;
   EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
-  EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Error: logicaldrive 1 was fixed while the host could see it: the "
+                                                 "controller refused to hide it for the repair."))
+      << output;
   EXPECT_EQ(1, writes);
   EXPECT_FALSE(SavedHidden(0, 0));
   EXPECT_EQ(std::string(1020, '0') + "55AA", SavedBlock());
