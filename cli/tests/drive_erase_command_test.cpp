@@ -234,7 +234,9 @@ TEST_F(DriveEraseCommandTest, PatternOptionsAndTheDrivesAPatternCanErase) {
     EXPECT_EQ(0, Run(std::string("ctrl slot=0 pd all show erasepattern=") + c.value, output)) << output;
     EXPECT_NE(std::string::npos, output.find("\n" + c.printed)) << output;
     EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
-    if (c.value[0] == '?') EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+    if (c.value[0] == '?') {
+      EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+    }
   }
 }
 
