@@ -8,6 +8,7 @@
 #include "cli/words/cli_error.h"
 #include "common/interruption.h"
 #include "core/device_finder.h"
+#include "operations/encryption/encryption_login_status.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ std::vector<std::string> MadeOrRemovableNames(const Common::shared_ptr<Core::Dev
   return names;
 }
 
+// The controller writes taken so far but the logins: an implicit login is
+// no change of the controller ("ctrl all setmasterkeycache
+// masterkeycache=? user=crypto password=..." answers the "?" after it).
+unsigned ChangingWritesTaken() { return Common::Interruption::WritesTaken() - EncryptionLoginWritesTaken(); }
+
 }  // namespace
 
 bool ControllerRunOutcome::Changes(const std::string& word) {
@@ -35,14 +41,14 @@ bool ControllerRunOutcome::Changes(const std::string& word) {
 
 ControllerRunOutcome::ControllerRunOutcome(const Common::shared_ptr<Core::Device>& controller)
     : m_controller(controller),
-      m_writes(Common::Interruption::WritesTaken()),
+      m_writes(ChangingWritesTaken()),
       m_refused(VLKSCL_PRIVATE::RefusedInteractions()) {
   for (const std::string& name : MadeOrRemovableNames(controller)) m_before.insert(name);
 }
 
 void ControllerRunOutcome::Tell(CLIPrinter& printer, bool failed) const {
   if (!m_controller || failed || CError::GetErrorCode() != 0 || VLKSCL_PRIVATE::RefusedInteractions() != m_refused ||
-      Common::Interruption::WritesTaken() == m_writes)
+      ChangingWritesTaken() == m_writes)
     return;
   std::vector<std::string> made;
   for (const std::string& name : MadeOrRemovableNames(m_controller))

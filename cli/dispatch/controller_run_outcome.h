@@ -10,8 +10,9 @@
 //   outcome.Tell(printer, failed);   // "array B and logicaldrive 2 were created."
 //
 // A run that failed tells its own partial state; one that the controller
-// took no write of changed nothing and is told as nothing. Alone, the
-// command's exit status tells its success, and nothing more is said.
+// took no write of but a login changed nothing and is told as nothing.
+// Alone, the command's exit status tells its success, and nothing more is
+// said.
 
 #ifndef QMVLK_CLI_DISPATCH_CONTROLLER_RUN_OUTCOME_H_
 #define QMVLK_CLI_DISPATCH_CONTROLLER_RUN_OUTCOME_H_
@@ -30,7 +31,7 @@ class ControllerRunOutcome {
   static bool Changes(const std::string& word);
 
   // Takes the arrays and logical drives below controller, and the count
-  // of the controller writes taken so far.
+  // of the controller writes taken so far, logins not counted.
   explicit ControllerRunOutcome(const Common::shared_ptr<Core::Device>& controller);
 
   // After a run that succeeded (failed: it failed without an error code;

@@ -103,9 +103,15 @@ std::vector<StorageUTILS::SelectedDevices> GroupByController(const StorageUTILS:
 // The words whose handler takes a target of several controllers as one
 // request it judges as a whole: "delete" refuses every controller at once,
 // "flash" any target of more than one device, "reenablecache" acts on the
-// first controller only, and "target" only remembers.
+// first controller only, and "target" only remembers. "encode" and
+// "rekey" log in once, on the controller of the first selected device,
+// and then handle every selected device in turn themselves: run once per
+// controller, "ctrl all rekey forced user=crypto password=..." would try
+// the one password on every controller, costing a login attempt on each
+// whose password differs.
 bool JudgesTheWholeTarget(const std::string& word) {
-  return word == "delete" || word == "flash" || word == "reenablecache" || word == "target";
+  return word == "delete" || word == "flash" || word == "reenablecache" || word == "target" || word == "encode" ||
+         word == "rekey";
 }
 
 // The words whose handler prints nothing after a successful run, so that

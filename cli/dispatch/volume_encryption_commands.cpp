@@ -4,7 +4,7 @@
 // then handles every selected device in order: its controller must support
 // encryption and be out of HBA mode, and the device must offer the
 // operation. The first device that fails ends the loop; devices handled
-// before it keep what was done to them.
+// before it keep what was done to them, and are named after the failure.
 #include <string>
 #include <vector>
 
@@ -76,6 +76,18 @@ std::vector<std::string> OfferedDrives(const DevicePtr& array, const Common::sha
   return ids;
 }
 
+// The devices of an earlier turn of the loop that took the operation,
+// once a later one failed: "ctrl slot=2 ld all rekey forced ..." whose
+// fourth logical drive the controller refuses would otherwise tell the
+// failure alone and hide that the first three have new keys (as would
+// "ctrl all rekey forced" failing on a controller after one it rekeyed).
+// Nothing is said when none was changed.
+void TellChangedBeforeFailure(CLIPrinter& printer, const ChangeNames& names, const std::vector<std::string>& done,
+                              const std::string& how) {
+  if (done.empty() || CError::GetErrorCode() == 0) return;
+  CError::PrintError(printer, names.Tell(done, {}, how), "", 1);
+}
+
 }  // namespace
 
 void StorageCLI::Encode() {
@@ -118,6 +130,8 @@ void StorageCLI::Encode() {
     error = true;
   }
   const bool arrayTarget = IsOfType(m_printer, target, kTypeArray);
+  const ChangeNames allNames = ChangeNames::OfTree(GetTargetRoot());
+  std::vector<std::string> done;
   for (const auto& entry : utils.m_selectedDevices) {
     if (error || CError::GetErrorCode() != 0) break;
     const DevicePtr& device = entry.first;
@@ -142,7 +156,9 @@ void StorageCLI::Encode() {
                             CMFacade::TranslateParameterValue(V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, preserve));
         const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
-        if (!result.IsSuccess()) {
+        if (result.IsSuccess()) {
+          done.push_back(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+        } else {
           if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
             // An array's encode refused at its second drive leaves the first encoded: named, not hidden in the failure.
             names.CheckChangeReturn(m_printer, result, "encoded");
@@ -163,6 +179,7 @@ void StorageCLI::Encode() {
     }
     break;
   }
+  TellChangedBeforeFailure(m_printer, allNames, done, "encoded");
   WipeCommandSecrets();
 }
 
@@ -187,6 +204,8 @@ void StorageCLI::Rekey() {
     WipeCommandSecrets();
     return;
   }
+  const ChangeNames allNames = ChangeNames::OfTree(GetTargetRoot());
+  std::vector<std::string> done;
   for (const auto& entry : utils.m_selectedDevices) {
     if (CError::GetErrorCode() != 0) break;
     const DevicePtr& device = entry.first;
@@ -202,6 +221,7 @@ void StorageCLI::Rekey() {
         const Core::OperationReturn result = device->Perform(operation);
         if (result.IsSuccess()) {
           // Nothing is printed, and nothing is read again.
+          done.push_back(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
         } else if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
           // An array's rekey refused after its first drive leaves that one rekeyed: named, not hidden in the failure.
           EncryptionFrame::Reread(owner);
@@ -239,5 +259,6 @@ void StorageCLI::Rekey() {
     // handled; after a failed support or HBA check the loop ends.
     if (failed) break;
   }
+  TellChangedBeforeFailure(m_printer, allNames, done, "rekeyed");
   WipeCommandSecrets();
 }

@@ -5,7 +5,9 @@
 // was left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/tests/command_server.h"
 
@@ -186,6 +188,62 @@ TEST_F(ChangeLeftBehindTest, AnEncodeRefusedMidwayOverAnArrayNamesTheDriveEncode
   json& controller = saved["controllers"][0];
   EXPECT_EQ(1, FindLogicalDrive(controller, 1)->value("details", json::object()).value("encryptionFlags", 0) & 1);
   EXPECT_EQ(0, FindLogicalDrive(controller, 3)->value("details", json::object()).value("encryptionFlags", 0) & 1);
+}
+
+// "rekey" and "encode" over several selected devices stop at the first
+// that fails; the devices handled before it keep their new keys or their
+// encryption, which the failure alone would hide: they are named after it.
+// A failure of the first device names nothing.
+TEST_F(ChangeLeftBehindTest, ADeviceFailingAfterOthersTookTheRekeyOrEncodeNamesThoseThatTookIt) {
+  struct Case {
+    const char* command;
+    int controller;
+    int after;            // 0x1E sends before the refused one; -1: none refused
+    bool plaintextFirst;  // slot 1's logical drive 1 made plaintext
+    const char* told;     // "" when nothing is to be named
+    std::vector<int> changed;  // the logical drives (file numbers) that took it
+  } const cases[] = {
+      // Slot 2's third rekey request (logical drive 4) refused.
+      {"ctrl slot=2 ld all rekey forced user=crypto password=Crypto#Lab2", 1, 52, false,
+       "Error: logicaldrive 1, logicaldrive 2 and logicaldrive 3 were rekeyed.", {0, 1, 2}},
+      // The first refused: nothing was rekeyed.
+      {"ctrl slot=2 ld all rekey forced user=crypto password=Crypto#Lab2", 1, 49, false, "", {}},
+      // Slot 1's logical drive 3 is encrypted already, its drives 1, 2
+      // and 4 before it in the selection plaintext.
+      {"ctrl slot=1 ld all encode forced user=crypto password=Crypto#Lab1", 0, -1, true,
+       "Error: logicaldrive 1, logicaldrive 2 and logicaldrive 4 were encoded.", {0, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" after ") + std::to_string(c.after));
+    UseTopology("encryption-lab.json");
+    json topology = Saved();
+    if (c.plaintextFirst) topology["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"] = json::object();
+    if (c.after >= 0)
+      topology["controllers"][c.controller]["faults"] =
+          json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", c.after}, {"count", 1}}});
+    Save(topology);
+    EXPECT_EQ(1, Run(c.command)) << m_output;
+    if (*c.told != '\0') {
+      EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    } else {
+      EXPECT_EQ(std::string::npos, Flat().find(" were rekeyed")) << m_output;
+      EXPECT_EQ(std::string::npos, Flat().find(" was rekeyed")) << m_output;
+    }
+    json saved = Saved();
+    json& controller = saved["controllers"][c.controller];
+    for (unsigned number = 0; number < 5; ++number) {
+      SCOPED_TRACE(number);
+      const json details = FindLogicalDrive(controller, number)->value("details", json::object());
+      const bool took = std::count(c.changed.begin(), c.changed.end(), static_cast<int>(number)) != 0;
+      if (c.plaintextFirst) {
+        if (number != 2 && number != 4) {
+          EXPECT_EQ(took, (details.value("encryptionFlags", 0) & 1) != 0);
+        }
+      } else {
+        EXPECT_EQ(took ? 1 : 0, details.value("rekeys", 0));
+      }
+    }
+  }
 }
 
 TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPaused) {

@@ -509,6 +509,11 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>, nullptr, "1I:1:12"},
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x15", 13,
        " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>},
+      // A rekey over every controller, one run after one login: slot 2,
+      // the only one that offers it, took it with the signal.
+      {"encryption-lab.json", 1, "ctrl slot=2 login user=crypto password=Crypto#Lab2 ; ctrl all rekey forced", "0x1E",
+       68, ": Corvex C400i in Slot 2 was changed.",
+       [](const json& t) { return t["controllers"][1]["information"]["encryption"].contains("rekeys"); }},
       // Under controller all slot 0 took its setting before slot 1 took
       // its own with the signal (the order "ctrl all show" lists them):
       // both are told, after the headings printed; slot 3 was never

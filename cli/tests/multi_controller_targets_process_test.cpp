@@ -232,16 +232,14 @@ struct Case {
 };
 
 // Every changing command word a controller target takes, on topologies of
-// several controllers; the encryption words on encryption-lab (whose
-// slots 1 and 2 hold encrypted logical drives, 7 has encryption off with
-// slot 1's passwords, 3 and 5 were never set up), the others on
+// several controllers, but those that handle the whole target in one run
+// ("encode" and "rekey": below); the encryption words on encryption-lab
+// (whose slots 1 and 2 hold encrypted logical drives, 7 has encryption off
+// with slot 1's passwords, 3 and 5 were never set up), the others on
 // two-controllers (a configured C800e and an unconfigured C400i).
 const Case kCases[] = {
     {"encryption-lab.json", {1, 2}, "clearencryptionconfig forced"},
     {"encryption-lab.json", {}, "clearencryptionconfig forced"},
-    {"encryption-lab.json", {1, 2, 7}, "rekey forced"},
-    {"encryption-lab.json", {}, "rekey forced", "controller slot=2 login user=crypto password=Crypto#Lab2 ; "},
-    {"encryption-lab.json", {}, "rekey forced user=crypto password=Crypto#Lab2"},
     {"encryption-lab.json", {}, "login user=crypto password=Crypto#Lab2"},
     {"encryption-lab.json", {1, 2, 3}, "logout"},
     {"encryption-lab.json", {}, "rescankeys"},
@@ -255,7 +253,6 @@ const Case kCases[] = {
     {"encryption-lab.json", {1, 2, 3}, "setmasterkey masterkey=Master#Key#12345 user=crypto password=Crypto#Lab2"},
     {"encryption-lab.json", {1, 2}, "setmasterkeycache masterkeycache=on user=crypto password=Crypto#Lab2"},
     {"encryption-lab.json", {1, 2}, "import masterkey=Foreign#Key#1234 user=crypto password=Crypto#Lab2"},
-    {"encryption-lab.json", {1, 2}, "encode forced user=crypto password=Crypto#Lab2"},
     {"encryption-lab.json", {1, 2}, "modify fwlock=on user=crypto password=Crypto#Lab2"},
     {"two-controllers.json", {}, "modify rebuildpriority=high"},
     {"two-controllers.json", {}, "modify dpo=enable"},
@@ -385,16 +382,95 @@ TEST_F(MultiControllerTargets, AnAccountGivenIsTriedOnAControllerWithEncryptionO
     EXPECT_EQ(errors, c.errors) << run.output;
     EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], c.attempts) << run.output;
   }
-  // Under "ctrl all" each controller is tried with the one account.
+  // Under "ctrl all" the account is tried once, on the controller of the
+  // first selected device: one login is sent, and one controller at most
+  // has an attempt less.
   const Outcome all = Run(topology, "controller all rekey forced user=crypto password=Crypto#Lab2");
-  EXPECT_EQ(all.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 4) << all.output;
+  std::size_t writes = 0;
+  int attemptsLost = 0;
+  for (const int slot : {2, 7}) {
+    writes += all.writes.count(slot) ? all.writes.at(slot).size() : 0u;
+    attemptsLost += 5 - all.saved.at(slot)["information"]["encryption"]["cryptoAttempts"].get<int>();
+  }
+  EXPECT_EQ(writes, 1u) << all.output;
+  EXPECT_LE(attemptsLost, 1) << all.output;
+}
+
+// "encode" and "rekey" handle every selected device themselves, after one
+// login on the controller of the first: under "controller all" the one
+// account is tried once (no other controller loses an attempt to it, where
+// a run per controller tried it on each), no controller heading is shown,
+// every controller is handled in turn (slots 3 to 7 offer no rekey: each
+// is named by its not-supported text), and the login is not told as a
+// change of any controller.
+TEST_F(MultiControllerTargets, EncodeAndRekeyLogInOnceAndHandleEverySelectedController) {
+  const json topology = Topology("encryption-lab.json", {});
+  const struct {
+    const char* command;
+    std::vector<const char*> texts;
+  } cases[] = {
+      {"controller all rekey forced user=crypto password=Crypto#Lab1",
+       {"Error: Corvex C400i in Slot 3:", "Error: Corvex C400i in Slot 4:", "Error: Corvex C400i in Slot 5:",
+        "Error: Corvex C400i in Slot 6:", "Error: Corvex C400i in Slot 7:"}},
+      {"controller all encode forced user=crypto password=Crypto#Lab1",
+       {"Error: The specified target must be a logicaldrive."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome all = Run(topology, c.command);
+    std::size_t writes = 0;
+    for (const auto& each : all.writes) writes += each.second.size();
+    EXPECT_EQ(writes, 1u) << all.output;
+    for (const json& controller : topology["controllers"]) {
+      const int slot = controller.value("slot", 0);
+      EXPECT_EQ(all.saved.at(slot)["information"]["encryption"].value("cryptoAttempts", json()),
+                controller["information"].value("encryption", json::object()).value("cryptoAttempts", json()))
+          << "slot " << slot << "\n" << all.output;
+    }
+    EXPECT_TRUE(HeadingOrder(all.output).empty()) << all.output;
+    EXPECT_EQ(all.output.find("was changed."), std::string::npos) << all.output;
+    const std::string shown = qmvlk_test::Unwrapped(all.output);
+    for (const char* text : c.texts) {
+      std::size_t count = 0;
+      for (auto at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1)) ++count;
+      EXPECT_EQ(count, 1u) << text << "\n" << all.output;
+    }
+  }
+}
+
+// Under "controller all" a run that the controller took nothing of but a
+// login changed nothing: a "?" answered after the implicit login is not
+// told as a change. A run that changed its controller still says so when
+// a later controller fails.
+TEST_F(MultiControllerTargets, AnImplicitLoginIsNoChangeOfItsController) {
+  const json topology = Topology("encryption-lab.json", {1, 3});
+  const struct {
+    const char* command;
+    bool changed;  // slot 1 told as changed
+  } cases[] = {
+      {"controller all setmasterkeycache masterkeycache=? user=crypto password=Crypto#Lab1", false},
+      {"controller all modify fwlock=? user=crypto password=Crypto#Lab1", false},
+      {"controller all setpasswd suser=? user=crypto password=Crypto#Lab1", false},
+      {"controller all setpasswd suser=user spassword=Usr#1234 user=crypto password=Crypto#Lab1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Outcome all = Run(topology, c.command);
+    EXPECT_NE(all.status, 0) << all.output;
+    std::string before;
+    const auto blocks = Blocks(all.output, before);
+    ASSERT_EQ(blocks.count(1), 1u) << all.output;
+    EXPECT_EQ(blocks.at(1).find("Corvex C400i in Slot 1 was changed.") != std::string::npos, c.changed) << all.output;
+    ASSERT_EQ(blocks.count(3), 1u) << all.output;
+    EXPECT_NE(qmvlk_test::Unwrapped(blocks.at(3)).find("Reason: Encryption not enabled."), std::string::npos)
+        << all.output;
+  }
 }
 
 // A refusal or a name is said as often as its steps say it: the refusal
 // of every controller at once is the whole answer; an unsupported
 // controller is told so by the login and again by the command's own check;
-// a rekey's not-supported text names its controller under the heading
-// that names it too.
+// a rekey over every controller names each in its not-supported text, once.
 TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
   const struct {
     const char* topology;
@@ -406,10 +482,10 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
   } cases[] = {
       {"two-controllers.json", {}, "controller all delete forced", "Deleting all controllers", 1, 1},
       {"controller-settings.json", {}, "controller slot=0 encode forced", "Encryption not supported.", 2, 1},
-      // Neither slot offers the rekey: each is told so, under its heading
-      // and in its not-supported text, and the exit status stays 0.
-      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 3", 2, 0},
-      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7", 2, 0},
+      // Neither slot offers the rekey: each is told so in its not-supported
+      // text, under no heading, and the exit status stays 0.
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 3", 1, 0},
+      {"encryption-lab.json", {3, 7}, "controller all rekey forced", "Corvex C400i in Slot 7", 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
@@ -13,6 +14,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_login_status.h"
 #include "operations/encryption/encryption_request.h"
 #include "schema/array_controller.h"
 #include "sysmod/port/platform_port.h"
@@ -54,6 +56,9 @@ struct Encryption::LoginRecord {
 };
 
 namespace {
+
+// The writes of the logins sent (EncryptionLoginWritesTaken).
+unsigned gLoginWritesTaken = 0;
 
 // The login cache, `Encryption::m_InfoMap`: one record per controller unique id.
 std::map<std::string, Encryption::LoginRecord>& Records() {  // `Encryption::m_InfoMap`
@@ -333,6 +338,8 @@ bool Encryption::HasRoleCapability(std::uint32_t mask) {
 
 // ---- The login itself -------------------------------------------------------
 
+unsigned EncryptionLoginWritesTaken() { return gLoginWritesTaken; }
+
 bool Encryption::VerifyPassword(int role, std::string& password) {
   Core::OperationReturn result;
   return VerifyPassword(role, password, result);
@@ -345,7 +352,9 @@ bool Encryption::VerifyPassword(int role, std::string& password, Core::Operation
     Operations::EncryptionDetail::RequestBuffer<SetControllerEncryptionVerifyPassword> request;
     request.PutText(0, password);
     request.Put32(16, static_cast<std::uint32_t>(role));
+    const unsigned writesBefore = Common::Interruption::WritesTaken();
     Operations::EncryptionDetail::SendRequest(*m_controller, request, result);
+    gLoginWritesTaken += Common::Interruption::WritesTaken() - writesBefore;
   }
   LoginRecord* record = FindRecord();
   if (!result.IsSuccess()) {

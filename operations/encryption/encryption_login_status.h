@@ -16,4 +16,9 @@ bool IsEncryptionLoginInForce(const Common::shared_ptr<Core::Device>& controller
 // The login in force is the crypto officer's.
 bool IsCryptoLoginInForce(const Common::shared_ptr<Core::Device>& controller);
 
+// The controller writes taken so far (Common::Interruption::WritesTaken)
+// that were logins: a login opens a session and changes nothing a user
+// made, so what a command changed is told from the other writes.
+unsigned EncryptionLoginWritesTaken();
+
 #endif  // QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_LOGIN_STATUS_H_
