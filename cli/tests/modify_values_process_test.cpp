@@ -144,6 +144,48 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
   }
 }
 
+// A failed read refuses only the keywords that rely on it: with the
+// physical LUN report or an encryption status sense refused, a controller
+// setting is still written and the command ends 0, no failed read told;
+// an encryption keyword, which relies on the encryption states, is
+// refused with the read's error and nothing written.
+TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
+  const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
+  const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
+                                  {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
+  const struct {
+    const char* topology;
+    int slot;
+    json fault;
+    const char* line;
+    int status;
+    const char* error;  // the failed read told, when the keyword relies on it
+  } cases[] = {
+      {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify rebuildpriority=high", 0, nullptr},
+      {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify expandpriority=low", 0, nullptr},
+      {"single-controller.json", 0, kLunReportRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"single-controller.json", 0, kLunReportRefused, "ctrl slot=0 modify expandpriority=low", 0, nullptr},
+      {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify ctrlpasswdstate=suspend", 1,
+       "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read."},
+  };
+  for (const auto& c : cases) {
+    UseTopology(c.topology, [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == c.slot) controller["faults"] = json::array({c.fault});
+    });
+    EXPECT_EQ(c.status, Run(c.line)) << c.line << "\n" << m_output;
+    bool written = false;
+    for (const qmvlk_test::SentCommand& sent : m_sent) written = written || sent.IsWrite();
+    if (c.error == nullptr) {
+      EXPECT_EQ(m_output.find("could not be read"), std::string::npos) << c.line << "\n" << m_output;
+      EXPECT_TRUE(written) << c.line;
+    } else {
+      EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
+      EXPECT_FALSE(written) << c.line;
+    }
+  }
+}
+
 // A drive the erase cannot take is left out with its reason and fails
 // the command, also beside a drive that is erased: exit 0 would tell a
 // script that the data drive 1I:1:1 was wiped. Each drive's saved state
