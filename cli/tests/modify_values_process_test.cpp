@@ -124,10 +124,12 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
        {"is not a valid option", "There are no options currently available."}},
       {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 modify powermode=balanced forced", kPowerMode, {},
        {"is not a valid option", "There are no options currently available."}},
-      // The recovery question answered, the key cache sense refused.
+      // The recovery question answered, the key cache sense refused. The
+      // controller password's place, its state unread, is an empty line.
       {"encryption.json", 1, "0x1E", 1, "ctrl slot=1 show detail",
        "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read.",
-       {"   Controller Status: OK", "   Encryption Supported: True"},
+       {"   Controller Status: OK", "   Encryption Supported: True",
+        "   Encryption Physical Drive Count: 0\n\n   Encryption Logical Drive(s) Locked"},
        {"Encryption Controller Locked", "Encryption Controller Password:"}},
   };
   for (const auto& c : cases) {
