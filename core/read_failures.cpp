@@ -29,10 +29,12 @@ void MarkReadFailure(AttributeSubscriber& device, const char* name, const std::s
 
 void ClearReadFailure(AttributeSubscriber& device, const char* name) { device.RemoveAttribute(name); }
 
-std::vector<std::string> GetReadFailures(const AttributeSource& device) {
+std::vector<std::string> GetReadFailures(const AttributeSource& device, const std::vector<const char*>& leftOut) {
   std::vector<std::string> texts;
   for (const char* name : kMarks) {
-    if (device.HasAttribute(name)) texts.push_back(device.GetValueFor(name));
+    bool left = false;
+    for (const char* out : leftOut) left = left || std::string(out) == name;
+    if (!left && device.HasAttribute(name)) texts.push_back(device.GetValueFor(name));
   }
   return texts;
 }

@@ -19,8 +19,9 @@ namespace Core {
 void MarkReadFailure(AttributeSubscriber& device, const char* name, const std::string& what);
 // Removes mark name.
 void ClearReadFailure(AttributeSubscriber& device, const char* name);
-// The texts of every mark the device carries, in name order.
-std::vector<std::string> GetReadFailures(const AttributeSource& device);
+// The texts of every mark the device carries, in name order, but for the
+// marks named in leftOut.
+std::vector<std::string> GetReadFailures(const AttributeSource& device, const std::vector<const char*>& leftOut = {});
 
 }  // namespace Core
 

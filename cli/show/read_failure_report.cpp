@@ -42,8 +42,8 @@ std::string NameOf(const Handle& device) {
              : name;
 }
 
-bool ReportOne(CLIPrinter& printer, const Handle& device) {
-  const std::vector<std::string> texts = Core::GetReadFailures(*device);
+bool ReportOne(CLIPrinter& printer, const Handle& device, const std::vector<const char*>& leftOut) {
+  const std::vector<std::string> texts = Core::GetReadFailures(*device, leftOut);
   const bool communicationError = InCommunicationError(device);
   if (texts.empty() && !communicationError) return false;
   std::string message = NameOf(device) + ": ";
@@ -61,17 +61,18 @@ bool ReportOne(CLIPrinter& printer, const Handle& device) {
   return true;
 }
 
-void Walk(CLIPrinter& printer, const Handle& device, bool& reported) {
-  if (ReportOne(printer, device)) reported = true;
-  for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) Walk(printer, *it, reported);
+void Walk(CLIPrinter& printer, const Handle& device, const std::vector<const char*>& leftOut, bool& reported) {
+  if (ReportOne(printer, device, leftOut)) reported = true;
+  for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) Walk(printer, *it, leftOut, reported);
 }
 
 }  // namespace
 
-bool ReportReadFailures(CLIPrinter& printer, const Handle& device, bool subtree) {
+bool ReportReadFailures(CLIPrinter& printer, const Handle& device, bool subtree,
+                        const std::vector<const char*>& leftOut) {
   if (!device) return false;
-  if (!subtree) return ReportOne(printer, device);
+  if (!subtree) return ReportOne(printer, device, leftOut);
   bool reported = false;
-  Walk(printer, device, reported);
+  Walk(printer, device, leftOut, reported);
   return reported;
 }

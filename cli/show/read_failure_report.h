@@ -8,12 +8,16 @@
 #ifndef QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
 #define QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
 
+#include <vector>
+
 #include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
 // Reports device's failed reads and, with subtree, those of every device
-// below it; true when one was reported.
-bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device, bool subtree);
+// below it, but for the marks named in leftOut (the reads a command does
+// not rely on); true when one was reported.
+bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device, bool subtree,
+                        const std::vector<const char*>& leftOut = {});
 
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

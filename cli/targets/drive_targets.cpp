@@ -2,6 +2,7 @@
 // last level of a target.
 
 #include <algorithm>
+#include <vector>
 
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -10,6 +11,7 @@
 #include "cli/targets/target.h"
 #include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -78,6 +80,18 @@ Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> d
     device = device->GetParent();
   }
   return device;
+}
+
+// Whether drive discovery read no drive of a root's controller: it
+// publishes none when the controller's logical drives could not be read,
+// and marks that failed read on the controller.
+bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
+  for (const auto& root : roots) {
+    const Common::shared_ptr<Core::Device> controller = ControllerOf(root);
+    if (controller && controller->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES))
+      return true;
+  }
+  return false;
 }
 
 bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
@@ -184,6 +198,16 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
   }
 
   if (!m_selection.empty()) return true;
+  // With the drives never read, "does not have any physical drives" would
+  // tell the failed read as a controller without drives: "ctrl slot=2 pd
+  // all show" on two-arrays.json with logical drive 1's configuration
+  // refused said so before the read's error. The command fails with the
+  // failed read alone, which its dispatch reports for a target that found
+  // nothing.
+  if (DrivesUnread(roots)) {
+    CError::SetErrorCode(1);
+    return false;
+  }
   if (id == "all") {
     CError::PrintError(m_printer,
                        ssdOnly ? "The specified controller does not have any SSD physical drives on it."

@@ -124,10 +124,12 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
        {"is not a valid option", "There are no options currently available."}},
       {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 modify powermode=balanced forced", kPowerMode, {},
        {"is not a valid option", "There are no options currently available."}},
-      // The recovery question answered, the key cache sense refused.
+      // The recovery question answered, the key cache sense refused. The
+      // controller password's place, its state unread, is an empty line.
       {"encryption.json", 1, "0x1E", 1, "ctrl slot=1 show detail",
        "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read.",
-       {"   Controller Status: OK", "   Encryption Supported: True"},
+       {"   Controller Status: OK", "   Encryption Supported: True",
+        "   Encryption Physical Drive Count: 0\n\n   Encryption Logical Drive(s) Locked"},
        {"Encryption Controller Locked", "Encryption Controller Password:"}},
   };
   for (const auto& c : cases) {
@@ -141,6 +143,48 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
     for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
     for (const char* text : c.notShown) EXPECT_EQ(m_output.find(text), std::string::npos) << c.line << "\n" << m_output;
     for (const qmvlk_test::SentCommand& sent : m_sent) EXPECT_FALSE(sent.IsWrite()) << c.line;
+  }
+}
+
+// A failed read refuses only the keywords that rely on it: with the
+// physical LUN report or an encryption status sense refused, a controller
+// setting is still written and the command ends 0, no failed read told;
+// an encryption keyword, which relies on the encryption states, is
+// refused with the read's error and nothing written.
+TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
+  const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
+  const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
+                                  {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
+  const struct {
+    const char* topology;
+    int slot;
+    json fault;
+    const char* line;
+    int status;
+    const char* error;  // the failed read told, when the keyword relies on it
+  } cases[] = {
+      {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify rebuildpriority=high", 0, nullptr},
+      {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify expandpriority=low", 0, nullptr},
+      {"single-controller.json", 0, kLunReportRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"single-controller.json", 0, kLunReportRefused, "ctrl slot=0 modify expandpriority=low", 0, nullptr},
+      {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify ctrlpasswdstate=suspend", 1,
+       "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read."},
+  };
+  for (const auto& c : cases) {
+    UseTopology(c.topology, [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == c.slot) controller["faults"] = json::array({c.fault});
+    });
+    EXPECT_EQ(c.status, Run(c.line)) << c.line << "\n" << m_output;
+    bool written = false;
+    for (const qmvlk_test::SentCommand& sent : m_sent) written = written || sent.IsWrite();
+    if (c.error == nullptr) {
+      EXPECT_EQ(m_output.find("could not be read"), std::string::npos) << c.line << "\n" << m_output;
+      EXPECT_TRUE(written) << c.line;
+    } else {
+      EXPECT_TRUE(ShowsUnwrapped(m_output, c.error)) << c.line << "\n" << m_output;
+      EXPECT_FALSE(written) << c.line;
+    }
   }
 }
 

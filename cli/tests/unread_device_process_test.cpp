@@ -205,4 +205,27 @@ TEST_F(UnreadLogicalDrivesProcessTest, NoDriveIsShownUnassigned) {
   }
 }
 
+// A drive target on a controller whose logical drives cannot be read is
+// answered by the failed read alone: the drives were never read, so no
+// line says that the controller has none. Exit 1.
+TEST_F(UnreadLogicalDrivesProcessTest, ADriveTargetTellsTheFailedReadNotThatThereAreNoDrives) {
+  const char* const kUnread =
+      "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+      "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+  const char* const commands[] = {"ctrl slot=2 pd all show", "ctrl slot=2 pd 1I:1:1 show",
+                                  "ctrl slot=2 array A pd all show", "ctrl slot=2 ssdpd all show",
+                                  "ctrl slot=2 pd all modify led=on"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    UseTopology("two-arrays.json", [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}}});
+    });
+    EXPECT_EQ(Run(command), 1) << m_output;
+    EXPECT_EQ(m_output.find("does not have any"), std::string::npos) << m_output;
+    const std::size_t at = m_output.find(kUnread);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+  }
+}
+
 }  // namespace

@@ -166,11 +166,11 @@ class EncryptionReads {
     BootStatus();
     IkekStatus();
     RecoveryQuestion();
-    // A refused sense is marked, and whatever prints or changes the
-    // controller reports the failed read. Left absent alone it ends as
-    // success: with the boot password sense refused, "ctrl slot=1 show
-    // detail" drops the controller's lock and password lines and ends 0 on
-    // a command the controller refused.
+    // A refused sense is marked, and whatever prints the controller or
+    // relies on its encryption states reports the failed read. Left
+    // absent alone it ends as success: with the boot password sense
+    // refused, "ctrl slot=1 show detail" drops the controller's lock and
+    // password lines and ends 0 on a command the controller refused.
     const char* const unread = Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS;
     if (m_result.IsSuccess()) {
       Core::ClearReadFailure(m_controller, unread);
