@@ -53,11 +53,11 @@ void Attach(Interface::SysMod::Command::BMICRequest& request, Common::copy_ptr<S
 
 // The length the answer reports at the trait's offset, when believable.
 // A length past 0xFFFF is not taken: the CDB carries only the low 16 bits
-// of the transfer length, so an answer of 0x10000 would send for 0 bytes
-// and dump a zeroed buffer as the controller's structure, and one of
-// 0xFFFFFFFF would have the command allocate 4 GiB for one structure,
-// more than this 32-bit process can hold. The structure's own size then stays recorded, as
-// for an answer of 0.
+// of the transfer length, so the controller would fill less of the buffer
+// than was sized for it. An answer of 0x10000 puts 0 in the CDB: nothing
+// comes back, and the zeroed buffer is dumped as the controller's
+// structure. The structure's own size then stays recorded, as for an
+// answer of 0.
 template <typename Trait, typename S>
 std::uint32_t ReportedSize(const Common::copy_ptr<S>& buffer) {
   if (buffer.get() == nullptr || buffer.size() < Trait::kProbeOffset + 4) return 0;

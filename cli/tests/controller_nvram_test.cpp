@@ -1,6 +1,7 @@
 // A controller's NVRAMs as a caller meets them: qmvlk-diagnostics reads one
 // into a file and writes an image into one on a copy of flash-lab.json;
 // the commands sent, the file written and the saved NVRAM contents.
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ TEST_F(ControllerNvramTest, ReadCopiesTheNvramIntoTheFile) {
 
 // An id is sent as given, offered or not, and the controller answers for
 // it; of one past 8 bits the low byte goes (260 is NVRAM 4).
-TEST_F(ControllerNvramTest, ReadSendsTheIdGivenAndReportsAFileItCannotWrite) {
+TEST_F(ControllerNvramTest, ReadSendsTheIdGivenAndWritesNoFileItCannotOpen) {
   const struct {
     const char* id;
     const char* status;
@@ -98,13 +99,67 @@ TEST_F(ControllerNvramTest, ReadSendsTheIdGivenAndReportsAFileItCannotWrite) {
     }
     EXPECT_FALSE(std::ifstream(m_dir.file("x.bin")).good()) << "no file for a failed read";
   }
-  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + m_dir.file("no/such/dir/x.bin"),
-                 "ATTR_NAME_BMIC_I2C_ID=4"}),
-            1);
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_FAILURE") << m_output;
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"], std::to_string(ENOENT)) << m_output;
-  // The errno comes with the reason it is the errno of.
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON"], "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_WRITE_ERROR")
+  // A file that cannot be opened: the NVRAM is read, no file is made, and
+  // the read is a success all the same.
+  const std::string nowhere = m_dir.file("no/such/dir/x.bin");
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + nowhere, "ATTR_NAME_BMIC_I2C_ID=4"}),
+            0)
+      << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+  EXPECT_FALSE(m_json["result"].contains("ATTR_NAME_OPERATION_FAILURE_REASON")) << m_output;
+  EXPECT_EQ(Nvram().size(), 1u);
+  EXPECT_FALSE(std::ifstream(nowhere).good());
+}
+
+// An id that is not digits alone is refused unsent, for the read and the
+// write alike: read as far as its digits go, "0x05" and "abc" would be
+// NVRAM 0, one nobody named.
+TEST_F(ControllerNvramTest, AnIdThatIsNotANumberSendsNothing) {
+  const std::string image = "image=" + WriteImage("nv.bin", 16, 1);
+  for (const char* id : {"0x05", "abc"}) {
+    for (const char* operation : {kRead, kWrite}) {
+      SCOPED_TRACE(std::string(id) + " " + operation);
+      const std::string out = m_dir.file("id.bin");
+      EXPECT_EQ(Run({"ctrl", "slot=0", "perform", operation,
+                     operation == std::string(kRead) ? "ATTR_NAME_OUTPUT_FILE_NAME=" + out : image,
+                     std::string("ATTR_NAME_BMIC_I2C_ID=") + id}),
+                1);
+      EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
+      EXPECT_EQ(m_json["result"].value("ATTR_NAME_ARGUMENT_NAME", ""), "ATTR_NAME_BMIC_I2C_ID");
+      EXPECT_TRUE(Nvram().empty());
+      EXPECT_FALSE(std::ifstream(out).good());
+    }
+  }
+  EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4));
+}
+
+// The read wants firmware 0.02 or later, the version read as a decimal
+// number alone: "0x10" is 0 and "nan" no number. The write has no such
+// step.
+TEST_F(ControllerNvramTest, TheReadWantsADecimalFirmwareVersionOfAtLeastTwoHundredths) {
+  const struct {
+    const char* version;
+    bool offered;
+  } cases[] = {{"0x10", false}, {"0.01", false}, {"nan", false}, {"inf", false},
+               {"0.02", true},  {" 2e-2", true}, {"1.60", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    m_lab["controllers"][0]["firmwareVersion"] = c.version;
+    Save(m_lab);
+    const std::string out = m_dir.file("fw.bin");
+    std::remove(out.c_str());
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + out, "ATTR_NAME_BMIC_I2C_ID=4"}),
+              c.offered ? 0 : 1)
+        << m_output;
+    EXPECT_EQ(m_output.find("ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE") == std::string::npos,
+              c.offered)
+        << m_output;
+    EXPECT_EQ(Nvram().size(), c.offered ? 1u : 0u);
+  }
+  m_lab["controllers"][0]["firmwareVersion"] = "0x10";
+  Save(m_lab);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + WriteImage("nv.bin", 16, 1), "ATTR_NAME_BMIC_I2C_ID=4"}),
+            0)
       << m_output;
 }
 
@@ -161,12 +216,14 @@ TEST_F(ControllerNvramTest, WriteRefusesWhatItMayNotSendAndTheControllerRefusesT
   EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4));
 }
 
-TEST_F(ControllerNvramTest, WriteWhoseReadBackDiffersFails) {
+// The comparison after the read-back changes nothing: an NVRAM that kept
+// its old bytes leaves the write a success.
+TEST_F(ControllerNvramTest, WriteWhoseReadBackDiffersStaysASuccess) {
   m_lab["controllers"][0]["information"]["nvram"]["ignoreWrites"] = {4};
   Save(m_lab);
   const std::string image = WriteImage("nv.bin", 16, 0xA0);
-  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + image, "ATTR_NAME_BMIC_I2C_ID=4"}), 1) << m_output;
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_FAILURE") << m_output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + image, "ATTR_NAME_BMIC_I2C_ID=4"}), 0) << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
   EXPECT_EQ(Nvram().size(), 2u);
   EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4));
 }

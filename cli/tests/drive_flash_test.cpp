@@ -155,6 +155,12 @@ TEST_F(DriveFlashTest, DeferredThePackageIsQueuedWithTheControllerAndReadBackByN
   for (std::size_t i = 52; i < 68; ++i) creator.push_back(static_cast<char>(std::stoi(area.substr(2 * i, 2), nullptr, 16)));
   EXPECT_EQ(creator, "NIMBAPI 8.4.13.0");
   EXPECT_EQ(Controller(0x27), std::vector<std::string>{"26 00 05 00 00 00 27 00 9C 01"});
+  // The size is read as far as its digits go.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", "area=156",
+                 "ATTR_NAME_BUFFER_SIZE=156 bytes"}),
+            0)
+      << m_output;
+  EXPECT_EQ(m_json.value("area", "").substr(0, 8), "2C000000") << m_output;
 
   // A size other than the status's, or a text where the area belongs:
   // refused, nothing read.

@@ -6,10 +6,9 @@
 //   if (!TakeFirmwareImage(*this, kMaximumImageSize, image, result))
 //     return result;  // nothing sent
 //
-// Numbers are decimal digits and nothing else, within the width read; an
-// argument that is not is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it (read
-// as 0 or by its first digits, a mistyped mode or id would send what nobody
-// asked for). An image given in memory is the FirmwareImage held by
+// A number that decides what is sent to a device is read strictly
+// (ReadNumberArgument); any other is read as Common::StringToNumber reads
+// it. An image given in memory is the FirmwareImage held by
 // ATTR_NAME_BUFFER_ADDRESS, with ATTR_NAME_BUFFER_SIZE (read as the frame
 // reads any number: "100abc" is 100) equal to its length;
 // a text address is refused unread (read as a pointer, outside input would
@@ -96,8 +95,15 @@ void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& resu
 // The argument name read as a decimal number of T: leading white space and
 // one "+" are skipped, so " 100" and "+100" are 100. False, with result made
 // ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, when the rest is not digits
-// alone or the value does not fit: read as far as its digits go, "5GB"
-// would be 5, a text without digits 0 and "4294967396" 100 in 32 bits.
+// alone or the value does not fit. Only for a number that decides what is
+// sent to a device (a mode, a buffer id, a transfer size, an I2C id, the
+// wait before a rescan, the number of SEPs flashed at once): read as far
+// as its digits go, with 0 for no digit, ATTR_NAME_BMIC_I2C_ID=0x05 would
+// write the NVRAM image to I2C id 0, ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=4k
+// would download firmware in chunks of 4 bytes,
+// ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE=abc would flash every SEP at once
+// and ATTR_NAME_RESCAN_DELAY=2m would rescan 2 seconds after the resets,
+// while the SEPs are still restarting.
 template <typename T>
 bool ReadNumberArgument(const Core::DeviceOperation& operation, const std::string& name, T& value,
                         Core::OperationReturn& result) {

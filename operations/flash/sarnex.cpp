@@ -3,12 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "core/module.h"
+#include "operations/flash/decimal_number.h"
 
 namespace Operations {
 
@@ -43,21 +42,6 @@ void Put24Big(std::uint8_t* at, std::uint32_t value) {
 
 std::uint32_t Crc(const std::uint8_t* bytes, std::uint32_t length) {
   return static_cast<std::uint32_t>(crc32(0L, length == 0 ? nullptr : bytes, length));
-}
-
-// The decimal number at the start of text (leading white space skipped,
-// the longest valid number taken), 0 when there is none. Only decimal:
-// "0x12" reads as 0, "INF1" and "NAN" as no number.
-float DecimalNumber(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  std::size_t digit = at + (at < text.size() && (text[at] == '+' || text[at] == '-') ? 1 : 0);
-  if (digit < text.size() && text[digit] == '.') ++digit;
-  if (digit >= text.size() || !std::isdigit(static_cast<unsigned char>(text[digit]))) return 0;
-  std::string number = text.substr(at);
-  const std::size_t hex = number.find_first_of("xX");
-  if (hex != std::string::npos) number.resize(hex);  // "0x12" is 0 followed by other text
-  return std::strtof(number.c_str(), nullptr);
 }
 
 // Whether current is the later revision: as numbers when both read as

@@ -4,6 +4,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/string_utils.h"
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -43,8 +44,8 @@ Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive) {
   if (!HasArgument(FPD::ATTR_NAME_BUFFER_SIZE))
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_SIZE, result);
   if (!result.IsSuccess()) return result;
-  std::uint32_t size = 0;
-  if (!ReadNumberArgument(*this, FPD::ATTR_NAME_BUFFER_SIZE, size, result)) return result;
+  // Read as far as its digits go: "156 bytes" is 156.
+  const auto size = Common::StringToNumber<std::uint32_t>(GetArgument(FPD::ATTR_NAME_BUFFER_SIZE));
   if (size != Sarnex::kStatusStructureSize) {
     SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
     return result;

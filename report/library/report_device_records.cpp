@@ -47,7 +47,7 @@ bool IsSsdInterface(const std::string& interfaceText) {
 }
 
 // "%f": six decimals, no thousands separator.
-std::string DoubleText(double value) {
+std::string DoubleToString(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%f", value);
   return text;
@@ -283,15 +283,15 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figur
   const double terabytesRead = static_cast<double>(bytesRead) / 1e12;
   const double terabytesWritten = static_cast<double>(bytesWritten) / 1e12;
   const double terabytes = static_cast<double>(bytesRead + bytesWritten) / 1e12;
-  structure->AddChild(MakeFieldProperty("Month(s) of Operation", DoubleText(months)));
-  structure->AddChild(MakeFieldProperty("Total Bytes Read (TB)", DoubleText(terabytesRead)));
-  structure->AddChild(MakeFieldProperty("Total Bytes Written (TB)", DoubleText(terabytesWritten)));
-  structure->AddChild(MakeFieldProperty("Total Combined Read/Write Bytes (TB)", DoubleText(terabytes)));
+  structure->AddChild(MakeFieldProperty("Month(s) of Operation", DoubleToString(months)));
+  structure->AddChild(MakeFieldProperty("Total Bytes Read (TB)", DoubleToString(terabytesRead)));
+  structure->AddChild(MakeFieldProperty("Total Bytes Written (TB)", DoubleToString(terabytesWritten)));
+  structure->AddChild(MakeFieldProperty("Total Combined Read/Write Bytes (TB)", DoubleToString(terabytes)));
   // Hours that read as no time at all ("00") divide by zero: the rates are
   // the "%f" texts of the quotient (inf, or nan with nothing read or written).
   const double rate = terabytes / months;
-  structure->AddChild(MakeFieldProperty("Workload Rate (TB/Month)", DoubleText(rate)));
-  structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)", DoubleText(rate * 12.0)));
+  structure->AddChild(MakeFieldProperty("Workload Rate (TB/Month)", DoubleToString(rate)));
+  structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)", DoubleToString(rate * 12.0)));
   std::string remaining = "Not Applicable";
   if (figures.measured && (figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD ||
                            figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD)) {

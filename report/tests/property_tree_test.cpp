@@ -246,15 +246,17 @@ TEST(PropertyTreeTest, SelfAndParentAreTheOwningPointers) {
   EXPECT_TRUE(unlisted->HasParent());
   EXPECT_FALSE(unlisted->GetSelf());  // the parent does not list it
 
-  // A property without a parent that is not the root has no owner to name,
-  // so a child of a composite not yet in the tree gets no parent pointer,
-  // never the report root's.
+  // A property without a parent answers with the current report root,
+  // whether it is the root or not; so does GetParent of a child of a
+  // composite not yet in the tree.
   const PropertyPtr loose = PropertyFactory::Create("Device");
-  EXPECT_FALSE(loose->GetSelf());
+  EXPECT_EQ(loose->GetSelf().get(), root.get());
   const PropertyPtr looseChild = Add(loose, "MetaStructure", {{"id", "S"}});
   EXPECT_TRUE(looseChild->HasParent());
-  EXPECT_FALSE(looseChild->GetParent());
+  EXPECT_EQ(looseChild->GetParent().get(), root.get());
   EXPECT_EQ(looseChild->GetSelf().get(), looseChild.get());
+  const PropertyPtr next = PropertyFactory::GetRoot("TelvarSSDWearGaugeReport");
+  EXPECT_EQ(loose->GetSelf().get(), next.get());  // the root of the moment
 }
 
 TEST(PropertyTreeTest, AnEmptyChildPointerIsListedWithoutAParentToSet) {

@@ -21,17 +21,9 @@ PropertyPtr Property::GetParent() const {
 }
 
 PropertyPtr Property::GetSelf() const {
-  if (m_pParent == nullptr) {
-    // Only the report root is owned without a parent that lists it; any
-    // other property without a parent has no owning pointer to give.
-    // Handing out the report root instead would be a wrong pointer: a
-    // child added to a composite made by PropertyFactory::Create, not yet
-    // in the tree, would get the report root as its GetParent, and a walk
-    // up from it would leave its own subtree for the report's.
-    const PropertyPtr& root = PropertyFactory::CurrentRoot();
-    if (root.get() == this) return root;
-    return PropertyPtr();
-  }
+  // Without a parent: the current report root (for the root itself, its own
+  // owning pointer).
+  if (m_pParent == nullptr) return PropertyFactory::GetRoot(std::string());
   for (ChildIterator it = m_pParent->ChildrenBegin(); it != m_pParent->ChildrenEnd(); ++it) {
     if (it->get() == this) return *it;
   }

@@ -64,8 +64,8 @@ class Property {
   // a parent.
   virtual PropertyPtr GetParent() const;
   // The pointer that owns this property: the parent's child pointer to it
-  // (empty when the parent does not list it); without a parent, the report
-  // root's pointer when this is the root, else empty.
+  // (empty when the parent does not list it); without a parent, the current
+  // report root (PropertyFactory::GetRoot with the empty name).
   virtual PropertyPtr GetSelf() const;
   // The parent itself, without an owning pointer: for walking up the tree
   // while the tree is held. Null without a parent.

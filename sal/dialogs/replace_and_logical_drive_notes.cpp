@@ -49,8 +49,10 @@ bool WastesCapacity(const CapabilityNode& newArray, unsigned int dataDrives) {
     for (auto d = drives->Begin(); d != drives->End(); ++d) {
       const Common::shared_ptr<Core::Device> drive = ResolveDevice(TextOf(*d, "ATTR_NAME_UNIQUE_ID"));
       if (!drive) continue;
-      // Signed, as `StringToInt64` reads it: "-1000" is a size of its own,
-      // not 1000.
+      // As `StringToInt64` reads it (leading blanks, an optional sign, the
+      // digits; 0 without a digit). Counts are only compared for equality,
+      // so whether they are signed changes no grouping: "-1000" is another
+      // size than "1000" either way.
       const std::int64_t blocks = Common::StringToNumber<std::int64_t>(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"));
       bool counted = false;
       for (unsigned int i = 0; i < sizes.size() && !counted; ++i) {
