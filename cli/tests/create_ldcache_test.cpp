@@ -334,7 +334,9 @@ TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {
 // A query and a "datald" that matches nothing each delete the cache array
 // the command built; the query says no error.
 TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
+  const std::string before = ReadFile(TopologyPath());
   std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=?");
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
   EXPECT_TRUE(Has(output, "\nAvailable options are:\n   1\n   2")) << output;
   EXPECT_FALSE(Has(output, "Error:")) << output;
