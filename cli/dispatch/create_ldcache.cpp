@@ -2,11 +2,13 @@
 // drive, on the controller's cache array, which the command builds from
 // "drives" when the controller has none.
 //
-// A refusal of the new logical drive's settings, or a "datald" that
-// matches no offered logical drive, deletes the cache array when it holds
-// no logical drive; other stops, and a failed creation, leave it in place.
-// A "?" about the new logical drive is refused before a cache array is
-// built, so a query never builds and deletes an array.
+// A refusal of the new logical drive's settings, a "datald" that matches
+// no offered logical drive, or a "?" about the new logical drive, deletes
+// the cache array when it holds no logical drive; other stops, and a
+// failed creation, leave it in place. A cache array without logical drives
+// lives in the device tree only (nothing is sent to build or to delete
+// it), so a query given with "drives" builds the array, answers from it and
+// deletes it again with the controller and its saved state untouched.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -295,16 +297,6 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   if (counted == 0) {
     Fail("No valid drives specified.");
-    return;
-  }
-  // The drives checked, the settings of the logical drive are read from
-  // the cache array, which does not exist yet: a query about them would
-  // have to build it first, and a "?" changes nothing on the controller
-  // ("drives=2E:1:1,2E:1:2 datald=?" would build the cache array and
-  // delete it again). A drive refused above is said first, as it would be.
-  if (AsksAboutTheLogicalDrive()) {
-    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
-         "nothing was created.");
     return;
   }
   const Core::OperationReturn result = controller->Perform(operation);

@@ -319,10 +319,12 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
        {"   array A (SAS, \n", "      logicaldrive 1 (1.1 TB, RAID 1)\n"},
        {"Unused Space", ", )"}},
       // The drives' sizes not read: each array's geometry failed, which
-      // leaves it no free space, and the identify errors say why.
+      // leaves it no free space, and the identify errors say why. The
+      // interface is that of the failing drive's zero-filled answer.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
-       {"??? GB, Failed)", "   array AUnused Space: 0  MB)\n", "   array BUnused Space: 0  MB)\n"},
-       {"Parallel SCSI"}},
+       {"??? GB, Failed)", "   array A (Parallel SCSI, Unused Space: 0  MB)\n",
+        "   array B (Parallel SCSI, Unused Space: 0  MB)\n"},
+       {"AUnused", "BUnused"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

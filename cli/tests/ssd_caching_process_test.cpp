@@ -396,6 +396,33 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   }
 }
 
+// A query about the new logical drive, given with the drives: the cache
+// array is built in the tool only, answers, and goes again. The options
+// alone, exit 0, no controller write and the topology byte for byte as it
+// was.
+TEST_F(SsdCachingProcessTest, AQueryWithTheDrivesWritesNothing) {
+  struct Case {
+    const char* parameters;
+    const char* text;
+  } const cases[] = {
+      {"datald=?", "\nAvailable options are:\n   1\n"},
+      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t0\n\t1\n"},
+      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 48828 (Units in MB)\n   Min: 16384 (Units in MB)\n"},
+      {"datald=1 writepolicy=?", "\n\"writepolicy\" Available options are:\nwriteback (default)\nwritethrough\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const std::string before = Saved();
+    std::string output;
+    EXPECT_EQ(0, Run(std::string("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 ") + c.parameters, output))
+        << output;
+    EXPECT_NE(std::string::npos, output.find(c.text)) << output;
+    EXPECT_FALSE(Has(output, "Error:")) << output;
+    for (const std::string& cdb : Cdbs()) EXPECT_NE("27", cdb.substr(0, 2)) << cdb;
+    EXPECT_EQ(before, Saved());
+  }
+}
+
 // A refused "create type=ldcache" reads the controller again, as one that
 // failed does. Each run's controller commands are counted against those of
 // "ctrl slot=0 show" on the same topology.

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "      logicaldrive 1 (47.7 GB, RAID 1", "logicaldrive 1: "},
         UnreadCase{"StatusOfEveryDriveInTheirShow", "0x12", 0, "ctrl slot=0 ld all show",
                    "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
+        // No drive identified: each array's texts are those of its failing
+        // first drive's zero-filled answer.
+        UnreadCase{"IdentifyOfEveryDrive", "0x15", 0, "ctrl slot=0 show config",
+                   "\n   array A (Parallel SCSI, Unused Space: 0  MB)\n", "physicaldrive 1:0: "},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",

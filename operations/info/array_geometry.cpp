@@ -60,10 +60,10 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
       geometry.alignment = 512;
       geometry.reservedBlocks = 0;
       geometry.allDrivesGood = false;
-      // A drive whose identify was not answered gives no interface: its
-      // unfilled block would read as a parallel SCSI drive (an array of SAS
-      // drives whose only drive does not answer would show a parallel SCSI interface).
-      if (answered) TakeTexts(geometry, buffer);
+      // The failing drive's texts, from its answer as it stands (zero
+      // filled when the command was not answered); the second walk below
+      // replaces them with those of a drive that says present.
+      TakeTexts(geometry, buffer);
       break;
     }
     if (size < geometry.smallestBlocks) {

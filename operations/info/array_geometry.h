@@ -34,8 +34,8 @@ using DriveIdentifier = std::function<bool(std::uint16_t index, Common::copy_ptr
 // Walks the data drives in index order. bigDrives: the controller takes
 // drives over 2 TiB, so a 32-bit size of all ones stands for the 64-bit
 // size. A drive that fails or is not present resets the numbers and ends
-// the walk; a second walk then takes the interface from the first present
-// drive.
+// the walk with the failing drive's texts; a second walk then takes the
+// interface from the first present drive, where one is.
 // ReadArrayInfo::ReadDriveGeometry
 ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigDrives,
                                    const DriveIdentifier& identify);

@@ -1,7 +1,7 @@
 // Clearing configuration on a fake controller: a volume the operating
 // system has in use stops the whole-controller clear unless it is forced,
 // while the plain clear of one drive goes ahead whatever the drive is;
-// what is sent when they go ahead.
+// what is sent when they go ahead, and when the plain clear is offered.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,6 +155,72 @@ TEST_F(ClearConfigurationTest, ThePlainClearOfADriveClearsWhateverTheDriveIs) {
     EXPECT_TRUE(result.IsSuccess());
     EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 258}}));
     controller->RemoveChild(drive);
+  }
+}
+
+// The plain clear of the controller sends the one record, action 1 and no
+// drive, with nothing before it; a refused record fails the result.
+TEST_F(ClearConfigurationTest, ThePlainClearOfTheControllerSendsActionOne) {
+  RecordClears();
+  const Core::OperationReturn result = Perform(controller, new Operations::WriteClearControllerConfigBMIC(), false);
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
+  EXPECT_EQ(scope.controller->exchanges.size(), 1u);
+
+  scope.controller->respond = [](const qmvlk_test::Exchange&, std::uint8_t*) {
+    qmvlk_test::Answer refused;
+    refused.commandStatus = 4;
+    return refused;
+  };
+  EXPECT_FALSE(Perform(controller, new Operations::WriteClearControllerConfigBMIC(), false).IsSuccess());
+}
+
+// Whether the plain clear is offered, asked of the controller and of one
+// of its drives (whose controller is examined): the controller's lock by
+// a missing boot password is told first, then the support bit (BIT3).
+TEST_F(ClearConfigurationTest, ThePlainClearIsOfferedWhereTheControllerSupportsIt) {
+  const char kNotSupported[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED";
+  const char kLocked[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED";
+  const char kBit3[] =
+      "The controller reports it does not support clearing the config - pIDControllerBuffer->dwExtraControllerFlags "
+      "& BIT3)";
+  Set(controller, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK");
+  Handle drive(new Schema::PhysicalDrive(qmvlk_test::FakeAddress("KVSI:0000000000000102"), 258,
+                                         Schema::PhysicalDrive::kKindUnassigned));
+  controller->AddChild(drive);
+  const struct {
+    const char* label;
+    bool onDrive;
+    bool supported;
+    bool locked;
+    const char* reason;  // empty: offered
+    const char* comment;
+    const char* advice;
+  } cases[] = {
+      {"controller", false, true, false, "", "", ""},
+      {"drive", true, true, false, "", "", ""},
+      {"controller without BIT3", false, false, false, kNotSupported, kBit3, "Upgrade the controller or its FW"},
+      {"drive of a controller without BIT3", true, false, false, kNotSupported, kBit3,
+       "Upgrade the controller or its FW"},
+      {"locked controller without BIT3", false, false, true, kLocked,
+       "The controller is locked due to a missing Encryption boot password - (pBootPasswordStatus->wStatus & BIT1)", ""},
+      {"drive of a locked controller without BIT3", true, false, true, kLocked,
+       "The controller is locked due to a missing Encryption boot password - (pBootPasswordStatus->wStatus & BIT1)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Set(controller, "ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED",
+        c.supported ? "ATTR_VALUE_CLEAR_CONTROLLER_CONFIG_SUPPORTED_TRUE" : "ATTR_VALUE_CLEAR_CONTROLLER_CONFIG_SUPPORTED_FALSE");
+    if (c.locked)
+      Set(controller, "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE");
+    else
+      controller->RemoveAttribute("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED");
+    Operations::WriteClearControllerConfigBMIC operation;
+    const Core::FilterReturn offered = operation.pFilter()->Apply(c.onDrive ? drive : controller);
+    EXPECT_EQ(offered.IsAvailable(), std::string(c.reason).empty());
+    EXPECT_EQ(offered.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), c.reason);
+    EXPECT_EQ(offered.GetValueFor(Core::FilterReturn::kCommentName), c.comment);
+    EXPECT_EQ(offered.GetValueFor(Core::FilterReturn::kFixAdviceName), c.advice);
   }
 }
 

@@ -144,6 +144,8 @@ TEST_F(UnassignedDriveSelectionTest, TheOfferedLevelsFollowTheLargestGroupOfLike
       {5, true, {r0, r1 + " spare", r10 + " spare", r5 + " spare", r6 + " default spare"}},
       {3, false, {r0, r1 + " spare", r5 + " default"}},
       {255, false, {r0, r1 + " spare", r10 + " spare", r5 + " default spare"}},
+      // Counted in a byte, 256 like drives would be a group of 0 (no level
+      // offered) and 257 a group of 1 (RAID 0 alone).
       {256, false, {r0, r1 + " spare", r10 + " spare", r5 + " default spare"}},
       {257, false, {r0, r1 + " spare", r10 + " spare", r5 + " default spare"}},
   };

@@ -94,8 +94,13 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
       {"second walk: a failed command whose answer says present gives the interface",
        {{800, 10, 512, 0, true, false, false, 1}, {900, 20, 512, 0, false, true, false, 2}}, false,
        Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SAS)},
-      {"an unanswered drive gives no interface from its unfilled answer",
-       {{800, 10, 512, 0, false, false, false, 0}}, false, Expect(0, 0, 0, 512, false, false, "")},
+      // Its answer zero filled: device type 0.
+      {"an unanswered drive, none present: the texts of the failing drive",
+       {{800, 10, 512, 0, false, false, false, 0}}, false,
+       Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_PARALLEL)},
+      {"an unanswered drive, a later one present: the texts of the present drive",
+       {{800, 10, 512, 0, false, false, false, 0}, {900, 20, 512, 0, true, true, false, 1}}, false,
+       Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SATA)},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
