@@ -5,8 +5,8 @@
 // A refusal of the new logical drive's settings, or a "datald" that
 // matches no offered logical drive, deletes the cache array when it holds
 // no logical drive; other stops, and a failed creation, leave it in place.
-// A "?" about the new logical drive is refused before a cache array is
-// built, so a query never builds and deletes an array.
+// A "?" about the new logical drive is answered on the cache array, which
+// a query on "drives" builds and deletes again, all in the device tree.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -297,16 +297,11 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     Fail("No valid drives specified.");
     return;
   }
-  // The drives checked, the settings of the logical drive are read from
-  // the cache array, which does not exist yet: a query about them would
-  // have to build it first, and a "?" changes nothing on the controller
-  // ("drives=2E:1:1,2E:1:2 datald=?" would build the cache array and
-  // delete it again). A drive refused above is said first, as it would be.
-  if (AsksAboutTheLogicalDrive()) {
-    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
-         "nothing was created.");
-    return;
-  }
+  // A "?" about the new logical drive is answered on the cache array made
+  // here, whose drives and free space its options are read from. The
+  // array is held in the device tree alone until its first logical drive
+  // is written, and an empty one is deleted again, so a query sends no
+  // write to the controller.
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   // A refused cache array is told as the caching logical drive's failure

@@ -244,8 +244,8 @@ TEST_F(CreateLdCacheTest, BuildsTheCacheArrayThenTheCachingLogicalDrive) {
 }
 
 // Each command builds the cache array from the SSDs; a refusal of the
-// logical drive's settings deletes it again, a query is refused before
-// anything is built.
+// logical drive's settings deletes it again, and so does a query, which
+// is answered with the options read on it and no error.
 TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
   const std::vector<std::string> created{kCreateArray, kCreateLun};
   const std::vector<std::string> undone{kCreateArray, kDeleteArray};
@@ -275,8 +275,8 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
       // The options alone, and exit 1.
       {"raid=5", 1, undone, "", "\n\"raid\" Available options are:\n\n\t1\n\t0", false},
       {"writepolicy=sometimes", 1, undone, "", "Invalid parameters.\n\"writepolicy\" Available options are:"},
-      {"size=?", 1, nothing, "", "nothing was created"},
-      {"raid=? writepolicy=?", 1, nothing, "", "nothing was created"},
+      {"size=?", 0, undone, "", "\n\"size\" Available options are:\n   Max: 500000 (Units in MB)\n   Min: 1000 (Units in MB)"},
+      {"raid=? writepolicy=?", 0, undone, "", "\n\"raid\" Available options are:\n\n\t1\n\t0"},
       {"datald=01", 1, undone, "", "Invalid parameters. \"datald\"\n\nAvailable options are:\n   1\n   2"},
       {"datald=1a", 1, nothing, "", "Invalid parameters. \"datald=1a\""},
       // No parameter of this command: a leftover.
@@ -328,12 +328,15 @@ TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {
   EXPECT_EQ("8 ATTR_NAME_CACHE_WRITE_POLICY=ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", m_runs[1].arguments.at(2));
 }
 
-// A query never builds the cache array; a "datald" that matches nothing
-// deletes the one the command built.
+// A "datald" query, and a "datald" that matches nothing, delete the cache
+// array the command built; the query's options come without an error.
 TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
   std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=?");
-  EXPECT_EQ(1, CError::GetErrorCode()) << output;
-  EXPECT_TRUE(m_runs.empty()) << output;
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "\nAvailable options are:\n   1\n   2")) << output;
+  EXPECT_FALSE(Has(output, "Error:")) << output;
+  ASSERT_EQ((std::vector<std::string>{kCreateArray, kDeleteArray}), Operations()) << output;
+  EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
 
   output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=3");
   EXPECT_EQ(1, CError::GetErrorCode()) << output;

@@ -396,6 +396,32 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   }
 }
 
+// A query about the new caching logical drive, with drives for a new
+// cache array, is answered with the options read on that array (exit 0),
+// sends no write and leaves the topology byte for byte as it was.
+TEST_F(SsdCachingProcessTest, AQueryOnNewDrivesIsAnsweredAndChangesNothing) {
+  struct Case {
+    const char* parameters;
+    const char* listing;
+  } cases[] = {
+      {"datald=?", "\nAvailable options are:\n   1\n"},
+      {"datald=1 raid=?", "\n\"raid\" Available options are:\n\n\t0\n\t1\n"},
+      {"datald=1 size=?", "\n\"size\" Available options are:\n   Max: 48828 (Units in MB)\n   Min: 16384 (Units in MB)\n"},
+      {"datald=1 raid=1 writepolicy=?", "\n\"writepolicy\" Available options are:\nwriteback (default)\nwritethrough\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const std::string before = Saved();
+    std::string output;
+    EXPECT_EQ(0, Run(std::string("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 ") + c.parameters, output))
+        << output;
+    EXPECT_NE(std::string::npos, output.find(c.listing)) << output;
+    EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(before, Saved());
+  }
+}
+
 // A refused "create type=ldcache" reads the controller again, as one that
 // failed does. Each run's controller commands are counted against those of
 // "ctrl slot=0 show" on the same topology.
