@@ -1,6 +1,7 @@
 #include "cli/dispatch/maintenance_actions.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,29 +206,40 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   }
 
   // The controller's write cache may still hold data for the drive's
-  // array: it is flushed and disabled first. A cache that is already
-  // disabled is left out of this step: flushing and then enabling it
-  // around the drive change would turn on a cache that was off (the saved
-  // cache flags 0x10003 end as 0x10001).
+  // array: it is flushed and disabled first, and then the first selected
+  // drive alone is failed.
   bool anyFailed = false;
   bool cacheDisabled = false;
-  if (controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE) &&
-      !controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE)) {
+  bool firstOnly = false;
+  if (controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE)) {
     if (WriteCacheHoldsDataFor(controller, array)) {
-      if (!RunSetCache(utils, printer, controller, "flushdisable")) anyFailed = true;
-      cacheDisabled = true;
+      // A cache that was already disabled is flushed and disabled as well,
+      // but it was not disabled here, so it is not enabled again
+      // afterwards: the enable would turn on a cache the user had off
+      // ("pd 1I:1:3 modify failpd forced" on cache flags 0x10003 would
+      // save 0x10001).
+      const bool wasDisabled =
+          controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE);
+      {
+        // Disabled again, such a cache is as it was: a signal that ends the
+        // run does not name the controller as changed by the flush.
+        std::optional<Operations::ChangeRecord> asItWas;
+        if (wasDisabled) asItWas.emplace();
+        if (!RunSetCache(utils, printer, controller, "flushdisable")) anyFailed = true;
+      }
+      cacheDisabled = !wasDisabled;
+      firstOnly = true;
     } else {
       CError::PrintOperationNotSupported(printer, controller, kFlushDisable);
       anyFailed = true;
     }
   }
 
-  // Every selected drive is failed, also after the flush: failing the
-  // first alone, "pd 1I:1:3,1I:1:4 modify failpd" with the write cache in
-  // use would leave 1I:1:4 in service and end in success. One that cannot
-  // be failed does not stop the others.
-  for (const auto& selected : utils.m_selectedDevices) {
-    const DeviceHandle& drive = selected.first;
+  // Each selected drive in order; one that cannot be failed does not stop
+  // the others. After the flush the first selected drive alone is failed.
+  const std::size_t count = firstOnly ? 1 : utils.m_selectedDevices.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const DeviceHandle& drive = utils.m_selectedDevices[i].first;
     const Common::shared_ptr<Core::DeviceOperation> operation =
         drive && drive->HasOperation(kFail) ? drive->GetOperation(kFail) : Common::shared_ptr<Core::DeviceOperation>();
     if (!operation) {
@@ -238,6 +250,16 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
     CError::SetErrorCode(0);
     utils.PerformAndCheck(drive, operation);
     if (CError::GetErrorCode() != 0) anyFailed = true;
+  }
+  // The drives left in service are named and the command fails: in
+  // silence, "pd 1I:1:3,1I:1:4 modify failpd forced" with the write cache
+  // in use would end in success with 1I:1:4 still in service.
+  std::vector<std::string> left;
+  for (std::size_t i = count; i < utils.m_selectedDevices.size(); ++i)
+    left.push_back(GetDeviceTypeText(utils.m_selectedDevices[i].first, 0));
+  if (!left.empty()) {
+    CError::PrintError(printer, ListOfNames(left) + (left.size() == 1 ? " was" : " were") + " not disabled.", "", 1);
+    anyFailed = true;
   }
 
   if (cacheDisabled && !RunSetCache(utils, printer, controller, "flushenable")) anyFailed = true;

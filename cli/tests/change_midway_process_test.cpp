@@ -330,7 +330,11 @@ TEST_F(ChangeMidwayTest, FailingADriveLeavesADisabledCacheDisabled) {
     EXPECT_EQ(faults.empty() ? 0 : 1, status) << m_output;
     json saved = Saved();
     EXPECT_EQ(0x10003u, NumberIn(Controller(saved)["information"]["cache"]["flags"]));
-    EXPECT_EQ(0u, Count(0xC2, true)) << "no flush command is sent to a disabled cache";
+    // The disabled cache is flushed and disabled once, never enabled.
+    const std::vector<qmvlk_test::SentCommand> flushes = WithOpcode(0xC2);
+    ASSERT_EQ(1u, flushes.size());
+    ASSERT_FALSE(flushes[0].data.empty());
+    EXPECT_EQ(1, flushes[0].data[0]) << "the disable flag";
   }
 }
 

@@ -37,7 +37,16 @@ const SweepCase kCases[] = {
     {"ModifyArrayDrives", "transform-lab.json", 0, nullptr,
      "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", {}, true},
     {"ModifySpareType", "spares-lab.json", 0, nullptr, "ctrl slot=0 array B modify sparetype=autoreplace forced"},
-    {"ModifyFailDrive", "actions-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:3 modify failpd forced"},
+    // The lab's cache, disabled, is flushed and disabled again first; a
+    // refused flush is said by the cache command's error, and the drive is
+    // failed after it.
+    {.name = "ModifyFailDrive",
+     .topology = "actions-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 pd 1I:1:3 modify failpd forced",
+     .keepsPartialState = true,
+     .failureErrorAlone = "a refused flush is said by its own error and the drive is still failed"},
     {"ModifyErase", "erase-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced"},
     {"ModifyDriveWriteCache", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify drivewritecache=enable forced"},
     {"ModifyRefresh", "actions-lab.json", 0, nullptr, "ctrl slot=0 array b modify ldrefresh"},

@@ -220,61 +220,83 @@ TEST_F(MaintenanceActionsTest, FailpdAndReenablecacheChangeTheSavedController) {
 
 namespace {
 
-// Failing drives of an array whose logical drives use the write cache: the
-// cache is flushed and disabled once, every named drive is failed, then
-// the cache is enabled again; with an all-read cache nothing is flushed,
-// the flush is reported as not supported, and the drives are still failed.
-TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
+// Failing drives of an array whose logical drives use the write cache
+// (the lab's 10/90 ratio): the cache is flushed and disabled, the first
+// named drive alone is failed, the others are named as left in service
+// and the command fails; the cache is enabled again unless it was
+// disabled before the command. With an all-read cache nothing is flushed,
+// the flush is reported as not supported, and every named drive is
+// failed. The cache flags are saved as they were.
+TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheAndFailsTheFirstDrive) {
+  const char kNotSupported[] = "Error: This operation is not supported with the current configuration.";
   const struct {
-    int readPercent;  // -1: as the lab has it (10/90)
-    std::vector<int> opcodes;  // flush (0xC2) and fail (0xF1) commands in order
+    const char* flags;  // the cache flags before the command
+    int readPercent;    // -1: as the lab has it (10/90)
+    const char* drives;
+    // The flushes (0xC2) by their flag, "disable" or "enable", and the
+    // drive failures (0xF1), "fail", in the order sent.
+    std::vector<std::string> sent;
     int status;
     const char* error;  // nullptr: none
+    std::vector<const char*> failed;
+    std::vector<const char*> inService;
   } cases[] = {
-      {-1, {0xC2, 0xF1, 0xF1, 0xC2}, 0, nullptr},
-      {100, {0xF1, 0xF1}, 1, "Error: This operation is not supported with the current configuration."},
+      {"0x10001", -1, "1I:1:3", {"disable", "fail", "enable"}, 0, nullptr, {"1I:1:3"}, {"1I:1:4"}},
+      {"0x10001", -1, "1I:1:3,1I:1:4,1I:1:5", {"disable", "fail", "enable"}, 1,
+       "Error: physicaldrive 1I:1:4 and physicaldrive 1I:1:5 were not disabled.", {"1I:1:3"}, {"1I:1:4", "1I:1:5"}},
+      // Disabled before: flushed and disabled again, not enabled.
+      {"0x10003", -1, "1I:1:3", {"disable", "fail"}, 0, nullptr, {"1I:1:3"}, {"1I:1:4"}},
+      {"0x10003", -1, "1I:1:3,1I:1:4", {"disable", "fail"}, 1, "Error: physicaldrive 1I:1:4 was not disabled.",
+       {"1I:1:3"}, {"1I:1:4"}},
+      {"0x10001", 100, "1I:1:3,1I:1:4", {"fail", "fail"}, 1, kNotSupported, {"1I:1:3", "1I:1:4"}, {"1I:1:5"}},
+      {"0x10003", 100, "1I:1:3,1I:1:4", {"fail", "fail"}, 1, kNotSupported, {"1I:1:3", "1I:1:4"}, {"1I:1:5"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.readPercent);
+    SCOPED_TRACE(std::string(c.flags) + " " + std::to_string(c.readPercent) + " " + c.drives);
     SetUp();
     json lab = Saved();
-    // The lab's cache starts disabled, which a drive failure leaves so; an
-    // enabled cache is flushed first.
-    Controller(lab)["information"]["cache"]["flags"] = "0x10001";
+    Controller(lab)["information"]["cache"]["flags"] = c.flags;
     if (c.readPercent >= 0) {
       Controller(lab)["information"]["cache"]["readPercent"] = c.readPercent;
       Controller(lab)["information"]["cache"]["writePercent"] = 100 - c.readPercent;
     }
     Save(lab);
-    ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), c.status) << m_output;
+    ASSERT_EQ(Run(std::string("ctrl slot=0 pd ") + c.drives + " modify failpd forced"), c.status) << m_output;
     if (c.error)
       EXPECT_NE(m_output.find(c.error), std::string::npos) << m_output;
     else
       EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
-    std::vector<int> opcodes;
-    for (const Sent& s : m_sent)
-      if (s.Opcode() == 0xC2 || s.Opcode() == 0xF1) opcodes.push_back(s.Opcode());
-    EXPECT_EQ(opcodes, c.opcodes);
+    EXPECT_EQ(m_output.find("Error"), m_output.rfind("Error")) << "one error line\n" << m_output;
+    std::vector<std::string> sent;
+    for (const Sent& s : m_sent) {
+      if (s.Opcode() == 0xF1) sent.push_back("fail");
+      if (s.Opcode() == 0xC2) sent.push_back(!s.data.empty() && s.data[0] == 1 ? "disable" : "enable");
+    }
+    EXPECT_EQ(sent, c.sent);
     json saved = Saved();
-    for (const char* drive : {"1I:1:3", "1I:1:4"}) EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
-    EXPECT_FALSE((*FindDrive(Controller(saved), "1I:1:5")).value("failed", false));
+    EXPECT_EQ(Controller(saved)["information"]["cache"]["flags"], c.flags);
+    for (const char* drive : c.failed) EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
+    for (const char* drive : c.inService)
+      EXPECT_FALSE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
   }
 }
 
-// The controller refuses the flush: the refusal is reported, the drives
-// are still failed and the cache is enabled again; the command fails.
-TEST_F(MaintenanceActionsTest, ARefusedFlushIsReportedAndTheDrivesAreStillFailed) {
+// The controller refuses the flush: the refusal is reported, the first
+// drive is still failed, the second named as left in service, and the
+// cache is enabled again; the command fails.
+TEST_F(MaintenanceActionsTest, ARefusedFlushIsReportedAndTheFirstDriveIsStillFailed) {
   json lab = Saved();
   Controller(lab)["information"]["cache"]["flags"] = "0x10001";  // enabled: flushed first
   Controller(lab)["faults"] = json::array({{{"opcode", "0xC2"}, {"commandStatus", 4}, {"count", 1}}});
   Save(lab);
   EXPECT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 1) << m_output;
   EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
-  EXPECT_EQ(WithOpcode(0xF1).size(), 2u);
+  EXPECT_NE(m_output.find("Error: physicaldrive 1I:1:4 was not disabled."), std::string::npos) << m_output;
+  EXPECT_EQ(WithOpcode(0xF1).size(), 1u);
   EXPECT_EQ(WithOpcode(0xC2).size(), 2u);
   json saved = Saved();
-  for (const char* drive : {"1I:1:3", "1I:1:4"})
-    EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
+  EXPECT_TRUE((*FindDrive(Controller(saved), "1I:1:3")).value("failed", false));
+  EXPECT_FALSE((*FindDrive(Controller(saved), "1I:1:4")).value("failed", false));
 }
 
 }  // namespace
@@ -283,7 +305,9 @@ namespace {
 
 // The first selected drive in no array (1I:1:9 is unassigned) stops the
 // command after the question, with a reason and no drive failed; an
-// unassigned drive after one of an array is failed with it.
+// unassigned drive after one of an array goes as the first drive's array
+// decides: with the lab's write cache in use the first alone is failed and
+// the unassigned one is named as not disabled.
 TEST_F(MaintenanceActionsTest, FailpdStopsAtAFirstDriveInNoArray) {
   const struct {
     const char* command;
@@ -295,13 +319,16 @@ TEST_F(MaintenanceActionsTest, FailpdStopsAtAFirstDriveInNoArray) {
        "Error: Physical drive 1I:1:9 is in no array; it was not disabled.", {}},
       // No terminal to answer: the question comes first and stops it.
       {"ctrl slot=0 pd 1I:1:9 modify disablepd", 1, "you must use the \"forced\" flag", {}},
-      {"ctrl slot=0 pd 1I:1:3,1I:1:9 modify failpd forced", 0, nullptr, {"1I:1:3", "1I:1:9"}},
+      {"ctrl slot=0 pd 1I:1:3,1I:1:9 modify failpd forced", 1, "Error: physicaldrive 1I:1:9 was not disabled.",
+       {"1I:1:3"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     SetUp();
     EXPECT_EQ(Run(c.command), c.status) << m_output;
-    if (c.shown) { EXPECT_NE(m_output.find(c.shown), std::string::npos) << m_output; }
+    if (c.shown) {
+      EXPECT_NE(m_output.find(c.shown), std::string::npos) << m_output;
+    }
     EXPECT_EQ(WithOpcode(0xF1).size(), c.failed.size());
     json saved = Saved();
     for (const char* drive : c.failed) EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
