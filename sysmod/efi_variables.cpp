@@ -146,7 +146,9 @@ std::uint32_t DeleteEFIVariableFile(const EFIVariable* variable) {
 
 bool ReadEFIVariable(const std::string& name, void* buffer, std::uint32_t& length) {
   const Mapping* mapping = MappingOf(name);
-  // No buffer to copy into: only a copy of no bytes can be asked for.
+  // No buffer to copy into: only a copy of no bytes can be asked for. A
+  // null buffer with a length ("TVHRRAC", null, 1) would have the data
+  // copied to a null pointer, a crash.
   if (mapping == nullptr || (buffer == nullptr && length > 0) || !IsEFISystem()) return false;
   std::vector<std::uint8_t> data(mapping->size, 0);
   EFIVariable variable;
@@ -163,6 +165,9 @@ bool ReadEFIVariable(const std::string& name, void* buffer, std::uint32_t& lengt
 
 bool WriteEFIVariable(const std::string& name, const void* buffer, std::uint32_t& length) {
   const Mapping* mapping = MappingOf(name);
+  // No buffer to copy from, as for the read: a null buffer with a length
+  // ("TVHRRAC", null, 1) would have the data copied from a null pointer, a
+  // crash.
   if (mapping == nullptr || (buffer == nullptr && length > 0) || !IsEFISystem()) return false;
   std::vector<std::uint8_t> data(mapping->size, 0);
   const std::uint32_t n = length < mapping->size ? length : mapping->size;

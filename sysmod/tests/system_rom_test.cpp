@@ -237,7 +237,8 @@ TEST_F(SystemRomTest, EfiVariableFileNameIsTheNameAndGuidAlone) {
 }
 
 // A variable without a data buffer would be copied to or from a null
-// pointer: both file workers refuse it and the file stays as it was.
+// pointer: both file workers and both accessors refuse it and the file
+// stays as it was.
 TEST_F(SystemRomTest, EfiVariableWithoutDataBufferIsRefused) {
   Machine(Rom(true, 256, 16));
   const std::vector<std::uint8_t> split = Saved("TVHRRAC");
@@ -250,6 +251,11 @@ TEST_F(SystemRomTest, EfiVariableWithoutDataBufferIsRefused) {
   EXPECT_EQ(WriteEFIVariableFile(&v), kEfiInvalidParameter);
   EXPECT_NE(ReadEFIVariableFile(&v), kEfiSuccess);
   EXPECT_EQ(v.dataSize, 40u);
+  // The accessors refuse a null buffer with a length the same way.
+  std::uint32_t length = 1;
+  EXPECT_FALSE(WriteEFIVariable("TVHRRAC", nullptr, length));
+  EXPECT_FALSE(ReadEFIVariable("TVHRRAC", nullptr, length));
+  EXPECT_EQ(length, 1u);
   EXPECT_EQ(Saved("TVHRRAC"), split);
 }
 
