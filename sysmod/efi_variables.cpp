@@ -100,6 +100,11 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
     port.Close(fd);
     return kEfiInvalidParameter;
   }
+  // The attribute word is the variable's as soon as it is read, whatever
+  // the data's read gives.
+  variable->attributes = static_cast<std::uint32_t>(attributes[0]) | static_cast<std::uint32_t>(attributes[1]) << 8 |
+                         static_cast<std::uint32_t>(attributes[2]) << 16 |
+                         static_cast<std::uint32_t>(attributes[3]) << 24;
   const std::size_t n = static_cast<std::size_t>(info.st_size) - 4;
   // A variable longer than the caller's buffer is refused whole. A variable
   // without a data buffer is refused too: its data would be copied to a
@@ -112,9 +117,6 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
   const bool complete = ReadAll(port, fd, data.data(), n);
   port.Close(fd);
   if (!complete) return kEfiInvalidParameter;
-  variable->attributes = static_cast<std::uint32_t>(attributes[0]) | static_cast<std::uint32_t>(attributes[1]) << 8 |
-                         static_cast<std::uint32_t>(attributes[2]) << 16 |
-                         static_cast<std::uint32_t>(attributes[3]) << 24;
   if (n > 0) std::memcpy(variable->data, data.data(), n);
   variable->dataSize = static_cast<std::uint32_t>(n);
   return kEfiSuccess;

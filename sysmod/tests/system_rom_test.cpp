@@ -214,6 +214,18 @@ TEST_F(SystemRomTest, EfiVariableLongerThanItsRecordIsRefused) {
   std::uint32_t length = 40;
   EXPECT_FALSE(ReadEFIVariable("TVHRRAC", buffer, length));
   EXPECT_EQ(buffer[0], 0xEE);
+
+  // The file worker has read the attribute word before it refuses the
+  // data: the variable holds it, its data stays as it was.
+  EFIVariable v;
+  v.name = "RaidConfig";
+  v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  v.dataSize = 40;
+  v.data = buffer;
+  EXPECT_NE(ReadEFIVariableFile(&v), kEfiSuccess);
+  EXPECT_EQ(v.attributes, 7u);
+  EXPECT_EQ(v.dataSize, 40u);
+  EXPECT_EQ(buffer[0], 0xEE);
 }
 
 TEST_F(SystemRomTest, EfiVariableFileNameIsTheNameAndGuidAlone) {
