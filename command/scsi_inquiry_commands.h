@@ -119,18 +119,22 @@ class VolumeIdentification : public ScsiCommand {
 };
 
 // Walks the designation descriptors of a device identification page of
-// received bytes, as far as the page length and the bytes reach; calls
-// visit(type, codeSet, association, designator pointer, designator length).
+// received bytes: every descriptor that starts before byte 4 + page length
+// is taken whole, also one that runs past that end; calls visit(type,
+// codeSet, association, designator pointer, designator length). The walk
+// also stops at the received bytes: a descriptor whose header or designator
+// runs past them would be read past the buffer (page length 0xFF, and at
+// byte 148 of the 157 bytes a descriptor with a 20-byte designator), so it
+// ends the walk.
 template <typename Visit>
 void ForEachDesignationDescriptor(const std::uint8_t* page, std::size_t received, Visit visit) {
   if (received < 4) return;
   const std::size_t pageLength = (static_cast<std::size_t>(page[2]) << 8) | page[3];
-  std::size_t end = 4 + pageLength;
-  if (end > received) end = received;
+  const std::size_t end = 4 + pageLength;
   std::size_t at = 4;
-  while (at + 4 <= end) {
+  while (at < end && at + 4 <= received) {
     const std::size_t length = page[at + 3];
-    if (at + 4 + length > end) break;
+    if (at + 4 + length > received) break;
     visit(static_cast<std::uint8_t>(page[at + 1] & 0x0F), static_cast<std::uint8_t>(page[at] & 0x0F),
           static_cast<std::uint8_t>((page[at + 1] >> 4) & 3), page + at + 4, length);
     at += length + 4;

@@ -39,20 +39,13 @@ bool ReadWhole(FILE* file, std::string& content) {
   return true;
 }
 
-// Opens path with mode "rb" and reads it whole; false when it does not
-// open.
+// Opens path for reading, as mode "rb" does, and reads it whole; false
+// when it does not open. Both file forms read through it. A FIFO is
+// refused as a file that cannot be opened: opened plainly, a FIFO that
+// nobody writes to ("mkfifo in.b64", then decoding or encoding it) blocks
+// the open for ever and the command never ends. It is opened without
+// blocking, tested, and then read as with "rb".
 bool ReadFile(const std::string& path, std::string& content) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  const bool ok = ReadWhole(file, content);
-  std::fclose(file);
-  return ok;
-}
-
-// ReadFile, but a FIFO is refused: opened plainly, a FIFO that nobody
-// writes to ("mkfifo in.b64") blocks the open for ever. It is opened
-// without blocking, tested, and then read as with "rb".
-bool ReadFileNotFifo(const std::string& path, std::string& content) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
@@ -147,17 +140,15 @@ std::string Base64Decode(const std::string& text) {
   return bytes;
 }
 
-bool Base64DecodeFile(const std::string& inputPath,
+void Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath) {
   std::string text;
-  if (!ReadFileNotFifo(inputPath, text)) return false;
+  if (!ReadFile(inputPath, text)) return;
   const std::string bytes = Base64Decode(text);
   FILE* out = std::fopen(outputPath.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = bytes.empty() ||
-            std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (std::fclose(out) != 0) ok = false;
-  return ok;
+  if (out == nullptr) return;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
 }
 
 }  // namespace Common

@@ -31,7 +31,7 @@ std::string Base64Encode(const void* data, size_t length);
 std::string Base64Encode(OutputStreamToBuffer& stream);
 
 // The Base64 text of the file's whole content (its size taken by seeking to
-// its end); the empty text when the file cannot be opened.
+// its end); the empty text when the file cannot be opened or is a FIFO.
 std::string Base64EncodeFile(const std::string& path);
 
 // The decoded bytes of the alphabet characters at the start of text, up
@@ -40,10 +40,10 @@ std::string Base64EncodeFile(const std::string& path);
 std::string Base64Decode(const std::string& text);
 
 // Decodes the whole content of the input file and writes the bytes to the
-// output file, created or emptied. False, creating and writing nothing,
-// when the input cannot be opened or is a FIFO; false too when the output
-// cannot be opened or written.
-bool Base64DecodeFile(const std::string& inputPath,
+// output file, created or emptied. It reports nothing: an input that cannot
+// be opened or is a FIFO leaves the output untouched; an output that cannot
+// be opened receives nothing.
+void Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath);
 
 }  // namespace Common

@@ -63,20 +63,34 @@ bool ReadAll(Platform::Port& port, int fd, std::uint8_t* buffer, std::size_t len
 
 bool IsEFISystem() { return Exists("/proc/efi/systab") || Exists("/sys/firmware/efi/systab"); }
 
-std::int32_t MakeEFIVariableFileName(const EFIVariable* variable, std::string& path) {
+std::int32_t MakeEFIVariableFileName(const EFIVariable* variable, std::string& name) {
   if (variable == nullptr || variable->name == nullptr) return -1;
   const EFIGuid& g = variable->vendorGuid;
   char guid[64];
   std::snprintf(guid, sizeof guid, "-%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.data1, g.data2, g.data3,
                 g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
-  path = std::string(kEfiVariableDirectory) + "/" + variable->name + guid;
-  if (path.size() > kMaxPath) path.resize(kMaxPath);
-  return static_cast<std::int32_t>(path.size());
+  name = std::string(variable->name) + guid;
+  return static_cast<std::int32_t>(name.size());
 }
+
+namespace {
+
+// The efivarfs path of variable: the directory, "/" and the file name, cut
+// to kMaxPath characters as "%s/%s" into a path buffer gives it; false
+// without a name.
+bool EFIVariablePath(const EFIVariable* variable, std::string& path) {
+  std::string name;
+  if (MakeEFIVariableFileName(variable, name) < 0) return false;
+  path = std::string(kEfiVariableDirectory) + "/" + name;
+  if (path.size() > kMaxPath) path.resize(kMaxPath);
+  return true;
+}
+
+}  // namespace
 
 std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
   std::string path;
-  if (MakeEFIVariableFileName(variable, path) < 0) return kEfiInvalidParameter;
+  if (!EFIVariablePath(variable, path)) return kEfiInvalidParameter;
   Platform::Port& port = Platform::Get();
   const int fd = port.Open(path, O_RDONLY);
   if (fd < 0) return kEfiNotFound;
@@ -86,8 +100,15 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
     port.Close(fd);
     return kEfiInvalidParameter;
   }
+  // The attribute word is the variable's as soon as it is read, whatever
+  // the data's read gives.
+  variable->attributes = static_cast<std::uint32_t>(attributes[0]) | static_cast<std::uint32_t>(attributes[1]) << 8 |
+                         static_cast<std::uint32_t>(attributes[2]) << 16 |
+                         static_cast<std::uint32_t>(attributes[3]) << 24;
   const std::size_t n = static_cast<std::size_t>(info.st_size) - 4;
-  // A variable longer than the caller's buffer is refused whole.
+  // A variable longer than the caller's buffer is refused whole. A variable
+  // without a data buffer is refused too: its data would be copied to a
+  // null pointer (a name, no data and a file of 44 bytes), a crash.
   if (variable->data == nullptr || n > variable->dataSize) {
     port.Close(fd);
     return kEfiBufferTooSmall;
@@ -96,9 +117,6 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
   const bool complete = ReadAll(port, fd, data.data(), n);
   port.Close(fd);
   if (!complete) return kEfiInvalidParameter;
-  variable->attributes = static_cast<std::uint32_t>(attributes[0]) | static_cast<std::uint32_t>(attributes[1]) << 8 |
-                         static_cast<std::uint32_t>(attributes[2]) << 16 |
-                         static_cast<std::uint32_t>(attributes[3]) << 24;
   if (n > 0) std::memcpy(variable->data, data.data(), n);
   variable->dataSize = static_cast<std::uint32_t>(n);
   return kEfiSuccess;
@@ -106,7 +124,10 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
 
 std::uint32_t WriteEFIVariableFile(const EFIVariable* variable) {
   std::string path;
-  if (MakeEFIVariableFileName(variable, path) < 0) return kEfiInvalidParameter;
+  if (!EFIVariablePath(variable, path)) return kEfiInvalidParameter;
+  // A variable without a data buffer is refused, as the read refuses one:
+  // its data would be copied from a null pointer (a name, no data and a
+  // data size of 40), a crash.
   if (variable->dataSize > 0 && variable->data == nullptr) return kEfiInvalidParameter;
   std::vector<std::uint8_t> buffer(4 + variable->dataSize);
   for (int i = 0; i < 4; ++i) buffer[i] = static_cast<std::uint8_t>(variable->attributes >> (8 * i));
@@ -121,13 +142,15 @@ std::uint32_t WriteEFIVariableFile(const EFIVariable* variable) {
 
 std::uint32_t DeleteEFIVariableFile(const EFIVariable* variable) {
   std::string path;
-  if (MakeEFIVariableFileName(variable, path) < 0) return kEfiInvalidParameter;
+  if (!EFIVariablePath(variable, path)) return kEfiInvalidParameter;
   return Platform::Get().RemoveFile(path) == 0 ? kEfiSuccess : kEfiAccessDenied;
 }
 
 bool ReadEFIVariable(const std::string& name, void* buffer, std::uint32_t& length) {
   const Mapping* mapping = MappingOf(name);
-  // No buffer to copy into: only a copy of no bytes can be asked for.
+  // No buffer to copy into: only a copy of no bytes can be asked for. A
+  // null buffer with a length ("TVHRRAC", null, 1) would have the data
+  // copied to a null pointer, a crash.
   if (mapping == nullptr || (buffer == nullptr && length > 0) || !IsEFISystem()) return false;
   std::vector<std::uint8_t> data(mapping->size, 0);
   EFIVariable variable;
@@ -144,6 +167,9 @@ bool ReadEFIVariable(const std::string& name, void* buffer, std::uint32_t& lengt
 
 bool WriteEFIVariable(const std::string& name, const void* buffer, std::uint32_t& length) {
   const Mapping* mapping = MappingOf(name);
+  // No buffer to copy from, as for the read: a null buffer with a length
+  // ("TVHRRAC", null, 1) would have the data copied from a null pointer, a
+  // crash.
   if (mapping == nullptr || (buffer == nullptr && length > 0) || !IsEFISystem()) return false;
   std::vector<std::uint8_t> data(mapping->size, 0);
   const std::uint32_t n = length < mapping->size ? length : mapping->size;

@@ -47,9 +47,11 @@ constexpr std::uint32_t kEfiAccessDenied = 0x8000000Fu;
 // True when "/proc/efi/systab" or "/sys/firmware/efi/systab" exists.
 bool IsEFISystem();
 
-// The efivarfs file name of variable (name and GUID text); -1 without a
-// name, else the length of the path written into path.
-std::int32_t MakeEFIVariableFileName(const EFIVariable* variable, std::string& path);
+// The efivarfs file name of variable, its name followed by the GUID text
+// ("RaidConfig-5a1d3c4e-..."), written into name; -1 without a name, else
+// the length of the file name. The file workers put it after the efivarfs
+// directory and "/".
+std::int32_t MakeEFIVariableFileName(const EFIVariable* variable, std::string& name);
 std::uint32_t ReadEFIVariableFile(EFIVariable* variable);
 // Rewrites the existing file with the attributes and data; a missing file
 // is not created.

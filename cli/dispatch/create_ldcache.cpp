@@ -153,6 +153,7 @@ bool CachingLogicalDriveCreator::Run() {
   m_datald = TakeParameterValue(p, "datald", "");
   m_raid = TakeParameterValue(p, "raid", "default");
   m_writePolicy = TakeParameterValue(p, "writepolicy", "default");
+  // "cachealgorithm" is not taken: given, it is reported as a leftover.
   if (!m_datald.empty() && m_datald != "?" && !IsDigits(m_datald))
     Fail("Invalid parameters. \"datald=" + m_datald + "\"");
   // The drive list is read whatever "datald" was: each says its own error.

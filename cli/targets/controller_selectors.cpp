@@ -142,6 +142,11 @@ void CTarget::SelectDirectly(const Common::shared_ptr<Core::Device>& controller)
   // checks and the lock of every other selector: appended as it is, "ctrl
   // first delete forced" would change a controller no lock guards (another
   // run may be changing it) and one the checks refuse as unsafe to change.
+  // It is read afresh too, as a slot's controller is: the start-up's tree
+  // offers no write operation, so that without the read "ctrl first modify
+  // rebuildpriority=high" (or "index=1") is refused on the controller that
+  // "ctrl slot=0" changes ("rebuildpriority=rapidhigh" is not a valid option
+  // ... There are no options currently available.", exit 1).
   DeviceList one;
   one.push_back(controller);
   SelectControllers(one, true);

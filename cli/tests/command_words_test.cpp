@@ -33,7 +33,7 @@ TEST(KeywordTablesTest, WholeLowerCaseWordsOnly) {
       {"drives", false, true, false},     {"stripesize", false, true, false}, {"stripsize", false, true, false},
       {"status", false, false, true},     {"ssdinfo", false, false, true},   {"view", false, true, true},
       {"exitonerror", false, true, true}, {"version", false, false, false}, {"eula", false, true, false},
-      {"cachealgorithm", false, false, false}, {"portmode", false, true, false}, {"ldrefresh", false, false, true},
+      {"cachealgorithm", false, true, false}, {"portmode", false, true, false}, {"ldrefresh", false, false, true},
       {"replacemissingspares", false, true, false},
   };
   for (const Case& c : cases) {

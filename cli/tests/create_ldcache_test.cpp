@@ -284,8 +284,8 @@ TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
       {"datald=1a", 1, nothing, "", "Invalid parameters. \"datald=1a\""},
       // No parameter of this command: a leftover.
       {"datald=1 stripsize=64", 1, nothing, "", "Error: \"stripsize\"  See help for usage."},
-      // No word of the command line at all: refused before the command.
-      {"datald=1 cachealgorithm=lru", 1, nothing, "", "Error: Syntax error at \"cachealgorithm\""},
+      // The cache algorithm is no parameter of this command: a leftover too.
+      {"datald=1 cachealgorithm=lru", 1, nothing, "", "Error: \"cachealgorithm\"  See help for usage."},
   };
   for (const Case& c : cases) {
     const std::string parameters = std::string(c.parameters);
@@ -472,8 +472,8 @@ TEST_F(CreateLdCacheTest, TargetRefusals) {
        {"The specified target must either be a controller or an array.",
         "If no drives are specified, you must specify the Cache Array as the target"}},
       // The leftover does not hide the missing drives.
-      {"controller slot=2 create type=ldcache datald=1 stripsize=64", false,
-       {"Error: \"stripsize\"  See help for usage.",
+      {"controller slot=2 create type=ldcache datald=1 cachealgorithm=1", false,
+       {"Error: \"cachealgorithm\"  See help for usage.",
         "If no drives are specified, you must specify the Cache Array as the target"}},
   };
   for (const Case& c : cases) {

@@ -2,8 +2,9 @@
 // tool on copies of bundled topologies. Beside the sweep of every listed
 // value (modify_values_*_test, one program a topology): the rightphys
 // words and refusals, the surface scan delay shown in the seconds it was set in, a
-// failed controller read reported as one, and a sanitize answered with an
-// error sense key failing.
+// failed controller read reported as one, a sanitize answered with an
+// error sense key failing, and a controller named by "first" or "index="
+// changed as by its slot.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -245,6 +246,21 @@ TEST_F(ModifyValuesProcessTest, ASanitizeAnsweredWithAnErrorSenseKeyFails) {
   ASSERT_NE(nullptr, last);
   EXPECT_EQ(0xB4, last->cdb[14]);
   EXPECT_EQ(0x12, last->cdb[4]);
+}
+
+// A change through "first" or "index=" reads the controller afresh, as
+// "slot=" does: the start-up's tree offers no write operation, so without
+// the read the priority would be refused as no valid option, exit 1.
+TEST_F(ModifyValuesProcessTest, AControllerNamedByFirstOrIndexIsChangedAsBySlot) {
+  for (const char* selector : {"first", "index=1", "slot=0"}) {
+    SCOPED_TRACE(selector);
+    UseTopology("controller-settings.json");
+    ASSERT_EQ(Saved()["controllers"][0]["information"]["parameters"]["rebuildPriority"], 64);
+    EXPECT_EQ(0, Run(std::string("ctrl ") + selector + " modify rebuildpriority=high")) << m_output;
+    EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("There are no options currently available."), std::string::npos) << m_output;
+    EXPECT_EQ(Saved()["controllers"][0]["information"]["parameters"]["rebuildPriority"], 118);
+  }
 }
 
 }  // namespace

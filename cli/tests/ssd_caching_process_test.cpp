@@ -362,9 +362,9 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
        "Error: Could not add drive physicaldrive 1I:1:7 due to drive mixing.", false},
       {"ctrl slot=1 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=0 size=max writepolicy=writeback forced",
        "Invalid parameters.", false},
-      // The cache algorithm is no word of the command line: a syntax error.
+      // The cache algorithm is no parameter of this command: a leftover.
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 cachealgorithm=1 forced",
-       "Error: Syntax error at \"cachealgorithm\"", false},
+       "Error: \"cachealgorithm\"  See help for usage.", false},
       // A level not offered: the options alone.
       {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=6 forced",
        "\n\"raid\" Available options are:\n\n\t0\n\t1", false},

@@ -84,6 +84,12 @@ std::vector<Case> Cases() {
        {"logicaldrive 1 (190.7 GB, 5): Recovering", "logicaldrive 2 (381.5 GB, 6): Transforming",
         "logicaldrive 8 (476.8 GB, 50): OK", "logicaldrive 9 (476.8 GB, 60): OK"},
        {"Error"}, nullptr},
+      // More blocks left than the drive holds: the done blocks wrap in 64
+      // bits, and the percentage shown is that wrapped figure.
+      {"a rebuild's blocks left past the blocks per drive", "logical-drive-states.json",
+       [](json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"]["blocksLeft"] = 200000400; },
+       nullptr, {"ctrl", "slot=0", "ld", "1", "show"}, 0, {"Status: Recovering, 9223372013568% complete"},
+       {"Error", "Recovering, 0% complete"}, nullptr},
       {"actions-lab as the tool numbers its logical drives", "actions-lab.json", nullptr, nullptr,
        {"ctrl", "slot=0", "show", "config"}, 0,
        {"logicaldrive 2 (195.3 GB, RAID 5, OK)", "logicaldrive 3 (195.3 GB, RAID 5, Failed)",

@@ -36,6 +36,8 @@ constexpr std::string_view kParameterWords[] = {
     // eula=yes" with a syntax error, so encryption could never be turned on
     // and those settings never changed.
     "replacemissingspares", "portmode", "eula",
+    // No command takes it; "create type=ldcache" reports it as a leftover.
+    "cachealgorithm",
 };
 
 constexpr std::string_view kCommandOptionWords[] = {
@@ -49,7 +51,7 @@ constexpr std::string_view kCommandOptionWords[] = {
 };
 
 static_assert(std::size(kCommandWords) == 37);
-static_assert(std::size(kParameterWords) == 102);
+static_assert(std::size(kParameterWords) == 103);
 static_assert(std::size(kCommandOptionWords) == 25);
 
 template <size_t N>

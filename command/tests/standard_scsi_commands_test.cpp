@@ -169,15 +169,43 @@ TEST(StandardScsiCommandsTest, DeviceIdentificationPageBecomesDescriptorList) {
   EXPECT_EQ(found[1].designatorLength, 16);
   EXPECT_EQ(found[2].designator, "\xDE\xAD\xBE\xEF");
 
-  // Another page code, or a descriptor claiming more than the page holds.
+  // Another page code: no descriptor.
   device.replies.push_back(Reply{IdentificationPage(0x80, 6)});
   EXPECT_TRUE(page.Send(device));
   EXPECT_EQ(page.Begin(), page.End());
-  std::vector<std::uint8_t> overlong = {0x00, 0x83, 0x00, 0x0C, 0x01, 0x03, 0x00, 0xF0};
-  overlong.resize(16, 0xAA);
-  device.replies.push_back(Reply{overlong});
-  EXPECT_TRUE(page.Send(device));
-  EXPECT_EQ(page.Begin(), page.End());
+
+  // A descriptor that starts inside the page length is taken whole, also
+  // past that length; the one after it starts past the page and is not.
+  // One that would run past the 157 bytes received ends the walk.
+  struct Case {
+    const char* label;
+    std::uint8_t pageLength;
+    std::vector<std::uint8_t> designatorLengths;
+    std::size_t found;
+  } cases[] = {
+      {"past the page length", 0x0C, {16, 4}, 1},
+      {"past the received bytes", 0x0C, {0xF0}, 0},
+      {"header past the received bytes", 0xFF, {147}, 1},
+      {"designator past the received bytes", 0xFF, {140, 6}, 1},
+      {"ends at the received bytes", 0xFF, {140, 5}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::uint8_t> reply = {0x00, 0x83, 0x00, c.pageLength};
+    for (std::uint8_t length : c.designatorLengths) {
+      reply.insert(reply.end(), {0x01, 0x03, 0x00, length});
+      reply.insert(reply.end(), length, 0xAA);
+    }
+    reply.resize(VPDPage83::kLength, 0x00);
+    device.replies.push_back(Reply{reply});
+    EXPECT_TRUE(page.Send(device));
+    const std::vector<DesignationDescriptor> walked(page.Begin(), page.End());
+    ASSERT_EQ(walked.size(), c.found);
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+      EXPECT_EQ(walked[i].designatorType, 3);
+      EXPECT_EQ(walked[i].designator, std::string(c.designatorLengths[i], '\xAA'));
+    }
+  }
 }
 
 TEST(StandardScsiCommandsTest, VolumeIdentificationTakesOnlyNaa6) {

@@ -135,7 +135,7 @@ TEST(Base64Test, EncodesAndDecodesFiles) {
   // The runner's output ends with a line end; it decodes all the same.
   WriteAll(dir.file("in.b64"), text + "\n");
   WriteAll(dir.file("out.bin"), "old content that must go");
-  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("in.b64"), dir.file("out.bin")));
+  Common::Base64DecodeFile(dir.file("in.b64"), dir.file("out.bin"));
   EXPECT_EQ(content, ReadAll(dir.file("out.bin")));
 }
 
@@ -146,35 +146,39 @@ TEST(Base64Test, DecodeFileLeavesTheOutputAloneOnFailure) {
   WriteAll(dir.file("lines.b64"), "Zm9v\nYmFy");
   WriteAll(dir.file("out"), "kept");
 
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("missing.b64"), dir.file("out")));
+  Common::Base64DecodeFile(dir.file("missing.b64"), dir.file("out"));
   EXPECT_EQ("kept", ReadAll(dir.file("out")));
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("missing.b64"), dir.file("new")));
+  Common::Base64DecodeFile(dir.file("missing.b64"), dir.file("new"));
   EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
 
   // Text broken into lines decodes up to the first line break.
-  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("lines.b64"), dir.file("lines")));
+  Common::Base64DecodeFile(dir.file("lines.b64"), dir.file("lines"));
   EXPECT_EQ("foo", ReadAll(dir.file("lines")));
 
-  // A FIFO is refused: opened plainly, one nobody writes to blocks for ever.
+  // A FIFO is refused by both file forms: opened plainly, one nobody
+  // writes to blocks for ever, so neither call would return.
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("fifo"), dir.file("out")));
+  Common::Base64DecodeFile(dir.file("fifo"), dir.file("out"));
   EXPECT_EQ("kept", ReadAll(dir.file("out")));
+  Common::Base64DecodeFile(dir.file("fifo"), dir.file("new"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new")));
+  EXPECT_EQ("", Common::Base64EncodeFile(dir.file("fifo")));
   // A device is read for the size its end gives: /dev/zero has none, so
   // the reading ends and the output is emptied.
   std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
   WriteAll(dir.file("zeroed"), "old");
-  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("zero"), dir.file("zeroed")));
+  Common::Base64DecodeFile(dir.file("zero"), dir.file("zeroed"));
   EXPECT_EQ("", ReadAll(dir.file("zeroed")));
   EXPECT_EQ("", Common::Base64EncodeFile("/dev/zero"));
   std::filesystem::create_symlink(dir.file("good.b64"), dir.file("link.b64"));
-  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("link.b64"), dir.file("linked")));
+  Common::Base64DecodeFile(dir.file("link.b64"), dir.file("linked"));
   EXPECT_EQ("foobar", ReadAll(dir.file("linked")));
   EXPECT_EQ("kept", ReadAll(dir.file("out")));
 
-  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("good.b64"), dir.file("no/dir/out")));
-  if (std::filesystem::exists("/dev/full")) {
-    EXPECT_FALSE(Common::Base64DecodeFile(dir.file("good.b64"), "/dev/full"));
-  }
+  // An output that cannot be opened receives nothing, and nothing else
+  // is created in its place.
+  Common::Base64DecodeFile(dir.file("good.b64"), dir.file("no/dir/out"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
 }
 
 }  // namespace

@@ -199,9 +199,9 @@ const char* VolatileKeysStatusText(std::uint8_t flags) {
 
 std::optional<double> ProgressPercent(std::uint64_t total, std::uint64_t left) {
   if (total == 0) return std::nullopt;
-  // More left than the total would wrap to a figure far past 100 percent:
-  // such a report counts as nothing done yet.
-  const std::uint64_t done = left > total ? 0 : total - left;
+  // The done blocks in unsigned 64-bit arithmetic: more left than the total
+  // wraps, as the controller's figures are taken.
+  const std::uint64_t done = total - left;
   return static_cast<double>(done) * 100.0 / static_cast<double>(total);
 }
 
@@ -209,9 +209,7 @@ std::optional<double> FaultTolerancePercent(std::uint16_t faultToleranceDrives, 
                                             double percent) {
   if (faultToleranceDrives == 0 || faultToleranceDrives < replacements) return std::nullopt;
   const double drives = faultToleranceDrives;
-  const double value = (drives - replacements) * (100.0 / drives) + percent / drives;
-  // A status without replacement bits would pass 100 percent: held to 0-100.
-  return value < 0.0 ? 0.0 : (value > 100.0 ? 100.0 : value);
+  return (100.0 / drives) * (drives - replacements) + percent / drives;
 }
 
 std::optional<double> FlushFraction(std::uint32_t starting, std::uint32_t dirty) {

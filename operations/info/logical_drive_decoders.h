@@ -6,8 +6,7 @@
 // apply them to what the controller answers.
 //
 // Every count the controller supplies is checked before it divides or
-// shifts: a percentage of nothing is no percentage, never a division by 0,
-// and a percentage is always within 0 to 100.
+// shifts: a percentage of nothing is no percentage, never a division by 0.
 #ifndef QMVLK_OPERATIONS_INFO_LOGICAL_DRIVE_DECODERS_H_
 #define QMVLK_OPERATIONS_INFO_LOGICAL_DRIVE_DECODERS_H_
 
@@ -60,11 +59,13 @@ const char* CacheWritePolicyRequestedText(std::uint8_t policy);
 const char* VolatileKeysStatusText(std::uint8_t flags);  // bits 2-4
 
 // How far work over total blocks has come with left blocks to go, as a
-// percentage: none for a total of 0; 0 when more is left than the total.
+// percentage: none for a total of 0. The done blocks are total - left in
+// unsigned 64-bit arithmetic, so more left than the total wraps.
 std::optional<double> ProgressPercent(std::uint64_t total, std::uint64_t left);
 // How far a rebuild has restored the fault tolerance of a logical drive
 // with faultToleranceDrives drives for fault tolerance, replacements of
-// them being rebuilt, the rebuild percent done: none when there are no
+// them being rebuilt, the rebuild percent done: (100 / drives) times
+// (drives - replacements), plus percent / drives; none when there are no
 // fault-tolerance drives or more replacements than them.
 std::optional<double> FaultTolerancePercent(std::uint16_t faultToleranceDrives, std::uint32_t replacements,
                                             double percent);

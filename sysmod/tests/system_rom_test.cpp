@@ -214,6 +214,61 @@ TEST_F(SystemRomTest, EfiVariableLongerThanItsRecordIsRefused) {
   std::uint32_t length = 40;
   EXPECT_FALSE(ReadEFIVariable("TVHRRAC", buffer, length));
   EXPECT_EQ(buffer[0], 0xEE);
+
+  // The file worker has read the attribute word before it refuses the
+  // data: the variable holds it, its data stays as it was.
+  EFIVariable v;
+  v.name = "RaidConfig";
+  v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  v.dataSize = 40;
+  v.data = buffer;
+  EXPECT_NE(ReadEFIVariableFile(&v), kEfiSuccess);
+  EXPECT_EQ(v.attributes, 7u);
+  EXPECT_EQ(v.dataSize, 40u);
+  EXPECT_EQ(buffer[0], 0xEE);
+}
+
+TEST_F(SystemRomTest, EfiVariableFileNameIsTheNameAndGuidAlone) {
+  EFIVariable split;
+  split.name = "RaidConfig";
+  split.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  std::string name = "untouched";
+  EXPECT_EQ(MakeEFIVariableFileName(&split, name), 47);
+  EXPECT_EQ(name, "RaidConfig-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2");
+  EFIVariable small = split;
+  small.name = "V";
+  small.vendorGuid = {0x1, 0x2, 0x3, {0, 0, 0, 0, 0, 0, 0, 0xf}};
+  EXPECT_EQ(MakeEFIVariableFileName(&small, name), 38);
+  EXPECT_EQ(name, "V-00000001-0002-0003-0000-00000000000f");
+  EFIVariable unnamed = split;
+  unnamed.name = nullptr;
+  name = "untouched";
+  EXPECT_EQ(MakeEFIVariableFileName(&unnamed, name), -1);
+  EXPECT_EQ(MakeEFIVariableFileName(nullptr, name), -1);
+  EXPECT_EQ(name, "untouched");
+}
+
+// A variable without a data buffer would be copied to or from a null
+// pointer: both file workers and both accessors refuse it and the file
+// stays as it was.
+TEST_F(SystemRomTest, EfiVariableWithoutDataBufferIsRefused) {
+  Machine(Rom(true, 256, 16));
+  const std::vector<std::uint8_t> split = Saved("TVHRRAC");
+  EFIVariable v;
+  v.name = "RaidConfig";
+  v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  v.attributes = 7;
+  v.dataSize = 40;
+  v.data = nullptr;
+  EXPECT_EQ(WriteEFIVariableFile(&v), kEfiInvalidParameter);
+  EXPECT_NE(ReadEFIVariableFile(&v), kEfiSuccess);
+  EXPECT_EQ(v.dataSize, 40u);
+  // The accessors refuse a null buffer with a length the same way.
+  std::uint32_t length = 1;
+  EXPECT_FALSE(WriteEFIVariable("TVHRRAC", nullptr, length));
+  EXPECT_FALSE(ReadEFIVariable("TVHRRAC", nullptr, length));
+  EXPECT_EQ(length, 1u);
+  EXPECT_EQ(Saved("TVHRRAC"), split);
 }
 
 TEST_F(SystemRomTest, WithoutEfiOrMissingFilesNothingIsOpenedOrCreated) {

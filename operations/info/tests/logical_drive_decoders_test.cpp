@@ -109,15 +109,20 @@ TEST(LogicalDriveDecodersTest, AlignmentSizes) {
     EXPECT_EQ(D::AlignmentSize(c.exponent, c.blockSize, c.dataOffset), c.expected) << int(c.exponent);
 }
 
-TEST(LogicalDriveDecodersTest, ProgressIsClampedAndNeedsADivisor) {
+TEST(LogicalDriveDecodersTest, ProgressWrapsAndNeedsADivisor) {
   EXPECT_EQ(D::PercentText(*D::ProgressPercent(1000000, 250000)), "75.000000");
   EXPECT_EQ(D::PercentText(*D::ProgressPercent(2000, 500)), "75.000000");
   EXPECT_EQ(D::PercentText(*D::ProgressPercent(100, 0)), "100.000000");
-  EXPECT_EQ(D::PercentText(*D::ProgressPercent(100, 400)), "0.000000");  // more left than total
+  // More left than the total: the done blocks wrap in 64 bits.
+  EXPECT_EQ(D::PercentText(*D::ProgressPercent(100, 400)), "18446744073709551616.000000");
+  EXPECT_EQ(D::PercentText(*D::ProgressPercent(1000000, 1000001)), "1844674407370955.250000");
   EXPECT_FALSE(D::ProgressPercent(0, 10));
   EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(1, 1, 75.0)), "75.000000");
   EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(2, 1, 75.0)), "87.500000");
   EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(2, 1, 50.0)), "75.000000");
+  // No replacement drive counted: the figure is not held to 100.
+  EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(1, 0, 75.0)), "175.000000");
+  EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(2, 0, 75.0)), "137.500000");
   EXPECT_FALSE(D::FaultTolerancePercent(1, 2, 75.0));
   EXPECT_FALSE(D::FaultTolerancePercent(0, 0, 75.0));
   EXPECT_EQ(D::PercentText(*D::FlushFraction(1000, 250)), "0.750000");
