@@ -191,7 +191,6 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   if (const Handle parent = FindParentController(array.GetSelf())) {
     Core::DeviceFinder finder(parent);
     finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(primary))));
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
     lun = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   }
   Schema::LogicalDrive* target = dynamic_cast<Schema::LogicalDrive*>(lun.get());
@@ -200,8 +199,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     return false;
   }
   // The drive cached gets the controller cache, all of it for writing.
-  // What the controller had is kept to be written back should the pair
-  // not be made, so that a failed creation leaves the cache as it was.
+  // Should the pair then not be made, the cache stays so: the creation's
+  // failure takes back the caching drive only.
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
   ChangeRecord change;
   const std::string controllerId = [&] {
@@ -222,16 +221,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     edited->wWriteCacheSize = edited->wTotalMemorySize;
     SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
     set.SetBuffer(edited);
-    if (ExecuteAndRecordCommand(set, array, result) && result.IsSuccess()) {
-      Schema::Array* transport = &array;
-      const Common::copy_ptr<_CACHE_CONFIG_STATUS> sensed = sense.GetBuffer();
-      change.ChangedSetting(controllerId, ChangeRecord::kWhatCacheRatio, [transport, sensed] {
-        Core::OperationReturn restored(Ret::ATTR_VALUE_STATUS_SUCCESS);
-        SetControllerCommand<SetControllerCacheConfigStatusTrait> restore;
-        restore.SetBuffer(sensed);
-        return ExecuteAndRecordCommand(restore, *transport, restored) && restored.IsSuccess();
-      });
-    }
+    if (ExecuteAndRecordCommand(set, array, result) && result.IsSuccess())
+      change.ChangedSetting(controllerId, ChangeRecord::kWhatCacheRatio);
   }
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> again;
   if (ExecuteAndRecordCommand(again, array, result) && again.GetBuffer()->bDisableFlag != 0) {
@@ -246,7 +237,7 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   ExecuteAndRecordCommand(bind, *target, result);
   // The drive cached is paired from here on: an interruption names it.
   if (result.IsSuccess()) change.Changed(lun->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  // A pair not made leaves the cache as it was, or says that it could not.
+  // A pair not made says what it left changed.
   if (!result.IsSuccess()) change.Fail(result);
   return result.IsSuccess();
 }
