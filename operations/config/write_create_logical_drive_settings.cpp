@@ -30,11 +30,10 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr std::uint32_t kSingleDriveForm = 0x04;  // dwCacheFlags
-constexpr std::size_t kVolumeIdentifier = 26;     // identify logical drive
+constexpr std::size_t kVolumeIdentifier = 26;     // IDENTIFY_LOGICAL_DRIVE dwVolumeIdentifier
+// LABEL_LOGICAL_DRIVE: dwLogicalDriveIdentifier at 0, pbLogicalDriveLabel
+// of kLabelBytes at 4, the rest reserved.
 constexpr std::size_t kLabelBytes = 64;
-constexpr std::size_t kPrimaryBootVolume = 156;   // _CONTROLLER_PARAMETERS
-constexpr std::size_t kSecondaryBootVolume = 172;
-constexpr std::size_t kBootVolumeBytes = 16;
 
 void Fail(Core::OperationReturn& result, const char* why) {
   Common::DebugLog::Printf("%s", why);
@@ -118,8 +117,6 @@ bool WriteCreateLogicalDrive::ReleaseBootVolumes(Core::Device& controller, Schem
   SenseControllerCommand<SenseControllerParametersTrait> sense;
   if (!ExecuteAndRecordCommand(sense, *transport, own)) return false;
   Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sense.GetBuffer();
-  unsigned char* bytes = parameters.bytes();
-  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kBootVolumeBytes) return false;
   bool changed = false;
   if (array.HasAssociation(A::ASSOCIATION_DATA_DRIVE)) {
     const Common::shared_ptr<Core::DeviceAssociation> drives = array.GetAssociation(A::ASSOCIATION_DATA_DRIVE);
@@ -129,11 +126,11 @@ bool WriteCreateLogicalDrive::ReleaseBootVolumes(Core::Device& controller, Schem
       if (!*it || !(*it)->HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID)) continue;
       const std::string id = (*it)->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
       if (id == primary) {
-        std::memset(bytes + kPrimaryBootVolume, 0, kBootVolumeBytes);
+        std::memset(parameters->sPrimaryBootLUN, 0, sizeof parameters->sPrimaryBootLUN);
         changed = true;
       }
       if (id == secondary) {
-        std::memset(bytes + kSecondaryBootVolume, 0, kBootVolumeBytes);
+        std::memset(parameters->sSecondaryBootLUN, 0, sizeof parameters->sSecondaryBootLUN);
         changed = true;
       }
     }
