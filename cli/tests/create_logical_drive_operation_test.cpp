@@ -1388,6 +1388,59 @@ INSTANTIATE_TEST_SUITE_P(
                       0, 0x00000000, 0x00000002}),
     [](const ::testing::TestParamInfo<NewDriveCache>& info) { return std::string(info.param.name); });
 
+// The label of a new logical drive: the name given, cut to its 64-byte
+// field and every byte outside 0x20 to 0x7E sent as a blank; without a
+// name neither the identify nor the label is sent.
+TEST_F(CreateLogicalDriveOperationTest, TheLabelIsTheNameCutToItsFieldWithBlanksForUnprintables) {
+  const struct {
+    const char* name;
+    std::optional<std::string> given;
+    std::string field;  // the 64 bytes sent; "" for no label at all
+  } cases[] = {
+      {"seventy printables", std::string(70, 'x'), std::string(64, 'x')},
+      {"a tab and bytes from 0x80", std::string("a\tb\x80\xff" "c"), std::string("a b  c") + std::string(58, '\0')},
+      {"empty", std::string(), std::string(64, '\0')},
+      {"none", std::nullopt, ""},
+  };
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  // The controller's first drive, whose creation reads the controller
+  // again, made before.
+  const Handle first = NewArray(controller, {0, 1});
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(CreateOn(first, Raid1("204800")).IsSuccess());
+  const std::string log = TopologyPath() + ".commands";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)Operations::ReenumerateAll(controller);
+    const Handle array = ArrayNumbered(controller, "0");
+    ASSERT_TRUE(array);
+    Arguments arguments = Raid1("204800");
+    if (c.given) arguments.push_back({LD::ATTR_NAME_LOGICAL_DRIVE_NAME, *c.given});
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = CreateOn(array, arguments);
+    Sim::SetCommandLogPath(std::string());
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    std::vector<qmvlk_test::SentCommand> labels;
+    int identifies = 0;
+    for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log)) {
+      if (sent.Opcode() == 0x57) labels.push_back(sent);
+      if (sent.Opcode() == 0x10) ++identifies;
+    }
+    if (c.field.empty()) {
+      EXPECT_EQ(0u, labels.size());
+      EXPECT_EQ(0, identifies);
+      continue;
+    }
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_EQ(1, identifies);
+    ASSERT_GE(labels[0].data.size(), 512u);
+    EXPECT_EQ(c.field, std::string(labels[0].data.begin() + 4, labels[0].data.begin() + 68));
+    EXPECT_TRUE(std::all_of(labels[0].data.begin() + 68, labels[0].data.begin() + 512, [](std::uint8_t b) { return b == 0; }));
+  }
+}
+
 class SsdCachingTest : public CreateLogicalDriveOperationTest {
  protected:
   void Edit(json& topology) override {
