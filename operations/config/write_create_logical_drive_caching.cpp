@@ -86,7 +86,6 @@ void Put32(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, siz
 bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t limit, std::uint16_t number) {
   unsigned char* bytes = record.bytes();
   const std::size_t size = record.size();
-  if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return false;
   DriveMap disabled(0);
   if (!CacheDisabledMapView::Read(bytes, size, limit, disabled)) return false;
   DriveMap enabled(disabled.GetByteCount());

@@ -48,13 +48,11 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
   if (HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) || m_isCaching)
     on = !m_isCaching && GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) != LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
-  // A failed sense is the creation's failure too: the drive's cache would
-  // otherwise be left as the controller chose, unreported.
+  // A failed sense stops here, its failure in the result.
   if (!ExecuteAndRecordCommand(sense, array, result)) return;
   Common::copy_ptr<_CACHE_CONFIG_STATUS> record = sense.GetBuffer();
   unsigned char* bytes = record.bytes();
   const std::size_t size = record.size();
-  if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return Fail(result, "The cache configuration is too short");
   const std::uint32_t limit = array.GetMaxLogicalDrivesSupported();
   DriveMap disabled(0);
   // A map past the record fails the creation, nothing sent: trusted, an
