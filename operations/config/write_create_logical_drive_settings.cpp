@@ -91,11 +91,8 @@ void WriteCreateLogicalDrive::LabelNewLogicalDrive(Schema::Array& array, std::ui
   std::memset(label.bytes(), 0, label.size());
   if (result.IsSuccess()) {
     SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
-    if (ExecuteAndRecordCommand(identify, array, result)) {
-      const Common::copy_ptr<BmicBytes<512>>& answer = identify.GetBuffer();
-      if (answer.bytes() != nullptr && answer.size() >= kVolumeIdentifier + 4)
-        std::memcpy(label.bytes(), answer.bytes() + kVolumeIdentifier, 4);
-    }
+    if (ExecuteAndRecordCommand(identify, array, result))
+      std::memcpy(label.bytes(), identify.GetBytes() + kVolumeIdentifier, 4);
   }
   if (!result.IsSuccess()) return;
   const std::string name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
