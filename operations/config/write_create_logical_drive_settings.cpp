@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/config/cache_config_status.h"
+#include "operations/config/logical_drive_label.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -30,10 +31,6 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr std::uint32_t kSingleDriveForm = 0x04;  // dwCacheFlags
-constexpr std::size_t kVolumeIdentifier = 26;     // IDENTIFY_LOGICAL_DRIVE dwVolumeIdentifier
-// LABEL_LOGICAL_DRIVE: dwLogicalDriveIdentifier at 0, pbLogicalDriveLabel
-// of kLabelBytes at 4, the rest reserved.
-constexpr std::size_t kLabelBytes = 64;
 
 void Fail(Core::OperationReturn& result, const char* why) {
   Common::DebugLog::Printf("%s", why);
@@ -87,21 +84,12 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
 void WriteCreateLogicalDrive::LabelNewLogicalDrive(Schema::Array& array, std::uint16_t number,
                                                    Core::OperationReturn& result) {
   if (!HasArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME)) return;
-  Common::copy_ptr<BmicBytes<512>> label;
-  std::memset(label.bytes(), 0, label.size());
-  if (result.IsSuccess()) {
-    SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
-    if (ExecuteAndRecordCommand(identify, array, result))
-      std::memcpy(label.bytes(), identify.GetBytes() + kVolumeIdentifier, 4);
-  }
-  if (!result.IsSuccess()) return;
-  const std::string name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
-  for (std::size_t i = 0; i < name.size() && i < kLabelBytes; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    label.bytes()[4 + i] = c >= 0x20 && c <= 0x7E ? c : 0x20;
-  }
+  // The identify that fails leaves its failure in the result, and no label
+  // is sent then.
+  SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
+  if (!result.IsSuccess() || !ExecuteAndRecordCommand(identify, array, result) || !result.IsSuccess()) return;
   SetLogicalDriveCommand<LabelLogicalDriveTrait> set(number);
-  set.SetBuffer(label);
+  set.SetBuffer(MakeLabelBlock(identify.GetBytes(), GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME)));
   ExecuteAndRecordCommand(set, array, result);
 }
 
