@@ -198,8 +198,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     return false;
   }
   // The drive cached gets the controller cache, all of it for writing.
-  // Should the pair then not be made, the cache stays so: the creation's
-  // failure takes back the caching drive only.
+  // Should the pair then not be made, the cache stays so: nothing writes
+  // it back.
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
   ChangeRecord change;
   const std::string controllerId = [&] {
