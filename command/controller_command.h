@@ -105,7 +105,10 @@ bool SendDataIn(BmicCommand& command, BMICDevice& device, Common::copy_ptr<S>& b
   // A logical-drive record's length differs between drives: an unused
   // slot reports only the fixed part, a configured drive of a controller
   // past 128 drives its extended maps as well. A record longer than the
-  // learned size is sent for again whole, and its length is kept.
+  // learned size is sent for again whole, and its length is kept: learned
+  // once only, a first sense of an unused slot (the free number a creation
+  // reads first) would cut every configured drive's record at 1,024 bytes
+  // from then on, its extended drive maps with it.
   if (sent && Trait::kProbe == SizeProbe::kLargeControllers && logicalDriveForm && IsLargeController(device)) {
     const std::uint32_t reported = ReportedSize<Trait>(buffer);
     if (reported > size) {

@@ -122,20 +122,20 @@ TEST_F(ChangeLeftBehindTest, AClearRefusedPutsTheCachingOfTheCacheLogicalDrivesB
 }
 
 // A caching logical drive not made ends with the generic failure error
-// alone, whatever the pairing left: here the cache ratio it could not put
-// back.
-TEST_F(ChangeLeftBehindTest, ACachePairNotMadeEndsWithTheFailureErrorAlone) {
+// alone; the cache the pairing gave the drive it caches stays, all of it
+// for writing.
+TEST_F(ChangeLeftBehindTest, ACachePairNotMadeEndsWithTheFailureErrorAloneAndItsCacheStays) {
   UseTopology("ssd-caching-lab.json");
-  const json before = Saved()["controllers"][0]["information"].value("cache", json::object());
   // The caching drive's accelerator and ld 1's cache are set; the pairing
-  // and the ratio's write-back are refused.
-  SetFaults(0, json::array({Refused("0xC0", 2)}));
+  // is refused.
+  SetFaults(0, json::array({Refused("0xC0", 2, 1)}));
   EXPECT_NE(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"));
   EXPECT_NE(std::string::npos, Flat().find("Error: This command did not complete properly.")) << m_output;
   EXPECT_EQ(m_output.find("Error:"), m_output.rfind("Error:")) << m_output;
   EXPECT_EQ(std::string::npos, Flat().find("could not be written back")) << m_output;
   const json cache = Saved()["controllers"][0]["information"].value("cache", json::object());
-  EXPECT_NE(before.value("readPercent", json()), cache.value("readPercent", json())) << "the ratio the words name";
+  EXPECT_EQ(0, cache.value("readPercent", -1)) << cache.dump();
+  EXPECT_EQ(100, cache.value("writePercent", -1)) << cache.dump();
 }
 
 // The third RAID 0 array refused, and the deletions of the two made

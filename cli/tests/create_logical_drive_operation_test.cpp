@@ -1314,6 +1314,133 @@ TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignat
 // A data drive (0, on array A) and the two SSDs free for a cache array; the
 // controller's SSD caching is of the first version, whose caching memory
 // report the simulated controller gives.
+// The controller cache of a new logical drive (number 1, array A holding
+// drive 0): the one cache configuration write the creation sends, by the
+// cache state the controller reports and the arguments given.
+struct NewDriveCache {
+  const char* name;
+  json cache;             // the controller's cache section
+  Arguments arguments;    // beside the RAID 1 ones
+  int disableFlag;        // byte 8 sent
+  std::uint32_t map;      // the first 4 bytes of the disabled map sent
+  std::uint32_t mask;     // the bits of map that are checked
+};
+
+class NewDriveCacheTest : public CreateLogicalDriveOperationTest,
+                          public ::testing::WithParamInterface<NewDriveCache> {
+ protected:
+  void Edit(json& topology) override {
+    json& controller = topology["controllers"][0];
+    controller["arrays"] = json::array({ArrayAWithDrive0()});
+    if (!GetParam().cache.empty()) controller["information"]["cache"] = GetParam().cache;
+  }
+};
+
+TEST_P(NewDriveCacheTest, SendsTheDisabledMapOfItsState) {
+  const NewDriveCache& c = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  Arguments arguments = Raid1("1020000");
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  const std::string log = TopologyPath() + ".commands";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  Sim::SetCommandLogPath(std::string());
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  ASSERT_EQ("1", result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+  std::vector<qmvlk_test::SentCommand> sets;
+  for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log))
+    if (sent.IsWrite() && sent.Opcode() == 0xC0) sets.push_back(sent);
+  ASSERT_EQ(1u, sets.size());
+  const std::vector<std::uint8_t>& data = sets[0].data;
+  ASSERT_GE(data.size(), 512u);
+  EXPECT_EQ(c.disableFlag, data[8]);
+  // The map is at the offset byte 9 holds on a controller of 64 drives.
+  const std::size_t at = data[9] | data[10] << 8;
+  ASSERT_NE(0u, at);
+  ASSERT_LE(at + 4, data.size());
+  const std::uint32_t map = data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<std::uint32_t>(data[at + 3]) << 24;
+  EXPECT_EQ(c.map & c.mask, map & c.mask) << std::hex << map;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewDriveCacheTest,
+    ::testing::Values(
+        // The cache disabled as a whole: the drive on turns it back on for
+        // that drive alone; off, every drive stays off.
+        NewDriveCache{"DisabledWholeTurnedOnForTheDrive", {{"disableFlag", 1}},
+                      {{LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}}, 0, 0xFFFFFFFD,
+                      0xFFFFFFFF},
+        NewDriveCache{"DisabledWholeStaysOff", {{"disableFlag", 1}}, {}, 1, 0xFFFFFFFF, 0xFFFFFFFF},
+        // The single-drive form names the drive alone, on or off.
+        NewDriveCache{"SingleDriveFormOn", {{"flags", 0x10005}},
+                      {{LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED}}, 0, 0x00000002,
+                      0xFFFFFFFF},
+        NewDriveCache{"SingleDriveFormOff", {{"flags", 0x10005}}, {}, 0, 0x00000002, 0xFFFFFFFF},
+        // Without an accelerator argument the drive is off; the logical
+        // drive accelerator's controller cache turns it on.
+        NewDriveCache{"NoArgumentIsOff", json::object(), {}, 0, 0x00000002, 0x00000002},
+        NewDriveCache{"ControllerCacheIsOn", json::object(),
+                      {{LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE}},
+                      0, 0x00000000, 0x00000002}),
+    [](const ::testing::TestParamInfo<NewDriveCache>& info) { return std::string(info.param.name); });
+
+// The label of a new logical drive: the name given, cut to its 64-byte
+// field and every byte outside 0x20 to 0x7E sent as a blank; without a
+// name neither the identify nor the label is sent.
+TEST_F(CreateLogicalDriveOperationTest, TheLabelIsTheNameCutToItsFieldWithBlanksForUnprintables) {
+  const struct {
+    const char* name;
+    std::optional<std::string> given;
+    std::string field;  // the 64 bytes sent; "" for no label at all
+  } cases[] = {
+      {"seventy printables", std::string(70, 'x'), std::string(64, 'x')},
+      {"a tab and bytes from 0x80", std::string("a\tb\x80\xff" "c"), std::string("a b  c") + std::string(58, '\0')},
+      {"empty", std::string(), std::string(64, '\0')},
+      {"none", std::nullopt, ""},
+  };
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  // The controller's first drive, whose creation reads the controller
+  // again, made before.
+  const Handle first = NewArray(controller, {0, 1});
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(CreateOn(first, Raid1("204800")).IsSuccess());
+  const std::string log = TopologyPath() + ".commands";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)Operations::ReenumerateAll(controller);
+    const Handle array = ArrayNumbered(controller, "0");
+    ASSERT_TRUE(array);
+    Arguments arguments = Raid1("204800");
+    if (c.given) arguments.push_back({LD::ATTR_NAME_LOGICAL_DRIVE_NAME, *c.given});
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = CreateOn(array, arguments);
+    Sim::SetCommandLogPath(std::string());
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    std::vector<qmvlk_test::SentCommand> labels;
+    int identifies = 0;
+    for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(log)) {
+      if (sent.Opcode() == 0x57) labels.push_back(sent);
+      if (sent.Opcode() == 0x10) ++identifies;
+    }
+    if (c.field.empty()) {
+      EXPECT_EQ(0u, labels.size());
+      EXPECT_EQ(0, identifies);
+      continue;
+    }
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_EQ(1, identifies);
+    ASSERT_GE(labels[0].data.size(), 512u);
+    EXPECT_EQ(c.field, std::string(labels[0].data.begin() + 4, labels[0].data.begin() + 68));
+    EXPECT_TRUE(std::all_of(labels[0].data.begin() + 68, labels[0].data.begin() + 512, [](std::uint8_t b) { return b == 0; }));
+  }
+}
+
 class SsdCachingTest : public CreateLogicalDriveOperationTest {
  protected:
   void Edit(json& topology) override {
@@ -1558,6 +1685,9 @@ INSTANTIATE_TEST_SUITE_P(
                        LD::ATTR_NAME_USEABLE_BLOCKS},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+        // Read in 8 bits, 300 would be sent as 44 and told done.
+        CachingRefusal{"WriteCommandsPastAByte", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "300"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
         // Two caching drives for one primary: the first would cache nothing.
         CachingRefusal{"TwoVolumesForOnePrimary", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {Config::ATTR_NAME_VOLUMES_TO_CREATE, "2"}, Config::ATTR_NAME_VOLUMES_TO_CREATE},

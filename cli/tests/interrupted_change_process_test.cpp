@@ -265,13 +265,13 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
       {"create-lab.json", 0, "ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", "0x51", 0,
        ": array A and logicaldrive 1 were created.",
        [](const json& c) { return c.value("arrays", json::array()).size() == 1; }},
-      // An SSD cache pairing whose cache ratio was put back, and one taken
-      // whole: the new cache array and its logical
-      // drive are named, and so is the volume paired. The first cache
-      // set is the caching drive's own accelerator.
+      // An SSD cache pairing interrupted once the cache ratio was set, and
+      // one taken whole: the new cache array and its logical drive are
+      // named, the cache ratio, which stays, and the volume paired. The
+      // first cache set is the caching drive's own accelerator.
       {"ssd-caching-lab.json", 0,
        "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 1,
-       ": array C and logicaldrive 3 were created; Corvex C400i in Slot 0 (Embedded) was put back as it was.",
+       ": array C and logicaldrive 3 were created; the cache ratio of Corvex C400i in Slot 0 (Embedded) was changed.",
        [](const json& c) { return c["arrays"].size() == 3; }},
       {"ssd-caching-lab.json", 0,
        "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced", "0xC0", 2,

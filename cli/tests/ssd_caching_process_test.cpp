@@ -203,11 +203,11 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
 }
 
 // The controller refuses the pairing after the cache configuration gave
-// ld 1 all the cache memory for writing: that change is written back. The
-// command ends with the generic failure error alone; the cache array it
-// built stays with the caching drive on it, unbound, and nothing is sent
-// to take them off.
-TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
+// ld 1 all the cache memory for writing: that change stays, nothing writes
+// it back. The command ends with the generic failure error alone; the
+// cache array it built stays with the caching drive on it, unbound, and
+// nothing is sent to take them off.
+TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheGivenOverToWriting) {
   // The caching drive's cache set, ld 1's, then the pairing that fails.
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
   Save();
@@ -217,18 +217,16 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
   EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
   const std::vector<std::string> writes = Writes();
-  ASSERT_EQ(5u, writes.size()) << output;
+  ASSERT_EQ(4u, writes.size()) << output;
   EXPECT_EQ(1, Count(0x51)) << output;
   EXPECT_EQ("270100010002C0020000", writes[3].substr(0, 20));
-  EXPECT_EQ("270000000000C0020000", writes[4].substr(0, 20));
-  // 2048 MB of cache, 10 % for reading: the split the controller holds
-  // without sizes of its own, so none is left written.
+  // 2048 MB of cache, none of it for reading.
   const nlohmann::json cache = Controller(0).value("information", nlohmann::json::object()).value("cache", nlohmann::json::object());
-  EXPECT_FALSE(cache.contains("readCache")) << cache.dump();
-  EXPECT_FALSE(cache.contains("writeCache")) << cache.dump();
+  EXPECT_EQ(0, cache.value("readCache", -1)) << cache.dump();
+  EXPECT_EQ(2048, cache.value("writeCache", -1)) << cache.dump();
   std::string shown;
   ASSERT_EQ(0, Run("ctrl slot=0 show detail", shown)) << shown;
-  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(shown, "Cache Ratio: 10% Read / 90% Write")) << shown;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(shown, "Cache Ratio: 0% Read / 100% Write")) << shown;
   EXPECT_EQ(arraysBefore + 1, Controller(0)["arrays"].size()) << Saved();
   const nlohmann::json kept = Drive(0, 2);
   ASSERT_FALSE(kept.is_null()) << Saved();
@@ -251,15 +249,14 @@ TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachi
       << output;
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
   EXPECT_FALSE(Has(output, "could not be deleted again")) << output;
-  // The caching drive's configuration write, the pairing that the
-  // controller refuses, and after it only the cache configuration written
-  // back: no configuration write takes the caching drive off.
+  // The caching drive's configuration write and, last, the pairing that
+  // the controller refuses: no configuration write takes the caching drive
+  // off, and the cache configuration is not written back.
   const std::vector<std::string> writes = Writes();
   ASSERT_GE(writes.size(), 2u) << output;
   EXPECT_EQ(1, Count(0x51)) << output;
   EXPECT_EQ(0x51, Opcode(writes.front()));
-  EXPECT_EQ("270100010003C0020000", writes[writes.size() - 2].substr(0, 20)) << output;
-  EXPECT_EQ("270000000000C0020000", writes.back().substr(0, 20)) << output;
+  EXPECT_EQ("270100010003C0020000", writes.back().substr(0, 20)) << output;
   const nlohmann::json kept = Drive(0, 3);
   ASSERT_FALSE(kept.is_null()) << Saved();
   EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();

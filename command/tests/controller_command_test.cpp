@@ -457,6 +457,34 @@ TEST(ControllerCommandTest, LogicalDriveRecordsProbeOnlyOnLargeControllers) {
   }
 }
 
+// The size learned from an unused slot's record (its fixed part) is not the
+// size of a configured drive's on a controller past 128 drives: that record
+// is sent for again whole, and every later sense takes its length at once.
+// Cut at the learned 1,024 bytes, its extended drive maps would be lost.
+TEST(ControllerCommandTest, ALogicalDriveRecordLongerThanTheLearnedSizeIsReadAgainWhole) {
+  RecordingDevice device(64, 256);
+  const std::size_t at = offsetof(_LOGICAL_DRIVE_CONFIG, dwTotalStructureLength);
+  device.answer = [at](Cmd::BMICRequest& request) {
+    const std::uint32_t length = request.driveNumber == 5 ? 1024 : 2048;
+    if (request.length >= at + 4) std::memcpy(static_cast<std::uint8_t*>(request.buffer) + at, &length, 4);
+    return true;
+  };
+  struct {
+    std::uint16_t drive;
+    std::vector<std::uint32_t> lengths;
+  } const senses[] = {{5, {1024, 1024}}, {1, {1024, 2048}}, {2, {2048}}};
+  for (const auto& c : senses) {
+    device.requests.clear();
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(c.drive);
+    EXPECT_TRUE(config.Execute(&device)) << c.drive;
+    std::vector<std::uint32_t> lengths;
+    for (const Cmd::BMICRequest& r : device.requests) lengths.push_back(r.length);
+    EXPECT_EQ(lengths, c.lengths) << c.drive;
+    EXPECT_EQ(config.GetBufferSize(), c.lengths.back()) << c.drive;
+  }
+  EXPECT_EQ(device.sizes[0x50], 2048u);
+}
+
 TEST(ControllerCommandTest, PerformanceSampleAlwaysProbesItsLength) {
   RecordingDevice device;
   device.answer = Reporting(0x48, 6000);

@@ -22,9 +22,12 @@ namespace Cap = Interface::NIMBMod::Capability;
 // Every parameter of the capability tree below node takes the value the
 // tree marks current, and so do the parameters below each value taken (a
 // performance profile holds its own elevator sort and queue depth), so that
-// what is sent again is what the controller has now: a default would
-// silently reset a setting the user chose. A parameter of several values
-// takes every value marked current.
+// what is sent again is what the controller has now. The defaults the
+// trees flag would silently reset what the user chose: "ld 3 delete" of a
+// controller's last drive would send the rebuild priority back to its
+// default, and "array B delete" on a controller in predictive spare mode
+// would turn predictive spare rebuild off (legacy is the spare mode's
+// default). A parameter of several values takes every value marked current.
 void SetCurrentValues(Core::DeviceOperation& operation, Core::Capability& node) {
   for (Core::Capability::Iterator c = node.Begin(); c != node.End(); ++c) {
     const Common::shared_ptr<Core::Capability> parameter = *c;

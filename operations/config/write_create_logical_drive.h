@@ -142,7 +142,10 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // out.
   static void AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created);
   // Drops the array's data drives from the controller's boot volumes;
-  // false when a command failed.
+  // false when a command failed, which the creation then reports (with its
+  // own result dropped, a controller that refuses the parameters write
+  // would end "create type=ld drives=..." taking its boot drive in exit 0,
+  // the boot settings still naming a drive that now holds array data).
   static bool ReleaseBootVolumes(Core::Device& controller, Schema::Array& array);
 
   // ---- SSD caching (write_create_logical_drive_caching.cpp) -------------

@@ -86,7 +86,6 @@ void Put32(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, siz
 bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t limit, std::uint16_t number) {
   unsigned char* bytes = record.bytes();
   const std::size_t size = record.size();
-  if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return false;
   DriveMap disabled(0);
   if (!CacheDisabledMapView::Read(bytes, size, limit, disabled)) return false;
   DriveMap enabled(disabled.GetByteCount());
@@ -191,7 +190,6 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   if (const Handle parent = FindParentController(array.GetSelf())) {
     Core::DeviceFinder finder(parent);
     finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(primary))));
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
     lun = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   }
   Schema::LogicalDrive* target = dynamic_cast<Schema::LogicalDrive*>(lun.get());
@@ -200,8 +198,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     return false;
   }
   // The drive cached gets the controller cache, all of it for writing.
-  // What the controller had is kept to be written back should the pair
-  // not be made, so that a failed creation leaves the cache as it was.
+  // Should the pair then not be made, the cache stays so: nothing writes
+  // it back.
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
   ChangeRecord change;
   const std::string controllerId = [&] {
@@ -222,16 +220,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     edited->wWriteCacheSize = edited->wTotalMemorySize;
     SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
     set.SetBuffer(edited);
-    if (ExecuteAndRecordCommand(set, array, result) && result.IsSuccess()) {
-      Schema::Array* transport = &array;
-      const Common::copy_ptr<_CACHE_CONFIG_STATUS> sensed = sense.GetBuffer();
-      change.ChangedSetting(controllerId, ChangeRecord::kWhatCacheRatio, [transport, sensed] {
-        Core::OperationReturn restored(Ret::ATTR_VALUE_STATUS_SUCCESS);
-        SetControllerCommand<SetControllerCacheConfigStatusTrait> restore;
-        restore.SetBuffer(sensed);
-        return ExecuteAndRecordCommand(restore, *transport, restored) && restored.IsSuccess();
-      });
-    }
+    if (ExecuteAndRecordCommand(set, array, result) && result.IsSuccess())
+      change.ChangedSetting(controllerId, ChangeRecord::kWhatCacheRatio);
   }
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> again;
   if (ExecuteAndRecordCommand(again, array, result) && again.GetBuffer()->bDisableFlag != 0) {
@@ -246,7 +236,7 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   ExecuteAndRecordCommand(bind, *target, result);
   // The drive cached is paired from here on: an interruption names it.
   if (result.IsSuccess()) change.Changed(lun->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  // A pair not made leaves the cache as it was, or says that it could not.
+  // A pair not made says what it left changed.
   if (!result.IsSuccess()) change.Fail(result);
   return result.IsSuccess();
 }

@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/config/cache_config_status.h"
+#include "operations/config/logical_drive_label.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -30,11 +31,6 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr std::uint32_t kSingleDriveForm = 0x04;  // dwCacheFlags
-constexpr std::size_t kVolumeIdentifier = 26;     // identify logical drive
-constexpr std::size_t kLabelBytes = 64;
-constexpr std::size_t kPrimaryBootVolume = 156;   // _CONTROLLER_PARAMETERS
-constexpr std::size_t kSecondaryBootVolume = 172;
-constexpr std::size_t kBootVolumeBytes = 16;
 
 void Fail(Core::OperationReturn& result, const char* why) {
   Common::DebugLog::Printf("%s", why);
@@ -49,13 +45,11 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
   if (HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) || m_isCaching)
     on = !m_isCaching && GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) != LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
-  // A failed sense is the creation's failure too: the drive's cache would
-  // otherwise be left as the controller chose, unreported.
+  // A failed sense stops here, its failure in the result.
   if (!ExecuteAndRecordCommand(sense, array, result)) return;
   Common::copy_ptr<_CACHE_CONFIG_STATUS> record = sense.GetBuffer();
   unsigned char* bytes = record.bytes();
   const std::size_t size = record.size();
-  if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return Fail(result, "The cache configuration is too short");
   const std::uint32_t limit = array.GetMaxLogicalDrivesSupported();
   DriveMap disabled(0);
   // A map past the record fails the creation, nothing sent: trusted, an
@@ -90,24 +84,12 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
 void WriteCreateLogicalDrive::LabelNewLogicalDrive(Schema::Array& array, std::uint16_t number,
                                                    Core::OperationReturn& result) {
   if (!HasArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME)) return;
-  Common::copy_ptr<BmicBytes<512>> label;
-  std::memset(label.bytes(), 0, label.size());
-  if (result.IsSuccess()) {
-    SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
-    if (ExecuteAndRecordCommand(identify, array, result)) {
-      const Common::copy_ptr<BmicBytes<512>>& answer = identify.GetBuffer();
-      if (answer.bytes() != nullptr && answer.size() >= kVolumeIdentifier + 4)
-        std::memcpy(label.bytes(), answer.bytes() + kVolumeIdentifier, 4);
-    }
-  }
-  if (!result.IsSuccess()) return;
-  const std::string name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
-  for (std::size_t i = 0; i < name.size() && i < kLabelBytes; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    label.bytes()[4 + i] = c >= 0x20 && c <= 0x7E ? c : 0x20;
-  }
+  // The identify that fails leaves its failure in the result, and no label
+  // is sent then.
+  SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
+  if (!result.IsSuccess() || !ExecuteAndRecordCommand(identify, array, result) || !result.IsSuccess()) return;
   SetLogicalDriveCommand<LabelLogicalDriveTrait> set(number);
-  set.SetBuffer(label);
+  set.SetBuffer(MakeLabelBlock(identify.GetBytes(), GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME)));
   ExecuteAndRecordCommand(set, array, result);
 }
 
@@ -118,8 +100,6 @@ bool WriteCreateLogicalDrive::ReleaseBootVolumes(Core::Device& controller, Schem
   SenseControllerCommand<SenseControllerParametersTrait> sense;
   if (!ExecuteAndRecordCommand(sense, *transport, own)) return false;
   Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sense.GetBuffer();
-  unsigned char* bytes = parameters.bytes();
-  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kBootVolumeBytes) return false;
   bool changed = false;
   if (array.HasAssociation(A::ASSOCIATION_DATA_DRIVE)) {
     const Common::shared_ptr<Core::DeviceAssociation> drives = array.GetAssociation(A::ASSOCIATION_DATA_DRIVE);
@@ -129,11 +109,11 @@ bool WriteCreateLogicalDrive::ReleaseBootVolumes(Core::Device& controller, Schem
       if (!*it || !(*it)->HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID)) continue;
       const std::string id = (*it)->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
       if (id == primary) {
-        std::memset(bytes + kPrimaryBootVolume, 0, kBootVolumeBytes);
+        std::memset(parameters->sPrimaryBootLUN, 0, sizeof parameters->sPrimaryBootLUN);
         changed = true;
       }
       if (id == secondary) {
-        std::memset(bytes + kSecondaryBootVolume, 0, kBootVolumeBytes);
+        std::memset(parameters->sSecondaryBootLUN, 0, sizeof parameters->sSecondaryBootLUN);
         changed = true;
       }
     }

@@ -9,6 +9,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/filter.h"
+#include "operations/config/logical_drive_label.h"
 #include "operations/config/logical_drive_settled.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/controller_status_filters.h"
@@ -29,7 +30,6 @@ const char* const kOperationName = CLD::OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME;
 const char* const kName = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
 
 constexpr std::size_t kVolumeIdentifier = 26;  // in the identify data
-constexpr std::size_t kLabel = 4;              // in the label block
 constexpr std::size_t kLabelWidth = 64;
 
 class WriteSetLogicalDriveNameFilter : public Core::Filter {
@@ -54,17 +54,8 @@ Core::OperationReturn WriteSetLogicalDriveName::visit(Schema::LogicalDrive& driv
   if (!ExecuteAndRecordCommand(identify, drive, result) || !result.IsSuccess()) return result;
   if (identify.GetBufferSize() < kVolumeIdentifier + 4) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
-  Common::copy_ptr<BmicBytes<512>> block;
-  unsigned char* bytes = block.bytes();
-  std::memset(bytes, 0, block.size());
-  std::memcpy(bytes, identify.GetBytes() + kVolumeIdentifier, 4);
-  const std::string label = GetArgument(kName);
-  for (std::size_t i = 0; i < label.size() && i < kLabelWidth; ++i) {
-    const auto byte = static_cast<unsigned char>(label[i]);
-    bytes[kLabel + i] = byte < 32 || byte > 126 ? ' ' : byte;
-  }
   SetLogicalDriveCommand<LabelLogicalDriveTrait> set(number);
-  set.SetBuffer(block);
+  set.SetBuffer(MakeLabelBlock(identify.GetBytes(), GetArgument(kName)));
   ExecuteAndRecordCommand(set, drive, result);
   return result;
 }
