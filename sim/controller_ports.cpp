@@ -86,6 +86,7 @@ void PutSubsystemPorts(const Controller& controller, std::vector<std::uint8_t>& 
   if (data.size() < 2048) data.resize(2048, 0);
   std::uint8_t* p = data.data();
   std::size_t id = 0;
+  bool cabled[kCableEntries] = {};
   for (const bool external : {false, true}) {
     const std::vector<const nlohmann::json*> ports = PortsOfKind(controller, external);
     for (std::size_t k = 0; k < ports.size(); ++k, ++id) {
@@ -100,8 +101,14 @@ void PutSubsystemPorts(const Controller& controller, std::vector<std::uint8_t>& 
       const std::size_t longName = (external ? kLongNameExternal : kLongNameInternal) + k * kLongNameSize;
       Bytes::PutText(p, longName, kLongNameSize, Json::TextOr(port, "longName", ""), '\0');
       const nlohmann::json& cable = Json::ObjectOr(port, "cable");
-      if (cable.empty() || id >= kCableEntries) continue;
-      const std::size_t entry = kCableInfo + id * kCableSize;
+      if (cable.empty() || k >= kCableEntries) continue;
+      // Internal port k and external port k share cable entry k.
+      if (cabled[k]) {
+        Json::FaultRecorder::Note("two ports of index " + std::to_string(k) + " carry a \"cable\": they share one entry");
+        continue;
+      }
+      cabled[k] = true;
+      const std::size_t entry = kCableInfo + k * kCableSize;
       Bytes::Put32(p, entry + kCableState, Json::ValueOr<std::uint32_t>(cable, "state", 0));
       Bytes::PutText(p, entry + kCablePartNumber, 16, Json::TextOr(cable, "partNumber", ""), '\0');
       Bytes::PutText(p, entry + kCableRevision, 2, Json::TextOr(cable, "revision", ""), '\0');

@@ -12,7 +12,8 @@
 // Internal and external ports are listed in the order given, each kind at
 // most 8 (the reply's tables); the port counts are the numbers of entries
 // of each kind unless "subsystem" names them. A port's managed cable is the
-// cable-table entry of its port id (internal ports first, then external),
+// cable-table entry of its index within its kind, so internal port k and
+// external port k share entry k (a cable on both is refused at load time),
 // and its pending mode the connector-mode byte of its connection number
 // (mode by default). A value of the wrong kind or range is left out and
 // reported to the load-time check.

@@ -1,7 +1,8 @@
 // What the built tool shows of the device tree its start-up discovers, on
 // copies of the bundled topologies changed the way a controller or a device
 // could report them: the drives of a port in HBA mode on a controller in
-// mixed mode, and device texts that carry terminal control sequences.
+// mixed mode, device texts that carry terminal control sequences, and the
+// managed cables of the ports.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,31 @@ TEST_F(DeviceTreeProcessTest, DeviceTextsReachTheTerminalPrintable) {
       EXPECT_EQ(output.find(control), std::string::npos) << static_cast<int>(static_cast<unsigned char>(control));
     }
     EXPECT_NE(output.find("CAGE??2J?[0m"), std::string::npos) << output;
+  }
+}
+
+// Each port reads the managed-cable entry of its index within its kind:
+// internal port k and external port k show the same cable.
+TEST_F(DeviceTreeProcessTest, PortsShowTheCableEntryOfTheirIndexWithinTheirKind) {
+  json topology = Bundled("enclosures.json");
+  json& ports = topology["controllers"][0]["information"]["ports"];
+  ports = json::array({{{"name", "1I"}, {"cable", {{"state", 1}, {"serialNumber", "CABLE-A"}}}},
+                       {{"name", "2I"}},
+                       {{"name", "2E"}, {"external", true}},
+                       {{"name", "3E"}, {"external", true}, {"cable", {{"state", 1}, {"serialNumber", "CABLE-B"}}}}});
+  std::string output;
+  ASSERT_EQ(Run(topology, {"ctrl", "slot=2", "show", "config", "detail"}, output), 0) << output;
+  const struct {
+    const char* port;
+    const char* cable;
+  } rows[] = {{"1I", "CABLE-A"}, {"2I", "CABLE-B"}, {"2E", "CABLE-A"}, {"3E", "CABLE-B"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.port);
+    const std::size_t at = output.find(std::string("\n   Port Name: ") + row.port + "\n");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string block = output.substr(at, output.find("\n\n", at + 1) - at + 1);
+    EXPECT_NE(block.find(std::string("\n         Managed Cable Serial Number: ") + row.cable + "\n"), std::string::npos)
+        << block;
   }
 }
 

@@ -79,11 +79,15 @@ Core::OperationReturn DiscoverExpander::DiscoverExpanders(Core::Device& parent, 
   Common::shared_ptr<Core::Device> found = self ? FindParentArrayController(self) : self;
   Core::Device& controller = found ? *found : parent;
   const bool longNames = controller.IsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
+  // The expander addresses of the controller's physical-device list
+  // (PhysicalDeviceList, kind 5), in list order.
   Interface::CommandMod::AddressList listed;
   Interface::CommandMod::DiscoverUnmaskedPhysicalDevicesOfKind(DeviceAddressOf(scsi), kKindExpander, listed);
   if (listed.empty()) return result;
   const std::vector<std::string> addresses(listed.begin(), listed.end());
   for (const std::string& address : addresses) {
+    // A failed identify ends the walk: that expander and the ones listed
+    // after it are not discovered, and its status is the result.
     if (!result.IsSuccess()) break;
     auto* expander = new Schema::Expander(address);
     Common::shared_ptr<Core::Device> held(expander);

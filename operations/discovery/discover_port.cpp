@@ -128,9 +128,7 @@ Core::OperationReturn DiscoverPorts::DiscoverControllerPorts(Schema::ArrayContro
       Publish(*port, PortNames::ATTR_NAME_PORT_NAME, name);
       Publish(*port, PortNames::ATTR_NAME_PORT_LOCATION, kind.location);
       PublishPortModes(*port, kind.additional[k], mixedModes, parameters, id);
-      // By port id: read by the index within its kind, an external port
-      // would show the cable of the internal port of the same index.
-      PublishManagedCable(controller, *port, subsystem, base + k);
+      PublishManagedCable(controller, *port, subsystem, k);
       controller.AddChild(held);
     }
     base += kind.count;

@@ -9,9 +9,9 @@
 // field is called by its number and location ("1I", "2E").
 //
 // The controller reports at most 8 ports of each kind: larger counts are
-// cut to the 8 entries the reply has. The managed-cable table has one
-// entry per port id, so an external port reads the entry after those of
-// the internal ports; a port whose id is beyond the table reports no cable.
+// cut to the 8 entries the reply has. The managed-cable table is indexed
+// by the port's index within its own kind, so internal port k and
+// external port k read the same entry.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_DISCOVER_PORT_H_
 #define QMVLK_OPERATIONS_DISCOVERY_DISCOVER_PORT_H_
@@ -42,8 +42,8 @@ class DiscoverPorts : public Schema::VisitorArrayController, public Core::Device
   // connection number and the modes in operation and configured.
   static void PublishPortModes(Core::Device& port, const _ADDITIONAL_PHYSICAL_PORT_INFO& info, bool mixedModes,
                                const _CONTROLLER_PARAMETERS& parameters, std::uint8_t portId);
-  // The cable of managed-cable entry index, for controllers of the
-  // managed-cable firmware families.
+  // The cable of managed-cable entry index (the port's index within its
+  // kind), for controllers of the managed-cable firmware families.
   static void PublishManagedCable(Core::Device& controller, Core::Device& port, const _SUBSYSTEM_PARAMETERS& subsystem,
                                   std::size_t index);
 

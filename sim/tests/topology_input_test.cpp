@@ -147,6 +147,12 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
        "controller qmra0: \"information\": \"mode\""},
       {"ports not a list", [&](nlohmann::json& t) { c0(t)["information"] = {{"ports", 5}}; },
        "controller qmra0: \"information\": \"ports\""},
+      {"cables on internal and external port of one index",
+       [&](nlohmann::json& t) {
+         c0(t)["information"] = {{"ports", {{{"name", "1I"}, {"cable", {{"state", 1}}}},
+                                            {{"name", "1E"}, {"external", true}, {"cable", {{"state", 1}}}}}}};
+       },
+       "controller qmra0: \"information\": two ports of index 0 carry a \"cable\""},
       {"supported power modes not numbers",
        [&](nlohmann::json& t) { c0(t)["information"] = {{"powerMode", {{"supported", {"low"}}}}}; },
        "controller qmra0: \"information\": \"supported\""},

@@ -2,7 +2,8 @@
 // first, named from their long or short names or their number, carry their
 // modes when the controller offers HBA and mixed mode, and their managed
 // cable for the managed-cable firmware families; counts beyond the reply's
-// tables are cut to them, and each port reads its own cable entry.
+// tables are cut to them, and each port reads the cable entry of its index
+// within its kind.
 
 #include <fstream>
 #include <map>
@@ -215,30 +216,41 @@ TEST_F(PortDiscoveryTest, ManagedCables) {
   }
 }
 
-TEST_F(PortDiscoveryTest, EachPortReadsItsOwnCableAndCountsStayInTheTables) {
-  // Internal port 0 has no cable; external port 0 (port id 1) has one. An
-  // external port reading the internal port's entry would show none.
-  const nlohmann::json cable = {{"state", 1}, {"serialNumber", "EXT-CABLE"}, {"length", 5}};
-  DevicePtr controller = Controller(nlohmann::json::array({Port("1I", false), Port("1E", true, {{"cable", cable}})}));
+TEST_F(PortDiscoveryTest, CableEntryIsTheIndexWithinTheKindAndCountsStayInTheTables) {
+  // Two internal ports and one external: the external port (id 2, the
+  // first of its kind) reads cable entry 0, the internal port 0's cable;
+  // internal port 1 reads entry 1, which the controller leaves empty.
+  const nlohmann::json cable = {{"state", 1}, {"serialNumber", "CABLE-0"}, {"length", 5}};
+  DevicePtr controller =
+      Controller(nlohmann::json::array({Port("1I", false, {{"cable", cable}}), Port("2I", false), Port("1E", true)}));
   std::vector<Schema::Port*> found = Discover(controller);
-  ASSERT_EQ(2u, found.size());
-  ExpectAttributes(*found[0], {{PortNames::ATTR_NAME_MANAGED_CABLE_CONNECTED,
-                                PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE}});
-  ExpectAttributes(*found[1], {{PortNames::ATTR_NAME_MANAGED_CABLE_CONNECTED,
-                                PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE},
-                               {PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO, "EXT-CABLE"}});
+  ASSERT_EQ(3u, found.size());
+  struct Row {
+    const char* id;
+    const char* connected;
+    const char* serial;
+  };
+  const Row rows[] = {{"0", PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE, "CABLE-0"},
+                      {"1", PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE, "-"},
+                      {"2", PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE, "CABLE-0"}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ExpectAttributes(*found[k], {{PortNames::ATTR_NAME_PORT_ID, rows[k].id},
+                                 {PortNames::ATTR_NAME_MANAGED_CABLE_CONNECTED, rows[k].connected},
+                                 {PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO, rows[k].serial}});
+  }
 
   // The controller claims 20 internal and 255 external ports: the reply
-  // describes 8 of each; ports 8 and up are past the cable table.
+  // describes 8 of each, and each reads the cable entry of its index.
   Options options;
   options.subsystem = {{"internalPorts", 20}, {"externalPorts", 255}};
-  controller = Controller(nlohmann::json::array({Port("1I", false)}), options);
+  controller = Controller(nlohmann::json::array({Port("1I", false, {{"cable", cable}})}), options);
   found = Discover(controller);
   ASSERT_EQ(16u, found.size());
   ExpectAttributes(*found[15], {{PortNames::ATTR_NAME_PORT_ID, "15"}, {PortNames::ATTR_NAME_PORT_NAME, "8E"},
-                                {PortNames::ATTR_NAME_MANAGED_CABLE_CONNECTED, "-"}});
-  ExpectAttributes(*found[7], {{PortNames::ATTR_NAME_MANAGED_CABLE_CONNECTED,
-                                PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE}});
+                                {PortNames::ATTR_NAME_MANAGED_CABLE_CONNECTED,
+                                 PortNames::ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE}});
+  ExpectAttributes(*found[8], {{PortNames::ATTR_NAME_PORT_ID, "8"}, {PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO, "CABLE-0"}});
 }
 
 TEST_F(PortDiscoveryTest, RefusedCommands) {

@@ -74,14 +74,13 @@ TEST_F(EnclosureTopologyTest, EveryDeviceIsFoundWithItsAttributes) {
   ASSERT_EQ(1u, controllers.size());
   const DevicePtr& controller = controllers[0];
 
-  // Ports: the external one shows its own cable, not the internal one's.
+  // Ports: internal 1I and external 2E are each the first of their kind,
+  // so both read cable entry 0.
   const std::vector<DevicePtr> ports = Children(controller, PortNames::ATTR_VALUE_TYPE_PORT);
   ASSERT_EQ(2u, ports.size());
   EXPECT_EQ(PortNames::ATTR_VALUE_PORT_LOCATION_EXTERNAL, ports[1]->GetValueFor(PortNames::ATTR_NAME_PORT_LOCATION));
   EXPECT_EQ("5001E5C080000002", ports[1]->GetValueFor(PortNames::ATTR_NAME_SAS_ADDRESS));
-  EXPECT_EQ("CBLE0002", ports[1]->GetValueFor(PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO));
-  EXPECT_EQ(PortNames::ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE,
-            ports[1]->GetValueFor(PortNames::ATTR_NAME_MANAGED_CABLE_FW_DISABLED));
+  EXPECT_EQ("CBLI0001", ports[1]->GetValueFor(PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO));
   EXPECT_EQ("CBLI0001", ports[0]->GetValueFor(PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO));
   // The controller runs in RAID mode: each port is linked, by its name,
   // with the drives on it.
