@@ -2,8 +2,7 @@
 // controller for every address of the controller's logical device
 // enumeration (its external units), with the volume's unique identifier,
 // its number and the box index of its remote enclosure. It sends no
-// command of its own. Only the offline operation set enables it, so it runs
-// in offline mode alone.
+// command of its own, and is available only while offline support is on.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_DISCOVER_REMOTE_VOLUME_H_
 #define QMVLK_OPERATIONS_DISCOVERY_DISCOVER_REMOTE_VOLUME_H_
