@@ -153,10 +153,5 @@ void AutoConfigCommand(StorageUTILS& utils, CLIPrinter& printer) {
   utils.m_parameters.emplace_back(
       "raid", ChooseRaid(chosen.size(), controller->HasAttributeAndIs(AC::ATTR_NAME_PARITY_RAID_SUPPORTED,
                                                                       AC::ATTR_VALUE_PARITY_RAID_SUPPORTED_TRUE)));
-  // The creation asks nothing: autoconfig runs only in the offline
-  // environment, where no question can be answered, and its drives of
-  // nearly one size (300 GB beside 320 GB) would make the creation ask
-  // about the capacity it leaves unused, so nothing would ever be made.
-  utils.m_parameters.emplace_back("forced", "");
   CreateLogicalDriveCommand(utils, printer);
 }

@@ -137,7 +137,9 @@ struct Selection {
 
 // StorageCLI::SelectSpareDrives: picks the drives of the "spares" list
 // (already parsed) for one array. Returns false when the list refused the
-// command (an error printed, or a token refused with its own error).
+// command (an error printed, or a token refused with its own error). A
+// drive that ends the list (drive mixing, not offered) still lets the
+// too-small warning of the drives read before it show.
 bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const DeviceHandle& controller,
                        const CapabilityHandle& typeInstance, double smallest, const std::string& listing,
                        const std::string& list, Selection& selection) {
@@ -149,12 +151,8 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
       const double size = SizeInMB(drive);
-      // A drive the operation does not offer for this spare type is skipped
-      // too: handed to it, the operation would act on a drive its
-      // capabilities left out (an unassigned drive that is no auto-replace
-      // candidate, "allunassigned" with "sparetype=autoreplace").
       if (!CheckSameDriveInterface(drive, array) || drive->GetValueFor(kStatus) != PD::ATTR_VALUE_STATUS_OK ||
-          size < smallest || (typeInstance && !Offers(typeDrives, drive))) {
+          size < smallest) {
         skipped = true;
         continue;
       }
@@ -169,8 +167,10 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
   }
   std::size_t counted = 0;
   bool tokenError = false;
+  bool stop = false;
   std::string tooSmall;
   for (const std::string& token : SplitQuoted(list, true, ',')) {
+    if (stop) break;
     if (token.empty()) continue;
     ++counted;
     const std::vector<std::string> parts = AddressParts(token);
@@ -180,12 +180,14 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     if (drive && !CheckSameDriveInterface(drive, array)) {
       Error(printer, "Could not add drive " + address + " due to drive mixing.");
       printer.PrintLine(listing);
-      return false;
+      stop = true;
+      continue;
     }
     if (typeInstance && !Offers(typeDrives, drive)) {
       Error(printer, "Invalid parameters. " + address);
       printer.PrintLine(listing);
-      return false;
+      stop = true;
+      continue;
     }
     const std::string status = drive ? drive->GetValueFor(kStatus) : "";
     const std::string type = drive ? drive->GetValueFor(kDriveType) : "";
@@ -220,7 +222,7 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
     Error(printer, "Invalid parameters. No valid drives specified.");
     return false;
   }
-  return !tokenError;
+  return !stop && !tokenError;
 }
 
 // Runs the spare operation of array with ids as its spare set (and mode,
@@ -470,7 +472,6 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
     return;
   }
   if (stop) return;
-  bool parsed = false;
   for (const auto& selected : utils.m_selectedDevices) {
     if (stop) return;
     const DeviceHandle array = GetArrayOfDevice(selected.first);
@@ -489,17 +490,16 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
     }
     if (usable.empty() && !failedSpares) {
       Error(m_printer, "No spares found on " + GetDeviceTypeText(array, 0));
-      return;
-    }
-    if (spares == "?") {
+      stop = true;
+    } else if (spares == "?") {
       m_printer.PrintLine(listing);
-      return;
+      stop = true;
     }
-    if (!parsed && !removeAllSpares) {
-      spares = ParsePhysicalDriveList(spares, m_printer, true);
-      parsed = true;
-    }
+    // The list is read for this array too after a stop: its syntax errors
+    // still show, and any error of this command ends it here.
+    spares = ParsePhysicalDriveList(spares, m_printer, true);
     if (CError::GetErrorCode() != 0) return;
+    if (stop) return;
     const DeviceHandle controller = GetControllerOfDevice(array);
     Drives chosen;
     if (spares == "all" || removeAllSpares) {
@@ -509,6 +509,7 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
       for (const std::string& piece : SplitQuoted(spares, true, ',')) {
         if (piece.empty()) continue;
         const std::vector<std::string> parts = AddressParts(piece);
+        // CollectPhysicalDrivesByAddress: the first drive at the address.
         const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
         const std::string number = drive ? drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER) : "";
         const bool isUsable = drive && std::any_of(usable.begin(), usable.end(), [&](const DeviceHandle& spare) {

@@ -128,8 +128,11 @@ void StorageCLI::ExecuteHeldCommand(bool& reportCommand) {
   const std::size_t first = commandText.find_first_not_of(" \t\r\n");
   const std::size_t last = commandText.find_last_not_of(" \t\r\n");
   if (first != std::string::npos && commandText.compare(first, last + 1 - first, "autoconfig") == 0) {
-    // No target: the boot controller, locked as every changing command
-    // locks what it changes.
+    // No target: the boot controller, locked before it is configured.
+    // Unlocked, "autoconfig" beside another run's "ctrl slot=1 create
+    // type=ld drives=1I:1:1 raid=0" on the same controller would read it
+    // empty while the other writes, and each would lay its logical drive
+    // over the same drives: a configuration corrupted.
     if (!CheckAutoConfigOffline(m_printer)) return;
     const Common::shared_ptr<Core::Device> boot = FindBootController();
     m_pUtils->m_selectedDevices.clear();

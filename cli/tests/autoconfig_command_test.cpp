@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,36 +91,86 @@ TEST_F(AutoConfigCommandTest, RefusalsChangeNothing) {
   }
 }
 
-// Three 300 GB drives and one of 320 GB: all four are chosen, RAID 5, and
-// the creation asks nothing about the capacity it leaves unused, which no
-// one could answer here; a "forced" typed after the target changes nothing.
-TEST_F(AutoConfigCommandTest, DrivesOfNearlyOneSizeAreConfiguredWithoutAQuestion) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"autoconfig"}, std::vector<std::string>{"ctrl", "slot=1", "autoconfig", "forced"}}) {
-    SCOPED_TRACE(args.back());
-    UseTopology("offline-boot.json", [](json& t) {
+// The drives within a tenth of the smallest go to the ordinary creation,
+// which asks its own questions: three 300 GB drives beside one of 320 GB
+// are all chosen, and the creation's question about the capacity left
+// unused is refused on the command line with its "forced" warning, which a
+// "forced" typed after "autoconfig" does not change (it is discarded).
+// 300 GB beside 400 GB: the 300 GB drive alone, RAID 0, nothing asked.
+TEST_F(AutoConfigCommandTest, TheChosenDrivesGoToTheCreationWithItsQuestions) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<int> gigabytes;
+    int status;
+    json dataDrives;  // of the array made; null: nothing made
+    const char* raid;
+  } cases[] = {
+      {{"autoconfig"}, {300, 320, 300, 300}, 1, json(), ""},
+      {{"ctrl", "slot=1", "autoconfig", "forced"}, {300, 320, 300, 300}, 1, json(), ""},
+      {{"autoconfig"}, {300, 400}, 0, json::array({"1I:1:1"}), "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + std::to_string(c.gigabytes.size()));
+    UseTopology("offline-boot.json", [&](json& t) {
       json& drives = t["controllers"][1]["physicalDrives"];
       const json model = drives[0];
       drives = json::array();
-      const int gigabytes[] = {300, 320, 300, 300};
-      for (int i = 0; i < 4; ++i) {
+      for (std::size_t i = 0; i < c.gigabytes.size(); ++i) {
         json drive = model;
         drive["location"] = "1I:1:" + std::to_string(i + 1);
         drive["number"] = i;
         drive["serialNumber"] = "NEARLYONE" + std::to_string(i);
-        drive["sizeBlocks"] = static_cast<long long>(gigabytes[i]) * 1000 * 1000 * 1000 / 512;
+        drive["sizeBlocks"] = static_cast<long long>(c.gigabytes[i]) * 1000 * 1000 * 1000 / 512;
         drives.push_back(drive);
       }
     });
+    const std::string before = Text();
     std::string output;
-    EXPECT_EQ(0, Run(args, true, output)) << output;
-    EXPECT_EQ(std::string::npos, output.find("Warning: The command was not executed")) << output;
+    EXPECT_EQ(c.status, Run(c.args, true, output)) << output;
+    if (c.dataDrives.is_null()) {
+      EXPECT_NE(std::string::npos,
+                output.find("Warning: The command was not executed. Under this environment you must use the "
+                            "\"forced\" flag to complete the operation."))
+          << output;
+      EXPECT_EQ(before, Text());
+      continue;
+    }
     const json arrays = Arrays(1);
     ASSERT_EQ(1u, arrays.size()) << Text();
-    EXPECT_EQ(json::array({"1I:1:1", "1I:1:2", "1I:1:3", "1I:1:4"}), arrays[0]["dataDrives"]) << Text();
+    EXPECT_EQ(c.dataDrives, arrays[0]["dataDrives"]) << Text();
     ASSERT_EQ(1u, arrays[0]["logicalDrives"].size()) << Text();
-    EXPECT_EQ("5", arrays[0]["logicalDrives"][0]["raidLevel"]) << Text();
+    EXPECT_EQ(c.raid, arrays[0]["logicalDrives"][0]["raidLevel"]) << Text();
   }
+}
+
+// Alone, "autoconfig" locks the boot controller it configures: while
+// another run's lock file stands (a run killed in the middle of a creation
+// on slot 1), it is refused and changes nothing; once the file is gone it
+// configures the controller.
+TEST_F(AutoConfigCommandTest, AloneItIsRefusedWhileTheBootControllerIsLocked) {
+  UseTopology("offline-boot.json", [](json& t) {
+    t["controllers"][1]["faults"] = json::array({{{"opcode", "0x51"}, {"signal", "SIGKILL"}}});
+  });
+  std::string output;
+  ASSERT_EQ(128 + SIGKILL, Run({"ctrl", "slot=1", "create", "type=ld", "drives=1I:1:1", "raid=0", "forced"}, false,
+                               output))
+      << output;
+  json topology = json::parse(Text());
+  topology["controllers"][1].erase("faults");
+  std::ofstream(m_topology) << topology.dump(2);
+  const std::string before = Text();
+  EXPECT_EQ(1, Run({"autoconfig"}, true, output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Error: Corvex C400i in Slot 1 is locked by another instance of QMVLK or")) << output;
+  EXPECT_EQ(before, Text());
+
+  const std::string prefix = "Lock file: " + m_topology + ".lock.";
+  const std::size_t named = output.find(prefix);
+  ASSERT_NE(std::string::npos, named) << output;
+  const std::string lockFile = output.substr(named + 11, output.find(' ', named + 11) - (named + 11));
+  std::filesystem::remove(lockFile);
+  std::filesystem::remove(lockFile + ".locked");
+  ASSERT_EQ(0, Run({"autoconfig"}, true, output)) << output;
+  EXPECT_EQ(1u, Arrays(1).size()) << Text();
 }
 
 // With no boot controller there is nothing to configure.

@@ -196,6 +196,56 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
   }
 }
 
+// An error that ends the command on an array still lets what follows it
+// for that array show: "remove" reads the list after "No spares found on",
+// so its syntax error shows too; a drive that ends an "add" list (drive
+// mixing) still lets the warning about the too-small drives that a range
+// before it reached show. In that order, and nothing changed.
+TEST_F(SpareCommandsProcessTest, AnArrayThatEndsTheCommandStillShowsWhatFollowsIt) {
+  const struct {
+    const char* topology;
+    const char* command;
+    std::vector<std::string> shown;  // in this order
+  } cases[] = {
+      {"two-arrays.json", "ctrl slot=2 array B remove spares=1I:1:3-1I:1:1",
+       {"Error: No spares found on array B",
+        "Error: The following drive range must be specified in ascending order: 1I:1:3-1I:1:1"}},
+      {"single-controller.json", "ctrl slot=0 array A add spares=1I:1:3-1I:1:3,1I:1:5",
+       {"Error: Could not add drive 1I:1:5 due to drive mixing.", "Available options are:\n   physicaldrive 1I:1:4",
+        "Warning: The following drive(s) can not be added to the array as a spare. Make sure that the size of each "
+        "spare specified is greater than or equal to the smallest physical drive on the array.\n 1I:1:3\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load(c.topology);
+    // single-controller: 1I:1:3 too small for array A, and a SATA drive
+    // 1I:1:5 beside the SAS drives.
+    if (std::string(c.topology) == "single-controller.json") {
+      nlohmann::json& drives = m_parsed["controllers"][0]["physicalDrives"];
+      drives[2]["sizeBlocks"] = 1000000;
+      nlohmann::json sata = drives[3];
+      sata["location"] = "1I:1:5";
+      sata["number"] = 4;
+      sata["serialNumber"] = "CVXD00000005";
+      sata["interface"] = "SATA";
+      drives.push_back(sata);
+      Save();
+    }
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    const std::string flat = qmvlk_test::Unwrapped(output);
+    std::size_t at = 0;
+    for (const std::string& text : c.shown) {
+      const std::size_t found = flat.find(qmvlk_test::Unwrapped(text), at);
+      ASSERT_NE(std::string::npos, found) << text << "\n" << output;
+      at = found + 1;
+    }
+    EXPECT_EQ(0, SpareMapWrites()) << output;
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
 TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalDriveAsItWas) {
   Load("two-arrays.json");
   // Array B's first logical drive takes the new map, the second's set fails.
