@@ -230,11 +230,13 @@ void RewriteRebuildPriority(StorageUTILS& utils) {
 // gives the drives their own addresses, which no setting of "modify" on a
 // controller uses ("pdrescan" reads the report again); the encryption
 // status senses give the encryption states, which only the encryption
-// keywords use. Refused for them, "ctrl slot=1 modify rebuildpriority=high"
+// keywords use; an expander left undiscovered is no device any keyword
+// changes. Refused for them, "ctrl slot=1 modify rebuildpriority=high"
 // on encryption.json with the key cache sense refused ended 1 with
 // nothing sent.
 std::vector<const char*> ReadsNotReliedOn(const Keyword& keyword) {
-  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES};
+  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
+                                    Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS};
   if (keyword.handler != Handler::kEncryption)
     marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS);
   return marks;

@@ -133,7 +133,8 @@ void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHa
   // with the key cache sense refused ended 1 after the priority was set.
   ReportReadFailures(m_printer, device, false,
                      {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
-                      Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS});
+                      Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS,
+                      Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS});
 }
 
 bool StorageUTILS::PerformAndReport(const DeviceHandle& device, const OperationHandle& operation, bool changes) {

@@ -271,10 +271,11 @@ std::vector<Case> Cases() {
       {"an expander numbered past the device-number range refuses the file", "enclosures.json",
        [](json& t) { t["controllers"][0]["expanders"][1]["number"] = 0x3F00; }, nullptr, {"ctrl", "all", "show"}, 1,
        {"\"number\" is not a whole number from 0 to 16127: 16128"}, {"Corvex C800e"}, nullptr},
-      {"a dead expander is identified but answers nothing: the tool leaves it out", "enclosures.json",
-       [](json& t) { t["controllers"][0]["expanders"][1]["dead"] = true; }, nullptr,
-       {"ctrl", "slot=2", "show", "config", "detail"}, 0, {"Expander 15616", "Model: CVX X6100 SASX"},
-       {"Expander 15617", "Error"},
+      {"a dead expander is identified but answers nothing: the tool leaves it out and tells the failed identify",
+       "enclosures.json", [](json& t) { t["controllers"][0]["expanders"][1]["dead"] = true; }, nullptr,
+       {"ctrl", "slot=2", "show", "config", "detail"}, 1,
+       {"Expander 15616", "Model: CVX X6100 SASX", "An expander's identify (IDENTIFY PHYSICAL DRIVE)"},
+       {"Expander 15617"},
        [](const std::string&, const ScratchDir& dir) {
          // 0x15 to device 15617 (0x3D01): its low byte at CDB byte 2, its high byte at 9.
          bool identified = false;

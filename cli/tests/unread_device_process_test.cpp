@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/tests/command_server.h"
 
@@ -229,6 +230,52 @@ TEST_F(UnreadLogicalDrivesProcessTest, ADriveTargetTellsTheFailedReadNotThatTher
     const std::size_t at = m_output.find(kUnread);
     ASSERT_NE(at, std::string::npos) << m_output;
     EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An expander whose identify the controller refuses ends the expander
+// walk: it and the ones listed after it are left out, and the controller's
+// failed read is told, the command failing. A setting of the controller,
+// which no expander bears on, is still written.
+class UnreadExpanderProcessTest : public qmvlk_test::TopologyCopyTest {};
+
+TEST_F(UnreadExpanderProcessTest, AFailedExpanderIdentifyIsToldAndRefusesNoSetting) {
+  const char kError[] = "Error: Corvex C800e in Slot 2: An expander's identify (IDENTIFY PHYSICAL DRIVE) could not be read.";
+  const struct {
+    int dead;  // the index of the expander that answers no identify, or -1
+    int status;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {-1, 0, {"   Expander 15616  (", "   Expander 15617  ("}},
+      {1, 1, {"   Expander 15616  ("}},
+      {0, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dead);
+    UseTopology("enclosures.json", [&c](json& topology) {
+      for (json& controller : topology["controllers"])
+        if (controller.value("slot", -1) == 2 && c.dead >= 0) controller["expanders"][c.dead]["dead"] = true;
+    });
+    EXPECT_EQ(c.status, Run("ctrl all show config")) << m_output;
+    EXPECT_EQ(c.status != 0, qmvlk_test::ShowsUnwrapped(m_output, kError)) << m_output;
+    for (const char* text : c.shown) EXPECT_NE(m_output.find(text), std::string::npos) << m_output;
+    const std::size_t expanders = c.shown.size();
+    std::size_t listed = 0;
+    for (std::size_t at = m_output.find("   Expander "); at != std::string::npos; at = m_output.find("   Expander ", at + 1))
+      ++listed;
+    EXPECT_EQ(expanders, listed) << m_output;
+
+    EXPECT_EQ(0, Run("ctrl slot=2 modify rebuildpriority=high")) << m_output;
+    EXPECT_EQ(std::string::npos, m_output.find("could not be read")) << m_output;
+    const json saved = Saved();
+    for (const json& controller : saved["controllers"])
+      if (controller.value("slot", -1) == 2) {
+        EXPECT_EQ(118, controller["information"].value(json::json_pointer("/parameters/rebuildPriority"), 0));
+      }
   }
 }
 

@@ -23,6 +23,9 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ENCLOSURES)
 // A logical drive's configuration or status read by array or drive
 // discovery.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES)
+// An expander's identify (IDENTIFY PHYSICAL DRIVE), read by expander
+// discovery.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_EXPANDERS)
 // The controller's physical LUN report (REPORT PHYSICAL LUNS), read by
 // physical drive discovery.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES)

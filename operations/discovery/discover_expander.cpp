@@ -9,11 +9,13 @@
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_expander.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/read_failures.h"
 #include "operations/discovery/discover_sep_expander_fields.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
@@ -114,6 +116,13 @@ Core::OperationReturn DiscoverExpander::DiscoverExpanders(Core::Device& parent, 
                                       ExpanderNames::ATTR_NAME_ACTIVE_PATH_BOX);
     parent.AddChild(held);
   }
+  // The walk's end at a failed identify leaves that expander and the ones
+  // after it out; the controller carries the failed read, so that what
+  // shows it says so. Unmarked, with the first of two expanders dead on
+  // enclosures.json, "ctrl all show config" listed neither and ended 0.
+  if (!result.IsSuccess())
+    Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS,
+                          "An expander's identify (IDENTIFY PHYSICAL DRIVE)");
   return result;
 }
 

@@ -132,6 +132,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
   Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES);
   Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES);
+  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS);
 
   const std::string name = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
   const std::string family = GetFirmwareFamilyForControllerName(name);
