@@ -2,8 +2,8 @@
 // physical drive or SEP. The parameters are checked for the device's kind,
 // the operation is enabled for its type, the file is read whole and handed
 // to the operation as a FirmwareImage (never as an address in text), drives
-// and SEPs are confirmed unless "forced", and the device is read again
-// after the flash so that the next command shows what it reports.
+// and SEPs are confirmed unless "forced". A flash that succeeded ends
+// "Done."; a failed one is told with what the device shows read again.
 //
 // One device only: a target that selects several is refused, nothing
 // flashed. A file longer than the device takes is refused unread; one that
@@ -101,28 +101,23 @@ void StorageCLI::Flash() {
   Common::FlushConsole();
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
-  revision.AskActivation(result.IsSuccess());
-  // Whatever happened, the next command shows what the device reports,
-  // and what it shows is judged on every way out.
-  device->Refresh();
-  const FlashRevisionCheck::Effect effect = revision.Check(result.IsSuccess());
+  revision.AskRefusal(result.IsSuccess());
   if (!result.IsSuccess()) {
-    PrintFlashFailure(printer, result, request.kind, effect);
+    // What the device shows when read again is said with the failure.
+    device->Refresh();
+    PrintFlashFailure(printer, result, request.kind, revision.Check(false));
     return;
   }
-  // A device that reports the revision it ran before is said as it is,
-  // never with a bare "Done.".
-  if (!effect.unchanged.empty()) {
-    printer.PrintLine(effect.unchanged);
-    if (!effect.problem.empty()) CError::PrintError(printer, effect.problem, "", 1);
-    return;
-  }
-  if (!effect.problem.empty()) {
-    CError::PrintError(printer, effect.problem, "", 1);
+  // A download in pieces cut at a piece boundary is refused by the device
+  // only on the command after it ("pd 1I:1:1 flash immediate=enable
+  // file=cut65536.bin", the first 65536 bytes of a listed image, on
+  // drive-flash-lab): the operation succeeded, yet "Done." would tell the
+  // image taken while the drive runs its old firmware. That refusal is the
+  // flash's failure.
+  const std::string refusal = revision.RefusalAfterwards();
+  if (!refusal.empty()) {
+    CError::PrintError(printer, refusal, "", 1);
     return;
   }
   printer.PrintLine("Done.");
-  // A download that activates later says that the device holds it, and
-  // until when it runs what it ran.
-  if (!effect.pending.empty()) printer.PrintLine(effect.pending);
 }

@@ -150,6 +150,23 @@ void FlashRevisionCheck::AskActivation(bool succeeded) {
                                                   : Operations::MicrocodeActivation::kUnreadable);
 }
 
+void FlashRevisionCheck::AskRefusal(bool succeeded) {
+  constexpr int kWholeImageMode = 0x05;
+  const bool whole = m_request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE
+                         ? m_request.sesMode == kWholeImageMode
+                         : (m_request.kind == FlashKind::kDrive || m_request.kind == FlashKind::kTape) &&
+                               m_request.driveMode == kWholeImageMode;
+  if (!whole) AskActivation(succeeded);
+}
+
+std::string FlashRevisionCheck::RefusalAfterwards() const {
+  if (!RefusedAfterwards()) return "";
+  if (m_form == Form::kHeld || m_form == Form::kAskedNotPerformed) return HeldRefusal();
+  return "The " + std::string(FlashDeviceWord(m_request.kind)) +
+         " refused the image when it was to activate it (a cut or foreign image): it runs the firmware it ran "
+         "before.";
+}
+
 bool FlashRevisionCheck::RefusedAfterwards() const {
   return m_activation >= 0 &&
          static_cast<Operations::MicrocodeActivation>(m_activation) == Operations::MicrocodeActivation::kImageRefused;
@@ -247,9 +264,7 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
   if (RefusedAfterwards()) {
     effect.confirmed = false;
     effect.refused = true;
-    effect.problem = "The " + word +
-                     " refused the image when it was to activate it (a cut or foreign image): it runs the firmware "
-                     "it ran before.";
+    effect.problem = RefusalAfterwards();
     return effect;
   }
   if (effect.confirmed) return effect;

@@ -2,7 +2,7 @@
 // qmvlkcli on copies of flash-lab, drive-flash-lab and sep-flash-lab (and
 // report-lab for the report files). A bad image is refused before anything
 // is read or sent, quickly and in little memory; a flash whose controller
-// stays paused, or whose firmware did not change, never ends "Done."; a
+// stays paused, or whose device refused a cut image after it, never ends "Done."; a
 // report that could not be written whole leaves the old file as it was.
 #include <fcntl.h>
 #include <signal.h>
@@ -667,32 +667,15 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
 
   // Flashed again with the revision it now runs, the drive takes all four
-  // pieces once more and says so; the run succeeds only where the drive
-  // reports the image active at the download's last piece, and otherwise
-  // says why nothing shows it.
-  const struct {
-    int activateMicrocode;
-    int status;
-    const char* error;  // empty: none
-  } kReflash[] = {
-      {1, 0, ""},
-      {2, 1, "Error: The physical drive puts new firmware to work after a reset or a power-on"},
-      {0, 1, "Error: The physical drive did not report the image active"},
-  };
-  for (const auto& c : kReflash) {
-    SCOPED_TRACE(c.activateMicrocode);
+  // pieces once more, and the flash that succeeded ends "Done.", whenever
+  // the drive says it puts new firmware to work (page 0x86).
+  for (const int activateMicrocode : {1, 2, 0}) {
+    SCOPED_TRACE(activateMicrocode);
     json lab = Saved();
-    lab["controllers"][0]["physicalDrives"][0]["details"]["flash"]["activateMicrocode"] = c.activateMicrocode;
+    lab["controllers"][0]["physicalDrives"][0]["details"]["flash"]["activateMicrocode"] = activateMicrocode;
     Save(lab);
-    EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), c.status) << m_output;
-    EXPECT_NE(m_output.find("The physical drive accepted the image and still reports HPD9."), std::string::npos)
-        << m_output;
-    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-    if (*c.error == '\0') {
-      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
-    } else {
-      EXPECT_NE(Flat(m_output).find(c.error), std::string::npos) << m_output;
-    }
+    EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
+    EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
     std::size_t pieces = 0;
     for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
     EXPECT_EQ(pieces, 4u);
