@@ -8,7 +8,8 @@
 // One device only: a target that selects several is refused, nothing
 // flashed. A file longer than the device takes is refused unread; one that
 // cannot be read whole, or a component package that does not unpack, is
-// refused, naming the file.
+// refused, naming the file. What the image holds is the operation's to
+// judge.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,6 @@
 #include "core/attributes/flashmod_sep.h"
 #include "common/output_stream.h"
 #include "operations/flash/firmware_image.h"
-#include "operations/flash/flash_product_table.h"
 
 namespace {
 
@@ -81,9 +81,6 @@ void StorageCLI::Flash() {
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operationName);
   std::vector<std::uint8_t> bytes;
   if (!ReadFlashImage(printer, file, request, bytes)) return;
-  Common::shared_ptr<Core::Device> product = device;
-  const bool textOnly = request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE && SEPFlashSendsTextImage(product);
-  if (!FlashImageHasFirmware(printer, file, request.kind, textOnly, bytes.data(), bytes.size())) return;
   FlashRevisionCheck revision(device, request);
   const Operations::FirmwareImage image(std::move(bytes));
   SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());

@@ -263,7 +263,12 @@ std::string Record(char type, const std::string& address, const std::string& dat
   return line + "\r\n";
 }
 
-TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSeps) {
+// A file that is no image, or a package that does not unpack, is refused
+// before the start line; an image the file holds goes to the operation,
+// whose refusal follows the start line: zero bytes and blanks, S-record
+// text that does not read or that begins with a line break, binary for the
+// SEP that takes text. Nothing changes on the device either way.
+TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrivesAndSeps) {
   const std::string header = Record('0', std::string(2, '\0'), "CVX EPS 12G 3.10");
   const std::string data = Record('3', std::string(4, '\0'), std::string(32, '\x11'));
   const std::string end = Record('7', std::string(4, '\0'), "");
@@ -295,12 +300,10 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
   CopyImage("hpd9.bin");
   CopyImage("sep-m7.bin");
 
-  const char* kNoFirmware = "holds no firmware: only zero bytes and blanks.";
+  const char* kFailed = "Error: This command did not complete properly.";
   const char* kOverlap = "Invalid parameters. file pk200.bin holds a component package whose components overlap";
   const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
-  const char* kText = "holds S-record text that does not read";
-  const char* kLineBreak = "holds S-record text after a line break: the text must begin with its first record.";
-  const char* kTextOnly = "holds no S-record text: this SEP takes its firmware as S-record text only.";
+  const char* kRefusedAfter = "Error: The SEP refused the image when it was to activate it";
   const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
   const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
   const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
@@ -309,29 +312,30 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
     const char* lab;
     std::string command;
     const char* message;
+    bool started;  // the image reached the operation
   } kCases[] = {
-      {"drive-flash-lab.json", drive + "zero.bin", kNoFirmware},
-      {"drive-flash-lab.json", drive + "blank.bin", kNoFirmware},
-      {"drive-flash-lab.json", drive + "pk200.bin", kOverlap},
-      {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "directory.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened."},
-      {"drive-flash-lab.json", deferredDrive + "zero.bin", kNoFirmware},
-      {"sep-flash-lab.json", sep + "zero.bin", kNoFirmware},
-      {"sep-flash-lab.json", sep + "pk200.bin", kOverlap},
-      {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular},
-      {"sep-flash-lab.json", textSep + "checksum.txt", kText},
-      {"sep-flash-lab.json", textSep + "garbage.txt", kText},
-      {"sep-flash-lab.json", textSep + "nonhex.txt", kText},
-      {"sep-flash-lab.json", textSep + "cut.txt", kText},
-      {"sep-flash-lab.json", textSep + "count.txt", kText},
+      {"drive-flash-lab.json", drive + "zero.bin", kFailed, true},
+      {"drive-flash-lab.json", drive + "blank.bin", kFailed, true},
+      {"drive-flash-lab.json", drive + "pk200.bin", kOverlap, false},
+      {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular, false},
+      {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular, false},
+      {"drive-flash-lab.json", drive + "directory.bin", kNotRegular, false},
+      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened.", false},
+      {"drive-flash-lab.json", deferredDrive + "zero.bin", kFailed, true},
+      {"sep-flash-lab.json", sep + "zero.bin", kFailed, true},
+      {"sep-flash-lab.json", sep + "pk200.bin", kOverlap, false},
+      {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular, false},
+      {"sep-flash-lab.json", textSep + "checksum.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "garbage.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "nonhex.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "cut.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "count.txt", kFailed, true},
       // The SEP that takes S-record text takes nothing else, and the text
-      // from its first byte, as every SEP does.
-      {"sep-flash-lab.json", textSep + "crlf.txt", kLineBreak},
-      {"sep-flash-lab.json", sep + "crlf.txt", kLineBreak},
-      {"sep-flash-lab.json", textSep + "one.bin", kTextOnly},
-      {"sep-flash-lab.json", textSep + "sep-m7.bin", kTextOnly},
+      // from its first byte, as every SEP does: it refuses the rest.
+      {"sep-flash-lab.json", textSep + "crlf.txt", kFailed, true},
+      {"sep-flash-lab.json", sep + "crlf.txt", kRefusedAfter, true},
+      {"sep-flash-lab.json", textSep + "one.bin", kFailed, true},
+      {"sep-flash-lab.json", textSep + "sep-m7.bin", kFailed, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -341,7 +345,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
     const Measured run = Measure(qmvlk_test::CommandWords(c.command));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.started) << run.output;
+    EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ATTR_"), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     // Nothing but the image itself is held for a refusal.

@@ -388,7 +388,10 @@ TEST_F(SepFlashTest, TheWaitAfterTheResetIs135SecondsWhateverTheProductsOwnWait)
   }
 }
 
-TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
+// The operation checks every record before the first is sent: a corrupt
+// one is refused between the pause of the controller's background activity
+// and its resume, no WRITE BUFFER sent.
+TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNoRecord) {
   std::string text = FileText("sep-srec.txt");
   // The checksum byte of the second record, one higher.
   const std::size_t end = text.find("\r\n", text.find("\r\n") + 2);
@@ -396,7 +399,7 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
   std::ofstream(m_dir.file("corrupt.txt"), std::ios::binary) << text;
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=corrupt.txt immediate=enable forced"), 1) << m_output;
   EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
-  EXPECT_TRUE(FlashSteps().empty()) << m_output;
+  EXPECT_EQ(FlashSteps(), (std::vector<std::string>{"pause 1", "resume 0"})) << m_output;
   EXPECT_EQ(SavedRevision(0, 3), "3.00");
 }
 
