@@ -3,7 +3,8 @@
 // the operation is enabled for its type, the file is read whole and handed
 // to the operation as a FirmwareImage (never as an address in text), drives
 // and SEPs are confirmed unless "forced". A flash that succeeded ends
-// "Done."; a failed one is told with what the device shows read again.
+// "Done."; a failed one ends in the command failure, or in the error that
+// names what it left half done.
 //
 // One device only: a target that selects several is refused, nothing
 // flashed. A file longer than the device takes is refused unread; one that
@@ -100,9 +101,7 @@ void StorageCLI::Flash() {
   operation->ClearArguments();
   revision.AskRefusal(result.IsSuccess());
   if (!result.IsSuccess()) {
-    // What the device shows when read again is said with the failure.
-    device->Refresh();
-    PrintFlashFailure(printer, result, request.kind, revision.Check(false));
+    PrintFlashFailure(printer, result, request.kind, revision.UncertainRefusal(false));
     return;
   }
   // A download in pieces cut at a piece boundary is refused by the device

@@ -159,6 +159,18 @@ void FlashRevisionCheck::AskRefusal(bool succeeded) {
   if (!whole) AskActivation(succeeded);
 }
 
+std::string FlashRevisionCheck::UncertainRefusal(bool succeeded) const {
+  // The flash resets such a SEP after a refused download too: its last
+  // piece may be answered with a refusal for an image it takes.
+  if (succeeded || m_form != Form::kHeld || m_request.operationName != FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||
+      ProductMode(m_device) != kDownloadAndActivate)
+    return "";
+  return "The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for an "
+         "image it takes: only its reset shows whether it holds the new firmware, and until then it runs " +
+         (m_before.empty() ? std::string("its old firmware") : m_before) +
+         ". Flash it with immediate=enable to have it reset and found again.";
+}
+
 std::string FlashRevisionCheck::RefusalAfterwards() const {
   if (!RefusedAfterwards()) return "";
   if (m_form == Form::kHeld || m_form == Form::kAskedNotPerformed) return HeldRefusal();
@@ -210,15 +222,7 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
                          " until the image is applied at the controller's next restart.";
       return effect;
     case Form::kHeld:
-      // The flash resets such a SEP after a refused download too: its
-      // last piece may be answered with a refusal for an image it takes.
-      if (!succeeded && m_request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE &&
-          ProductMode(m_device) == kDownloadAndActivate)
-        effect.uncertainRefusal =
-            "The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for "
-            "an image it takes: only its reset shows whether it holds the new firmware, and until then it runs " +
-            (m_before.empty() ? std::string("its old firmware") : m_before) +
-            ". Flash it with immediate=enable to have it reset and found again.";
+      effect.uncertainRefusal = UncertainRefusal(succeeded);
       if (!succeeded) return effect;
       if (RefusedAfterwards()) {
         effect.refused = true;

@@ -84,6 +84,12 @@ class FlashRevisionCheck {
   // download, in one sentence; empty when it did not refuse. Reads nothing.
   std::string RefusalAfterwards() const;
 
+  // After a flash that failed: why a SEP flashed by mode E then F without
+  // its reset, whose last piece was answered with a refusal, may hold the
+  // new image all the same (a SEP of such a product answers a good image's
+  // last piece so too); empty otherwise. Reads nothing.
+  std::string UncertainRefusal(bool succeeded) const;
+
   // Reads the device again (a SEP through its controller) after the flash,
   // whatever its result; succeeded tells whether the operation did.
   Effect Check(bool succeeded) const;

@@ -253,28 +253,29 @@ TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
   {
     std::ofstream(m_dir.file("big17.bin")).close();
     std::filesystem::resize_file(m_dir.file("big17.bin"), 17u << 20);
-    // Not blank: a blank image is refused before the flash starts.
+    // Not blank: the operation refuses a blank image whatever its size.
     std::ofstream(m_dir.file("big9.bin"), std::ios::binary) << std::string(9000000, '\x33');
   }
   // The operation refuses what its fields cannot carry, after the start
   // line and before anything reaches the drive.
-  const char* kTransfer = "Status: Argument Invalid (transfersize)";
+  const char* kFailed = "Error: This command did not complete properly.";
   const struct {
     const char* command;
     const char* message;
   } kCases[] = {
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced", kTransfer},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kTransfer},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced", kFailed},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kFailed},
       {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=08 forced", "Invalid parameters. transfersize invalid"},
       {"ctrl slot=0 pd 1I:1:1 flash file=big17.bin immediate=enable forced",
        "big17.bin is too large for the physical drive"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", "Status: Argument Invalid (the size of the image in file)"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", kFailed},
       {"ctrl slot=1 pd 1I:1:1 flash file=hpd9.bin forced", "Drive type not supported by deferred drive flash"},
       {"ctrl slot=0 pd 2I:1:1 flash file=hpd9.bin forced", "Deferred flashing is not available"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(RunCli(c.command), 1) << c.command << "\n" << m_output;
     EXPECT_NE(m_output.find(c.message), std::string::npos) << c.command << "\n" << m_output;
+    EXPECT_EQ(m_output.find("Status:"), std::string::npos) << c.command << "\n" << m_output;
     EXPECT_TRUE(ToDrives(0x3B).empty()) << c.command;
     EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.command;
     EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8") << c.command;
@@ -294,14 +295,15 @@ TEST_F(DriveFlashTest, APortPendingHbaModeTakesNoDeferredUpdate) {
   EXPECT_TRUE(Queued(0, "1I:1:1").is_null());
 }
 
-TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnchanged) {
+TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithTheCommandFailureAndTheFirmwareUnchanged) {
   {
     std::fstream image(m_image, std::ios::in | std::ios::out | std::ios::binary);
     image.seekp(99999);
     image.put('\x5A');
   }
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 4u);  // the last chunk is the one refused
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
@@ -310,14 +312,16 @@ TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnch
   const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
   AddFault({{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"checkCondition", kMediumError}, {"after", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("sense key"), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 2u);
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
 
   Save(m_lab);
   AddFault({{"opcode", "0x36"}, {"checkCondition", kMediumError}, {"after", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("sense key"), std::string::npos) << m_output;
   EXPECT_EQ(Controller(0x36).size(), 2u);
   EXPECT_TRUE(Controller(0x37).empty());
   EXPECT_TRUE(Queued(0, "1I:1:1").is_null());

@@ -76,6 +76,8 @@ class FlashOutcomesTest : public qmvlk_test::DiagnosticsToolTest {
         EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
       }
       EXPECT_EQ(m_output.find("Error:") == std::string::npos, row.status == 0) << m_output;
+      // No line of the failing command's status after the error.
+      EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
     } else {
       std::vector<std::string> args;
       std::istringstream target(row.target);
@@ -109,15 +111,15 @@ const std::string kPd = "ctrl slot=0 pd 1I:1:1 flash forced file=";
 const std::string kRefusedHeld = "refused the image (a cut or foreign image): it holds no new firmware";
 const std::string kRefusedActive = "refused the image when it was to activate it (a cut or foreign image)";
 const std::string kRefusedActivation = "refused the activation and runs the firmware it ran before.";
-const std::string kRefusedStatus = "Status: Image refused by the device";
+const std::string kCommandFailed = "Error: This command did not complete properly.";
 
 TEST_F(FlashOutcomesTest, ADriveEndsAsItRunsOrHoldsTheImageInEveryForm) {
   const Row kRows[] = {
       // Deferred (the default): the controller checks the image it queues.
       {kDriveLab, Tool::kCli, kPd + "hpd9.bin", "", 0, "Done.", kDrive, "HPD8", kDriveQueued, "HPD9"},
-      {kDriveLab, Tool::kCli, kPd + "one.bin", "", 1, kRefusedStatus, kDrive, "HPD8", kDriveQueued, ""},
-      {kDriveLab, Tool::kCli, kPd + "cut.bin", "", 1, kRefusedStatus, kDrive, "HPD8", kDriveQueued, ""},
-      {kDriveLab, Tool::kCli, kPd + "sep-m7.bin", "", 1, kRefusedStatus, kDrive, "HPD8", kDriveQueued, ""},
+      {kDriveLab, Tool::kCli, kPd + "one.bin", "", 1, kCommandFailed, kDrive, "HPD8", kDriveQueued, ""},
+      {kDriveLab, Tool::kCli, kPd + "cut.bin", "", 1, kCommandFailed, kDrive, "HPD8", kDriveQueued, ""},
+      {kDriveLab, Tool::kCli, kPd + "sep-m7.bin", "", 1, kCommandFailed, kDrive, "HPD8", kDriveQueued, ""},
       // At once, mode 7.
       {kDriveLab, Tool::kCli, kPd + "hpd9.bin immediate=enable", "", 0, "Done.", kDrive, "HPD9", "", ""},
       {kDriveLab, Tool::kCli, kPd + "cut.bin immediate=enable", "", 1, kRefusedActive, kDrive, "HPD8", "", ""},
@@ -164,7 +166,7 @@ TEST_F(FlashOutcomesTest, ASepEndsAsItRunsOrHoldsTheImageForEveryMethod) {
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin", "", 0, "Done.", Sep(0), "2.10", "", ""},
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin", "", 1, kRefusedActive, Sep(0), "2.00", "", ""},
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin mode=5", "", 0, "Done.", Sep(0), "2.10", "", ""},
-      {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin mode=5", "", 1, kRefusedStatus, Sep(0), "2.00", "",
+      {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin mode=5", "", 1, kCommandFailed, Sep(0), "2.00", "",
        ""},
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin mode=e", "", 0, "Done.", Sep(0), "2.00",
        Sep(0, "pendingRevision"), "2.10"},

@@ -216,9 +216,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.sent) << run.output;
-    if (c.sent) {
-      EXPECT_NE(run.output.find("Status: Image refused by the device"), std::string::npos) << run.output;
-    }
+    // The command failure alone, no line of the failing command's status.
+    EXPECT_EQ(run.output.find("Status:"), std::string::npos) << run.output;
     const json after = Controller(0);
     EXPECT_EQ(after["firmwareVersion"], before["firmwareVersion"]);
     EXPECT_FALSE(after["information"]["flash"].contains("pendingVersion")) << after["information"].dump();
@@ -473,24 +472,23 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
 // deferred package is built.
 TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNothingSent) {
   const std::string image(1u << 20, '\x33');
-  const char* kTransfer = "Status: Argument Invalid (transfersize)";
-  const char* kSize = "Status: Argument Invalid (the size of the image in file)";
+  const char* kFailed = "Error: This command did not complete properly.";
   const struct {
     const char* lab;
     const char* command;
     const char* message;
   } kCases[] = {
       {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
-       kTransfer},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kTransfer},
+       kFailed},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kFailed},
       {"drive-flash-lab.json",
-       "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=16777216 forced", kTransfer},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced", kTransfer},
+       "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=16777216 forced", kFailed},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced", kFailed},
       // One record too long for the package at the default transfer size.
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=deferred.bin forced", kTransfer},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced", kSize},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=deferred.bin forced", kFailed},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced", kFailed},
       {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=16777216 forced",
-       kTransfer},
+       kFailed},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -506,6 +504,7 @@ TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNo
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(Flat(run.output).find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Status:"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 24 * 1024);
@@ -606,7 +605,7 @@ TEST_F(FlashRefusalsTest, NoFlashEndsDoneOnTheOldFirmwareOrFailsOnTheNew) {
        "/controllers/0/enclosures/0/sep/revision", "2.00"},
       {"sep-flash-lab.json", sep + "ff4096.bin", nothing, 1, kRefusedAtActivation,
        "/controllers/0/enclosures/0/sep/revision", "2.00"},
-      {"sep-flash-lab.json", sep + "hpd9.bin", nothing, 1, "Status: Image refused by the device",
+      {"sep-flash-lab.json", sep + "hpd9.bin", nothing, 1, "Error: This command did not complete properly.",
        "/controllers/0/enclosures/0/sep/revision", "2.00"},
       // A header whose last word is no revision.
       {"sep-flash-lab.json", "ctrl slot=0 sep 15875 flash immediate=enable forced file=build.txt", listText, 0,
@@ -651,7 +650,7 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
   // Cut at a piece boundary, no piece tells the drive that the image ends
@@ -703,7 +702,8 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
   EXPECT_FALSE(Controller(0).value("information", json::object()).contains("backgroundActivity"));
 }
 
-TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
+// What the SEP added to its refusal is not said: the command failure alone.
+TEST_F(FlashRefusalsTest, ASepThatRefusesItsImageEndsInTheCommandFailureAlone) {
   Use("sep-flash-lab.json");
   CopyImage("sep-srec.txt");
   json lab = Saved();
@@ -711,9 +711,9 @@ TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
   const std::string flat = Flat(m_output);
-  const std::size_t first = flat.find("additional status 288");
-  ASSERT_NE(first, std::string::npos) << m_output;
-  EXPECT_EQ(flat.find("additional status", first + 1), std::string::npos) << m_output;
+  EXPECT_NE(flat.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(flat.find("additional status"), std::string::npos) << m_output;
+  EXPECT_EQ(flat.find("Status:"), std::string::npos) << m_output;
 }
 
 // ---- A signal during a flash -----------------------------------------------

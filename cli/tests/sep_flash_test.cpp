@@ -162,7 +162,8 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
   lab["controllers"][0]["enclosures"][0]["sep"]["flash"]["images"][0]["crc32"] = 1;
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   // The last chunk is refused; the controller is resumed all the same.
   const std::vector<std::string> steps = {"pause 1", "3B 07 00 00 00 00 00 10 00 00", "3B 07 00 00 10 00 00 10 00 00",
                                           "3B 07 00 00 20 00 00 07 10 00", "resume 0"};
@@ -406,7 +407,7 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNoRecord) {
 // A download the SEP refuses is reset all the same, whatever its product
 // says of refused images (this one's takes none), and the SEP is looked
 // for after the wait: a SEP that refused an image it does not hold refuses
-// the reset too, and the refusal stands with its reason; one that answered
+// the reset too, and the flash fails (the command failure alone); one that answered
 // the last piece of a good image with a refusal activates it.
 TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
   const struct {
@@ -418,7 +419,7 @@ TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
     const char* revision;
   } kCases[] = {
       {"an image the SEP does not list", "images", json::array({{{"size", 30060}, {"crc32", 1}, {"revision", "3.10"}}}),
-       1, {"Status: Image refused by the device", "additional status 288"}, "3.00"},
+       1, {"Error: This command did not complete properly."}, "3.00"},
       {"a good image's last piece refused", "errorOnLastChunk", true, 0, {"Done."}, "3.10"},
   };
   for (const auto& c : kCases) {
@@ -428,6 +429,7 @@ TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
     Save(lab);
     EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), c.exit) << m_output;
     for (const char* told : c.told) EXPECT_NE(m_output.find(told), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("dditional status"), std::string::npos) << m_output;
     EXPECT_FALSE(WriteBuffers(0x0E).empty());
     const std::vector<const Sent*> reset = WriteBuffers(0x0F);
     ASSERT_EQ(reset.size(), 1u) << m_output;
