@@ -69,28 +69,32 @@ TEST_F(DriveFlashTest, AtOnceTheDriveTakesTheImageInItsModeAndShowsItsNewRevisio
     const char* words;
     std::vector<std::string> writes;  // the 0x3B CDBs
     const char* saved;                // the drive's firmware afterwards
+    // Reads of page 0x86 after the download: one where the image went in
+    // pieces that the drive may refuse only on the next command.
+    std::size_t pageReads;
   } kCases[] = {
       {"",
        {"3B 07 00 00 00 00 00 80 00 00", "3B 07 00 00 80 00 00 80 00 00", "3B 07 00 01 00 00 00 80 00 00",
         "3B 07 00 01 80 00 00 06 A0 00"},
-       "HPD9"},
+       "HPD9", 1},
       {"mode=e+f",
        {"3B 0E 00 00 00 00 00 80 00 00", "3B 0E 00 00 80 00 00 80 00 00", "3B 0E 00 01 00 00 00 80 00 00",
         "3B 0E 00 01 80 00 00 06 A0 00", "3B 0F 00 00 00 00 00 00 00 00"},
-       "HPD9"},
-      {"mode=5", {"3B 05 00 00 00 00 01 86 A0 00"}, "HPD9"},
+       "HPD9", 0},
+      {"mode=5", {"3B 05 00 00 00 00 01 86 A0 00"}, "HPD9", 0},
       // Saved for later: the drive runs its old firmware until activated.
       {"mode=e",
        {"3B 0E 00 00 00 00 00 80 00 00", "3B 0E 00 00 80 00 00 80 00 00", "3B 0E 00 01 00 00 00 80 00 00",
         "3B 0E 00 01 80 00 00 06 A0 00"},
-       "HPD8"},
+       "HPD8", 1},
   };
   for (const auto& c : kCases) {
     Save(m_lab);
     ASSERT_EQ(RunCli(std::string("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced ") + c.words), 0)
         << c.words << "\n" << m_output;
-    EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
     EXPECT_EQ(ToDrives(0x3B), c.writes) << c.words;
+    EXPECT_EQ(ExtendedInquiryReads(), c.pageReads) << c.words;
     EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], c.saved) << c.words;
     EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.words;
     ASSERT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 show"), 0) << m_output;
