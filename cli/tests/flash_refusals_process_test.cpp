@@ -244,6 +244,14 @@ std::string OverlappingPackage(std::size_t size, std::uint32_t count) {
   return bytes;
 }
 
+// A component package of size bytes whose one record names bytes 0 to
+// twice its size: outside the package, it does not unpack.
+std::string OutsidePackage(std::size_t size) {
+  std::string bytes = OverlappingPackage(size, 1);
+  for (int i = 0; i < 4; ++i) bytes[76 + 8 + i] = static_cast<char>(((2 * size) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
 // An S-record line of the given type, address and data, with its
 // checksum (or with checksum ^ flip).
 std::string Record(char type, const std::string& address, const std::string& data, int flip = 0) {
@@ -262,8 +270,9 @@ std::string Record(char type, const std::string& address, const std::string& dat
   return line + "\r\n";
 }
 
-// A file that is no image, or a package that does not unpack, is refused
-// before the start line; an image the file holds goes to the operation,
+// A file that is no image, or a package whose records overlap, is refused
+// before the start line; an image the file holds goes to the operation (a
+// package that does not unpack as it was read),
 // whose refusal follows the start line: zero bytes and blanks, S-record
 // text that does not read or that begins with a line break, binary for the
 // SEP that takes text. Nothing changes on the device either way.
@@ -283,6 +292,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
       {"zero.bin", std::string(4096, '\0')},
       {"blank.bin", std::string(2048, ' ') + std::string(2048, '\0')},
       {"pk200.bin", OverlappingPackage(1u << 20, 200)},
+      // A package whose one record reaches past the file: it does not unpack.
+      {"pkout.bin", OutsidePackage(4096)},
       {"checksum.txt", header + Record('3', std::string(4, '\0'), std::string(32, '\x11'), 0x01) + end},
       {"garbage.txt", header + data + "this is no record\r\n" + end},
       {"nonhex.txt", header + nonHex + end},
@@ -303,6 +314,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
   const char* kOverlap = "Invalid parameters. file pk200.bin holds a component package whose components overlap";
   const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
   const char* kRefusedAfter = "Error: The SEP refused the image when it was to activate it";
+  // Taken in one whole piece, refused on the command after it.
+  const char* kRefusedAtEnd = "refused the image when it was to activate it (a cut or foreign image)";
   const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
   const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
   const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
@@ -316,6 +329,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
       {"drive-flash-lab.json", drive + "zero.bin", kFailed, true},
       {"drive-flash-lab.json", drive + "blank.bin", kFailed, true},
       {"drive-flash-lab.json", drive + "pk200.bin", kOverlap, false},
+      {"drive-flash-lab.json", drive + "pkout.bin", kRefusedAtEnd, true},
       {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular, false},
       {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular, false},
       {"drive-flash-lab.json", drive + "directory.bin", kNotRegular, false},
@@ -323,6 +337,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrive
       {"drive-flash-lab.json", deferredDrive + "zero.bin", kFailed, true},
       {"sep-flash-lab.json", sep + "zero.bin", kFailed, true},
       {"sep-flash-lab.json", sep + "pk200.bin", kOverlap, false},
+      {"sep-flash-lab.json", sep + "pkout.bin", kRefusedAtEnd, true},
       {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular, false},
       {"sep-flash-lab.json", textSep + "checksum.txt", kFailed, true},
       {"sep-flash-lab.json", textSep + "garbage.txt", kFailed, true},
