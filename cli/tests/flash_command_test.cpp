@@ -153,7 +153,6 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       {"ctrl slot=0 flash file=folder", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is too large for the controller"},
-      {"ctrl slot=0 flash file=package.bin", "", "package.bin holds a component package"},
       // sysfs gives a page as the length of a few bytes of text.
       {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "online could not be"},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
@@ -170,6 +169,12 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
     EXPECT_TRUE(FlashSteps().empty()) << c.command;
     EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion")) << c.command;
   }
+  // A package that does not unpack goes to the controller as it was read;
+  // the controller refuses it, and keeps nothing.
+  EXPECT_EQ(RunCli("ctrl slot=0 flash file=package.bin"), 1) << m_output;
+  EXPECT_NE(m_output.find("Flashing in progress...\n"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion"));
 }
 
 // The operation's own refusals, through qmvlk-diagnostics: each is an
