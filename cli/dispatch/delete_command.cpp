@@ -2,11 +2,10 @@
 // drives of the targets. A chain of checks may turn a deletion of logical
 // drives into the deletion of their array (every drive of one array named)
 // or into a clear configuration of their controller (every drive of the
-// controller named); the named drives are compared with the drives of the
-// array or controller as sets, never by their count. Unless "forced", the
-// user confirms; a declined question deletes nothing and fails the command.
+// controller named), told by their count: a target names the drives of one
+// controller, each once. Unless "forced", the user confirms; a declined
+// question deletes nothing.
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "operations/framework/device_lookup.h"
+#include "schema/logical_drive.h"
 
 namespace {
 
@@ -63,14 +63,11 @@ std::vector<Handle> LogicalDrivesUnder(const Handle& device) {
       device, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE))});
 }
 
-std::set<std::string> IdsOf(const std::vector<Handle>& devices) {
-  std::set<std::string> ids;
-  for (const Handle& device : devices)
-    if (device) ids.insert(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  return ids;
-}
-
 bool Offers(const Handle& device, const char* operation) { return device && device->HasOperation(operation); }
+
+// The first operating-system volume of the drive is in use. The deletion
+// operations themselves refuse a drive any of whose volumes is in use.
+bool FirstVolumeInUse(const Handle& drive) { return drive && Schema::LogicalDrive::IsVolumeInUse(*drive); }
 
 bool BootVolumeSet(const Handle& controller, const char* name) {
   return controller && controller->HasAttribute(name) && controller->GetValueFor(name) != kZeroIdentifier;
@@ -106,7 +103,6 @@ void StorageCLI::Delete() {
     const std::vector<Handle> controllerDrives = LogicalDrivesUnder(controller);
     std::vector<Handle> targets;
     for (const auto& entry : utils.m_selectedDevices) targets.push_back(entry.first);
-    const std::set<std::string> named = IdsOf(targets);
     bool sameArray = true;
     const std::string arrayId = array ? array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : std::string();
     for (const Handle& target : targets) {
@@ -125,29 +121,25 @@ void StorageCLI::Delete() {
       kind = A::ATTR_VALUE_TYPE_ARRAY;
       wildcard = false;
     };
-    // As many drives named as the controller (the array) has: the deletion
-    // becomes the controller's (the array's) only when they are the very
-    // drives it has; drives of several controllers are each deleted by
-    // themselves.
+    // As many drives named as the controller (the array) has: every drive
+    // of the controller (of the array) is named.
     if (targets.size() == controllerDrives.size()) {
-      if (named == IdsOf(controllerDrives)) {
-        if (!allDeletable) {
+      if (!allDeletable) {
+        CError::PrintError(m_printer, MapString(ConfigController::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES), "", 1);
+      } else if (Offers(controller, ConfigController::OPERATION_WRITE_CLEAR_CONFIGURATION)) {
+        utils.m_selectedDevices.clear();
+        utils.m_selectedDevices.push_back(TargetEntry(controller, false));
+        kind = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+        wildcard = false;
+      } else if (arrayDrives.size() == 1 && targets.size() == 1) {
+        if (FirstVolumeInUse(first)) {
           CError::PrintError(m_printer, MapString(ConfigController::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES), "", 1);
-        } else if (Offers(controller, ConfigController::OPERATION_WRITE_CLEAR_CONFIGURATION)) {
-          utils.m_selectedDevices.clear();
-          utils.m_selectedDevices.push_back(TargetEntry(controller, false));
-          kind = AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
-          wildcard = false;
-        } else if (arrayDrives.size() == 1 && targets.size() == 1) {
-          if (HasVolumeInUse(first)) {
-            CError::PrintError(m_printer, MapString(ConfigController::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES), "", 1);
-          } else {
-            becomeArrayDeletion();
-          }
+        } else {
+          becomeArrayDeletion();
         }
       }
     } else if (targets.size() == arrayDrives.size() && sameArray && allDeletable) {
-      if (named == IdsOf(arrayDrives)) becomeArrayDeletion();
+      becomeArrayDeletion();
     } else if (targets.size() > 1) {
       CError::PrintError(m_printer,
                          "You must either delete the last logical drive or all logical drives in a given array or "
@@ -167,7 +159,7 @@ void StorageCLI::Delete() {
     bool inUse = false;
     for (const Handle& drive : LogicalDrivesUnder(array)) {
       allDeletable = allDeletable && Offers(drive, ConfigDrive::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
-      inUse = inUse || HasVolumeInUse(drive);
+      inUse = inUse || FirstVolumeInUse(drive);
     }
     if (!allDeletable && !zephcache && !Offers(array, ConfigArray::OPERATION_WRITE_DELETE_ARRAY)) {
       if (inUse) {
@@ -205,12 +197,11 @@ void StorageCLI::Delete() {
       break;
     }
     if (blocking && blocking->HasAttributeAndIs(LD::ATTR_NAME_CACHE_WRITE_POLICY, LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK)) {
-      Handle primary;
-      for (const Handle& drive : LogicalDrivesUnder(GetControllerOfDevice(blocking)))
-        if (drive->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN) == blocking->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN)) {
-          primary = drive;
-          break;
-        }
+      // `Core::DeviceFinder::FindFirst` with the type and the primary LUN.
+      const Handle primary = Operations::FindFirstDevice(
+          GetControllerOfDevice(blocking),
+          {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)),
+           Operations::Criterion(LD::ATTR_NAME_PRIMARY_LUN, blocking->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN))});
       CError::PrintError(m_printer, (primary ? GetDeviceTypeText(primary, 0) + " " : std::string()) + kWriteBackCached,
                          "", 1);
     } else if (blocking && !utils.ReportUnusedParameters()) {

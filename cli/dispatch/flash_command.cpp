@@ -2,13 +2,15 @@
 // physical drive or SEP. The parameters are checked for the device's kind,
 // the operation is enabled for its type, the file is read whole and handed
 // to the operation as a FirmwareImage (never as an address in text), drives
-// and SEPs are confirmed unless "forced", and the device is read again
-// after the flash so that the next command shows what it reports.
+// and SEPs are confirmed unless "forced". A flash that succeeded ends
+// "Done."; a failed one ends in the command failure, or in the error that
+// names what it left half done.
 //
 // One device only: a target that selects several is refused, nothing
 // flashed. A file longer than the device takes is refused unread; one that
 // cannot be read whole, or a component package that does not unpack, is
-// refused, naming the file.
+// refused, naming the file. What the image holds is the operation's to
+// judge.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +29,6 @@
 #include "core/attributes/flashmod_sep.h"
 #include "common/output_stream.h"
 #include "operations/flash/firmware_image.h"
-#include "operations/flash/flash_product_table.h"
 
 namespace {
 
@@ -81,9 +82,6 @@ void StorageCLI::Flash() {
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operationName);
   std::vector<std::uint8_t> bytes;
   if (!ReadFlashImage(printer, file, request, bytes)) return;
-  Common::shared_ptr<Core::Device> product = device;
-  const bool textOnly = request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE && SEPFlashSendsTextImage(product);
-  if (!FlashImageHasFirmware(printer, file, request.kind, textOnly, bytes.data(), bytes.size())) return;
   FlashRevisionCheck revision(device, request);
   const Operations::FirmwareImage image(std::move(bytes));
   SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
@@ -101,28 +99,21 @@ void StorageCLI::Flash() {
   Common::FlushConsole();
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
-  revision.AskActivation(result.IsSuccess());
-  // Whatever happened, the next command shows what the device reports,
-  // and what it shows is judged on every way out.
-  device->Refresh();
-  const FlashRevisionCheck::Effect effect = revision.Check(result.IsSuccess());
+  revision.AskRefusal(result.IsSuccess());
   if (!result.IsSuccess()) {
-    PrintFlashFailure(printer, result, request.kind, effect);
+    PrintFlashFailure(printer, result, request.kind, revision.UncertainRefusal(false));
     return;
   }
-  // A device that reports the revision it ran before is said as it is,
-  // never with a bare "Done.".
-  if (!effect.unchanged.empty()) {
-    printer.PrintLine(effect.unchanged);
-    if (!effect.problem.empty()) CError::PrintError(printer, effect.problem, "", 1);
-    return;
-  }
-  if (!effect.problem.empty()) {
-    CError::PrintError(printer, effect.problem, "", 1);
+  // A download in pieces cut at a piece boundary is refused by the device
+  // only on the command after it ("pd 1I:1:1 flash immediate=enable
+  // file=cut65536.bin", the first 65536 bytes of a listed image, on
+  // drive-flash-lab): the operation succeeded, yet "Done." would tell the
+  // image taken while the drive runs its old firmware. That refusal is the
+  // flash's failure.
+  const std::string refusal = revision.RefusalAfterwards();
+  if (!refusal.empty()) {
+    CError::PrintError(printer, refusal, "", 1);
     return;
   }
   printer.PrintLine("Done.");
-  // A download that activates later says that the device holds it, and
-  // until when it runs what it ran.
-  if (!effect.pending.empty()) printer.PrintLine(effect.pending);
 }

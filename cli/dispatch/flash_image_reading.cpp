@@ -44,20 +44,29 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
 
 }  // namespace
 
+// The whole file is not read blindly: "ctrl slot=0 flash file=sparse.bin",
+// a 2 GB file, would take 2 GB of the 32-bit process's memory before the
+// operation refuses it as too long, and a failed allocation ends the run;
+// so the length is checked first, against the longest image the operation
+// takes. A file read short (it shrank, or a read failed) would go out as a
+// cut image: refused as well.
 bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
                     std::vector<std::uint8_t>& bytes) {
   const FlashKind kind = request.kind;
   const std::uint64_t maximum = MaximumFlashImageSize(request);
   if (RefusedFile(printer, file, kind, maximum, Operations::ReadFirmwareFile(file, maximum, bytes))) return false;
   if (Operations::HasComponentPackageHeader(bytes)) {
-    // A package that does not unpack is refused, not sent whole: its header
-    // and record table would reach the device as firmware.
+    // A package whose records do not unpack (none, or one outside the
+    // file) stays as it was read and goes to the operation whole. Records
+    // that overlap, or components longer than the device takes, are
+    // refused: records that each name the whole file multiply it, 1000 of
+    // them over a 16 MiB file ask for 16 GiB, more than the 32-bit process
+    // holds, and the failed allocation ends the run before the operation
+    // could refuse the joined image as too long.
     switch (Operations::UnpackComponentPackage(bytes, maximum)) {
       case Operations::PackageUnpack::kUnpacked:
-        break;
       case Operations::PackageUnpack::kMalformed:
-        Refuse(printer, "Invalid parameters. file " + file + " holds a component package that does not unpack.");
-        return false;
+        break;
       case Operations::PackageUnpack::kOverlapping:
         Refuse(printer, "Invalid parameters. file " + file +
                             " holds a component package whose components overlap: it does not unpack.");

@@ -1,7 +1,8 @@
 // The firmware image of "flash" read from the file the user named: its
 // length checked against what the device takes before a byte is read, a
-// component package unpacked, its content checked. Every refusal is
-// printed, naming the file, before anything is sent.
+// component package unpacked. Every refusal is printed, naming the file,
+// before anything is sent. (The diagnostics tool also checks the image's
+// content here; the flash command leaves that to the operation.)
 #ifndef QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
 #define QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
 

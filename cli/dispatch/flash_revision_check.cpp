@@ -150,6 +150,35 @@ void FlashRevisionCheck::AskActivation(bool succeeded) {
                                                   : Operations::MicrocodeActivation::kUnreadable);
 }
 
+void FlashRevisionCheck::AskRefusal(bool succeeded) {
+  constexpr int kWholeImageMode = 0x05;
+  const bool whole = m_request.operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE
+                         ? m_request.sesMode == kWholeImageMode
+                         : (m_request.kind == FlashKind::kDrive || m_request.kind == FlashKind::kTape) &&
+                               m_request.driveMode == kWholeImageMode;
+  if (!whole) AskActivation(succeeded);
+}
+
+std::string FlashRevisionCheck::UncertainRefusal(bool succeeded) const {
+  // The flash resets such a SEP after a refused download too: its last
+  // piece may be answered with a refusal for an image it takes.
+  if (succeeded || m_form != Form::kHeld || m_request.operationName != FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE ||
+      ProductMode(m_device) != kDownloadAndActivate)
+    return "";
+  return "The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for an "
+         "image it takes: only its reset shows whether it holds the new firmware, and until then it runs " +
+         (m_before.empty() ? std::string("its old firmware") : m_before) +
+         ". Flash it with immediate=enable to have it reset and found again.";
+}
+
+std::string FlashRevisionCheck::RefusalAfterwards() const {
+  if (!RefusedAfterwards()) return "";
+  if (m_form == Form::kHeld || m_form == Form::kAskedNotPerformed) return HeldRefusal();
+  return "The " + std::string(FlashDeviceWord(m_request.kind)) +
+         " refused the image when it was to activate it (a cut or foreign image): it runs the firmware it ran "
+         "before.";
+}
+
 bool FlashRevisionCheck::RefusedAfterwards() const {
   return m_activation >= 0 &&
          static_cast<Operations::MicrocodeActivation>(m_activation) == Operations::MicrocodeActivation::kImageRefused;
@@ -193,15 +222,7 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
                          " until the image is applied at the controller's next restart.";
       return effect;
     case Form::kHeld:
-      // The flash resets such a SEP after a refused download too: its
-      // last piece may be answered with a refusal for an image it takes.
-      if (!succeeded && m_request.operationName == FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE &&
-          ProductMode(m_device) == kDownloadAndActivate)
-        effect.uncertainRefusal =
-            "The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do for "
-            "an image it takes: only its reset shows whether it holds the new firmware, and until then it runs " +
-            (m_before.empty() ? std::string("its old firmware") : m_before) +
-            ". Flash it with immediate=enable to have it reset and found again.";
+      effect.uncertainRefusal = UncertainRefusal(succeeded);
       if (!succeeded) return effect;
       if (RefusedAfterwards()) {
         effect.refused = true;
@@ -247,9 +268,7 @@ FlashRevisionCheck::Effect FlashRevisionCheck::Check(bool succeeded) const {
   if (RefusedAfterwards()) {
     effect.confirmed = false;
     effect.refused = true;
-    effect.problem = "The " + word +
-                     " refused the image when it was to activate it (a cut or foreign image): it runs the firmware "
-                     "it ran before.";
+    effect.problem = RefusalAfterwards();
     return effect;
   }
   if (effect.confirmed) return effect;

@@ -71,6 +71,25 @@ class FlashRevisionCheck {
   // the download.
   void AskActivation(bool succeeded);
 
+  // The command line's look after a flash that succeeded: the one command
+  // that shows a download in pieces cut at a piece boundary. No piece tells
+  // the device that such an image ends short, so it refuses what it took
+  // only on the command that follows the download; asked nothing, a cut
+  // image would end "Done." on the old firmware. Sent for downloads in
+  // pieces only (an image sent whole is answered by its own command), and
+  // only where AskActivation asks.
+  void AskRefusal(bool succeeded);
+
+  // The device's refusal of the image, as it answered the command after the
+  // download, in one sentence; empty when it did not refuse. Reads nothing.
+  std::string RefusalAfterwards() const;
+
+  // After a flash that failed: why a SEP flashed by mode E then F without
+  // its reset, whose last piece was answered with a refusal, may hold the
+  // new image all the same (a SEP of such a product answers a good image's
+  // last piece so too); empty otherwise. Reads nothing.
+  std::string UncertainRefusal(bool succeeded) const;
+
   // Reads the device again (a SEP through its controller) after the flash,
   // whatever its result; succeeded tells whether the operation did.
   Effect Check(bool succeeded) const;

@@ -69,28 +69,32 @@ TEST_F(DriveFlashTest, AtOnceTheDriveTakesTheImageInItsModeAndShowsItsNewRevisio
     const char* words;
     std::vector<std::string> writes;  // the 0x3B CDBs
     const char* saved;                // the drive's firmware afterwards
+    // Reads of page 0x86 after the download: one where the image went in
+    // pieces that the drive may refuse only on the next command.
+    std::size_t pageReads;
   } kCases[] = {
       {"",
        {"3B 07 00 00 00 00 00 80 00 00", "3B 07 00 00 80 00 00 80 00 00", "3B 07 00 01 00 00 00 80 00 00",
         "3B 07 00 01 80 00 00 06 A0 00"},
-       "HPD9"},
+       "HPD9", 1},
       {"mode=e+f",
        {"3B 0E 00 00 00 00 00 80 00 00", "3B 0E 00 00 80 00 00 80 00 00", "3B 0E 00 01 00 00 00 80 00 00",
         "3B 0E 00 01 80 00 00 06 A0 00", "3B 0F 00 00 00 00 00 00 00 00"},
-       "HPD9"},
-      {"mode=5", {"3B 05 00 00 00 00 01 86 A0 00"}, "HPD9"},
+       "HPD9", 0},
+      {"mode=5", {"3B 05 00 00 00 00 01 86 A0 00"}, "HPD9", 0},
       // Saved for later: the drive runs its old firmware until activated.
       {"mode=e",
        {"3B 0E 00 00 00 00 00 80 00 00", "3B 0E 00 00 80 00 00 80 00 00", "3B 0E 00 01 00 00 00 80 00 00",
         "3B 0E 00 01 80 00 00 06 A0 00"},
-       "HPD8"},
+       "HPD8", 1},
   };
   for (const auto& c : kCases) {
     Save(m_lab);
     ASSERT_EQ(RunCli(std::string("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced ") + c.words), 0)
         << c.words << "\n" << m_output;
-    EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
     EXPECT_EQ(ToDrives(0x3B), c.writes) << c.words;
+    EXPECT_EQ(ExtendedInquiryReads(), c.pageReads) << c.words;
     EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], c.saved) << c.words;
     EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.words;
     ASSERT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 show"), 0) << m_output;
@@ -253,28 +257,29 @@ TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
   {
     std::ofstream(m_dir.file("big17.bin")).close();
     std::filesystem::resize_file(m_dir.file("big17.bin"), 17u << 20);
-    // Not blank: a blank image is refused before the flash starts.
+    // Not blank: the operation refuses a blank image whatever its size.
     std::ofstream(m_dir.file("big9.bin"), std::ios::binary) << std::string(9000000, '\x33');
   }
   // The operation refuses what its fields cannot carry, after the start
   // line and before anything reaches the drive.
-  const char* kTransfer = "Status: Argument Invalid (transfersize)";
+  const char* kFailed = "Error: This command did not complete properly.";
   const struct {
     const char* command;
     const char* message;
   } kCases[] = {
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced", kTransfer},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kTransfer},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced", kFailed},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kFailed},
       {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=08 forced", "Invalid parameters. transfersize invalid"},
       {"ctrl slot=0 pd 1I:1:1 flash file=big17.bin immediate=enable forced",
        "big17.bin is too large for the physical drive"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", "Status: Argument Invalid (the size of the image in file)"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", kFailed},
       {"ctrl slot=1 pd 1I:1:1 flash file=hpd9.bin forced", "Drive type not supported by deferred drive flash"},
       {"ctrl slot=0 pd 2I:1:1 flash file=hpd9.bin forced", "Deferred flashing is not available"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(RunCli(c.command), 1) << c.command << "\n" << m_output;
     EXPECT_NE(m_output.find(c.message), std::string::npos) << c.command << "\n" << m_output;
+    EXPECT_EQ(m_output.find("Status:"), std::string::npos) << c.command << "\n" << m_output;
     EXPECT_TRUE(ToDrives(0x3B).empty()) << c.command;
     EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.command;
     EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8") << c.command;
@@ -294,14 +299,15 @@ TEST_F(DriveFlashTest, APortPendingHbaModeTakesNoDeferredUpdate) {
   EXPECT_TRUE(Queued(0, "1I:1:1").is_null());
 }
 
-TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnchanged) {
+TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithTheCommandFailureAndTheFirmwareUnchanged) {
   {
     std::fstream image(m_image, std::ios::in | std::ios::out | std::ios::binary);
     image.seekp(99999);
     image.put('\x5A');
   }
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 4u);  // the last chunk is the one refused
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
@@ -310,14 +316,16 @@ TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnch
   const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
   AddFault({{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"checkCondition", kMediumError}, {"after", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("sense key"), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 2u);
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
 
   Save(m_lab);
   AddFault({{"opcode", "0x36"}, {"checkCondition", kMediumError}, {"after", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("sense key"), std::string::npos) << m_output;
   EXPECT_EQ(Controller(0x36).size(), 2u);
   EXPECT_TRUE(Controller(0x37).empty());
   EXPECT_TRUE(Queued(0, "1I:1:1").is_null());

@@ -80,7 +80,7 @@ TEST_F(FlashCommandTest, ControllerTakesTheImageInThreeSegmentsAndKeepsItPending
   EXPECT_NE(m_output.find("Firmware Version: 1.60"), std::string::npos) << m_output;
 }
 
-TEST_F(FlashCommandTest, AnImageTheControllerRefusesFailsWithTheCommandsStatusAndNothingKept) {
+TEST_F(FlashCommandTest, AnImageTheControllerRefusesFailsWithTheCommandFailureAndNothingKept) {
   {
     std::fstream image(m_image, std::ios::in | std::ios::out | std::ios::binary);
     image.seekp(20000);
@@ -89,10 +89,11 @@ TEST_F(FlashCommandTest, AnImageTheControllerRefusesFailsWithTheCommandsStatusAn
   const std::string before = qmvlk_test::ReadFile(m_topology);
   EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 1) << m_output;
   EXPECT_NE(m_output.find("This command did not complete properly"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  // The command failure alone: no line of the failing command's status.
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("sense key"), std::string::npos) << m_output;
   // The pause and the resume around the refused flash leave no trace.
   EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
-  EXPECT_NE(m_output.find("sense key 5, ASC 0x2C, ASCQ 0x00"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(FlashSteps(), kWholeFlash);  // every segment, the refused flash, the resume
   const json information = Information(0);
@@ -105,7 +106,8 @@ TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
       {{{"opcode", "0xD2"}, {"checkCondition", {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}}}, {"after", 1}}});
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 1) << m_output;
-  EXPECT_NE(m_output.find("sense key 3, ASC 0x11, ASCQ 0x00"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("This command did not complete properly"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("sense key"), std::string::npos) << m_output;
   const std::vector<Step> expected = {
       {0x98, 0, 0}, {0xD3, 0, 0}, {0xD2, 0x00000301, 16384}, {0xD2, 0x00000302, 16384}, {0x99, 0, 0}};
   EXPECT_EQ(FlashSteps(), expected);
@@ -151,7 +153,6 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       {"ctrl slot=0 flash file=folder", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file cannot be opened."},
       {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is too large for the controller"},
-      {"ctrl slot=0 flash file=package.bin", "", "package.bin holds a component package"},
       // sysfs gives a page as the length of a few bytes of text.
       {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "online could not be"},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
@@ -168,6 +169,12 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
     EXPECT_TRUE(FlashSteps().empty()) << c.command;
     EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion")) << c.command;
   }
+  // A package that does not unpack goes to the controller as it was read;
+  // the controller refuses it, and keeps nothing.
+  EXPECT_EQ(RunCli("ctrl slot=0 flash file=package.bin"), 1) << m_output;
+  EXPECT_NE(m_output.find("Flashing in progress...\n"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion"));
 }
 
 // The operation's own refusals, through qmvlk-diagnostics: each is an

@@ -69,9 +69,15 @@ class FlashOutcomesTest : public qmvlk_test::DiagnosticsToolTest {
     if (row.tool == Tool::kCli) {
       EXPECT_EQ(RunCli(row.command), row.status) << m_output;
       said = m_output;
-      // "Done." only where the device took the image.
+      // "Done." only where the device took the image, and nothing after
+      // it, whether the device runs the image now or holds it for later.
       EXPECT_EQ(m_output.find("Done.") != std::string::npos, row.status == 0) << m_output;
+      if (row.status == 0) {
+        EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
+      }
       EXPECT_EQ(m_output.find("Error:") == std::string::npos, row.status == 0) << m_output;
+      // No line of the failing command's status after the error.
+      EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
     } else {
       std::vector<std::string> args;
       std::istringstream target(row.target);
@@ -105,26 +111,22 @@ const std::string kPd = "ctrl slot=0 pd 1I:1:1 flash forced file=";
 const std::string kRefusedHeld = "refused the image (a cut or foreign image): it holds no new firmware";
 const std::string kRefusedActive = "refused the image when it was to activate it (a cut or foreign image)";
 const std::string kRefusedActivation = "refused the activation and runs the firmware it ran before.";
-const std::string kRefusedStatus = "Status: Image refused by the device";
+const std::string kCommandFailed = "Error: This command did not complete properly.";
 
 TEST_F(FlashOutcomesTest, ADriveEndsAsItRunsOrHoldsTheImageInEveryForm) {
   const Row kRows[] = {
       // Deferred (the default): the controller checks the image it queues.
-      {kDriveLab, Tool::kCli, kPd + "hpd9.bin", "", 0,
-       "Done. The controller holds the new image for the physical drive, which runs HPD8 until the image is applied "
-       "at the controller's next restart.",
-       kDrive, "HPD8", kDriveQueued, "HPD9"},
-      {kDriveLab, Tool::kCli, kPd + "one.bin", "", 1, kRefusedStatus, kDrive, "HPD8", kDriveQueued, ""},
-      {kDriveLab, Tool::kCli, kPd + "cut.bin", "", 1, kRefusedStatus, kDrive, "HPD8", kDriveQueued, ""},
-      {kDriveLab, Tool::kCli, kPd + "sep-m7.bin", "", 1, kRefusedStatus, kDrive, "HPD8", kDriveQueued, ""},
+      {kDriveLab, Tool::kCli, kPd + "hpd9.bin", "", 0, "Done.", kDrive, "HPD8", kDriveQueued, "HPD9"},
+      {kDriveLab, Tool::kCli, kPd + "one.bin", "", 1, kCommandFailed, kDrive, "HPD8", kDriveQueued, ""},
+      {kDriveLab, Tool::kCli, kPd + "cut.bin", "", 1, kCommandFailed, kDrive, "HPD8", kDriveQueued, ""},
+      {kDriveLab, Tool::kCli, kPd + "sep-m7.bin", "", 1, kCommandFailed, kDrive, "HPD8", kDriveQueued, ""},
       // At once, mode 7.
       {kDriveLab, Tool::kCli, kPd + "hpd9.bin immediate=enable", "", 0, "Done.", kDrive, "HPD9", "", ""},
       {kDriveLab, Tool::kCli, kPd + "cut.bin immediate=enable", "", 1, kRefusedActive, kDrive, "HPD8", "", ""},
       {kDriveLab, Tool::kCli, kPd + "one.bin immediate=enable", "", 1, kRefusedActive, kDrive, "HPD8", "", ""},
       // At once, mode E: the drive holds the image until its next reset.
-      {kDriveLab, Tool::kCli, kPd + "hpd9.bin immediate=enable mode=e", "", 0,
-       "Done. The physical drive holds the new image and runs HPD8 until its next reset or power-on.", kDrive,
-       "HPD8", kDriveHeld, "HPD9"},
+      {kDriveLab, Tool::kCli, kPd + "hpd9.bin immediate=enable mode=e", "", 0, "Done.", kDrive, "HPD8", kDriveHeld,
+       "HPD9"},
       {kDriveLab, Tool::kCli, kPd + "cut.bin immediate=enable mode=e", "", 1, kRefusedHeld, kDrive, "HPD8",
        kDriveHeld, ""},
       {kDriveLab, Tool::kCli, kPd + "one.bin immediate=enable mode=e", "", 1, kRefusedHeld, kDrive, "HPD8",
@@ -164,24 +166,20 @@ TEST_F(FlashOutcomesTest, ASepEndsAsItRunsOrHoldsTheImageForEveryMethod) {
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin", "", 0, "Done.", Sep(0), "2.10", "", ""},
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin", "", 1, kRefusedActive, Sep(0), "2.00", "", ""},
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin mode=5", "", 0, "Done.", Sep(0), "2.10", "", ""},
-      {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin mode=5", "", 1, kRefusedStatus, Sep(0), "2.00", "",
+      {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin mode=5", "", 1, kCommandFailed, Sep(0), "2.00", "",
        ""},
-      {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin mode=e", "", 0,
-       "Done. The SEP holds the new image and runs 2.00 until its next reset.", Sep(0), "2.00",
+      {kSepLab, Tool::kCli, sep + "15872 flash forced file=sep-m7.bin mode=e", "", 0, "Done.", Sep(0), "2.00",
        Sep(0, "pendingRevision"), "2.10"},
       {kSepLab, Tool::kCli, sep + "15872 flash forced file=one.bin mode=e", "", 1, kRefusedHeld, Sep(0), "2.00",
        Sep(0, "pendingRevision"), ""},
-      // 15873, a mode E product: it holds the image; immediate=enable
-      // cannot activate it, and says so.
-      {kSepLab, Tool::kCli, sep + "15873 flash forced file=sep-m7.bin", "", 0,
-       "Done. The SEP holds the new image and runs 1.10 until its next reset.", Sep(1), "1.10",
+      // 15873, a mode E product: it holds the image, immediate=enable or
+      // not (only a mode E then F product is reset).
+      {kSepLab, Tool::kCli, sep + "15873 flash forced file=sep-m7.bin", "", 0, "Done.", Sep(1), "1.10",
        Sep(1, "pendingRevision"), "1.20"},
       {kSepLab, Tool::kCli, sep + "15873 flash forced file=one.bin", "", 1, kRefusedHeld, Sep(1), "1.10",
        Sep(1, "pendingRevision"), ""},
-      {kSepLab, Tool::kCli, sep + "15873 flash forced file=sep-m7.bin immediate=enable", "", 1,
-       "Error: The SEP took the image, but immediate=enable could not activate it: a SEP of this product puts new "
-       "firmware to work only at its next reset, and it still runs 1.10.",
-       Sep(1), "1.10", Sep(1, "pendingRevision"), "1.20"},
+      {kSepLab, Tool::kCli, sep + "15873 flash forced file=sep-m7.bin immediate=enable", "", 0, "Done.", Sep(1),
+       "1.10", Sep(1, "pendingRevision"), "1.20"},
       {kSepLab, Tool::kCli, sep + "15873 flash forced file=one.bin immediate=enable", "", 1, kRefusedHeld, Sep(1),
        "1.10", Sep(1, "pendingRevision"), ""},
       // 15874, mode E then F, raw: reset and found again; without the
@@ -190,8 +188,7 @@ TEST_F(FlashOutcomesTest, ASepEndsAsItRunsOrHoldsTheImageForEveryMethod) {
        "1.50", Sep(2, "pendingRevision"), ""},
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=one.bin immediate=enable", "", 1, kRefusedActivation,
        Sep(2), "1.40", Sep(2, "pendingRevision"), ""},
-      {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin", "", 0,
-       "Done. The SEP holds the new image and runs 1.40 until its next reset.", Sep(2), "1.40",
+      {kSepLab, Tool::kCli, sep + "15874 flash forced file=sep-ef.bin", "", 0, "Done.", Sep(2), "1.40",
        Sep(2, "pendingRevision"), "1.50"},
       {kSepLab, Tool::kCli, sep + "15874 flash forced file=one.bin", "", 1, kRefusedHeld, Sep(2), "1.40",
        Sep(2, "pendingRevision"), ""},
@@ -200,8 +197,7 @@ TEST_F(FlashOutcomesTest, ASepEndsAsItRunsOrHoldsTheImageForEveryMethod) {
        "3.10", "", ""},
       {kSepLab, Tool::kCli, sep + "15875 flash forced file=no-end.txt immediate=enable", "", 1, kRefusedActivation,
        Sep(3), "3.00", "", ""},
-      {kSepLab, Tool::kCli, sep + "15875 flash forced file=sep-srec.txt mode=e", "", 0,
-       "Done. The SEP holds the new image and runs 3.00 until its next reset.", Sep(3), "3.00",
+      {kSepLab, Tool::kCli, sep + "15875 flash forced file=sep-srec.txt mode=e", "", 0, "Done.", Sep(3), "3.00",
        Sep(3, "pendingRevision"), "3.10"},
       {kSepLab, Tool::kCli, sep + "15875 flash forced file=no-end.txt mode=e", "", 1, kRefusedHeld, Sep(3), "3.00",
        Sep(3, "pendingRevision"), ""},

@@ -2,7 +2,7 @@
 // qmvlkcli on copies of flash-lab, drive-flash-lab and sep-flash-lab (and
 // report-lab for the report files). A bad image is refused before anything
 // is read or sent, quickly and in little memory; a flash whose controller
-// stays paused, or whose firmware did not change, never ends "Done."; a
+// stays paused, or whose device refused a cut image after it, never ends "Done."; a
 // report that could not be written whole leaves the old file as it was.
 #include <fcntl.h>
 #include <signal.h>
@@ -216,9 +216,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.sent) << run.output;
-    if (c.sent) {
-      EXPECT_NE(run.output.find("Status: Image refused by the device"), std::string::npos) << run.output;
-    }
+    // The command failure alone, no line of the failing command's status.
+    EXPECT_EQ(run.output.find("Status:"), std::string::npos) << run.output;
     const json after = Controller(0);
     EXPECT_EQ(after["firmwareVersion"], before["firmwareVersion"]);
     EXPECT_FALSE(after["information"]["flash"].contains("pendingVersion")) << after["information"].dump();
@@ -245,6 +244,14 @@ std::string OverlappingPackage(std::size_t size, std::uint32_t count) {
   return bytes;
 }
 
+// A component package of size bytes whose one record names bytes 0 to
+// twice its size: outside the package, it does not unpack.
+std::string OutsidePackage(std::size_t size) {
+  std::string bytes = OverlappingPackage(size, 1);
+  for (int i = 0; i < 4; ++i) bytes[76 + 8 + i] = static_cast<char>(((2 * size) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
 // An S-record line of the given type, address and data, with its
 // checksum (or with checksum ^ flip).
 std::string Record(char type, const std::string& address, const std::string& data, int flip = 0) {
@@ -263,7 +270,13 @@ std::string Record(char type, const std::string& address, const std::string& dat
   return line + "\r\n";
 }
 
-TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSeps) {
+// A file that is no image, or a package whose records overlap, is refused
+// before the start line; an image the file holds goes to the operation (a
+// package that does not unpack as it was read),
+// whose refusal follows the start line: zero bytes and blanks, S-record
+// text that does not read or that begins with a line break, binary for the
+// SEP that takes text. Nothing changes on the device either way.
+TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedByTheToolOrByTheOperationOnDrivesAndSeps) {
   const std::string header = Record('0', std::string(2, '\0'), "CVX EPS 12G 3.10");
   const std::string data = Record('3', std::string(4, '\0'), std::string(32, '\x11'));
   const std::string end = Record('7', std::string(4, '\0'), "");
@@ -279,6 +292,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
       {"zero.bin", std::string(4096, '\0')},
       {"blank.bin", std::string(2048, ' ') + std::string(2048, '\0')},
       {"pk200.bin", OverlappingPackage(1u << 20, 200)},
+      // A package whose one record reaches past the file: it does not unpack.
+      {"pkout.bin", OutsidePackage(4096)},
       {"checksum.txt", header + Record('3', std::string(4, '\0'), std::string(32, '\x11'), 0x01) + end},
       {"garbage.txt", header + data + "this is no record\r\n" + end},
       {"nonhex.txt", header + nonHex + end},
@@ -295,12 +310,12 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
   CopyImage("hpd9.bin");
   CopyImage("sep-m7.bin");
 
-  const char* kNoFirmware = "holds no firmware: only zero bytes and blanks.";
+  const char* kFailed = "Error: This command did not complete properly.";
   const char* kOverlap = "Invalid parameters. file pk200.bin holds a component package whose components overlap";
   const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
-  const char* kText = "holds S-record text that does not read";
-  const char* kLineBreak = "holds S-record text after a line break: the text must begin with its first record.";
-  const char* kTextOnly = "holds no S-record text: this SEP takes its firmware as S-record text only.";
+  const char* kRefusedAfter = "Error: The SEP refused the image when it was to activate it";
+  // Taken in one whole piece, refused on the command after it.
+  const char* kRefusedAtEnd = "refused the image when it was to activate it (a cut or foreign image)";
   const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
   const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
   const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
@@ -309,29 +324,32 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
     const char* lab;
     std::string command;
     const char* message;
+    bool started;  // the image reached the operation
   } kCases[] = {
-      {"drive-flash-lab.json", drive + "zero.bin", kNoFirmware},
-      {"drive-flash-lab.json", drive + "blank.bin", kNoFirmware},
-      {"drive-flash-lab.json", drive + "pk200.bin", kOverlap},
-      {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "directory.bin", kNotRegular},
-      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened."},
-      {"drive-flash-lab.json", deferredDrive + "zero.bin", kNoFirmware},
-      {"sep-flash-lab.json", sep + "zero.bin", kNoFirmware},
-      {"sep-flash-lab.json", sep + "pk200.bin", kOverlap},
-      {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular},
-      {"sep-flash-lab.json", textSep + "checksum.txt", kText},
-      {"sep-flash-lab.json", textSep + "garbage.txt", kText},
-      {"sep-flash-lab.json", textSep + "nonhex.txt", kText},
-      {"sep-flash-lab.json", textSep + "cut.txt", kText},
-      {"sep-flash-lab.json", textSep + "count.txt", kText},
+      {"drive-flash-lab.json", drive + "zero.bin", kFailed, true},
+      {"drive-flash-lab.json", drive + "blank.bin", kFailed, true},
+      {"drive-flash-lab.json", drive + "pk200.bin", kOverlap, false},
+      {"drive-flash-lab.json", drive + "pkout.bin", kRefusedAtEnd, true},
+      {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular, false},
+      {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular, false},
+      {"drive-flash-lab.json", drive + "directory.bin", kNotRegular, false},
+      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened.", false},
+      {"drive-flash-lab.json", deferredDrive + "zero.bin", kFailed, true},
+      {"sep-flash-lab.json", sep + "zero.bin", kFailed, true},
+      {"sep-flash-lab.json", sep + "pk200.bin", kOverlap, false},
+      {"sep-flash-lab.json", sep + "pkout.bin", kRefusedAtEnd, true},
+      {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular, false},
+      {"sep-flash-lab.json", textSep + "checksum.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "garbage.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "nonhex.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "cut.txt", kFailed, true},
+      {"sep-flash-lab.json", textSep + "count.txt", kFailed, true},
       // The SEP that takes S-record text takes nothing else, and the text
-      // from its first byte, as every SEP does.
-      {"sep-flash-lab.json", textSep + "crlf.txt", kLineBreak},
-      {"sep-flash-lab.json", sep + "crlf.txt", kLineBreak},
-      {"sep-flash-lab.json", textSep + "one.bin", kTextOnly},
-      {"sep-flash-lab.json", textSep + "sep-m7.bin", kTextOnly},
+      // from its first byte, as every SEP does: it refuses the rest.
+      {"sep-flash-lab.json", textSep + "crlf.txt", kFailed, true},
+      {"sep-flash-lab.json", sep + "crlf.txt", kRefusedAfter, true},
+      {"sep-flash-lab.json", textSep + "one.bin", kFailed, true},
+      {"sep-flash-lab.json", textSep + "sep-m7.bin", kFailed, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -341,7 +359,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
     const Measured run = Measure(qmvlk_test::CommandWords(c.command));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.started) << run.output;
+    EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ATTR_"), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     // Nothing but the image itself is held for a refusal.
@@ -468,24 +487,23 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
 // deferred package is built.
 TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNothingSent) {
   const std::string image(1u << 20, '\x33');
-  const char* kTransfer = "Status: Argument Invalid (transfersize)";
-  const char* kSize = "Status: Argument Invalid (the size of the image in file)";
+  const char* kFailed = "Error: This command did not complete properly.";
   const struct {
     const char* lab;
     const char* command;
     const char* message;
   } kCases[] = {
       {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
-       kTransfer},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kTransfer},
+       kFailed},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", kFailed},
       {"drive-flash-lab.json",
-       "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=16777216 forced", kTransfer},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced", kTransfer},
+       "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=16777216 forced", kFailed},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced", kFailed},
       // One record too long for the package at the default transfer size.
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=deferred.bin forced", kTransfer},
-      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced", kSize},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=deferred.bin forced", kFailed},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced", kFailed},
       {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=16777216 forced",
-       kTransfer},
+       kFailed},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -501,6 +519,7 @@ TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNo
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(Flat(run.output).find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Status:"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 24 * 1024);
@@ -601,7 +620,7 @@ TEST_F(FlashRefusalsTest, NoFlashEndsDoneOnTheOldFirmwareOrFailsOnTheNew) {
        "/controllers/0/enclosures/0/sep/revision", "2.00"},
       {"sep-flash-lab.json", sep + "ff4096.bin", nothing, 1, kRefusedAtActivation,
        "/controllers/0/enclosures/0/sep/revision", "2.00"},
-      {"sep-flash-lab.json", sep + "hpd9.bin", nothing, 1, "Status: Image refused by the device",
+      {"sep-flash-lab.json", sep + "hpd9.bin", nothing, 1, "Error: This command did not complete properly.",
        "/controllers/0/enclosures/0/sep/revision", "2.00"},
       // A header whose last word is no revision.
       {"sep-flash-lab.json", "ctrl slot=0 sep 15875 flash immediate=enable forced file=build.txt", listText, 0,
@@ -646,7 +665,7 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
   // Cut at a piece boundary, no piece tells the drive that the image ends
@@ -667,32 +686,15 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
 
   // Flashed again with the revision it now runs, the drive takes all four
-  // pieces once more and says so; the run succeeds only where the drive
-  // reports the image active at the download's last piece, and otherwise
-  // says why nothing shows it.
-  const struct {
-    int activateMicrocode;
-    int status;
-    const char* error;  // empty: none
-  } kReflash[] = {
-      {1, 0, ""},
-      {2, 1, "Error: The physical drive puts new firmware to work after a reset or a power-on"},
-      {0, 1, "Error: The physical drive did not report the image active"},
-  };
-  for (const auto& c : kReflash) {
-    SCOPED_TRACE(c.activateMicrocode);
+  // pieces once more, and the flash that succeeded ends "Done.", whenever
+  // the drive says it puts new firmware to work (page 0x86).
+  for (const int activateMicrocode : {1, 2, 0}) {
+    SCOPED_TRACE(activateMicrocode);
     json lab = Saved();
-    lab["controllers"][0]["physicalDrives"][0]["details"]["flash"]["activateMicrocode"] = c.activateMicrocode;
+    lab["controllers"][0]["physicalDrives"][0]["details"]["flash"]["activateMicrocode"] = activateMicrocode;
     Save(lab);
-    EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), c.status) << m_output;
-    EXPECT_NE(m_output.find("The physical drive accepted the image and still reports HPD9."), std::string::npos)
-        << m_output;
-    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-    if (*c.error == '\0') {
-      EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
-    } else {
-      EXPECT_NE(Flat(m_output).find(c.error), std::string::npos) << m_output;
-    }
+    EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
+    EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
     std::size_t pieces = 0;
     for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
     EXPECT_EQ(pieces, 4u);
@@ -715,7 +717,8 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
   EXPECT_FALSE(Controller(0).value("information", json::object()).contains("backgroundActivity"));
 }
 
-TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
+// What the SEP added to its refusal is not said: the command failure alone.
+TEST_F(FlashRefusalsTest, ASepThatRefusesItsImageEndsInTheCommandFailureAlone) {
   Use("sep-flash-lab.json");
   CopyImage("sep-srec.txt");
   json lab = Saved();
@@ -723,9 +726,9 @@ TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
   const std::string flat = Flat(m_output);
-  const std::size_t first = flat.find("additional status 288");
-  ASSERT_NE(first, std::string::npos) << m_output;
-  EXPECT_EQ(flat.find("additional status", first + 1), std::string::npos) << m_output;
+  EXPECT_NE(flat.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(flat.find("additional status"), std::string::npos) << m_output;
+  EXPECT_EQ(flat.find("Status:"), std::string::npos) << m_output;
 }
 
 // ---- A signal during a flash -----------------------------------------------

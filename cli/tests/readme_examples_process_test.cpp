@@ -83,13 +83,10 @@ std::vector<Example> Examples() {
        [](const json& t) {
          EXPECT_EQ(t["controllers"][0]["information"]["flash"]["pendingVersion"], "1.70");
        }},
-      {"a drive flash says what the controller holds", "drive-flash-lab.json", nullptr, {},
+      {"a deferred drive flash ends with Done. alone", "drive-flash-lab.json", nullptr, {},
        {"ctrl", "slot=0", "pd", "1I:1:1", "flash",
         "file=" + std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin", "forced"},
-       0,
-       {"Done.\nThe controller holds the new image for the physical drive, which runs HPD8 until the image is "
-        "applied at the controller's next restart."},
-       {"Error"}, nullptr},
+       0, {"Done.\n"}, {"Error", "holds the new image"}, nullptr},
       {"deleting the last logical drive clears the configuration", "single-controller.json", nullptr, {},
        {"ctrl", "slot=0", "ld", "1", "delete", "forced"}, 0, {}, {"Error"},
        [](const json& t) { EXPECT_EQ(t["controllers"][0]["arrays"], json::array()); }},

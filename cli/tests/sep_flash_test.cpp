@@ -162,7 +162,8 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
   lab["controllers"][0]["enclosures"][0]["sep"]["flash"]["images"][0]["crc32"] = 1;
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   // The last chunk is refused; the controller is resumed all the same.
   const std::vector<std::string> steps = {"pause 1", "3B 07 00 00 00 00 00 10 00 00", "3B 07 00 00 10 00 00 10 00 00",
                                           "3B 07 00 00 20 00 00 07 10 00", "resume 0"};
@@ -171,12 +172,9 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
 }
 
 // A SEP flashed with the revision it already runs (a baseline flashed onto
-// every SEP) takes the whole image like any other: the run says that it
-// still reports that revision, never a bare "Done.", and succeeds where the
-// SEP reported the image active (mode 7: its Extended INQUIRY Data page
-// says it activates at the last piece; E then F: it restarted and was
-// found again).
-TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsSaysSoAndSucceeds) {
+// every SEP) takes the whole image like any other, and the flash ends
+// "Done." as any that succeeded: the revision it reports adds nothing.
+TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsEndsDone) {
   const struct {
     const char* command;
     std::size_t enclosure;
@@ -194,11 +192,7 @@ TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsSaysSoAndSucceeds) {
     sep["flash"]["images"][0]["revision"] = sep["revision"];
     Save(lab);
     EXPECT_EQ(RunCli(c.command), 0) << m_output;
-    EXPECT_NE(m_output.find(std::string("The SEP accepted the image and still reports ") + c.revision + "."),
-              std::string::npos)
-        << m_output;
-    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-    EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
     // The whole image, to its last byte.
     std::uint32_t sent = 0;
     for (const std::uint8_t mode : {0x07, 0x0E})
@@ -226,10 +220,10 @@ TEST_F(SepFlashTest, TheHeaderOfATextImageNeverDecidesTheOutcome) {
   EXPECT_EQ(SavedRevision(0, 3), "3.05");
 }
 
-// The SEP's revision is read through its controller after the flash: a
-// SEP the controller no longer reports leaves what it runs unknown, and
-// the flash does not end "Done.".
-TEST_F(SepFlashTest, ASepNotFoundWhenItsControllerIsReadAgainFailsWithThatReason) {
+// A flash that succeeded ends "Done." without reading the SEP again
+// through its controller: enclosure reads refused after the last WRITE
+// BUFFER change nothing, and none is sent.
+TEST_F(SepFlashTest, ASucceededFlashIsNotFollowedByAReadOfTheSepsController) {
   ASSERT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 0) << m_output;
   // The enclosure reads (0x65) the flash sent up to its last WRITE BUFFER;
   // every later one is refused.
@@ -241,13 +235,16 @@ TEST_F(SepFlashTest, ASepNotFoundWhenItsControllerIsReadAgainFailsWithThatReason
   json lab = m_lab;
   lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x65"}, {"commandStatus", 4}, {"after", reads}}});
   Save(lab);
-  EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Error: The image was sent, but the SEP was not found when its controller was\n"
-                          "       read again: the firmware it runs is not known."),
-            std::string::npos)
-      << m_output;
-  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 0) << m_output;
+  EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
   EXPECT_EQ(WriteBuffers(0x07).size(), 3u);
+  std::size_t after = 0;
+  bool last = false;
+  for (const Sent& s : m_sent) {
+    if (last && BmicOpcode(s) == 0x65) ++after;
+    if (s.toDevice && s.cdb.size() >= 10 && s.cdb[0] == 0x3B && s.cdb[3] == 0 && s.cdb[4] == 0x20) last = true;
+  }
+  EXPECT_EQ(after, 0u);
   EXPECT_EQ(SavedRevision(0, 0), "2.10");
 }
 
@@ -305,16 +302,17 @@ TEST_F(SepFlashTest, AModeEThenFSepThatRefusesTheActivationFailsOnItsOldFirmware
 }
 
 // Without the reset, the SEP of the bundled lab takes its good image and
-// holds it; one whose product answers the last piece of a good image with
-// a refusal cannot be told from one that refused it, and the flash says
-// only its reset will tell.
+// holds it, and the flash ends "Done." with nothing after it; one whose
+// product answers the last piece of a good image with a refusal cannot be
+// told from one that refused it, and the flash says only its reset will
+// tell.
 TEST_F(SepFlashTest, ADeferredDownloadOfAGoodImageIsHeldAndSaidSo) {
   const struct {
     bool errorOnLastChunk;
     int exit;
     const char* told;
   } cases[] = {
-      {false, 0, "Done. The SEP holds the new image and runs 1.40 until its next reset."},
+      {false, 0, "Done."},
       {true, 1,
        "Error: The SEP answered the last piece of the image with a refusal, as a SEP of its product may also do "
        "for an image it takes: only its reset shows whether it holds the new firmware, and until then it runs "
@@ -327,6 +325,9 @@ TEST_F(SepFlashTest, ADeferredDownloadOfAGoodImageIsHeldAndSaidSo) {
     Save(lab);
     EXPECT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin forced"), c.exit) << m_output;
     EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, c.told)) << m_output;
+    if (c.exit == 0) {
+      EXPECT_EQ(m_output.substr(m_output.rfind("Flashing in progress...")), "Flashing in progress...\nDone.\n");
+    }
     EXPECT_TRUE(WriteBuffers(0x0F).empty());
     EXPECT_EQ(SavedRevision(0, 2), "1.40");
     EXPECT_EQ(Saved()["controllers"][0]["enclosures"][2]["sep"].value("pendingRevision", ""), "1.50");
@@ -388,7 +389,10 @@ TEST_F(SepFlashTest, TheWaitAfterTheResetIs135SecondsWhateverTheProductsOwnWait)
   }
 }
 
-TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
+// The operation checks every record before the first is sent: a corrupt
+// one is refused between the pause of the controller's background activity
+// and its resume, no WRITE BUFFER sent.
+TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNoRecord) {
   std::string text = FileText("sep-srec.txt");
   // The checksum byte of the second record, one higher.
   const std::size_t end = text.find("\r\n", text.find("\r\n") + 2);
@@ -396,14 +400,14 @@ TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
   std::ofstream(m_dir.file("corrupt.txt"), std::ios::binary) << text;
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=corrupt.txt immediate=enable forced"), 1) << m_output;
   EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
-  EXPECT_TRUE(FlashSteps().empty()) << m_output;
+  EXPECT_EQ(FlashSteps(), (std::vector<std::string>{"pause 1", "resume 0"})) << m_output;
   EXPECT_EQ(SavedRevision(0, 3), "3.00");
 }
 
 // A download the SEP refuses is reset all the same, whatever its product
 // says of refused images (this one's takes none), and the SEP is looked
 // for after the wait: a SEP that refused an image it does not hold refuses
-// the reset too, and the refusal stands with its reason; one that answered
+// the reset too, and the flash fails (the command failure alone); one that answered
 // the last piece of a good image with a refusal activates it.
 TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
   const struct {
@@ -415,7 +419,7 @@ TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
     const char* revision;
   } kCases[] = {
       {"an image the SEP does not list", "images", json::array({{{"size", 30060}, {"crc32", 1}, {"revision", "3.10"}}}),
-       1, {"Status: Image refused by the device", "additional status 288"}, "3.00"},
+       1, {"Error: This command did not complete properly."}, "3.00"},
       {"a good image's last piece refused", "errorOnLastChunk", true, 0, {"Done."}, "3.10"},
   };
   for (const auto& c : kCases) {
@@ -425,6 +429,7 @@ TEST_F(SepFlashTest, AnImageTheSepRefusesIsResetAllTheSameWhateverItsProduct) {
     Save(lab);
     EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), c.exit) << m_output;
     for (const char* told : c.told) EXPECT_NE(m_output.find(told), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("dditional status"), std::string::npos) << m_output;
     EXPECT_FALSE(WriteBuffers(0x0E).empty());
     const std::vector<const Sent*> reset = WriteBuffers(0x0F);
     ASSERT_EQ(reset.size(), 1u) << m_output;

@@ -96,10 +96,11 @@ TEST_F(PlainFlashTest, AFullTaskSetIsRetriedAndTheFlashGoesOn) {
   EXPECT_EQ(SepRevision(0), "2.10");
 }
 
-TEST_F(PlainFlashTest, ARefusedDownloadCarriesTheSepsInformationAndIsNotActivated) {
+TEST_F(PlainFlashTest, ARefusedDownloadEndsInTheCommandFailureAndIsNotActivated) {
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-m7.bin mode=e+f forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("additional status 288"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("additional status"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   // The SEP lists no image of these bytes: it refuses the image at its
   // last, short piece, and nothing is activated.
@@ -184,7 +185,8 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
   // Through the command line a chunk of 0 bytes reaches the operation,
   // which refuses it before anything is sent.
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=0 forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Status: Argument Invalid (transfersize)"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Status:"), std::string::npos) << m_output;
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(SepRevision(0), "2.00");
 }
