@@ -148,6 +148,9 @@ TEST_F(StatusOpTest, EnclosureLinesAndUnsupportedDevices) {
   EXPECT_EQ(Status({Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
                          {{"ATTR_NAME_PRODUCT_ID", "D3700"}, {"ATTR_NAME_PORT", "2E"}})}),
             "   D3700 at Port 2E:\n");
+  // A name the enclosure reported sends no control bytes to the terminal.
+  EXPECT_EQ(Status({Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", {{"ATTR_NAME_MARKETING_NAME", "D3700\x1b[2J"}})}),
+            "   D3700?[2J\n");
   EXPECT_EQ(CError::m_nErrorCode, 0);
   const std::string error = "\nError: Cannot show status for this device.\n\n";
   for (const char* type : {"ATTR_VALUE_TYPE_TAPE_DRIVE", "ATTR_VALUE_TYPE_PORT", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"}) {
