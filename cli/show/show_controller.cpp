@@ -154,7 +154,9 @@ void ControllerDisplay::PrintIdentityStatusAndFirmware() {
   };
   for (const auto& row : kIdentity) Line(row[0], row[1]);
 
-  if (!m_hbaMode && Is(AC::ATTR_NAME_IS_DUD_SUPPORTED, AC::ATTR_VALUE_IS_DUD_SUPPORTED_TRUE)) Composed("RAID 6 (DUD) Status: Enabled");
+  if (!m_hbaMode && Is(AC::ATTR_NAME_IS_DUD_SUPPORTED, AC::ATTR_VALUE_IS_DUD_SUPPORTED_TRUE)) {
+    Composed("RAID 6 (DUD) Status: Enabled");
+  }
   if (Has(AC::ATTR_NAME_DUD_ENABLER_STATUS)) {
     const bool failed = m_controller->GetValueFor(AC::ATTR_NAME_DUD_ENABLER_STATUS) == AC::ATTR_VALUE_DUD_ENABLER_STATUS_FAILED;
     Composed(std::string("RAID 6 (DUD) Enabler Status: ") + (failed ? "Disabled" : "Enabled"));

@@ -89,7 +89,8 @@ TEST_F(StatusOpTest, ArrayAndLogicalDriveLines) {
       {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"}, {"ATTR_NAME_REBUILD_PERCENT_COMPLETE", "12"}},
        "   logicaldrive 1 (1.2 GB, 1): Recovering, 12% complete\n"},
       // Being erased: the erase's own status, not the drive's.
-      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS"}, {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_FAILED"}},
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS"},
+        {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_FAILED"}},
        "   logicaldrive 1 (1.2 GB, 1): Erase Failed\n"},
   };
   for (const Case& c : cases) {
