@@ -17,6 +17,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
@@ -37,7 +38,7 @@ const char kPredictiveSpareNote[] =
 
 bool PredictiveSpareActivation(Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
-                                      FlagTrueValue(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED)) &&
+                                      AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE) &&
          controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                       AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
 }
@@ -153,7 +154,9 @@ void ControllerDisplay::PrintIdentityStatusAndFirmware() {
   };
   for (const auto& row : kIdentity) Line(row[0], row[1]);
 
-  if (!m_hbaMode && IsFlagTrue(AC::ATTR_NAME_IS_DUD_SUPPORTED)) Composed("RAID 6 (DUD) Status: Enabled");
+  if (!m_hbaMode && Is(AC::ATTR_NAME_IS_DUD_SUPPORTED, AC::ATTR_VALUE_IS_DUD_SUPPORTED_TRUE)) {
+    Composed("RAID 6 (DUD) Status: Enabled");
+  }
   if (Has(AC::ATTR_NAME_DUD_ENABLER_STATUS)) {
     const bool failed = m_controller->GetValueFor(AC::ATTR_NAME_DUD_ENABLER_STATUS) == AC::ATTR_VALUE_DUD_ENABLER_STATUS_FAILED;
     Composed(std::string("RAID 6 (DUD) Enabler Status: ") + (failed ? "Disabled" : "Enabled"));

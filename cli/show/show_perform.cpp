@@ -4,8 +4,6 @@
 
 #include "cli/show/show_op.h"
 
-#include <string>
-
 #include "cli/words/cli_error.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
@@ -31,34 +29,33 @@ constexpr char kNotSupportedMessage[] = "Cannot show this device. Not supported 
 }  // namespace
 
 bool CShowOp::Perform(Common::shared_ptr<Core::Device> device, Common::shared_ptr<Core::DeviceOperation>&) {
-  // The type is read once for the whole choice (a device without one, or
-  // with an empty one, is of no type below).
-  const std::string type = device ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
-  if (type == StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
-      type == StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) {
+  // Each type test (CMFacade::IsDeviceOfType) is made only when the ones
+  // before it failed; a device without a type is of none of them.
+  const auto is = [this, &device](const char* type) { return m_facade.IsDeviceOfType(device, type); };
+  if (is(StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+      is(StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) {
     ShowPhysicalDrive(device, !m_bPhysicalView);
-  } else if (type == StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE) {
+  } else if (is(StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE)) {
     ShowNonCorvexPhysicalDrive(device);
-  } else if (type == StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE) {
+  } else if (is(StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE)) {
     ShowTapeDrive(device);
-  } else if (type == StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+  } else if (is(StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
     ShowLogicalDrive(device);
-  } else if (type == StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME) {
+  } else if (is(StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME)) {
     ShowRemoteVolume(device);
-  } else if (type == StorageMod::Array::ATTR_VALUE_TYPE_ARRAY) {
+  } else if (is(StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) {
     ShowArray(device);
-  } else if (type == StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
+  } else if (is(StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
     ShowController(device);
-  } else if (type == StorageMod::Port::ATTR_VALUE_TYPE_PORT) {
+  } else if (is(StorageMod::Port::ATTR_VALUE_TYPE_PORT)) {
     ShowPort(device);
-  } else if (type == StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER) {
+  } else if (is(StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)) {
     ShowFailedController(device);
-  } else if (type == StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA) {
+  } else if (is(StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA)) {
     ShowNonCorvexController(device);
-  } else if (type == StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
+  } else if (is(StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
     ShowStorageEnclosure(device);
-  } else if (type == StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
-             type == StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
+  } else if (is(StorageMod::SEP::ATTR_VALUE_TYPE_SEP) || is(StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER)) {
     ShowSEPOrExpander(device);
   } else {
     CError::PrintError(m_printer, kNotSupportedMessage, "", 1);

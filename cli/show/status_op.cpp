@@ -1,10 +1,9 @@
 #include "cli/show/status_op.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
-#include "cli/show/show_text.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/value_helpers.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
@@ -46,15 +45,6 @@ std::string Shown(const Handle& device, const std::string& name) {
 // type (the value tables that do not depend on the kind of device).
 std::string Formatted(const Handle& device, const std::string& name) {
   return FormatAttributeValue(name, Shown(device, name), "");
-}
-
-// The text read as a number (its leading part; 0 when it starts with
-// none), plus one, truncated toward zero.
-std::string PlusOne(const std::string& text) {
-  const double value = std::strtod(text.c_str(), nullptr) + 1.0;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-  return buffer;
 }
 
 }  // namespace
@@ -104,7 +94,8 @@ void CStatusOp::PrintController(const Handle& controller) {
   m_statusPrinter.PrintListValue(Formatted(controller, Controller::ATTR_NAME_STATUS), "   Controller Status: ", "\n",
                                  0);
   if (controller->HasAttribute(Controller::ATTR_NAME_CACHE_STATUS)) {
-    m_statusPrinter.PrintListValue(ShowText::DisplayValue(controller, Controller::ATTR_NAME_CACHE_STATUS), "   Cache Status: ", "\n", 0);
+    m_statusPrinter.PrintListValue(Formatted(controller, Controller::ATTR_NAME_CACHE_STATUS), "   Cache Status: ", "\n",
+                                   0);
   }
   if (controller->HasAttribute(Controller::ATTR_NAME_BATTERY_STATUS)) {
     m_statusPrinter.PrintListValue(Formatted(controller, Controller::ATTR_NAME_BATTERY_STATUS),
@@ -144,7 +135,8 @@ void CStatusOp::PrintLogicalDrive(const Handle& logicalDrive) {
 
 void CStatusOp::PrintPhysicalDrive(const Handle& drive) {
   std::string line;
-  if (drive->HasAttribute(PhysicalDrive::ATTR_NAME_BOX) && drive->HasAttribute(PhysicalDrive::ATTR_NAME_BAY)) {
+  Handle located = drive;
+  if (ResolveDriveWithLocation(located, false)) {
     std::string portPrefix;
     std::string portWord;
     const std::string port = Shown(drive, PhysicalDrive::ATTR_NAME_PORT);
@@ -156,7 +148,7 @@ void CStatusOp::PrintPhysicalDrive(const Handle& drive) {
     const std::string bay = Shown(drive, PhysicalDrive::ATTR_NAME_BAY);
     line = "   physicaldrive " + portPrefix + box + ":" + bay + " (" + portWord + "box " + box + ":bay " + bay;
   } else {
-    const std::string bus = PlusOne(drive->GetValueFor(PhysicalDrive::ATTR_NAME_SCSI_BUS));
+    const std::string bus = IncrementNumberString(drive->GetValueFor(PhysicalDrive::ATTR_NAME_SCSI_BUS));
     const std::string id = Shown(drive, PhysicalDrive::ATTR_NAME_SCSI_ID);
     line = "   physicaldrive " + bus + ":" + id + " (port " + bus + ":id " + id;
   }

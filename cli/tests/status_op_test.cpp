@@ -88,6 +88,10 @@ TEST_F(StatusOpTest, ArrayAndLogicalDriveLines) {
        "   logicaldrive 1 (1.2 GB, 1): Transforming, 37.50% complete\n"},
       {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"}, {"ATTR_NAME_REBUILD_PERCENT_COMPLETE", "12"}},
        "   logicaldrive 1 (1.2 GB, 1): Recovering, 12% complete\n"},
+      // Being erased: the erase's own status, not the drive's.
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS"},
+        {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_FAILED"}},
+       "   logicaldrive 1 (1.2 GB, 1): Erase Failed\n"},
   };
   for (const Case& c : cases) {
     Attributes attributes = {{"ATTR_NAME_DRIVE_NUMBER", "0"},
@@ -145,6 +149,9 @@ TEST_F(StatusOpTest, EnclosureLinesAndUnsupportedDevices) {
   EXPECT_EQ(Status({Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
                          {{"ATTR_NAME_PRODUCT_ID", "D3700"}, {"ATTR_NAME_PORT", "2E"}})}),
             "   D3700 at Port 2E:\n");
+  // A name the enclosure reported sends no control bytes to the terminal.
+  EXPECT_EQ(Status({Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", {{"ATTR_NAME_MARKETING_NAME", "D3700\x1b[2J"}})}),
+            "   D3700?[2J\n");
   EXPECT_EQ(CError::m_nErrorCode, 0);
   const std::string error = "\nError: Cannot show status for this device.\n\n";
   for (const char* type : {"ATTR_VALUE_TYPE_TAPE_DRIVE", "ATTR_VALUE_TYPE_PORT", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"}) {
