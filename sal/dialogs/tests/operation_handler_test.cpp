@@ -291,6 +291,18 @@ TEST_F(OperationHandlerTest, ResultNotesAndCacheStatistics) {
     EXPECT_EQ(19u, page->m_AffectedTypes.size());
   }
 
+  // The accelerator's result shows the controller-cache entry for a
+  // cache-manager entry, whatever comes before its ":CM".
+  const char* const kShown[][2] = {{"TN:c:CM", "TN:c:CC"}, {":CM", ":CC"}, {"TN:c:CC", "TN:c:CC"}, {"TN:CMx", "TN:CMx"}};
+  for (const auto& shown : kShown) {
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back(shown[0]);
+    VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR"));
+    VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")->AddResultMessages(Core::OperationReturn(), page);
+    EXPECT_EQ(shown[1], page->m_AuxiliaryText) << shown[0];
+    EXPECT_EQ("NOTE:STR_MANAGE_ARRAY_ACCELERATOR_SUCCESS", Texts(page));
+  }
+
   Core::OperationReturn raid0;
   raid0.SetAttribute(Core::Attribute("ATTR_NAME_ARRAYS_CREATED_COUNT", "3"));
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
