@@ -6,6 +6,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
@@ -287,6 +288,21 @@ TEST_F(OperationHandlerTest, ASubmissionTellsWhatBecameOfTheRun) {
       EXPECT_EQ("", page->m_AuxiliaryText) << what;
       EXPECT_EQ(19u, page->m_AffectedTypes.size()) << what;
     }
+  }
+
+  // The opened pages carry the buttons their operation's name gives.
+  controller->RemoveAttribute(SalTest::ATTR_NAME_TEST_REASON);
+  controller->Refresh();
+  const std::pair<const char*, const char*> kButtons[] = {
+      {"OPERATION_WRITE_RESULT", "Execute:OPERATION_WRITE_RESULT:STR_OK_BUTTON* Dismiss::STR_CANCEL"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "Execute:OPERATION_WRITE_SET_ENCRYPTION_LOGOUT:STR_YES Dismiss::STR_NO*"},
+  };
+  for (const auto& b : kButtons) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(b.first);
+    std::string buttons;
+    for (auto it = page->m_Buttons.begin(); it != page->m_Buttons.end(); ++it)
+      buttons += (buttons.empty() ? "" : " ") + it->m_Action + ":" + it->m_Operation + ":" + it->m_Label + (it->m_IsDefault ? "*" : "");
+    EXPECT_EQ(b.second, buttons) << b.first;
   }
 }
 
