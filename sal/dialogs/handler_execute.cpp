@@ -278,8 +278,9 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
       // goes again; the deletion's result is not examined. Only an array
       // this process created is taken: an empty array another tool or an
       // earlier session made (to hold spares, or a logical drive to come)
-      // would otherwise be deleted by a mistyped password on its first
-      // logical drive, a change no command named.
+      // would otherwise be deleted, spares and all, by a mistyped password
+      // on its first logical drive: configuration lost that no command
+      // named.
       const std::string arrayId = m_targetDevice->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
       Core::DeviceFinder finder(m_targetDevice);
       finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));

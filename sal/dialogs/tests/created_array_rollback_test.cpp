@@ -87,6 +87,8 @@ TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndItsDeletionIs
     const char* texts;
     const char* button;
   } cases[] = {
+      // An empty array this process did not make (another tool's, kept
+      // for spares or a logical drive to come) stays.
       {"older", false, false, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
       {"holding", true, true, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
       {"new", true, false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:new", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD",
