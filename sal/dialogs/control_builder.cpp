@@ -302,11 +302,9 @@ void SALOperationHandler::GetCapabilityControls(const CapabilityPtr& capability,
           bool isDefault = false;
           Core::AttributeSource& marks = AttributesOf(**node);
           for (auto it = marks.Begin(); it != marks.End(); ++it) {
-            if (it->first == "ATTR_NAME_DEFAULT_VALUE" && it->second.GetText() == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
+            if (it->first == "ATTR_NAME_DEFAULT_VALUE" && it->second.GetText() == "ATTR_VALUE_DEFAULT_VALUE_TRUE")
               isDefault = true;
-            } else if (it->first == name) {
-              value = it->second.GetText();
-            }
+            if (it->first == name) value = it->second.GetText();
           }
           if (isDefault) control.AddProperty("DEFAULT_VALUE", value);
           control.m_Values.push_back(value);

@@ -230,6 +230,8 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     MakeErrorPage(page, texts, action);
     return page;
   }
+  // The device's operation lists brought up to date
+  // (`Core::Device::RegisterWriteOperations`).
   m_targetDevice->RefreshWriteOperations();
   if (!m_targetDevice->HasOperation(m_deviceOperationName)) {
     if (!m_targetDevice->HasUnavailableOperation(m_deviceOperationName)) {
@@ -271,10 +273,14 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     return page;
   } else {
     const std::string reason = VLKSAL_PRIVATE::FailureReasonOf(result);
-    AddFailureTexts(m_operationName, reason, m_targetDevice, m_arguments, texts);
     if (m_operationName == kCreateLogicalDrive && IsLoginFailure(reason)) {
-      // An array made here for this logical drive alone goes again; no
-      // other array is touched, and a refused deletion is told.
+      // An array without a logical drive was made for this one alone and
+      // goes again; the deletion's result is not examined. Only an array
+      // this process created is taken: an empty array another tool or an
+      // earlier session made (to hold spares, or a logical drive to come)
+      // would otherwise be deleted, spares and all, by a mistyped password
+      // on its first logical drive: configuration lost that no command
+      // named.
       const std::string arrayId = m_targetDevice->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
       Core::DeviceFinder finder(m_targetDevice);
       finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
@@ -286,14 +292,13 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
         const Common::shared_ptr<Core::Device> parent = array->GetParent();
         const Core::OperationReturn removed = array->Perform(array->GetOperation(kDeleteArray));
         manager.ReenumerateAfterOperation(parent, kDeleteArray);
-        if (removed.IsSuccess()) {
-          manager.ForgetCreatedArray(arrayId);
-          action = "Refresh";
-        } else {
-          texts.push_back(VLKSAL_PRIVATE::FailureReasonOf(removed));
-        }
+        // Still recorded when it stayed, so that leaving the controller
+        // tries again.
+        if (removed.IsSuccess()) manager.ForgetCreatedArray(arrayId);
+        action = "Refresh";
       }
     }
+    AddFailureTexts(m_operationName, reason, m_targetDevice, m_arguments, texts);
   }
   MakeErrorPage(page, texts, action);
   return page;
@@ -318,7 +323,7 @@ void SALOperationHandler::AddResultMessages(const Core::OperationReturn& result,
     page->m_AuxiliaryText.clear();
   } else if (m_operationName == "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR") {
     std::string shown = FirstTarget();
-    if (shown.size() > 3 && shown.compare(shown.size() - 3, 3, ":CM") == 0) shown.replace(shown.size() - 3, 3, ":CC");
+    if (shown.size() >= 3 && shown.compare(shown.size() - 3, 3, ":CM") == 0) shown.replace(shown.size() - 3, 3, ":CC");
     page->m_AuxiliaryText = shown;
   } else if (Common::IsOneOf(m_operationName, kEncryptionManagerOperations)) {
     page->m_AuxiliaryText = FirstTarget() + ":EM";

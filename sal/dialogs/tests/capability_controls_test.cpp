@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/capability.h"
+#include "sal/dialogs/drive_selector_groups.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/dialogs/selection_predicates.h"
 #include "sal/sal_globals.h"
@@ -178,6 +180,92 @@ TEST_F(CapabilityControlsTest, StripSizeFollowsTheRaidLevelOfItsOwnBuild) {
     controls = Handler()->GetControls(tree);
     ASSERT_EQ(3u, controls.size());
     EXPECT_EQ("64|0", controls[2].GetDefaultValue()) << groups;
+  }
+}
+
+// The drive selector filled from a tree of interfaces (first level), the
+// drive parameter of each (second) and its drives (third): the name,
+// cardinality and bounds of the first interface only, the drives of all,
+// each default mark a property of its own, a drive without the named
+// attribute an empty value.
+TEST_F(CapabilityControlsTest, DriveSelectorFromTheFirstInterfacesParameterAndEveryInterfacesDrives) {
+  const std::string kFixed = "CONTROL_TYPE=DriveSelector\nDATA_TYPE=DeviceID\nUSE_INTERFACE_FILTER=Yes\n";
+  struct Case {
+    const char* what;
+    std::function<Node()> tree;
+    const char* name;
+    std::string properties;
+    const char* values;
+  };
+  const Case cases[] = {
+      {"two interfaces",
+       [] {
+         const Node root = Root();
+         const Node sas = Parameter(Value(root, "ATTR_VALUE_INTERFACE_SAS"), "ATTR_NAME_UNIQUE_ID",
+                                    "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE",
+                                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED",
+                                    {{"ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", "4"},
+                                     {"ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "2"},
+                                     {"ATTR_NAME_DRIVE_INCREMENT", "1"},
+                                     {"ATTR_NAME_UNITS", "MiB"}});
+         Value(sas, "d1", true);
+         Value(sas, "d2");
+         const Node sata = Parameter(Value(root, "ATTR_VALUE_INTERFACE_SATA"), "ATTR_NAME_OTHER_ID",
+                                     "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_SINGLE",
+                                     "ATTR_VALUE_INSTANCE_RANGE_CLOSED",
+                                     {{"ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", "9"}});
+         // Read by the first interface's name: d4 has none of it.
+         Value(sata, "d3", true)->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", "d3"));
+         Value(sata, "d4", true);
+         return root;
+       },
+       "ATTR_NAME_UNIQUE_ID",
+       kFixed +
+           "CARDINALITY=Multiple\nMAXIMUM_SELECTION=4\nMINIMUM_SELECTION=2\nINCREMENT=1\n"
+           "DEFAULT_VALUE=d1\nDEFAULT_VALUE=d3\nDEFAULT_VALUE=\n",
+       "[d1] [d2] [d3] []"},
+      {"a drive without the named attribute",
+       [] {
+         const Node root = Root();
+         const Node ids = Parameter(Value(root, "ATTR_VALUE_INTERFACE_SAS"), "ATTR_NAME_UNIQUE_ID",
+                                    "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_SINGLE",
+                                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
+         Value(ids, "d1", true)->RemoveAttribute("ATTR_NAME_UNIQUE_ID");
+         Value(ids, "d2");
+         return root;
+       },
+       "ATTR_NAME_UNIQUE_ID", kFixed + "CARDINALITY=Single\nDEFAULT_VALUE=\n", "[] [d2]"},
+      // The default mark and the named attribute are each read on their
+      // own, also where they are the same attribute.
+      {"a parameter named as the default mark",
+       [] {
+         const Node root = Root();
+         Value(Parameter(Value(root, "ATTR_VALUE_INTERFACE_SAS"), "ATTR_NAME_DEFAULT_VALUE",
+                         "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_SINGLE",
+                         "ATTR_VALUE_INSTANCE_RANGE_CLOSED"),
+               "ATTR_VALUE_DEFAULT_VALUE_TRUE");
+         return root;
+       },
+       "ATTR_NAME_DEFAULT_VALUE",
+       kFixed + "CARDINALITY=Single\nDEFAULT_VALUE=ATTR_VALUE_DEFAULT_VALUE_TRUE\n", "[ATTR_VALUE_DEFAULT_VALUE_TRUE]"},
+      {"an empty tree", [] { return Root(); }, "", kFixed, ""},
+  };
+  for (const Case& c : cases) {
+    VLKSAL::OperationControl control;
+    Handler()->GetCapabilityControls(c.tree(), control);
+    EXPECT_EQ(c.name, control.m_Name) << c.what;
+    EXPECT_EQ(c.name, control.m_Label) << c.what;
+    EXPECT_EQ(c.properties, Properties(control)) << c.what;
+    std::string values;
+    for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it)
+      values += (values.empty() ? "[" : " [") + *it + "]";
+    EXPECT_EQ(c.values, values) << c.what;
+    // The groups are those of the values.
+    std::string attribute;
+    VLKSAL_PRIVATE::NamedGroups groups;
+    VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, attribute, groups);
+    EXPECT_EQ(attribute, control.m_GroupAttribute) << c.what;
+    EXPECT_EQ(groups.size(), control.m_Groups.size()) << c.what;
   }
 }
 

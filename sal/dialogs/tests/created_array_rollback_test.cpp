@@ -1,6 +1,6 @@
 // A failed encrypted logical-drive creation on an array: the array goes
-// again only when this process created it and it holds no logical drive,
-// and a refused deletion is told.
+// again only when this process created it and it holds no logical drive;
+// the deletion's result is not examined.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ class CreatedArrayRollbackTest : public SalTest::InstalledTreeTest {
   }
 };
 
-TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndARefusalIsTold) {
+TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndItsDeletionIsNotExamined) {
   struct Case {
     const char* key;
     bool recorded;
@@ -87,12 +87,15 @@ TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndARefusalIsTol
     const char* texts;
     const char* button;
   } cases[] = {
+      // An empty array this process did not make (another tool's, kept
+      // for spares or a logical drive to come) stays.
       {"older", false, false, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
       {"holding", true, true, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
       {"new", true, false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:new", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD",
        "Refresh"},
-      {"stuck", true, false, kDelete, "",
-       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
+      // A refused deletion adds no text; the page still asks for a
+      // refresh, and the array stays recorded for the next try.
+      {"stuck", true, false, kDelete, "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Refresh"},
   };
   for (const Case& c : cases) {
     const VLKSAL::OperationPagePtr page = FailOn(c.key, c.recorded, c.withLogicalDrive, c.alsoRefused);
@@ -101,6 +104,7 @@ TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndARefusalIsTol
     EXPECT_EQ(c.texts, Texts(page)) << c.key;
     ASSERT_EQ(1u, page->m_Buttons.size());
     EXPECT_EQ(c.button, page->m_Buttons[0].m_Action) << c.key;
+    EXPECT_EQ(c.recorded && !*c.deleted, SALGlobals.m_deviceManager.IsCreatedArray("TN:" + std::string(c.key))) << c.key;
   }
 }
 

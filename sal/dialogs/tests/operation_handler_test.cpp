@@ -6,6 +6,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
@@ -26,9 +27,30 @@ using VLKSAL_PRIVATE::DevicePtr;
 using VLKSAL_PRIVATE::SALGlobals;
 using dialog_test::Answers;
 
+// Ends with the status the device names in ATTR_NAME_TEST_STATUS ("" for
+// a result without any), and the failure reason in
+// ATTR_NAME_TEST_FAILURE_REASON when the device has one.
+class ResultOp : public Core::DeviceOperation, public SalTest::VisitorNode {
+ public:
+  ResultOp() : Core::DeviceOperation(kMaskDefault) {}
+  std::string nameImpl() const override { return "OPERATION_WRITE_RESULT"; }
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Core::OperationReturn visit(SalTest::Node& node) override {
+    SalTest::Journal().push_back("OPERATION_WRITE_RESULT@" + node.GetUniqueId());
+    const std::string status = node.GetValueFor("ATTR_NAME_TEST_STATUS");
+    Core::OperationReturn result(status);
+    if (status.empty()) result.RemoveAttribute("ATTR_NAME_STATUS");
+    if (node.HasAttribute("ATTR_NAME_TEST_FAILURE_REASON"))
+      result.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON", node.GetValueFor("ATTR_NAME_TEST_FAILURE_REASON")));
+    return result;
+  }
+  using Core::VisitorDevice::visit;
+};
+
 class OperationHandlerTest : public SalTest::InstalledTreeTest {
  protected:
   void RegisterOperations() override {
+    DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(Common::shared_ptr<Core::DeviceOperation>(new ResultOp));
     for (const char* name : {"OPERATION_WRITE_SET_HBA_MODE", "OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_TEST",
                              "OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE"}) {
       SalTest::AddOperation(name, Core::DeviceOperation::KIND_WRITE);
@@ -212,6 +234,78 @@ TEST_F(OperationHandlerTest, PagesOfOperationsThatCannotRun) {
   EXPECT_TRUE(SalTest::Journal().empty());
 }
 
+// A page opened while its operation could run, submitted after it no
+// longer can, or run to the result the device operation gave.
+TEST_F(OperationHandlerTest, ASubmissionTellsWhatBecameOfTheRun) {
+  struct Case {
+    const char* operation;
+    const char* reason;  // the operation's unavailable reason at submission; null: available
+    const char* status;
+    const char* failure;  // null: no failure reason
+    const char* result;
+    const char* texts;
+    const char* next;  // m_Operation, m_NextOperation
+    const char* ran;
+  } cases[] = {
+      {"OPERATION_WRITE_REFUSED", "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT", "", nullptr, "ExecutedWithNewPage",
+       "ERROR:STR_ENCRYPTION_LOGIN_TIMEOUT_AND_RELOGIN", "OPERATION_WRITE_SET_ENCRYPTION_LOGIN OPERATION_WRITE_REFUSED", ""},
+      {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN", "", nullptr,
+       "ExecutedWithError", "ERROR:STR_ENCRYPTION_LOGIN_TIMEOUT_AND_LOGOUT", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT ", ""},
+      {"OPERATION_WRITE_REFUSED", "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN", "", nullptr, "ExecutedWithError",
+       "ERROR:ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN", "OPERATION_WRITE_REFUSED ", ""},
+      {"OPERATION_WRITE_RESULT", nullptr, "", nullptr, "ExecutedWithError", "ERROR:STR_ERROR_VERIFY_STATUS",
+       "OPERATION_WRITE_RESULT ", "OPERATION_WRITE_RESULT@TN:c"},
+      {"OPERATION_WRITE_RESULT", nullptr, "ATTR_VALUE_STATUS_FAILURE", nullptr, "ExecutedWithError",
+       "ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR", "OPERATION_WRITE_RESULT ", "OPERATION_WRITE_RESULT@TN:c"},
+      {"OPERATION_WRITE_RESULT", nullptr, "ATTR_VALUE_STATUS_BUSY", nullptr, "ExecutedWithError",
+       "ERROR:ATTR_VALUE_STATUS_BUSY", "OPERATION_WRITE_RESULT ", "OPERATION_WRITE_RESULT@TN:c"},
+      {"OPERATION_WRITE_RESULT", nullptr, "ATTR_VALUE_STATUS_FAILURE", "ATTR_VALUE_OPERATION_FAILURE_REASON_X",
+       "ExecutedWithError", "ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_X", "OPERATION_WRITE_RESULT ",
+       "OPERATION_WRITE_RESULT@TN:c"},
+      {"OPERATION_WRITE_RESULT", nullptr, "ATTR_VALUE_STATUS_SUCCESS", nullptr, "ExecutedWithMessage",
+       "NOTE:STR_EXECUTE_SUCCESS", "OPERATION_WRITE_RESULT ", "OPERATION_WRITE_RESULT@TN:c"},
+  };
+  for (const Case& c : cases) {
+    controller->RemoveAttribute(SalTest::ATTR_NAME_TEST_REASON);
+    controller->RemoveAttribute("ATTR_NAME_TEST_FAILURE_REASON");
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_TEST_STATUS", c.status));
+    if (c.failure) controller->SetAttribute(Core::Attribute("ATTR_NAME_TEST_FAILURE_REASON", c.failure));
+    controller->Refresh();
+    const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage(c.operation);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ("", opened->m_Result) << c.operation;
+    if (c.reason) Refuse(c.reason);
+    SalTest::Journal().clear();
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(AnswerList());
+    const std::string what = std::string(c.operation) + " " + (c.reason ? c.reason : c.status);
+    EXPECT_EQ(c.result, page->m_Result) << what;
+    EXPECT_EQ(c.texts, Texts(page)) << what;
+    EXPECT_EQ(c.next, page->m_Operation + " " + page->m_NextOperation) << what;
+    EXPECT_EQ(c.ran, SalTest::Runs("OPERATION_WRITE_")) << what;
+    if (page->m_Result == "ExecutedWithError") {
+      ASSERT_EQ(1u, page->m_Buttons.size()) << what;
+      EXPECT_EQ("Dismiss", page->m_Buttons[0].m_Action) << what;
+      EXPECT_EQ("", page->m_AuxiliaryText) << what;
+      EXPECT_EQ(19u, page->m_AffectedTypes.size()) << what;
+    }
+  }
+
+  // The opened pages carry the buttons their operation's name gives.
+  controller->RemoveAttribute(SalTest::ATTR_NAME_TEST_REASON);
+  controller->Refresh();
+  const std::pair<const char*, const char*> kButtons[] = {
+      {"OPERATION_WRITE_RESULT", "Execute:OPERATION_WRITE_RESULT:STR_OK_BUTTON* Dismiss::STR_CANCEL"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "Execute:OPERATION_WRITE_SET_ENCRYPTION_LOGOUT:STR_YES Dismiss::STR_NO*"},
+  };
+  for (const auto& b : kButtons) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(b.first);
+    std::string buttons;
+    for (auto it = page->m_Buttons.begin(); it != page->m_Buttons.end(); ++it)
+      buttons += (buttons.empty() ? "" : " ") + it->m_Action + ":" + it->m_Operation + ":" + it->m_Label + (it->m_IsDefault ? "*" : "");
+    EXPECT_EQ(b.second, buttons) << b.first;
+  }
+}
+
 TEST_F(OperationHandlerTest, SubmissionsRewriteTheModeAndFollowTheButtons) {
   struct Mode {
     const char* operation;
@@ -289,6 +383,18 @@ TEST_F(OperationHandlerTest, ResultNotesAndCacheStatistics) {
     EXPECT_EQ(c.shown, page->m_AuxiliaryText) << c.operation;
     ASSERT_EQ(1u, page->m_Buttons.size());
     EXPECT_EQ(19u, page->m_AffectedTypes.size());
+  }
+
+  // The accelerator's result shows the controller-cache entry for a
+  // cache-manager entry, whatever comes before its ":CM".
+  const char* const kShown[][2] = {{"TN:c:CM", "TN:c:CC"}, {":CM", ":CC"}, {"TN:c:CC", "TN:c:CC"}, {"TN:CMx", "TN:CMx"}};
+  for (const auto& shown : kShown) {
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back(shown[0]);
+    VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR"));
+    VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")->AddResultMessages(Core::OperationReturn(), page);
+    EXPECT_EQ(shown[1], page->m_AuxiliaryText) << shown[0];
+    EXPECT_EQ("NOTE:STR_MANAGE_ARRAY_ACCELERATOR_SUCCESS", Texts(page));
   }
 
   Core::OperationReturn raid0;
