@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "      logicaldrive 1 (47.7 GB, RAID 1", "logicaldrive 1: "},
         UnreadCase{"StatusOfEveryDriveInTheirShow", "0x12", 0, "ctrl slot=0 ld all show",
                    "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
+        // The layout never worked out: the used space is not shown as 0.
+        UnreadCase{"StatusOfEveryDriveInTheArrayDetail", "0x12", 0, "ctrl slot=0 array A show",
+                   "      Interface Type: SAS\n      Used Space: \n      MultiDomain Status: OK\n",
+                   "Corvex C400i in Slot 0 (Embedded): "},
         // No drive identified: each array's texts are those of its failing
         // first drive's zero-filled answer.
         UnreadCase{"IdentifyOfEveryDrive", "0x15", 0, "ctrl slot=0 show config",
