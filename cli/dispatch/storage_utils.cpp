@@ -67,6 +67,9 @@ bool StorageUTILS::ReportUnusedParameters(bool maskEveryValue) {
   if (m_parameters.empty()) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine("Command Line Entered: ");
+  // The echo masks secret values: echoed as typed, "ctrl slot=0 login
+  // user=crypto password=Secret1 masterkey=x extra" would print the
+  // password on the screen and into any captured output.
   m_printer.PrintLine("   " + ShownCommandText(maskEveryValue ? MaskParameterValues(m_commandText) : MaskSecretValues(m_commandText)));
   CError::PrintError(m_printer, "\"" + m_parameters.front().first + "\"  See help for usage.", "", 1);
   return true;
@@ -116,7 +119,9 @@ std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts
 bool StorageUTILS::FilterByDriveType(const std::string& word) {
   // A drive-type word is one that the value word table translates into an
   // interface, the shingled-recording ones included: the "?" listing offers
-  // them, so they are taken.
+  // them, so they are taken. Refused, "pd all show status drivetype=?" on a
+  // controller with a shingled SAS drive would list "sas_smr_dm", and
+  // "drivetype=sas_smr_dm" would then be told an invalid drive type.
   const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
   if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");
