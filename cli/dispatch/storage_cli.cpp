@@ -132,11 +132,8 @@ void StorageCLI::ExecuteHeldCommand(bool& reportCommand) {
   while (last > first && Common::IsTrimmable(static_cast<unsigned char>(commandText[last - 1]))) --last;
   if (commandText.compare(first, last - first, "autoconfig") == 0) {
     // No target is resolved and no lock is taken on this road: the handler
-    // chooses the boot controller itself. A run beside another one that
-    // holds the controller's lock cannot lay a logical drive over that
-    // run's drives: the controller refuses a layout that names another
-    // array's drives, and each run reads the controller again before it
-    // writes.
+    // chooses the boot controller itself. A layout over drives that another
+    // run gave an array meanwhile is refused by the controller.
     AutoConfigCommand(*m_pUtils, m_printer);
     return;
   }
