@@ -483,6 +483,18 @@ int SimulatedPort::MakeTemporaryDirectory(const std::string& pattern, std::strin
   return 0;
 }
 
+int SimulatedPort::MakeDirectory(const std::string& path, mode_t) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const std::string normal = VirtualFiles::Normalize(path);
+  if (m_files.Find(normal) != nullptr) return -EEXIST;
+  const std::string parent = normal.substr(0, normal.rfind('/'));
+  const VirtualFiles::Entry* directory = m_files.Resolve(parent.empty() ? "/" : parent);
+  if (directory == nullptr) return -ENOENT;
+  if (directory->kind != VirtualFiles::Kind::kDirectory) return -ENOTDIR;
+  m_files.AddDirectory(normal);
+  return 0;
+}
+
 int SimulatedPort::RemoveDirectory(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const std::string normal = VirtualFiles::Normalize(path);

@@ -97,6 +97,12 @@ Handle FindBootController() {
 
 void AutoConfigCommand(StorageUTILS& utils, CLIPrinter& printer) {
   if (!CheckAutoConfigOffline(printer)) return;
+  // Without a target (the command word alone) the boot controller is
+  // chosen here, and only that one.
+  if (utils.m_selectedDevices.empty()) {
+    const Handle boot = FindBootController();
+    if (boot) utils.m_selectedDevices.emplace_back(boot, false);
+  }
   CMFacade facade(printer);
   const Handle controller = utils.m_selectedDevices.empty() ? Handle() : utils.m_selectedDevices.front().first;
   if (!controller || !facade.IsDeviceOfType(controller, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {

@@ -17,8 +17,10 @@ bool CheckAutoConfigOffline(CLIPrinter& printer);
 // controller; null when there is none.
 Common::shared_ptr<Core::Device> FindBootController();
 
-// Configures the controller of entry 0 of the selection (which the caller
-// has locked). Every refusal prints its error, code 1, nothing changed.
+// Configures the controller of entry 0 of the selection (which the
+// dispatcher has locked); with an empty selection, the boot controller,
+// which it appends to the selection. Every refusal prints its error,
+// code 1, nothing changed.
 // (StorageCLI::AutoConfig.)
 void AutoConfigCommand(StorageUTILS& utils, CLIPrinter& printer);
 

@@ -124,32 +124,17 @@ void StorageCLI::ExecuteHeldCommand(bool& reportCommand) {
     return;
   }
   // Compared in place: the text may carry a secret, and a trimmed copy of
-  // it would stay behind in memory given back.
-  const std::size_t first = commandText.find_first_not_of(" \t\r\n");
-  const std::size_t last = commandText.find_last_not_of(" \t\r\n");
-  if (first != std::string::npos && commandText.compare(first, last + 1 - first, "autoconfig") == 0) {
-    // No target: the boot controller, locked before it is configured.
-    // Unlocked, "autoconfig" beside another run's "ctrl slot=1 create
-    // type=ld drives=1I:1:1 raid=0" on the same controller would read it
-    // empty while the other writes, and each would lay its logical drive
-    // over the same drives: a configuration corrupted.
-    if (!CheckAutoConfigOffline(m_printer)) return;
-    const Common::shared_ptr<Core::Device> boot = FindBootController();
-    m_pUtils->m_selectedDevices.clear();
-    if (boot) {
-      m_target.m_lockMode = true;
-      m_target.m_selection.clear();
-      m_target.m_resolvedControllers.clear();
-      m_target.m_resolvedControllers.push_back(boot);
-      m_target.LockControllers();
-      if (CError::GetErrorCode() != 0) {
-        m_target.ReleaseControllerLocks();
-        return;
-      }
-      m_pUtils->m_selectedDevices.emplace_back(boot, false);
-    }
+  // it would stay behind in memory given back. The ends trimmed are those
+  // Common::Trim removes (white space and NUL).
+  std::size_t first = 0;
+  std::size_t last = commandText.size();
+  while (first < last && Common::IsTrimmable(static_cast<unsigned char>(commandText[first]))) ++first;
+  while (last > first && Common::IsTrimmable(static_cast<unsigned char>(commandText[last - 1]))) --last;
+  if (commandText.compare(first, last - first, "autoconfig") == 0) {
+    // No target is resolved and no lock is taken on this road: the handler
+    // chooses the boot controller itself. A layout over drives that another
+    // run gave an array meanwhile is refused by the controller.
     AutoConfigCommand(*m_pUtils, m_printer);
-    m_target.ReleaseControllerLocks();
     return;
   }
   if (commandText == "version") {
@@ -258,7 +243,6 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   if (command == "help") {
     std::string text;
     for (const auto& parameter : utils.m_parameters) text += parameter.first + " ";
-    if (text.compare(0, 5, "help ") != 0) text = "help " + text;
     utils.m_commandText = text;
     Cli::Help::RunHelpCommand(m_printer, text, [this] { return m_implicitTarget.RemembersMixedModeController(); });
     return;

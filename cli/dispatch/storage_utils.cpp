@@ -1,6 +1,10 @@
 #include "cli/dispatch/storage_utils.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <iterator>
 
 #include "cli/facade/device_names.h"
@@ -21,6 +25,7 @@
 #include "common/secure_zero.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "sysmod/port/platform_port.h"
 
 namespace {
 
@@ -67,6 +72,9 @@ bool StorageUTILS::ReportUnusedParameters(bool maskEveryValue) {
   if (m_parameters.empty()) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine("Command Line Entered: ");
+  // The echo masks secret values: echoed as typed, "ctrl slot=0 login
+  // user=crypto password=Secret1 masterkey=x extra" would print the
+  // password on the screen and into any captured output.
   m_printer.PrintLine("   " + ShownCommandText(maskEveryValue ? MaskParameterValues(m_commandText) : MaskSecretValues(m_commandText)));
   CError::PrintError(m_printer, "\"" + m_parameters.front().first + "\"  See help for usage.", "", 1);
   return true;
@@ -116,7 +124,9 @@ std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts
 bool StorageUTILS::FilterByDriveType(const std::string& word) {
   // A drive-type word is one that the value word table translates into an
   // interface, the shingled-recording ones included: the "?" listing offers
-  // them, so they are taken.
+  // them, so they are taken. Refused, "pd all show status drivetype=?" on a
+  // controller with a shingled SAS drive would list "sas_smr_dm", and
+  // "drivetype=sas_smr_dm" would then be told an invalid drive type.
   const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
   if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");
@@ -254,6 +264,28 @@ void StorageUTILS::SortSelectedTargets(SelectedDevices& selection, bool physical
     sorted.emplace_back(device, reenumerated);
   }
   selection.swap(sorted);
+}
+
+bool StorageUTILS::MountRemovableDevice(const std::string& device, const std::string& directory) {
+  Interface::SysMod::Platform::Port& port = Interface::SysMod::Platform::Get();
+  bool made = !directory.empty();
+  for (std::size_t end = 0; made && end != std::string::npos;) {
+    end = directory.find('/', end + 1);
+    const std::string prefix = directory.substr(0, end);
+    struct stat info {};
+    if (port.Stat(prefix, info) == 0) made = S_ISDIR(info.st_mode);
+    else made = port.MakeDirectory(prefix, 0777) == 0;
+  }
+  if (!made) {
+    std::printf("ERROR: could not create temporary mount point\n");
+    return false;
+  }
+  const int result = port.Mount(device, directory, "vfat", 0, "");
+  if (result != 0 && result != -EBUSY) {
+    std::printf("ERROR could not mount device\nerrno=%d\n", -result);
+    return false;
+  }
+  return true;
 }
 
 void StorageUTILS::SortByTypeText(DeviceList& devices) {

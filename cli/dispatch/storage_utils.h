@@ -136,6 +136,11 @@ class StorageUTILS {
   // each keeping its re-enumerated flag: `StorageUTILS::SortSelectedDevices`.
   static void SortSelectedTargets(SelectedDevices& selection, bool physicalView);
   void SortSelectedTargets(bool physicalView) { SortSelectedTargets(m_selectedDevices, physicalView); }
+  // Mounts device's FAT file system ("vfat", no flags) on directory, made
+  // first with any missing parents; a device already busy there counts as
+  // mounted. Each failure prints its lines on the standard output. No
+  // command of the command line uses it.
+  static bool MountRemovableDevice(const std::string& device, const std::string& directory);
   // A second order, by the type texts of each device's controller, array
   // and its own (a bubble sort of n - 1 passes over adjacent pairs).
   static void SortByTypeText(DeviceList& devices);

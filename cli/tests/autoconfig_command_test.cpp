@@ -70,6 +70,7 @@ TEST_F(AutoConfigCommandTest, RefusalsChangeNothing) {
     const char* message;
   } cases[] = {
       {{"autoconfig"}, false, false, "Error: This command is only valid in the offline environment"},
+      {{"\vautoconfig\f"}, false, false, "Error: This command is only valid in the offline environment"},
       {{"ctrl", "slot=1", "autoconfig"}, false, false, "Error: This command is only valid in the offline environment"},
       {{"ctrl", "slot=0", "autoconfig"}, true, false,
        "Error: Auto configuration is only supported if the specified controller is a\n       boot controller."},
@@ -143,34 +144,41 @@ TEST_F(AutoConfigCommandTest, TheChosenDrivesGoToTheCreationWithItsQuestions) {
   }
 }
 
-// Alone, "autoconfig" locks the boot controller it configures: while
-// another run's lock file stands (a run killed in the middle of a creation
-// on slot 1), it is refused and changes nothing; once the file is gone it
-// configures the controller.
-TEST_F(AutoConfigCommandTest, AloneItIsRefusedWhileTheBootControllerIsLocked) {
-  UseTopology("offline-boot.json", [](json& t) {
-    t["controllers"][1]["faults"] = json::array({{{"opcode", "0x51"}, {"signal", "SIGKILL"}}});
-  });
-  std::string output;
-  ASSERT_EQ(128 + SIGKILL, Run({"ctrl", "slot=1", "create", "type=ld", "drives=1I:1:1", "raid=0", "forced"}, false,
-                               output))
-      << output;
-  json topology = json::parse(Text());
-  topology["controllers"][1].erase("faults");
-  std::ofstream(m_topology) << topology.dump(2);
-  const std::string before = Text();
-  EXPECT_EQ(1, Run({"autoconfig"}, true, output)) << output;
-  EXPECT_NE(std::string::npos, output.find("Error: Corvex C400i in Slot 1 is locked by another instance of QMVLK or")) << output;
-  EXPECT_EQ(before, Text());
-
-  const std::string prefix = "Lock file: " + m_topology + ".lock.";
-  const std::size_t named = output.find(prefix);
-  ASSERT_NE(std::string::npos, named) << output;
-  const std::string lockFile = output.substr(named + 11, output.find(' ', named + 11) - (named + 11));
-  std::filesystem::remove(lockFile);
-  std::filesystem::remove(lockFile + ".locked");
-  ASSERT_EQ(0, Run({"autoconfig"}, true, output)) << output;
-  EXPECT_EQ(1u, Arrays(1).size()) << Text();
+// Alone, "autoconfig" resolves no target and takes no lock: while another
+// run's lock file stands on the boot controller (a run killed in the
+// middle of a creation on slot 1), it configures that controller all the
+// same. After a target the controller is locked first, and refused.
+TEST_F(AutoConfigCommandTest, AloneItTakesNoLockAfterATargetItIsRefusedWhileLocked) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::size_t arrays;
+  } cases[] = {
+      {{"ctrl", "slot=1", "autoconfig"}, 1, 0},
+      {{"autoconfig"}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+      if (entry.path().filename().string().find(".lock.") != std::string::npos) std::filesystem::remove(entry.path());
+    UseTopology("offline-boot.json", [](json& t) {
+      t["controllers"][1]["faults"] = json::array({{{"opcode", "0x51"}, {"signal", "SIGKILL"}}});
+    });
+    std::string output;
+    ASSERT_EQ(128 + SIGKILL, Run({"ctrl", "slot=1", "create", "type=ld", "drives=1I:1:1", "raid=0", "forced"},
+                                 false, output))
+        << output;
+    json topology = json::parse(Text());
+    topology["controllers"][1].erase("faults");
+    std::ofstream(m_topology) << topology.dump(2);
+    const std::string before = Text();
+    EXPECT_EQ(c.status, Run(c.args, true, output)) << output;
+    EXPECT_EQ(c.status != 0,
+              output.find("is locked by another instance") != std::string::npos)
+        << output;
+    EXPECT_EQ(c.arrays, Arrays(1).size()) << Text();
+    if (c.status != 0) EXPECT_EQ(before, Text());
+  }
 }
 
 // With no boot controller there is nothing to configure.

@@ -51,15 +51,15 @@ TEST_F(DeclinedQuestionsTest, EndsWithoutAnErrorCodeAndChangesNothing) {
   }
 }
 
-// A step that already failed is never made good by "forced": the change
-// does not go on, and nothing is asked.
-TEST_F(DeclinedQuestionsTest, AnEarlierFailureStopsTheChangeWhateverForcedSays) {
+// After an earlier failure, or with "forced", nothing is asked and the
+// answer is "forced"; otherwise the question is asked and refused here.
+TEST_F(DeclinedQuestionsTest, AnEarlierFailureOrForcedAsksNothingAndAnswersForced) {
   const struct {
     bool failed;
     bool forced;
     bool goesOn;
     int asked;
-  } cases[] = {{true, true, false, 0}, {true, false, false, 0}, {false, true, true, 0}, {false, false, false, 1}};
+  } cases[] = {{true, true, true, 0}, {true, false, false, 0}, {false, true, true, 0}, {false, false, false, 1}};
   for (const auto& c : cases) {
     g_asked = 0;
     bool failed = c.failed;

@@ -29,8 +29,7 @@ bool Confirm(const std::string& text) {
 }  // namespace
 
 bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
-  if (failed) return false;
-  if (forced) return true;
+  if (failed || forced) return forced;
   const bool answer = Confirm(text);
   if (!answer) failed = true;
   return answer;

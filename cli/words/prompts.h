@@ -20,8 +20,9 @@ bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer)
 // failed is already set (a question asked even when forced passes false).
 // A declined question sets failed and leaves the error code alone, so the
 // command ends quietly with exit code 0 (nothing was changed and nothing
-// went wrong). Returns whether the change may go on: never after an
-// earlier failure, else forced or the answer.
+// went wrong). With failed already set or forced, nothing is asked and
+// the result is forced; otherwise it is the answer.
+// (`StorageUTILS::ConfirmUnlessForced`.)
 bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text);
 
 // One question on its own, whatever was asked or refused before it, for a

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -166,6 +167,10 @@ class LinuxPort final : public Port {
     if (::mkdtemp(name.data()) == nullptr) return Failure();
     path = name.data();
     return 0;
+  }
+
+  int MakeDirectory(const std::string& path, mode_t mode) override {
+    return ::mkdir(path.c_str(), mode) == 0 ? 0 : Failure();
   }
 
   int RemoveDirectory(const std::string& path) override {

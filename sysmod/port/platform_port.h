@@ -53,6 +53,8 @@ class Port {
   // A new, empty directory named from pattern, whose last six characters
   // are "XXXXXX" (mkdtemp): path gets the name made.
   virtual int MakeTemporaryDirectory(const std::string& pattern, std::string& path) = 0;
+  // A new, empty directory path whose parent exists (mkdir(2)).
+  virtual int MakeDirectory(const std::string& path, mode_t mode) = 0;
   // Removes the empty directory path (rmdir(2)).
   virtual int RemoveDirectory(const std::string& path) = 0;
   // Removes the file path, or the link itself when path is one (unlink(2)).

@@ -51,6 +51,7 @@ class UnavailablePort final : public Port {
     path.clear();
     return -ENODEV;
   }
+  int MakeDirectory(const std::string&, mode_t) override { return -ENODEV; }
   int RemoveDirectory(const std::string&) override { return -ENODEV; }
   int RemoveFile(const std::string&) override { return -ENODEV; }
   int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
