@@ -177,7 +177,9 @@ TEST_F(AutoConfigCommandTest, AloneItTakesNoLockAfterATargetItIsRefusedWhileLock
               output.find("is locked by another instance") != std::string::npos)
         << output;
     EXPECT_EQ(c.arrays, Arrays(1).size()) << Text();
-    if (c.status != 0) EXPECT_EQ(before, Text());
+    if (c.status != 0) {
+      EXPECT_EQ(before, Text());
+    }
   }
 }
 
