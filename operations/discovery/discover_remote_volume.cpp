@@ -20,11 +20,11 @@ namespace {
 namespace RV = Interface::StorageMod::RemoteVolume;
 using Core::SysMod::AddressFields;
 
-// The registration table has the storage set enable the discovery as
-// well as the offline set, while the discovery itself is an offline one
-// that adds no remote volume online: the filter keeps it to offline mode,
-// so that both hold. (DiscoverRemoteVolumeFilter otherwise answers
-// available, as the discovery's own description has it.)
+// The storage set enables the discovery as well as the offline set; it
+// applies only offline, where the logical devices a controller reports
+// are volumes of remote enclosures. Online, they are the controller's own
+// logical drives, which would otherwise be shown once more as remote
+// volumes.
 class DiscoverRemoteVolumeFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override {
