@@ -6,10 +6,8 @@
 #include "common/any.h"
 #include "core/attribute_value.h"
 #include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_remote_volume.h"
-#include "core/global_capability_mask.h"
 #include "schema/remote_volume.h"
 #include "sysmod/device_address.h"
 
@@ -20,20 +18,11 @@ namespace {
 namespace RV = Interface::StorageMod::RemoteVolume;
 using Core::SysMod::AddressFields;
 
-// The storage set enables the discovery as well as the offline set; it
-// applies only offline, where the logical devices a controller reports
-// are volumes of remote enclosures. Online, they are the controller's own
-// logical drives, which would otherwise be shown once more as remote
-// volumes.
+// Available on every device: the operation exists only where the offline
+// operation set enabled it.
 class DiscoverRemoteVolumeFilter : public Core::Filter {
  public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override {
-    Core::FilterReturn result;
-    if (!Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport)
-      result.SetUnavailableReason(
-          Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
-    return result;
-  }
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override { return Core::FilterReturn(); }
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // controller for every address of the controller's logical device
 // enumeration (its external units), with the volume's unique identifier,
 // its number and the box index of its remote enclosure. It sends no
-// command of its own, and is available only while offline support is on.
+// command of its own. Only the offline operation set enables it, so it runs
+// in offline mode alone.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_DISCOVER_REMOTE_VOLUME_H_
 #define QMVLK_OPERATIONS_DISCOVERY_DISCOVER_REMOTE_VOLUME_H_

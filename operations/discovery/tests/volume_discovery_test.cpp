@@ -134,7 +134,7 @@ class RemoteVolumeControllerTest : public qmvlk_test::SimTopologyTest {
   }
 };
 
-TEST_F(RemoteVolumeControllerTest, AvailableOnlyOfflineAndNeverForLocalLogicalDrives) {
+TEST_F(RemoteVolumeControllerTest, FilterAlwaysAvailableAndNeverForLocalLogicalDrives) {
   LoadFile(Bundled("two-arrays.json"));
   DevicePtr root = (new Schema::ModRoot())->GetSelf();
   root->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverArrayController()));
@@ -146,17 +146,17 @@ TEST_F(RemoteVolumeControllerTest, AvailableOnlyOfflineAndNeverForLocalLogicalDr
       n += (*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) == RV::ATTR_VALUE_TYPE_REMOTE_VOLUME;
     return n;
   };
-  // The re-enumeration asks the filter before it runs a discovery.
-  Common::shared_ptr<Core::DeviceOperation> online(new DiscoverRemoteVolumes());
-  EXPECT_FALSE(online->pFilter()->Apply(controller).IsAvailable());
-  EXPECT_EQ(0, count());
-
-  Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport = true;
-  Common::shared_ptr<Core::DeviceOperation> offline(new DiscoverRemoteVolumes());
-  EXPECT_TRUE(offline->pFilter()->Apply(controller).IsAvailable());
+  // Offline or not, the filter answers available: only the offline
+  // operation set enables the operation.
+  for (const bool offline : {false, true}) {
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport = offline;
+    Common::shared_ptr<Core::DeviceOperation> operation(new DiscoverRemoteVolumes());
+    EXPECT_TRUE(operation->pFilter()->Apply(controller).IsAvailable()) << offline;
+  }
   // The controller's own logical drives are no remote volumes: only the
   // external units of its logical device list would be.
-  EXPECT_TRUE(controller->Perform(offline).IsSuccess());
+  Common::shared_ptr<Core::DeviceOperation> operation(new DiscoverRemoteVolumes());
+  EXPECT_TRUE(controller->Perform(operation).IsSuccess());
   EXPECT_EQ(0, count());
 }
 

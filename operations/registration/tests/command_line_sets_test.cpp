@@ -42,14 +42,21 @@ TEST_F(CommandLineSetsTest, ListsHoldConfigThenDiagnosticThenStorageOperations) 
             Registered()["ATTR_VALUE_TYPE_MOD_ROOT"]);
 }
 
-TEST_F(CommandLineSetsTest, RepeatedAndOfflineEntryPointsAddNothing) {
+TEST_F(CommandLineSetsTest, RepeatedEntryPointsAddNothingAndOfflineAddsRemoteVolumeDiscovery) {
   const TypeLists before = Registered();
   Operations::RegisterStorageModOperations();
   Operations::RegisterConfigModOperations();
   Operations::RegisterDiagnosticModOperations();
-  Operations::RegisterOfflineOperations();
-  Operations::RegisterOfflineOperations();
   EXPECT_EQ(before, Registered());
+  // Offline, the controller's remote-volume discovery joins the end of its
+  // list; the bootable-status read is there already; a second call adds
+  // nothing.
+  TypeLists offline = before;
+  offline["ATTR_VALUE_TYPE_ARRAY_CONTROLLER"].push_back("OPERATION_DISCOVER_REMOTE_VOLUMES");
+  Operations::RegisterOfflineOperations();
+  EXPECT_EQ(offline, Registered());
+  Operations::RegisterOfflineOperations();
+  EXPECT_EQ(offline, Registered());
 }
 
 class StartUpWritesTest : public CommandLineSetsTest {

@@ -48,6 +48,8 @@ inline TypeLists Registered() {
 
 // The StorageMod part of each type's list (the operations enabled as they
 // are recorded, then those of the enable steps), without "OPERATION_".
+// The controller's remote-volume discovery is not in it: only the offline
+// set enables it.
 inline TypeLists StorageModResult() {
   return {
       {"ATTR_VALUE_TYPE_MOD_ROOT",
@@ -56,7 +58,7 @@ inline TypeLists StorageModResult() {
       {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
        {"READ_ARRAY_CONTROLLER_INFO", "READ_ARRAY_CONTROLLER_BOOTABLE_STATUS", "DISCOVER_PORTS", "DISCOVER_ARRAYS",
         "DISCOVER_STORAGE_ENCLOSURES", "DISCOVER_PHYSICAL_DRIVES", "DISCOVER_TAPE_DRIVES",
-        "DISCOVER_EXTERNAL_ARRAY_CONTROLLERS", "DISCOVER_REMOTE_VOLUMES", "DISCOVER_STORAGE_VOLUMES",
+        "DISCOVER_EXTERNAL_ARRAY_CONTROLLERS", "DISCOVER_STORAGE_VOLUMES",
         "ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE", "DISCOVER_SEPS", "DISCOVER_EXPANDERS", "WRITE_DEVICE_BLINK",
         "READ_DEVICE_LED_INFO", "WRITE_CACHE_SETTINGS", "WRITE_BMIC_COMMAND"}},
       {"ATTR_VALUE_TYPE_ARRAY",
