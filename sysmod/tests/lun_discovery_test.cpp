@@ -68,7 +68,8 @@ class ScriptedReports {
         return 0;
       }
       ++calls;
-      std::memcpy(buffer, reply.data(), std::min(reply.size(), size));
+      // A request of no bytes (a wrapped length) may come with no buffer.
+      if (const std::size_t copied = std::min(reply.size(), size); copied != 0) std::memcpy(buffer, reply.data(), copied);
       return 0;
     };
   }
