@@ -3,8 +3,9 @@
 // parameters and its target once, asks one question that "forced" skips,
 // then handles every selected device in order: its controller must support
 // encryption and be out of HBA mode, and the device must offer the
-// operation. The first device that fails ends the loop; devices handled
-// before it keep what was done to them, and are named after the failure.
+// operation. The first device that fails ends the loop with that device's
+// own error; devices handled before it keep what was done to them (nothing
+// is rolled back).
 #include <string>
 #include <vector>
 
@@ -76,18 +77,6 @@ std::vector<std::string> OfferedDrives(const DevicePtr& array, const Common::sha
   return ids;
 }
 
-// The devices of an earlier turn of the loop that took the operation,
-// once a later one failed: "ctrl slot=2 ld all rekey forced ..." whose
-// fourth logical drive the controller refuses would otherwise tell the
-// failure alone and hide that the first three have new keys (as would
-// "ctrl all rekey forced" failing on a controller after one it rekeyed).
-// Nothing is said when none was changed.
-void TellChangedBeforeFailure(CLIPrinter& printer, const ChangeNames& names, const std::vector<std::string>& done,
-                              const std::string& how) {
-  if (done.empty() || CError::GetErrorCode() == 0) return;
-  CError::PrintError(printer, names.Tell(done, {}, how), "", 1);
-}
-
 }  // namespace
 
 void StorageCLI::Encode() {
@@ -130,8 +119,6 @@ void StorageCLI::Encode() {
     error = true;
   }
   const bool arrayTarget = IsOfType(m_printer, target, kTypeArray);
-  const ChangeNames allNames = ChangeNames::OfTree(GetTargetRoot());
-  std::vector<std::string> done;
   for (const auto& entry : utils.m_selectedDevices) {
     if (error || CError::GetErrorCode() != 0) break;
     const DevicePtr& device = entry.first;
@@ -154,15 +141,12 @@ void StorageCLI::Encode() {
         }
         SetExplicitArgument(operation, V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA,
                             CMFacade::TranslateParameterValue(V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, preserve));
-        const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
-        if (result.IsSuccess()) {
-          done.push_back(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-        } else {
-          if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
-            // An array's encode refused at its second drive leaves the first encoded: named, not hidden in the failure.
-            names.CheckChangeReturn(m_printer, result, "encoded");
-          } else if (IsEncryptionLoginInForce(owner)) {
+        // A failure is told by its own error alone, also where an array's
+        // drives before the refused one stay encoded; nothing is printed
+        // on success.
+        if (!result.IsSuccess()) {
+          if (IsEncryptionLoginInForce(owner)) {
             CMFacade(m_printer).CheckOperationReturn(result);
           } else {
             CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
@@ -179,7 +163,6 @@ void StorageCLI::Encode() {
     }
     break;
   }
-  TellChangedBeforeFailure(m_printer, allNames, done, "encoded");
   WipeCommandSecrets();
 }
 
@@ -204,8 +187,6 @@ void StorageCLI::Rekey() {
     WipeCommandSecrets();
     return;
   }
-  const ChangeNames allNames = ChangeNames::OfTree(GetTargetRoot());
-  std::vector<std::string> done;
   for (const auto& entry : utils.m_selectedDevices) {
     if (CError::GetErrorCode() != 0) break;
     const DevicePtr& device = entry.first;
@@ -219,17 +200,15 @@ void StorageCLI::Rekey() {
         const Operations::OwnWrite write(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
         const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
-        if (result.IsSuccess()) {
-          // Nothing is printed, and nothing is read again.
-          done.push_back(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-        } else if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
-          // An array's rekey refused after its first drive leaves that one rekeyed: named, not hidden in the failure.
+        // On success nothing is printed, and nothing is read again. A
+        // failure is told once the controller is read again.
+        if (!result.IsSuccess()) {
           EncryptionFrame::Reread(owner);
-          names.CheckChangeReturn(m_printer, result, "rekeyed");
-        } else {
-          // The controller is read again before its failure is told.
-          EncryptionFrame::Reread(owner);
-          if (device->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON)) {
+          if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
+            // An array's rekey refused after its first drive leaves that one rekeyed: named, not hidden in the failure.
+            names.CheckChangeReturn(m_printer, result, "rekeyed");
+          } else if (device->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+                                               V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON)) {
             CMFacade(m_printer).CheckOperationReturn(result);
           } else {
             // A controller or an array carries no encryption mark of its
@@ -259,6 +238,5 @@ void StorageCLI::Rekey() {
     // handled; after a failed support or HBA check the loop ends.
     if (failed) break;
   }
-  TellChangedBeforeFailure(m_printer, allNames, done, "rekeyed");
   WipeCommandSecrets();
 }

@@ -174,16 +174,24 @@ TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithThe
   EXPECT_EQ(0, FindLogicalDrive(controller, 2)->value("details", json::object()).value("rekeys", 0));
 }
 
+// The command's failure error, as a refused encode or rekey of an
+// encrypted logical drive tells it.
+constexpr char kCommandFailed[] =
+    "Error: This command did not complete properly. Please check your configuration for possible hardware or "
+    "configuration problems. Use the \"show\" command on devices to show additional details about the "
+    "configuration.";
+
 // One encode of an array is one request per drive; the second refused
-// leaves the first encoded, which the failure names (told only as the
-// command's failure, the encrypted drive would pass for untouched).
-TEST_F(ChangeLeftBehindTest, AnEncodeRefusedMidwayOverAnArrayNamesTheDriveEncoded) {
+// leaves the first encoded. The failure is told by the command's failure
+// error alone, exit 1, and nothing is undone: the saved state shows the
+// drive encoded.
+TEST_F(ChangeLeftBehindTest, AnEncodeRefusedMidwayOverAnArrayEndsWithTheFailureErrorAloneAndTheDriveBeforeStaysEncoded) {
   UseTopology("encryption-lab.json");
   // Slot 1's array B holds plaintext logical drives 2 and 4; the second
   // encode request is the 52nd encryption command of the run.
   SetFaults(0, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 51}, {"count", 1}}}));
   EXPECT_EQ(1, Run("ctrl slot=1 array B encode forced user=crypto password=Crypto#Lab1"));
-  EXPECT_NE(std::string::npos, Flat().find("logicaldrive 2 was encoded; logicaldrive 4 was left as it was.")) << m_output;
+  EXPECT_EQ(" " + std::string(kCommandFailed) + " ", Flat()) << m_output;
   json saved = Saved();
   json& controller = saved["controllers"][0];
   EXPECT_EQ(1, FindLogicalDrive(controller, 1)->value("details", json::object()).value("encryptionFlags", 0) & 1);
@@ -191,27 +199,26 @@ TEST_F(ChangeLeftBehindTest, AnEncodeRefusedMidwayOverAnArrayNamesTheDriveEncode
 }
 
 // "rekey" and "encode" over several selected devices stop at the first
-// that fails; the devices handled before it keep their new keys or their
-// encryption, which the failure alone would hide: they are named after it.
-// A failure of the first device names nothing.
-TEST_F(ChangeLeftBehindTest, ADeviceFailingAfterOthersTookTheRekeyOrEncodeNamesThoseThatTookIt) {
+// that fails, with that device's own error alone and exit 1; the devices
+// handled before it keep their new keys or their encryption (nothing is
+// rolled back), as the saved state shows.
+TEST_F(ChangeLeftBehindTest, ADeviceFailingAfterOthersTookTheRekeyOrEncodeEndsWithItsOwnErrorAlone) {
   struct Case {
     const char* command;
     int controller;
     int after;            // 0x1E sends before the refused one; -1: none refused
     bool plaintextFirst;  // slot 1's logical drive 1 made plaintext
-    const char* told;     // "" when nothing is to be named
+    const char* told;     // the whole output, unwrapped
     std::vector<int> changed;  // the logical drives (file numbers) that took it
   } const cases[] = {
       // Slot 2's third rekey request (logical drive 4) refused.
-      {"ctrl slot=2 ld all rekey forced user=crypto password=Crypto#Lab2", 1, 52, false,
-       "Error: logicaldrive 1, logicaldrive 2 and logicaldrive 3 were rekeyed.", {0, 1, 2}},
+      {"ctrl slot=2 ld all rekey forced user=crypto password=Crypto#Lab2", 1, 52, false, kCommandFailed, {0, 1, 2}},
       // The first refused: nothing was rekeyed.
-      {"ctrl slot=2 ld all rekey forced user=crypto password=Crypto#Lab2", 1, 49, false, "", {}},
+      {"ctrl slot=2 ld all rekey forced user=crypto password=Crypto#Lab2", 1, 49, false, kCommandFailed, {}},
       // Slot 1's logical drive 3 is encrypted already, its drives 1, 2
       // and 4 before it in the selection plaintext.
       {"ctrl slot=1 ld all encode forced user=crypto password=Crypto#Lab1", 0, -1, true,
-       "Error: logicaldrive 1, logicaldrive 2 and logicaldrive 4 were encoded.", {0, 1, 3}},
+       "Error: Volume is already encrypted.", {0, 1, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command + std::string(" after ") + std::to_string(c.after));
@@ -223,12 +230,7 @@ TEST_F(ChangeLeftBehindTest, ADeviceFailingAfterOthersTookTheRekeyOrEncodeNamesT
           json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", c.after}, {"count", 1}}});
     Save(topology);
     EXPECT_EQ(1, Run(c.command)) << m_output;
-    if (*c.told != '\0') {
-      EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
-    } else {
-      EXPECT_EQ(std::string::npos, Flat().find(" were rekeyed")) << m_output;
-      EXPECT_EQ(std::string::npos, Flat().find(" was rekeyed")) << m_output;
-    }
+    EXPECT_EQ(" " + std::string(c.told) + " ", Flat()) << m_output;
     json saved = Saved();
     json& controller = saved["controllers"][c.controller];
     for (unsigned number = 0; number < 5; ++number) {

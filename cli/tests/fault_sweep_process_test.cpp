@@ -88,8 +88,15 @@ const SweepCase kCases[] = {
     {"RekeyController", "encryption-lab.json", 1, nullptr, "ctrl slot=2 rekey forced user=crypto password=Crypto#Lab2"},
     {"RekeyLogicalDrive", "encryption-lab.json", 1, nullptr,
      "ctrl slot=2 ld 1 rekey forced user=crypto password=Crypto#Lab2"},
-    {"EncodeArray", "encryption-lab.json", 0, nullptr,
-     "ctrl slot=1 array B encode forced user=crypto password=Crypto#Lab1", {}, true},
+    // An array's encode refused at its second drive leaves the first
+    // encoded: the refusal is told by the command's failure error alone.
+    {.name = "EncodeArray",
+     .topology = "encryption-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=1 array B encode forced user=crypto password=Crypto#Lab1",
+     .keepsPartialState = true,
+     .failureErrorAlone = "a refused encode is told by its failure error alone; the drives encoded before it stay so"},
     {"SetMasterKey", "encryption-lab.json", 0, nullptr,
      "ctrl slot=1 setmasterkey masterkey=LabKey-0002 user=crypto password=Crypto#Lab1"},
     {"SetMasterKeyCache", "encryption-lab.json", 1, nullptr,
