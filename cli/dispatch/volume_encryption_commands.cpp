@@ -204,10 +204,9 @@ void StorageCLI::Rekey() {
         // failure is told once the controller is read again.
         if (!result.IsSuccess()) {
           EncryptionFrame::Reread(owner);
-          if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
-            // An array's rekey refused after its first drive leaves that one rekeyed: named, not hidden in the failure.
-            names.CheckChangeReturn(m_printer, result, "rekeyed");
-          } else if (device->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+          // Nothing is rolled back: an array's drives rekeyed before the
+          // refused one keep their new keys.
+          if (device->HasAttributeAndIs(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
                                                V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON)) {
             CMFacade(m_printer).CheckOperationReturn(result);
           } else {

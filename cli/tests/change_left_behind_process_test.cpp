@@ -161,12 +161,15 @@ TEST_F(ChangeLeftBehindTest, ALabelRefusedAfterTheCreationSaysTheCachingWasNotEn
   EXPECT_EQ(std::string::npos, m_output.find("caching=default")) << m_output;
 }
 
-TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithTheirNewKeys) {
+// An array's rekey refused after its first drive is told as an array's
+// failed rekey, "No encrypted volumes", alone, exit 1; nothing is rolled
+// back: the saved state shows the first drive with its new key.
+TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayIsToldAsTheArraysFailedRekeyAndKeepsTheNewKey) {
   UseTopology("encryption-lab.json");
   // Slot 2 is the second controller; its array B holds logical drives 2 and 3.
   SetFaults(1, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 50}, {"count", 1}}}));
   EXPECT_EQ(1, Run("ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2"));
-  EXPECT_NE(std::string::npos, Flat().find("logicaldrive 2 was rekeyed; logicaldrive 3 was left as it was.")) << m_output;
+  EXPECT_EQ(" Error: No encrypted volumes ", Flat()) << m_output;
   json saved = Saved();
   json& controller = saved["controllers"][1];
   ASSERT_EQ(2, controller["slot"]);

@@ -131,8 +131,15 @@ const SweepCase kCases[] = {
     {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {0xD0}, true, nullptr, true, nullptr,
      false, {0xD0}},
     // a rekey over the drives of an array, one request each
-    {"RekeyArray", "encryption-lab.json", 1, nullptr, "ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2",
-     {}, true},
+    // An array's rekey refused after its first drive is told as the
+    // array's failed rekey alone; the drive rekeyed before it keeps its key.
+    {.name = "RekeyArray",
+     .topology = "encryption-lab.json",
+     .controller = 1,
+     .setup = nullptr,
+     .command = "ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2",
+     .keepsPartialState = true,
+     .failureErrorAlone = "a refused rekey is told by its failure error alone; the drives rekeyed before it stay so"},
     // the clear of a controller in predictive spare mode
     {"ClearConfigurationPredictive", "spares-lab.json", 0, nullptr, "ctrl slot=0 delete forced override", {}, true},
     // the configuration data of each masked drive
