@@ -4,6 +4,7 @@
 // redo of a creation, and the refusals that leave the controller, the
 // saved topology and the undo history as they were.
 
+#include "command/read_cache.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1572,3 +1573,39 @@ INSTANTIATE_TEST_SUITE_P(
         // RAID 5 on one drive: no strip size can be found for it.
         CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
     [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });
+// The controller does not answer its identify during the creation: the
+// size is still judged, and a size refused is told by its reason; else the
+// identify's failure stands. No volume is made either way.
+class FailedIdentifyTest : public CreateLogicalDriveOperationTest,
+                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+ protected:
+  void Edit(json& topology) override {
+    // The identifies of discovery pass; the creation's own is the next.
+    topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+  }
+  void TearDown() override {
+    Interface::CommandMod::SetCommandCacheEnabled(true);
+    CreateLogicalDriveOperationTest::TearDown();
+  }
+};
+
+TEST_P(FailedIdentifyTest, JudgesTheSizeAndMakesNoVolume) {
+  const auto& [blocks, reason] = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  // The creation's identify reaches the controller.
+  Interface::CommandMod::SetCommandCacheEnabled(false);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, Raid1(blocks));
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x11));
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(std::string(reason), result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedIdentifyTest,
+                         ::testing::Values(std::make_pair("2048000", ""),
+                                           std::make_pair("999999999999", Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG)));

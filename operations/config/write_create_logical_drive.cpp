@@ -368,10 +368,12 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
 
   // ---- The controller's configured count --------------------------------
+  // A failed identify counts no drive and makes no first drive; the size
+  // is still judged, and its refusal is the reason told.
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  if (!ExecuteAndRecordCommand(identify, array, result)) return result;
-  const std::uint16_t configured = ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
-  const bool firstDrive = configured == 0;
+  const bool identified = ExecuteAndRecordCommand(identify, array, result);
+  const std::uint16_t configured = identified ? ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())) : 0;
+  const bool firstDrive = identified && configured == 0;
 
   // ---- Size, count and every extent, before anything is sent ------------
   std::string reason;
@@ -379,6 +381,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   const std::uint64_t largest = ComputeLargestSize(array, controller, raid);
   if (!DecodeSizeAndGeometry(r, controller, volumes, configured, largest, reason, volumeBlocks))
     return Failure(reason.c_str());
+  // The identify's failure, as recorded: no volume is made.
+  if (!result.IsSuccess()) return result;
   if (numbers.size() < volumes) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
   numbers.resize(volumes);
   // Every further number is sensed too, before anything is sent: a number
@@ -533,9 +537,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // the drive named: ignored, "create type=ld drives=..." taking the
   // controller's boot drive would end in exit 0 with the boot settings
   // still naming a drive that now holds the array's data.
-  const bool released =
-      !controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) ||
-      ReleaseBootVolumes(controller, array);
+  const bool released = !controller.IsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED) || ReleaseBootVolumes(controller, array);
   if (!reapplied || !released) {
     // The volume is made; the boot settings still name a drive it took.
     result = Failure(nullptr);
