@@ -1510,6 +1510,54 @@ TEST_F(NoCacheOperationsTest, APlainDriveIsMadeWithoutTheCacheConfiguration) {
   EXPECT_EQ(2u, SavedController(1)["arrays"].size());
 }
 
+// A primary that is not acceptable is found once the caching drive is
+// made: the creation fails as an invalid argument, without a reason, and
+// the caching drive stays on the cache array, bound to nothing; nothing is
+// recorded for undo.
+class UnacceptablePrimaryTest : public SsdCachingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnacceptablePrimaryTest, LeavesTheCachingDriveMadeAndUnbound) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  // "array" names the cache array; "cached" a drive already cached.
+  const std::string named = GetParam();
+  std::string primary = named == "array" ? Id(cache) : named;
+  if (named == "cached") {
+    const Handle drive = LogicalDrive(controller, 0);
+    ASSERT_TRUE(drive);
+    ASSERT_TRUE(CreateCachingOn(cache, Caching(Id(drive), LD::ATTR_VALUE_RAID_0, "33554432")).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+    primary = Id(LogicalDrive(controller, 0));
+  }
+  const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
+  const json before = SavedController(1);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(primary, LD::ATTR_VALUE_RAID_0, "33554432"));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ("", result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(undos, ConfigMod::CommandManager.CanUndo(Id(controller)));
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  const json& drives = saved["arrays"][1]["logicalDrives"];
+  // The cache array is on the controller only once it holds a drive.
+  const std::size_t had = before["arrays"].size() == 2 ? before["arrays"][1]["logicalDrives"].size() : 0;
+  ASSERT_EQ(had + 1, drives.size()) << drives.dump();
+  const json& made = drives.back();
+  EXPECT_TRUE(made["details"].value("cacheLun", false)) << made.dump();
+  EXPECT_FALSE(made["details"].contains("ssdCaching")) << made.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnacceptablePrimaryTest, ::testing::Values("array", "no-such-drive", "cached"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
 struct CachingRefusal {
   const char* name;
   std::vector<int> ssds;
@@ -1551,10 +1599,6 @@ TEST_P(CachingRefusalTest, SendsNoCachingDriveAndKeepsTheTopology) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CachingRefusalTest,
     ::testing::Values(
-        CachingRefusal{"PrimaryNotALogicalDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, "array"}, ""},
-        CachingRefusal{"PrimaryUnknown", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, "no-such-drive"}, ""},
         CachingRefusal{"BelowTheSmallestCachingDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554431", {"", ""},
                        LD::ATTR_NAME_USEABLE_BLOCKS},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",

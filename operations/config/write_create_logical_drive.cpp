@@ -233,20 +233,18 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       array.HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Number(array, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint16_t maxPhysical = array.GetMaxPhysicalDrivesSupported();
 
-  // ---- A caching drive: the drive it caches and its caching arguments,
-  // before anything is sent. Checked after the creation, a primary LUN
-  // argument naming a drive already cached (or no logical drive) would
-  // leave a hidden caching drive that caches nothing on the cache array,
-  // the failure not naming it.
-  std::uint16_t primary = 0;
+  // ---- A caching drive: its caching arguments, before anything is sent.
+  // The drive it caches is looked up once it is made (below): a primary
+  // that is not acceptable leaves the caching drive made, unbound.
   if (m_isCaching) {
-    if (!ResolvePrimaryLun(controller, primary, result)) return result;
     // One primary drive takes one cache: with "count=2" the first caching
     // drive would stay on the cache array caching nothing, told as done.
     if (HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) && GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
       return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
+    // The primary's number is written into the record only when it is
+    // sent; this one is only checked.
     Common::copy_ptr<BmicBytes<512>> unused;
-    if (!BuildCacheCreateRecord(array, primary, unused, result)) return result;
+    if (!BuildCacheCreateRecord(array, 0, unused, result)) return result;
   }
 
   // ---- Numbers: the lowest free ones, from the set in use -------------
@@ -461,6 +459,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
     Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
   }
+  // The drive a caching drive caches, once the caching drive is made.
+  std::uint16_t primary = 0;
+  if (result.IsSuccess() && m_isCaching) ResolvePrimaryLun(controller, primary, result);
   // The pair is made unless the controller reports no cache operations;
   // a pair the controller refuses is the creation's failure, and the
   // caching drive stays on the controller.

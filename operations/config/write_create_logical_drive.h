@@ -178,8 +178,9 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
                                const Common::shared_ptr<Core::Device>& parentController, bool plaintext,
                                Encryption& encryption);
 
-  // The number of the drive a caching drive is to cache, checked before
-  // anything is sent; false with result set when it is not acceptable.
+  // The number of the drive a caching drive is to cache, looked up once
+  // the caching drive is made; false with result set to
+  // ATTR_VALUE_STATUS_ARGUMENT_INVALID when it is not acceptable.
   bool ResolvePrimaryLun(Core::Device& controller, std::uint16_t& primary, Core::OperationReturn& result);
 
   // The undo record; m_root is the tree the creation ran in.
