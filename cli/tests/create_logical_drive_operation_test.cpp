@@ -265,6 +265,38 @@ TEST_F(CreateLogicalDriveOperationTest, ANewDriveIsInTheTreeAtOnceOnlyWhenAskedO
   }
 }
 
+// A strip text that reads as 0 (no digit, none at all, or "0") is sent as
+// a strip of 0: the controller refuses the configuration, and the creation
+// fails with the unknown-error reason, nothing made or recorded.
+class StripOfZeroTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StripOfZeroTest, IsSentAndTheControllersRefusalIsTheFailure) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  Arguments arguments;
+  for (const auto& argument : Raid1("1020000"))
+    if (std::string(argument.first) != LD::ATTR_NAME_STRIPE_SIZE) arguments.push_back(argument);
+  if (std::string(GetParam()) != "none") arguments.push_back({LD::ATTR_NAME_STRIPE_SIZE, GetParam()});
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR,
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  ASSERT_EQ(1u, m_port->GetCounters().Commands(0x51));
+  const auto entries = m_port->GetCounters().ConfigWrites().Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_FALSE(entries.back().accepted);
+  EXPECT_EQ("the strip size is 0", entries.back().reason);
+  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripOfZeroTest, ::testing::Values("0", "abc", "none"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 struct BadRequest {
   const char* name;
   std::vector<int> drives;  // the new array's, each case its own
@@ -312,8 +344,11 @@ const Arguments kRaid1 = {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRequestTest,
     ::testing::Values(
-        BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                   LD::ATTR_NAME_STRIPE_SIZE},
+        // Cut to its low 16 bits it would be a strip of 128.
+        BadRequest{"StripPast16Bits", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "65664"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_STRIPE_SIZE},
+        BadRequest{"NegativeStrip", {2, 3}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "-128"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_STRIPE_SIZE},
         BadRequest{"MoreVolumesThanTheControllerHolds", {2, 3}, With(kRaid1, Config::ATTR_NAME_VOLUMES_TO_CREATE, "300"),
                    Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG},
         BadRequest{"SectorsOfZero", {8, 9}, With(kRaid1, LD::ATTR_NAME_SECTORS, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,

@@ -314,21 +314,21 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     r.wDistribution = CachingStripSize(raid, array.GetDataDriveMap().CountDrives(),
                                        static_cast<std::uint32_t>(Number(controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE)),
                                        r.wDistribution);
-    if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_RAID);
+    // A RAID 5 caching drive on one data drive has no strip: the strip
+    // would double for ever (s x 0 stays below any full stripe) and the
+    // run would hang. Other levels keep the sensed strip as it is.
+    if (raid == LD::ATTR_VALUE_RAID_5 && r.wDistribution == 0) return Invalid(LD::ATTR_NAME_RAID);
   } else {
-    // A strip size without digits, negative or past 16 bits is refused,
-    // never wrapped into another strip.
+    // The strip as a decimal number, 0 when the text holds no digit (the
+    // controller refuses a strip of 0). A negative strip or one past 16
+    // bits is refused, never cut to its low 16 bits: "65664" would be made
+    // as a strip of 128 that nobody asked for.
+    const std::string text = GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
     std::uint16_t strip = 0;
-    if (!Common::TryStringToNumber(GetArgument(LD::ATTR_NAME_STRIPE_SIZE), strip))
+    if (!Common::TryStringToNumber(text, strip) && Common::StringToNumber<unsigned long long>(text) != 0)
       return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
     r.wDistribution = strip;
   }
-  // A strip of 0 lays nothing out, and the sizes below divide by it.
-  if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
-  // Sectors "0" (or "256", cut to 8 bits) would divide the cylinder count by
-  // zero and crash; sent unchecked, the geometry has no sector per track.
-  if (HasArgument(LD::ATTR_NAME_SECTORS) && Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS)) == 0)
-    return Invalid(LD::ATTR_NAME_SECTORS);
   SetFaultToleranceFields(array, r, raid);
   SetParityLayout(r, raid);
   SetParityInitialization(r);
@@ -376,6 +376,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- Size, count and every extent, before anything is sent ------------
   std::string reason;
   std::uint64_t volumeBlocks = 0;
+  // Sectors "0" (or "256", cut to 8 bits) would divide the cylinder count by
+  // zero and crash; sent unchecked, the geometry has no sector per track.
+  if (HasArgument(LD::ATTR_NAME_SECTORS) && Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS)) == 0)
+    return Invalid(LD::ATTR_NAME_SECTORS);
   const std::uint64_t largest = ComputeLargestSize(array, controller, raid);
   if (!DecodeSizeAndGeometry(r, controller, volumes, configured, largest, reason, volumeBlocks))
     return Failure(reason.c_str());

@@ -6,8 +6,8 @@
 // Before anything is sent the visit checks what it would otherwise find
 // out too late: a plaintext volume on an encrypting controller needs a
 // valid login, and a password to log in with that is longer than the
-// controller's field is refused, never cut; the
-// strip size, the size and count (no overflow) and every volume's extent
+// controller's field is refused, never cut; a
+// strip size past 16 bits, the size and count (no overflow) and every volume's extent
 // (aligned, inside the drives, clear of every extent sensed from the
 // controller) must fit; an offset the controller cannot store is refused.
 // Each number is sensed before its configuration is sent, so that a
