@@ -267,7 +267,7 @@ TEST_F(CreateLogicalDriveOperationTest, ANewDriveIsInTheTreeAtOnceOnlyWhenAskedO
 
 // A strip text that reads as 0 (no digit, none at all, or "0") is sent as
 // a strip of 0: the controller refuses the configuration, and the creation
-// fails with the unknown-error reason, nothing made or recorded.
+// fails with the unknown-error reason, nothing made, read again or recorded.
 class StripOfZeroTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(StripOfZeroTest, IsSentAndTheControllersRefusalIsTheFailure) {
@@ -286,6 +286,8 @@ TEST_P(StripOfZeroTest, IsSentAndTheControllersRefusalIsTheFailure) {
   EXPECT_EQ(Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR,
             result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
   ASSERT_EQ(1u, m_port->GetCounters().Commands(0x51));
+  // Nothing was made, so nothing is read again after the refusal.
+  EXPECT_EQ(m_port->GetCounters().Commands(0x50) + 1, m_port->GetCounters().TotalCommands());
   const auto entries = m_port->GetCounters().ConfigWrites().Entries();
   ASSERT_FALSE(entries.empty());
   EXPECT_FALSE(entries.back().accepted);

@@ -480,9 +480,12 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     // re-reads nothing otherwise: left out, "create type=ld drives=..."
     // whose accelerator is refused would leave its new array and drive on
     // the controller (the command's roll-back finds no drive to take off)
-    // and could not name the drive that stays.
-    Core::Device::ReenumeratePredicate all;
-    parentController->Reenumerate(all);
+    // and could not name the drive that stays. Where the controller took
+    // nothing, nothing is read.
+    if (!taken.empty()) {
+      Core::Device::ReenumeratePredicate all;
+      parentController->Reenumerate(all);
+    }
     // Of several volumes, those the controller took stay: each is named as
     // made, so that a failure after the first is never read as none made.
     if (volumes > 1 && !taken.empty()) {
