@@ -633,7 +633,11 @@ bool WriteCreateLogicalDrive::Redo() {
   // The array must still lie on the drives it had, as the controller has it
   // now (the creation reads it so first): once the undo took the array
   // away with its drive and another array was made in its place on other
-  // drives, a lookup by id alone would make the drive again on those.
+  // drives, a lookup by id alone would make the drive again on those. The
+  // id is the array's number, and a split of a mirrored array, which
+  // records nothing and so leaves the redo, puts its new half in the place
+  // the undo freed: the redo would make the drive on that backup half and
+  // tell it as done.
   Schema::Array* typedArray = dynamic_cast<Schema::Array*>(array.get());
   if (typedArray == nullptr) return false;
   typedArray->Refresh();
@@ -647,9 +651,9 @@ bool WriteCreateLogicalDrive::Redo() {
   set(LD::ATTR_NAME_RAID, m_raid);
   set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
   // An empty sectors text is left unset: read, it is 0 sectors per track,
-  // and after a creation that gave none (made with the default 32) the redo
-  // would make the drive again with a geometry of 0 sectors and the 63-sector
-  // system code.
+  // which the size step divides the cylinder count by (a crash, refused by
+  // the creation as an invalid argument), so that after a creation that
+  // gave none (made with the default 32) the redo would fail.
   if (!m_sectors.empty()) set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
   set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);
