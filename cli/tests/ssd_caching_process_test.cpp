@@ -203,10 +203,11 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
 }
 
 // The controller refuses the pairing after the cache configuration gave
-// ld 1 all the cache memory for writing: that change is written back. The
-// command ends with the generic failure error alone; the cache array it
-// built stays with the caching drive on it, unbound, and nothing is sent
-// to take them off.
+// ld 1 all the cache memory for writing: that change is written back, and
+// the caching drive, which would cache nothing, is taken off again (its
+// configuration written with no drives), so that the cache array the
+// command built goes with it. The command ends with the generic failure
+// error alone.
 TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
   // The caching drive's cache set, ld 1's, then the pairing that fails.
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
@@ -217,10 +218,11 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
   EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
   const std::vector<std::string> writes = Writes();
-  ASSERT_EQ(5u, writes.size()) << output;
-  EXPECT_EQ(1, Count(0x51)) << output;
+  ASSERT_EQ(6u, writes.size()) << output;
+  EXPECT_EQ(2, Count(0x51)) << output;
   EXPECT_EQ("270100010002C0020000", writes[3].substr(0, 20));
   EXPECT_EQ("270000000000C0020000", writes[4].substr(0, 20));
+  EXPECT_EQ("27020000000051040000", writes[5].substr(0, 20)) << output;
   // 2048 MB of cache, 10 % for reading: the split the controller holds
   // without sizes of its own, so none is left written.
   const nlohmann::json cache = Controller(0).value("information", nlohmann::json::object()).value("cache", nlohmann::json::object());
@@ -229,20 +231,36 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) 
   std::string shown;
   ASSERT_EQ(0, Run("ctrl slot=0 show detail", shown)) << shown;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(shown, "Cache Ratio: 10% Read / 90% Write")) << shown;
-  EXPECT_EQ(arraysBefore + 1, Controller(0)["arrays"].size()) << Saved();
+  EXPECT_EQ(arraysBefore, Controller(0)["arrays"].size()) << Saved();
+  EXPECT_TRUE(Drive(0, 2).is_null()) << Saved();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty());
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", shown)) << shown;
+  EXPECT_FALSE(Has(shown, "Zephcache Array C")) << shown;
+}
+
+// The pairing fails and the controller refuses to take the caching drive
+// off again: the command ends with the failure error and the caching drive
+// stays on the cache array, unbound.
+TEST_F(SsdCachingProcessTest, ACachingDriveTheControllerKeepsStaysUnbound) {
+  m_parsed["controllers"][0]["faults"] = {
+      {{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}},
+      {{"opcode", "0x51"}, {"drive", 2}, {"after", 1}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(kCreate, output)) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_EQ(2, Count(0x51)) << output;
   const nlohmann::json kept = Drive(0, 2);
   ASSERT_FALSE(kept.is_null()) << Saved();
   EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();
   EXPECT_TRUE(Pair(kept).empty()) << kept.dump();
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
-  ASSERT_EQ(0, Run("ctrl slot=0 show config", shown)) << shown;
-  EXPECT_TRUE(Has(shown, "Zephcache Array C")) << shown;
 }
 
 // The pairing fails on the cache array that was there: the command ends
-// with the failure error, and the caching drive it made stays on that
-// array, unbound; nothing is sent to take it off.
-TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachingDrive) {
+// with the failure error, and the caching drive it made is taken off that
+// array again; the array keeps what it had.
+TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayTakesTheCachingDriveOffAgain) {
   std::string output;
   ASSERT_NO_FATAL_FAILURE(MakeCacheArrayWithRoom(output));
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
@@ -252,20 +270,19 @@ TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachi
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
   EXPECT_FALSE(Has(output, "could not be deleted again")) << output;
   // The caching drive's configuration write, the pairing that the
-  // controller refuses, and after it only the cache configuration written
-  // back: no configuration write takes the caching drive off.
+  // controller refuses, the cache configuration written back, and the
+  // caching drive's configuration written with no drives.
   const std::vector<std::string> writes = Writes();
-  ASSERT_GE(writes.size(), 2u) << output;
-  EXPECT_EQ(1, Count(0x51)) << output;
+  ASSERT_GE(writes.size(), 4u) << output;
+  EXPECT_EQ(2, Count(0x51)) << output;
   EXPECT_EQ(0x51, Opcode(writes.front()));
-  EXPECT_EQ("270100010003C0020000", writes[writes.size() - 2].substr(0, 20)) << output;
-  EXPECT_EQ("270000000000C0020000", writes.back().substr(0, 20)) << output;
-  const nlohmann::json kept = Drive(0, 3);
-  ASSERT_FALSE(kept.is_null()) << Saved();
-  EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();
-  EXPECT_TRUE(Pair(kept).empty()) << kept.dump();
+  EXPECT_EQ("270100010003C0020000", writes[writes.size() - 3].substr(0, 20)) << output;
+  EXPECT_EQ("270000000000C0020000", writes[writes.size() - 2].substr(0, 20)) << output;
+  EXPECT_EQ("27030000000051040000", writes.back().substr(0, 20)) << output;
+  EXPECT_TRUE(Drive(0, 3).is_null()) << Saved();
   EXPECT_TRUE(Pair(Drive(0, 1)).empty()) << Saved();
   EXPECT_EQ("primary", Pair(Drive(0, 0)).value("role", ""));
+  EXPECT_EQ("cache", Pair(Drive(0, 2)).value("role", ""));
 }
 
 // A controller that reports no cache operations: the caching drive is

@@ -467,12 +467,18 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   std::uint16_t primary = 0;
   if (result.IsSuccess() && m_isCaching) ResolvePrimaryLun(controller, primary, result);
   // The pair is made unless the controller reports no cache operations;
-  // a pair the controller refuses is the creation's failure, and the
-  // caching drive stays on the controller.
+  // a pair that cannot be made is the creation's failure, and the caching
+  // drive, which would cache nothing, is taken off again. One the
+  // controller keeps is named by its number.
   if (result.IsSuccess() && m_isCaching && CacheOperationsSupported(controller) &&
       !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
     Core::OperationReturn failed = Failure(nullptr);
     ChangeRecord::CarryPartialState(result, failed);
+    const std::uint16_t caching = m_volumes.back().number;
+    if (RemoveCachingDrive(array, caching))
+      taken.pop_back();
+    else
+      failed.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(caching))));
     result = failed;
   }
   if (!result.IsSuccess()) {
@@ -571,6 +577,21 @@ bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::u
     return false;
   }
   return true;
+}
+
+bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint16_t number) {
+  // Its own result, so that the removal is sent although the creation
+  // failed; discarded after.
+  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record;
+  if (!SenseConfig(array, number, own, record)) return false;
+  record->wAssignedDrives = 0;
+  SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+  set.SetBuffer(record);
+  const bool removed = ExecuteAndRecordCommand(set, array, own) && own.IsSuccess();
+  // Dropped from the array's map whatever the controller answered.
+  array.RemoveLogicalDrive(number);
+  return removed;
 }
 
 void WriteCreateLogicalDrive::AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created) {

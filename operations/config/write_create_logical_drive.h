@@ -182,6 +182,11 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // the caching drive is made; false with result set to
   // ATTR_VALUE_STATUS_ARGUMENT_INVALID when it is not acceptable.
   bool ResolvePrimaryLun(Core::Device& controller, std::uint16_t& primary, Core::OperationReturn& result);
+  // Takes a caching drive whose cache pair could not be made off the
+  // controller again: its sensed record with no drives assigned, and its
+  // number out of the array's map whatever the controller answered. False
+  // when the sense or the write failed.
+  bool RemoveCachingDrive(Schema::Array& array, std::uint16_t number);
 
   // The undo record; m_root is the tree the creation ran in.
   Common::shared_ptr<Core::Device> m_root;
