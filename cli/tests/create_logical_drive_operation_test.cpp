@@ -1602,11 +1602,14 @@ struct CachingRefusal {
   const char* blocks;
   std::pair<const char*, std::string> extra;  // name "" for none; "primary" names drive 0
   const char* argument;                       // the argument named invalid, "" for none
+  // A caching argument the pairing step reads: the caching drive is made
+  // first and taken off again, and the creation fails without a reason.
+  bool made = false;
 };
 
 class CachingRefusalTest : public SsdCachingTest, public ::testing::WithParamInterface<CachingRefusal> {};
 
-TEST_P(CachingRefusalTest, SendsNoCachingDriveAndKeepsTheTopology) {
+TEST_P(CachingRefusalTest, LeavesNoCachingDriveAndKeepsTheArrays) {
   const CachingRefusal& c = GetParam();
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
@@ -1626,10 +1629,16 @@ TEST_P(CachingRefusalTest, SendsNoCachingDriveAndKeepsTheTopology) {
     if (!replaced) arguments.push_back({c.extra.first, value});
   }
   const Core::OperationReturn result = CreateCachingOn(cache, arguments);
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-  EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(c.made ? Ret::ATTR_VALUE_STATUS_FAILURE : Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+            result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(c.made ? "" : c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+  EXPECT_EQ("", result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  // Made and taken off again, or never sent.
+  EXPECT_EQ(c.made ? 2u : 0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(json::parse(before)["controllers"][0]["arrays"], SavedController(1)["arrays"]);
+  if (!c.made) {
+    EXPECT_EQ(before, Saved());
+  }
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
 
@@ -1637,23 +1646,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CachingRefusalTest,
     ::testing::Values(
         CachingRefusal{"BelowTheSmallestCachingDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554431", {"", ""},
-                       LD::ATTR_NAME_USEABLE_BLOCKS},
+                       LD::ATTR_NAME_USEABLE_BLOCKS, true},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, true},
         // Two caching drives for one primary: the first would cache nothing.
         CachingRefusal{"TwoVolumesForOnePrimary", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {Config::ATTR_NAME_VOLUMES_TO_CREATE, "2"}, Config::ATTR_NAME_VOLUMES_TO_CREATE},
         // Read as 0, the controller's own limit would be set and told done.
         CachingRefusal{"ReadCommandsWithoutADigit", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS},
+                       {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS, true},
         CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY},
+                       {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY, true},
         // Left at 128, a cache of 128-block lines would be made and told done.
         CachingRefusal{"LineSizeOffTheListIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE},
+                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE, true},
         // RAID 5 on one drive: no strip size can be found for it.
         CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
     [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });
+
 // The controller does not answer its identify during the creation: the
 // size is still judged, and a size refused is told by its reason; else the
 // identify's failure stands. No volume is made either way.

@@ -233,19 +233,15 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       array.HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Number(array, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint16_t maxPhysical = array.GetMaxPhysicalDrivesSupported();
 
-  // ---- A caching drive: its caching arguments, before anything is sent.
-  // The drive it caches is looked up once it is made (below): a primary
-  // that is not acceptable leaves the caching drive made, unbound.
-  if (m_isCaching) {
-    // One primary drive takes one cache: with "count=2" the first caching
-    // drive would stay on the cache array caching nothing, told as done.
-    if (HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) && GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
-      return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
-    // The primary's number is written into the record only when it is
-    // sent; this one is only checked.
-    Common::copy_ptr<BmicBytes<512>> unused;
-    if (!BuildCacheCreateRecord(array, 0, unused, result)) return result;
-  }
+  // ---- A caching drive. The drive it caches is looked up, and its caching
+  // arguments read, once it is made (below): a primary that is not
+  // acceptable leaves the caching drive made, unbound; caching arguments
+  // that are not take it off again.
+  // One primary drive takes one cache: with "count=2" the first caching
+  // drive would stay on the cache array caching nothing, told as done.
+  if (m_isCaching && HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) &&
+      GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
+    return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
 
   // ---- Numbers: the lowest free ones, from the set in use -------------
   std::uint16_t volumes = HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE)
