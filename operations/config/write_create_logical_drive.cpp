@@ -384,8 +384,10 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   if (numbers.size() < volumes) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
   numbers.resize(volumes);
   // Every further number is sensed too, before anything is sent: a number
-  // the tree missed (a drive another program made since the tree was read)
-  // is in use, and "count=2" would write its configuration over that drive.
+  // the tree missed (a drive another program made since the tree was read,
+  // or one a creation made without reading it in, where a deletion then
+  // freed a lower number) is in use, and "count=2" would write its
+  // configuration over that drive.
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> further;
     if (!SenseConfig(array, numbers[i], result, further)) return result;
