@@ -4,6 +4,7 @@
 // redo of a creation, and the refusals that leave the controller, the
 // saved topology and the undo history as they were.
 
+#include "command/read_cache.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,6 +265,40 @@ TEST_F(CreateLogicalDriveOperationTest, ANewDriveIsInTheTreeAtOnceOnlyWhenAskedO
   }
 }
 
+// A strip text that reads as 0 (no digit, none at all, or "0") is sent as
+// a strip of 0: the controller refuses the configuration, and the creation
+// fails with the unknown-error reason, nothing made, read again or recorded.
+class StripOfZeroTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StripOfZeroTest, IsSentAndTheControllersRefusalIsTheFailure) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  Arguments arguments;
+  for (const auto& argument : Raid1("1020000"))
+    if (std::string(argument.first) != LD::ATTR_NAME_STRIPE_SIZE) arguments.push_back(argument);
+  if (std::string(GetParam()) != "none") arguments.push_back({LD::ATTR_NAME_STRIPE_SIZE, GetParam()});
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR,
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  ASSERT_EQ(1u, m_port->GetCounters().Commands(0x51));
+  // Nothing was made, so nothing is read again after the refusal.
+  EXPECT_EQ(m_port->GetCounters().Commands(0x50) + 1, m_port->GetCounters().TotalCommands());
+  const auto entries = m_port->GetCounters().ConfigWrites().Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_FALSE(entries.back().accepted);
+  EXPECT_EQ("the strip size is 0", entries.back().reason);
+  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripOfZeroTest, ::testing::Values("0", "abc", "none"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 struct BadRequest {
   const char* name;
   std::vector<int> drives;  // the new array's, each case its own
@@ -311,8 +346,11 @@ const Arguments kRaid1 = {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRequestTest,
     ::testing::Values(
-        BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                   LD::ATTR_NAME_STRIPE_SIZE},
+        // Cut to its low 16 bits it would be a strip of 128.
+        BadRequest{"StripPast16Bits", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "65664"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_STRIPE_SIZE},
+        BadRequest{"NegativeStrip", {2, 3}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "-128"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_STRIPE_SIZE},
         BadRequest{"MoreVolumesThanTheControllerHolds", {2, 3}, With(kRaid1, Config::ATTR_NAME_VOLUMES_TO_CREATE, "300"),
                    Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG},
         BadRequest{"SectorsOfZero", {8, 9}, With(kRaid1, LD::ATTR_NAME_SECTORS, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
@@ -1636,6 +1674,54 @@ TEST_F(NoCacheOperationsTest, APlainDriveIsMadeWithoutTheCacheConfiguration) {
   EXPECT_EQ(2u, SavedController(1)["arrays"].size());
 }
 
+// A primary that is not acceptable is found once the caching drive is
+// made: the creation fails as an invalid argument, without a reason, and
+// the caching drive stays on the cache array, bound to nothing; nothing is
+// recorded for undo.
+class UnacceptablePrimaryTest : public SsdCachingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnacceptablePrimaryTest, LeavesTheCachingDriveMadeAndUnbound) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  // "array" names the cache array; "cached" a drive already cached.
+  const std::string named = GetParam();
+  std::string primary = named == "array" ? Id(cache) : named;
+  if (named == "cached") {
+    const Handle drive = LogicalDrive(controller, 0);
+    ASSERT_TRUE(drive);
+    ASSERT_TRUE(CreateCachingOn(cache, Caching(Id(drive), LD::ATTR_VALUE_RAID_0, "33554432")).IsSuccess());
+    (void)Operations::ReenumerateAll(controller);
+    primary = Id(LogicalDrive(controller, 0));
+  }
+  const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
+  const json before = SavedController(1);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(primary, LD::ATTR_VALUE_RAID_0, "33554432"));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ("", result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(undos, ConfigMod::CommandManager.CanUndo(Id(controller)));
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  const json& drives = saved["arrays"][1]["logicalDrives"];
+  // The cache array is on the controller only once it holds a drive.
+  const std::size_t had = before["arrays"].size() == 2 ? before["arrays"][1]["logicalDrives"].size() : 0;
+  ASSERT_EQ(had + 1, drives.size()) << drives.dump();
+  const json& made = drives.back();
+  EXPECT_TRUE(made["details"].value("cacheLun", false)) << made.dump();
+  EXPECT_FALSE(made["details"].contains("ssdCaching")) << made.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnacceptablePrimaryTest, ::testing::Values("array", "no-such-drive", "cached"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
 struct CachingRefusal {
   const char* name;
   std::vector<int> ssds;
@@ -1643,11 +1729,14 @@ struct CachingRefusal {
   const char* blocks;
   std::pair<const char*, std::string> extra;  // name "" for none; "primary" names drive 0
   const char* argument;                       // the argument named invalid, "" for none
+  // A caching argument the pairing step reads: the caching drive is made
+  // first and taken off again, and the creation fails without a reason.
+  bool made = false;
 };
 
 class CachingRefusalTest : public SsdCachingTest, public ::testing::WithParamInterface<CachingRefusal> {};
 
-TEST_P(CachingRefusalTest, SendsNoCachingDriveAndKeepsTheTopology) {
+TEST_P(CachingRefusalTest, LeavesNoCachingDriveAndKeepsTheArrays) {
   const CachingRefusal& c = GetParam();
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
@@ -1667,38 +1756,77 @@ TEST_P(CachingRefusalTest, SendsNoCachingDriveAndKeepsTheTopology) {
     if (!replaced) arguments.push_back({c.extra.first, value});
   }
   const Core::OperationReturn result = CreateCachingOn(cache, arguments);
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-  EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(c.made ? Ret::ATTR_VALUE_STATUS_FAILURE : Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+            result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(c.made ? "" : c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+  EXPECT_EQ("", result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  // Made and taken off again, or never sent.
+  EXPECT_EQ(c.made ? 2u : 0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(json::parse(before)["controllers"][0]["arrays"], SavedController(1)["arrays"]);
+  if (!c.made) {
+    EXPECT_EQ(before, Saved());
+  }
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CachingRefusalTest,
     ::testing::Values(
-        CachingRefusal{"PrimaryNotALogicalDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, "array"}, ""},
-        CachingRefusal{"PrimaryUnknown", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, "no-such-drive"}, ""},
         CachingRefusal{"BelowTheSmallestCachingDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554431", {"", ""},
-                       LD::ATTR_NAME_USEABLE_BLOCKS},
+                       LD::ATTR_NAME_USEABLE_BLOCKS, true},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, true},
         // Read in 8 bits, 300 would be sent as 44 and told done.
         CachingRefusal{"WriteCommandsPastAByte", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "300"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "300"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, true},
         // Two caching drives for one primary: the first would cache nothing.
         CachingRefusal{"TwoVolumesForOnePrimary", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {Config::ATTR_NAME_VOLUMES_TO_CREATE, "2"}, Config::ATTR_NAME_VOLUMES_TO_CREATE},
         // Read as 0, the controller's own limit would be set and told done.
         CachingRefusal{"ReadCommandsWithoutADigit", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS},
+                       {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS, true},
         CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY},
+                       {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY, true},
         // Left at 128, a cache of 128-block lines would be made and told done.
         CachingRefusal{"LineSizeOffTheListIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE},
+                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE, true},
         // RAID 5 on one drive: no strip size can be found for it.
         CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
     [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });
+
+// The controller does not answer its identify during the creation: the
+// size is still judged, and a size refused is told by its reason; else the
+// identify's failure stands. No volume is made either way.
+class FailedIdentifyTest : public CreateLogicalDriveOperationTest,
+                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+ protected:
+  void Edit(json& topology) override {
+    // The identifies of discovery pass; the creation's own is the next.
+    topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+  }
+  void TearDown() override {
+    Interface::CommandMod::SetCommandCacheEnabled(true);
+    CreateLogicalDriveOperationTest::TearDown();
+  }
+};
+
+TEST_P(FailedIdentifyTest, JudgesTheSizeAndMakesNoVolume) {
+  const auto& [blocks, reason] = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  // The creation's identify reaches the controller.
+  Interface::CommandMod::SetCommandCacheEnabled(false);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, Raid1(blocks));
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x11));
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(std::string(reason), result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedIdentifyTest,
+                         ::testing::Values(std::make_pair("2048000", ""),
+                                           std::make_pair("999999999999", Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG)));

@@ -204,10 +204,11 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
 
 // The controller refuses the pairing after the cache configuration gave
 // ld 1 all the cache memory for writing: that change stays, nothing writes
-// it back. The command ends with the generic failure error alone; the
-// cache array it built stays with the caching drive on it, unbound, and
-// nothing is sent to take them off.
-TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheGivenOverToWriting) {
+// it back. The caching drive, which would cache nothing, is taken off
+// again (its configuration written with no drives), so that the cache
+// array the command built goes with it. The command ends with the generic
+// failure error alone.
+TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheGivenOverToWritingAndTakesTheCachingDriveOff) {
   // The caching drive's cache set, ld 1's, then the pairing that fails.
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
   Save();
@@ -217,9 +218,10 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheGivenOverToWriting) {
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
   EXPECT_EQ(output.find("Error:"), output.rfind("Error:")) << output;
   const std::vector<std::string> writes = Writes();
-  ASSERT_EQ(4u, writes.size()) << output;
-  EXPECT_EQ(1, Count(0x51)) << output;
+  ASSERT_EQ(5u, writes.size()) << output;
+  EXPECT_EQ(2, Count(0x51)) << output;
   EXPECT_EQ("270100010002C0020000", writes[3].substr(0, 20));
+  EXPECT_EQ("27020000000051040000", writes[4].substr(0, 20)) << output;
   // 2048 MB of cache, none of it for reading.
   const nlohmann::json cache = Controller(0).value("information", nlohmann::json::object()).value("cache", nlohmann::json::object());
   EXPECT_EQ(0, cache.value("readCache", -1)) << cache.dump();
@@ -227,20 +229,36 @@ TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheGivenOverToWriting) {
   std::string shown;
   ASSERT_EQ(0, Run("ctrl slot=0 show detail", shown)) << shown;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(shown, "Cache Ratio: 0% Read / 100% Write")) << shown;
-  EXPECT_EQ(arraysBefore + 1, Controller(0)["arrays"].size()) << Saved();
+  EXPECT_EQ(arraysBefore, Controller(0)["arrays"].size()) << Saved();
+  EXPECT_TRUE(Drive(0, 2).is_null()) << Saved();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty());
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", shown)) << shown;
+  EXPECT_FALSE(Has(shown, "Zephcache Array C")) << shown;
+}
+
+// The pairing fails and the controller refuses to take the caching drive
+// off again: the command ends with the failure error and the caching drive
+// stays on the cache array, unbound.
+TEST_F(SsdCachingProcessTest, ACachingDriveTheControllerKeepsStaysUnbound) {
+  m_parsed["controllers"][0]["faults"] = {
+      {{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}},
+      {{"opcode", "0x51"}, {"drive", 2}, {"after", 1}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(kCreate, output)) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_EQ(2, Count(0x51)) << output;
   const nlohmann::json kept = Drive(0, 2);
   ASSERT_FALSE(kept.is_null()) << Saved();
   EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();
   EXPECT_TRUE(Pair(kept).empty()) << kept.dump();
   EXPECT_TRUE(Pair(Drive(0, 0)).empty());
-  ASSERT_EQ(0, Run("ctrl slot=0 show config", shown)) << shown;
-  EXPECT_TRUE(Has(shown, "Zephcache Array C")) << shown;
 }
 
 // The pairing fails on the cache array that was there: the command ends
-// with the failure error, and the caching drive it made stays on that
-// array, unbound; nothing is sent to take it off.
-TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachingDrive) {
+// with the failure error, and the caching drive it made is taken off that
+// array again; the array keeps what it had.
+TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayTakesTheCachingDriveOffAgain) {
   std::string output;
   ASSERT_NO_FATAL_FAILURE(MakeCacheArrayWithRoom(output));
   m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 2}, {"commandStatus", 4}, {"count", 1}}};
@@ -249,20 +267,19 @@ TEST_F(SsdCachingProcessTest, AFailedPairingOnTheExistingCacheArrayKeepsTheCachi
       << output;
   EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
   EXPECT_FALSE(Has(output, "could not be deleted again")) << output;
-  // The caching drive's configuration write and, last, the pairing that
-  // the controller refuses: no configuration write takes the caching drive
-  // off, and the cache configuration is not written back.
+  // The caching drive's configuration write, the pairing that the
+  // controller refuses, and the caching drive's configuration written with
+  // no drives; the cache configuration is not written back.
   const std::vector<std::string> writes = Writes();
-  ASSERT_GE(writes.size(), 2u) << output;
-  EXPECT_EQ(1, Count(0x51)) << output;
+  ASSERT_GE(writes.size(), 4u) << output;
+  EXPECT_EQ(2, Count(0x51)) << output;
   EXPECT_EQ(0x51, Opcode(writes.front()));
-  EXPECT_EQ("270100010003C0020000", writes.back().substr(0, 20)) << output;
-  const nlohmann::json kept = Drive(0, 3);
-  ASSERT_FALSE(kept.is_null()) << Saved();
-  EXPECT_TRUE(kept["details"].value("cacheLun", false)) << kept.dump();
-  EXPECT_TRUE(Pair(kept).empty()) << kept.dump();
+  EXPECT_EQ("270100010003C0020000", writes[writes.size() - 2].substr(0, 20)) << output;
+  EXPECT_EQ("27030000000051040000", writes.back().substr(0, 20)) << output;
+  EXPECT_TRUE(Drive(0, 3).is_null()) << Saved();
   EXPECT_TRUE(Pair(Drive(0, 1)).empty()) << Saved();
   EXPECT_EQ("primary", Pair(Drive(0, 0)).value("role", ""));
+  EXPECT_EQ("cache", Pair(Drive(0, 2)).value("role", ""));
 }
 
 // A controller that reports no cache operations: the caching drive is

@@ -233,21 +233,15 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       array.HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Number(array, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint16_t maxPhysical = array.GetMaxPhysicalDrivesSupported();
 
-  // ---- A caching drive: the drive it caches and its caching arguments,
-  // before anything is sent. Checked after the creation, a primary LUN
-  // argument naming a drive already cached (or no logical drive) would
-  // leave a hidden caching drive that caches nothing on the cache array,
-  // the failure not naming it.
-  std::uint16_t primary = 0;
-  if (m_isCaching) {
-    if (!ResolvePrimaryLun(controller, primary, result)) return result;
-    // One primary drive takes one cache: with "count=2" the first caching
-    // drive would stay on the cache array caching nothing, told as done.
-    if (HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) && GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
-      return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
-    Common::copy_ptr<BmicBytes<512>> unused;
-    if (!BuildCacheCreateRecord(array, primary, unused, result)) return result;
-  }
+  // ---- A caching drive. The drive it caches is looked up, and its caching
+  // arguments read, once it is made (below): a primary that is not
+  // acceptable leaves the caching drive made, unbound; caching arguments
+  // that are not take it off again.
+  // One primary drive takes one cache: with "count=2" the first caching
+  // drive would stay on the cache array caching nothing, told as done.
+  if (m_isCaching && HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) &&
+      GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
+    return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
 
   // ---- Numbers: the lowest free ones, from the set in use -------------
   std::uint16_t volumes = HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE)
@@ -316,21 +310,21 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     r.wDistribution = CachingStripSize(raid, array.GetDataDriveMap().CountDrives(),
                                        static_cast<std::uint32_t>(Number(controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE)),
                                        r.wDistribution);
-    if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_RAID);
+    // A RAID 5 caching drive on one data drive has no strip: the strip
+    // would double for ever (s x 0 stays below any full stripe) and the
+    // run would hang. Other levels keep the sensed strip as it is.
+    if (raid == LD::ATTR_VALUE_RAID_5 && r.wDistribution == 0) return Invalid(LD::ATTR_NAME_RAID);
   } else {
-    // A strip size without digits, negative or past 16 bits is refused,
-    // never wrapped into another strip.
+    // The strip as a decimal number, 0 when the text holds no digit (the
+    // controller refuses a strip of 0). A negative strip or one past 16
+    // bits is refused, never cut to its low 16 bits: "65664" would be made
+    // as a strip of 128 that nobody asked for.
+    const std::string text = GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
     std::uint16_t strip = 0;
-    if (!Common::TryStringToNumber(GetArgument(LD::ATTR_NAME_STRIPE_SIZE), strip))
+    if (!Common::TryStringToNumber(text, strip) && Common::StringToNumber<unsigned long long>(text) != 0)
       return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
     r.wDistribution = strip;
   }
-  // A strip of 0 lays nothing out, and the sizes below divide by it.
-  if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
-  // Sectors "0" (or "256", cut to 8 bits) would divide the cylinder count by
-  // zero and crash; sent unchecked, the geometry has no sector per track.
-  if (HasArgument(LD::ATTR_NAME_SECTORS) && Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS)) == 0)
-    return Invalid(LD::ATTR_NAME_SECTORS);
   SetFaultToleranceFields(array, r, raid);
   SetParityLayout(r, raid);
   SetParityInitialization(r);
@@ -368,22 +362,32 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
 
   // ---- The controller's configured count --------------------------------
+  // A failed identify counts no drive and makes no first drive; the size
+  // is still judged, and its refusal is the reason told.
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  if (!ExecuteAndRecordCommand(identify, array, result)) return result;
-  const std::uint16_t configured = ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
-  const bool firstDrive = configured == 0;
+  const bool identified = ExecuteAndRecordCommand(identify, array, result);
+  const std::uint16_t configured = identified ? ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())) : 0;
+  const bool firstDrive = identified && configured == 0;
 
   // ---- Size, count and every extent, before anything is sent ------------
   std::string reason;
   std::uint64_t volumeBlocks = 0;
+  // Sectors "0" (or "256", cut to 8 bits) would divide the cylinder count by
+  // zero and crash; sent unchecked, the geometry has no sector per track.
+  if (HasArgument(LD::ATTR_NAME_SECTORS) && Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS)) == 0)
+    return Invalid(LD::ATTR_NAME_SECTORS);
   const std::uint64_t largest = ComputeLargestSize(array, controller, raid);
   if (!DecodeSizeAndGeometry(r, controller, volumes, configured, largest, reason, volumeBlocks))
     return Failure(reason.c_str());
+  // The identify's failure, as recorded: no volume is made.
+  if (!result.IsSuccess()) return result;
   if (numbers.size() < volumes) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
   numbers.resize(volumes);
   // Every further number is sensed too, before anything is sent: a number
-  // the tree missed (a drive another program made since the tree was read)
-  // is in use, and "count=2" would write its configuration over that drive.
+  // the tree missed (a drive another program made since the tree was read,
+  // or one a creation made without reading it in, where a deletion then
+  // freed a lower number) is in use, and "count=2" would write its
+  // configuration over that drive.
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> further;
     if (!SenseConfig(array, numbers[i], result, further)) return result;
@@ -457,13 +461,22 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
     Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offset);
   }
+  // The drive a caching drive caches, once the caching drive is made.
+  std::uint16_t primary = 0;
+  if (result.IsSuccess() && m_isCaching) ResolvePrimaryLun(controller, primary, result);
   // The pair is made unless the controller reports no cache operations;
-  // a pair the controller refuses is the creation's failure, and the
-  // caching drive stays on the controller.
+  // a pair that cannot be made is the creation's failure, and the caching
+  // drive, which would cache nothing, is taken off again. One the
+  // controller keeps is named by its number.
   if (result.IsSuccess() && m_isCaching && CacheOperationsSupported(controller) &&
       !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
     Core::OperationReturn failed = Failure(nullptr);
     ChangeRecord::CarryPartialState(result, failed);
+    const std::uint16_t caching = m_volumes.back().number;
+    if (RemoveCachingDrive(array, caching))
+      taken.pop_back();
+    else
+      failed.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(caching))));
     result = failed;
   }
   if (!result.IsSuccess()) {
@@ -471,9 +484,12 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     // re-reads nothing otherwise: left out, "create type=ld drives=..."
     // whose accelerator is refused would leave its new array and drive on
     // the controller (the command's roll-back finds no drive to take off)
-    // and could not name the drive that stays.
-    Core::Device::ReenumeratePredicate all;
-    parentController->Reenumerate(all);
+    // and could not name the drive that stays. Where the controller took
+    // nothing, nothing is read.
+    if (!taken.empty()) {
+      Core::Device::ReenumeratePredicate all;
+      parentController->Reenumerate(all);
+    }
     // Of several volumes, those the controller took stay: each is named as
     // made, so that a failure after the first is never read as none made.
     if (volumes > 1 && !taken.empty()) {
@@ -533,9 +549,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // the drive named: ignored, "create type=ld drives=..." taking the
   // controller's boot drive would end in exit 0 with the boot settings
   // still naming a drive that now holds the array's data.
-  const bool released =
-      !controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) ||
-      ReleaseBootVolumes(controller, array);
+  const bool released = !controller.IsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED) || ReleaseBootVolumes(controller, array);
   if (!reapplied || !released) {
     // The volume is made; the boot settings still name a drive it took.
     result = Failure(nullptr);
@@ -561,6 +575,21 @@ bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::u
     return false;
   }
   return true;
+}
+
+bool WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint16_t number) {
+  // Its own result, so that the removal is sent although the creation
+  // failed; discarded after.
+  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record;
+  if (!SenseConfig(array, number, own, record)) return false;
+  record->wAssignedDrives = 0;
+  SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+  set.SetBuffer(record);
+  const bool removed = ExecuteAndRecordCommand(set, array, own) && own.IsSuccess();
+  // Dropped from the array's map whatever the controller answered.
+  array.RemoveLogicalDrive(number);
+  return removed;
 }
 
 void WriteCreateLogicalDrive::AddNewLogicalDrives(Schema::Array& array, const LogicalDriveMap& created) {
@@ -623,7 +652,11 @@ bool WriteCreateLogicalDrive::Redo() {
   // The array must still lie on the drives it had, as the controller has it
   // now (the creation reads it so first): once the undo took the array
   // away with its drive and another array was made in its place on other
-  // drives, a lookup by id alone would make the drive again on those.
+  // drives, a lookup by id alone would make the drive again on those. The
+  // id is the array's number, and a split of a mirrored array, which
+  // records nothing and so leaves the redo, puts its new half in the place
+  // the undo freed: the redo would make the drive on that backup half and
+  // tell it as done.
   Schema::Array* typedArray = dynamic_cast<Schema::Array*>(array.get());
   if (typedArray == nullptr) return false;
   typedArray->Refresh();
@@ -637,9 +670,9 @@ bool WriteCreateLogicalDrive::Redo() {
   set(LD::ATTR_NAME_RAID, m_raid);
   set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
   // An empty sectors text is left unset: read, it is 0 sectors per track,
-  // and after a creation that gave none (made with the default 32) the redo
-  // would make the drive again with a geometry of 0 sectors and the 63-sector
-  // system code.
+  // which the size step divides the cylinder count by (a crash, refused by
+  // the creation as an invalid argument), so that after a creation that
+  // gave none (made with the default 32) the redo would fail.
   if (!m_sectors.empty()) set(LD::ATTR_NAME_SECTORS, m_sectors);
   set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
   set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);

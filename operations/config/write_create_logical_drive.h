@@ -6,8 +6,8 @@
 // Before anything is sent the visit checks what it would otherwise find
 // out too late: a plaintext volume on an encrypting controller needs a
 // valid login, and a password to log in with that is longer than the
-// controller's field is refused, never cut; the
-// strip size, the size and count (no overflow) and every volume's extent
+// controller's field is refused, never cut; a
+// strip size past 16 bits, the size and count (no overflow) and every volume's extent
 // (aligned, inside the drives, clear of every extent sensed from the
 // controller) must fit; an offset the controller cannot store is refused.
 // Each number is sensed before its configuration is sent, so that a
@@ -181,9 +181,15 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
                                const Common::shared_ptr<Core::Device>& parentController, bool plaintext,
                                Encryption& encryption);
 
-  // The number of the drive a caching drive is to cache, checked before
-  // anything is sent; false with result set when it is not acceptable.
+  // The number of the drive a caching drive is to cache, looked up once
+  // the caching drive is made; false with result set to
+  // ATTR_VALUE_STATUS_ARGUMENT_INVALID when it is not acceptable.
   bool ResolvePrimaryLun(Core::Device& controller, std::uint16_t& primary, Core::OperationReturn& result);
+  // Takes a caching drive whose cache pair could not be made off the
+  // controller again: its sensed record with no drives assigned, and its
+  // number out of the array's map whatever the controller answered. False
+  // when the sense or the write failed.
+  bool RemoveCachingDrive(Schema::Array& array, std::uint16_t number);
 
   // The undo record; m_root is the tree the creation ran in.
   Common::shared_ptr<Core::Device> m_root;
