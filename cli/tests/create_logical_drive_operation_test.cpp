@@ -1625,6 +1625,38 @@ TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {
   EXPECT_EQ(8, pair.value("maxReadCommands", -1)) << pair.dump();
 }
 
+// A listed cache line size is the one the pair is made with; a size off the
+// list leaves the default of 128 blocks and is no refusal.
+struct LineSizeCase {
+  const char* name;
+  const char* given;
+  int made;
+};
+
+class LineSizeTest : public SsdCachingTest, public ::testing::WithParamInterface<LineSizeCase> {};
+
+TEST_P(LineSizeTest, ThePairIsMadeWithTheListedSizeAndAnyOtherLeaves128) {
+  const LineSizeCase& c = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  Arguments arguments = Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432");
+  arguments.push_back({LD::ATTR_NAME_CACHE_LINE_SIZE, c.given});
+  const Core::OperationReturn result = CreateCachingOn(cache, arguments);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  const json pair = SavedController(1)["arrays"][1]["logicalDrives"].at(0)["details"]["ssdCaching"];
+  EXPECT_EQ(c.made, pair.value("lineSize", 0)) << pair.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineSizeTest,
+                         ::testing::Values(LineSizeCase{"Listed64", LD::ATTR_VALUE_CACHE_LINE_SIZE_64, 64},
+                                           LineSizeCase{"OffTheList100", "ATTR_VALUE_CACHE_LINE_SIZE_100", 128}),
+                         [](const ::testing::TestParamInfo<LineSizeCase>& info) { return std::string(info.param.name); });
+
 // A controller that reports no cache operations: the caching drive is
 // made and the creation succeeds, but no pair is bound: no cache
 // configuration is read or written and no SSD cache command is sent.
@@ -1787,9 +1819,6 @@ INSTANTIATE_TEST_SUITE_P(
                        {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS, true},
         CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY, true},
-        // Left at 128, a cache of 128-block lines would be made and told done.
-        CachingRefusal{"LineSizeOffTheListIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
-                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE, true},
         // RAID 5 on one drive: no strip size can be found for it.
         CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
     [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });

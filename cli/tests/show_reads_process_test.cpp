@@ -50,4 +50,41 @@ TEST_F(ShowReadsProcessTest, TheMasterKeyConnectionLineOfAnEncryptedDrive) {
       << m_output;
 }
 
+// A port's configured mode is the controller parameters' byte 207 plus its
+// connection number, a number of 16 and more too: connection 20 reads byte
+// 227, and a pending mode that differs from the port's mode asks for the
+// reboot.
+TEST_F(ShowReadsProcessTest, APortPastTheConnectorModeTableReadsItsPendingModeFromThatByte) {
+  struct Case {
+    const char* what;
+    int byte227;  // -1: no parameter bytes given, all zeros
+    const char* pending;
+    const char* reboot;
+  };
+  const Case cases[] = {
+      {"byte 227 HBA", 1, "Pending Port Mode: HBA", "Controller Mode Reboot: Required"},
+      {"byte 227 zero", -1, "Pending Port Mode: RAID", "Controller Mode Reboot: Not Required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseTopology("controller-modes.json", [&](json& topology) {
+      json& information = Controller(topology)["information"];
+      information["ports"][1]["connectionNumber"] = 20;
+      if (c.byte227 >= 0) {
+        std::string bytes(1024, '0');
+        bytes[2 * 227 + 1] = static_cast<char>('0' + c.byte227);
+        information["parameters"]["rawBytes"] = bytes;
+      }
+    });
+    ASSERT_EQ(0, Run("ctrl slot=0 show config detail")) << m_output;
+    const std::size_t port = m_output.find("Port Name: 2I\n");
+    ASSERT_NE(std::string::npos, port) << m_output;
+    const std::size_t next = m_output.find("Port Name: ", port + 1);
+    const std::string block = m_output.substr(port, next - port);
+    EXPECT_NE(std::string::npos, block.find("Port Connection Number: 20\n")) << block;
+    EXPECT_NE(std::string::npos, block.find(std::string(c.pending) + "\n")) << block;
+    EXPECT_NE(std::string::npos, m_output.find(std::string(c.reboot) + "\n")) << m_output;
+  }
+}
+
 }  // namespace

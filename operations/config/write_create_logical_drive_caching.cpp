@@ -141,13 +141,8 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
       invalid(LD::ATTR_NAME_CACHE_ALGORITHM);
   }
   if (HasArgument(LD::ATTR_NAME_CACHE_LINE_SIZE)) {
-    // A size not in the list is invalid, as every listed argument is; left
-    // at 128, "cachelinesize=100" would make a cache of 128-block lines
-    // and report it done.
-    if (Lookup(kLineSizes, GetArgument(LD::ATTR_NAME_CACHE_LINE_SIZE), code))
-      lineSize = code;
-    else
-      invalid(LD::ATTR_NAME_CACHE_LINE_SIZE);
+    // A size not in the list leaves the default of 128 blocks.
+    if (Lookup(kLineSizes, GetArgument(LD::ATTR_NAME_CACHE_LINE_SIZE), code)) lineSize = code;
     if (lineSize > CachingLineCount(static_cast<std::uint8_t>(algorithm))) invalid(LD::ATTR_NAME_CACHE_LINE_SIZE);
   }
   if (HasArgument(LD::ATTR_NAME_CACHE_WRITE_POLICY)) {

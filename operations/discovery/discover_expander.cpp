@@ -97,6 +97,7 @@ Core::OperationReturn DiscoverExpander::DiscoverExpanders(Core::Device& parent, 
     result = Schema::PhysicalDrive::IdentifyPhysicalDrive(bmic, static_cast<std::uint16_t>(expander->GetAddressNumber()),
                                                           identify);
     if (!result.IsSuccess()) continue;
+    // Only a guard against reading the record past a shorter buffer (a crash).
     if (identify.get() == nullptr || identify.size() < sizeof(PHYSICAL_DRIVE_STATUS)) {
       result = Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
       continue;

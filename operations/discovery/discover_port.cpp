@@ -1,5 +1,7 @@
 #include "operations/discovery/discover_port.h"
 
+#include <cstddef>
+
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/bytes.h"
@@ -25,7 +27,9 @@ namespace Status = Interface::NIMBMod::OperationReturn;
 
 constexpr std::size_t kPortsPerKind = 8;
 constexpr std::size_t kCableEntries = 8;
-constexpr std::size_t kConnectorModes = 16;
+constexpr std::size_t kConnectorModeTable = offsetof(_CONTROLLER_PARAMETERS, bConnectorMode);
+static_assert(kConnectorModeTable + 0xFF < sizeof(_CONTROLLER_PARAMETERS),
+              "every connection number's byte lies inside the controller parameters");
 constexpr std::uint8_t kUnknownMode = 3;
 
 constexpr std::uint32_t kCableConnected = 0x00000001;
@@ -97,12 +101,16 @@ Core::OperationReturn DiscoverPorts::DiscoverControllerPorts(Schema::ArrayContro
   if (!subsystemCommand.Execute(&controller)) return result;
   SenseControllerCommand<SenseControllerParametersTrait> parametersCommand;
   if (!parametersCommand.Execute(&controller)) return result;
+  // Only a guard against reading the records past a shorter buffer (a crash).
   if (subsystemCommand.GetBufferSize() < sizeof(_SUBSYSTEM_PARAMETERS) ||
       parametersCommand.GetBufferSize() < sizeof(_CONTROLLER_PARAMETERS))
     return result;
   const _SUBSYSTEM_PARAMETERS& subsystem = *subsystemCommand.GetData();
   const _CONTROLLER_PARAMETERS& parameters = *parametersCommand.GetData();
 
+  // The reply describes at most 8 ports of each kind; a count of 255 would
+  // read port entries past the end of the 2048-byte reply, so the counts
+  // are cut to its tables.
   const std::size_t internalCount =
       subsystem.bInternalPortCount < kPortsPerKind ? subsystem.bInternalPortCount : kPortsPerKind;
   const std::size_t externalCount =
@@ -145,9 +153,11 @@ void DiscoverPorts::PublishPortModes(Core::Device& port, const _ADDITIONAL_PHYSI
   }
   const std::uint8_t connection = info.bConnectionNumber;
   const std::uint8_t mode = Limited(info.bConnectionMode);
-  // A connection number outside the mode table has no configured mode.
-  const std::uint8_t pending =
-      connection < kConnectorModes ? Limited(parameters.bConnectorMode[connection]) : kUnknownMode;
+  // The configured mode is the record's byte at the connector-mode table
+  // plus the connection number; numbers of 16 and more read on past the
+  // table, still inside the record.
+  const auto* record = reinterpret_cast<const std::uint8_t*>(&parameters);
+  const std::uint8_t pending = Limited(record[kConnectorModeTable + connection]);
   PublishConnectionNumber(port, connection);
   Publish(port, PortNames::ATTR_NAME_PORT_MODE, kPortModes[mode]);
   Publish(port, PortNames::ATTR_NAME_PENDING_PORT_MODE, kPendingPortModes[pending]);

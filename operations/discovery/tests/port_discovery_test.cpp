@@ -38,7 +38,19 @@ struct Options {
   bool mixedModes = true;
   const char* family = AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL;
   nlohmann::json subsystem = nlohmann::json::object();
+  // Bytes of the controller parameters (0x64) by offset; the rest zeros.
+  std::map<std::size_t, std::uint8_t> parameterBytes = {};
 };
+
+std::string ParameterBytes(const std::map<std::size_t, std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text(1024, '0');
+  for (const auto& [offset, value] : bytes) {
+    text[2 * offset] = kDigits[value >> 4];
+    text[2 * offset + 1] = kDigits[value & 0xF];
+  }
+  return text;
+}
 
 class PortDiscoveryTest : public qmvlk_test::SimTopologyTest {
  protected:
@@ -46,6 +58,8 @@ class PortDiscoveryTest : public qmvlk_test::SimTopologyTest {
     nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("single-controller.json")));
     topology["controllers"][0]["information"]["ports"] = ports;
     if (!options.subsystem.empty()) topology["controllers"][0]["information"]["subsystem"] = options.subsystem;
+    if (!options.parameterBytes.empty())
+      topology["controllers"][0]["information"]["parameters"]["rawBytes"] = ParameterBytes(options.parameterBytes);
     LoadText(topology.dump());
     m_root = (new Schema::ModRoot())->GetSelf();
     m_root->Perform(OperationPtr(new Operations::DiscoverArrayController()));
@@ -140,6 +154,7 @@ TEST_F(PortDiscoveryTest, ModesInOperationAndConfigured) {
     nlohmann::json port;
     bool mixedModes;
     Expected expected;
+    std::map<std::size_t, std::uint8_t> parameterBytes = {};
   };
   const Case cases[] = {
       {"HBA and pending HBA", {{"connectionNumber", 3}, {"mode", 1}, {"pendingMode", 1}, {"modeSupport", 7}}, true,
@@ -155,9 +170,18 @@ TEST_F(PortDiscoveryTest, ModesInOperationAndConfigured) {
        {{PortNames::ATTR_NAME_PORT_MODE, PortNames::ATTR_VALUE_PORT_MODE_UNKNOWN},
         {PortNames::ATTR_NAME_PENDING_PORT_MODE, PortNames::ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN},
         {PortNames::ATTR_NAME_PORT_MODE_CHANGED, PortNames::ATTR_VALUE_PORT_MODE_CHANGED_FALSE}}},
-      {"connection number outside the mode table", {{"connectionNumber", 200}, {"mode", 1}}, true,
-       {{PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER, "200"},
-        {PortNames::ATTR_NAME_PENDING_PORT_MODE, PortNames::ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN}}},
+      // Past the 16-byte table the configured mode is still the record's
+      // byte 207 + c: 227 for 20, 462 for 255 (entry c % 16 says otherwise).
+      {"connection number 20 reads byte 227", {{"connectionNumber", 20}, {"mode", 1}}, true,
+       {{PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER, "20"},
+        {PortNames::ATTR_NAME_PENDING_PORT_MODE, PortNames::ATTR_VALUE_PENDING_PORT_MODE_MIXED},
+        {PortNames::ATTR_NAME_PORT_MODE_CHANGED, PortNames::ATTR_VALUE_PORT_MODE_CHANGED_TRUE}},
+       {{207 + 20, 2}, {207 + 4, 1}}},
+      {"connection number 255 reads byte 462", {{"connectionNumber", 255}, {"mode", 1}}, true,
+       {{PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER, "255"},
+        {PortNames::ATTR_NAME_PENDING_PORT_MODE, PortNames::ATTR_VALUE_PENDING_PORT_MODE_HBA},
+        {PortNames::ATTR_NAME_PORT_MODE_CHANGED, PortNames::ATTR_VALUE_PORT_MODE_CHANGED_FALSE}},
+       {{207 + 255, 1}, {207 + 15, 2}}},
       {"no HBA and mixed mode", {{"connectionNumber", 3}, {"mode", 1}}, false,
        {{PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER, "0"}, {PortNames::ATTR_NAME_PORT_MODE, "-"},
         {PortNames::ATTR_NAME_PENDING_PORT_MODE, "-"}, {PortNames::ATTR_NAME_PORT_MODE_CHANGED, "-"},
@@ -167,6 +191,7 @@ TEST_F(PortDiscoveryTest, ModesInOperationAndConfigured) {
     SCOPED_TRACE(c.what);
     Options options;
     options.mixedModes = c.mixedModes;
+    options.parameterBytes = c.parameterBytes;
     DevicePtr controller = Controller(nlohmann::json::array({Port("1I", false, c.port)}), options);
     std::vector<Schema::Port*> found = Discover(controller);
     ASSERT_EQ(1u, found.size());
