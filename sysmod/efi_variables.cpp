@@ -107,9 +107,10 @@ std::uint32_t ReadEFIVariableFile(EFIVariable* variable) {
                          static_cast<std::uint32_t>(attributes[3]) << 24;
   const std::size_t n = static_cast<std::size_t>(info.st_size) - 4;
   // A variable longer than the caller's buffer is refused whole. A variable
-  // without a data buffer is refused too: its data would be copied to a
-  // null pointer (a name, no data and a file of 44 bytes), a crash.
-  if (variable->data == nullptr || n > variable->dataSize) {
+  // without a data buffer is refused when the file holds data: it would be
+  // copied to a null pointer (a name, no data and a file of 44 bytes), a
+  // crash. A file of the attribute word alone copies nothing and is read.
+  if ((variable->data == nullptr && n > 0) || n > variable->dataSize) {
     port.Close(fd);
     return kEfiBufferTooSmall;
   }

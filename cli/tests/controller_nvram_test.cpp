@@ -1,7 +1,15 @@
 // A controller's NVRAMs as a caller meets them: qmvlk-diagnostics reads one
 // into a file and writes an image into one on a copy of flash-lab.json;
 // the commands sent, the file written and the saved NVRAM contents.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -109,6 +117,45 @@ TEST_F(ControllerNvramTest, ReadSendsTheIdGivenAndWritesNoFileItCannotOpen) {
   EXPECT_FALSE(m_json["result"].contains("ATTR_NAME_OPERATION_FAILURE_REASON")) << m_output;
   EXPECT_EQ(Nvram().size(), 1u);
   EXPECT_FALSE(std::ifstream(nowhere).good());
+}
+
+// A disk with room for 200 more bytes (a file-size limit on the run, its
+// signal ignored, as a full disk raises none): a dump over an existing one
+// keeps the old dump whole and leaves no other file. Truncated and written
+// in place, the old 256 bytes would be lost for 200 of the new.
+TEST_F(ControllerNvramTest, ADumpThatDoesNotFitKeepsTheOldFile) {
+  const std::string out = m_dir.file("dump.bin");
+  const std::string old(256, '\x11');
+  std::ofstream(out, std::ios::binary) << old;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 200;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::setenv("QMVLK_SIMULATION", m_topology.c_str(), 1);
+    ::unsetenv("QMVLK_SIMULATION_LOG");
+    ::unsetenv("OZTCLI");
+    const std::string file = "ATTR_NAME_OUTPUT_FILE_NAME=" + out;
+    ::execl(QMVLK_DIAGNOSTICS_PATH, QMVLK_DIAGNOSTICS_PATH, "ctrl", "slot=0", "perform", kRead, file.c_str(),
+            "ATTR_NAME_BMIC_I2C_ID=4", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;  // no failure of the read
+  std::ifstream in(out, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, old);
+  std::size_t dumps = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    dumps += entry.path().filename().string().find("dump.bin") != std::string::npos;
+  EXPECT_EQ(dumps, 1u);
 }
 
 // An id that is not digits alone is refused unsent, for the read and the

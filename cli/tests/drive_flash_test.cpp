@@ -165,17 +165,31 @@ TEST_F(DriveFlashTest, DeferredThePackageIsQueuedWithTheControllerAndReadBackByN
             0)
       << m_output;
   EXPECT_EQ(m_json.value("area", "").substr(0, 8), "2C000000") << m_output;
+  // An area larger than the status takes its 156 bytes; the rest stays.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", "area=200",
+                 "ATTR_NAME_BUFFER_SIZE=156"}),
+            0)
+      << m_output;
+  EXPECT_EQ(m_json.value("area", ""), area + std::string(88, '0')) << m_output;
 
-  // A size other than the status's, or a text where the area belongs:
-  // refused, nothing read.
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"area=155"}, {"area=156", "ATTR_NAME_BUFFER_SIZE=157"},
-        {"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=156"}}) {
+  // A size other than the status's, an area too small for it, or a text
+  // where the area belongs: refused, nothing read.
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } kRefused[] = {
+      {{"area=155"}, "ATTR_NAME_BUFFER_SIZE"},
+      {{"area=156", "ATTR_NAME_BUFFER_SIZE=157"}, "ATTR_NAME_BUFFER_SIZE"},
+      {{"area=155", "ATTR_NAME_BUFFER_SIZE=156"}, "ATTR_NAME_BUFFER_ADDRESS"},
+      {{"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=156"}, "ATTR_NAME_BUFFER_ADDRESS"},
+  };
+  for (const auto& c : kRefused) {
     std::vector<std::string> args = {"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS"};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    EXPECT_EQ(Run(args), 1) << arguments[0];
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Run(args), 1) << c.arguments[0];
     EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
-    EXPECT_TRUE(Controller(0x27).empty()) << arguments[0];
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], c.named) << m_output;
+    EXPECT_TRUE(Controller(0x27).empty()) << c.arguments[0];
   }
 }
 

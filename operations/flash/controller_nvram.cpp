@@ -112,11 +112,12 @@ bool ReadId(const Core::DeviceOperation& operation, std::uint8_t& id, Core::Oper
   return true;
 }
 
-// Writes bytes as the whole of the file at path, replacing it only once
-// they are all written. Truncated first, an existing dump on a full disk
-// would be lost for a short one; here a failure keeps the old file. What
-// failed is not told: a file that cannot be written is no failure of the
-// read.
+// Writes bytes as the whole of the file at path. A file the user named is
+// written beside it and renamed into place only once whole, never
+// truncated and written in place: on a full disk, a dump over an existing
+// one would leave the old dump truncated and a short new one, the old
+// bytes lost; here a failure keeps the old file as it was. What failed is
+// not told: a file that cannot be written is no failure of the read.
 void WriteWholeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
   Common::OutputStreamToReplacedFile file(path);
   if (!file.isOpen()) return;

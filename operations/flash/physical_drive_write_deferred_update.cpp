@@ -140,7 +140,10 @@ bool ReadDriveNumber(const Core::Device& drive, std::uint16_t& number, Core::Ope
   if (drive.HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) &&
       Common::TryStringToNumberStrict(drive.GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER), number))
     return true;
-  // Drive 0 would be another drive's update or status.
+  // Refused rather than read as 0: a drive without its number (or with
+  // one that is no number, "abc") would be addressed as drive 0, and drive
+  // 0 would be given this drive's update, another drive's firmware
+  // corrupted.
   result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   SetReturnStatus(Ret::ATTR_VALUE_STATUS_FAILURE, PD::ATTR_NAME_DEVICE_NUMBER, result);
   return false;

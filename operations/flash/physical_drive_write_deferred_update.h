@@ -71,8 +71,9 @@ class DeferredUpdateFilter : public Core::Filter {
 // records them).
 bool ExecuteAndRecordDriveCommand(ScsiCommand& command, SCSIDevice& device, Core::OperationReturn& result);
 
-// The drive's number (ATTR_NAME_DEVICE_NUMBER, 16 bits); false with result
-// a failure naming the attribute when the drive has none.
+// The drive's number (ATTR_NAME_DEVICE_NUMBER, 16 bits) for the update's
+// commands; false with result a failure naming the attribute when the
+// drive has none.
 bool ReadDriveNumber(const Core::Device& drive, std::uint16_t& number, Core::OperationReturn& result);
 
 // Writes text to the debug log under mask in pieces of 2046 characters.

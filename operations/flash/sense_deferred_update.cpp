@@ -8,6 +8,7 @@
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "operations/flash/byte_area.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/physical_drive_write_deferred_update.h"
@@ -21,6 +22,7 @@ namespace {
 namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace FPD = Interface::FlashMod::PhysicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
 
 }  // namespace
 
@@ -52,20 +54,21 @@ Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive) {
   }
   // Kept while the area is written: the value shares its bytes.
   const Core::AttributeValue value = GetArgumentValue(FPD::ATTR_NAME_BUFFER_ADDRESS);
+  // An area of at least the status's 156 bytes takes it; the bytes past
+  // them stay as they were.
   const ByteArea* area = ByteArea::FromArgument(value);
-  if (area == nullptr || area->Size() != size) {
+  if (area == nullptr || area->Size() < size) {
     SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_ADDRESS, result);
     return result;
   }
-  std::uint16_t number = 0;
-  if (!ReadDriveNumber(drive, number, result)) return result;
+  // Decimal, kept to 16 bits; a drive without its number is asked about as
+  // drive 0. Only a status is read: no drive is changed by it.
+  const auto number = Common::StringToNumber<std::uint16_t>(drive.GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER));
   SenseControllerCommand<SenseDeferredUpdateStatusTrait> sense(static_cast<std::uint32_t>(number & 0xFF) << 24, 0);
   sense.SetDriveNumber(static_cast<std::uint8_t>(number >> 8));
   if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
-  if (sense.GetBufferSize() < size) {
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return result;
-  }
+  // The command's buffer holds the 156-byte status from its construction
+  // and only ever grows to a larger learned size: the copy stays inside it.
   std::copy_n(sense.GetBytes(), size, area->Data());
   return result;
 }

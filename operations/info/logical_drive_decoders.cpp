@@ -1,5 +1,6 @@
 #include "operations/info/logical_drive_decoders.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "command/ssd_cache_commands.h"
@@ -197,8 +198,8 @@ const char* VolatileKeysStatusText(std::uint8_t flags) {
   }
 }
 
-std::optional<double> ProgressPercent(std::uint64_t total, std::uint64_t left) {
-  if (total == 0) return std::nullopt;
+double ProgressPercent(std::uint64_t total, std::uint64_t left) {
+  if (total == 0) return std::nan("");
   // The done blocks in unsigned 64-bit arithmetic: more left than the total
   // wraps, as the controller's figures are taken.
   const std::uint64_t done = total - left;

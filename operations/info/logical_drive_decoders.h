@@ -6,7 +6,7 @@
 // apply them to what the controller answers.
 //
 // Every count the controller supplies is checked before it divides or
-// shifts: a percentage of nothing is no percentage, never a division by 0.
+// shifts: a percentage of nothing is NaN, never a division by 0.
 #ifndef QMVLK_OPERATIONS_INFO_LOGICAL_DRIVE_DECODERS_H_
 #define QMVLK_OPERATIONS_INFO_LOGICAL_DRIVE_DECODERS_H_
 
@@ -59,9 +59,10 @@ const char* CacheWritePolicyRequestedText(std::uint8_t policy);
 const char* VolatileKeysStatusText(std::uint8_t flags);  // bits 2-4
 
 // How far work over total blocks has come with left blocks to go, as a
-// percentage: none for a total of 0. The done blocks are total - left in
-// unsigned 64-bit arithmetic, so more left than the total wraps.
-std::optional<double> ProgressPercent(std::uint64_t total, std::uint64_t left);
+// percentage. A total of 0 gives NaN, whose text "nan" is no valid
+// percentage and is published as it is. The done blocks are total - left
+// in unsigned 64-bit arithmetic, so more left than the total wraps.
+double ProgressPercent(std::uint64_t total, std::uint64_t left);
 // How far a rebuild has restored the fault tolerance of a logical drive
 // with faultToleranceDrives drives for fault tolerance, replacements of
 // them being rebuilt, the rebuild percent done: (100 / drives) times
@@ -72,7 +73,7 @@ std::optional<double> FaultTolerancePercent(std::uint16_t faultToleranceDrives, 
 // The finished fraction (0 to 1) of a cache flush that started with
 // starting dirty lines and has dirty left; none when it started with none.
 std::optional<double> FlushFraction(std::uint32_t starting, std::uint32_t dirty);
-// "%f" of a value.
+// "%f" of a value: `DoubleToString`.
 std::string PercentText(double value);
 
 // The surface-analysis status byte of a logical drive.

@@ -89,10 +89,6 @@ std::uint64_t Number(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
 }
 
-void PublishPercent(AttributeWriter& out, const char* name, const std::optional<double>& percent) {
-  if (percent) out.Publish(name, D::PercentText(*percent));
-}
-
 void MarkRebuilding(Schema::LogicalDrive& drive, const StructureBytes& status, const DriveMap& replacements) {
   const Handle controller = FindParentController(drive.GetSelf());
   const std::uint8_t big = status.U8(F::kBigDriveRebuilding);
@@ -180,33 +176,32 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(Schema::LogicalDrive& drive,
   const std::string leftText = std::to_string(left);
   // By status: `RECOVERING` and `READY_FOR_RECOVERY` give the rebuild
   // progress, `EXPANDING` (and the rekeying and migration states) and
-  // `QUEUED_FOR_EXPANSION` the expansion progress.
+  // `QUEUED_FOR_EXPANSION` the expansion progress. Blocks per drive or
+  // useable blocks of 0 give the percentage "nan".
   if (statusText == LD::ATTR_VALUE_STATUS_RECOVERING) {
     DriveMap replacements(0);
     Schema::ReadDriveMapFromStructure(kReplacementMap, buffer.bytes(), status.Size(), MaxPhysicalDrivesOf(drive),
                                       replacements);
     MarkRebuilding(drive, status, replacements);
     out.Publish(LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, leftText);
-    const std::optional<double> percent = D::ProgressPercent(perDrive, left);
-    PublishPercent(out, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, percent);
-    if (percent) {
-      const auto tolerance = static_cast<std::uint16_t>(Number(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
-      PublishPercent(out, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
-                     D::FaultTolerancePercent(tolerance, replacements.CountDrives(), *percent));
-    }
+    const double percent = D::ProgressPercent(perDrive, left);
+    out.Publish(LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, D::PercentText(percent));
+    const auto tolerance = static_cast<std::uint16_t>(Number(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
+    if (const auto restored = D::FaultTolerancePercent(tolerance, replacements.CountDrives(), percent))
+      out.Publish(LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, D::PercentText(*restored));
   } else if (statusText == LD::ATTR_VALUE_STATUS_READY_FOR_RECOVERY) {
     out.Publish(LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, leftText);
     out.Publish(LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, D::PercentText(0.0));
   } else if (statusText == LD::ATTR_VALUE_STATUS_EXPANDING || statusText == LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING ||
              statusText == LD::ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION) {
     out.Publish(LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, leftText);
-    PublishPercent(out, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, D::ProgressPercent(usable, left));
+    out.Publish(LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, D::PercentText(D::ProgressPercent(usable, left)));
   } else if (statusText == LD::ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION) {
     out.Publish(LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, leftText);
     out.Publish(LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, D::PercentText(0.0));
   } else if (statusText == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS) {
-    if (const auto percent = D::ProgressPercent(perDrive, left))
-      out.Publish(LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED, D::PercentText(*percent));
+    out.Publish(LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED,
+                D::PercentText(D::ProgressPercent(perDrive, left)));
   }
 
   out.Remove(LD::ATTR_NAME_MEDIA_EXCHANGE_READY);

@@ -1,6 +1,5 @@
 #include "operations/info/read_expand_rebuild_info.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -76,13 +75,11 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive) 
   const std::string now = drive.GetValueFor(LD::ATTR_NAME_STATUS);
   // A denominator of 0 gives the percentage "nan" (no valid percentage,
   // and the operation still succeeds); the blocks left still go out.
-  const double undefined = std::nan("");
   if (now == LD::ATTR_VALUE_STATUS_RECOVERING) {
     DriveMap replacements(0);
     Schema::ReadDriveMapFromStructure(kReplacementMap, sense.GetBuffer().bytes(), status.Size(),
                                       MaxPhysicalDrivesOf(drive), replacements);
-    const double percent =
-        D::ProgressPercent(Number(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE), left).value_or(undefined);
+    const double percent = D::ProgressPercent(Number(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE), left);
     const auto tolerance = static_cast<std::uint16_t>(Number(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE));
     if (const auto restored = D::FaultTolerancePercent(tolerance, replacements.CountDrives(), percent))
       PublishBoth(out, result, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, D::PercentText(*restored));
@@ -92,8 +89,7 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive) 
     PublishBoth(out, result, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, D::PercentText(0.0));
   } else if (now == LD::ATTR_VALUE_STATUS_EXPANDING || now == LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING ||
              now == LD::ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION) {
-    const double percent =
-        D::ProgressPercent(Number(drive, LD::ATTR_NAME_USEABLE_BLOCKS), left).value_or(undefined);
+    const double percent = D::ProgressPercent(Number(drive, LD::ATTR_NAME_USEABLE_BLOCKS), left);
     PublishBoth(out, result, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, D::PercentText(percent));
     PublishBoth(out, result, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, leftText);
   } else if (now == LD::ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@
 #include "core/offered_operation.h"
 #include "core/operation_return.h"
 #include "operations/diagnostic/record_nodes.h"
+#include "operations/flash/decimal_number.h"
 #include "report/library/report_generator.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_report_names.h"
@@ -126,6 +126,10 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
   if (!failedController && !hasDiagnostics) return RecordSlot();
 
   const std::string name = GetReportDeviceName(device);
+  // The device in hand for every device recorded, whatever form its
+  // record takes; set in the record work's order, beside the walk, where
+  // the records read it.
+  RunBeside([this, device] { m_currentDevice = device; });
   m_currentActivity = name;
   if (m_pStateReporter != nullptr) m_continue = Report(m_visitedDevices);
   ++m_deviceIndex;
@@ -209,7 +213,6 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
     // The reads are freed with the job, beside the walk.
     make = [this, device, result, composite, metadata, metadataTree, id, name, ssd, port, messages, hasWorkload,
             workload, treeTexts, slot, parent] {
-      m_currentDevice = device;
       m_treeTexts = treeTexts.get();
       PropertyPtr record = MakeRecordProperty(composite, true);
       record->SetAttribute("id", CYRNPresenter::FormatValue("", id, ""));
@@ -295,7 +298,8 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figur
   std::string remaining = "Not Applicable";
   if (figures.measured && (figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD ||
                            figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD)) {
-    const float utilisation = std::strtof(figures.utilisation.c_str(), nullptr);
+    // Decimal only: "0x10" reads as 0 and "inf" as no number.
+    const float utilisation = Operations::DecimalNumber(figures.utilisation);
     char text[64];
     std::snprintf(text, sizeof text, "%01.2f", 100.0 - utilisation);
     remaining = text;

@@ -227,6 +227,8 @@ class CReportGenerator {
   // The device whose records are being converted, and the tree the
   // associations are looked up in; set by the walk (and by tests).
   void SetCurrentDevice(const DevicePtr& device) { m_currentDevice = device; }
+  // Read once the records are made (after a run).
+  const DevicePtr& CurrentDevice() const { return m_currentDevice; }
   void SetSnapshotRoot(const DevicePtr& root) { m_root = root; }
 
   // Set by the library's initialisation.

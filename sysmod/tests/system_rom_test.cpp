@@ -250,7 +250,7 @@ TEST_F(SystemRomTest, EfiVariableFileNameIsTheNameAndGuidAlone) {
 
 // A variable without a data buffer would be copied to or from a null
 // pointer: both file workers and both accessors refuse it and the file
-// stays as it was.
+// stays as it was, unless there are no bytes to copy.
 TEST_F(SystemRomTest, EfiVariableWithoutDataBufferIsRefused) {
   Machine(Rom(true, 256, 16));
   const std::vector<std::uint8_t> split = Saved("TVHRRAC");
@@ -269,6 +269,16 @@ TEST_F(SystemRomTest, EfiVariableWithoutDataBufferIsRefused) {
   EXPECT_FALSE(ReadEFIVariable("TVHRRAC", nullptr, length));
   EXPECT_EQ(length, 1u);
   EXPECT_EQ(Saved("TVHRRAC"), split);
+
+  // A file of the attribute word alone has no data to copy: read, with a
+  // data size of 0.
+  json rom = Rom(true, 256, 16);
+  rom["variables"][2] = Variable("TVHRRAC", std::vector<std::uint8_t>());
+  Machine(rom);
+  v.attributes = 0;
+  EXPECT_EQ(ReadEFIVariableFile(&v), kEfiSuccess);
+  EXPECT_EQ(v.attributes, 7u);
+  EXPECT_EQ(v.dataSize, 0u);
 }
 
 TEST_F(SystemRomTest, WithoutEfiOrMissingFilesNothingIsOpenedOrCreated) {

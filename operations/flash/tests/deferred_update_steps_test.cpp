@@ -1,8 +1,9 @@
 // The steps of a deferred update beside the package: a drive whose number
-// is not known is never addressed as drive 0, which would be another
-// drive's update or status (both operations refuse it before anything is
-// sent), and a package dump reaches the debug log whole, in pieces of 2046
-// characters.
+// is not known is never sent an update as drive 0, which would give drive
+// 0 another drive's firmware (the update refuses it before anything is
+// sent), while the status read asks about it as drive 0; the status read's
+// drive number is decimal, kept to 16 bits; and a package dump reaches the
+// debug log whole, in pieces of 2046 characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,33 +19,84 @@
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/physical_drive_write_deferred_update.h"
 #include "operations/flash/sense_deferred_update.h"
+#include "operations/framework/tests/framework_test_tree.h"
+#include "schema/physical_drive.h"
 
 namespace {
 
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-TEST(DriveNumberTest, ADriveWithoutItsNumberIsRefused) {
-  Schema::PhysicalDrive drive("", 261, Schema::PhysicalDrive::kKindUnassigned);
+// A drive below a controller whose replies are all zeros and whose
+// requests are kept.
+struct DriveBelowAController {
+  DriveBelowAController()
+      : root(FrameworkTest::MakeNode<FrameworkTest::TestNode>("ATTR_VALUE_TYPE_MOD_ROOT", "root")),
+        controller(FrameworkTest::MakeNode<FrameworkTest::TestController>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c")),
+        drive(new Schema::PhysicalDrive("", 261, Schema::PhysicalDrive::kKindUnassigned)) {
+    root->AddChild(controller);
+    controller->AddChild(drive);
+  }
+  Common::shared_ptr<FrameworkTest::TestNode> root;
+  Common::shared_ptr<FrameworkTest::TestController> controller;
+  Common::shared_ptr<Schema::PhysicalDrive> drive;
+};
+
+Core::OperationReturn SenseStatus(Schema::PhysicalDrive& drive, const Operations::ByteArea& area) {
+  Operations::SenseDeferredUpdate sense;
+  Core::SetExplicitArgument(sense, "ATTR_NAME_BUFFER_ADDRESS", area.AsArgument());
+  Core::SetExplicitArgument(sense, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("156"));
+  return sense.visit(drive);
+}
+
+TEST(DriveNumberTest, TheUpdateRefusesADriveWithoutItsNumberAndTheStatusReadAsksAboutDriveZero) {
+  DriveBelowAController tree;
+  Schema::PhysicalDrive& drive = *tree.drive;
   drive.RemoveAttribute(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER);
 
   Operations::PhysicalDriveWriteDeferredUpdate update;
   const Operations::FirmwareImage image(std::vector<std::uint8_t>(1000, 0x5A));
   Core::SetExplicitArgument(update, "ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
   Core::SetExplicitArgument(update, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("1000"));
-  Operations::SenseDeferredUpdate sense;
-  const Operations::ByteArea area(156);
-  area.Data()[0] = 0xEE;
-  Core::SetExplicitArgument(sense, "ATTR_NAME_BUFFER_ADDRESS", area.AsArgument());
-  Core::SetExplicitArgument(sense, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("156"));
-
-  for (Core::OperationReturn result : {update.visit(drive), sense.visit(drive)}) {
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_DEVICE_NUMBER");
-  }
-  EXPECT_EQ(area.Data()[0], 0xEE);  // untouched
+  const Core::OperationReturn refused = update.visit(drive);
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_DEVICE_NUMBER");
   EXPECT_EQ(Operations::PhysicalDriveWriteDeferredUpdate::DumpDeferredUpdateStatus(drive).GetValueFor(
                 Ret::ATTR_NAME_ARGUMENT_NAME),
             "ATTR_NAME_DEVICE_NUMBER");
+  EXPECT_TRUE(tree.controller->requests.empty());
+
+  const Operations::ByteArea area(156);
+  area.Data()[0] = 0xEE;
+  EXPECT_TRUE(SenseStatus(drive, area).IsSuccess());
+  ASSERT_EQ(tree.controller->requests.size(), 1u);
+  EXPECT_EQ(tree.controller->requests[0].opcode, 0x27);
+  EXPECT_EQ(tree.controller->requests[0].commandValue, 0u);
+  EXPECT_EQ(tree.controller->requests[0].driveNumber, 0u);
+  EXPECT_EQ(area.Data()[0], 0x00);  // the controller's reply
+}
+
+// The status read's drive number: decimal, as far as its digits go, kept
+// to 16 bits (65797 is 261), low byte atop the block field, high byte in
+// the drive index's high byte.
+TEST(DriveNumberTest, TheStatusReadTakesTheDecimalNumberKeptToSixteenBits) {
+  const struct {
+    const char* number;
+    std::uint32_t blockField;
+    std::uint16_t driveIndex;
+  } cases[] = {
+      {"261", 0x05000000u, 0x0100}, {"65797", 0x05000000u, 0x0100}, {"7 ", 0x07000000u, 0x0000},
+      {"abc", 0x00000000u, 0x0000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    DriveBelowAController tree;
+    tree.drive->SetAttribute(
+        Core::Attribute(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER, Core::AttributeValue(c.number)));
+    EXPECT_TRUE(SenseStatus(*tree.drive, Operations::ByteArea(156)).IsSuccess());
+    ASSERT_EQ(tree.controller->requests.size(), 1u);
+    EXPECT_EQ(tree.controller->requests[0].commandValue, c.blockField);
+    EXPECT_EQ(tree.controller->requests[0].driveNumber, c.driveIndex);
+  }
 }
 
 // A status the controller did not give is no dump: the read's failure is

@@ -110,13 +110,16 @@ TEST(LogicalDriveDecodersTest, AlignmentSizes) {
 }
 
 TEST(LogicalDriveDecodersTest, ProgressWrapsAndNeedsADivisor) {
-  EXPECT_EQ(D::PercentText(*D::ProgressPercent(1000000, 250000)), "75.000000");
-  EXPECT_EQ(D::PercentText(*D::ProgressPercent(2000, 500)), "75.000000");
-  EXPECT_EQ(D::PercentText(*D::ProgressPercent(100, 0)), "100.000000");
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(1000000, 250000)), "75.000000");
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(2000, 500)), "75.000000");
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(100, 0)), "100.000000");
   // More left than the total: the done blocks wrap in 64 bits.
-  EXPECT_EQ(D::PercentText(*D::ProgressPercent(100, 400)), "18446744073709551616.000000");
-  EXPECT_EQ(D::PercentText(*D::ProgressPercent(1000000, 1000001)), "1844674407370955.250000");
-  EXPECT_FALSE(D::ProgressPercent(0, 10));
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(100, 400)), "18446744073709551616.000000");
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(1000000, 1000001)), "1844674407370955.250000");
+  // No total: "nan", with or without blocks left.
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(0, 10)), "nan");
+  EXPECT_EQ(D::PercentText(D::ProgressPercent(0, 0)), "nan");
+  EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(2, 1, D::ProgressPercent(0, 10))), "nan");
   EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(1, 1, 75.0)), "75.000000");
   EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(2, 1, 75.0)), "87.500000");
   EXPECT_EQ(D::PercentText(*D::FaultTolerancePercent(2, 1, 50.0)), "75.000000");

@@ -244,6 +244,32 @@ TEST_F(ReadLogicalDriveInfoTest, ProgressOfBackgroundWork) {
   }
 }
 
+// Logical drives of no blocks: each progress percentage is published as
+// "nan", which is no valid percentage, beside its blocks left.
+TEST_F(ReadLogicalDriveInfoTest, ProgressOverNoBlocksIsNan) {
+  nlohmann::json empty = States();
+  nlohmann::json& arrays = empty["controllers"][0]["arrays"];
+  for (int array : {0, 1, 2}) arrays[array]["logicalDrives"][0]["sizeBlocks"] = 0;
+  arrays[2]["logicalDrives"][0]["status"] = 18;  // parity initialization under way
+  Reenumerate(empty);
+  const struct {
+    std::uint16_t drive;
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {0, LD::ATTR_NAME_BLOCKS_PER_DRIVE, "0"},
+      {0, LD::ATTR_NAME_REBUILD_PERCENT_COMPLETE, "nan"},
+      {0, LD::ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, "nan"},
+      {0, LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, "50000000"},
+      {1, LD::ATTR_NAME_USEABLE_BLOCKS, "0"},
+      {1, LD::ATTR_NAME_EXPAND_PERCENT_COMPLETE, "nan"},
+      {1, LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, "200000000"},
+      {2, LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS},
+      {2, LD::ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED, "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Of(c.drive, c.name), c.value) << c.drive << " " << c.name;
+}
+
 TEST_F(ReadLogicalDriveInfoTest, RebuildMarksTheDriveBeingRebuilt) {
   Reenumerate(States());
   // Read the rebuilding drive again once every physical drive carries the

@@ -405,6 +405,24 @@ std::string Workload(presenter_test::Attributes attributes) {
   return text;
 }
 
+// The utilisation is read as a decimal number: hexadecimal digits, an
+// infinity or no number at all read as 0 (100.00 remaining).
+TEST(ReportWorkloadTest, TheUtilisationIsReadAsADecimalNumber) {
+  const struct {
+    const char* utilisation;
+    const char* remaining;
+  } cases[] = {
+      {"12.5", "87.50"}, {" 12.5%", "87.50"}, {"1e1", "90.00"}, {"-2.5", "102.50"},
+      {"0x10", "100.00"}, {"inf", "100.00"}, {"nan", "100.00"}, {"", "100.00"},
+  };
+  for (const auto& c : cases) {
+    const std::string figures = Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "8760"},
+                                          {"ATTR_NAME_WLL_SSD_UTILIZATION", c.utilisation},
+                                          {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}});
+    EXPECT_EQ(figures.substr(figures.rfind('=') + 1), c.remaining) << c.utilisation;
+  }
+}
+
 TEST(ReportWorkloadTest, FiguresFollowFromHoursAndBlockCounts) {
   EXPECT_EQ(
       "Power-on Hours=8760|Total LBA Read=1953125000|Total LBA Written=1953125000|"

@@ -501,6 +501,18 @@ TEST_F(ReportSelectionTest, CountAndWalkLeaveOutUnselectedControllers) {
   EXPECT_NE(0u, VLKSDL_PRIVATE::WriteReportText(generator, 3).find("<?xml"));
 }
 
+// Every device that gets a record becomes the device in hand, whatever
+// the form of its record: a failed controller, whose record carries no
+// diagnostic data, among them. Devices without a diagnostic read (the
+// other test nodes) get no record and leave it as it was.
+TEST_F(ReportSelectionTest, EveryRecordedDeviceBecomesTheCurrentDevice) {
+  VLKSDL_PRIVATE::CReportGenerator generator;
+  generator.SetVersion("YRN Version", "2.40.13.0");
+  ASSERT_TRUE(generator.BuildReportRoot(m_root, nullptr, "", false, false));
+  ASSERT_TRUE(generator.CurrentDevice());
+  EXPECT_EQ("F1", Name(generator.CurrentDevice()));
+}
+
 TEST(ReportHelperTest, NoArchiveIsWrittenWithoutACompleteRun) {
   VLKSDL_PRIVATE::SDReportHelper helper;
   Common::OutputStreamToBuffer out;
