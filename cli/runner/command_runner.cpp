@@ -228,8 +228,10 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
         break;
       }
       case kStatusPassword: {
+        // At the end of the input the password is the empty text, as
+        // `getpass` gives it.
         std::string password;
-        if (!ReadPassword(parameterText, password)) return Refuse(kAbortPromptingNotAllowed);
+        ReadPassword(parameterText, password);
         result = ContinueCLICommand(password, console, status, parameterText);
         ::explicit_bzero(password.data(), password.size());
         break;

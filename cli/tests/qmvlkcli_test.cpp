@@ -48,7 +48,7 @@ class QmvlkcliTest : public ::testing::Test {
   std::string m_topology;
 };
 
-TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
+TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -62,12 +62,13 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       {{"set", "view=Physical"}, 0, {"   view=physical"}, {"Error"}},
       {{"set"}, 1, {"Syntax error"}, {"view="}},
       {{"set", "eoe=enable"}, 0, {"   exitonerror=enabled"}, {}},
-      // A failing piece does not stop the others, and fails the run.
-      {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
+      // A failing piece does not stop the others; the last one decides.
+      {{"nonsense", ";", "set", "view=l"}, 0, {"Error: Invalid command.", "   view=logical"}, {}},
+      {{"nonsense", ";"}, 0, {"Error: Invalid command."}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
       // A value with a '"' of its own does not swallow the rest of the line.
-      {{"nonsense", "ldl=12\"disk", ";", "set", "view=p"}, 1, {"Error: Invalid command.", "   view=physical"}, {}},
+      {{"nonsense", "ldl=12\"disk", ";", "set", "view=p"}, 0, {"Error: Invalid command.", "   view=physical"}, {}},
       // The configuration of the simulated controller.
       {{"ctrl", "all", "show", "config"}, 0, {"\n   array A (SAS, Unused Space: ", "\n   array B ("}, {"Error"}},
       // "exit" ends the run.
@@ -76,8 +77,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       // The stop on error: armed by "set exitonerror=enable" only; the
       // option alone leaves it off.
       {{"set", "eoe=enable", ";", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
-      {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
-      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
+      {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 0, {"view=physical"}, {kStopNotice}},
+      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 0, {"view=physical"}, {kStopNotice}},
       // Report commands check their parameters before any file is opened
       // (r.zip never appears); a report that passes them is written.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
@@ -687,7 +688,8 @@ TEST_F(QmvlkcliTest, ServerTextReachesTheTerminalWithoutControlSequences) {
 TEST_F(QmvlkcliTest, RemoteRunGoesOnAfterAFailureUnderTheExitOnErrorOption) {
   CommandServer server(json::array({kVersion, Reply({{"Result", "3"}, {"ReturnCode", "1"}}), kDone, Reply({})}));
   std::string output;
-  EXPECT_EQ(Run({"-eoe", "-server", server.address(), "a", ";", "b"}, output), 1);
+  // The run's status is its last command's: b's reply holds no code.
+  EXPECT_EQ(Run({"-eoe", "-server", server.address(), "a", ";", "b"}, output), 0);
   EXPECT_EQ(output.find(kStopNotice), std::string::npos);
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 4u);
