@@ -645,7 +645,7 @@ int Main(int argc, char** argv) {
     std::fputs(VLKSCL_PRIVATE::kNotRootMessage, stdout);
     return 1;
   }
-  if (!InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage)) return 1;
+  InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage);
   // The vector registers still hold pieces of the command text (a login
   // password among them) from its copies above. The first thread the tool
   // starts (the executor's) has the C library bind a loader function

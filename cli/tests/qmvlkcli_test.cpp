@@ -625,21 +625,32 @@ TEST_F(QmvlkcliTest, RemoteReportGoesOnlyToTheFileTheUserNamed) {
   EXPECT_EQ(requests[4]["body"], "PN0=Reason&PV0=ARFileNameNeeded");
 }
 
-TEST_F(QmvlkcliTest, AnUnreachableOrGarbledServerIsAnError) {
+// A server that refuses connections, or whose replies cannot be read: the
+// start-up prints nothing, every command returns 0 and prints nothing of
+// the client's own, and the exit request fails silently.
+TEST_F(QmvlkcliTest, AnUnreachableOrGarbledServerRunsNothingAndSaysNothing) {
   int closedPort = 0;
   {
     CommandServer gone(json::array());
     closedPort = gone.port();
   }
   std::string output;
-  EXPECT_EQ(Run({"-server", "127.0.0.1:" + std::to_string(closedPort), "set", "view=p"}, output), 1);
-  EXPECT_NE(output.find("could not be reached"), std::string::npos) << output;
+  EXPECT_EQ(Run({"-server", "127.0.0.1:" + std::to_string(closedPort), "set", "view=p", ";", "set", "view=l"}, output),
+            0);
+  EXPECT_EQ(output, "");
 
-  CommandServer garbled(json::array({kVersion, Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnope"), Reply({})}));
-  EXPECT_EQ(Run({"-server", garbled.address(), "set", "view=p"}, output), 1);
-  EXPECT_NE(output.find("sent a reply that cannot be read"), std::string::npos) << output;
+  const json garbled = Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnope");
+  CommandServer server(json::array({garbled, garbled, Reply({})}));
+  EXPECT_EQ(Run({"-server", server.address(), "set", "view=p"}, output), 0);
+  EXPECT_EQ(output, "");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1]["path"], "/BeginCLICommand.json");
+  EXPECT_EQ(requests[2]["path"], "/ExitApplication.json");
 }
 
+// An answer whose reply cannot be read ends the command as an error that
+// says so, never as a server that could not be reached.
 TEST_F(QmvlkcliTest, AReplyThatCannotBeReadIsNotCalledUnreachable) {
   const std::string head = "HTTP/1.0 200 OK\r\n";
   const std::string cases[] = {
@@ -653,9 +664,9 @@ TEST_F(QmvlkcliTest, AReplyThatCannotBeReadIsNotCalledUnreachable) {
   };
   for (const std::string& reply : cases) {
     SCOPED_TRACE(reply.substr(0, 60));
-    CommandServer server(json::array({kVersion, Raw(reply), Reply({})}));
+    CommandServer server(json::array({kVersion, Reply({{"Result", "7"}, {"ParamOut", "Name: "}}), Raw(reply), Reply({})}));
     std::string output;
-    EXPECT_EQ(Run({"-server", server.address(), "set", "view=p"}, output), 1);
+    EXPECT_EQ(Run({"-server", server.address(), "ctrl", "slot=0", "rename"}, output, {}, "bob\n"), 1);
     EXPECT_NE(output.find("Error: The command server at " + server.address() + " sent a reply that cannot be read."),
               std::string::npos)
         << output;
