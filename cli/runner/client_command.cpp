@@ -98,7 +98,7 @@ int RemoteCommand(const std::string& path, const std::string& body, Common::Outp
   int result = 0;
   int newStatus = static_cast<int>(status);
   if (!Exchange("POST", path, body, reply, reached) || !ReadNumber(reply, "Result", newStatus) ||
-      !ReadNumber(reply, "ReturnCode", result) || newStatus < 0) {
+      !ReadNumber(reply, "ReturnCode", result)) {
     if (!continuing) return 0;
     Write(output, ServerFailureMessage(reached));
     status = VLKSCL_PRIVATE::kStatusError;

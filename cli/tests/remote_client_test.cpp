@@ -153,6 +153,18 @@ TEST_F(RemoteClientTest, BeginSendsTheTextUnchangedAndReadsTheReplyKeys) {
   EXPECT_EQ(requests[0]["body"], "PN0=Command&PV0=ctrl slot=0 show");
 }
 
+// "Result" is the status as its number reads: a negative one is a status
+// above 8, which the runner ends.
+TEST_F(RemoteClientTest, ANegativeResultIsTheStatusItsNumberGives) {
+  CommandServer server(json::array({Reply({{"Result", "-1"}, {"ReturnCode", "2"}})}));
+  QMVLKCLI::sRemoteServerAddress = server.address();
+  Common::OutputStreamToBuffer output;
+  SCLStatus status = kStatusDone;
+  std::string parameterText;
+  EXPECT_EQ(BeginCLICommand("x", output, status, parameterText), 2);
+  EXPECT_EQ(static_cast<unsigned>(status), static_cast<unsigned>(-1));
+}
+
 // A begin or an abort that fails changes nothing and returns 0; a continue
 // that fails ends the command as an error: the question it answered would
 // otherwise stand and be answered again for ever.
