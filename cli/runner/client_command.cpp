@@ -183,8 +183,8 @@ int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, 
                        true);
 }
 
-int AbortCLICommand(SCLAbortReason reason, const std::string& cause) {
-  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason, cause);
+int AbortCLICommand(SCLAbortReason reason) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason);
   Reply reply;
   bool reached = false;
   Common::OutputStreamToConsole console;

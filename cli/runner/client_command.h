@@ -36,9 +36,7 @@ int BeginCLICommand(const std::string& commandText, Common::OutputStream& output
                     std::string& parameterText);
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, VLKSCL_PRIVATE::SCLStatus& status,
                        std::string& parameterText);
-// cause: why the refused question could not be answered (a report file's
-// open error, in the system's words); only a local command hears it.
-int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason, const std::string& cause = "");
+int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason);
 // Refuses the command's present question only; a local command goes on
 // and may ask again (status says), a remote one is ended (its server takes
 // a refusal as the command's end).
