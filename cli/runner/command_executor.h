@@ -62,8 +62,8 @@ class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
     int resultCode = 0;         // error code of the last finished command
   };
 
-  // The thread body: the application start-up, then one command per
-  // request until the executor is stopped.
+  // The thread body (SCLCommandExecutor::Run): the application start-up,
+  // then one command per request until the executor is stopped.
   void run() override;
 
   // Starts the application layer; on failure the reason is kept and every
