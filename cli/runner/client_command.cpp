@@ -84,14 +84,22 @@ bool ReadNumber(const Reply& reply, const char* key, int& number) {
   return !overflow;
 }
 
+// A begin whose exchange fails, or whose reply cannot be read, returns 0
+// and leaves the status, the parameter text and the output as they were:
+// the command never ran. A continue that fails ends the command as an
+// error (status 3, result 1) with a message: left as it was, the status
+// still asks the question just answered, and the runner would answer it
+// again and again (a report file, opened afresh each time, would be
+// emptied; at the end of the input a prompt would be asked for ever).
 int RemoteCommand(const std::string& path, const std::string& body, Common::OutputStream& output,
-                  SCLStatus& status, std::string& parameterText) {
+                  SCLStatus& status, std::string& parameterText, bool continuing) {
   Reply reply;
   bool reached = false;
   int result = 0;
   int newStatus = static_cast<int>(status);
   if (!Exchange("POST", path, body, reply, reached) || !ReadNumber(reply, "Result", newStatus) ||
-      !ReadNumber(reply, "ReturnCode", result) || newStatus < 0) {
+      !ReadNumber(reply, "ReturnCode", result)) {
+    if (!continuing) return 0;
     Write(output, ServerFailureMessage(reached));
     status = VLKSCL_PRIVATE::kStatusError;
     return 1;
@@ -139,8 +147,9 @@ std::string AbortReasonName(SCLAbortReason reason) {
   }
 }
 
-bool InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory, bool offline, bool beep, bool page) {
-  bool ok = true;
+void InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory, bool offline, bool beep, bool page) {
+  // A server that cannot be reached, or whose reply has no version, is
+  // not told here: the tool stays with it, and each request fails alone.
   if (IsRemote()) {
     Reply reply;
     bool reached = false;
@@ -152,15 +161,10 @@ bool InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory,
         std::printf("Server version is %s\n", TerminalText(version->second).c_str());
         std::fflush(stdout);
       }
-    } else {
-      Common::OutputStreamToConsole console;
-      Write(console, ServerFailureMessage(reached));
-      ok = false;
     }
   }
   VLKSCL_PRIVATE::StartExecutor("qmvlkcli", logToConsole, exitOnError, commandLineHistory, offline, !IsRemote(),
                                 false, beep, page);
-  return ok;
 }
 
 int BeginCLICommand(const std::string& commandText, Common::OutputStream& output, SCLStatus& status,
@@ -168,26 +172,27 @@ int BeginCLICommand(const std::string& commandText, Common::OutputStream& output
   if (!IsRemote()) return VLKSCL_PRIVATE::BeginCommand(commandText, output, status, parameterText);
   const std::string shown = ShownCommandText(commandText);
   if (!IsSendable(shown)) return RefuseUnsendable(shown, output, status);
-  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + shown, output, status, parameterText);
+  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + shown, output, status, parameterText, false);
 }
 
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
                        std::string& parameterText) {
   if (!IsRemote()) return VLKSCL_PRIVATE::ContinueCommand(answer, output, status, parameterText);
   if (!IsSendable(answer)) return RefuseUnsendable(answer, output, status);
-  return RemoteCommand("/ContinueCLICommand.json", "PN0=ParamIn&PV0=" + answer, output, status, parameterText);
+  return RemoteCommand("/ContinueCLICommand.json", "PN0=ParamIn&PV0=" + answer, output, status, parameterText,
+                       true);
 }
 
-int AbortCLICommand(SCLAbortReason reason, const std::string& cause) {
-  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason, cause);
+int AbortCLICommand(SCLAbortReason reason) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason);
   Reply reply;
   bool reached = false;
   Common::OutputStreamToConsole console;
   int result = 0;
+  // A refusal that does not reach the server: 0, nothing printed.
   if (!Exchange("POST", "/AbortCLICommand.json", "PN0=Reason&PV0=" + AbortReasonName(reason), reply, reached) ||
       !ReadNumber(reply, "ReturnCode", result)) {
-    Write(console, ServerFailureMessage(reached));
-    return 1;
+    return 0;
   }
   const auto outputBuffer = reply.find("OutputBuffer");
   if (outputBuffer != reply.end()) WriteOutput(console, outputBuffer->second);

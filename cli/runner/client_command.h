@@ -7,9 +7,9 @@
 // the same results either way: a status, a parameter text, output written
 // to their stream, and a result code.
 //
-// A remote exchange that fails, or whose reply cannot be read, is an error
-// of the command (status 3, result 1) with a message on the output; it is
-// never taken for a command that ran.
+// A begin or an abort whose remote exchange fails, or whose reply cannot
+// be read, returns 0 and changes nothing; a continue that fails is an
+// error of the command (status 3, result 1) with a message on the output.
 
 #ifndef QMVLK_CLI_RUNNER_CLIENT_COMMAND_H_
 #define QMVLK_CLI_RUNNER_CLIENT_COMMAND_H_
@@ -27,19 +27,16 @@ extern std::string sRemoteServerAddress;
 
 }  // namespace QMVLKCLI
 
-// Starts the client. Remote: asks the server for its version and prints it.
-// Local: starts the executor (which builds the device tree). False when the
-// remote server could not be reached or answered something unreadable; the
-// message has been printed then.
-bool InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory, bool offline, bool beep, bool page);
+// Starts the client. Remote: asks the server for its version and prints it
+// (nothing when it cannot be had). Local: starts the executor (which builds
+// the device tree).
+void InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory, bool offline, bool beep, bool page);
 
 int BeginCLICommand(const std::string& commandText, Common::OutputStream& output, VLKSCL_PRIVATE::SCLStatus& status,
                     std::string& parameterText);
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, VLKSCL_PRIVATE::SCLStatus& status,
                        std::string& parameterText);
-// cause: why the refused question could not be answered (a report file's
-// open error, in the system's words); only a local command hears it.
-int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason, const std::string& cause = "");
+int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason);
 // Refuses the command's present question only; a local command goes on
 // and may ask again (status says), a remote one is ended (its server takes
 // a refusal as the command's end).

@@ -333,7 +333,7 @@ int DeclineQuestion(SCLAbortReason reason, Common::OutputStream& output, SCLStat
   return HandOver(output, status, parameterText);
 }
 
-int AbortCommand(SCLAbortReason reason, const std::string& cause) {
+int AbortCommand(SCLAbortReason reason) {
   SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
   Common::OutputStreamToConsole console;
   SCLStatus status = kStatusDone;
@@ -345,7 +345,7 @@ int AbortCommand(SCLAbortReason reason, const std::string& cause) {
   int result = 0;
   do {
     area.abortReason = reason;
-    area.commandText = cause;
+    area.commandText.clear();
     result = HandOver(console, status, parameterText);
   } while (status >= kStatusReportFile);
   return result;

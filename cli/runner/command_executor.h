@@ -62,8 +62,8 @@ class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
     int resultCode = 0;         // error code of the last finished command
   };
 
-  // The thread body: the application start-up, then one command per
-  // request until the executor is stopped.
+  // The thread body (SCLCommandExecutor::Run): the application start-up,
+  // then one command per request until the executor is stopped.
   void run() override;
 
   // Starts the application layer; on failure the reason is kept and every
@@ -134,10 +134,8 @@ int BeginCommand(const std::string& commandText, Common::OutputStream& output, S
                  std::string& parameterText);
 int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
                     std::string& parameterText);
-// A refusal may carry its cause (why a report file could not be opened, in
-// the system's words): the command's question returns it as its text. The
-// command's later questions are refused alike: it has ended on return.
-int AbortCommand(SCLAbortReason reason, const std::string& cause = "");
+// The command's later questions are refused alike: it has ended on return.
+int AbortCommand(SCLAbortReason reason);
 // Refuses only the question the command asks now: the command goes on,
 // and status and parameterText tell what comes next (its next question,
 // or its end).

@@ -153,8 +153,8 @@ bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }
 
 // A refused delivery: the abort's result, which is never 0 since the
 // command did not do what it was asked.
-int Refuse(SCLAbortReason reason, const std::string& cause = "") {
-  const int result = AbortCLICommand(reason, cause);
+int Refuse(SCLAbortReason reason) {
+  const int result = AbortCLICommand(reason);
   return result != 0 ? result : 1;
 }
 
@@ -228,8 +228,10 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
         break;
       }
       case kStatusPassword: {
+        // At the end of the input the password is the empty text, as
+        // `getpass` gives it.
         std::string password;
-        if (!ReadPassword(parameterText, password)) return Refuse(kAbortPromptingNotAllowed);
+        ReadPassword(parameterText, password);
         result = ContinueCLICommand(password, console, status, parameterText);
         ::explicit_bzero(password.data(), password.size());
         break;
@@ -249,7 +251,7 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
           // A report that does not reach the file whole never replaces
           // what the file held.
           Common::OutputStreamToReplacedFile file(fileName);
-          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed, file.FailureText());
+          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed);
           Say("\n   Generating diagnostic report...");
           result = ContinueCLICommand("", file, status, parameterText);
           const bool failed = result != 0 || status == kStatusError || status == kStatusErrorExit;
@@ -331,7 +333,7 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
         }
         Common::OutputStreamToReplacedFile file(mountPoint + baseName);
         if (!file.isOpen()) {
-          const int refused = Refuse(kAbortFileOpenFailed, file.FailureText());
+          const int refused = Refuse(kAbortFileOpenFailed);
           media.Unmount(mountPoint);
           return refused;
         }

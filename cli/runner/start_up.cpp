@@ -645,7 +645,7 @@ int Main(int argc, char** argv) {
     std::fputs(VLKSCL_PRIVATE::kNotRootMessage, stdout);
     return 1;
   }
-  if (!InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage)) return 1;
+  InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage);
   // The vector registers still hold pieces of the command text (a login
   // password among them) from its copies above. The first thread the tool
   // starts (the executor's) has the C library bind a loader function
@@ -663,8 +663,8 @@ int Main(int argc, char** argv) {
     result = 1;
   } else {
     bool stop = false;
-    // Every piece of a ";" line runs; the run fails when any piece failed,
-    // not only the last one.
+    // Every piece of a ";" line runs; the exit status is the result of
+    // the last piece that ran (an empty last piece gives 0).
     // A piece may carry a secret: it goes blank once it ran, and the
     // whole text once it is split.
     std::vector<std::string> pieces;
@@ -678,7 +678,7 @@ int Main(int argc, char** argv) {
       ChangeNames::ForgetStartNames();
       const int pieceResult = RunCommand(piece, isOfflineMode, stop);
       Common::SecureClear(piece);
-      if (pieceResult != 0) result = pieceResult;
+      result = pieceResult;
       if (Common::Interruption::Pending() != 0) EndAfterCommand(Common::Interruption::Pending());
       if (stop) break;
     }

@@ -102,6 +102,16 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
     EXPECT_EQ(outcome.code, step.code);
     EXPECT_EQ(outcome.status, step.status);
   }
+  // A report command that ends without an error hands back status 1.
+  {
+    SCLStatus status = kStatusDone;
+    std::string parameterText;
+    Common::OutputStreamToBuffer report;
+    BeginCommand("controller all diag file=r.zip", asking, status, parameterText);
+    ASSERT_EQ(status, kStatusReportFile);
+    EXPECT_EQ(ContinueCommand("", report, status, parameterText), 0);
+    EXPECT_EQ(status, kStatusDoneReport);
+  }
   // The settings outlived their commands.
   EXPECT_TRUE(_view);
   EXPECT_TRUE(_enableExitOnError);

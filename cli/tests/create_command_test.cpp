@@ -237,7 +237,8 @@ TEST_F(CreateCommandTest, AStoppedCreateLeavesNothingForTheNextOfAChain) {
   EXPECT_EQ(1u, Arrays().size());
 
   UseTopology("create-lab.json");
-  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:5 raid=0 size=99999999 ; ctrl slot=1 create type=ld "
+  // The run's status is its last command's (the show).
+  EXPECT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:5 raid=0 size=99999999 ; ctrl slot=1 create type=ld "
                    "drives=1I:1:6 raid=0 ; ctrl slot=1 show config",
                    output))
       << output;

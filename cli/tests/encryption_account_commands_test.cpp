@@ -145,10 +145,14 @@ TEST_F(EncryptionAccountCommandsTest, LoginRefusalsAndAnswers) {
        {"ctrl", "slot=1", "login", "user=?", ";", "ctrl", "slot=1", "show", "config", "detail"},
        std::string(kCrypto1) + "\n", 0, "Available options are:\n   crypto (default value)\n   user\n", true, true,
        "Encryption Login Status: Not Logged In"},
+      // At the end of the input the password asked for is the empty text:
+      // the accounts are listed all the same, and the query succeeds.
+      {"accounts listed at the end of the input", 0, {"ctrl", "slot=1", "login", "user=?"}, "", 0,
+       "Available options are:\n   crypto (default value)\n   user\n", true, true, nullptr},
       {"logged in already", 0,
        {"ctrl", "slot=1", "login", "user=crypto", login, ";", "ctrl", "slot=1", "login", "user=crypto", login, ";",
         "ctrl", "slot=1", "show", "config", "detail"},
-       "", 1,
+       "", 0,  // the run's status is its last command's (the show)
        "Error: This operation is not supported with the current configuration. Use the \"show\" command on devices "
        "to show additional details about the configuration.\nReason: Already logged in",
        false, false, "Encryption Login Status: Crypto"},

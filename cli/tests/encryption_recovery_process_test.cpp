@@ -125,13 +125,14 @@ TEST_F(EncryptionRecoveryProcessTest, ARefusedCheckOfTheNewPasswordSaysTheContro
   EXPECT_EQ(0, Run(std::string("ctrl slot=1 login user=crypto password=") + kNewPassword, output)) << output;
 }
 
-// A new password that cannot be read (the input ends) refuses that
-// question and every later one: the command has ended, with its error and
-// nothing sent, before the next command of the run prints.
+// A new password asked at the end of the input is the empty text, which
+// the password rules refuse: the command has ended, with its error and
+// nothing sent, before the next command of the run prints (the run's
+// status is that last command's).
 TEST_F(EncryptionRecoveryProcessTest, APasswordThatCannotBeReadEndsTheCommandThere) {
   const std::string before = ReadFile(m_topology);
   std::string output;
-  EXPECT_EQ(1, Run(std::string("ctrl slot=1 recoverpassword answer=") + kAnswer + " ; ctrl slot=1 show status", output,
+  EXPECT_EQ(0, Run(std::string("ctrl slot=1 recoverpassword answer=") + kAnswer + " ; ctrl slot=1 show status", output,
                    ""));
   EXPECT_FALSE(Has(output, "runtime error")) << output;
   const std::size_t error = output.find("Error: ");

@@ -48,7 +48,7 @@ class QmvlkcliTest : public ::testing::Test {
   std::string m_topology;
 };
 
-TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
+TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -62,12 +62,13 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       {{"set", "view=Physical"}, 0, {"   view=physical"}, {"Error"}},
       {{"set"}, 1, {"Syntax error"}, {"view="}},
       {{"set", "eoe=enable"}, 0, {"   exitonerror=enabled"}, {}},
-      // A failing piece does not stop the others, and fails the run.
-      {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
+      // A failing piece does not stop the others; the last one decides.
+      {{"nonsense", ";", "set", "view=l"}, 0, {"Error: Invalid command.", "   view=logical"}, {}},
+      {{"nonsense", ";"}, 0, {"Error: Invalid command."}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
       // A value with a '"' of its own does not swallow the rest of the line.
-      {{"nonsense", "ldl=12\"disk", ";", "set", "view=p"}, 1, {"Error: Invalid command.", "   view=physical"}, {}},
+      {{"nonsense", "ldl=12\"disk", ";", "set", "view=p"}, 0, {"Error: Invalid command.", "   view=physical"}, {}},
       // The configuration of the simulated controller.
       {{"ctrl", "all", "show", "config"}, 0, {"\n   array A (SAS, Unused Space: ", "\n   array B ("}, {"Error"}},
       // "exit" ends the run.
@@ -76,8 +77,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       // The stop on error: armed by "set exitonerror=enable" only; the
       // option alone leaves it off.
       {{"set", "eoe=enable", ";", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
-      {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
-      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
+      {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 0, {"view=physical"}, {kStopNotice}},
+      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 0, {"view=physical"}, {kStopNotice}},
       // Report commands check their parameters before any file is opened
       // (r.zip never appears); a report that passes them is written.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
@@ -624,21 +625,32 @@ TEST_F(QmvlkcliTest, RemoteReportGoesOnlyToTheFileTheUserNamed) {
   EXPECT_EQ(requests[4]["body"], "PN0=Reason&PV0=ARFileNameNeeded");
 }
 
-TEST_F(QmvlkcliTest, AnUnreachableOrGarbledServerIsAnError) {
+// A server that refuses connections, or whose replies cannot be read: the
+// start-up prints nothing, every command returns 0 and prints nothing of
+// the client's own, and the exit request fails silently.
+TEST_F(QmvlkcliTest, AnUnreachableOrGarbledServerRunsNothingAndSaysNothing) {
   int closedPort = 0;
   {
     CommandServer gone(json::array());
     closedPort = gone.port();
   }
   std::string output;
-  EXPECT_EQ(Run({"-server", "127.0.0.1:" + std::to_string(closedPort), "set", "view=p"}, output), 1);
-  EXPECT_NE(output.find("could not be reached"), std::string::npos) << output;
+  EXPECT_EQ(Run({"-server", "127.0.0.1:" + std::to_string(closedPort), "set", "view=p", ";", "set", "view=l"}, output),
+            0);
+  EXPECT_EQ(output, "");
 
-  CommandServer garbled(json::array({kVersion, Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnope"), Reply({})}));
-  EXPECT_EQ(Run({"-server", garbled.address(), "set", "view=p"}, output), 1);
-  EXPECT_NE(output.find("sent a reply that cannot be read"), std::string::npos) << output;
+  const json garbled = Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnope");
+  CommandServer server(json::array({garbled, garbled, Reply({})}));
+  EXPECT_EQ(Run({"-server", server.address(), "set", "view=p"}, output), 0);
+  EXPECT_EQ(output, "");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1]["path"], "/BeginCLICommand.json");
+  EXPECT_EQ(requests[2]["path"], "/ExitApplication.json");
 }
 
+// An answer whose reply cannot be read ends the command as an error that
+// says so, never as a server that could not be reached.
 TEST_F(QmvlkcliTest, AReplyThatCannotBeReadIsNotCalledUnreachable) {
   const std::string head = "HTTP/1.0 200 OK\r\n";
   const std::string cases[] = {
@@ -652,9 +664,9 @@ TEST_F(QmvlkcliTest, AReplyThatCannotBeReadIsNotCalledUnreachable) {
   };
   for (const std::string& reply : cases) {
     SCOPED_TRACE(reply.substr(0, 60));
-    CommandServer server(json::array({kVersion, Raw(reply), Reply({})}));
+    CommandServer server(json::array({kVersion, Reply({{"Result", "7"}, {"ParamOut", "Name: "}}), Raw(reply), Reply({})}));
     std::string output;
-    EXPECT_EQ(Run({"-server", server.address(), "set", "view=p"}, output), 1);
+    EXPECT_EQ(Run({"-server", server.address(), "ctrl", "slot=0", "rename"}, output, {}, "bob\n"), 1);
     EXPECT_NE(output.find("Error: The command server at " + server.address() + " sent a reply that cannot be read."),
               std::string::npos)
         << output;
@@ -687,7 +699,8 @@ TEST_F(QmvlkcliTest, ServerTextReachesTheTerminalWithoutControlSequences) {
 TEST_F(QmvlkcliTest, RemoteRunGoesOnAfterAFailureUnderTheExitOnErrorOption) {
   CommandServer server(json::array({kVersion, Reply({{"Result", "3"}, {"ReturnCode", "1"}}), kDone, Reply({})}));
   std::string output;
-  EXPECT_EQ(Run({"-eoe", "-server", server.address(), "a", ";", "b"}, output), 1);
+  // The run's status is its last command's: b's reply holds no code.
+  EXPECT_EQ(Run({"-eoe", "-server", server.address(), "a", ";", "b"}, output), 0);
   EXPECT_EQ(output.find(kStopNotice), std::string::npos);
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 4u);

@@ -153,16 +153,36 @@ TEST_F(RemoteClientTest, BeginSendsTheTextUnchangedAndReadsTheReplyKeys) {
   EXPECT_EQ(requests[0]["body"], "PN0=Command&PV0=ctrl slot=0 show");
 }
 
-TEST_F(RemoteClientTest, AFailedOrGarbledExchangeIsAnErrorOfTheCommand) {
+// "Result" is the status as its number reads: a negative one is a status
+// above 8, which the runner ends.
+TEST_F(RemoteClientTest, ANegativeResultIsTheStatusItsNumberGives) {
+  CommandServer server(json::array({Reply({{"Result", "-1"}, {"ReturnCode", "2"}})}));
+  QMVLKCLI::sRemoteServerAddress = server.address();
+  Common::OutputStreamToBuffer output;
+  SCLStatus status = kStatusDone;
+  std::string parameterText;
+  EXPECT_EQ(BeginCLICommand("x", output, status, parameterText), 2);
+  EXPECT_EQ(static_cast<unsigned>(status), static_cast<unsigned>(-1));
+}
+
+// A begin or an abort that fails changes nothing and returns 0; a continue
+// that fails ends the command as an error: the question it answered would
+// otherwise stand and be answered again for ever.
+TEST_F(RemoteClientTest, AFailedOrGarbledExchangeEndsOnlyAContinueAsAnError) {
   const json failures[] = {json{{"close", true}}, Raw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n[1,2]"),
                            Reply({{"Result", "99999999999"}}), Reply({{"ReturnCode", "-99999999999"}})};
   for (const json& failure : failures) {
     SCOPED_TRACE(failure.dump());
-    CommandServer server(json::array({failure}));
+    CommandServer server(json::array({failure, failure, failure}));
     QMVLKCLI::sRemoteServerAddress = server.address();
     Common::OutputStreamToBuffer output;
-    SCLStatus status = kStatusDone;
-    std::string parameterText;
+    SCLStatus status = kStatusPassword;
+    std::string parameterText = "as set";
+    EXPECT_EQ(BeginCLICommand("ctrl slot=0 show", output, status, parameterText), 0);
+    EXPECT_EQ(status, kStatusPassword);
+    EXPECT_EQ(parameterText, "as set");
+    EXPECT_TRUE(output.isEmpty());
+    EXPECT_EQ(AbortCLICommand(kAbortUserDeclined), 0);
     EXPECT_EQ(ContinueCLICommand("answer", output, status, parameterText), 1);
     EXPECT_EQ(status, kStatusError);
     EXPECT_NE(std::string(output.getData()).find("Error: The command server at " + server.address()),

@@ -110,7 +110,8 @@ TEST_F(SharedTopologyTest, AFailedSaveIsNotInForceAndSaysWhy) {
             {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", QMVLKCLI_PATH,
              "ctrl slot=2 modify rebuildpriority=high ; ctrl slot=2 show detail"},
             {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path());
-  EXPECT_NE(run.Wait(), 0) << run.output();
+  // The run's status is its last command's: the show.
+  EXPECT_EQ(run.Wait(), 0) << run.output();
   EXPECT_NE(run.output().find("Error: cannot write the topology file " + m_topology + ": File too large"),
             std::string::npos)
       << run.output();

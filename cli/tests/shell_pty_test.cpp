@@ -38,7 +38,7 @@ constexpr char kCtrlU[] = "\x15";
 // the editor, run it, stop after "exit".
 [[noreturn]] void RunShell() {
   QMVLKCLI::InstallSignalCleanup();
-  if (!InitializeCLI(false, false, true, false, true, false)) ::_exit(3);
+  InitializeCLI(false, false, true, false, true, false);
   for (;;) {
     const std::string line = VLKSCL_PRIVATE::ReadCommandLine();
     bool stop = false;

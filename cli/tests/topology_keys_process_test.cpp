@@ -394,7 +394,8 @@ TEST(TopologyKeysProcessTest, AFailedSaveFailsTheCommandAndTheRunShowsTheFile) {
                           {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", QMVLKCLI_PATH, "ctrl", "slot=0", "modify",
                            "postprompttimeout=30", ";", "ctrl", "slot=0", "show"},
                           {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", dir.path());
-  EXPECT_EQ(child.Wait(), 1) << child.output();
+  // The run's status is its last command's: the show.
+  EXPECT_EQ(child.Wait(), 0) << child.output();
   EXPECT_NE(child.output().find("Error: cannot write the topology file " + copy + ": File too large"),
             std::string::npos)
       << child.output();

@@ -112,8 +112,9 @@ TEST_F(UnlistedDriveProcessTest, ARescanThatListsTheDriveSendsItsCommandsToTheDr
     Controller(topology)["faults"] = json::array(
         {{{"scsiOpcode", "0xC3"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}, {"count", 1}}});
   });
-  // The first show names the failed report and fails the run.
-  ASSERT_NE(Run("ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
+  // The first show names the failed report; the run's status is the last
+  // command's.
+  ASSERT_EQ(Run("ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
   EXPECT_NE(m_output.find("The physical device report (REPORT"), std::string::npos) << m_output;
   // The drives' supported-pages inquiry, before and after the rescan.
   const std::vector<std::uint8_t> pages = {0x12, 0x01, 0x00, 0x00, 0x60, 0x00};
@@ -140,14 +141,15 @@ namespace {
 
 // The physical LUN report refused once at the start-up: the drives the
 // controller knows are still listed, but their reads went to the
-// controller's own address, so the show names the failed report and the
-// run ends non-zero. A rescan whose report is answered clears it: the show
-// after it names nothing.
+// controller's own address, so the show names the failed report and ends
+// non-zero. A rescan whose report is answered clears it: the show after it
+// names nothing, and the run ends with that last command's 0.
 struct RefusedReportCase {
   const char* name;
   nlohmann::json refusal;  // the fault's kind of refusal
   const char* command;
   const char* listed;
+  bool fails;  // the run's status, its last command's, is not 0
 };
 
 std::ostream& operator<<(std::ostream& out, const RefusedReportCase& c) { return out << c.name; }
@@ -163,7 +165,7 @@ TEST_P(RefusedPhysicalReportProcessTest, TheShowNamesTheFailedReportOnce) {
     fault["count"] = 1;
     Controller(topology)["faults"] = json::array({fault});
   });
-  EXPECT_NE(Run(c.command), 0) << m_output;
+  EXPECT_EQ(Run(c.command) != 0, c.fails) << m_output;
   EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
   const std::string error =
       "Error: Corvex C400i in Slot 0 (Embedded): The physical device report (REPORT\n"
@@ -180,13 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedPhysicalReportProcessTest,
     ::testing::Values(
         RefusedReportCase{"AllDrives", kIllegalRequest, "ctrl slot=0 pd all show",
-                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"},
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", true},
         RefusedReportCase{"AllDrivesCommandStatus", kCommandStatus, "ctrl slot=0 pd all show",
-                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"},
-        RefusedReportCase{"OneDrive", kIllegalRequest, "ctrl slot=0 pd 1I:1:3 show", "physicaldrive 1I:1:3\n"},
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", true},
+        RefusedReportCase{"OneDrive", kIllegalRequest, "ctrl slot=0 pd 1I:1:3 show", "physicaldrive 1I:1:3\n", true},
         RefusedReportCase{"ARescanReadsTheReport", kIllegalRequest,
                           "ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd all show",
-                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)"}),
+                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", false}),
     [](const ::testing::TestParamInfo<RefusedReportCase>& info) { return std::string(info.param.name); });
 
 // A controller whose logical drives cannot be read lists no physical drive
