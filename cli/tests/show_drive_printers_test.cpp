@@ -560,16 +560,27 @@ TEST_F(ShowLogicalDriveTest, StatusAndParityInitializationLines) {
       EXPECT_EQ(text.find("Progress:"), std::string::npos) << text;
     }
   }
-  // The strip-size warning stands only for the true value.
+  // The erase lines, then the strip-size warning, which stands only for the
+  // true value.
+  const std::string erase =
+      "         Unique Identifier: 600508B1\n"
+      "         Erase Status: Erase In Progress\n"
+      "         Erase Pattern: zero\n"
+      "         Erase Percent Complete: 37%\n";
   for (const char* value : {"ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE",
                             "ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_FALSE"}) {
+    const bool large = std::string(value).ends_with("_TRUE");
     const std::string text = Print(
-        LogicalDrive(0, Volume("0", "ATTR_VALUE_RAID_5", {{"ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM", value}})),
+        LogicalDrive(0, Volume("0", "ATTR_VALUE_RAID_5",
+                               {{"ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM", value},
+                                {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "600508B1"},
+                                {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"},
+                                {"ATTR_NAME_ERASE_PATTERN", "ATTR_VALUE_ERASE_PATTERN_2"},
+                                {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "37"}})),
         true);
-    EXPECT_EQ(text.find("         Stripe size too large for transformation: True\n") != std::string::npos,
-              std::string(value).ends_with("_TRUE"))
-        << text;
-    EXPECT_EQ(text.find("False"), std::string::npos) << text;
+    const std::string lines = erase + (large ? "         Stripe size too large for transformation: True\n" : "");
+    EXPECT_NE(text.find(lines), std::string::npos) << text;
+    EXPECT_EQ(text.find("transformation") != std::string::npos, large) << text;
   }
   // A status line stands even when the status is empty.
   Attributes blank = Volume("0", "ATTR_VALUE_RAID_5");
