@@ -100,6 +100,11 @@ TEST_F(ShowPhysicalDriveTest, SpareAndBootVolumeRoles) {
   Associate(idle, "ASSOCIATION_SPARE_DRIVE", array);
   tree.controller->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_VOLUME_SECONDARY", kNull));
   EXPECT_EQ(Summary(idle), "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 300 GB, OK, spare)\n");
+  // An active spare that stands in for no drive names none.
+  Handle standing = tree.Add(tree.controller, "D9", kPhysicalDrive,
+                             DriveAt("1I", "9", {{"ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"}}));
+  Associate(standing, "ASSOCIATION_SPARE_DRIVE", array);
+  EXPECT_EQ(Summary(standing), "      physicaldrive 1I:1:9 (port 1I:box 1:bay 9, SAS, 300 GB, OK, active spare)\n");
   // The active-spare flag alone, outside any array's spares, gives no role.
   Handle flagged = tree.Add(tree.controller, "D8", kPhysicalDrive,
                             DriveAt("1I", "8", {{"ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"},
@@ -529,6 +534,20 @@ TEST_F(ShowLogicalDriveTest, StatusAndParityInitializationLines) {
        "Parity Initialization Progress: 41% complete"},
       {{{"ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS"}},
        "Parity Initialization Status: In Progress", ""},
+      // Queued: the progress line comes from the plain percentage rule alone.
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_QUEUED"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED", "41.25"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE", "41"}},
+       "Parity Initialization Status: Queued for Rapid Parity Initialization",
+       "Parity Initialization Progress: 41% complete"},
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_QUEUED"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED", "41.25"}},
+       "Parity Initialization Status: Queued for Rapid Parity Initialization", ""},
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_IN_PROGRESS"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_COMPLETED"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE", "41"}},
+       "Parity Initialization Status: Rapid Parity Initialization In Progress", ""},
   };
   for (const Case& c : cases) {
     Attributes attributes = Volume("0", "ATTR_VALUE_RAID_5");
@@ -541,10 +560,92 @@ TEST_F(ShowLogicalDriveTest, StatusAndParityInitializationLines) {
       EXPECT_EQ(text.find("Progress:"), std::string::npos) << text;
     }
   }
+  // The erase lines, then the strip-size warning, which stands only for the
+  // true value.
+  const std::string erase =
+      "         Unique Identifier: 600508B1\n"
+      "         Erase Status: Erase In Progress\n"
+      "         Erase Pattern: zero\n"
+      "         Erase Percent Complete: 37%\n";
+  for (const char* value : {"ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE",
+                            "ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_FALSE"}) {
+    const bool large = std::string(value).ends_with("_TRUE");
+    const std::string text = Print(
+        LogicalDrive(0, Volume("0", "ATTR_VALUE_RAID_5",
+                               {{"ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM", value},
+                                {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "600508B1"},
+                                {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"},
+                                {"ATTR_NAME_ERASE_PATTERN", "ATTR_VALUE_ERASE_PATTERN_2"},
+                                {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "37"}})),
+        true);
+    const std::string lines = erase + (large ? "         Stripe size too large for transformation: True\n" : "");
+    EXPECT_NE(text.find(lines), std::string::npos) << text;
+    EXPECT_EQ(text.find("transformation") != std::string::npos, large) << text;
+  }
   // A status line stands even when the status is empty.
   Attributes blank = Volume("0", "ATTR_VALUE_RAID_5");
   blank.erase(blank.begin() + 3);
   EXPECT_NE(Print(LogicalDrive(0, blank), true).find("\n         Status: \n"), std::string::npos);
+}
+
+TEST_F(ShowLogicalDriveTest, NoticesLockAndGroupListings) {
+  // Each notice gives its own line in list order, as stored; only the first
+  // storage volume decides the lock; parity groups are listed only with a
+  // parity group count; a group without its number still lists its drives.
+  struct Case {
+    const char* name;
+    bool secondVolumeInUse;
+    bool parityGroupCount;
+    bool numberedGroup;
+    const char* lines;
+  } cases[] = {
+      {"listed", false, true, true,
+       "   Logical Drive Message: ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP\n"
+       "   Logical Drive Message: \n"
+       "   Logical Drive Message: second notice\n"
+       "         Parity Group 1:\n"
+       "            physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 300 GB, OK)\n"},
+      {"no count", true, false, true,
+       "   Logical Drive Message: ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP\n"
+       "   Logical Drive Message: \n"
+       "   Logical Drive Message: second notice\n"},
+      {"unnumbered", false, true, false,
+       "   Logical Drive Message: ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP\n"
+       "   Logical Drive Message: \n"
+       "   Logical Drive Message: second notice\n"
+       "            physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 300 GB, OK)\n"},
+  };
+  AddDrives(1);
+  const Handle member = *array->GetAssociation("ASSOCIATION_DATA_DRIVE")->Begin();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Attributes attributes = Volume("0", "ATTR_VALUE_RAID_50");
+    if (c.parityGroupCount) attributes.push_back({"ATTR_NAME_PARITY_GROUP_COUNT", "1"});
+    Handle logical = LogicalDrive(0, attributes);
+    Common::list<Core::AttributeValue> notices;
+    notices.push_back(Core::AttributeValue("ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP"));
+    notices.push_back(Core::AttributeValue());
+    notices.push_back(Core::AttributeValue("second notice"));
+    logical->SetAttribute(Core::Attribute("ATTR_NAME_STATE", Core::AttributeValue::Of(notices)));
+    const int n = m_logicalDrives;
+    Handle first = tree.Add(tree.root, ShowTest::Id("SVA", n), "ATTR_VALUE_TYPE_STORAGE_VOLUME",
+                            {{"ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_FALSE"}});
+    Handle second = tree.Add(tree.root, ShowTest::Id("SVB", n), "ATTR_VALUE_TYPE_STORAGE_VOLUME",
+                             {{"ATTR_NAME_VOLUME_IN_USE", c.secondVolumeInUse ? "ATTR_VALUE_VOLUME_IN_USE_TRUE"
+                                                                              : "ATTR_VALUE_VOLUME_IN_USE_FALSE"}});
+    Associate(logical, "ASSOCIATION_STORAGE_VOLUME_DEVICE", first);
+    Associate(logical, "ASSOCIATION_STORAGE_VOLUME_DEVICE", second);
+    Attributes group;
+    if (c.numberedGroup) group.push_back({"ATTR_NAME_PARITY_GROUP_NUMBER", "0"});
+    Handle parity = tree.Add(logical, ShowTest::Id("PG", n), "ATTR_VALUE_TYPE_PARITY_GROUP", group);
+    Associate(parity, "ASSOCIATION_DATA_DRIVE", member);
+    const std::string text = Print(logical, true);
+    EXPECT_EQ(text.find("OS Status"), std::string::npos) << text;
+    const std::size_t from = text.find("   Logical Drive Message: ");
+    const std::size_t to = text.find("         Drive Type: ");
+    ASSERT_NE(from, std::string::npos) << text;
+    EXPECT_EQ(text.substr(from, to == std::string::npos ? std::string::npos : to - from), c.lines) << text;
+  }
 }
 
 // A logical drive that offers the SSD cache statistics read and answers it
