@@ -713,6 +713,7 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     const char* controllerMode;
     std::string enabled, mixedEnabled, pending, changed;  // "" absent
     const char* state;                                     // null: none
+    std::uint32_t fixedLength = 0;                         // 0: the topology's
   } cases[] = {
       {"Dunmoor, both mode bits", kHba, 0x8028, 1, 0x0C, 0x0C, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "TRUE",
        AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN, "FALSE", nullptr},
@@ -727,6 +728,12 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
       {"mixed support, mode 2", kNoHba, 0x9008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "", nullptr},
       {"unknown mode", kHba, 0x8008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN, "", "", "", "",
        AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE},
+      // The mode byte at 292 counts only when the fixed part reaches past
+      // it: at 292 no mode is written, the configured mode still is.
+      {"fixed part of 292 bytes", kHba, 0x8028, 1, 0x08, 0x08, "", "TRUE", "FALSE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA, "FALSE", nullptr, 292},
+      {"fixed part of 293 bytes", kHba, 0x8028, 1, 0x08, 0x08, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "FALSE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA, "FALSE", nullptr, 293},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -734,6 +741,7 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     nlohmann::json& information = topology["controllers"][0]["information"];
     information["identify"] = {{"yetMoreFlags", c.yetMore}, {"extraFlags", c.extra}, {"controllerMode", c.mode},
                                {"powerUpNvramFlags", c.powerUp}};
+    if (c.fixedLength != 0) information["identify"]["fixedLength"] = c.fixedLength;
     information["parameters"] = {{"nvramFlags", c.configured}};
     Load(topology);
     Core::Device& controller = *m_controllers[0];
