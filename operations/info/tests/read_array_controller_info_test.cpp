@@ -718,6 +718,7 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     // its mode is known.
     unsigned parameterSenses;
     std::uint32_t fixedLength = 0;  // 0: the topology's
+    bool modeSenseFails = false;    // the first parameter sense, the mode's
   } cases[] = {
       {"Dunmoor, both mode bits", kHba, 0x8028, 1, 0x0C, 0x0C, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "TRUE",
        AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN, "FALSE", nullptr, 2},
@@ -741,6 +742,9 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
        AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA, "FALSE", nullptr, 2, 293},
       {"no mode support", kNoHba, 0x8000, 0, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "",
        nullptr, 1},
+      // Only the support flags and the mode are written; the read goes on.
+      {"mode's parameter sense fails", kHba, 0x8028, 1, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", "", "", "",
+       nullptr, 2, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -750,9 +754,12 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
                                {"powerUpNvramFlags", c.powerUp}};
     if (c.fixedLength != 0) information["identify"]["fixedLength"] = c.fixedLength;
     information["parameters"] = {{"nvramFlags", c.configured}};
+    if (c.modeSenseFails)
+      topology["controllers"][0]["faults"] =
+          nlohmann::json::array({{{"opcode", "0x64"}, {"commandStatus", 4}, {"count", 1}}});
     Load(topology);
     Core::Device& controller = *m_controllers[0];
-    Read(m_controllers[0]);
+    EXPECT_TRUE(Read(m_controllers[0]).IsSuccess() || c.state != nullptr);
     Sim::Counters* counters = Sim::CountersOf(*m_port);
     ASSERT_NE(counters, nullptr);
     EXPECT_EQ(counters->Commands(0x64), c.parameterSenses);
@@ -766,6 +773,7 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PENDING_CONTROLLER_MODE), c.pending);
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_CHANGED), flag(AC::ATTR_NAME_HBA_MODE_CHANGED, c.changed));
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.state ? c.state : "");
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_HBA_MODE_SUPPORTED, c.yetMore == kHba));
   }
 }
 
