@@ -295,6 +295,8 @@ TEST(ControllerCommandTest, FirstDataInUseTeachesTheDeviceTheDefaultSize) {
       {"encryption status",
        [](BMICDevice& d) { SenseControllerCommand<SenseEncryptionPasswordStatusTrait>().Execute(&d); }, 0x1E, 512},
       {"power mode", [](BMICDevice& d) { SenseControllerCommand<GetPowerModeTrait>().Execute(&d); }, 0xEE, 12},
+      // Its structure holds 4 bytes; the board-power command reads 512.
+      {"board power", [](BMICDevice& d) { GetTotalBoardPower().Execute(&d); }, 0xED, 512},
   };
   for (const auto& c : cases) {
     RecordingDevice device;

@@ -713,20 +713,38 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     const char* controllerMode;
     std::string enabled, mixedEnabled, pending, changed;  // "" absent
     const char* state;                                     // null: none
+    // Parameter senses: the read's own (none once the mode is unknown),
+    // and one of the mode's when the controller supports an HBA mode and
+    // its mode is known.
+    unsigned parameterSenses;
+    std::uint32_t fixedLength = 0;  // 0: the topology's
+    bool modeSenseFails = false;    // the first parameter sense, the mode's
   } cases[] = {
       {"Dunmoor, both mode bits", kHba, 0x8028, 1, 0x0C, 0x0C, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "TRUE",
-       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN, "FALSE", nullptr},
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN, "FALSE", nullptr, 2},
       {"Dunmoor, array mode next", kHba, 0x8028, 1, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "FALSE", "FALSE",
-       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_CORVEX, "TRUE", nullptr},
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_CORVEX, "TRUE", nullptr, 2},
       {"plain HBA, mixed bit", kHba, 0x8008, 0, 0x04, 0x04, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "TRUE", "", "",
-       "FALSE", nullptr},
+       "FALSE", nullptr, 2},
       {"other NVRAM bits differ", kHba, 0x8008, 0, 0x08, 0x18, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "TRUE", "", "",
-       "TRUE", nullptr},
+       "TRUE", nullptr, 2},
       // The mode of a mixed-mode controller is the one its ports add up to:
       // one internal port in array mode.
-      {"mixed support, mode 2", kNoHba, 0x9008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "", nullptr},
+      {"mixed support, mode 2", kNoHba, 0x9008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "", nullptr,
+       2},
       {"unknown mode", kHba, 0x8008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN, "", "", "", "",
-       AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE},
+       AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE, 0},
+      // The mode byte at 292 counts only when the fixed part reaches past
+      // it: at 292 no mode is written, the configured mode still is.
+      {"fixed part of 292 bytes", kHba, 0x8028, 1, 0x08, 0x08, "", "TRUE", "FALSE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA, "FALSE", nullptr, 2, 292},
+      {"fixed part of 293 bytes", kHba, 0x8028, 1, 0x08, 0x08, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "FALSE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA, "FALSE", nullptr, 2, 293},
+      {"no mode support", kNoHba, 0x8000, 0, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "",
+       nullptr, 1},
+      // Only the support flags and the mode are written; the read goes on.
+      {"mode's parameter sense fails", kHba, 0x8028, 1, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "", "", "", "",
+       nullptr, 2, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -734,10 +752,17 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     nlohmann::json& information = topology["controllers"][0]["information"];
     information["identify"] = {{"yetMoreFlags", c.yetMore}, {"extraFlags", c.extra}, {"controllerMode", c.mode},
                                {"powerUpNvramFlags", c.powerUp}};
+    if (c.fixedLength != 0) information["identify"]["fixedLength"] = c.fixedLength;
     information["parameters"] = {{"nvramFlags", c.configured}};
+    if (c.modeSenseFails)
+      topology["controllers"][0]["faults"] =
+          nlohmann::json::array({{{"opcode", "0x64"}, {"commandStatus", 4}, {"count", 1}}});
     Load(topology);
     Core::Device& controller = *m_controllers[0];
-    Read(m_controllers[0]);
+    EXPECT_TRUE(Read(m_controllers[0]).IsSuccess() || c.state != nullptr);
+    Sim::Counters* counters = Sim::CountersOf(*m_port);
+    ASSERT_NE(counters, nullptr);
+    EXPECT_EQ(counters->Commands(0x64), c.parameterSenses);
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_MODE), c.controllerMode);
     const auto flag = [](const char* name, const std::string& value) {
       return value.empty() ? value : FlagOf(name, value == "TRUE");
@@ -748,6 +773,7 @@ TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PENDING_CONTROLLER_MODE), c.pending);
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_CHANGED), flag(AC::ATTR_NAME_HBA_MODE_CHANGED, c.changed));
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.state ? c.state : "");
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_HBA_MODE_SUPPORTED, c.yetMore == kHba));
   }
 }
 
