@@ -198,6 +198,8 @@ void StorageCLI::Rekey() {
       const auto operation = device->GetOperation(V::OPERATION_WRITE_SET_ENCRYPTION_REKEY);
       if (operation) {
         const Operations::OwnWrite write(device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+        // The names of the devices as they were, kept for an interruption's
+        // words; nothing else reads them.
         const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
         // On success nothing is printed, and nothing is read again. A

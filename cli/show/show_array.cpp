@@ -99,18 +99,16 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
     PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, "Interface Type: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ",
                        " (" + GetArrayUnusedSpacePercentText(array) + "%)\n", 2, 0);
-    // Its share needs the free space: where that could not be read (the
-    // drives not identified), a share would be a guess shown as a state.
-    // The used space itself needs the next data offset: unread (the
+    // The used space and its share need the next data offset: unread (the
     // logical drives' status refused, so the layout was never worked out),
     // read as 0 it would show "Used Space: 0 MB" for an array holding a
     // 1.1 TB logical drive ("ctrl slot=2 array A show" on two-arrays.json
-    // with 0x12 refused). The line stays, its text empty.
+    // with 0x12 refused). The line stays, its text empty. The layout
+    // publishes the free space with the offset, so the share has both.
     const bool usedRead = array->HasAttribute(Array::ATTR_NAME_NEXT_DATA_OFFSET);
-    m_printer.PrintLine("      Used Space: " + (usedRead ? GetArrayUsedSpaceText(array) : std::string()) +
-                        (usedRead && array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)
-                             ? " (" + GetArrayUsedSpacePercentText(array) + "%)"
-                             : std::string()));
+    m_printer.PrintLine("      Used Space: " +
+                        (usedRead ? GetArrayUsedSpaceText(array) + " (" + GetArrayUsedSpacePercentText(array) + "%)"
+                                  : std::string()));
     PrintAttributeLine(array, Array::ATTR_NAME_STATUS, "Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_MULTI_DOMAIN_STATUS, "MultiDomain Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_TYPE, "Array Type: ", " ", 2, 0);
