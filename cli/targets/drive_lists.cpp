@@ -4,6 +4,7 @@
 
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
+#include "common/set.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -119,7 +120,7 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
   }
   unassigned = true;
   bool explicitItem = false;
-  std::set<std::string> taken;
+  Common::set<std::string> taken;
   for (const std::string& item : Cut(drives, ',')) {
     const std::vector<std::string> parts = Cut(item, ':');
     const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
@@ -134,13 +135,9 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
     if (!driveType.empty() && drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface) continue;
     if (hasWildcard && IsUnassigned(drive)) wildcard = true;
     if (!hasWildcard && !IsUnassigned(drive)) unassigned = false;
-    // A drive is known by its device number; one that has none (nothing
-    // discovered it from the controller) by itself, so that two such
-    // drives are not taken for one.
-    std::string key(1, drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) ? '#' : '@');
-    key.append(drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) ? drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)
-                                                                  : drive->GetUniqueId());
-    if (!taken.insert(key).second) {
+    // A drive is known by its device number text, whatever address named
+    // it.
+    if (!taken.insert(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)).second) {
       error = kDuplicateDriveError;
       break;
     }

@@ -27,10 +27,13 @@ using DeviceTree::Add;
 using DeviceTree::Associate;
 using DeviceTree::Make;
 
+// Each drive carries its device number, as every discovered drive does:
+// the bay number, one drive per bay on a controller.
 Handle Drive(const Handle& controller, const std::string& id, const std::string& port, const std::string& bay,
              const std::string& driveType, const std::string& interface = "ATTR_VALUE_INTERFACE_SAS") {
   return Add(controller, Make(id, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
-                              {{"ATTR_NAME_PORT", port},
+                              {{"ATTR_NAME_DEVICE_NUMBER", bay},
+                               {"ATTR_NAME_PORT", port},
                                {"ATTR_NAME_BOX", "1"},
                                {"ATTR_NAME_BAY", bay},
                                {"ATTR_NAME_DRIVE_TYPE", driveType},
