@@ -24,19 +24,6 @@ namespace Dev = Interface::NIMBMod::Device;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
-// text cut at every separator, empty pieces kept.
-std::vector<std::string> Cut(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  for (char c : text) {
-    if (c == separator) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
-  return pieces;
-}
-
 // The address lookup below one device that is no array.
 DeviceHandle FindBelow(const DeviceHandle& device, const std::vector<std::string>& parts) {
   if (parts.size() < 2) return DeviceHandle();
@@ -121,8 +108,8 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
   unassigned = true;
   bool explicitItem = false;
   Common::set<std::string> taken;
-  for (const std::string& item : Cut(drives, ',')) {
-    const std::vector<std::string> parts = Cut(item, ':');
+  for (const std::string& item : SplitString(drives, ",")) {
+    const std::vector<std::string> parts = SplitString(item, ":");
     const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
     const bool hasWildcard = parts.back().find('*') != std::string::npos;
     if (!hasWildcard) explicitItem = true;
