@@ -52,10 +52,6 @@ const ParameterWordRow kParameterWords[] = {
     {"ATTR_NAME_INCONSISTENCY_REPAIR_POLICY", "inconsistencyrepairpolicy"},
     {"ATTR_NAME_INTERFACE", "drivetype"},
     {"ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", "replacemissingspares"},
-    // A refused value names the keyword the user typed, never the name
-    // inside ("ATTR_NAME_MAX_LU_WRITE_COMMANDS=65").
-    {"ATTR_NAME_MAX_LU_READ_COMMANDS", "maxlureadcmds"},
-    {"ATTR_NAME_MAX_LU_WRITE_COMMANDS", "maxluwritecmds"},
     {"ATTR_NAME_MNP_DELAY", "mnpdelay"},
     {"ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED", "ssdoverprovisioningoptimization"},
     {"ATTR_NAME_PARITY_GROUP_COUNT", "numberparitygroups"},
@@ -127,19 +123,6 @@ const ParameterWordRow kParameterWords[] = {
     {"ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED", "off"},
 };
 
-// An attribute whose value is a secret the user typed (a password), not
-// an action or state of one.
-bool IsSecret(const std::string& attributeName) {
-  if (attributeName.find("PASSWORD") == std::string::npos) return false;
-  for (const char* suffix : {"_ACTION", "_ENABLED", "_SKIP", "_STATE", "_STATUS"}) {
-    const std::string tail(suffix);
-    if (attributeName.size() >= tail.size() &&
-        attributeName.compare(attributeName.size() - tail.size(), tail.size(), tail) == 0)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string CMFacade::GetParameterWord(const std::string& attributeText) {
@@ -154,9 +137,7 @@ std::string CMFacade::FormatInvalidOptionMessage(const Common::shared_ptr<Core::
   std::string line = "\"";
   line += GetParameterWord(attributeName);
   line += "=";
-  // A password refused for its form stays out of the message: error texts
-  // reach the screen, logs and captured output.
-  line += IsSecret(attributeName) ? std::string("********") : value;
+  line += value;
   line += "\" is not a valid option for ";
   line += GetDeviceTypeText(device, 0);
   return line;

@@ -408,24 +408,6 @@ std::string QuoteValue(const std::string& text) {
   return quoted;
 }
 
-std::vector<std::string> SplitString(const std::string& text, const std::string& separator) {
-  std::vector<std::string> pieces;
-  if (separator.empty()) {
-    pieces.push_back(text);
-    return pieces;
-  }
-  size_t start = 0;
-  for (;;) {
-    const size_t found = text.find(separator, start);
-    if (found == std::string::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, found - start));
-    start = found + separator.size();
-  }
-}
-
 void ParseArguments(int argc, char** argv, StartOptions& options) {
   options = StartOptions{};
   for (int i = 1; i < argc; ++i) {

@@ -1,10 +1,10 @@
 // Start-up of the command-line tool: the options, the configuration file,
 // the signal clean-up, and the run of the command pieces joined by ";".
 //
-// The readers here (QuoteValue, SplitString, MergeConfigText,
-// ParseArguments) are pure functions over text, so tests and fuzz targets
-// call them directly; the command pieces are split by the command text
-// tokenizer.
+// The readers here (QuoteValue, MergeConfigText, ParseArguments, and
+// SplitString of the text helpers) are pure functions over text, so tests
+// and fuzz targets call them directly; the command pieces are split by the
+// command text tokenizer.
 
 #ifndef QMVLK_CLI_RUNNER_START_UP_H_
 #define QMVLK_CLI_RUNNER_START_UP_H_
@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "cli/words/text_helpers.h"
 
 namespace QMVLKCLI {
 
@@ -42,10 +44,6 @@ struct StartOptions {
 // text without "=", one with blanks or tabs between words before its "="
 // and a value quoted already are returned unchanged.
 std::string QuoteValue(const std::string& text);
-
-// The pieces of text between the occurrences of separator (not empty),
-// empty pieces included: n occurrences give n + 1 pieces.
-std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
 
 // Reads the options and command words of argv[1..argc-1]. Arguments that
 // carry a secret are overwritten with blanks in argv itself; the command

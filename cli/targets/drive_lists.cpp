@@ -4,6 +4,7 @@
 
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
+#include "common/set.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -22,19 +23,6 @@ namespace {
 namespace Dev = Interface::NIMBMod::Device;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-
-// text cut at every separator, empty pieces kept.
-std::vector<std::string> Cut(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  for (char c : text) {
-    if (c == separator) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
-  return pieces;
-}
 
 // The address lookup below one device that is no array.
 DeviceHandle FindBelow(const DeviceHandle& device, const std::vector<std::string>& parts) {
@@ -119,9 +107,9 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
   }
   unassigned = true;
   bool explicitItem = false;
-  std::set<std::string> taken;
-  for (const std::string& item : Cut(drives, ',')) {
-    const std::vector<std::string> parts = Cut(item, ':');
+  Common::set<std::string> taken;
+  for (const std::string& item : SplitString(drives, ",")) {
+    const std::vector<std::string> parts = SplitString(item, ":");
     const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
     const bool hasWildcard = parts.back().find('*') != std::string::npos;
     if (!hasWildcard) explicitItem = true;
@@ -134,13 +122,9 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
     if (!driveType.empty() && drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != interface) continue;
     if (hasWildcard && IsUnassigned(drive)) wildcard = true;
     if (!hasWildcard && !IsUnassigned(drive)) unassigned = false;
-    // A drive is known by its device number; one that has none (nothing
-    // discovered it from the controller) by itself, so that two such
-    // drives are not taken for one.
-    std::string key(1, drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) ? '#' : '@');
-    key.append(drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) ? drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)
-                                                                  : drive->GetUniqueId());
-    if (!taken.insert(key).second) {
+    // A drive is known by its device number text, whatever address named
+    // it.
+    if (!taken.insert(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)).second) {
       error = kDuplicateDriveError;
       break;
     }

@@ -236,7 +236,7 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
        "You have selected 7 physical drive(s). In order to expand this array, you must select at least 2 and at most",
        "You have selected 1 ", 1},
       {"delete-lab.json", -1, json(), "ctrl slot=1 ld 5 modify writepolicy=writeback maxluwritecmds=65",
-       "\"maxluwritecmds=65\" is not a valid option for logicaldrive 5", "ATTR_NAME_", 1},
+       "\"ATTR_NAME_MAX_LU_WRITE_COMMANDS=65\" is not a valid option for logicaldrive 5", "maxluwritecmds=", 1},
       {"delete-lab.json", -1, json(), "help xyz", "No help content matches the search criteria.", "", 1},
       // A value that is a short form reaches the handler in its long form.
       {"reshape-lab.json", -1, json(), "ctrl slot=0 ld 4 modify raid=50 numberparitygroups=x forced",

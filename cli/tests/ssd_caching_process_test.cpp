@@ -160,6 +160,8 @@ TEST_F(SsdCachingProcessTest, ModifyChangesThePairsWritePolicyAndReadLimit) {
 // A command limit goes to the operation as typed: one of the numbers the
 // operation offers (0 to 64) is taken; any other text ("08", "+9", "12x")
 // is refused as typed by the operation's options, and nothing changes.
+// The refusal names the parameter by its attribute: the command words of
+// the limits have no row in the parameter word table.
 TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
   std::string output;
   ASSERT_EQ(0, Run(kCreate, output)) << output;
@@ -173,12 +175,14 @@ TEST_F(SsdCachingProcessTest, ACommandLimitIsTakenAsTyped) {
       {"maxluwritecmds=0", 0, 0, ""},
       // Any other parameter is ignored: the limit changes, the label not.
       {"maxlureadcmds=16 logicaldrivelabel=Backup", 16, 0, ""},
-      {"maxlureadcmds=08", -1, -1, "\"maxlureadcmds=08\" is not a valid option for logicaldrive 1"},
-      {"maxlureadcmds=+9 maxluwritecmds=64", -1, -1, "\"maxlureadcmds=+9\" is not a valid option for logicaldrive 1"},
-      {"maxlureadcmds=12x", -1, -1, "\"maxlureadcmds=12x\" is not a valid option for logicaldrive 1"},
-      {"maxlureadcmds=065", -1, -1, "\"maxlureadcmds=065\" is not a valid option for logicaldrive 1"},
-      {"maxluwritecmds=-1", -1, -1, "\"maxluwritecmds=-1\" is not a valid option for logicaldrive 1"},
-      {"maxlureadcmds=eight", -1, -1, "\"maxlureadcmds=eight\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=08", -1, -1, "\"ATTR_NAME_MAX_LU_READ_COMMANDS=08\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=+9 maxluwritecmds=64", -1, -1,
+       "\"ATTR_NAME_MAX_LU_READ_COMMANDS=+9\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=12x", -1, -1, "\"ATTR_NAME_MAX_LU_READ_COMMANDS=12x\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=065", -1, -1, "\"ATTR_NAME_MAX_LU_READ_COMMANDS=065\" is not a valid option for logicaldrive 1"},
+      {"maxluwritecmds=-1", -1, -1, "\"ATTR_NAME_MAX_LU_WRITE_COMMANDS=-1\" is not a valid option for logicaldrive 1"},
+      {"maxlureadcmds=eight", -1, -1,
+       "\"ATTR_NAME_MAX_LU_READ_COMMANDS=eight\" is not a valid option for logicaldrive 1"},
   };
   for (const auto& c : cases) {
     const std::string command = std::string("ctrl slot=0 ld 1 modify ") + c.limits;

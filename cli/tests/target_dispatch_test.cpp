@@ -11,6 +11,7 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/words/cli_error.h"
+#include "cli/targets/drive_lists.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "cli/tests/run_command.h"
@@ -27,10 +28,13 @@ using DeviceTree::Add;
 using DeviceTree::Associate;
 using DeviceTree::Make;
 
+// Each drive carries its device number, as every discovered drive does:
+// the bay number, one drive per bay on a controller.
 Handle Drive(const Handle& controller, const std::string& id, const std::string& port, const std::string& bay,
              const std::string& driveType, const std::string& interface = "ATTR_VALUE_INTERFACE_SAS") {
   return Add(controller, Make(id, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
-                              {{"ATTR_NAME_PORT", port},
+                              {{"ATTR_NAME_DEVICE_NUMBER", bay},
+                               {"ATTR_NAME_PORT", port},
                                {"ATTR_NAME_BOX", "1"},
                                {"ATTR_NAME_BAY", bay},
                                {"ATTR_NAME_DRIVE_TYPE", driveType},
@@ -506,6 +510,55 @@ TEST_F(TargetDispatchTest, HelpPrintsTheExtraExamplesWhenTheRememberedController
   // Only keyword searches print them; the resolution leaves no lock behind.
   EXPECT_EQ(run("help modify").find(extra), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot2)));
+}
+
+// A drive in predictive failure is left out of a drive list, silently,
+// only while the controller rebuilds spares predictively (it supports it
+// and has it on); otherwise it is taken like any other.
+TEST_F(TargetDispatchTest, DriveListsLeaveOutPredictiveFailuresOnlyWhileTheControllerRebuildsPredictively) {
+  m_unassigned->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"));
+  const struct {
+    const char* supported;
+    const char* rebuild;
+    const char* drives;
+    size_t count;
+  } cases[] = {
+      {"ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED", "all", 0},
+      {"ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED",
+       "1I:1:1,2I:1:4", 1},
+      {"ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE", "", "all", 1},
+      {"", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED", "all", 1},
+      {"ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED",
+       "1I:1:1,2I:1:4", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.supported) + " " + c.rebuild + " " + c.drives);
+    m_slot1->RemoveAttribute("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED");
+    m_slot1->RemoveAttribute("ATTR_NAME_PREDICTIVE_SPARE_REBUILD");
+    if (*c.supported) m_slot1->SetAttribute(Core::Attribute("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED", c.supported));
+    if (*c.rebuild) m_slot1->SetAttribute(Core::Attribute("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", c.rebuild));
+    std::string error;
+    bool unassigned = false;
+    bool wildcard = true;
+    EXPECT_EQ(ParseDriveList(m_slot1, error, c.drives, "", unassigned, wildcard).size(), c.count);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(wildcard);
+  }
+}
+
+// Where no drive shows an interface, "?" has no options to offer and any
+// other drive type word is let through.
+TEST_F(TargetDispatchTest, ADriveTypeWithNoInterfaceToCompareIsAnsweredOrLetThrough) {
+  m_other->RemoveAttribute("ATTR_NAME_INTERFACE");
+  Common::OutputStreamToBuffer output;
+  CMFacade facade{CLIPrinter(&output)};
+  EXPECT_FALSE(ProcessDriveTypeParameter(facade, m_slot2, "?", false));
+  EXPECT_EQ(output.getBuffer(), "\n   There are no options currently available.\n\n");
+  for (const char* word : {"sas", "bogus"}) {
+    EXPECT_TRUE(ProcessDriveTypeParameter(facade, m_slot2, word, false)) << word;
+  }
+  EXPECT_EQ(output.getBuffer(), "\n   There are no options currently available.\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 
 }  // namespace

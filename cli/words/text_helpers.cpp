@@ -23,6 +23,24 @@ std::vector<std::string> SplitAtWhitespace(const std::string& text) {
   return pieces;
 }
 
+std::vector<std::string> SplitString(const std::string& text, const std::string& separator) {
+  std::vector<std::string> pieces;
+  if (separator.empty()) {
+    pieces.push_back(text);
+    return pieces;
+  }
+  size_t start = 0;
+  for (;;) {
+    const size_t found = text.find(separator, start);
+    if (found == std::string::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, found - start));
+    start = found + separator.size();
+  }
+}
+
 void StringToDouble(const std::string& text, double& value) { value = std::strtod(text.c_str(), nullptr); }
 
 bool AllCharactersMatch(int (*test)(int), const std::string& text) {

@@ -28,6 +28,10 @@ std::string JoinWords(Iterator begin, Iterator end, const std::string& separator
 // give no empty last piece; an empty text is one empty piece.
 std::vector<std::string> SplitAtWhitespace(const std::string& text);
 
+// The pieces of text between the occurrences of separator (not empty),
+// empty pieces included: n occurrences give n + 1 pieces.
+std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
+
 // The decimal number at the start of text as atoi reads it (white space,
 // one sign, digits up to the first other character); 0 without digits. A
 // value beyond T's range stays at the nearer of its limits: a number too
