@@ -123,6 +123,19 @@ const ParameterWordRow kParameterWords[] = {
     {"ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED", "off"},
 };
 
+// An attribute whose value is a secret the user typed (a password), not
+// an action or state of one.
+bool IsSecret(const std::string& attributeName) {
+  if (attributeName.find("PASSWORD") == std::string::npos) return false;
+  for (const char* suffix : {"_ACTION", "_ENABLED", "_SKIP", "_STATE", "_STATUS"}) {
+    const std::string tail(suffix);
+    if (attributeName.size() >= tail.size() &&
+        attributeName.compare(attributeName.size() - tail.size(), tail.size(), tail) == 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CMFacade::GetParameterWord(const std::string& attributeText) {
@@ -137,7 +150,9 @@ std::string CMFacade::FormatInvalidOptionMessage(const Common::shared_ptr<Core::
   std::string line = "\"";
   line += GetParameterWord(attributeName);
   line += "=";
-  line += value;
+  // A secret stays out of the message, whatever reaches this line: error
+  // texts reach the screen, logs and captured output.
+  line += IsSecret(attributeName) ? std::string("********") : value;
   line += "\" is not a valid option for ";
   line += GetDeviceTypeText(device, 0);
   return line;

@@ -155,12 +155,14 @@ TEST(ParameterWordTest, RejectionLineQuotesTheWordAndTheValueAsTyped) {
             CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_RAID", "dud"));
   EXPECT_EQ("\"ATTR_NAME_CACHE_LINE_SIZE=48\" is not a valid option for logicaldrive 7",
             CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_CACHE_LINE_SIZE", "48"));
-  // The value is the text as given, whatever the attribute: never
-  // translated, never replaced.
+  // The value is the text as given, never translated; only a secret is
+  // replaced.
   EXPECT_EQ("\"raid=1+0\" is not a valid option for logicaldrive 7",
             CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_RAID", "1+0"));
-  EXPECT_EQ("\"ATTR_NAME_ENCRYPTION_PASSWORD=Hunter2!\" is not a valid option for logicaldrive 7",
-            CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_ENCRYPTION_PASSWORD", "Hunter2!"));
+  // A password typed for a refused parameter never reaches the message.
+  const std::string secret = CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_ENCRYPTION_PASSWORD", "Hunter2!");
+  EXPECT_EQ(std::string::npos, secret.find("Hunter2!"));
+  EXPECT_EQ("\"ATTR_NAME_ENCRYPTION_PASSWORD=********\" is not a valid option for logicaldrive 7", secret);
   EXPECT_EQ("\"ATTR_NAME_MAX_LU_WRITE_COMMANDS=65\" is not a valid option for logicaldrive 7",
             CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_MAX_LU_WRITE_COMMANDS", "65"));
   EXPECT_EQ("\"ctrlpasswdstate=halt\" is not a valid option for logicaldrive 7",
