@@ -1506,6 +1506,21 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
       if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number)) return drive;
     return Handle();
   }
+  // The lab's controller, its logical drive 0 to be cached and a cache
+  // array of the SSDs numbered ssds, each there.
+  struct Target {
+    Handle controller;
+    Handle primary;
+    Handle cache;
+  };
+  void MakeTarget(const std::vector<int>& ssds, Target& target) {
+    target.controller = Controller(1);
+    ASSERT_TRUE(target.controller);
+    target.primary = LogicalDrive(target.controller, 0);
+    ASSERT_TRUE(target.primary);
+    target.cache = CacheArray(target.controller, ssds);
+    ASSERT_TRUE(target.cache);
+  }
   static Core::OperationReturn CreateCachingOn(const Handle& array, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateCachingLogicalDrive());
     for (const auto& [name, value] : arguments)
@@ -1522,12 +1537,11 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
 };
 
 TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle primary = LogicalDrive(controller, 0);
-  ASSERT_TRUE(primary);
-  const Handle cache = CacheArray(controller, {8, 9});
-  ASSERT_TRUE(cache);
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
+  const Handle& controller = target.controller;
+  const Handle& primary = target.primary;
+  const Handle& cache = target.cache;
   const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432"));
   ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
                                   << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
@@ -1563,12 +1577,11 @@ TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
 // (found as the next command reads the controller); the cache array goes
 // with its only drive, so the redo finds no array, sends nothing and fails.
 TEST_F(SsdCachingTest, AWriteThroughCachingDriveIsUndoneAndNotRedoneAsAPlainDrive) {
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle primary = LogicalDrive(controller, 0);
-  ASSERT_TRUE(primary);
-  const Handle cache = CacheArray(controller, {8, 9});
-  ASSERT_TRUE(cache);
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
+  const Handle& controller = target.controller;
+  const Handle& primary = target.primary;
+  const Handle& cache = target.cache;
   Arguments arguments = Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432");
   arguments.back().second = LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH;
   ASSERT_TRUE(CreateCachingOn(cache, arguments).IsSuccess());
@@ -1592,12 +1605,10 @@ TEST_F(SsdCachingTest, AWriteThroughCachingDriveIsUndoneAndNotRedoneAsAPlainDriv
 // The caching drive's size is held to the largest data volume the default
 // algorithm caches, not to the smaller cache-volume size.
 TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle primary = LogicalDrive(controller, 0);
-  ASSERT_TRUE(primary);
-  const Handle cache = CacheArray(controller, {8, 9});
-  ASSERT_TRUE(cache);
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
+  const Handle& primary = target.primary;
+  const Handle& cache = target.cache;
   const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "600000000"));
   ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
                                   << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
@@ -1609,12 +1620,10 @@ TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
 // A command limit of a new pair is read as the change of a pair reads it:
 // past blanks and a sign, up to the first character that is not a digit.
 TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle primary = LogicalDrive(controller, 0);
-  ASSERT_TRUE(primary);
-  const Handle cache = CacheArray(controller, {8, 9});
-  ASSERT_TRUE(cache);
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
+  const Handle& primary = target.primary;
+  const Handle& cache = target.cache;
   Arguments arguments = Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432");
   arguments.push_back({LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, " +16"});
   arguments.push_back({LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "8 commands"});
@@ -1637,12 +1646,10 @@ class LineSizeTest : public SsdCachingTest, public ::testing::WithParamInterface
 
 TEST_P(LineSizeTest, ThePairIsMadeWithTheListedSizeAndAnyOtherLeaves128) {
   const LineSizeCase& c = GetParam();
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle primary = LogicalDrive(controller, 0);
-  ASSERT_TRUE(primary);
-  const Handle cache = CacheArray(controller, {8, 9});
-  ASSERT_TRUE(cache);
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
+  const Handle& primary = target.primary;
+  const Handle& cache = target.cache;
   Arguments arguments = Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432");
   arguments.push_back({LD::ATTR_NAME_CACHE_LINE_SIZE, c.given});
   const Core::OperationReturn result = CreateCachingOn(cache, arguments);
@@ -1770,12 +1777,11 @@ class CachingRefusalTest : public SsdCachingTest, public ::testing::WithParamInt
 
 TEST_P(CachingRefusalTest, LeavesNoCachingDriveAndKeepsTheArrays) {
   const CachingRefusal& c = GetParam();
-  const Handle controller = Controller(1);
-  ASSERT_TRUE(controller);
-  const Handle primary = LogicalDrive(controller, 0);
-  ASSERT_TRUE(primary);
-  const Handle cache = CacheArray(controller, c.ssds);
-  ASSERT_TRUE(cache);
+  Target target;
+  ASSERT_NO_FATAL_FAILURE(MakeTarget(c.ssds, target));
+  const Handle& controller = target.controller;
+  const Handle& primary = target.primary;
+  const Handle& cache = target.cache;
   const std::string before = Saved();
   m_port->GetCounters().Reset();
   Arguments arguments = Caching(Id(primary), c.raid, c.blocks);

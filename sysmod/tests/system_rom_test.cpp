@@ -69,6 +69,15 @@ json Rom(bool efi, std::size_t recordsSize, std::size_t orderSize) {
   return rom;
 }
 
+// The split-configuration variable of the simulated ROM, by its name and
+// vendor GUID.
+EFIVariable RaidConfigVariable() {
+  EFIVariable v;
+  v.name = "RaidConfig";
+  v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  return v;
+}
+
 class SystemRomTest : public Sim::Testing::InstalledPortFixture {
  protected:
   ~SystemRomTest() override { Forget(); }
@@ -217,9 +226,7 @@ TEST_F(SystemRomTest, EfiVariableLongerThanItsRecordIsRefused) {
 
   // The file worker has read the attribute word before it refuses the
   // data: the variable holds it, its data stays as it was.
-  EFIVariable v;
-  v.name = "RaidConfig";
-  v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  EFIVariable v = RaidConfigVariable();
   v.dataSize = 40;
   v.data = buffer;
   EXPECT_NE(ReadEFIVariableFile(&v), kEfiSuccess);
@@ -229,9 +236,7 @@ TEST_F(SystemRomTest, EfiVariableLongerThanItsRecordIsRefused) {
 }
 
 TEST_F(SystemRomTest, EfiVariableFileNameIsTheNameAndGuidAlone) {
-  EFIVariable split;
-  split.name = "RaidConfig";
-  split.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  EFIVariable split = RaidConfigVariable();
   std::string name = "untouched";
   EXPECT_EQ(MakeEFIVariableFileName(&split, name), 47);
   EXPECT_EQ(name, "RaidConfig-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2");
@@ -254,9 +259,7 @@ TEST_F(SystemRomTest, EfiVariableFileNameIsTheNameAndGuidAlone) {
 TEST_F(SystemRomTest, EfiVariableWithoutDataBufferIsRefused) {
   Machine(Rom(true, 256, 16));
   const std::vector<std::uint8_t> split = Saved("TVHRRAC");
-  EFIVariable v;
-  v.name = "RaidConfig";
-  v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  EFIVariable v = RaidConfigVariable();
   v.attributes = 7;
   v.dataSize = 40;
   v.data = nullptr;
@@ -303,9 +306,7 @@ TEST_F(SystemRomTest, WithoutEfiOrMissingFilesNothingIsOpenedOrCreated) {
 TEST_F(SystemRomTest, DeletingAnEfiVariableFileRemovesOnlyThatVariable) {
   Machine(Rom(true, 256, 16));
   const std::vector<std::uint8_t> records = Saved("TVHORD");
-  EFIVariable split;
-  split.name = "RaidConfig";
-  split.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+  EFIVariable split = RaidConfigVariable();
   EFIVariable unnamed = split;
   unnamed.name = nullptr;
   EXPECT_EQ(DeleteEFIVariableFile(nullptr), kEfiInvalidParameter);
@@ -491,9 +492,7 @@ TEST_F(SystemRomTest, TheRomRefusesOrdersAndVariablesItCannotKeep) {
   std::vector<std::uint8_t> bytes(41, 0x33);
   for (const auto& [attributes, size] : {std::pair<std::uint32_t, std::uint32_t>(6, 40), {7, 39}, {7, 41}}) {
     SCOPED_TRACE(std::to_string(attributes) + " " + std::to_string(size));
-    EFIVariable v;
-    v.name = "RaidConfig";
-    v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+    EFIVariable v = RaidConfigVariable();
     v.attributes = attributes;
     v.dataSize = size;
     v.data = bytes.data();
