@@ -92,8 +92,7 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   EXPECT_EQ(1u, counters.EncryptionCommands(20, true));
   EXPECT_EQ(27u, counters.EncryptionCommands(2, false));
 
-  // A boot password on slot 2, then the state operation: a removal is
-  // refused unsent, the offered value sends its one request.
+  // A boot password on slot 2, then the state operation.
   EXPECT_EQ("", RunCommand("controller slot=2 setctrlpasswd spassword=Boot#Pass123 user=crypto password=Crypto#Lab2"));
   ASSERT_EQ(0, CError::GetErrorCode());
   const Handle slot2 = Controller("CVXLAB000002");
@@ -109,31 +108,32 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   EXPECT_TRUE(Perform<Operations::WriteSetEncryptionBootPassword>(slot2, Config::ATTR_NAME_NEW_PASSWORD, "Ab1#")
                   .IsSuccess());
   EXPECT_EQ(1u, counters.EncryptionCommands(25, true));
-  counters.Reset();
-  Core::OperationReturn refused = Perform<Operations::WriteSetEncryptionEnableBootPassword>(
-      slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE");
-  EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
-  for (std::uint32_t code : {27u, 28u, 29u}) EXPECT_EQ(0u, counters.EncryptionCommands(code, true)) << code;
-  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
-                  slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
-                  Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND)
-                  .IsSuccess());
-  EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
-  EXPECT_EQ(4u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
-  slot2->Refresh();
-  // Suspended now: the state offers only the resume, yet a suspend asked is
-  // sent as asked, and the controller refuses it; the resume is taken.
-  EXPECT_FALSE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
-                   slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
-                   Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND)
-                   .IsSuccess());
-  EXPECT_EQ(2u, counters.EncryptionCommands(28, true));
-  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
-                  slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
-                  Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME)
-                  .IsSuccess());
-  EXPECT_EQ(1u, counters.EncryptionCommands(29, true));
-  EXPECT_EQ(0u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
+  // The state operation: the suspend text suspends, any other text (the
+  // removal's among them) resumes; each sends its one request whatever the
+  // present state, and the controller judges it.
+  const struct {
+    std::string action;
+    std::uint32_t code;  // 28 suspend, 29 resume
+    bool success;
+    bool suspendedAfter;
+  } states[] = {
+      {Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND, 28, true, true},
+      {Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND, 28, false, true},
+      {"ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE", 29, true, false},
+      {Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME, 29, false, false},
+      {Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND, 28, true, true},
+      {Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME, 29, true, false},
+  };
+  for (const auto& row : states) {
+    SCOPED_TRACE(row.action);
+    counters.Reset();
+    EXPECT_EQ(row.success, Perform<Operations::WriteSetEncryptionEnableBootPassword>(
+                               slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, row.action)
+                               .IsSuccess());
+    for (std::uint32_t code : {27u, 28u, 29u})
+      EXPECT_EQ(code == row.code ? 1u : 0u, counters.EncryptionCommands(code, true)) << code;
+    EXPECT_EQ(row.suspendedAfter ? 4u : 0u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
+  }
 
   // The skip switch: one page-1 read and one key-cache write that changes
   // dwFlags bit 1 and nothing else.

@@ -51,7 +51,9 @@ bool IsBackupArrayMember(Core::Device& device) {
 
 // The erase mark of a logical drive's configuration, cleared once its
 // erase has stopped. Both configuration commands record into the
-// operation's own result: a mark left set is not reported as success.
+// operation's own result, not into one that is dropped: with the 0x51 write
+// refused by the controller, the drive stays hidden from the host and a
+// dropped result would report it re-enabled (a failure told as success).
 void ClearEraseMark(Core::Device& drive, BMICDevice& device, Core::OperationReturn& result) {
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);

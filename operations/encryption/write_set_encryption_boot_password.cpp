@@ -116,18 +116,12 @@ Core::OperationReturn WriteSetEncryptionEnableBootPassword::visit(Schema::ArrayC
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, result);
     return result;
   }
-  const std::string action = GetArgument(Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION);
-  const int state = action == Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND ? kSuspend : kResume;
   Encryption encryption(&controller);
+  const std::string action = GetArgument(Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION);
+  // Only the suspend text suspends; any other text, the resume among them,
+  // resumes. Either is sent whatever the present state.
+  const int state = action == Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND ? kSuspend : kResume;
   if (!encryption.IsLoginValid()) return TimedOut();
-  // Suspend and resume are sent whatever the present state. Any other text
-  // is refused, unsent: read as a resume, ATTR_VALUE_..._ACTION_REMOVE would
-  // resume a password that the caller asked to remove.
-  if (action != Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND &&
-      action != Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, result);
-    return result;
-  }
   encryption.SetBootPasswordState(state, result);
   return result;
 }

@@ -8,8 +8,9 @@
 //                                         is refused, unsent)
 //   WriteSetEncryptionEnableBootPassword  suspends or resumes it
 //                                         (ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION:
-//                                         the state offers one value; suspend
-//                                         and resume are sent as asked)
+//                                         the state offers one value; the
+//                                         suspend text suspends, any other
+//                                         resumes, sent as asked)
 //   WriteSetEncryptionRemoveBootPassword  removes it; the one of the three
 //                                         a locked controller still offers
 //

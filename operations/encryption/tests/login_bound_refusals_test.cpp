@@ -41,7 +41,7 @@ TEST_F(LoginBoundRefusalsTest, TheStateThatStopsTheRequestIsToldBeforeAnOverlong
        [] { return new Operations::WriteSetEncryptionBootPassword(); },
        {{Config::ATTR_NAME_NEW_PASSWORD, std::string(30, 'B') + "#1b"}},
        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT},
-      {"boot password state, an action it does not offer, not logged in", false,
+      {"boot password state, the removal's text (read as a resume), not logged in", false,
        [] { return new Operations::WriteSetEncryptionEnableBootPassword(); },
        {{Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE"}},
        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT},
