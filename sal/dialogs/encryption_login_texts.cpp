@@ -27,9 +27,10 @@ std::string RoleOf(const VLKSAL::AnswerList& arguments) {
 std::string LockoutMinutesText(const std::string& seconds) {
   const float value = static_cast<float>(std::strtod(seconds.c_str(), nullptr));
   const double minutes = std::ceil(value / 60.0);
-  // The text comes from the controller: a "nan" or a figure no int holds
-  // would make the conversion undefined, so they read as 0 and as the
-  // nearest int.
+  // A "nan" or a figure no int holds ("1e20") would make the conversion
+  // to int undefined, so they read as 0 and as the nearest int. Every
+  // figure a controller reports (an unsigned 32-bit count of seconds)
+  // gives the plain rounded-up quotient.
   if (std::isnan(minutes)) return Common::ToString(0);
   if (minutes >= static_cast<double>(INT_MAX)) return Common::ToString(INT_MAX);
   if (minutes <= static_cast<double>(INT_MIN)) return Common::ToString(INT_MIN);

@@ -21,7 +21,6 @@ const MenuRow kMenu[] = {
 
 OperationControlList SALEncryptionManagePasswordHandler::GetControls(const Common::shared_ptr<Core::Capability>&) {
   OperationControlList controls;
-  if (!m_targetDevice) return controls;
   for (const MenuRow& row : kMenu) {
     if (!m_targetDevice->HasOperation(row.operation)) continue;
     OperationControl button;

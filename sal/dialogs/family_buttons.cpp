@@ -11,15 +11,15 @@ namespace VLKSAL {
 namespace {
 
 // The first logical drive's page of an array: cancelling it on an array
-// that still holds none asks whether to delete the array again. Without a
-// target there is no array to delete: a plain cancel.
+// that still holds none (searched in the target and all below it) asks
+// whether to delete the array again.
 Common::vector<OperationButton> LogicalDriveButtons(const std::string& operation,
                                                     const Common::shared_ptr<Core::Device>& target,
                                                     const char* deleteOperation, const char* warning,
                                                     const char* question) {
   Common::vector<OperationButton> buttons;
   buttons.push_back(OperationButton("Execute", operation, operation, true));
-  if (!target || VLKSAL_PRIVATE::HoldsLogicalDrive(target)) {
+  if (VLKSAL_PRIVATE::HoldsLogicalDrive(target)) {
     buttons.push_back(OperationButton("Dismiss", "", "STR_CANCEL", false));
     return buttons;
   }

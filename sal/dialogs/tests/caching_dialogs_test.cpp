@@ -108,6 +108,19 @@ TEST_F(CachingDialogTest, RaidLevelAndWritePolicyAreOneChoiceAndTheCacheVolumeIs
   ASSERT_TRUE(MakeCachingArray());
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kCreateCache);
   ASSERT_TRUE(page);
+  // The new caching array holds no logical drive yet: cancelling asks
+  // whether to delete it again.
+  std::string buttons;
+  for (const VLKSAL::OperationButton& b : page->m_Buttons) {
+    buttons += b.m_Action + " " + b.m_Operation + " " + b.m_Label + (b.m_IsDefault ? " default" : "");
+    for (const VLKSAL::OperationMessage& m : b.m_Messages) buttons += " " + m.m_Level + ":" + m.m_Texts[0];
+    buttons += "\n";
+  }
+  EXPECT_EQ(std::string("Execute ") + kCreateCache + " " + kCreateCache + " default\n" +
+                "ConfirmExecute OPERATION_WRITE_DELETE_CACHING_ARRAY STR_CANCEL "
+                "CONFIRM:STR_WARNING_DELETE_NEW_CACHE_ARRAY_NO_LOGICAL_DRIVE "
+                "CONFIRMNOTE:STR_WARNING_DELETE_NEW_CACHE_ARRAY_NO_LOGICAL_DRIVE_QUESTION\n",
+            buttons);
   EXPECT_EQ("NOTE:STR_NOTE_ZEPHCACHE_PERFORMACE_IMPROVEMENT\nNOTE:STR_NOTE_MODIFY_SSD_CACHING_WRITEBACK\n"
             "NOTE:STR_NOTE_MODIFY_SSD_CACHING_WRITEBACK_RAID_0\n",
             MessagesText(page->m_Messages));

@@ -507,4 +507,31 @@ TEST_F(WizardRollbackTest, AWrongPasswordOnTheNewArraysFirstLogicalDriveTakesThe
   EXPECT_EQ(4, saved["information"]["encryption"].value("cryptoAttempts", -1));
 }
 
+// The password menu offers a button for each password operation the
+// controller offers to whoever is logged in, the passwords first: the
+// crypto officer both, nobody none, a user without the right to change a
+// password only the recovery parameters (the password operation is
+// listed unavailable to it).
+TEST_F(EncryptionDialogTest, ThePasswordMenuOffersWhatTheLoginMayRun) {
+  const char kMenu[] = "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS";
+  ASSERT_EQ("Executed", Login("Crypto#Lab1")->m_Result);
+  EXPECT_EQ("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS ", Ids(Open(kMenu)));
+  Open("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS");
+  ASSERT_EQ("ExecutedWithMessage", Submit({{"ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE", "ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER"},
+                                           {"ATTR_NAME_NEW_PASSWORD", "New#User99"}})->m_Result);
+  Open("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT");
+  ASSERT_EQ("Executed", Submit({})->m_Result);
+  EXPECT_EQ("", Ids(Open(kMenu)));
+  ASSERT_EQ("Executed", Login("New#User99", "ATTR_VALUE_ENCRYPTION_MYROLE_USER")->m_Result);
+  const VLKSAL::OperationPagePtr menu = Open(kMenu);
+  ASSERT_EQ(1u, menu->m_Controls.size()) << Dump(menu);
+  std::string properties;
+  for (const auto& p : menu->m_Controls[0].m_Properties) properties += p.first + "=" + p.second + ";";
+  EXPECT_EQ("OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS", menu->m_Controls[0].m_Label);
+  EXPECT_EQ("CONTROL_TYPE=Button;DATA_TYPE=String;CARDINALITY=Single;ACTION=GetOperationDetails;"
+            "OPERATION=OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS;DESCRIPTION=STR_OP_HINT_SET_ENCRYPTION_RECOVERY_PARAMS;",
+            properties);
+  EXPECT_TRUE(controller->HasUnavailableOperation("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS"));
+}
+
 }  // namespace

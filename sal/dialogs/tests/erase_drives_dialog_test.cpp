@@ -63,7 +63,7 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
 
   // The controller locks are taken in the test's own directory.
   void PrepareTopology(const std::string& path) override {
-    if (m_faults.is_null() && !m_timedSanitize && !m_twoSanitizeMethods) return;
+    if (m_faults.is_null() && !m_timedSanitize && !m_twoSanitizeMethods && !m_restrictedOverwrite) return;
     nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
     if (!m_faults.is_null()) topology["controllers"][0]["faults"] = m_faults;
     if (m_twoSanitizeMethods) {
@@ -71,6 +71,13 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
       // completion only.
       for (nlohmann::json& drive : topology["controllers"][0]["physicalDrives"]) {
         if (drive["location"] == "1I:1:9") drive["details"]["sanitize"] = {{"methods", {"blockErase", "overwrite"}}};
+      }
+    }
+    if (m_restrictedOverwrite) {
+      // 1I:1:9 may be sanitized by overwrite as 1I:1:10 may, but
+      // restricted completion only.
+      for (nlohmann::json& drive : topology["controllers"][0]["physicalDrives"]) {
+        if (drive["location"] == "1I:1:9") drive["details"]["sanitize"] = {{"methods", {"overwrite"}}};
       }
     }
     if (m_timedSanitize) {
@@ -146,11 +153,17 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
   nlohmann::json m_faults;
   bool m_timedSanitize = false;
   bool m_twoSanitizeMethods = false;
+  bool m_restrictedOverwrite = false;
 };
 
 class TwoSanitizeMethodsTest : public EraseDrivesDialogTest {
  protected:
   TwoSanitizeMethodsTest() { m_twoSanitizeMethods = true; }
+};
+
+class RestrictedOverwriteTest : public EraseDrivesDialogTest {
+ protected:
+  RestrictedOverwriteTest() { m_restrictedOverwrite = true; }
 };
 
 // Slot 2: two free SAS drives offered the same plain patterns.
@@ -244,6 +257,32 @@ TEST_F(TwoSanitizeMethodsTest, EachSanitizePatternAsksItsOwnRestrictedCompletion
                 "  under ATTR_VALUE_ERASE_PATTERN_OVERWRITE:\n" + mode +
                 "  under ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE:\n" + mode,
             ControlText(page->m_Controls[0]));
+}
+
+// The same patterns, one drive restricted to a restricted completion and
+// one that may complete unrestricted: two groups, and only the second
+// offers the unrestricted completion.
+TEST_F(RestrictedOverwriteTest, AnUnrestrictedCompletionSetsItsDriveApart) {
+  const std::vector<std::string> ids = SelectDrives({"9", "10"});
+  ASSERT_EQ(2u, ids.size());
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(2u, page->m_Controls.size()) << MessagesText(page->m_Messages);
+  const struct {
+    const char* modes;
+  } groups[] = {
+      {"ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED,"},
+      {"ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED,ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED,"},
+  };
+  for (unsigned int n = 0; n < 2; ++n) {
+    const VLKSAL::OperationControl& group = page->m_Controls[n];
+    EXPECT_EQ(ids[n], group.GetProperty("CONTAINED_DEVICES")) << n;
+    const VLKSAL::OperationControlList modes = group.GetChildControls("ATTR_VALUE_ERASE_PATTERN_OVERWRITE");
+    ASSERT_EQ(1u, modes.size()) << ControlText(group);
+    std::string values;
+    for (const std::string& v : modes[0].m_Values) values += v + ",";
+    EXPECT_EQ(groups[n].modes, values) << n;
+  }
 }
 
 TEST_F(TwoPlainDrivesTest, DrivesOfTheSamePatternsShareOneGroupInSelectionOrder) {
