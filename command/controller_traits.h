@@ -65,16 +65,23 @@ QMVLK_CONTROLLER_TRAIT(SenseLogicalDriveConfigurationTrait, 0x50, _LOGICAL_DRIVE
 QMVLK_PLAIN_TRAIT(SetLogicalDriveConfigurationTrait, 0x51, _LOGICAL_DRIVE_CONFIG, kUnusedDefaultSize,
                   LogicalDriveConfig);
 QMVLK_OUT_TRAIT(BypassVolumeStateTrait, 0x52);
-QMVLK_PLAIN_TRAIT(ChangeLogicalDriveConfigurationTrait, 0x54, _LOGICAL_DRIVE_CONFIG, kUnusedDefaultSize,
-                  LogicalDriveConfig);
+// Change configuration and join/split are sent as set commands only; read
+// as data in, they would learn their size as the configuration sense does.
+QMVLK_CONTROLLER_TRAIT(ChangeLogicalDriveConfigurationTrait, 0x54, _LOGICAL_DRIVE_CONFIG, 1024,
+                       SizeProbe::kLargeControllers, 0x100, LogicalDriveConfig);
 QMVLK_CONTROLLER_TRAIT(SenseOriginalLogicalDriveConfigurationTrait, 0x55, _LOGICAL_DRIVE_CONFIG, 1024,
                        SizeProbe::kLargeControllers, 0x100, LogicalDriveConfig);
 QMVLK_OUT_TRAIT(LabelLogicalDriveTrait, 0x57);
 QMVLK_CONTROLLER_TRAIT(MirrorDrivePairInfoTrait, 0x5D, _MIRROR_DRIVE_PAIR_INFO, 1024, SizeProbe::kLargeControllers,
                        0x204, None);
-// The join/split record is a whole logical-drive configuration (with the
-// extended drive maps behind the fixed part), sent as the caller holds it.
-QMVLK_PLAIN_TRAIT(JoinSplitLogicalDriveTrait, 0x5E, _LOGICAL_DRIVE_CONFIG, kUnusedDefaultSize, LogicalDriveConfig);
+// The join/split record is a whole logical-drive configuration, sent as the
+// caller holds it, not cut to the 1024-byte fixed part: on a controller
+// with more than 128 physical drives the drive maps of a join or a split
+// lie in the extended maps behind byte 1024 (a 256-drive controller's
+// joined data-drive map at the offset its record names, 1024 and up), and a
+// 1024-byte transfer would hand the controller the record without them.
+QMVLK_CONTROLLER_TRAIT(JoinSplitLogicalDriveTrait, 0x5E, _LOGICAL_DRIVE_CONFIG, 1024, SizeProbe::kLargeControllers,
+                       0x100, LogicalDriveConfig);
 QMVLK_OUT_TRAIT(AcceptMediaExchangeTrait, 0xE0);
 
 // Controller traits.

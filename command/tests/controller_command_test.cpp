@@ -39,6 +39,14 @@ std::uint32_t Sensed(BMICDevice& device) {
   return command.GetBufferSize();
 }
 
+// Senses with Command (a logical drive's, drive 1) once; the buffer's size afterwards.
+template <typename Command>
+std::uint32_t SensedWith(BMICDevice& device) {
+  Command command(1);
+  EXPECT_TRUE(command.Execute(&device));
+  return command.GetBufferSize();
+}
+
 struct RequestCase {
   const char* name;
   std::function<void(BMICDevice&)> send;
@@ -447,15 +455,78 @@ TEST(ControllerCommandTest, LogicalDriveRecordsProbeOnlyOnLargeControllers) {
       // Shorter than the fixed part: a record is never cut below it.
       {"large controller reporting less than the fixed part", 64, 256, 512, 2, 1024},
   };
+  // Change configuration (0x54) and join/split (0x5E) are sent only as set
+  // commands; read as data in, they learn their size as the sense does.
+  struct Form {
+    std::uint8_t opcode;
+    std::function<std::uint32_t(BMICDevice&)> sense;  // the buffer's size after
+  };
+  const Form forms[] = {
+      {0x50, [](BMICDevice& d) { return SensedWith<SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>>(d); }},
+      {0x54, [](BMICDevice& d) { return SensedWith<SenseLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait>>(d); }},
+      {0x5E, [](BMICDevice& d) { return SensedWith<SenseLogicalDriveCommand<JoinSplitLogicalDriveTrait>>(d); }},
+  };
   for (const auto& c : cases) {
-    RecordingDevice device(c.maxLogical, c.maxPhysical);
-    device.answer = Reporting(offsetof(_LOGICAL_DRIVE_CONFIG, dwTotalStructureLength), c.reported);
-    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(1);
-    EXPECT_TRUE(config.Execute(&device)) << c.name;
-    EXPECT_EQ(device.requests.size(), c.transfers) << c.name;
-    EXPECT_EQ(device.sizes[0x50], c.recorded) << c.name;
-    EXPECT_EQ(device.requests.back().length, c.recorded) << c.name;
-    EXPECT_EQ(config.GetBufferSize(), c.recorded) << c.name;
+    for (const Form& form : forms) {
+      SCOPED_TRACE(testing::Message() << c.name << ", opcode " << int{form.opcode});
+      RecordingDevice device(c.maxLogical, c.maxPhysical);
+      device.answer = Reporting(offsetof(_LOGICAL_DRIVE_CONFIG, dwTotalStructureLength), c.reported);
+      EXPECT_EQ(form.sense(device), c.recorded);
+      ASSERT_EQ(device.requests.size(), c.transfers);
+      EXPECT_EQ(device.requests.front().opcode, form.opcode);
+      EXPECT_EQ(device.requests.front().length, 1024u);
+      EXPECT_EQ(device.sizes[form.opcode], c.recorded);
+      EXPECT_EQ(device.requests.back().length, c.recorded);
+    }
+  }
+}
+
+// The set forms of change configuration and join/split hand the controller
+// the record as the caller prepared it, every byte and its whole length:
+// a record sensed with extended drive maps goes back with them.
+TEST(ControllerCommandTest, ChangeAndJoinSplitSendThePreparedRecordWhole) {
+  struct Send {
+    std::uint8_t opcode;
+    std::function<void(BMICDevice&, const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>&)> send;
+  };
+  const Send sends[] = {
+      {0x54,
+       [](BMICDevice& d, const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record) {
+         SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(5);
+         change.SetBuffer(record);
+         change.Execute(&d);
+       }},
+      {0x5E,
+       [](BMICDevice& d, const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record) {
+         SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> join(5);
+         join.SetBuffer(record);
+         join.Execute(&d);
+       }},
+  };
+  for (const std::uint32_t length : {1024u, 2048u}) {
+    for (const Send& s : sends) {
+      SCOPED_TRACE(testing::Message() << "opcode " << int{s.opcode} << ", " << length << " bytes");
+      Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>::ByteArray(length);
+      for (std::uint32_t i = 0; i < length; ++i) record.bytes()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+      const std::vector<std::uint8_t> prepared(record.bytes(), record.bytes() + length);
+      RecordingDevice device;
+      std::vector<std::uint8_t> sent;
+      device.answer = [&sent](Cmd::BMICRequest& request) {
+        const auto* bytes = static_cast<const std::uint8_t*>(request.buffer);
+        sent.assign(bytes, bytes + request.length);
+        return true;
+      };
+      s.send(device, record);
+      ASSERT_EQ(device.requests.size(), 1u);
+      const Cmd::BMICRequest& r = device.requests[0];
+      EXPECT_EQ(r.opcode, s.opcode);
+      EXPECT_EQ(r.direction, Cmd::kDirectionOut);
+      EXPECT_EQ(r.commandValue, 0u);
+      EXPECT_EQ(r.driveNumber, 5u);
+      EXPECT_EQ(r.blockCount, 0u);
+      EXPECT_EQ(r.length, length);
+      EXPECT_EQ(sent, prepared);
+    }
   }
 }
 

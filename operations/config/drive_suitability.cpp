@@ -78,8 +78,17 @@ std::optional<std::uint64_t> GetUsableDriveBlocks(const Core::Device& drive) {
 bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive,
                              const Common::shared_ptr<Core::Device>& array) {
   if (!drive) return false;
-  const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*drive);
-  return usable && GetRequiredBlocksPerDrive(array) <= *usable && *usable <= GetMinimumSpareDriveBlocks(array);
+  const std::uint64_t needed = GetRequiredBlocksPerDrive(array);
+  const std::uint64_t smallestSpare = GetMinimumSpareDriveBlocks(array);
+  // Both read as they are (a missing one is 0).
+  const std::uint64_t total = Number(*drive, PD::ATTR_NAME_TOTAL_BLOCKS);
+  const std::uint64_t reserved = Number(*drive, PD::ATTR_NAME_RIS_BLOCKS);
+  // Reserved blocks above the total are never subtracted: a drive of 100
+  // blocks reserving 200 (or one with no total reserving 32) would wrap to
+  // nearly 2^64 usable blocks and fit any array without spares.
+  if (reserved > total) return false;
+  const std::uint64_t usable = total - reserved;
+  return needed <= usable && usable <= smallestSpare;
 }
 
 }  // namespace Operations

@@ -5,9 +5,9 @@
 // none sends a controller command.
 //
 // A drive's usable blocks are its ATTR_NAME_TOTAL_BLOCKS less its
-// ATTR_NAME_RIS_BLOCKS. A drive without a total, or whose reserved blocks
-// exceed it, has no usable size: it is never suitable (the subtraction
-// would otherwise wrap to nearly 2^64 blocks and pass every size test).
+// ATTR_NAME_RIS_BLOCKS. A drive whose reserved blocks exceed its total has
+// no usable size: it is never suitable (the subtraction would otherwise
+// wrap to nearly 2^64 blocks and pass every size test).
 
 #ifndef QMVLK_OPERATIONS_CONFIG_DRIVE_SUITABILITY_H_
 #define QMVLK_OPERATIONS_CONFIG_DRIVE_SUITABILITY_H_
@@ -46,7 +46,8 @@ std::uint64_t GetMinimumSpareDriveBlocks(const Common::shared_ptr<Core::Device>&
 std::optional<std::uint64_t> GetUsableDriveBlocks(const Core::Device& drive);
 
 // True when the drive's usable blocks hold what array needs on each drive
-// and are not above array's smallest spare.
+// and are not above array's smallest spare. A missing total or reserved
+// count reads as 0.
 bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive,
                              const Common::shared_ptr<Core::Device>& array);
 

@@ -1,7 +1,7 @@
 // Which drives may take a place in an existing array: the size test holds
-// a drive's usable blocks (total less reserved) between what the array's
-// logical drives need and its smallest spare, and a drive whose size is not
-// known, or whose reserved blocks exceed it, is never suitable.
+// a drive's usable blocks (total less reserved, a missing count read as 0)
+// between what the array's logical drives need and its smallest spare, and
+// a drive whose reserved blocks exceed its total is never suitable.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/device_association.h"
 #include "operations/config/drive_suitability.h"
 #include "schema/array.h"
 #include "schema/logical_drive.h"
@@ -32,7 +33,14 @@ Handle Drive(const char* total, const char* reserved) {
   return drive;
 }
 
-TEST(DriveSuitabilityTest, OnlyADriveOfKnownUsableSizeIsSuitable) {
+// The array's spare drives.
+void Associate(const Handle& array, const std::vector<Handle>& spares) {
+  Common::shared_ptr<Core::DeviceAssociation> association(new Core::DeviceAssociation("ASSOCIATION_SPARE_DRIVE"));
+  for (const Handle& spare : spares) association->AddDevice(spare);
+  array->AddAssociation(association);
+}
+
+TEST(DriveSuitabilityTest, ADriveIsSuitableUnlessItsReservedBlocksExceedItsTotal) {
   const Handle array(new Schema::Array(0, LogicalDriveMap(4), PhysicalDriveMap(16), PhysicalDriveMap(16),
                                        PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
                                        Schema::Array::EntryList(), 0, 0));
@@ -41,20 +49,59 @@ TEST(DriveSuitabilityTest, OnlyADriveOfKnownUsableSizeIsSuitable) {
     const char* total;
     const char* reserved;
     std::optional<std::uint64_t> usable;
+    bool suitable;  // for an array that needs nothing and has no spare
   };
   const std::vector<Case> cases = {
-      {"total less reserved", "1000", "32", 968},
-      {"no reserved blocks", "1000", nullptr, 1000},
-      {"reserved as large as the total", "32", "32", 0},
-      {"reserved above the total", "32", "33", std::nullopt},
-      {"reserved without a total", nullptr, "32", std::nullopt},
+      {"total less reserved", "1000", "32", 968, true},
+      {"no reserved blocks", "1000", nullptr, 1000, true},
+      {"reserved as large as the total", "32", "32", 0, true},
+      {"reserved above the total", "32", "33", std::nullopt, false},
+      {"reserved without a total", nullptr, "32", std::nullopt, false},
+      // Both counts read as 0: no blocks, and the array needs none.
+      {"neither a total nor reserved blocks", nullptr, nullptr, std::nullopt, true},
   };
   for (const Case& c : cases) {
     const Handle drive = Drive(c.total, c.reserved);
     EXPECT_EQ(c.usable, Operations::GetUsableDriveBlocks(*drive)) << c.what;
-    // The array needs nothing and has no spare: only the size's being
-    // known decides.
-    EXPECT_EQ(c.usable.has_value(), Operations::IsDriveCapacitySuitable(drive, array)) << c.what;
+    EXPECT_EQ(c.suitable, Operations::IsDriveCapacitySuitable(drive, array)) << c.what;
+  }
+}
+
+// The usable blocks must hold what the last logical drive ends at and must
+// not exceed the smallest spare's whole total; spares of no known size set
+// no bound.
+TEST(DriveSuitabilityTest, ADriveFitsBetweenTheNeededBlocksAndTheSmallestSpare) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> spares;  // each spare's total; nullptr: none given
+    const char* total;                // the drive's, 32 of them reserved
+    bool suitable;
+  };
+  // The logical drives end at block 2148.
+  const std::vector<Case> cases = {
+      {"usable blocks equal to the needed ones", {}, "2180", true},
+      {"one block fewer than needed", {}, "2179", false},
+      {"usable blocks equal to the smallest spare", {"5000", "4000"}, "4032", true},
+      {"one block more than the smallest spare", {"5000", "4000"}, "4033", false},
+      {"no spare: no upper bound", {}, "18446744073709551615", true},
+      {"spares without a size or of 0 blocks: no upper bound", {nullptr, "0"}, "18446744073709551615", true},
+      {"a spare of 0 blocks is passed over", {"0", "3000"}, "3033", false},
+  };
+  for (const Case& c : cases) {
+    const Handle array(new Schema::Array(0, LogicalDriveMap(4), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         Schema::Array::EntryList(), 0, 0));
+    for (const auto& [number, offset, blocks] : {std::tuple{0, "2048", "100"}, std::tuple{1, "0", "2048"}}) {
+      Handle drive(new Schema::LogicalDrive(static_cast<unsigned short>(number), "ld"));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_DATA_OFFSET", offset));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_BLOCKS_PER_DRIVE", blocks));
+      array->AddChild(drive);
+    }
+    std::vector<Handle> spares;
+    for (const char* total : c.spares) spares.push_back(Drive(total, nullptr));
+    if (!c.spares.empty()) Associate(array, spares);
+    EXPECT_EQ(2148u, Operations::GetRequiredBlocksPerDrive(array)) << c.what;
+    EXPECT_EQ(c.suitable, Operations::IsDriveCapacitySuitable(Drive(c.total, "32"), array)) << c.what;
   }
 }
 
