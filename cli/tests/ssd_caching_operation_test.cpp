@@ -415,14 +415,33 @@ class WriteBackPairTest : public SsdCachingOperationTest {
   WriteBackPairTest() : SsdCachingOperationTest("logical-drive-states.json") {}
 };
 
-// Logical drive 3 is the write-back primary of cache LUN 4.
-TEST_F(WriteBackPairTest, AWriteBackPairIsNotOfferedForRemoval) {
+// Logical drive 3 is the write-back primary of cache LUN 4: it is offered
+// for removal only once its pair failed at power-up; as a write-through
+// pair, in any state.
+TEST_F(WriteBackPairTest, AWriteBackPairIsOfferedForRemovalOnlyAfterAFailureAtPowerUp) {
+  const struct {
+    const char* policy;
+    const char* state;  // nullptr: as discovered
+    const char* reason;
+  } cases[] = {
+      {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK"},
+      {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", "ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP", ""},
+      {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH", nullptr, ""},
+  };
   RunCommand("controller slot=0 show config");
   const Handle primary = Logical(0, 3);
   ASSERT_TRUE(primary);
-  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
-  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK",
-            removal->pFilter()->Apply(primary).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  ASSERT_EQ("ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", primary->GetValueFor("ATTR_NAME_CACHE_WRITE_POLICY"));
+  const std::string discovered = primary->GetValueFor("ATTR_NAME_LU_CACHE_STATE");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.policy) + " " + (c.state ? c.state : discovered));
+    primary->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", c.policy));
+    primary->SetAttribute(Core::Attribute("ATTR_NAME_LU_CACHE_STATE", c.state ? c.state : discovered));
+    Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+    const Core::FilterReturn verdict = removal->pFilter()->Apply(primary);
+    EXPECT_EQ(*c.reason == '\0', verdict.IsAvailable());
+    EXPECT_EQ(c.reason, verdict.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  }
 }
 
 // A cache array that was there before the command (built by the cache
