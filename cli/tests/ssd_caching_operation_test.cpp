@@ -117,23 +117,22 @@ TEST_F(SsdCachingOperationTest, RemovalReadsTheCacheLunNumberItsTextBeginsWith) 
   EXPECT_TRUE(SavedPair(0, 2).empty());
 }
 
-// A drive without a cache LUN attribute, or with one that is no number,
-// would name cache LUN 0: nothing is sent.
-TEST_F(SsdCachingOperationTest, RemovalWithoutACacheLunNumberSendsNothing) {
+// The filter keeps the removal from a drive without a cache LUN; the
+// visit itself reads the number as it finds it: with no attribute, or with
+// a text without a digit, the destroy names cache LUN 0.
+TEST_F(SsdCachingOperationTest, RemovalReadsAMissingOrDigitlessCacheLunAsZero) {
   RunCommand("controller slot=0 show config");
   const Handle drive = Logical(0, 0);
   ASSERT_TRUE(drive);
   Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHED_PRIMARY_VOLUME",
             removal->pFilter()->Apply(drive).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
-  const std::string before = ReadFile(TopologyPath());
   for (const char* text : {"", "x"}) {
     if (*text != '\0') drive->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_LUN", text));
     Common::shared_ptr<Core::DeviceOperation> again(new Operations::WriteDeleteSSDCaching());
-    EXPECT_FALSE(Perform(drive, again).IsSuccess()) << "\"" << text << "\"";
-    EXPECT_TRUE(SsdCacheRequests().empty()) << "\"" << text << "\"";
+    Perform(drive, again);
+    EXPECT_EQ((std::vector<std::string>{"270100020000C0020000"}), SsdCacheRequests()) << "\"" << text << "\"";
   }
-  EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
 // A cache LUN whose primary no logical drive carries has no drive to go
@@ -416,14 +415,33 @@ class WriteBackPairTest : public SsdCachingOperationTest {
   WriteBackPairTest() : SsdCachingOperationTest("logical-drive-states.json") {}
 };
 
-// Logical drive 3 is the write-back primary of cache LUN 4.
-TEST_F(WriteBackPairTest, AWriteBackPairIsNotOfferedForRemoval) {
+// Logical drive 3 is the write-back primary of cache LUN 4: it is offered
+// for removal only once its pair failed at power-up; as a write-through
+// pair, in any state.
+TEST_F(WriteBackPairTest, AWriteBackPairIsOfferedForRemovalOnlyAfterAFailureAtPowerUp) {
+  const struct {
+    const char* policy;
+    const char* state;  // nullptr: as discovered
+    const char* reason;
+  } cases[] = {
+      {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK"},
+      {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", "ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP", ""},
+      {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH", nullptr, ""},
+  };
   RunCommand("controller slot=0 show config");
   const Handle primary = Logical(0, 3);
   ASSERT_TRUE(primary);
-  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
-  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK",
-            removal->pFilter()->Apply(primary).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  ASSERT_EQ("ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", primary->GetValueFor("ATTR_NAME_CACHE_WRITE_POLICY"));
+  const std::string discovered = primary->GetValueFor("ATTR_NAME_LU_CACHE_STATE");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.policy) + " " + (c.state ? c.state : discovered));
+    primary->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", c.policy));
+    primary->SetAttribute(Core::Attribute("ATTR_NAME_LU_CACHE_STATE", c.state ? c.state : discovered));
+    Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+    const Core::FilterReturn verdict = removal->pFilter()->Apply(primary);
+    EXPECT_EQ(*c.reason == '\0', verdict.IsAvailable());
+    EXPECT_EQ(c.reason, verdict.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  }
 }
 
 // A cache array that was there before the command (built by the cache

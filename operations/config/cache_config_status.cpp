@@ -76,16 +76,15 @@ bool WriteAcceleratorMap(const DriveMap& enabled, std::uint32_t slots, std::uint
   return true;
 }
 
-void SenseCacheConfigStatus(Core::OperationReturn& result, const Common::shared_ptr<Core::Device>& controller,
-                            bool enable, const std::vector<std::uint16_t>& logicalDrives) {
-  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+Core::OperationReturn SenseCacheConfigStatus(const Common::shared_ptr<Core::Device>& controller, bool enable,
+                                             const std::vector<std::uint16_t>& logicalDrives) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
   if (transport == nullptr) {
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return;
+    return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   }
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
-  if (!ExecuteAndRecordCommand(sense, *transport, result)) return;
+  if (!ExecuteAndRecordCommand(sense, *transport, result)) return result;
 
   const std::uint32_t slots = transport->GetMaxLogicalDrivesSupported();
   Common::copy_ptr<_CACHE_CONFIG_STATUS> record = sense.GetBuffer();
@@ -99,14 +98,17 @@ void SenseCacheConfigStatus(Core::OperationReturn& result, const Common::shared_
       map.Clear(number);
     }
   }
+  // An extended-map offset whose map runs past the record (510 on a
+  // 64-slot controller: 8 bytes from 510 in 512) would be copied past the
+  // buffer: nothing is sent and the update fails.
   if (!WriteAcceleratorMap(map, slots, record.bytes(), record.size())) {
     Common::DebugLog::Printf("The cache configuration's logical-drive map lies outside its record");
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return;
+    return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   }
   SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
   set.SetBuffer(record);
   ExecuteAndRecordCommand(set, *transport, result);
+  return result;
 }
 
 }  // namespace Operations

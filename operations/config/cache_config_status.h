@@ -52,9 +52,9 @@ bool WriteAcceleratorMap(const DriveMap& enabled, std::uint32_t slots, std::uint
 // other drive taking the state the tree shows: senses the record, rebuilds
 // its map and sets it back whole. Numbers beyond the map are passed over.
 // Failures of either command, and a map that does not fit the record
-// (nothing is written then), go into result.
-void SenseCacheConfigStatus(Core::OperationReturn& result, const Common::shared_ptr<Core::Device>& controller,
-                            bool enable, const std::vector<std::uint16_t>& logicalDrives);
+// (nothing is written then), go into the result returned.
+Core::OperationReturn SenseCacheConfigStatus(const Common::shared_ptr<Core::Device>& controller, bool enable,
+                                             const std::vector<std::uint16_t>& logicalDrives);
 
 }  // namespace Operations
 

@@ -259,8 +259,7 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
       // I/O newly bypasses the controller cache for this drive: the cache
       // goes off for it first. Whether that took does not decide the
       // commit.
-      Core::OperationReturn cacheOff(Ret::ATTR_VALUE_STATUS_SUCCESS);
-      SenseCacheConfigStatus(cacheOff, controller, false, {record.m_number});
+      SenseCacheConfigStatus(controller, false, {record.m_number});
     }
     if (heal && failedUnit) {
       SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(record.m_number);

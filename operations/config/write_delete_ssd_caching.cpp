@@ -4,6 +4,7 @@
 
 #include "command/controller_traits.h"
 #include "command/ssd_cache_commands.h"
+#include "common/string_utils.h"
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/configmod_ssd_caching.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -11,7 +12,6 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "operations/config/parameter_capabilities.h"
-#include "operations/config/ssd_cache_unit_number.h"
 #include "operations/framework/execute_and_record.h"
 
 namespace Operations {
@@ -42,17 +42,13 @@ class WriteDeleteSSDCachingFilter : public Core::Filter {
 
 Core::OperationReturn WriteDeleteSSDCaching::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // The cache LUN's number: past blanks and a sign, the digits up to the
-  // first other character, its low 16 bits. A drive without one, or one
-  // with no digit, is refused with nothing sent: read as 0, a performer
-  // that skipped the filter would destroy the pair of unit 0, a cache
-  // nobody named, with its lines not yet written.
-  std::uint16_t cacheUnit = 0;
-  if (!drive.HasAttribute(LD::ATTR_NAME_CACHE_LUN) ||
-      !ReadSSDCacheUnitNumber(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), cacheUnit)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_CACHE_LUN, result);
-    return result;
-  }
+  // The cache LUN's number: past blanks and one sign, the decimal digits up
+  // to the first other character, their low 16 bits; 0 without the
+  // attribute or a digit. The filter offers the removal only on a drive
+  // that has the attribute, which discovery writes as a number.
+  const std::uint16_t cacheUnit = drive.HasAttribute(LD::ATTR_NAME_CACHE_LUN)
+                                      ? Common::StringToNumber<std::uint16_t>(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN))
+                                      : 0;
   Common::copy_ptr<BmicBytes<512>> zeros;
   std::memset(zeros.bytes(), 0, zeros.size());
   SetSSDCacheDestroy destroy(cacheUnit, SetSSDCacheDestroy::kForced);

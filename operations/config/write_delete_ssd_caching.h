@@ -2,8 +2,7 @@
 // data logical drive): breaks the drive's SSD cache pair with the forced
 // destroy request (0xC0, function 2, 512 zero bytes) for its cache LUN.
 // A write-back pair is not offered (its dirty lines would be lost) unless
-// it failed at power-up. A drive whose cache LUN attribute is missing or
-// is no number is refused with nothing sent: it would name cache LUN 0.
+// it failed at power-up.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_SSD_CACHING_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_SSD_CACHING_H_

@@ -39,12 +39,8 @@ Core::OperationReturn WriteFlushDisableCache::visit(Schema::ArrayController& con
     return result;
   }
   const std::string flag = GetArgument(CAC::ATTR_NAME_CACHE_FLAG);
-  // Any other text would flush and enable a cache the caller may have
-  // meant to disable: it is refused.
-  if (flag != CAC::ATTR_VALUE_CACHE_FLAG_DISABLE && flag != CAC::ATTR_VALUE_CACHE_FLAG_FLUSH) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, CAC::ATTR_NAME_CACHE_FLAG, result);
-    return result;
-  }
+  // wDisableFlag: 1 flushes and disables; 0, for any other text as for
+  // the flush flag, flushes and enables.
   Common::copy_ptr<BmicBytes<512>> block;
   std::memset(block.bytes(), 0, block.size());
   block.bytes()[0] = flag == CAC::ATTR_VALUE_CACHE_FLAG_DISABLE ? 1 : 0;

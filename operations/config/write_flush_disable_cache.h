@@ -5,8 +5,8 @@
 //
 // Argument ATTR_NAME_CACHE_FLAG (required): ATTR_VALUE_CACHE_FLAG_DISABLE
 // or ATTR_VALUE_CACHE_FLAG_FLUSH (flush and enable). A missing argument is
-// ATTR_VALUE_STATUS_ARGUMENT_MISSING and any other value ATTR_VALUE_STATUS_
-// ARGUMENT_INVALID, nothing sent then. Offered on controllers with a cache
+// ATTR_VALUE_STATUS_ARGUMENT_MISSING, nothing sent then; any other value
+// flushes and enables, as the flush flag does. Offered on controllers with a cache
 // board; the controller's cache attributes change at its next information
 // read.
 

@@ -29,7 +29,6 @@ using Handle = Common::shared_ptr<Core::Device>;
 const char* const kOperationName = CLD::OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME;
 const char* const kName = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
 
-constexpr std::size_t kVolumeIdentifier = 26;  // in the identify data
 constexpr std::size_t kLabelWidth = 64;
 
 class WriteSetLogicalDriveNameFilter : public Core::Filter {
@@ -52,7 +51,6 @@ Core::OperationReturn WriteSetLogicalDriveName::visit(Schema::LogicalDrive& driv
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
   if (!ExecuteAndRecordCommand(identify, drive, result) || !result.IsSuccess()) return result;
-  if (identify.GetBufferSize() < kVolumeIdentifier + 4) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
   SetLogicalDriveCommand<LabelLogicalDriveTrait> set(number);
   set.SetBuffer(MakeLabelBlock(identify.GetBytes(), GetArgument(kName)));

@@ -169,15 +169,13 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
     }
     // The bypass must not run beside a cache still on: a failed map update
     // stops here rather than be reported as done.
-    SenseCacheConfigStatus(result, controller, false, numbers);
+    result = SenseCacheConfigStatus(controller, false, numbers);
     if (!result.IsSuccess()) return result;
     // The caching is each logical drive's own: each is told, and enabled
     // again, on its own.
     for (std::size_t k = 0; k < cached.size(); ++k)
       change.ChangedSetting(cachedIds[k], ChangeRecord::kWhatCaching, [controller, number = cached[k]] {
-        Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-        SenseCacheConfigStatus(undo, controller, true, {number});
-        return undo.IsSuccess();
+        return SenseCacheConfigStatus(controller, true, {number}).IsSuccess();
       });
   }
   Schema::Array* transport = &array;
@@ -216,7 +214,7 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
   }
   if (!ioPath) {
     // The accelerator asked for is part of the change: its failure is one.
-    SenseCacheConfigStatus(result, controller, acceleratorOn, numbers);
+    result = SenseCacheConfigStatus(controller, acceleratorOn, numbers);
     if (!result.IsSuccess()) {
       change.Fail(result);
       return result;

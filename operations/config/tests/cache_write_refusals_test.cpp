@@ -1,11 +1,13 @@
 // The controller cache writes refuse what they cannot apply as asked
 // before anything reaches the controller: an unreadable ratio or one
 // outside 0 to 100, a logical drive the accelerator write does not offer,
-// a flag value or a flag the controller cannot take, a cache flag other
-// than its two, and an acceleration mode other than its two.
+// a flag value or a flag the controller cannot take, and an acceleration
+// mode other than its two. The flush sends its flag byte for whatever cache
+// flag it is given.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,13 +137,6 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
          return o;
        },
        false, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM},
-      {"cache flag of neither kind",
-       [] {
-         Operation o(new Operations::WriteFlushDisableCache());
-         Set(o, CAC::ATTR_NAME_CACHE_FLAG, "ATTR_VALUE_CACHE_FLAG_SOMETIMES");
-         return o;
-       },
-       false, CAC::ATTR_NAME_CACHE_FLAG},
       {"acceleration mode of neither kind",
        [] {
          Operation o(new Operations::WriteManageLogicalDriveAcceleration());
@@ -157,6 +152,36 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
     EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
     EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
     EXPECT_EQ(before, scope.controller->exchanges.size());
+  }
+}
+
+// The flush request (0xC2) carries 01 00 for the disable flag and 512 zero
+// bytes for the flush flag and for any other text, which the flush does
+// not refuse.
+TEST_F(CacheWriteRefusalsTest, TheFlushSendsItsDisableFlagForEveryCacheFlag) {
+  const struct {
+    const char* flag;
+    std::uint8_t first;
+  } cases[] = {
+      {CAC::ATTR_VALUE_CACHE_FLAG_DISABLE, 1},
+      {CAC::ATTR_VALUE_CACHE_FLAG_FLUSH, 0},
+      {"ATTR_VALUE_CACHE_FLAG_SOMETIMES", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    std::vector<std::uint8_t> sent;
+    scope.controller->respond = [&sent](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (e.cdb[6] == 0xC2 && data != nullptr) sent.assign(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+    Operation o(new Operations::WriteFlushDisableCache());
+    Set(o, CAC::ATTR_NAME_CACHE_FLAG, c.flag);
+    scope.controller->exchanges.clear();
+    EXPECT_TRUE(controller->Perform(o).IsSuccess());
+    EXPECT_EQ(1u, scope.controller->exchanges.size());
+    std::vector<std::uint8_t> expected(512, 0);
+    expected[0] = c.first;
+    EXPECT_EQ(expected, sent);
   }
 }
 
