@@ -98,8 +98,9 @@ TEST(AcceleratorMapUpdateTest, SetsBackTheTreesStatesWithTheAskedDrivesChanged) 
     EXPECT_EQ(c.back0, Bytes(sent.begin(), sent.begin() + 4));
     EXPECT_EQ(c.disable, sent[8]);
     EXPECT_EQ(c.backOffset, sent[9] | sent[10] << 8);
-    if (!c.extended.empty())
+    if (!c.extended.empty()) {
       EXPECT_EQ(c.extended, Bytes(sent.begin() + c.backOffset, sent.begin() + c.backOffset + c.extended.size()));
+    }
   }
 }
 
