@@ -29,7 +29,7 @@ class CommandLineSetsTest : public ::testing::Test {
   }
 };
 
-TEST_F(CommandLineSetsTest, ListsHoldConfigThenDiagnosticThenStorageOperations) {
+TEST_F(CommandLineSetsTest, ListsHoldConfigThenDiagnosticThenStorageOperationsRepeatsAddNothingAndOfflineAddsRemoteVolumeDiscovery) {
   TypeLists expected = Empty();
   Append(expected, StepResult(Operations::ConfigModSet()));
   Append(expected, StepResult(Operations::DiagnosticModSet()));
@@ -40,9 +40,10 @@ TEST_F(CommandLineSetsTest, ListsHoldConfigThenDiagnosticThenStorageOperations) 
                    "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_BUS_RESCAN_TYPE",
                    "OPERATION_WRITE_SET_CAPABILITY_MASK", "OPERATION_WRITE_CACHE_SETTINGS"}),
             Registered()["ATTR_VALUE_TYPE_MOD_ROOT"]);
-}
 
-TEST_F(CommandLineSetsTest, RepeatedEntryPointsAddNothingAndOfflineAddsRemoteVolumeDiscovery) {
+  // The registries are the process's own and the offline set's entries
+  // stay once added: the rest of the sequence runs here, after the lists
+  // above, in whatever order the tests run.
   const TypeLists before = Registered();
   Operations::RegisterStorageModOperations();
   Operations::RegisterConfigModOperations();
