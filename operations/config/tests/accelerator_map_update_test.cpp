@@ -65,7 +65,7 @@ Bytes Update(const Case& c) {
     if (data == nullptr) return qmvlk_test::Answer{};
     if (e.cdb[6] == 0xC1) {
       std::memset(data, 0, e.length);
-      std::memcpy(data, c.sensedAt0.data(), c.sensedAt0.size());
+      if (!c.sensedAt0.empty()) std::memcpy(data, c.sensedAt0.data(), c.sensedAt0.size());
       data[9] = static_cast<std::uint8_t>(c.offsetAt9);
       data[10] = static_cast<std::uint8_t>(c.offsetAt9 >> 8);
     } else if (e.cdb[6] == 0xC0) {
