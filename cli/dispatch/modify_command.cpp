@@ -34,7 +34,6 @@
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_parameters.h"
@@ -225,23 +224,6 @@ void RewriteRebuildPriority(StorageUTILS& utils) {
   }
 }
 
-// The failed reads of the selected devices that the keyword neither shows
-// nor relies on, so that they do not refuse it. The physical LUN report
-// gives the drives their own addresses, which no setting of "modify" on a
-// controller uses ("pdrescan" reads the report again); the encryption
-// status senses give the encryption states, which only the encryption
-// keywords use; an expander left undiscovered is no device any keyword
-// changes. Refused for them, "ctrl slot=1 modify rebuildpriority=high"
-// on encryption.json with the key cache sense refused ended 1 with
-// nothing sent.
-std::vector<const char*> ReadsNotReliedOn(const Keyword& keyword) {
-  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
-                                    Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS};
-  if (keyword.handler != Handler::kEncryption)
-    marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS);
-  return marks;
-}
-
 }  // namespace
 
 std::vector<std::string> ModifyKeywords() {
@@ -298,7 +280,7 @@ void StorageCLI::Modify() {
   }
   // A setting the controller could not report is a failed read, not a
   // value it holds: the read's error, and nothing is sent.
-  const std::vector<const char*> notReliedOn = ReadsNotReliedOn(*keyword);
+  const std::vector<const char*> notReliedOn = ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {

@@ -30,7 +30,6 @@
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_parameters.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -126,15 +125,9 @@ void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHa
   device->Refresh();
   // The change is made; a read of the device that the controller refuses
   // afterwards is told for that device, never passed over as all well.
-  // The physical LUN report (the drives' own addresses) and the
-  // encryption status senses are left out: no change performed here
-  // relies on them (the encryption changes are performed elsewhere), and
-  // told, "ctrl slot=1 modify rebuildpriority=high" on encryption.json
-  // with the key cache sense refused ended 1 after the priority was set.
-  ReportReadFailures(m_printer, device, false,
-                     {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
-                      Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS,
-                      Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS});
+  // The encryption changes are performed elsewhere, so the encryption
+  // status senses are among the reads left out.
+  ReportReadFailures(m_printer, device, false, ReadsSettingsDoNotRelyOn(false));
 }
 
 bool StorageUTILS::PerformAndReport(const DeviceHandle& device, const OperationHandle& operation, bool changes) {

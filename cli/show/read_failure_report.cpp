@@ -11,6 +11,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
@@ -75,4 +76,11 @@ bool ReportReadFailures(CLIPrinter& printer, const Handle& device, bool subtree,
   bool reported = false;
   Walk(printer, device, leftOut, reported);
   return reported;
+}
+
+std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting) {
+  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
+                                    Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS};
+  if (!encryptionSetting) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS);
+  return marks;
 }

@@ -20,4 +20,13 @@
 bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device, bool subtree,
                         const std::vector<const char*>& leftOut = {});
 
+// The failed-read marks a setting made on a controller does not rely on:
+// the physical LUN report (it gives the drives their own addresses, which
+// no controller setting uses; a rescan reads it again) and the expanders
+// left undiscovered (no setting changes one); and, unless the setting is
+// an encryption one, the encryption status senses. Told, a refused key
+// cache sense would stop "ctrl slot=1 modify rebuildpriority=high" on a
+// controller whose priority it has nothing to do with.
+std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting);
+
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
