@@ -45,10 +45,10 @@ bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, s
 }  // namespace
 
 // The whole file is not read blindly: "ctrl slot=0 flash file=sparse.bin",
-// a 2 GB file, would take 2 GB of the 32-bit process's memory before the
-// operation refuses it as too long, and a failed allocation ends the run;
-// so the length is checked first, against the longest image the operation
-// takes. A file read short (it shrank, or a read failed) would go out as a
+// a sparse file of some terabytes, would be read into memory before the
+// operation refuses it as too long, and the failed allocation ends the
+// run; so the length is checked first, against the longest image the
+// operation takes. A file read short (it shrank, or a read failed) would go out as a
 // cut image: refused as well.
 bool ReadFlashImage(CLIPrinter& printer, const std::string& file, const FlashRequest& request,
                     std::vector<std::uint8_t>& bytes) {
