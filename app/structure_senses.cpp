@@ -4,6 +4,7 @@
 #include "app/drive_structure_dumps.h"
 #include "command/controller_traits.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
 #include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 #include "operations/diagnostic/diagnostic_records.h"
@@ -61,6 +62,13 @@ bool DumpSensedStructure(Core::Device& device, const std::string& structureName,
     Schema::SEP* sep = dynamic_cast<Schema::SEP*>(&device);
     Common::shared_ptr<Core::Device> below;  // holds the enclosure's SEP while it is read
     if (sep == nullptr) below = FindFirstSepOfEnclosure(device);
+    // An enclosure asked before its SEPs were discovered discovers them here,
+    // then is searched again.
+    const char* discover = Interface::StorageMod::StorageEnclosure::OPERATION_DISCOVER_SEPS;
+    if (sep == nullptr && !below && device.HasOperation(discover)) {
+      device.Perform(device.GetOperation(discover));
+      below = FindFirstSepOfEnclosure(device);
+    }
     if (below) sep = dynamic_cast<Schema::SEP*>(below.get());
     if (sep == nullptr) return false;
     if (form == "1") DumpSubcomponentVersions(*sep, parent);

@@ -81,4 +81,17 @@ TEST_F(EnclosureDiagnosticsTest, EnclosureGivesItsCagesBusParametersThenItsProce
   }
 }
 
+// With no SEP below it, the enclosure gives its cages' bus parameters and
+// nothing more: its read searches the tree for a SEP and discovers none.
+TEST_F(EnclosureDiagnosticsTest, EnclosureWithoutASepGivesItsCagesBusParametersOnly) {
+  Use("enclosures.json");
+  json lab = m_lab;
+  lab["controllers"][0]["enclosures"][0].erase("sep");
+  Save(lab);
+  EXPECT_EQ(Records({"ctrl", "slot=2", "enclosure", "1I:1"}), (std::vector<std::string>{"SENSE_BUS_PARAMETERS"}));
+  std::vector<int> opcodes;
+  for (const auto& sent : OwnCommands({"ctrl", "slot=2", "enclosure", "1I:1"}, {kRead})) opcodes.push_back(BmicOpcode(sent));
+  EXPECT_EQ(opcodes, (std::vector<int>{0x11, 0x65}));
+}
+
 }  // namespace

@@ -116,10 +116,10 @@ void DumpHostBusAdapterDiagnostics(Schema::HostBusAdapter& adapter, const Record
 void DumpNonCorvexDriveDiagnostics(Schema::NonCorvexPhysicalDrive& drive, const RecordNode& root) {
   const RecordNode structure = AppendEmptyStructureRecord(root, "PHYSICAL_DRIVE_INFO");
   if (drive.HasAttribute(PD::ATTR_NAME_INTERFACE)) {
-    // Every interface value carries the prefix; a shorter text is kept whole
-    // rather than cut past its end.
+    // Every interface value carries the prefix and loses its first 21
+    // characters; a shorter text is kept whole rather than cut past its end.
     const std::string value = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
-    AppendTextMember(structure, "Interface", value.size() > kInterfacePrefix ? value.substr(kInterfacePrefix) : value);
+    AppendTextMember(structure, "Interface", value.size() >= kInterfacePrefix ? value.substr(kInterfacePrefix) : value);
   }
   AppendPresentMembers(drive, structure, kDriveMembers);
   if (drive.HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS_SSD) ||

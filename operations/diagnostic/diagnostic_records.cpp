@@ -26,6 +26,8 @@ using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
 constexpr std::uint16_t kIndexDrivesPerPort = 7;
 
+// `Core::AttributeValue::SetCString`: the value holds the pointer, not a copy
+// of the text (only texts that live for the whole run are given to it).
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
 
 // With `parent->AddChild` (`Operations::AddChildComposite`).

@@ -29,10 +29,9 @@ namespace Operations {
 void DumpSubcomponentVersions(SCSIDevice& sep, RecordNode parent);
 void DumpEnclosureSubcomponentVersions(SCSIDevice& sep, RecordNode parent);
 
-// The first SEP below a storage enclosure, found depth first; the SEPs are
-// discovered when an enclosure is first asked for them, so an enclosure
-// that has none yet discovers its own first. Empty for any other device
-// or when the enclosure has none.
+// The first SEP below a storage enclosure in the device tree, found depth
+// first; nothing is discovered. Empty for any other device or when the
+// enclosure has none.
 Common::shared_ptr<Core::Device> FindFirstSepOfEnclosure(Core::Device& device);
 
 }  // namespace Operations

@@ -110,6 +110,8 @@ TEST(DeviceInfoVisitsTest, DriveOutsideTheFamilyRecordFollowsItsAttributes) {
        {"PHYSICAL_DRIVE_INFO: Interface=SATA_SSD/8 DriveModel=CVX \xC3\xA9/6", "TELVAR_SSD_WEAR_GAUGE: Supported=FALSE/5"}},
       {"an interface text shorter than the prefix is kept whole", {{"ATTR_NAME_INTERFACE", "SAS"}},
        {"PHYSICAL_DRIVE_INFO: Interface=SAS/3"}},
+      {"an interface text of the prefix alone loses all 21 characters",
+       {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_"}}, {"PHYSICAL_DRIVE_INFO: Interface=/0"}},
   };
   for (const auto& c : cases) {
     Schema::NonCorvexPhysicalDrive drive("", "");
