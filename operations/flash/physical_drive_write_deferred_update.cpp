@@ -101,13 +101,16 @@ std::unique_ptr<Sarnex::InstructionInterface> Step(Args... args) {
 Core::FilterReturn DeferredUpdateFilter::Apply(Common::shared_ptr<Core::Device> device) {
   Core::FilterReturn result;
   const Common::shared_ptr<Core::Device> controller = device ? FindParentArrayController(device) : device;
+  result = FilterControllerStatus().Apply(device);
+  if (!result.IsAvailable()) return result;
+  // A drive with no array controller above it (one behind a host bus
+  // adapter) has no DDFF version to test its interface against: the test
+  // below would read a controller there is none of. Not applicable.
   if (!controller || !controller->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                                     AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
     result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     return result;
   }
-  result = FilterControllerStatus().Apply(device);
-  if (!result.IsAvailable()) return result;
   const std::string interface = device->GetValueFor(PD::ATTR_NAME_INTERFACE);
   if (!controller->HasAttribute(AC::ATTR_NAME_DDFF_VERSION)) {
     result.SetUnavailableReason(Why::ATTR_VALUE_UNAVAILABLE_REASON_DDFF_VERSION_NOT_AVAILABLE);
