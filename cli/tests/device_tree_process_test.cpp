@@ -132,4 +132,34 @@ TEST_F(DeviceTreeProcessTest, PortsShowTheCableEntryOfTheirIndexWithinTheirKind)
   }
 }
 
+// The serial number of an enclosure behind a host bus adapter is its
+// processor's unit serial number page: as many bytes as the page length
+// gives, trimmed, and never more than the 251 the 255-byte page holds
+// after its header (a serial number of 255 characters gives length 255).
+TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsTheSerialNumberItsPageHolds) {
+  std::string alphabet;
+  for (int i = 0; i < 255; ++i) alphabet += static_cast<char>('A' + i % 26);
+  const struct {
+    std::string serial;
+    std::string shown;
+  } rows[] = {
+      {"CVXENC000B", "CVXENC000B"},
+      {"  CVXENC000B  ", "CVXENC000B"},
+      {alphabet.substr(0, 251), alphabet.substr(0, 251)},
+      {alphabet, alphabet.substr(0, 251)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.serial.size());
+    json topology = Bundled("hba-enclosures.json");
+    for (json& device : topology["hostBusAdapters"][0]["devices"]) {
+      if (device["name"] == "sesB") device["serialNumber"] = row.serial;
+    }
+    std::string output;
+    ASSERT_EQ(Run(topology, {"ctrl", "noncx", "enclosure", "all", "show", "detail"}, output), 0) << output;
+    EXPECT_NE(output.find("\n      Serial Number: " + row.shown + "\n      Firmware Version: 0102\n"),
+              std::string::npos)
+        << output;
+  }
+}
+
 }  // namespace
