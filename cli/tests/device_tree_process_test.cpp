@@ -132,4 +132,41 @@ TEST_F(DeviceTreeProcessTest, PortsShowTheCableEntryOfTheirIndexWithinTheirKind)
   }
 }
 
+// The identity of an enclosure behind a host bus adapter comes from its
+// processor: the product identification all 16 bytes as they stand, the
+// revision right-trimmed (a byte outside printable ASCII shown as '?'), the
+// serial number from the unit serial number page, as many bytes as the
+// page length gives, trimmed, and never more than the 251 the 255-byte page
+// holds after its header (a serial number of 255 characters gives length
+// 255).
+TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorReports) {
+  std::string alphabet;
+  for (int i = 0; i < 255; ++i) alphabet += static_cast<char>('A' + i % 26);
+  const struct {
+    std::string product, revision, serial;
+    std::string shownProduct, shownSerial, shownRevision;
+  } rows[] = {
+      {"CX-ENC-12", "0102", "CVXENC000B", "CX-ENC-12       ", "CVXENC000B", "0102"},
+      {std::string("CX\0ENC", 6), std::string("01\0" "2", 4), "  CVXENC000B  ", "CX?ENC          ", "CVXENC000B", "01?2"},
+      {"CX-ENC-12", "01", alphabet.substr(0, 251), "CX-ENC-12       ", alphabet.substr(0, 251), "01"},
+      {"CX-ENC-12", "0102", alphabet, "CX-ENC-12       ", alphabet.substr(0, 251), "0102"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shownProduct + " " + row.shownRevision + " " + std::to_string(row.serial.size()));
+    json topology = Bundled("hba-enclosures.json");
+    for (json& device : topology["hostBusAdapters"][0]["devices"]) {
+      if (device["name"] != "sesB") continue;
+      device["product"] = row.product;
+      device["revision"] = row.revision;
+      device["serialNumber"] = row.serial;
+    }
+    std::string output;
+    ASSERT_EQ(Run(topology, {"ctrl", "noncx", "enclosure", "all", "show", "detail"}, output), 0) << output;
+    const std::string block = "\n   " + row.shownProduct + ", Box 2, Not OK: Check device status detail\n" +
+                              "      Serial Number: " + row.shownSerial + "\n" +
+                              "      Firmware Version: " + row.shownRevision + "\n";
+    EXPECT_NE(output.find(block), std::string::npos) << output;
+  }
+}
+
 }  // namespace

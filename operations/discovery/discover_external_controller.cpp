@@ -6,6 +6,7 @@
 #include "command/scsi_inquiry_commands.h"
 #include "command/structures/physical_drive_status.h"
 #include "common/bytes.h"
+#include "common/convertible.h"
 #include "common/copy_ptr.h"
 #include "common/device_text.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -106,7 +107,7 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
       Publish(*external, EAC::ATTR_NAME_ACTIVE_PORT, Common::DeviceText(data.sMultiPathPort[path], 2));
     PublishPageAddresses(*external);
     Publish(*external, EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
-            std::to_string(Core::SysMod::GetLogicalUnitNumber(external->GetAddress())));
+            Common::ToString(static_cast<unsigned int>(Core::SysMod::GetLogicalUnitNumber(external->GetAddress()))));
     controller.AddChild(held);
   }
   return result;

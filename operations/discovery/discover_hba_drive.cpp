@@ -1,12 +1,12 @@
 #include "operations/discovery/discover_hba_drive.h"
 
-#include <set>
-
 #include "command/physical_device_list.h"
 #include "command/storage_volume_lists.h"
+#include "common/set.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
+#include "operations/discovery/discover_storage_enclosure.h"
 #include "sysmod/device_address.h"
 
 namespace Operations {
@@ -30,21 +30,6 @@ Identification IdentificationFor(const std::string& transport, bool nvme) {
   if (transport == "SCSIPT" || transport == "ATA") return Identification::kATA;
   if (transport == "NVME") return Identification::kNVME;
   return Identification::kNone;
-}
-
-// The drives the adapter's enclosures hold, by their address identity. An
-// enclosure still marked stale in a re-enumeration was not found again in
-// this pass: it goes, and its drives stay with the adapter.
-std::set<std::string> DrivesHeldByEnclosures(Schema::HostBusAdapter& adapter) {
-  std::set<std::string> held;
-  for (auto it = adapter.ChildrenBegin(); it != adapter.ChildrenEnd(); ++it) {
-    auto* enclosure = dynamic_cast<Schema::StorageEnclosure*>(it->get());
-    if (enclosure == nullptr || !enclosure->IsValid()) continue;
-    Schema::StorageEnclosure::DriveAddressList& drives = enclosure->GetDriveAddressList();
-    for (auto d = drives.begin(); d != drives.end(); ++d)
-      held.insert(DiscoverNonCorvexPhysicalDrive::AddressIdentity(*d));
-  }
-  return held;
 }
 
 // Identifies a drive at address with the SCSI road and adds it to parent.
@@ -75,14 +60,24 @@ Core::OperationReturn DiscoverNonCorvexPhysicalDrive::visit(Schema::HostBusAdapt
     const bool nvme = adapter.HasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME);
     return DiscoverVolumeDrives(adapter, adapter.GetAddress(), nvme);
   }
-  // A drive is left to an enclosure only when an enclosure of the adapter
-  // holds it: one behind an expander whose processor did not answer has no
-  // enclosure and stays with the adapter.
-  const std::set<std::string> held = DrivesHeldByEnclosures(adapter);
+  // The expanders behind the adapter, and those of them with an enclosure
+  // processor attached: the drives of the latter are the enclosure's, left
+  // to the enclosure visit (also when the processor did not answer and no
+  // enclosure was made, so that such a drive is found by neither visit).
+  using Enclosure = DiscoverStorageEnclosure;
   PhysicalDeviceList devices(adapter);
+  Common::set<std::string> expanders;
+  for (auto it = devices.Begin(Core::SysMod::kKindCodeExpander); it != devices.End(Core::SysMod::kKindCodeExpander);
+       ++it)
+    expanders.insert(Enclosure::ExpanderKey(*it));
+  Common::set<std::string> enclosureExpanders;
+  for (auto it = devices.Begin(Core::SysMod::kKindCodeSep); it != devices.End(Core::SysMod::kKindCodeSep); ++it) {
+    const std::string attachment = Enclosure::AttachmentKey(*it);
+    if (expanders.find(attachment) != expanders.end()) enclosureExpanders.insert(attachment);
+  }
   for (auto it = devices.Begin(Core::SysMod::kKindCodePhysicalDrive);
        it != devices.End(Core::SysMod::kKindCodePhysicalDrive); ++it) {
-    if (held.count(AddressIdentity(*it)) != 0) continue;
+    if (enclosureExpanders.find(Enclosure::AttachmentKey(*it)) != enclosureExpanders.end()) continue;
     AddSCSIDrive(adapter, *it);
   }
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);

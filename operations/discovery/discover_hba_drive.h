@@ -3,11 +3,12 @@
 // rather than on a Corvex controller.
 //
 // On a CSMI adapter the drives come from the adapter's SAS device list;
-// those that an enclosure of the adapter holds are left to the enclosure's
-// own visit, every other drive (attached to the adapter, to an expander
-// without an enclosure processor, or to one whose processor did not
-// answer) is added to the adapter. On any other adapter they come from the
-// platform's storage volumes of the adapter.
+// those attached to an expander that has an enclosure processor attached
+// are left to the enclosure's own visit (when that processor did not
+// answer, no enclosure was made and such a drive is not listed at all),
+// every other drive (attached to the adapter or to an expander without an
+// enclosure processor) is added to the adapter. On any other adapter they
+// come from the platform's storage volumes of the adapter.
 //
 // Each candidate is questioned with standard SCSI, ATA or NVMe commands
 // (sent once, past the command read cache) and added only when it

@@ -8,6 +8,7 @@
 #include "command/physical_device_list.h"
 #include "command/scsi_inquiry_commands.h"
 #include "common/debug_log.h"
+#include "common/convertible.h"
 #include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -30,22 +31,9 @@ constexpr std::uint32_t kEnclosureLogCategory = 8;
 constexpr unsigned int kScsiTimeoutSeconds = 15;
 constexpr std::uint32_t kInquiryLength = 96;
 const char kAttachedToAdapter[] = "0000000000000000";
-// Deeper than any cabled chain of enclosures; a longer chain in the
-// attachment data can only be a fault of the data.
-constexpr unsigned int kDeepestBox = 64;
 
 void Publish(Core::Device& device, const char* name, const std::string& value) {
   PublishAttribute(device, Core::Attribute(name, value));
-}
-
-std::string ExpanderKey(const std::string& address) {
-  return Common::ByteToHexString(PhysicalDeviceList::GetAddressField1(address)) +
-         PhysicalDeviceList::GetParentAddress(address);
-}
-
-std::string AttachmentKey(const std::string& address) {
-  return Common::ByteToHexString(PhysicalDeviceList::GetAddressField2(address)) +
-         PhysicalDeviceList::GetPortAddress(address);
 }
 
 bool Contains(const DiscoverStorageEnclosure::KeyList& keys, const std::string& key) {
@@ -63,6 +51,16 @@ bool SendOnce(Command& command, SCSIDevice& device) {
 }
 
 }  // namespace
+
+std::string DiscoverStorageEnclosure::ExpanderKey(const std::string& address) {
+  return Common::ByteToHexString(PhysicalDeviceList::GetAddressField1(address)) +
+         PhysicalDeviceList::GetParentAddress(address);
+}
+
+std::string DiscoverStorageEnclosure::AttachmentKey(const std::string& address) {
+  return Common::ByteToHexString(PhysicalDeviceList::GetAddressField2(address)) +
+         PhysicalDeviceList::GetPortAddress(address);
+}
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter) {
   PhysicalDeviceList devices(adapter);
@@ -93,7 +91,7 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
                                                      const std::string& expanderKey, const GroupMap& groups,
                                                      const AttachmentMap& downstream, std::uint8_t box,
                                                      KeyList& visited) {
-  if (Contains(visited, expanderKey) || box > kDeepestBox) return;
+  if (Contains(visited, expanderKey)) return;
   visited.push_back(expanderKey);
 
   KeyList group;
@@ -115,10 +113,14 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
     SCSIIdentify identify(inquiry, kInquiryLength);
     if (!SendOnce(identify, *sep)) continue;
     const std::string sasAddress = PhysicalDeviceList::GetParentAddress(*it);
-    const std::string revision = Common::TrimRight(Common::DeviceText(inquiry + 32, 4));
-    const std::string product = Common::DeviceText(inquiry + 16, 16);
+    // The revision right-trimmed, the product identification all 16 bytes
+    // as they stand; a byte outside printable ASCII in either (a terminal
+    // control) is shown as '?'.
+    const char* text = reinterpret_cast<const char*>(inquiry);
+    const std::string revision = Common::PrintableText(Common::TrimRight(std::string(text + 32, 4)));
+    const std::string product = Common::PrintableText(std::string(text + 16, 16));
     Publish(*sep, SE::ATTR_NAME_BOX, ByteToString(box));
-    Publish(*sep, SE::ATTR_NAME_PORT, std::to_string(PhysicalDeviceList::GetAddressField1(*it)));
+    Publish(*sep, SE::ATTR_NAME_PORT, Common::ToString(static_cast<unsigned int>(PhysicalDeviceList::GetAddressField1(*it))));
     Publish(*sep, SEPNames::ATTR_NAME_WWID, sasAddress);
     Publish(*sep, SEPNames::ATTR_NAME_FIRMWARE_REVISION, revision);
     Publish(*sep, SEPNames::ATTR_NAME_PRODUCT_ID, product);
@@ -127,6 +129,9 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
     std::uint8_t page[VPDPage80::kLength] = {};
     VPDPage80 unitSerial(page);
     if (SendOnce(unitSerial, *sep)) {
+      // At most the 251 bytes the page holds after its header: a page
+      // length byte above 251 (a serial number of 255 characters gives
+      // 255) would read past the 255-byte page.
       const std::size_t length = page[3] < VPDPage80::kLength - 4 ? page[3] : VPDPage80::kLength - 4;
       serial = Common::Trim(Common::DeviceText(page + 4, length));
     }

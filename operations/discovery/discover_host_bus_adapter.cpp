@@ -4,6 +4,7 @@
 #include <map>
 
 #include "command/storage_adapter_iterator.h"
+#include "common/convertible.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -46,7 +47,7 @@ const AdapterModel kModels[] = {
 const std::map<std::string, std::string>& MarketingNames() {
   static const std::map<std::string, std::string> kNames = [] {
     std::map<std::string, std::string> names;
-    for (const AdapterModel& model : kModels) names[std::to_string(model.subsystemId)] = model.marketingName;
+    for (const AdapterModel& model : kModels) names[Common::ToString(model.subsystemId)] = model.marketingName;
     return names;
   }();
   return kNames;
@@ -55,7 +56,7 @@ const std::map<std::string, std::string>& MarketingNames() {
 const std::map<std::string, const char*>& CodeNames() {
   static const std::map<std::string, const char*> kNames = [] {
     std::map<std::string, const char*> names;
-    for (const AdapterModel& model : kModels) names[std::to_string(model.subsystemId)] = model.codeName;
+    for (const AdapterModel& model : kModels) names[Common::ToString(model.subsystemId)] = model.codeName;
     return names;
   }();
   return kNames;
@@ -74,7 +75,7 @@ std::uint32_t HexValue(const std::string& text) {
 // One part of the PCI location in decimal, unless it is all F (absent).
 void PublishLocationPart(Core::Device& adapter, const char* name, const std::string& part) {
   if (part == std::string(part.size(), 'F')) return;
-  Publish(adapter, name, std::to_string(HexValue(part)));
+  Publish(adapter, name, Common::ToString(HexValue(part)));
 }
 
 const char* AdapterType(const std::string& kind) {
@@ -124,9 +125,9 @@ bool DiscoverHostBusAdapter::BuildAdapterAttributes(Schema::HostBusAdapter& adap
   }
 
   Publish(adapter, HBA::ATTR_NAME_SLOT, SlotOf(fields[Core::SysMod::kFieldAdapterSlot]));
-  Publish(adapter, HBA::ATTR_NAME_SUBSYSTEM_ID, std::to_string(subsystemId));
+  Publish(adapter, HBA::ATTR_NAME_SUBSYSTEM_ID, Common::ToString(subsystemId));
   Publish(adapter, HBA::ATTR_NAME_SUBSYSTEM_ID_HEX, DwordToHexString(subsystemId));
-  Publish(adapter, HBA::ATTR_NAME_DEVICE_ID, std::to_string(deviceId));
+  Publish(adapter, HBA::ATTR_NAME_DEVICE_ID, Common::ToString(deviceId));
   Publish(adapter, HBA::ATTR_NAME_DEVICE_ID_HEX, DwordToHexString(deviceId));
 
   if (adapter.HasAttribute(HBA::ATTR_NAME_SUBSYSTEM_ID)) {

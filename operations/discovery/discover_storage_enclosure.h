@@ -74,11 +74,17 @@ class DiscoverStorageEnclosure : public Schema::VisitorArrayController,
   typedef Common::map<std::string, KeyList> AttachmentMap;
   typedef Common::map<std::string, KeyList> GroupMap;
 
+  // The two keys of a device address behind a CSMI adapter: the expander
+  // key (own port number as two hexadecimal digits, then own SAS address)
+  // and the attachment key (the same of the device it is attached to; a
+  // device attached to an expander has that expander's key).
+  static std::string ExpanderKey(const std::string& address);
+  static std::string AttachmentKey(const std::string& address);
+
   // The enclosure of the expander with key expanderKey at depth box, then
   // those of the expanders behind it at depth box + 1. visited holds the
   // expander keys walked already: an expander met a second time (a loop
-  // in the device-reported attachment data) is not walked again, nor is
-  // any beyond the deepest box number.
+  // in the device-reported attachment data) is not walked again.
   static void DiscoverCSMIEnclosure(Schema::HostBusAdapter& adapter, PhysicalDeviceList& devices,
                                     const std::string& expanderKey, const GroupMap& groups,
                                     const AttachmentMap& downstream, std::uint8_t box, KeyList& visited);

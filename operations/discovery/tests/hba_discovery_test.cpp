@@ -193,9 +193,10 @@ TEST_F(HbaDiscoveryTest, ChainedEnclosuresTheirDrivesAndTheDrivesLeftOnTheAdapte
   EXPECT_EQ("CVXHBA00002", adapter->GetValueFor(SE::ATTR_NAME_SERIAL_NUMBER));
 
   // Box 1 on the adapter, box 2 behind it; the drive of the expander
-  // without a processor, the one whose processor stopped answering and the
-  // one on the adapter stay with the adapter, the drive that no longer
-  // answers is left out. A 4096-byte-block drive counts 512-byte blocks;
+  // without a processor, the one whose processor stopped answering (and so
+  // is no longer listed when the drives are found) and the one on the
+  // adapter stay with the adapter, the drive that no longer answers is left
+  // out. A 4096-byte-block drive counts 512-byte blocks;
   // 520-byte blocks round down.
   EXPECT_EQ(
       "enclosure 1 CVXENC000A: 5000C500000A0001/SAS/4096 5000C500000A0002/SAS_SSD/8000 "
@@ -242,21 +243,24 @@ TEST_F(HbaDiscoveryTest, RediscoveryMergesEveryDeviceIntoItself) {
   EXPECT_EQ(ids, again);
 }
 
-// With the device list cached, the processor that stopped answering is
-// still listed behind its expander: no enclosure is made for it, and its
-// drive must still appear, on the adapter.
-TEST_F(HbaDiscoveryTest, DriveOfAnExpanderWhoseProcessorDidNotAnswerStaysOnTheAdapter) {
-  Interface::CommandMod::SetCommandCacheEnabled(true);
-  DevicePtr root = Discover("hba-enclosures.json");
-  DevicePtr adapter = Children(root)[0];
-  std::string onAdapter;
-  for (const DevicePtr& child : Children(adapter)) {
-    if (Type(child) != SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) onAdapter += child->GetValueFor(PD::ATTR_NAME_WWID) + " ";
-  }
-  EXPECT_EQ("5000C500000C0001 5000C500000D0001 5000C50000000F01 ", onAdapter);
+// The adapter's own visit leaves out every drive of an expander that has
+// a processor listed, whether or not an enclosure was made for it: here
+// none was (the enclosure discovery did not run), and the drives of the
+// expanders with processors appear nowhere. The processor of "mute" still
+// has its one answer, so it is listed.
+TEST_F(HbaDiscoveryTest, DrivesOfAnExpanderWithAProcessorAreLeftOutOfTheAdapterVisit) {
+  LoadFile(Bundled("hba-enclosures.json"));
+  m_root = (new Schema::ModRoot())->GetSelf();
+  PerformOn(m_root, new Operations::DiscoverHostBusAdapter());
+  ASSERT_EQ(1u, Children(m_root).size());
+  DevicePtr adapter = Children(m_root)[0];
+  EXPECT_TRUE(PerformOn(adapter, new DiscoverNonCorvexPhysicalDrive()).IsSuccess());
+  EXPECT_EQ("drive 5000C500000C0001/SAS/4096\n"
+            "drive 5000C50000000F01/SAS/4096\n",
+            Layout(adapter));
 }
 
-TEST_F(HbaDiscoveryTest, ExpanderLoopsAndOverlongChainsEndTheWalk) {
+TEST_F(HbaDiscoveryTest, AnExpanderLoopEndsTheWalkALongChainDoesNot) {
   LoadFile(Bundled("hba-enclosures.json"));
   Schema::HostBusAdapter adapter("no-address");
   PhysicalDeviceList devices(adapter);
@@ -280,7 +284,9 @@ TEST_F(HbaDiscoveryTest, ExpanderLoopsAndOverlongChainsEndTheWalk) {
   for (int i = 0; i < 300; ++i) chain[key(i)].push_back(key(i + 1));
   Walk::KeyList walked;
   Walk::DiscoverCSMIEnclosure(adapter, devices, "E0", groups, chain, 1, walked);
-  EXPECT_EQ(64u, walked.size());
+  // A chain without a loop is walked to its end, however long.
+  EXPECT_EQ(301u, walked.size());
+  EXPECT_EQ(key(300), (std::vector<std::string>(walked.begin(), walked.end())).back());
   EXPECT_EQ(adapter.ChildrenBegin(), adapter.ChildrenEnd());
 }
 
@@ -307,8 +313,9 @@ class HbaReenumerationTest : public HbaDiscoveryTest {
   }
 };
 
-// When an enclosure's processor stops answering, the enclosure is not
-// found again and goes; its drives stay, on the adapter.
+// When an enclosure's processor stops answering, the adapter no longer
+// lists it: the enclosure is not found again and goes, and its expander,
+// now without a processor, leaves its drives to the adapter.
 TEST_F(HbaReenumerationTest, DrivesOfAnEnclosureThatWentStayOnTheAdapter) {
   nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("hba-enclosures.json")));
   DevicePtr root = Reenumerate(topology);
