@@ -57,8 +57,13 @@ void CollectArraysAndLogicalDrives(const Common::shared_ptr<Core::Device>& paren
   }
 }
 
+void SortControllersBySlot(Common::list<Common::shared_ptr<Core::Device> >::iterator first,
+                           Common::list<Common::shared_ptr<Core::Device> >::iterator last) {
+  NeighbourExchangeSort(first, last, SlotBefore);
+}
+
 void SortDevicesBySlot(Common::list<Common::shared_ptr<Core::Device> >& devices) {
-  NeighbourExchangeSort(devices, SlotBefore);
+  SortControllersBySlot(devices.begin(), devices.end());
 }
 
 void GetLogicalArrayList(Common::vector<std::string>& ids) {
@@ -78,7 +83,7 @@ void GetLogicalArrayList(Common::vector<std::string>& ids) {
   const Handle root = SALGlobals.m_deviceManager.GetRootDevice();
   if (!root) return;
   Core::DeviceFinder::DeviceList controllers = Search(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
-  SortDevicesBySlot(controllers);
+  SortControllersBySlot(controllers.begin(), controllers.end());
   for (auto it = controllers.begin(); it != controllers.end(); ++it) CollectArraysAndLogicalDrives(*it, "ATTR_VALUE_TYPE_ARRAY", ids);
 }
 

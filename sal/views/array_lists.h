@@ -26,9 +26,13 @@ void CollectArraysAndLogicalDrives(const Common::shared_ptr<Core::Device>& paren
 // selected device of another kind.
 void GetLogicalArrayList(Common::vector<std::string>& ids);
 
-// Orders controllers by their slot as text ("10" before "2"), neighbours
-// exchanged pass by pass; a pair with a controller without a slot keeps
-// its order.
+// Orders the controllers of [first, last) by their slot as text ("10"
+// before "2"), neighbours exchanged pass by pass; a pair with a controller
+// without a slot keeps its order.
+void SortControllersBySlot(Common::list<Common::shared_ptr<Core::Device> >::iterator first,
+                           Common::list<Common::shared_ptr<Core::Device> >::iterator last);
+
+// The same order over a whole list.
 void SortDevicesBySlot(Common::list<Common::shared_ptr<Core::Device> >& devices);
 
 }  // namespace VLKSAL_PRIVATE

@@ -54,14 +54,14 @@ void GetControllerNameAndLocation(Common::shared_ptr<Core::Device> controller, b
 }
 
 std::string GetArrayDisplayName(const Common::shared_ptr<Core::Device>& array) {
-  const char* id = "STR_ARRAY_NAME";
+  const char* id = STR_ARRAY_NAME;
   if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP") ||
       array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN")) {
-    id = "STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME";
+    id = STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME;
   } else if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) {
-    id = "STR_CACHE_ARRAY_NAME";
+    id = STR_CACHE_ARRAY_NAME;
   } else if (array->HasAssociation("ASSOCIATION_SPARE_DRIVE")) {
-    id = "STR_ARRAY_NAME_WITH_SPARE";
+    id = STR_ARRAY_NAME_WITH_SPARE;
   }
   Core::DeviceFinder finder(array);
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));

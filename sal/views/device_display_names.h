@@ -20,6 +20,12 @@ namespace VLKSAL_PRIVATE {
 void GetControllerNameAndLocation(Common::shared_ptr<Core::Device> controller, bool& embedded, std::string& location,
                                   std::string& name, std::string& marketingName);
 
+// The text ids of an array's display name.
+inline const char* const STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME = "STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME";
+inline const char* const STR_CACHE_ARRAY_NAME = "STR_CACHE_ARRAY_NAME";
+inline const char* const STR_ARRAY_NAME_WITH_SPARE = "STR_ARRAY_NAME_WITH_SPARE";
+inline const char* const STR_ARRAY_NAME = "STR_ARRAY_NAME";
+
 // Text id by array type (backup, cache, with spare, plain), the array's
 // label and the number of logical drives below it.
 std::string GetArrayDisplayName(const Common::shared_ptr<Core::Device>& array);

@@ -11,6 +11,7 @@
 #define QMVLK_SAL_VIEWS_DEVICE_SORT_ORDERS_H_
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "common/list.h"
@@ -26,17 +27,23 @@ typedef Common::shared_ptr<Core::Device> SortDevice;
 // one position fewer, each neighbouring pair exchanged when before(first,
 // second) is false. Not stable: two equal keys are exchanged on every
 // pass that reaches them.
-template <typename Before>
-void NeighbourExchangeSort(Common::list<SortDevice>& devices, Before before) {
-  for (std::size_t n = devices.size(); n >= 2; --n) {
-    auto left = devices.begin();
+// The range form sorts [first, last) of a list in place.
+template <typename Iterator, typename Before>
+void NeighbourExchangeSort(Iterator first, Iterator last, Before before) {
+  for (std::size_t n = static_cast<std::size_t>(std::distance(first, last)); n >= 2; --n) {
+    Iterator left = first;
     for (std::size_t k = 1; k < n; ++k) {
-      auto right = left;
+      Iterator right = left;
       ++right;
       if (!before(*left, *right)) left->swap(*right);
       left = right;
     }
   }
+}
+
+template <typename Before>
+void NeighbourExchangeSort(Common::list<SortDevice>& devices, Before before) {
+  NeighbourExchangeSort(devices.begin(), devices.end(), before);
 }
 
 // Serial numbers compared as text; true when either drive lacks one.

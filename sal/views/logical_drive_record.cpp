@@ -47,16 +47,7 @@ Handle ControllerOf(const Handle& drive) {
 std::string StatusOverlay(const Handle& drive) {
   _StatusSummary summary;
   EvaluateStatusMessages(drive->GetValueFor("ATTR_NAME_UNIQUE_ID"), drive, summary, true);
-  std::string overlay("ICON_OVERLAY_STATUS_OK");
-  if (summary.levelCounts[3] > 0) {
-    overlay.assign("ICON_OVERLAY_STATUS_FATAL");
-  } else if (summary.levelCounts[2] > 0) {
-    overlay.assign("ICON_OVERLAY_STATUS_FAIL");
-  } else if (summary.levelCounts[1] > 0) {
-    overlay.assign("ICON_OVERLAY_STATUS_WARN");
-  } else if (summary.levelCounts[0] > 0) {
-    overlay.assign("ICON_OVERLAY_STATUS_INFO");
-  }
+  std::string overlay = StatusOverlayOf(summary);
   if (overlay == "ICON_OVERLAY_STATUS_OK" && drive->HasAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE")) {
     const Common::shared_ptr<Core::DeviceAssociation> volumes = drive->GetAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE");
     if (volumes && volumes->Size() > 0) {

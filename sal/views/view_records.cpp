@@ -4,6 +4,13 @@ namespace VLKSAL_PRIVATE {
 
 namespace {
 
+// A read past the end creates every missing element up to index, not the
+// one at index alone: a lone element at index would leave a gap, and a
+// record read so (section 2 of an empty record) would then take its next
+// appended section at index 1 and the one after on the index the read
+// made, losing one of them, with no section at index 0 for a reader of the
+// identity section. Filled, the sections stay at 0 to n-1 and every append
+// lands after them.
 template <typename T>
 T& ElementAt(Common::vector<T>& list, unsigned int index) {
   if (index >= list.size()) list.resize(static_cast<size_t>(index) + 1);

@@ -262,11 +262,18 @@ TEST_F(ViewsLabListsTest, TwoSolidStateDrivesAreErasedMadeAnArrayOfOrBlinked) {
   EXPECT_EQ(Id(controller), Id(array->GetParent()));
 }
 
+TEST_F(ViewsLabListsTest, OneDriveIsNeverErasedAsASelection) {
+  ASSERT_EQ(1u, SelectDrivesAt("2", {"2E:1:1"}).size());
+  const std::vector<std::string> names = Names(List());
+  EXPECT_FALSE(Holds(names, "OPERATION_WRITE_ERASE_DRIVES")) << Joined(names);
+  EXPECT_TRUE(Holds(names, "OPERATION_WRITE_DEVICE_BLINK")) << Joined(names);
+  ExpectTopologyUnchanged();
+}
+
 TEST_F(ViewsLabListsTest, DrivesOfTwoDriveGroupsMakeNoArray) {
   ASSERT_EQ(2u, SelectDrivesAt("2", {"1I:1:8", "2E:1:1"}).size());
   const std::vector<std::string> names = Names(List());
-  EXPECT_FALSE(Holds(names, "OPERATION_WRITE_CREATE_ARRAY")) << Joined(names);
-  EXPECT_TRUE(Holds(names, "OPERATION_WRITE_DEVICE_BLINK")) << Joined(names);
+  EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES OPERATION_WRITE_DEVICE_BLINK", Joined(names));
 
   // The request for the dialog gets a plain page, and nothing changes.
   SALGlobals.m_operationTexts.clear();

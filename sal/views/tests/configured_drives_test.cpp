@@ -142,4 +142,70 @@ TEST(ConfiguredDriveRules, ArrayOrderAndViews) {
   EXPECT_EQ("STR_SHOW", FilterText(empty));
 }
 
+// The selection and the registry of the started topology are put back at
+// the end.
+struct SavedSelection {
+  SavedSelection() : manager(SALGlobals.m_deviceManager), selected(SALGlobals.m_selectedDeviceIds) {}
+  ~SavedSelection() {
+    SALGlobals.m_deviceManager = manager;
+    SALGlobals.m_selectedDeviceIds = selected;
+  }
+  const VLKSAL_PRIVATE::_SALDeviceManager manager;
+  const Common::vector<std::string> selected;
+};
+
+Handle Drive(const Handle& controller, const char* key, const char* driveType, const char* association, const Handle& array) {
+  const Handle drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", key);
+  drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", driveType));
+  if (association != nullptr) {
+    Common::shared_ptr<Core::DeviceAssociation> arrays(new Core::DeviceAssociation(association));
+    arrays->AddDevice(array);
+    drive->AddAssociation(arrays);
+  }
+  return drive;
+}
+
+// In-memory controller c: spare s1 and data drive d1 (of a1) first, then
+// array a1 (logical drive l1), caching array ca (caching logical drive
+// k1), then d2 (transient data of a1) and d3 (data of ca).
+TEST(ConfiguredDriveRules, TheListOfTheOneSelectedController) {
+  const SavedSelection saved;
+  const Handle controller(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c"));
+  Handle a1(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY", "a1"));
+  Drive(controller, "s1", "ATTR_VALUE_DRIVE_TYPE_SPARE", "ASSOCIATION_SPARE_DRIVE", a1);
+  Drive(controller, "d1", "ATTR_VALUE_DRIVE_TYPE_DATA", "ASSOCIATION_DATA_DRIVE", a1);
+  controller->AddChild(a1);
+  SalTest::Add(a1, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "l1");
+  const Handle ca = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "ca");
+  ca->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"));
+  const Handle k1 = SalTest::Add(ca, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "k1");
+  k1->SetAttribute(Core::Attribute("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"));
+  Drive(controller, "d2", "ATTR_VALUE_DRIVE_TYPE_DATA", "ASSOCIATION_TRANSIENT_DATA_DRIVE", a1);
+  Drive(controller, "d3", "ATTR_VALUE_DRIVE_TYPE_DATA", "ASSOCIATION_DATA_DRIVE", ca);
+
+  struct Case {
+    std::vector<const char*> selected;
+    const char* listed;
+  } cases[] = {
+      {{}, ""},
+      {{"TN:c", "TN:a1"}, ""},
+      {{"TN:a1"}, ""},
+      {{"TN:c"}, "l1 d1 d2 s1"},
+  };
+  for (const Case& c : cases) {
+    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+    SALGlobals.m_deviceManager.AddDevice("TN:c", controller);
+    SALGlobals.m_deviceManager.AddDevice("TN:a1", a1);
+    SALGlobals.m_selectedDeviceIds.clear();
+    for (const char* id : c.selected) SALGlobals.m_selectedDeviceIds.push_back(id);
+    Common::vector<std::string> ids;
+    GetConfiguredDriveList(ids);
+    std::string listed;
+    for (unsigned int i = 0; i < ids.size(); ++i) listed += (i ? " " : "") + ids[i].substr(3);
+    EXPECT_EQ(c.listed, listed) << c.selected.size();
+  }
+  // The caching array's data drive is registered all the same.
+  EXPECT_TRUE(SALGlobals.m_deviceManager.GetDevice("TN:d3"));
+}
+
 }  // namespace

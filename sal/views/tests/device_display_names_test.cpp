@@ -106,28 +106,35 @@ TEST(DeviceNames, SlotFormsOfInMemoryControllers) {
 TEST(DeviceNames, ArrayNameByTypeSpareLabelAndDriveCount) {
   struct Case {
     const char* type;  // nullptr: no array type
-    bool spare;
+    int spares;        // -1: no spare association, else the drives it holds
     const char* label;  // nullptr: no label
     int drives;
     const char* expected;
   };
   const Case cases[] = {
-      {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN", true, "C", 1, "STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME|C|1"},
-      {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP", false, "D", 0, "STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME|D|0"},
-      {"ATTR_VALUE_ARRAY_TYPE_CACHE", true, "E", 1, "STR_CACHE_ARRAY_NAME|E|1"},
-      {"ATTR_VALUE_ARRAY_TYPE_DATA", true, "F", 0, "STR_ARRAY_NAME_WITH_SPARE|F|0"},
-      {nullptr, false, "A", 2, "STR_ARRAY_NAME|A|2"},
-      {nullptr, false, nullptr, 0, "STR_ARRAY_NAME||0"},
+      {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN", 1, "C", 1, "STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME|C|1"},
+      {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP", -1, "D", 0, "STR_SPLIT_MIRROR_SET_BACKUP_ARRAY_NAME|D|0"},
+      {"ATTR_VALUE_ARRAY_TYPE_CACHE", 1, "E", 1, "STR_CACHE_ARRAY_NAME|E|1"},
+      {"ATTR_VALUE_ARRAY_TYPE_DATA", 1, "F", 0, "STR_ARRAY_NAME_WITH_SPARE|F|0"},
+      // The association only has to exist.
+      {"ATTR_VALUE_ARRAY_TYPE_DATA", 0, "G", 1, "STR_ARRAY_NAME_WITH_SPARE|G|1"},
+      {nullptr, -1, "A", 2, "STR_ARRAY_NAME|A|2"},
+      {nullptr, -1, nullptr, 0, "STR_ARRAY_NAME||0"},
   };
   int key = 0;
   for (const Case& c : cases) {
     Common::shared_ptr<Core::Device> array(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY", "a" + std::to_string(key)));
     if (c.type) array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_TYPE", c.type));
     if (c.label) array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_LABEL", c.label));
-    if (c.spare) {
+    if (c.spares >= 0) {
+      // An association is given to a device holding a drive; an empty one
+      // is what remains when its last drive leaves it.
       Common::shared_ptr<Core::DeviceAssociation> spares(new Core::DeviceAssociation("ASSOCIATION_SPARE_DRIVE"));
-      spares->AddDevice(Common::shared_ptr<Core::Device>(new SalTest::Node("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "s")));
+      const Common::shared_ptr<Core::Device> spare(new SalTest::Node("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "s"));
+      spares->AddDevice(spare);
       array->AddAssociation(spares);
+      if (c.spares == 0) spares->RemoveDevice(spare);
+      ASSERT_EQ(static_cast<std::size_t>(c.spares), array->GetAssociation("ASSOCIATION_SPARE_DRIVE")->Size());
     }
     for (int i = 0; i < c.drives; ++i) {
       array->AddChild(Common::shared_ptr<Core::Device>(

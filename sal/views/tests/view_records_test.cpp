@@ -46,6 +46,21 @@ TEST(ViewRecordsTest, ReadsPastTheEndGiveEmptyElementsThatStay) {
     EXPECT_EQ("", record[c.section].first);
     EXPECT_EQ(c.row + 1, record[c.section].second.size());
   }
+  // After a read past the end, appended sections follow the ones it made,
+  // none lost.
+  {
+    VLKSAL::DevicePropertySections record;
+    SectionAt(record, 2);
+    VLKSAL::DevicePropertySection section;
+    for (const char* name : {"L0", "STR_PORTS"}) {
+      section.first = name;
+      AppendSection(record, section);
+    }
+    ASSERT_EQ(5u, record.size());
+    EXPECT_EQ("", record[0].first);
+    EXPECT_EQ("L0", record[3].first);
+    EXPECT_EQ("STR_PORTS", record[4].first);
+  }
   // An element that exists is the one returned.
   VLKSAL::DevicePropertySections record;
   RowAt(SectionAt(record, 0).second, 0).first = "LABEL";
