@@ -40,7 +40,10 @@ Core::OperationReturn WriteSoftResetArrayController::visit(Schema::ArrayControll
   NoTransferControllerCommand<SoftResetControllerTrait> reset;
   BMICDevice& transport = controller;
   // A command the restart cut off never came back: that is the reset
-  // working. One the controller answered with a refusal is a failure.
+  // working, and success. One the controller answered with a refusal is a
+  // failure: told as success, a reset the controller refused would pass
+  // for done while its pending firmware stays unused (a refused reset on
+  // flash-lab's slot 0 leaves it running 1.60, 1.70 pending).
   if (!reset.Execute(&transport) && reset.GetLowLevelStatus() == 0) Schema::RecordFailure(reset, result);
   return result;
 }
