@@ -12,9 +12,11 @@ namespace {
 
 namespace Result = Interface::NIMBMod::OperationReturn;
 
+// A value with empty text is not recorded (only an empty status
+// description could be one).
 void Publish(Core::OperationReturn& result, const char* name,
              const std::string& text) {
-  result.SetAttribute(Core::Attribute(name, text));
+  if (!text.empty()) result.SetAttribute(Core::Attribute(name, text));
 }
 
 std::string Decimal(unsigned value) { return Common::ToString(value); }
@@ -46,12 +48,11 @@ bool RecordFailure(const SCSIStatus& command, Core::OperationReturn& result) {
     Publish(result, Result::ATTR_NAME_SCSI_ASCQ, Decimal(command.GetASCQ()));
   }
 
-  // A failed send that reports nothing matches the all-zero success row;
-  // it is a failure all the same, never shown as success.
-  const bool silent = !lowLevel && command.GetCommandStatus() == 0 &&
-                      command.GetSCSIStatus() == 0;
+  // A failed send whose statuses are all 0 is described by the command
+  // layer itself (undelivered, or an answer the command refused), so the
+  // all-zero success row never turns it into success here.
   const char* status = Result::ATTR_VALUE_STATUS_FAILURE;
-  if (!silent && command.HasStatusDescription()) {
+  if (command.HasStatusDescription()) {
     const char* described = command.GetStatusDescription();
     if (described != nullptr) status = described;
   }

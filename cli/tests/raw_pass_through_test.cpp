@@ -17,6 +17,7 @@
 #include "cli/tests/simulated_app_fixture.h"
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "command/scsi_basic_commands.h"
 #include "command/smp_command.h"
 #include "core/device_finder.h"
 #include "core/mod_root.h"
@@ -372,8 +373,7 @@ TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
 }
 
 // An array has no SCSI transport: neither operation is offered there, and
-// performed anyway they send nothing and say so: not supported, with the
-// reason.
+// performed anyway they send nothing and answer success.
 TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   const Handle array = Find("ATTR_VALUE_TYPE_ARRAY");
   ASSERT_TRUE(array);
@@ -383,14 +383,18 @@ TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   EXPECT_FALSE(offer.IsAvailable());
   EXPECT_EQ(offer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE");
   Set<Cmd::SCSIRequest*>(write, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
-  const Core::OperationReturn result = Perform(array, write);
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_NOT_SUPPORTED");
-  EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE");
-  EXPECT_TRUE(Sent().empty());
+  TestUnitReady object;
+  Operation read(new Operations::ReadSCSICommand());
+  Set<ScsiCommand*>(read, "ATTR_NAME_SCSI_COMMAND", &object);
+  for (const Operation& operation : {write, read}) {
+    const Core::OperationReturn result = Perform(array, operation);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_SUCCESS");
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_TRUE(Sent().empty());
+  }
 
-  Operation read(new Operations::ReadBMICCommand());
-  const Core::FilterReturn bmic = read->pFilter()->Apply(Controller());
+  Operation bmicRead(new Operations::ReadBMICCommand());
+  const Core::FilterReturn bmic = bmicRead->pFilter()->Apply(Controller());
   EXPECT_TRUE(bmic.IsAvailable());
 }
 

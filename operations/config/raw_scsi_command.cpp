@@ -89,8 +89,9 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
     return result;
   }
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  // Without the transport nothing is sent and the result stays as it is;
+  // the filter does not offer the operation there.
+  if (transport == nullptr) return result;
   SendCommandArgument(*this, *transport, result);
   return result;
 }
@@ -98,8 +99,9 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
 Core::OperationReturn WriteSCSICommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  // Without the transport nothing is sent and the result stays as it is;
+  // the filter does not offer the operation there.
+  if (transport == nullptr) return result;
   if (!HasArgument(Dev::ATTR_NAME_SCSI_REQUEST)) {
     SendCommandArgument(*this, *transport, result);
     return result;

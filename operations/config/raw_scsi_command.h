@@ -19,7 +19,7 @@
 // A failed command is recorded in the result (status, low-level or SCSI
 // fields); a missing argument is ARGUMENT_MISSING, an unusable one
 // ARGUMENT_INVALID. Performed on a device without a SCSI transport, they
-// send nothing.
+// send nothing and answer success.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_RAW_SCSI_COMMAND_H_
 #define QMVLK_OPERATIONS_CONFIG_RAW_SCSI_COMMAND_H_
