@@ -435,6 +435,7 @@ class RawSmpTest : public RawPassThroughTest {
  protected:
   RawSmpTest() : RawPassThroughTest("hba-and-aacraid.json") {}
 
+ public:
   // The expander behind the aacraid adapter; discovery makes no device of
   // it, so the test does.
   static Handle AacraidExpander() {
@@ -534,6 +535,40 @@ TEST_F(RawSmpTest, UsableArgumentsOnly) {
   Set<SMPCommand*>(viaCommand, "ATTR_NAME_SMP_COMMAND", &command);
   EXPECT_TRUE(expander->Perform(viaCommand).IsSuccess());
   EXPECT_EQ(buffer[9 - 4], 12);
+
+  // With both arguments only the request is sent.
+  std::uint8_t untouched[1016] = {};
+  ReportGeneralCommand other(untouched);
+  ReportGeneral general;
+  Operation both(new Operations::SendSMPCommand());
+  Set<Cmd::SMPRequest*>(both, "ATTR_NAME_SMP_REQUEST", &general.request);
+  Set<SMPCommand*>(both, "ATTR_NAME_SMP_COMMAND", &other);
+  EXPECT_TRUE(expander->Perform(both).IsSuccess());
+  EXPECT_EQ(general.buffer[9 - 4], 12);
+  EXPECT_TRUE(std::all_of(std::begin(untouched), std::end(untouched), [](std::uint8_t b) { return b == 0; }));
+}
+
+// The adapter's node does not open: the send fails, and the transport
+// status stays in the operation's own copy of the request.
+class UnreachableSmpTest : public RawPassThroughTest {
+ protected:
+  UnreachableSmpTest() : RawPassThroughTest("hba-and-aacraid.json") {}
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(path));
+    topology["faults"].push_back({{"node", "/dev/aac0"}, {"open", "ENXIO"}});
+    std::ofstream(path) << topology.dump();
+  }
+};
+
+TEST_F(UnreachableSmpTest, AFailedSendIsAFailureAndLeavesTheCallersStatus) {
+  Operation send(new Operations::SendSMPCommand());
+  ReportGeneral general;
+  general.request.status = 0xABCD;
+  Set<Cmd::SMPRequest*>(send, "ATTR_NAME_SMP_REQUEST", &general.request);
+  EXPECT_EQ(RawSmpTest::AacraidExpander()->Perform(send).GetValueFor("ATTR_NAME_STATUS"),
+            "ATTR_VALUE_STATUS_FAILURE");
+  EXPECT_EQ(general.request.status, 0xABCDu);
+  EXPECT_EQ(general.request.frameType, 0x40);
 }
 
 }  // namespace
