@@ -7,8 +7,8 @@
 //
 // The command is sent once (ScsiCommand::Send; SCSI commands never retry)
 // through the device's SCSIDevice:
-//   - a result that has already failed sends nothing, stays as it is and
-//     answers true (the caller returns that result with its failure);
+//   - a result that has already failed sends nothing, stays as it is
+//     (its failure is the one the operation reports) and answers true;
 //   - a command that succeeds leaves the result untouched (true);
 //   - a failure records the low-level status, or the command status, SCSI
 //     status, sense key, ASC and ASCQ, then ATTR_NAME_STATUS with the
