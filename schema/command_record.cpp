@@ -12,11 +12,13 @@ namespace {
 
 namespace Result = Interface::NIMBMod::OperationReturn;
 
-// A value with empty text is not recorded (only an empty status
-// description could be one).
+// Every value is recorded, an empty one too. Only a status description can
+// be empty (a row registered with an empty text); left out, the result
+// would keep ATTR_VALUE_STATUS_SUCCESS after the failed send that row
+// describes, and the failure would read as success.
 void Publish(Core::OperationReturn& result, const char* name,
              const std::string& text) {
-  if (!text.empty()) result.SetAttribute(Core::Attribute(name, text));
+  result.SetAttribute(Core::Attribute(name, text));
 }
 
 std::string Decimal(unsigned value) { return Common::ToString(value); }

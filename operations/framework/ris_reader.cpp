@@ -84,7 +84,10 @@ bool RISReader::ReadRIS() {
   const std::uint32_t size = GetRISSize();
   if (size == 0) return true;
   // A size the drive made up, or an area that runs off the block address
-  // space, is not read.
+  // space, is not read: allocated as given, dwRISSize 0xFFFFFFFF asks for
+  // 2 TiB (and wraps size x 512 in a 32-bit process), and from a start of
+  // 2^64 - 8 an area of 16 blocks would have its second read wrap round to
+  // block 0.
   if (size > kMaxRISBlocks || start > std::numeric_limits<std::uint64_t>::max() - size) return false;
   if (m_driveDevice == nullptr) return false;
 

@@ -180,4 +180,22 @@ TEST(ExecuteAndRecordScsiTest, RefusedAnswerIsAFailure) {
   for (const char* field : kScsiFields) EXPECT_EQ(result.GetValueFor(field), "0") << field;
 }
 
+// A row registered with an empty text still leaves the failure in the
+// result: the status is written, empty, and no longer reads as success.
+TEST(ExecuteAndRecordScsiTest, EmptyDescriptionStillFailsTheResult) {
+  SCSIStatus::AddStatusDescription(1, 2, 3, 0x11, 0, "");
+  ScriptedScsiDevice device;
+  device.commandStatus = 1;
+  device.scsiStatus = 2;
+  device.sense = FixedSense(3, 0x11, 0);
+  Core::OperationReturn result(Names::ATTR_VALUE_STATUS_SUCCESS);
+  TestUnitReady command;
+  const bool answer = Operations::ExecuteAndRecordScsiCommand(command, device, result);
+  SCSIStatus::DeleteStatusDescription(1, 2, 3, 0x11, 0);
+  EXPECT_FALSE(answer);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_TRUE(result.HasAttribute(Names::ATTR_NAME_STATUS));
+  EXPECT_EQ(result.GetValueFor(Names::ATTR_NAME_SCSI_ASC), "17");
+}
+
 }  // namespace
