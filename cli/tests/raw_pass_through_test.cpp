@@ -325,14 +325,31 @@ TEST_F(RawPassThroughTest, ScsiRequestsToADrive) {
     EXPECT_TRUE(result.HasAttribute(name)) << name;
   EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
   EXPECT_EQ(unknown.request.scsiStatus, 0) << "the caller's block shows no status";
-  // Without a sense buffer of the caller's the failure is recorded whole.
-  unknown.request.sense = nullptr;
-  unknown.request.senseLength = 0;
-  Operation senseless(new Operations::WriteSCSICommand());
-  Set<Cmd::SCSIRequest*>(senseless, "ATTR_NAME_SCSI_REQUEST", &unknown.request);
-  const Core::OperationReturn unrecorded = Perform(drive, senseless);
-  EXPECT_FALSE(unrecorded.IsSuccess());
-  EXPECT_EQ(unrecorded.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
+  const std::string asc = result.GetValueFor("ATTR_NAME_SCSI_ASC");
+  EXPECT_EQ(asc, std::to_string(unknown.sense[12]));
+  EXPECT_NE(asc, "0");
+  // Without a sense buffer of the caller's, or with one too short for the
+  // ASC, the failure is recorded whole; a short buffer gets what it holds.
+  const struct {
+    const char* label;
+    std::size_t length;
+  } buffers[] = {{"no sense buffer", 0}, {"8-byte sense buffer", 8}};
+  for (const auto& b : buffers) {
+    SCOPED_TRACE(b.label);
+    std::vector<std::uint8_t> sense(b.length, 0);
+    unknown.request.sense = b.length == 0 ? nullptr : sense.data();
+    unknown.request.senseLength = static_cast<std::uint32_t>(b.length);
+    Operation senseless(new Operations::WriteSCSICommand());
+    Set<Cmd::SCSIRequest*>(senseless, "ATTR_NAME_SCSI_REQUEST", &unknown.request);
+    const Core::OperationReturn recorded = Perform(drive, senseless);
+    EXPECT_FALSE(recorded.IsSuccess());
+    EXPECT_EQ(recorded.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
+    EXPECT_EQ(recorded.GetValueFor("ATTR_NAME_SCSI_ASC"), asc);
+    if (b.length != 0) {
+      EXPECT_EQ(sense[0], 0x70);
+      EXPECT_EQ(sense[2] & 0x0F, 5);
+    }
+  }
 }
 
 TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
