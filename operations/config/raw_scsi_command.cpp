@@ -56,8 +56,9 @@ class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRe
   }
 };
 
-// A CDB past 16 bytes would be copied over the end of the driver's CDB
-// field, and none at all read through a null pointer.
+// A CDB past 16 bytes would go out cut to the drivers' 16-byte CDB field
+// (a 17-byte CDB sent as its first 16 bytes, a command the caller never
+// built), and none at all would be read through a null pointer.
 bool IsSendable(const SCSIRequest& request) {
   return request.cdb != nullptr && request.cdbLength != 0 && request.cdbLength <= kLongestCdb &&
          IsSendableTransfer(request.direction, request.buffer, request.length);
