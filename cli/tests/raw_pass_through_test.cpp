@@ -352,6 +352,19 @@ TEST_F(RawPassThroughTest, ScsiRequestsToADrive) {
   }
 }
 
+// With a request and a command object the write sends the request only.
+TEST_F(RawPassThroughTest, AScsiWriteWithBothArgumentsSendsTheRequest) {
+  const Handle drive = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "CVXD00000001");
+  ASSERT_TRUE(drive);
+  ScsiRequest inquiry({0x12, 0, 0, 0, 36, 0}, 36);
+  TestUnitReady ignored;
+  Operation write(new Operations::WriteSCSICommand());
+  Set<Cmd::SCSIRequest*>(write, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
+  Set<ScsiCommand*>(write, "ATTR_NAME_SCSI_COMMAND", &ignored);
+  EXPECT_TRUE(Perform(drive, write).IsSuccess());
+  EXPECT_EQ(Sent(), std::vector<std::string>{"120000002400"});
+}
+
 TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
   const Handle drive = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "CVXD00000001");
   ASSERT_TRUE(drive);
