@@ -102,7 +102,7 @@ bool ConcreteSCSIDevice::Send(ScsiCommand& command) {
 
 bool ConcreteSCSIDevice::Rescan() { return Interface::CommandMod::RescanDevice(*m_address.Get()); }
 
-bool ConcreteSCSIDevice::IsDirectExpander() { return Core::SysMod::IsDirectExpander(*m_address.Get()); }
+bool ConcreteSCSIDevice::IsExpander() { return Core::SysMod::IsDirectExpander(*m_address.Get()); }
 
 bool ConcreteSCSIDevice::Send(SMPCommand& command) {
   SendTimer timer;

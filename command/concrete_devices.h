@@ -50,7 +50,7 @@ class ConcreteSCSIDevice : public SCSIDevice {
   // True when the request went through with SCSI status 0.
   bool Send(ScsiCommand& command) override;
   bool Rescan() override;
-  bool IsDirectExpander() override;
+  bool IsExpander() override;
   // The command layer's result.
   bool Send(SMPCommand& command) override;
 

@@ -47,9 +47,9 @@ class SCSIDevice {
   virtual std::uint32_t Reserved() { return 0; }
   virtual bool Rescan() = 0;
   virtual ~SCSIDevice() = default;
-  // An expander reached directly through a host adapter
-  // (`SCSIDevice::IsExpander`).
-  virtual bool IsDirectExpander() = 0;
+  // An expander reached directly through a host adapter (its address
+  // names one).
+  virtual bool IsExpander() = 0;
   virtual bool Send(SMPCommand& command) = 0;
 };
 

@@ -9,7 +9,7 @@ bool SMPCommand::Issue(SCSIDevice& device) {
   return m_request.status == 0;
 }
 
-bool SMPCommand::Execute(SCSIDevice& device) {
+bool SMPCommand::Send(SCSIDevice& device) {
   m_request.status = 0;
   const bool result = Issue(device);
   if (m_request.status != 0) return false;

@@ -14,7 +14,7 @@ class SMPCommand {
   virtual ~SMPCommand() = default;
 
   // True when the request completed with status 0.
-  bool Execute(SCSIDevice& device);
+  bool Send(SCSIDevice& device);
 
   Interface::SysMod::Command::SMPRequest* GetRequest() { return &m_request; }
 

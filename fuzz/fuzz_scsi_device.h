@@ -36,7 +36,7 @@ class FuzzScsiDevice : public SCSIDevice {
     return r->scsiStatus == 0 && r->commandStatus == 0;
   }
   bool Rescan() override { return true; }
-  bool IsDirectExpander() override { return false; }
+  bool IsExpander() override { return false; }
   bool Send(SMPCommand&) override { return false; }
 
   int sent = 0;

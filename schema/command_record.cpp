@@ -12,6 +12,10 @@ namespace {
 
 namespace Result = Interface::NIMBMod::OperationReturn;
 
+// Every value is recorded, an empty one too. Only a status description can
+// be empty (a row registered with an empty text); left out, the result
+// would keep ATTR_VALUE_STATUS_SUCCESS after the failed send that row
+// describes, and the failure would read as success.
 void Publish(Core::OperationReturn& result, const char* name,
              const std::string& text) {
   result.SetAttribute(Core::Attribute(name, text));
@@ -46,12 +50,11 @@ bool RecordFailure(const SCSIStatus& command, Core::OperationReturn& result) {
     Publish(result, Result::ATTR_NAME_SCSI_ASCQ, Decimal(command.GetASCQ()));
   }
 
-  // A failed send that reports nothing matches the all-zero success row;
-  // it is a failure all the same, never shown as success.
-  const bool silent = !lowLevel && command.GetCommandStatus() == 0 &&
-                      command.GetSCSIStatus() == 0;
+  // A failed send whose statuses are all 0 is described by the command
+  // layer itself (undelivered, or an answer the command refused), so the
+  // all-zero success row never turns it into success here.
   const char* status = Result::ATTR_VALUE_STATUS_FAILURE;
-  if (!silent && command.HasStatusDescription()) {
+  if (command.HasStatusDescription()) {
     const char* described = command.GetStatusDescription();
     if (described != nullptr) status = described;
   }

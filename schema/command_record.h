@@ -18,9 +18,6 @@
 //     the call is true exactly when that text is the success value: a row
 //     may map a known harmless outcome to ATTR_VALUE_STATUS_SUCCESS, and
 //     the operation goes on with the fields written all the same.
-// A failed send whose statuses are all 0 carries no outcome that a row
-// could describe, so it is recorded as ATTR_VALUE_STATUS_FAILURE and never
-// read as success.
 
 #ifndef QMVLK_SCHEMA_COMMAND_RECORD_H_
 #define QMVLK_SCHEMA_COMMAND_RECORD_H_

@@ -17,6 +17,7 @@
 #include "cli/tests/simulated_app_fixture.h"
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "command/scsi_basic_commands.h"
 #include "command/smp_command.h"
 #include "core/device_finder.h"
 #include "core/mod_root.h"
@@ -324,14 +325,44 @@ TEST_F(RawPassThroughTest, ScsiRequestsToADrive) {
     EXPECT_TRUE(result.HasAttribute(name)) << name;
   EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
   EXPECT_EQ(unknown.request.scsiStatus, 0) << "the caller's block shows no status";
-  // Without a sense buffer of the caller's the failure is recorded whole.
-  unknown.request.sense = nullptr;
-  unknown.request.senseLength = 0;
-  Operation senseless(new Operations::WriteSCSICommand());
-  Set<Cmd::SCSIRequest*>(senseless, "ATTR_NAME_SCSI_REQUEST", &unknown.request);
-  const Core::OperationReturn unrecorded = Perform(drive, senseless);
-  EXPECT_FALSE(unrecorded.IsSuccess());
-  EXPECT_EQ(unrecorded.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
+  const std::string asc = result.GetValueFor("ATTR_NAME_SCSI_ASC");
+  EXPECT_EQ(asc, std::to_string(unknown.sense[12]));
+  EXPECT_NE(asc, "0");
+  // Without a sense buffer of the caller's, or with one too short for the
+  // ASC, the failure is recorded whole; a short buffer gets what it holds.
+  const struct {
+    const char* label;
+    std::size_t length;
+  } buffers[] = {{"no sense buffer", 0}, {"8-byte sense buffer", 8}};
+  for (const auto& b : buffers) {
+    SCOPED_TRACE(b.label);
+    std::vector<std::uint8_t> sense(b.length, 0);
+    unknown.request.sense = b.length == 0 ? nullptr : sense.data();
+    unknown.request.senseLength = static_cast<std::uint32_t>(b.length);
+    Operation senseless(new Operations::WriteSCSICommand());
+    Set<Cmd::SCSIRequest*>(senseless, "ATTR_NAME_SCSI_REQUEST", &unknown.request);
+    const Core::OperationReturn recorded = Perform(drive, senseless);
+    EXPECT_FALSE(recorded.IsSuccess());
+    EXPECT_EQ(recorded.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
+    EXPECT_EQ(recorded.GetValueFor("ATTR_NAME_SCSI_ASC"), asc);
+    if (b.length != 0) {
+      EXPECT_EQ(sense[0], 0x70);
+      EXPECT_EQ(sense[2] & 0x0F, 5);
+    }
+  }
+}
+
+// With a request and a command object the write sends the request only.
+TEST_F(RawPassThroughTest, AScsiWriteWithBothArgumentsSendsTheRequest) {
+  const Handle drive = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "CVXD00000001");
+  ASSERT_TRUE(drive);
+  ScsiRequest inquiry({0x12, 0, 0, 0, 36, 0}, 36);
+  TestUnitReady ignored;
+  Operation write(new Operations::WriteSCSICommand());
+  Set<Cmd::SCSIRequest*>(write, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
+  Set<ScsiCommand*>(write, "ATTR_NAME_SCSI_COMMAND", &ignored);
+  EXPECT_TRUE(Perform(drive, write).IsSuccess());
+  EXPECT_EQ(Sent(), std::vector<std::string>{"120000002400"});
 }
 
 TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
@@ -372,8 +403,7 @@ TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
 }
 
 // An array has no SCSI transport: neither operation is offered there, and
-// performed anyway they send nothing and say so: not supported, with the
-// reason.
+// performed anyway they send nothing and answer success.
 TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   const Handle array = Find("ATTR_VALUE_TYPE_ARRAY");
   ASSERT_TRUE(array);
@@ -383,14 +413,18 @@ TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   EXPECT_FALSE(offer.IsAvailable());
   EXPECT_EQ(offer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE");
   Set<Cmd::SCSIRequest*>(write, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
-  const Core::OperationReturn result = Perform(array, write);
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_NOT_SUPPORTED");
-  EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE");
-  EXPECT_TRUE(Sent().empty());
+  TestUnitReady object;
+  Operation read(new Operations::ReadSCSICommand());
+  Set<ScsiCommand*>(read, "ATTR_NAME_SCSI_COMMAND", &object);
+  for (const Operation& operation : {write, read}) {
+    const Core::OperationReturn result = Perform(array, operation);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_SUCCESS");
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_TRUE(Sent().empty());
+  }
 
-  Operation read(new Operations::ReadBMICCommand());
-  const Core::FilterReturn bmic = read->pFilter()->Apply(Controller());
+  Operation bmicRead(new Operations::ReadBMICCommand());
+  const Core::FilterReturn bmic = bmicRead->pFilter()->Apply(Controller());
   EXPECT_TRUE(bmic.IsAvailable());
 }
 
@@ -431,6 +465,7 @@ class RawSmpTest : public RawPassThroughTest {
  protected:
   RawSmpTest() : RawPassThroughTest("hba-and-aacraid.json") {}
 
+ public:
   // The expander behind the aacraid adapter; discovery makes no device of
   // it, so the test does.
   static Handle AacraidExpander() {
@@ -530,6 +565,40 @@ TEST_F(RawSmpTest, UsableArgumentsOnly) {
   Set<SMPCommand*>(viaCommand, "ATTR_NAME_SMP_COMMAND", &command);
   EXPECT_TRUE(expander->Perform(viaCommand).IsSuccess());
   EXPECT_EQ(buffer[9 - 4], 12);
+
+  // With both arguments only the request is sent.
+  std::uint8_t untouched[1016] = {};
+  ReportGeneralCommand other(untouched);
+  ReportGeneral general;
+  Operation both(new Operations::SendSMPCommand());
+  Set<Cmd::SMPRequest*>(both, "ATTR_NAME_SMP_REQUEST", &general.request);
+  Set<SMPCommand*>(both, "ATTR_NAME_SMP_COMMAND", &other);
+  EXPECT_TRUE(expander->Perform(both).IsSuccess());
+  EXPECT_EQ(general.buffer[9 - 4], 12);
+  EXPECT_TRUE(std::all_of(std::begin(untouched), std::end(untouched), [](std::uint8_t b) { return b == 0; }));
+}
+
+// The adapter's node does not open: the send fails, and the transport
+// status stays in the operation's own copy of the request.
+class UnreachableSmpTest : public RawPassThroughTest {
+ protected:
+  UnreachableSmpTest() : RawPassThroughTest("hba-and-aacraid.json") {}
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(path));
+    topology["faults"].push_back({{"node", "/dev/aac0"}, {"open", "ENXIO"}});
+    std::ofstream(path) << topology.dump();
+  }
+};
+
+TEST_F(UnreachableSmpTest, AFailedSendIsAFailureAndLeavesTheCallersStatus) {
+  Operation send(new Operations::SendSMPCommand());
+  ReportGeneral general;
+  general.request.status = 0xABCD;
+  Set<Cmd::SMPRequest*>(send, "ATTR_NAME_SMP_REQUEST", &general.request);
+  EXPECT_EQ(RawSmpTest::AacraidExpander()->Perform(send).GetValueFor("ATTR_NAME_STATUS"),
+            "ATTR_VALUE_STATUS_FAILURE");
+  EXPECT_EQ(general.request.status, 0xABCDu);
+  EXPECT_EQ(general.request.frameType, 0x40);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class FakeScsiDevice : public SCSIDevice {
     return true;
   }
   bool Rescan() override { return false; }
-  bool IsDirectExpander() override { return false; }
+  bool IsExpander() override { return false; }
   bool Send(SMPCommand&) override { return false; }
 };
 

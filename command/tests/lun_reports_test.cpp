@@ -24,7 +24,7 @@ class ScriptedDevice : public SCSIDevice {
     return true;
   }
   bool Rescan() override { return true; }
-  bool IsDirectExpander() override { return false; }
+  bool IsExpander() override { return false; }
   bool Send(SMPCommand&) override { return false; }
 
   std::vector<std::uint32_t> lengths;

@@ -28,7 +28,7 @@ class ScriptedDevice : public SCSIDevice {
     return scsi(*command.GetRequest());
   }
   bool Rescan() override { return true; }
-  bool IsDirectExpander() override { return false; }
+  bool IsExpander() override { return false; }
   bool Send(SMPCommand& command) override {
     ++sends;
     return smp(*command.GetRequest());
@@ -163,7 +163,7 @@ TEST(ScsiCommandTest, LogicalIOAndSMPSucceedOnlyWithStatusZero) {
       return c.sent;
     };
     SMPCommand discover;
-    EXPECT_EQ(discover.Execute(expander), c.result);
+    EXPECT_EQ(discover.Send(expander), c.result);
     EXPECT_EQ(expander.sends, 1);
   }
 }

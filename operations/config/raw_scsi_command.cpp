@@ -21,12 +21,18 @@ using Interface::SysMod::Command::SCSIRequest;
 
 constexpr std::uint8_t kLongestCdb = 16;
 
+// Sense bytes up to the ASCQ: what the result records of a refusal.
+constexpr std::uint32_t kRecordedSenseBytes = 14;
+
 // The caller's request sent once, through the read cache like any other
 // SCSI command (a changing request empties it first). The statuses stay
-// in this command's own block. The sense goes to the command's own buffer
-// and back into the caller's as far as it holds: in the caller's own (a
-// request with no sense buffer), a refused command would be recorded
-// without its sense key, ASC and ASCQ.
+// in this command's own block. The sense goes to the caller's sense buffer
+// as its request names it. A request whose sense buffer is missing or
+// holds fewer bytes than the ASCQ's is sent with the command's own, and as
+// much as the caller's holds is copied back: sent with the caller's, a
+// refused command would be recorded with sense key, ASC and ASCQ 0 in place
+// of the drive's (no sense buffer, an opcode the drive does not know: its
+// sense key 5 recorded as 0; an 8-byte one: its ASC recorded as 0).
 class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRequest> {
  public:
   explicit PrivateSCSICommand(const SCSIRequest& request) : CallerRequestCommand(request) {}
@@ -39,14 +45,20 @@ class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRe
     m_request.cdbLength = m_caller.cdbLength;
     m_request.buffer = m_caller.buffer;
     m_request.length = m_caller.length;
+    const bool ownSense = m_caller.sense == nullptr || m_caller.senseLength < kRecordedSenseBytes;
+    if (!ownSense) {
+      m_request.sense = m_caller.sense;
+      m_request.senseLength = m_caller.senseLength;
+    }
     const bool issued = ScsiCommand::Issue(device);
-    ReturnSense();
+    if (ownSense) ReturnSense();
     return issued;
   }
 };
 
-// A CDB past 16 bytes would be copied over the end of the driver's CDB
-// field, and none at all read through a null pointer.
+// A CDB past 16 bytes would go out cut to the drivers' 16-byte CDB field
+// (a 17-byte CDB sent as its first 16 bytes, a command the caller never
+// built), and none at all would be read through a null pointer.
 bool IsSendable(const SCSIRequest& request) {
   return request.cdb != nullptr && request.cdbLength != 0 && request.cdbLength <= kLongestCdb &&
          IsSendableTransfer(request.direction, request.buffer, request.length);
@@ -89,8 +101,9 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
     return result;
   }
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  // Without the transport nothing is sent and the result stays as it is;
+  // the filter does not offer the operation there.
+  if (transport == nullptr) return result;
   SendCommandArgument(*this, *transport, result);
   return result;
 }
@@ -98,8 +111,9 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
 Core::OperationReturn WriteSCSICommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  // Without the transport nothing is sent and the result stays as it is;
+  // the filter does not offer the operation there.
+  if (transport == nullptr) return result;
   if (!HasArgument(Dev::ATTR_NAME_SCSI_REQUEST)) {
     SendCommandArgument(*this, *transport, result);
     return result;

@@ -10,8 +10,9 @@
 // (ATTR_NAME_SCSI_REQUEST holds a SCSIRequest*) or, without one, such a
 // command object. A request goes out once, as the caller filled it
 // (direction, CDB, buffer and length, timeout), through the read cache as
-// any other SCSI command goes; it sends with the command's own sense buffer
-// and copies back as much sense as the caller's buffer holds, and the
+// any other SCSI command goes; the sense goes to the caller's sense buffer
+// (a request without one, or with one too short for the ASCQ, is sent with
+// the command's own, copied back as far as the caller's holds), and the
 // caller's request block itself is left as it was. A request with an
 // unknown direction, a data length without a buffer, or no CDB of 1 to 16
 // bytes is refused unsent.
@@ -19,7 +20,7 @@
 // A failed command is recorded in the result (status, low-level or SCSI
 // fields); a missing argument is ARGUMENT_MISSING, an unusable one
 // ARGUMENT_INVALID. Performed on a device without a SCSI transport, they
-// send nothing.
+// send nothing and answer success.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_RAW_SCSI_COMMAND_H_
 #define QMVLK_OPERATIONS_CONFIG_RAW_SCSI_COMMAND_H_

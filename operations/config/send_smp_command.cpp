@@ -33,7 +33,7 @@ class SendSMPCommandFilter : public Core::Filter {
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
     SCSIDevice* transport = dynamic_cast<SCSIDevice*>(device.get());
-    if (transport == nullptr || !transport->IsDirectExpander())
+    if (transport == nullptr || !transport->IsExpander())
       result.SetUnavailableReason(
           Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     return result;
@@ -54,7 +54,7 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander) {
       return result;
     }
     PrivateSMPCommand command(*request);
-    const bool sent = command.Execute(transport);
+    const bool sent = command.Send(transport);
     const SMPRequest& answer = *command.GetRequest();
     request->frameType = answer.frameType;
     request->function = answer.function;
@@ -72,7 +72,7 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_SMP_COMMAND, result);
     return result;
   }
-  RecordOutcome(command->Execute(transport), result);
+  RecordOutcome(command->Send(transport), result);
   return result;
 }
 

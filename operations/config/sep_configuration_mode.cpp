@@ -38,15 +38,10 @@ const char* const kCurrentValues[kModeCount] = {
     Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_4, Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_5,
     Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_6, Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_7};
 
-// Publishes the mode a code names under name; a code beyond the table
-// removes the attribute, so an earlier run's mode is never shown as the
-// SEP's mode now (answer 09 01 on a SEP read before as mode 2 would go on
-// showing "Saved Configuration Mode" 2).
+// Publishes the mode a code names under name; a code the table has no
+// mode for sets nothing, and what the SEP had stays.
 void PublishMode(Schema::SEP& sep, const char* name, const char* const (&values)[kModeCount], std::uint8_t code) {
-  if (code < kModeCount)
-    sep.SetAttribute(Core::Attribute(name, Core::AttributeValue(values[code])));
-  else
-    sep.RemoveAttribute(name);
+  if (code < kModeCount) sep.SetAttribute(Core::Attribute(name, Core::AttributeValue(values[code])));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ constexpr std::uint32_t kMode7Chunk = 4096;
 }  // namespace
 
 bool ExecuteAndRecordFlashCommand(FlashSESFirmware& command, Schema::SEP& sep, Core::OperationReturn& result) {
-  if (!result.IsSuccess()) return true;
   return ExecuteAndRecordScsiCommand(command, sep, result);
 }
 

@@ -6,17 +6,15 @@
 //     return result;
 //
 // The command is sent once (ScsiCommand::Send; SCSI commands never retry)
-// through the device's SCSIDevice. Otherwise the rule is the controller
-// command's (schema/command_record.h), failure recording included:
-//   - a result that has already failed sends nothing and stays as it is;
-//     the call answers false, so that a caller never goes on to read a
-//     buffer that was not transferred;
+// through the device's SCSIDevice:
+//   - a result that has already failed sends nothing, stays as it is
+//     (its failure is the one the operation reports) and answers true;
 //   - a command that succeeds leaves the result untouched (true);
 //   - a failure records the low-level status, or the command status, SCSI
 //     status, sense key, ASC and ASCQ, then ATTR_NAME_STATUS with the
 //     outcome's status-description text, and answers true exactly when
-//     that text is the success value;
-//   - a failed send whose statuses are all 0 is a failure, never success.
+//     that text is the success value (Schema::RecordFailure, shared with
+//     the controller command's rule).
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_EXECUTE_AND_RECORD_SCSI_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_EXECUTE_AND_RECORD_SCSI_H_
@@ -30,7 +28,7 @@ namespace Operations {
 
 // The transport form: the command goes to this SCSIDevice.
 inline bool ExecuteAndRecordScsiCommand(ScsiCommand& command, SCSIDevice& device, Core::OperationReturn& result) {
-  if (!result.IsSuccess()) return false;
+  if (!result.IsSuccess()) return true;
   if (command.Send(device)) return true;
   return Schema::RecordFailure(command, result);
 }

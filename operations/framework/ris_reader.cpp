@@ -84,7 +84,10 @@ bool RISReader::ReadRIS() {
   const std::uint32_t size = GetRISSize();
   if (size == 0) return true;
   // A size the drive made up, or an area that runs off the block address
-  // space, is not read.
+  // space, is not read: allocated as given, dwRISSize 0xFFFFFFFF asks for
+  // 2 TiB (and wraps size x 512 in a 32-bit process), and from a start of
+  // 2^64 - 8 an area of 16 blocks would have its second read wrap round to
+  // block 0.
   if (size > kMaxRISBlocks || start > std::numeric_limits<std::uint64_t>::max() - size) return false;
   if (m_driveDevice == nullptr) return false;
 
@@ -97,9 +100,12 @@ bool RISReader::ReadRIS() {
   std::uint8_t* at = m_risData.data();
   bool result = true;
   for (std::uint32_t i = 0; i < reads && result; ++i) {
-    // READ(10) carries a 32-bit block address: a read reaching past it
-    // goes as READ(16), never with its address cut short.
-    const bool wide = lba + perRead - 1 > kLast32BitBlock;
+    // READ(16) from a start at 2^32 or beyond, READ(10) below it. A read
+    // of an area that crosses 2^32 whose own address no longer fits in 32
+    // bits goes as READ(16) too: as READ(10) its address would be cut
+    // short (start 2^32 - 8, 16 blocks: the second read would fetch block 0
+    // as the area's blocks 8 to 15).
+    const bool wide = lba > kLast32BitBlock;
     if (wide) {
       SCSIRead16 read(lba, at, length, static_cast<std::uint16_t>(kBlockSize));
       read.SetBypassCache(true);

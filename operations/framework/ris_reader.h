@@ -10,9 +10,9 @@
 //
 // Built on the caller's stack for one drive. The constructor sends
 // IDENTIFY PHYSICAL DRIVE (0x15) for the drive's start block and size,
-// then reads the area with READ(10), or READ(16) for a read that reaches
-// block 2^32 or beyond, bypassing the command read cache and keeping
-// nothing in it.
+// then reads the area with READ(10), or READ(16) for a read from block
+// 2^32 or beyond, bypassing the command read cache and keeping nothing in
+// it.
 //
 // The reader never looks past the bytes the drive delivered (a failed read
 // ends them): a RIS too short for a field makes it not valid, and its

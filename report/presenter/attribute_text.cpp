@@ -51,6 +51,9 @@ std::string FormatSizedAttributeValue(const std::string& name, const std::string
   if (Common::IsOneOf(name, {"ATTR_NAME_DRIVE_NUMBER", "ATTR_NAME_BUS", "ATTR_NAME_HBA_PORT"})) {
     return ToOneBasedNumberText(value);
   }
+  // The block count and block size are the device's own 64-bit texts: 2^52
+  // blocks of 4096 bytes would wrap to 0 and show a drive of 16 EiB as "0".
+  // A count whose byte count does not fit 64 bits keeps its plain value.
   std::uint64_t bytes = 0;
   const bool sized = BlocksToBytes(Common::StringToNumber<std::uint64_t>(value), blockSize, bytes);
   if (Common::IsOneOf(name, {"ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_DISK_EXTENT_SIZE"})) {

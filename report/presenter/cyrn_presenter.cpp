@@ -37,7 +37,9 @@ std::string ZeroesText(const std::string& value) {
   unsigned long long count = 1;
   std::string::size_type start = stride;
   // Each blank, "0x" and digit is checked, not only the digits: a byte
-  // between or after the elements is data the compact form would hide.
+  // between or after the elements is data the compact form would hide
+  // (sixteen elements 0x00 followed by "z", or with "1x00" as an element,
+  // would read as All Zeroes (16 x [0x00]) if only the digits were compared).
   for (; start < value.size(); start += stride) {
     if (value[start - 1] != ' ' || start + 2 + width > value.size() || value.compare(start, 2, kHexPrefix) != 0 ||
         value.compare(start + 2, width, first) != 0) {

@@ -6,7 +6,6 @@
 
 #include "common/capacity_text.h"
 #include "common/interned_name.h"
-#include "report/presenter/block_bytes.h"
 #include "report/presenter/size_time_text.h"
 
 namespace VLKSDL_PRIVATE {
@@ -141,12 +140,10 @@ const MemberRule* RuleOf(const std::string& name) {
 }
 
 // n units of unitBytes as FormatSizeText writes it (1024-based, whole
-// units); a product past 64 bits is no size and leaves the member without
-// a readable value.
+// units). The sized members are at most 32 bits wide, so the product fits
+// 64 bits.
 std::string BinarySize(std::uint64_t n, std::uint64_t unitBytes) {
-  std::uint64_t bytes = 0;
-  if (!BlocksToBytes(n, unitBytes, bytes)) return std::string();
-  return FormatSizeText(bytes, true, false, false);
+  return FormatSizeText(n * unitBytes, true, false, false);
 }
 
 // The eight bytes of a list "0x01 0x02 ... 0x08" as sixteen digits.
@@ -182,17 +179,12 @@ std::string FormatStructureMemberValue(const std::string& name, const std::strin
   switch (*rule) {
     case MemberRule::kBlockSize:
       return std::to_string(n) + " Bytes Per Block";
-    // Here and for the RIS size, a byte count past 64 bits would wrap to a
-    // plainly wrong size: the member is left without a readable value.
-    case MemberRule::kTotalBlocks: {
-      std::uint64_t bytes = 0;
-      return BlocksToBytes(n, 512, bytes) ? Common::FormatSizeTBGB(bytes) : std::string();
-    }
+    // The capacity text `VLKSAL_PRIVATE::FormatSizeTBGB` of the 512-byte blocks.
+    case MemberRule::kTotalBlocks:
+      return Common::FormatSizeTBGB(n * 512);
     case MemberRule::kRISSize: {
-      std::uint64_t bytes = 0;
-      if (!BlocksToBytes(n, 512, bytes)) return std::string();
       int exponent = 0;
-      const std::string number = FormatScaledSize(bytes, true, exponent, false, true);
+      const std::string number = FormatScaledSize(n * 512, true, exponent, false, true);
       return number + BinaryUnitText(exponent);
     }
     case MemberRule::kKiB:

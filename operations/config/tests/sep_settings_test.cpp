@@ -57,7 +57,7 @@ class SepOperationsTest : public ::testing::Test {
         data[0] = saved;
         if (e.length > 1) data[1] = current;
       }
-      return e.cdb[0] == 0x27 ? writeAnswer : qmvlk_test::Answer{};
+      return e.cdb[0] == 0x27 ? writeAnswer : readAnswer;
     };
   }
 
@@ -98,6 +98,7 @@ class SepOperationsTest : public ::testing::Test {
   std::uint8_t saved = 0;
   std::uint8_t current = 0;
   qmvlk_test::Answer writeAnswer;
+  qmvlk_test::Answer readAnswer;
 };
 
 TEST_F(SepOperationsTest, ModeWriteSendsTheModeInByteTwoAndRefusesAnyOtherText) {
@@ -189,6 +190,8 @@ TEST_F(SepOperationsTest, ReadsPublishTheModesAndZoningTheSepReports) {
       {2, 0, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_0", kZoningOn},
       {2, 2, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_2", kZoningOff},
       {7, 5, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_7", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_5", kZoningOff},
+      {2, 1, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_1", kZoningOff},
+      {1, 0, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_1", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_0", kZoningOff},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.savedValue);
@@ -200,23 +203,53 @@ TEST_F(SepOperationsTest, ReadsPublishTheModesAndZoningTheSepReports) {
     EXPECT_EQ(sep->GetValueFor(kCurrent), c.currentValue);
     EXPECT_EQ(sep->GetValueFor(kZoning), c.zoning);
   }
-  // A mode this tool cannot name is never shown as another, nor as the
-  // earlier run's: that attribute goes, the other byte is still read.
+  // A code the tables have no mode for sets nothing: that attribute keeps
+  // the earlier run's value, the other byte is still read.
   for (std::uint8_t code : {std::uint8_t{8}, std::uint8_t{9}, std::uint8_t{255}}) {
-    saved = 7;
+    saved = 2;
     current = 5;
     ASSERT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
     saved = code;
     current = 1;
     EXPECT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
-    EXPECT_FALSE(sep->HasAttribute(kSaved)) << int(code);
+    EXPECT_EQ(sep->GetValueFor(kSaved), "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2") << int(code);
     EXPECT_EQ(sep->GetValueFor(kCurrent), "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_1");
     saved = 3;
     current = code;
     EXPECT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
     EXPECT_EQ(sep->GetValueFor(kSaved), "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_3");
-    EXPECT_FALSE(sep->HasAttribute(kCurrent)) << int(code);
+    EXPECT_EQ(sep->GetValueFor(kCurrent), "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_1") << int(code);
   }
+  // On a SEP never read, such a code leaves the attribute absent.
+  sep->RemoveAttribute(kSaved);
+  saved = 9;
+  EXPECT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+  EXPECT_FALSE(sep->HasAttribute(kSaved));
+}
+
+// A read the SEP refuses leaves what the SEP had; the result carries the
+// refusal's fields.
+TEST_F(SepOperationsTest, RefusedReadsChangeNothing) {
+  saved = 2;
+  current = 0;
+  ASSERT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+  ASSERT_TRUE(Perform(new Operations::ReadSEPZoning(), nullptr, nullptr).IsSuccess());
+  saved = 7;
+  current = 7;
+  readAnswer.scsiStatus = 2;
+  readAnswer.senseKey = 5;
+  readAnswer.asc = 0x24;
+  for (DeviceOperation* read : {static_cast<DeviceOperation*>(new Operations::ReadSEPConfigurationMode()),
+                                static_cast<DeviceOperation*>(new Operations::ReadSEPZoning())}) {
+    const Core::OperationReturn result = Perform(read, nullptr, nullptr);
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_STATUS"), "2");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY"), "5");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_ASC"), "36");
+  }
+  EXPECT_EQ(sep->GetValueFor(kSaved), "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2");
+  EXPECT_EQ(sep->GetValueFor(kCurrent), "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_0");
+  EXPECT_EQ(sep->GetValueFor(kZoning), kZoningOn);
 }
 
 // Each read is offered to the SEP models and firmware that keep its

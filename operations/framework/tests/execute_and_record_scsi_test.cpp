@@ -37,7 +37,7 @@ class ScriptedScsiDevice : public SCSIDevice {
     return taken;
   }
   bool Rescan() override { return false; }
-  bool IsDirectExpander() override { return false; }
+  bool IsExpander() override { return false; }
   bool Send(SMPCommand&) override { return false; }
 };
 
@@ -104,15 +104,16 @@ TEST(ExecuteAndRecordScsiTest, RecordsEachKindOfOutcome) {
   }
 }
 
-TEST(ExecuteAndRecordScsiTest, FailedResultSendsNothingAndAnswersFalse) {
+// The caller returns the result with the failure it already carries.
+TEST(ExecuteAndRecordScsiTest, FailedResultSendsNothingAndAnswersTrue) {
   ScriptedScsiDevice device;
   Core::OperationReturn result(Names::ATTR_VALUE_STATUS_FAILURE);
   result.SetAttribute(Core::Attribute(Names::ATTR_NAME_SCSI_ASC, "36"));
   TestUnitReady command;
   // The transport form and the device form alike.
-  EXPECT_FALSE(Operations::ExecuteAndRecordScsiCommand(static_cast<ScsiCommand&>(command),
-                                                       static_cast<SCSIDevice&>(device), result));
-  EXPECT_FALSE(Operations::ExecuteAndRecordScsiCommand(command, device, result));
+  EXPECT_TRUE(Operations::ExecuteAndRecordScsiCommand(static_cast<ScsiCommand&>(command),
+                                                      static_cast<SCSIDevice&>(device), result));
+  EXPECT_TRUE(Operations::ExecuteAndRecordScsiCommand(command, device, result));
   EXPECT_EQ(device.sends, 0);
   EXPECT_EQ(result.GetValueFor(Names::ATTR_NAME_STATUS), Names::ATTR_VALUE_STATUS_FAILURE);
   EXPECT_EQ(result.GetValueFor(Names::ATTR_NAME_SCSI_ASC), "36");
@@ -144,6 +145,57 @@ TEST(ExecuteAndRecordScsiTest, SendFailingWithNothingReportedIsAFailure) {
   EXPECT_FALSE(Operations::ExecuteAndRecordScsiCommand(command, device, result));
   EXPECT_FALSE(result.IsSuccess());
   EXPECT_NE(result.GetValueFor(Names::ATTR_NAME_STATUS), Names::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+// A failure whose statuses are all 0, as the record reads it: the five
+// fields are "0" and the all-zero row describes it as success.
+class ZeroStatus : public SCSIStatus {};
+
+TEST(ExecuteAndRecordScsiTest, AllZeroFailureTakesTheAllZeroRow) {
+  ZeroStatus outcome;
+  Core::OperationReturn result(Names::ATTR_VALUE_STATUS_SUCCESS);
+  EXPECT_TRUE(Schema::RecordFailure(outcome, result));
+  EXPECT_EQ(result.GetValueFor(Names::ATTR_NAME_STATUS), Names::ATTR_VALUE_STATUS_SUCCESS);
+  for (const char* field : kScsiFields) EXPECT_EQ(result.GetValueFor(field), "0") << field;
+  EXPECT_FALSE(result.HasAttribute(Names::ATTR_NAME_LOW_LEVEL_STATUS));
+}
+
+// A command that turns down the answer the device gave back fails with
+// every status 0: the command layer describes it as a failure.
+class RefusingUnitReady : public TestUnitReady {
+ protected:
+  bool Issue(SCSIDevice& device) override {
+    TestUnitReady::Issue(device);
+    return false;
+  }
+};
+
+TEST(ExecuteAndRecordScsiTest, RefusedAnswerIsAFailure) {
+  ScriptedScsiDevice device;
+  Core::OperationReturn result(Names::ATTR_VALUE_STATUS_SUCCESS);
+  RefusingUnitReady command;
+  EXPECT_FALSE(Operations::ExecuteAndRecordScsiCommand(command, device, result));
+  EXPECT_EQ(device.sends, 1);
+  EXPECT_EQ(result.GetValueFor(Names::ATTR_NAME_STATUS), Names::ATTR_VALUE_STATUS_FAILURE);
+  for (const char* field : kScsiFields) EXPECT_EQ(result.GetValueFor(field), "0") << field;
+}
+
+// A row registered with an empty text still leaves the failure in the
+// result: the status is written, empty, and no longer reads as success.
+TEST(ExecuteAndRecordScsiTest, EmptyDescriptionStillFailsTheResult) {
+  SCSIStatus::AddStatusDescription(1, 2, 3, 0x11, 0, "");
+  ScriptedScsiDevice device;
+  device.commandStatus = 1;
+  device.scsiStatus = 2;
+  device.sense = FixedSense(3, 0x11, 0);
+  Core::OperationReturn result(Names::ATTR_VALUE_STATUS_SUCCESS);
+  TestUnitReady command;
+  const bool answer = Operations::ExecuteAndRecordScsiCommand(command, device, result);
+  SCSIStatus::DeleteStatusDescription(1, 2, 3, 0x11, 0);
+  EXPECT_FALSE(answer);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_TRUE(result.HasAttribute(Names::ATTR_NAME_STATUS));
+  EXPECT_EQ(result.GetValueFor(Names::ATTR_NAME_SCSI_ASC), "17");
 }
 
 }  // namespace

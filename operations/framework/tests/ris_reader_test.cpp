@@ -186,8 +186,10 @@ TEST_F(RISReaderTest, ReadsTheAreaInEightBlockGroupsOrSingleBlocksWithTheCommand
        {group(kRead10, 100, 8), group(kRead10, 108, 8), group(kRead10, 116, 8), group(kRead10, 124, 8)}},
       {"33 blocks: one block at a time", 200, 33, singles},
       {"from block 2^32 on: READ(16)", k2To32, 16, {group(kRead16, k2To32, 8), group(kRead16, k2To32 + 8, 8)}},
-      {"across 2^32: each read by its own reach", k2To32 - 8, 16,
+      {"across 2^32: a read whose address passes 32 bits goes as READ(16)", k2To32 - 8, 16,
        {group(kRead10, k2To32 - 8, 8), group(kRead16, k2To32, 8)}},
+      {"a read from below 2^32 that ends past it: READ(10)", k2To32 - 4, 8, {group(kRead10, k2To32 - 4, 8)}},
+      {"from block 65536: READ(10)", 65536, 8, {group(kRead10, 65536, 8)}},
       {"no area: nothing read", 100, 0, {}},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,12 @@ TEST(StructureMemberValueTest, EveryRule) {
       {"wBlockSize", "zz", "0", "0 Bytes Per Block"},
       {"dwTotalBlocks", "0x8BB2C970", "4", "1.2 TB"},  // 2,343,750,000 blocks
       {"dwTotalBlocks", "0x22ECB25C", "4", "300 GB"},
-      {"dwTotalBlocks", "0xFFFFFFFFFFFFFFFF", "4", ""},  // no size past 64 bits
+      // The widest value of the 32-bit members, sized in 64 bits.
+      {"dwTotalBlocks", "0xFFFFFFFF", "4", "2.1 TB"},
       {"dwRISSize", "0x800", "0", "1 MiB"},
       {"dwRISSize", "0x1", "0", "512"},
+      {"dwRISSize", "0xFFFFFFFF", "0", "1 TiB"},
+      {"dwMaximumSafeFullStripeSizeMB", "0xFFFFFFFF", "0", "3 PiB"},
       {"dwExpansionMemorySize", "0x200", "0", "512 KiB"},
       {"dwExpansionMemorySize", "0x400", "0", "1 MiB"},
       {"wDaughterboardSizeInMB", "0x0400", "0", "1 GiB"},
