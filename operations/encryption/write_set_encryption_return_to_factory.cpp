@@ -158,31 +158,19 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
     if (it->first == ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
       ids.push_back(it->second.second.GetText());
   }
-  // Every id names an offered controller (one with a crypto-officer
-  // password) before the first request goes out: skipped, a mistyped id
-  // would leave its controller unreturned under a success.
-  const Core::DeviceFinder::DeviceList controllers = FindControllers(root.GetSelf());
-  std::vector<Common::shared_ptr<Core::Device>> chosen;
+  // Each id in turn while every request so far succeeded: the first
+  // controller of the depth-first walk holding it gets the request, whether
+  // or not it offers the return itself (its answer decides); an id that
+  // names no controller is passed over.
   for (const std::string& id : ids) {
-    Common::shared_ptr<Core::Device> match;
-    for (const Common::shared_ptr<Core::Device>& controller : controllers) {
-      if (controller->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id) && HasCryptoPassword(controller)) {
-        match = controller;
-        break;
-      }
-    }
-    if (!match) {
-      Common::SecureClear(key);
-      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
-      return result;
-    }
-    chosen.push_back(match);
-  }
-  // Each request's own outcome, without a bad-key reason of its own.
-  for (const Common::shared_ptr<Core::Device>& controller : chosen) {
+    if (!result.IsSuccess()) break;
+    Core::DeviceFinder finder(root.GetSelf());
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, id));
+    const Common::shared_ptr<Core::Device> controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    if (!controller) continue;
     Encryption encryption(controller);
     encryption.ReturnToFactory(key, result);
-    if (!result.IsSuccess()) break;
   }
   Common::SecureClear(key);
   return result;
