@@ -1,8 +1,8 @@
 // Returning encryption configurations to their factory state on the
 // simulated controllers of encryption-lab.json after the tool's own
 // start-up: the chosen controllers from the root, in order, stopping at the
-// first failure and passing over an id that names no controller; one
-// controller with a master key, where only the
+// first failure and refusing an id that names no offered controller before
+// anything is sent; one controller with a master key, where only the
 // controller's own refusal counts as a bad key. The application layer
 // starts once per process, so the steps run in order in one test.
 #include <gtest/gtest.h>
@@ -83,8 +83,9 @@ class EncryptionFactoryOperationsTest : public SimulatedAppTest {
 TEST_F(EncryptionFactoryOperationsTest, ChosenControllersInOrderAndOnlyARefusedKeyIsABadKey) {
   Sim::Counters& counters = m_port->GetCounters();
   for (int slot : {1, 2, 3, 4, 7}) ASSERT_TRUE(Slot(slot)) << slot;
-  const nlohmann::json slot1 = Engine(1), slot2 = Engine(2);
+  const nlohmann::json slot1 = Engine(1), slot2 = Engine(2), slot7 = Engine(7);
 
+<<<<<<< HEAD
   // Offered: the master key name of 8 to 64 bytes, since slot 1 holds an
   // encrypted logical drive, then the controllers with a crypto-officer
   // password in the walk's order (the root holds the last slot first),
@@ -120,16 +121,18 @@ TEST_F(EncryptionFactoryOperationsTest, ChosenControllersInOrderAndOnlyARefusedK
       {{Id(7), "NO-SUCH-CONTROLLER"}, 1},
   };
   for (const auto& c : cases) {
+=======
+  // An id that names no offered controller (slot 3 has no crypto-officer
+  // password, the other none at all): refused, nothing sent to anyone.
+  for (const std::string& stray : {Id(3), std::string("NO-SUCH-CONTROLLER")}) {
+>>>>>>> parent of b04783aa (Clearing encryption from the root passes over an id that names no controller and sends the request to every controller an id names, the controller's answer deciding)
     counters.Reset();
-    Arguments arguments;
-    for (const std::string& id : c.ids) arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, id);
-    const Core::OperationReturn result = Perform<Operations::WriteClearEncryptionModeServer>(Root(), arguments);
-    EXPECT_TRUE(result.IsSuccess()) << c.ids.size();
-    EXPECT_EQ(c.sent, counters.EncryptionCommands(18, true)) << c.ids.size();
+    const Core::OperationReturn refused = Perform<Operations::WriteClearEncryptionModeServer>(
+        Root(), {{Dev::ATTR_NAME_UNIQUE_ID, Id(7)}, {Dev::ATTR_NAME_UNIQUE_ID, stray}});
+    EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID)) << stray;
+    EXPECT_EQ(0u, counters.EncryptionCommands(18, true)) << stray;
+    EXPECT_EQ(slot7, Engine(7)) << stray;
   }
-  EXPECT_TRUE(Engine(7)["cryptoPassword"].is_null());
-  EXPECT_EQ(slot1, Engine(1));
-  EXPECT_EQ(slot2, Engine(2));
 
   // Slot 7 (no encrypted logical drive) returns; slot 1 (encrypted drives,
   // no key given) refuses, and slot 2 after it is never asked.

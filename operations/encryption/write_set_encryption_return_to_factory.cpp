@@ -158,19 +158,34 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
     if (it->first == ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
       ids.push_back(it->second.second.GetText());
   }
-  // Each id in turn while every request so far succeeded: the first
-  // controller of the depth-first walk holding it gets the request, whether
-  // or not it offers the return itself (its answer decides); an id that
-  // names no controller is passed over.
+  // Every id names an offered controller (one with a crypto-officer
+  // password) before the first request goes out. Taken as given, an id of
+  // a controller the operation never offered (slot 3 of encryption-lab,
+  // with no password) would have that controller's encryption returned to
+  // factory, and an id that names none would pass under a success with
+  // its controller left as it was; so the run is refused, nothing sent.
+  const Core::DeviceFinder::DeviceList controllers = FindControllers(root.GetSelf());
+  std::vector<Common::shared_ptr<Core::Device>> chosen;
   for (const std::string& id : ids) {
-    if (!result.IsSuccess()) break;
-    Core::DeviceFinder finder(root.GetSelf());
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, id));
-    const Common::shared_ptr<Core::Device> controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    if (!controller) continue;
+    Common::shared_ptr<Core::Device> match;
+    for (const Common::shared_ptr<Core::Device>& controller : controllers) {
+      if (controller->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id) && HasCryptoPassword(controller)) {
+        match = controller;
+        break;
+      }
+    }
+    if (!match) {
+      Common::SecureClear(key);
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
+      return result;
+    }
+    chosen.push_back(match);
+  }
+  // Each request's own outcome, without a bad-key reason of its own.
+  for (const Common::shared_ptr<Core::Device>& controller : chosen) {
     Encryption encryption(controller);
     encryption.ReturnToFactory(key, result);
+    if (!result.IsSuccess()) break;
   }
   Common::SecureClear(key);
   return result;

@@ -10,13 +10,12 @@
 // way keeps only its own failure, so a lost command is never taken for a
 // wrong key.
 //
-// WriteClearEncryptionModeServer, on the module root, offers the
-// controllers with a crypto-officer password (and the master key name when
-// one of them holds an encrypted logical drive) and sends the request to
+// WriteClearEncryptionModeServer, on the module root, does the same for
 // each controller chosen by its ATTR_NAME_UNIQUE_ID, in the order given,
-// stopping at the first failure, which the result keeps. An id that names
-// no controller is passed over; a controller it names gets the request
-// whatever it offers, and the controller's answer decides.
+// stopping at the first failure. Every id must name a controller this
+// operation offers (one with a crypto-officer password); otherwise the
+// operation is refused with ATTR_VALUE_STATUS_ARGUMENT_INVALID before any
+// request is sent.
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_H_
 #define QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_H_
