@@ -85,7 +85,6 @@ TEST_F(EncryptionFactoryOperationsTest, ChosenControllersInOrderAndOnlyARefusedK
   for (int slot : {1, 2, 3, 4, 7}) ASSERT_TRUE(Slot(slot)) << slot;
   const nlohmann::json slot1 = Engine(1), slot2 = Engine(2), slot7 = Engine(7);
 
-<<<<<<< HEAD
   // Offered: the master key name of 8 to 64 bytes, since slot 1 holds an
   // encrypted logical drive, then the controllers with a crypto-officer
   // password in the walk's order (the root holds the last slot first),
@@ -109,23 +108,9 @@ TEST_F(EncryptionFactoryOperationsTest, ChosenControllersInOrderAndOnlyARefusedK
               offered);
   }
 
-  // The chosen ids in their order: an id that names no controller is
-  // passed over, and a controller without a crypto-officer password (slot
-  // 3) still gets the request, its answer deciding; no id sends nothing.
-  const struct {
-    std::vector<std::string> ids;
-    unsigned sent;
-  } cases[] = {
-      {{}, 0},
-      {{"NO-SUCH-CONTROLLER", Id(3)}, 1},
-      {{Id(7), "NO-SUCH-CONTROLLER"}, 1},
-  };
-  for (const auto& c : cases) {
-=======
   // An id that names no offered controller (slot 3 has no crypto-officer
   // password, the other none at all): refused, nothing sent to anyone.
   for (const std::string& stray : {Id(3), std::string("NO-SUCH-CONTROLLER")}) {
->>>>>>> parent of b04783aa (Clearing encryption from the root passes over an id that names no controller and sends the request to every controller an id names, the controller's answer deciding)
     counters.Reset();
     const Core::OperationReturn refused = Perform<Operations::WriteClearEncryptionModeServer>(
         Root(), {{Dev::ATTR_NAME_UNIQUE_ID, Id(7)}, {Dev::ATTR_NAME_UNIQUE_ID, stray}});
