@@ -615,6 +615,51 @@ TEST_F(QmvlkcliTest, APromptAtTheEndOfTheInputIsAnsweredWithTheEmptyLine) {
   EXPECT_EQ(requests[2]["body"], "PN0=ParamIn&PV0=");
 }
 
+// A reply without "Result" leaves the question asked: while input lasts it
+// is asked again; answered at the end of the input, it ends the command as
+// an error, where the runner would answer it with the empty line for ever.
+TEST_F(QmvlkcliTest, AQuestionLeftOpenAtTheEndOfTheInputEndsTheCommand) {
+  const json open = Reply({{"ReturnCode", "0"}});
+  const struct {
+    const char* result;       // the question's status
+    std::string input;
+    std::vector<std::string> answers;  // the bodies of the continues
+    json reply;               // the reply to each continue
+    int status;
+  } cases[] = {
+      {"7", "", {"PN0=ParamIn&PV0="}, open, 1},
+      {"7", "bob\n", {"PN0=ParamIn&PV0=bob", "PN0=ParamIn&PV0="}, open, 1},
+      // The server's own failure code stands.
+      {"7", "", {"PN0=ParamIn&PV0="}, Reply({{"ReturnCode", "5"}, {"OutputBuffer", "said\\n"}}), 5},
+      {"8", "", {"PN0=ParamIn&PV0="}, open, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.result) + " " + c.input);
+    json script = json::array({kVersion, Reply({{"Result", c.result}, {"ParamOut", "Name: "}})});
+    for (std::size_t i = 0; i < c.answers.size(); ++i) script.push_back(c.reply);
+    script.push_back(Reply({}));
+    CommandServer server(script);
+    // Without a terminal of its own the password is read from the input.
+    Child child("/usr/bin/setsid", {QMVLKCLI_PATH, "-server", server.address(), "ctrl", "slot=0", "rename"},
+                {"QMVLK_SIMULATION=" + m_topology}, c.input, m_dir.path());
+    EXPECT_EQ(child.Wait(), c.status);
+    const std::string output = child.output();
+    EXPECT_EQ(CountOf(output, "Error: The command server at " + server.address() +
+                                  " sent no status for the answer given at the end of the input; the command was "
+                                  "ended."),
+              1u)
+        << output;
+    EXPECT_EQ(output.find("could not be reached"), std::string::npos) << output;
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), c.answers.size() + 3) << output;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      EXPECT_EQ(requests[2 + i]["path"], "/ContinueCLICommand.json");
+      EXPECT_EQ(requests[2 + i]["body"], c.answers[i]);
+    }
+    EXPECT_EQ(requests.back()["path"], "/ExitApplication.json");
+  }
+}
+
 TEST_F(QmvlkcliTest, RemoteReportGoesOnlyToTheFileTheUserNamed) {
   const std::string planted = m_dir.file("planted.txt");
   CommandServer server(json::array({
