@@ -91,8 +91,9 @@ bool ReadNumber(const Reply& reply, const char* key, int& number) {
 // still asks the question just answered, and the runner would answer it
 // again and again (a report file, opened afresh each time, would be
 // emptied; at the end of the input a prompt would be asked for ever).
+// inputEnded: the answer was read at the end of the input.
 int RemoteCommand(const std::string& path, const std::string& body, Common::OutputStream& output,
-                  SCLStatus& status, std::string& parameterText, bool continuing) {
+                  SCLStatus& status, std::string& parameterText, bool continuing, bool inputEnded) {
   Reply reply;
   bool reached = false;
   int result = 0;
@@ -109,6 +110,17 @@ int RemoteCommand(const std::string& path, const std::string& body, Common::Outp
   const auto outputBuffer = reply.find("OutputBuffer");
   if (outputBuffer != reply.end()) WriteOutput(output, outputBuffer->second);
   status = static_cast<SCLStatus>(newStatus);
+  // A reply without "Result" to an answer given at the end of the input
+  // leaves the question asked: the runner would answer it with the empty
+  // line again and again, for ever (a server that always leaves "Result"
+  // out hangs the run). The command ends there as an error, as a failed
+  // continue does; while input lasts, the question is asked again.
+  if (continuing && inputEnded && reply.find("Result") == reply.end()) {
+    Write(output, "\nError: The command server at " + QMVLKCLI::sRemoteServerAddress +
+                      " sent no status for the answer given at the end of the input; the command was ended.\n\n");
+    status = VLKSCL_PRIVATE::kStatusError;
+    return result != 0 ? result : 1;
+  }
   return result;
 }
 
@@ -172,15 +184,16 @@ int BeginCLICommand(const std::string& commandText, Common::OutputStream& output
   if (!IsRemote()) return VLKSCL_PRIVATE::BeginCommand(commandText, output, status, parameterText);
   const std::string shown = ShownCommandText(commandText);
   if (!IsSendable(shown)) return RefuseUnsendable(shown, output, status);
-  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + shown, output, status, parameterText, false);
+  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + shown, output, status, parameterText, false,
+                       false);
 }
 
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
-                       std::string& parameterText) {
+                       std::string& parameterText, bool inputEnded) {
   if (!IsRemote()) return VLKSCL_PRIVATE::ContinueCommand(answer, output, status, parameterText);
   if (!IsSendable(answer)) return RefuseUnsendable(answer, output, status);
   return RemoteCommand("/ContinueCLICommand.json", "PN0=ParamIn&PV0=" + answer, output, status, parameterText,
-                       true);
+                       true, inputEnded);
 }
 
 int AbortCLICommand(SCLAbortReason reason) {

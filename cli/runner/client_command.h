@@ -34,8 +34,10 @@ void InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory,
 
 int BeginCLICommand(const std::string& commandText, Common::OutputStream& output, VLKSCL_PRIVATE::SCLStatus& status,
                     std::string& parameterText);
+// inputEnded: the answer was read at the end of the input; a remote reply
+// to it without "Result" then ends the command as an error.
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, VLKSCL_PRIVATE::SCLStatus& status,
-                       std::string& parameterText);
+                       std::string& parameterText, bool inputEnded = false);
 int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason);
 // Refuses the command's present question only; a local command goes on
 // and may ask again (status says), a remote one is ended (its server takes

@@ -222,17 +222,17 @@ int RunPiece(std::string& piece, bool offline, bool& stop) {
         Say("\n" + parameterText);
         // At the end of the input the answer is the empty line.
         std::string line;
-        ReadLine(line, 1024);
+        const bool inputEnded = !ReadLine(line, 1024);
         Say("\n");
-        result = ContinueCLICommand(line, console, status, parameterText);
+        result = ContinueCLICommand(line, console, status, parameterText, inputEnded);
         break;
       }
       case kStatusPassword: {
         // At the end of the input the password is the empty text, as
         // `getpass` gives it.
         std::string password;
-        ReadPassword(parameterText, password);
-        result = ContinueCLICommand(password, console, status, parameterText);
+        const bool inputEnded = !ReadPassword(parameterText, password);
+        result = ContinueCLICommand(password, console, status, parameterText, inputEnded);
         ::explicit_bzero(password.data(), password.size());
         break;
       }

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -479,43 +478,37 @@ bool MergeConfigText(const std::string& contents, std::string& commandText, std:
 }
 
 int ReadConfigFile(const std::string& fileName, std::string& commandText) {
-  // Opened without waiting (a FIFO would otherwise block the open) and read
-  // only when it is a regular file of bounded size.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // The file is read as given: a pipe or a /dev/fd path as well as a file.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     std::printf("ERROR: Cannot open %s\n", fileName.c_str());
     std::fflush(stdout);
     return error != 0 ? error : 1;
   }
-  struct stat info;
   int error = 0;
   std::string contents;
-  if (::fstat(fd, &info) != 0) {
-    error = errno != 0 ? errno : EIO;
-    std::printf("ERROR: Cannot read %s\n", fileName.c_str());
-  } else if (!S_ISREG(info.st_mode)) {
-    error = EINVAL;
-    std::printf("ERROR: Cannot read %s: it is not a regular file.\n", fileName.c_str());
-  } else {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno != 0 ? errno : EIO;
-        std::printf("ERROR: Cannot read %s\n", fileName.c_str());
-        break;
-      }
-      if (got == 0) break;
-      // The size is tested as the bytes come: the file may grow meanwhile.
-      if (contents.size() + static_cast<size_t>(got) > kMaxConfigFileSize) {
-        error = EFBIG;
-        std::printf("ERROR: Cannot read %s: it is larger than %zu bytes.\n", fileName.c_str(), kMaxConfigFileSize);
-        break;
-      }
-      contents.append(buffer, static_cast<size_t>(got));
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    // A read that fails (-configfile naming a directory: EISDIR) ends the
+    // run with its error: taken for the file's end, the command would run
+    // without the lines asked for, as though they had been read.
+    if (got < 0) {
+      error = errno != 0 ? errno : EIO;
+      std::printf("ERROR: Cannot read %s\n", fileName.c_str());
+      break;
     }
+    if (got == 0) break;
+    // An input without end (-configfile /dev/zero) would be read for ever,
+    // into memory: reading stops at kMaxConfigFileSize bytes.
+    if (contents.size() + static_cast<size_t>(got) > kMaxConfigFileSize) {
+      error = EFBIG;
+      std::printf("ERROR: Cannot read %s: it is larger than %zu bytes.\n", fileName.c_str(), kMaxConfigFileSize);
+      break;
+    }
+    contents.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
   if (error != 0) {
@@ -638,11 +631,8 @@ int Main(int argc, char** argv) {
 
   int result = 0;
   if (commandText.empty()) {
-    // Without a command the tool has nothing to do and says so with an
-    // error: the run fails, as every refused command does.
     std::fputs(kInteractiveModeError, stdout);
     std::fflush(stdout);
-    result = 1;
   } else {
     bool stop = false;
     // Every piece of a ";" line runs; the exit status is the result of

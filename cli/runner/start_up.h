@@ -66,9 +66,10 @@ constexpr size_t kMaxConfigFileSize = 1024 * 1024;
 
 // Reads the file and merges it; 0 when it was read, else an error number
 // after a message on the standard output: that of the failed open (after
-// "ERROR: Cannot open " and the name), EINVAL for anything but a regular
-// file (a FIFO, a device), EFBIG for a file above kMaxConfigFileSize, and
-// 1 when a line could not be taken (commandText is then left as it was).
+// "ERROR: Cannot open " and the name) or of a failed read, EFBIG for an
+// input above kMaxConfigFileSize (a pipe and a device are read as a file
+// is), and 1 when a line could not be taken (commandText is then left as
+// it was).
 int ReadConfigFile(const std::string& fileName, std::string& commandText);
 
 // Removes the named semaphores of the lock files, "sem.qmvlk.lock*" in

@@ -8,7 +8,6 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/show/show_op.h"
-#include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/target.h"
@@ -81,17 +80,8 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
     // Each piece goes with its label and suffix when its attribute is
     // missing: without an interface the " (" and ", " go with it.
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "", 0, 0);
-    if (ShowText::DisplayValue(array, Array::ATTR_NAME_FREE_BLOCKS).empty()) {
-      // The free space not read (the logical drives' status refused, so the
-      // layout was never worked out): the free-space piece would leave with
-      // the ")" and the line end, cutting the line as "   array A (SAS, "
-      // and taking its empty line to end it. The interface closes the
-      // parentheses instead; nothing is shown for the space not read.
-      PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ")\n", 0, 0);
-    } else {
-      PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
-      PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
-    }
+    PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
+    PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
     m_printer.PrintLine("");
   } else {
     const std::string label = cache ? MapString(Array::ATTR_VALUE_ARRAY_TYPE_CACHE) + ": " : "Array: ";

@@ -132,6 +132,38 @@ TEST_F(DeviceTreeProcessTest, PortsShowTheCableEntryOfTheirIndexWithinTheirKind)
   }
 }
 
+// A port's texts are trimmed before they are made printable: names of
+// blanks and tabs give the numbered names, a cable text of blanks and tabs
+// is left out, and a control inside a text shows as '?'.
+TEST_F(DeviceTreeProcessTest, PortTextsOfBlanksAndTabsGiveWayAndControlsShowAsQuestionMarks) {
+  json topology = Bundled("enclosures.json");
+  topology["controllers"][0]["information"]["ports"] = json::array(
+      {{{"name", "\t\t"}, {"cable", {{"state", 1}, {"serialNumber", " \tSER\t"}, {"partNumber", "\t\t"}}}},
+       {{"name", " \t"}, {"cable", {{"state", 1}, {"serialNumber", "\t\x1b[2J"}, {"partNumber", "PN\x07 "}}}}});
+  std::string output;
+  ASSERT_EQ(Run(topology, {"ctrl", "slot=2", "show", "config", "detail"}, output), 0) << output;
+  const struct {
+    const char* port;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+  } rows[] = {
+      {"1I", {"\n         Managed Cable Serial Number: SER\n"}, {"Managed Cable Part Number", "?"}},
+      {"2I", {"\n         Managed Cable Serial Number: ?[2J\n", "\n         Managed Cable Part Number: PN?\n"}, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.port);
+    const std::size_t at = output.find(std::string("\n   Port Name: ") + row.port + "\n");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string block = output.substr(at, output.find("\n\n", at + 1) - at + 1);
+    for (const std::string& text : row.shown) EXPECT_NE(block.find(text), std::string::npos) << block;
+    for (const std::string& text : row.notShown) EXPECT_EQ(block.find(text), std::string::npos) << block;
+  }
+  ASSERT_EQ(Run(topology, {"ctrl", "slot=2", "show", "config"}, output), 0) << output;
+  EXPECT_NE(output.find("\n   Port Name: 1I"), std::string::npos) << output;
+  EXPECT_NE(output.find("\n   Port Name: 2I"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Port Name: ?"), std::string::npos) << output;
+}
+
 // The identity of an enclosure behind a host bus adapter comes from its
 // processor: the product identification all 16 bytes as they stand, the
 // revision right-trimmed (a byte outside printable ASCII shown as '?'), the

@@ -85,6 +85,29 @@ TEST_F(EncryptionFactoryOperationsTest, ChosenControllersInOrderAndOnlyARefusedK
   for (int slot : {1, 2, 3, 4, 7}) ASSERT_TRUE(Slot(slot)) << slot;
   const nlohmann::json slot1 = Engine(1), slot2 = Engine(2), slot7 = Engine(7);
 
+  // Offered: the master key name of 8 to 64 bytes, since slot 1 holds an
+  // encrypted logical drive, then the controllers with a crypto-officer
+  // password in the walk's order (the root holds the last slot first),
+  // each a default.
+  {
+    // A command on the controllers has their logical drives discovered.
+    RunCommand("controller all show config");
+    EXPECT_TRUE(Operations::WriteClearEncryptionModeServer().pFilter()->Apply(Root()).IsAvailable());
+    Common::shared_ptr<Core::Capability> tree = Operations::WriteClearEncryptionModeServer().pCapabilities(Root());
+    std::string offered;
+    for (auto it = tree->Begin(); it != tree->End(); ++it) {
+      const std::string name = (*it)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME");
+      offered += name + (*it)->GetValueFor("ATTR_NAME_MINIMUM_VALUE") + "-" +
+                 (*it)->GetValueFor("ATTR_NAME_MAXIMUM_VALUE") + ":";
+      for (auto instance = (*it)->Begin(); instance != (*it)->End(); ++instance)
+        offered += " " + (*instance)->GetValueFor(name) + ((*instance)->HasAttribute("ATTR_NAME_DEFAULT_VALUE") ? "*" : "");
+      offered += "\n";
+    }
+    EXPECT_EQ(std::string(Config::ATTR_NAME_KEK_NAME) + "8-64: \n" + Dev::ATTR_NAME_UNIQUE_ID + "-: " + Id(7) + "* " +
+                  Id(4) + "* " + Id(2) + "* " + Id(1) + "*\n",
+              offered);
+  }
+
   // An id that names no offered controller (slot 3 has no crypto-officer
   // password, the other none at all): refused, nothing sent to anyone.
   for (const std::string& stray : {Id(3), std::string("NO-SUCH-CONTROLLER")}) {

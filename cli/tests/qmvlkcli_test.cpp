@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "cli/tests/command_server.h"
 
@@ -55,8 +56,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
     std::vector<std::string> shown;
     std::vector<std::string> notShown;
   } cases[] = {
-      // No command: the interactive-mode error, and the run fails.
-      {{}, 1, {kInteractive}, {}},
+      // No command: the interactive-mode error, and the run ends with 0.
+      {{}, 0, {kInteractive}, {}},
       {{"set", "view=physical"}, 0, {"\n   view=physical\n\n"}, {"Error"}},
       // Words are folded to lower case before they are read.
       {{"set", "view=Physical"}, 0, {"   view=physical"}, {"Error"}},
@@ -155,7 +156,10 @@ TEST_F(QmvlkcliTest, AConfigurationLineNotTakenWholeEndsTheRunBeforeAnyCommand) 
   EXPECT_NE(qmvlk_test::ReadFile(m_topology).find(std::string(64, 'Q')), std::string::npos);
 }
 
-TEST_F(QmvlkcliTest, OnlyABoundedRegularConfigurationFileIsRead) {
+// The configuration file is read as given: a pipe (standard input named
+// as /dev/stdin or /dev/fd/0, a FIFO with its writer) as a file is. An
+// input without end stops at 1 MiB; a directory cannot be read.
+TEST_F(QmvlkcliTest, AConfigurationFileIsReadAsGivenUpToItsBound) {
   const std::string fifo = m_dir.file("settings.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string big = m_dir.file("big.conf");
@@ -166,20 +170,27 @@ TEST_F(QmvlkcliTest, OnlyABoundedRegularConfigurationFileIsRead) {
   ASSERT_GT(std::filesystem::file_size(big), 1024u * 1024u);
   struct Case {
     std::string file;
+    std::string input;  // the standard input
+    bool fifoWriter;    // a writer gives the FIFO its line
     int status;
-    std::string message;
+    std::string shown;
   } cases[] = {
-      {fifo, EINVAL, "ERROR: Cannot read " + fifo + ": it is not a regular file."},
-      {"/dev/zero", EINVAL, "ERROR: Cannot read /dev/zero: it is not a regular file."},
-      {m_dir.path(), EINVAL, "it is not a regular file."},
-      {big, EFBIG, "ERROR: Cannot read " + big + ": it is larger than 1048576 bytes."},
+      {"/dev/stdin", "view=physical\n", false, 0, "   view=physical"},
+      {"/dev/fd/0", "view=physical\n", false, 0, "   view=physical"},
+      {fifo, "", true, 0, "   view=physical"},
+      {"/dev/zero", "", false, EFBIG, "ERROR: Cannot read /dev/zero: it is larger than 1048576 bytes."},
+      {big, "", false, EFBIG, "ERROR: Cannot read " + big + ": it is larger than 1048576 bytes."},
+      {m_dir.path(), "", false, EISDIR, "ERROR: Cannot read " + m_dir.path() + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
+    std::thread writer;
+    if (c.fifoWriter) writer = std::thread([&fifo] { std::ofstream(fifo) << "view=physical\n"; });
     std::string output;
-    EXPECT_EQ(Run({"set", "view=p", "-configfile", c.file}, output), c.status);
-    EXPECT_NE(output.find(c.message), std::string::npos) << output;
-    EXPECT_EQ(output.find("view=physical"), std::string::npos) << output;
+    EXPECT_EQ(Run({"set", "view=l", "-configfile", c.file}, output, {}, c.input), c.status);
+    if (writer.joinable()) writer.join();
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    EXPECT_EQ(output.find("view=logical"), std::string::npos) << output;
   }
 }
 
@@ -204,7 +215,7 @@ TEST_F(QmvlkcliTest, LocalModeNeedsRoot) {
   EXPECT_EQ(refused.Wait(), 1);
   EXPECT_NE(refused.output().find("Error: qmvlkcli must be run as root"), std::string::npos) << refused.output();
   Child noCommand("/usr/bin/setpriv", asNobody, {"QMVLK_SIMULATION=" + m_topology}, "", "/");
-  EXPECT_EQ(noCommand.Wait(), 1);
+  EXPECT_EQ(noCommand.Wait(), 0);
   EXPECT_NE(noCommand.output().find(kInteractive), std::string::npos);
 }
 
@@ -533,7 +544,7 @@ const json kDone = Reply({{"Result", "0"}, {"ReturnCode", "0"}});
 TEST_F(QmvlkcliTest, RemoteStartUpAsksForTheVersionAndEndsWithTheExitRequest) {
   CommandServer server(json::array({kVersion, Reply({})}));
   std::string output;
-  EXPECT_EQ(Run({"-server", server.address()}, output), 1);
+  EXPECT_EQ(Run({"-server", server.address()}, output), 0);
   EXPECT_NE(output.find("Connected to server at " + server.address() + "\nServer version is 8.4.13.0\n"),
             std::string::npos)
       << output;
@@ -602,6 +613,51 @@ TEST_F(QmvlkcliTest, APromptAtTheEndOfTheInputIsAnsweredWithTheEmptyLine) {
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[2]["path"], "/ContinueCLICommand.json");
   EXPECT_EQ(requests[2]["body"], "PN0=ParamIn&PV0=");
+}
+
+// A reply without "Result" leaves the question asked: while input lasts it
+// is asked again; answered at the end of the input, it ends the command as
+// an error, where the runner would answer it with the empty line for ever.
+TEST_F(QmvlkcliTest, AQuestionLeftOpenAtTheEndOfTheInputEndsTheCommand) {
+  const json open = Reply({{"ReturnCode", "0"}});
+  const struct {
+    const char* result;       // the question's status
+    std::string input;
+    std::vector<std::string> answers;  // the bodies of the continues
+    json reply;               // the reply to each continue
+    int status;
+  } cases[] = {
+      {"7", "", {"PN0=ParamIn&PV0="}, open, 1},
+      {"7", "bob\n", {"PN0=ParamIn&PV0=bob", "PN0=ParamIn&PV0="}, open, 1},
+      // The server's own failure code stands.
+      {"7", "", {"PN0=ParamIn&PV0="}, Reply({{"ReturnCode", "5"}, {"OutputBuffer", "said\\n"}}), 5},
+      {"8", "", {"PN0=ParamIn&PV0="}, open, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.result) + " " + c.input);
+    json script = json::array({kVersion, Reply({{"Result", c.result}, {"ParamOut", "Name: "}})});
+    for (std::size_t i = 0; i < c.answers.size(); ++i) script.push_back(c.reply);
+    script.push_back(Reply({}));
+    CommandServer server(script);
+    // Without a terminal of its own the password is read from the input.
+    Child child("/usr/bin/setsid", {QMVLKCLI_PATH, "-server", server.address(), "ctrl", "slot=0", "rename"},
+                {"QMVLK_SIMULATION=" + m_topology}, c.input, m_dir.path());
+    EXPECT_EQ(child.Wait(), c.status);
+    const std::string output = child.output();
+    EXPECT_EQ(CountOf(output, "Error: The command server at " + server.address() +
+                                  " sent no status for the answer given at the end of the input; the command was "
+                                  "ended."),
+              1u)
+        << output;
+    EXPECT_EQ(output.find("could not be reached"), std::string::npos) << output;
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), c.answers.size() + 3) << output;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      EXPECT_EQ(requests[2 + i]["path"], "/ContinueCLICommand.json");
+      EXPECT_EQ(requests[2 + i]["body"], c.answers[i]);
+    }
+    EXPECT_EQ(requests.back()["path"], "/ExitApplication.json");
+  }
 }
 
 TEST_F(QmvlkcliTest, RemoteReportGoesOnlyToTheFileTheUserNamed) {

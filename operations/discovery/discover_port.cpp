@@ -1,6 +1,7 @@
 #include "operations/discovery/discover_port.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -77,8 +78,20 @@ struct PortKind {
 
 std::string FixedBytesToString(const void* bytes, std::size_t length) {
   if (bytes == nullptr || length == 0) return std::string();
-  return Common::DeviceText(bytes, length);
+  const char* text = static_cast<const char*>(bytes);
+  return std::string(text, strnlen(text, length));
 }
+
+namespace {
+
+// A text field of the controller's record as a port attribute: trimmed,
+// then made printable (a trim after the '?' replacement would keep the
+// controls of a name of tabs and give "??" for the fallback's "1I").
+std::string PortText(const void* bytes, std::size_t length) {
+  return Common::PrintableText(Common::Trim(FixedBytesToString(bytes, length)));
+}
+
+}  // namespace
 
 std::string DiscoverPorts::nameImpl() const { return AC::OPERATION_DISCOVER_PORTS; }
 
@@ -130,8 +143,8 @@ Core::OperationReturn DiscoverPorts::DiscoverControllerPorts(Schema::ArrayContro
       Common::shared_ptr<Core::Device> held(port);
       Publish(*port, PortNames::ATTR_NAME_PORT_ID, ByteToString(id));
       std::string name;
-      if (longNames) name = Common::Trim(FixedBytesToString(kind.longNames[k].bConnectorName, 8));
-      if (name.empty()) name = Common::Trim(FixedBytesToString(kind.info[k].sPhysicalPort, 2));
+      if (longNames) name = PortText(kind.longNames[k].bConnectorName, 8);
+      if (name.empty()) name = PortText(kind.info[k].sPhysicalPort, 2);
       if (name.empty()) name = std::to_string(k + 1) + kind.suffix;
       Publish(*port, PortNames::ATTR_NAME_PORT_NAME, name);
       Publish(*port, PortNames::ATTR_NAME_PORT_LOCATION, kind.location);
@@ -193,11 +206,11 @@ void DiscoverPorts::PublishManagedCable(Core::Device& controller, Core::Device& 
     Publish(port, PortNames::ATTR_NAME_MANAGED_CABLE_FW_DISABLED, PortNames::ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE);
   Publish(port, PortNames::ATTR_NAME_MANAGED_CABLE_LENGTH, std::to_string(cable.wCableLength));
   Publish(port, PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO,
-          Common::Trim(FixedBytesToString(cable.bVendorSerialNumber, sizeof cable.bVendorSerialNumber)));
+          PortText(cable.bVendorSerialNumber, sizeof cable.bVendorSerialNumber));
   Publish(port, PortNames::ATTR_NAME_MANAGED_CABLE_REVISION,
-          Common::Trim(FixedBytesToString(cable.bVendorRevision, sizeof cable.bVendorRevision)));
+          PortText(cable.bVendorRevision, sizeof cable.bVendorRevision));
   Publish(port, PortNames::ATTR_NAME_MANAGED_CABLE_PARTNO,
-          Common::Trim(FixedBytesToString(cable.bVendorPartNumber, sizeof cable.bVendorPartNumber)));
+          PortText(cable.bVendorPartNumber, sizeof cable.bVendorPartNumber));
 }
 
 }  // namespace Operations

@@ -56,8 +56,8 @@ class DiscoverPorts : public Schema::VisitorArrayController, public Core::Device
   static Core::OperationReturn DiscoverControllerPorts(Schema::ArrayController& controller);
 };
 
-// The bytes up to the first NUL, at most length of them, with control
-// characters replaced; empty for a null pointer or length 0.
+// The bytes up to the first NUL, at most length of them, as they stand;
+// empty for a null pointer or length 0.
 std::string FixedBytesToString(const void* bytes, std::size_t length);
 
 }  // namespace Operations

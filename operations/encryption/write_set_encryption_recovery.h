@@ -12,13 +12,12 @@
 // WriteSetEncryptionRecoverPassword replaces a forgotten crypto-officer
 // password: the caller, not logged in, gives the stored answer
 // (ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER) and the new password
-// (ATTR_NAME_NEW_PASSWORD). The controller compares the answer and counts
-// a wrong one against the crypto officer's attempts, so both texts are
-// tested before anything is sent: the answer for 16 to 64 bytes, the
-// password against the account password rule. Either refused:
-// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming that argument, no attempt
-// spent and no text sent cut short. On success the crypto officer is
-// logged in with the new password.
+// (ATTR_NAME_NEW_PASSWORD), sent as given in one recovery check: the
+// controller compares the answer, counts a wrong one against the crypto
+// officer's attempts and judges the new password. Only a text longer than
+// its field (answer 64 bytes, password 16) is refused, unsent, with
+// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming that argument. On success the
+// crypto officer is logged in with the new password.
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_RECOVERY_H_
 #define QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_RECOVERY_H_

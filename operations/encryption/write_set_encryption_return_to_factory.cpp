@@ -159,8 +159,11 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
       ids.push_back(it->second.second.GetText());
   }
   // Every id names an offered controller (one with a crypto-officer
-  // password) before the first request goes out: skipped, a mistyped id
-  // would leave its controller unreturned under a success.
+  // password) before the first request goes out. Taken as given, an id of
+  // a controller the operation never offered (slot 3 of encryption-lab,
+  // with no password) would have that controller's encryption returned to
+  // factory, and an id that names none would pass under a success with
+  // its controller left as it was; so the run is refused, nothing sent.
   const Core::DeviceFinder::DeviceList controllers = FindControllers(root.GetSelf());
   std::vector<Common::shared_ptr<Core::Device>> chosen;
   for (const std::string& id : ids) {

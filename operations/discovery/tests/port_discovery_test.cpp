@@ -241,6 +241,36 @@ TEST_F(PortDiscoveryTest, ManagedCables) {
   }
 }
 
+// Each text field is trimmed first, then made printable: a field of blanks
+// and tabs is empty (a name falls back to its number, a cable text is
+// left out), and a control inside the text shows as '?'.
+TEST_F(PortDiscoveryTest, TextFieldsAreTrimmedBeforeTheyAreMadePrintable) {
+  const nlohmann::json blankCable = {{"state", 1}, {"partNumber", "\t\t"}, {"revision", " \t"},
+                                     {"serialNumber", " \tSER\t"}};
+  const nlohmann::json controlCable = {{"state", 1}, {"partNumber", "\tPN\x07 "}, {"revision", "\x1b\t"},
+                                       {"serialNumber", "\t\x1b[2J"}};
+  const nlohmann::json ports = nlohmann::json::array(
+      {Port("\t\t", false, {{"longName", " \t\t "}, {"cable", blankCable}}),
+       Port(" \t", false, {{"longName", "\t\x1b[2J\t"}, {"cable", controlCable}})});
+  std::vector<Schema::Port*> found = Discover(Controller(ports));
+  ASSERT_EQ(2u, found.size());
+  ExpectAttributes(*found[0], {{PortNames::ATTR_NAME_PORT_NAME, "1I"},
+                               {PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO, "SER"},
+                               {PortNames::ATTR_NAME_MANAGED_CABLE_REVISION, "-"},
+                               {PortNames::ATTR_NAME_MANAGED_CABLE_PARTNO, "-"}});
+  ExpectAttributes(*found[1], {{PortNames::ATTR_NAME_PORT_NAME, "?[2J"},
+                               {PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO, "?[2J"},
+                               {PortNames::ATTR_NAME_MANAGED_CABLE_REVISION, "?"},
+                               {PortNames::ATTR_NAME_MANAGED_CABLE_PARTNO, "PN?"}});
+  // Without long names the short name of blanks and tabs falls back too.
+  Options shortNames;
+  shortNames.longNames = false;
+  found = Discover(Controller(ports, shortNames));
+  ASSERT_EQ(2u, found.size());
+  ExpectAttributes(*found[0], {{PortNames::ATTR_NAME_PORT_NAME, "1I"}});
+  ExpectAttributes(*found[1], {{PortNames::ATTR_NAME_PORT_NAME, "2I"}});
+}
+
 TEST_F(PortDiscoveryTest, CableEntryIsTheIndexWithinTheKindAndCountsStayInTheTables) {
   // Two internal ports and one external: the external port (id 2, the
   // first of its kind) reads cable entry 0, the internal port 0's cable;

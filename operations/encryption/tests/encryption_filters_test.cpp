@@ -8,10 +8,13 @@
 
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/mod_root.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
+#include "operations/encryption/write_set_encryption_login.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "schema/array_controller.h"
 
@@ -132,6 +135,59 @@ TEST_F(EncryptionFiltersTest, KeyRescanNeedsEncryptionOnUnderARemoteKeyManager) 
   // The privilege filter's own Apply looks at nothing.
   Set({{"ATTR_NAME_ENCRYPTION_SUPPORTED", ""}});
   EXPECT_TRUE(Operations::FilterEncryptionCheckPrivilege().Apply(controller).IsAvailable());
+}
+
+// Logging out: offered only while a login is cached and valid (a lapsed one
+// is marked timed out); one password of either role is enough. The visit
+// itself asks only for a cached credential, so a lapsed login is cleared.
+TEST_F(EncryptionFiltersTest, LogoutIsOfferedForAValidLoginAndClearsAnyCachedOne) {
+  const struct {
+    const char* name;
+    Attributes changes;
+    bool loggedIn;
+    std::uint64_t age;
+    std::string reason;
+  } cases[] = {
+      {"valid login", {}, true, 0, ""},
+      {"only the user password set",
+       {{"ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE"},
+        {"ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE"}},
+       true, 0, ""},
+      {"neither password set",
+       {{"ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE"},
+        {"ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_FALSE"}},
+       false, 0, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET},
+      {"nobody logged in", {}, false, 0, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN},
+      {"login 1200 seconds old", {}, true, 1200, Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN},
+  };
+  for (const auto& c : cases) {
+    Encryption::ForgetAllLogins();
+    controller->RemoveAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
+    controller->RemoveAttribute("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET");
+    Set(c.changes);
+    if (c.loggedIn) {
+      std::string password = "Crypto#Pw1";
+      ASSERT_TRUE(Encryption(controller.get()).VerifyPassword(Encryption::kRoleCrypto, password)) << c.name;
+      scope.controller->SleepMicroseconds(c.age * 1000000);
+    }
+    Operations::WriteSetEncryptionLogout logout;
+    const Core::FilterReturn offered = logout.pFilter()->Apply(controller);
+    EXPECT_EQ(c.reason.empty(), offered.IsAvailable()) << c.name;
+    EXPECT_EQ(c.reason, offered.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.name;
+    EXPECT_EQ(c.age == 1200, controller->GetValueFor(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS) ==
+                                 Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_TIMEOUT)
+        << c.name;
+
+    const Core::OperationReturn result = logout.visit(*controller);
+    EXPECT_EQ(c.loggedIn, result.IsSuccess()) << c.name;
+    if (!c.loggedIn) {
+      EXPECT_EQ(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN,
+                result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON))
+          << c.name;
+    }
+    EXPECT_FALSE(Encryption(controller.get()).IsLoggedIn()) << c.name;
+    EXPECT_FALSE(controller->HasAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS)) << c.name;
+  }
 }
 
 }  // namespace
