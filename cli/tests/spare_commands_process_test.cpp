@@ -202,6 +202,9 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       {"spares-lab.json", "ctrl slot=0 array A remove spares=1I:1:7", "", "n\n"},
       {"single-controller.json", "ctrl slot=0 array A remove spares=1I:1:3", "This array does not contain spare 1I:1:3",
        ""},
+      // Only one array's spare type is changed: several are refused.
+      {"spares-lab.json", "ctrl slot=0 array all modify sparetype=autoreplace forced",
+       "The specified target must be a single device.", ""},
       // The failed spare refuses the change after its question (from a
       // script: the warning that "forced" is needed).
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",
