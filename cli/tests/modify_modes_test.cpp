@@ -644,6 +644,8 @@ TEST_F(ModifyModesTest, RebuildModeAnswersAndWhenItWrites) {
       {"ctrl slot=0 modify rebuildmode=manual", 196, 0, 1,
        {"This controller does not support changing the disable automatic rebuild flag."}, 0},
       {"ctrl slot=0 modify rebuildmode=manual", 200, 0, 0, {}, 1},
+      // Only the first controller would change: several are refused.
+      {"ctrl all modify rebuildmode=manual", 512, 0, 1, {"The specified target must be a single device."}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " length " + std::to_string(c.structureLength));
