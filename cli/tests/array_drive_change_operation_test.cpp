@@ -334,4 +334,44 @@ TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyD
   }
 }
 
+// A drive that reports no block counts has a usable size of 0: the heal
+// tree's size test holds it against what the array's logical drives need,
+// so it is offered only for an array that needs no blocks, and then the
+// heal takes it (its size is not refused) and lays the array over it.
+TEST_F(ArrayDriveChangeOperationTest, AHealTakesADriveWithoutBlockCountsOnlyWhereTheArrayNeedsNone) {
+  const struct {
+    const char* what;
+    bool needsNothing;
+    const char* status;
+  } cases[] = {{"logical drives as read", false, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+               {"logical drives of no blocks", true, Ret::ATTR_VALUE_STATUS_SUCCESS}};
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "A");
+    Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+    ASSERT_NE(nullptr, target) << c.what;
+    const std::string id = IdOf(controller, "1I:1:8");
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") != id) continue;
+      drive->RemoveAttribute("ATTR_NAME_TOTAL_BLOCKS");
+      drive->RemoveAttribute("ATTR_NAME_RIS_BLOCKS");
+    }
+    if (c.needsNothing)
+      for (const Handle& drive : Operations::FindLogicalDrives(array)) {
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_DATA_OFFSET", Core::AttributeValue("0")));
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_BLOCKS_PER_DRIVE", Core::AttributeValue("0")));
+      }
+    Operations::WriteHealArray operation;
+    const Common::shared_ptr<Core::Capability> drives =
+        Operations::ArrayDriveChange::ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(drives) << c.what;
+    EXPECT_EQ(c.needsNothing, Operations::ArrayDriveChange::Offers(drives, id)) << c.what;
+    Core::SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", id);
+    const Core::OperationReturn result = operation.visit(*target);
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS))
+        << c.what << " " << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  }
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,9 +260,7 @@ CapHandle WriteHealArray::pCapabilitiesImpl(Handle device) {
     const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
     if (!IsPhysicalDriveStatusUsable(status)) continue;
     if (status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE && psr) continue;
-    // A drive of no known size is not known to hold the array's blocks.
-    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*drive);
-    if (!usable || *usable < needed || *usable > smallestSpare) continue;
+    if (!IsDriveCapacitySuitable(drive, needed, smallestSpare)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
     Change::OfferDrive(drives, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), offered < failed);
     ++offered;
@@ -311,8 +308,14 @@ Core::OperationReturn WriteHealArray::visit(Schema::Array& array) {
     if (drive == nullptr || !Change::Offers(offered, id) ||
         std::find(taken.begin(), taken.end(), id) != taken.end())
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
-    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*found);
-    if (!usable || *usable < needed) return Change::Failure(kTooSmall);
+    // The size test needs both counts: a drive lacking either has a usable
+    // size of 0 here, which is never refused as too small.
+    const std::uint64_t usable =
+        found->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) && found->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS)
+            ? Common::StringToNumber<unsigned long long>(found->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS)) -
+                  Common::StringToNumber<unsigned long long>(found->GetValueFor(PD::ATTR_NAME_RIS_BLOCKS))
+            : 0;
+    if (usable != 0 && needed > usable) return Change::Failure(kTooSmall);
     if (!data.Set(drive->GetDriveNumber()))
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
     taken.push_back(id);
