@@ -42,6 +42,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/framework/sort_devices_by_attribute.h"
 #include "schema/logical_drive_texts.h"
 #include "schema/physical_drive.h"
 
@@ -241,14 +242,9 @@ CapHandle WriteHealArray::pCapabilitiesImpl(Handle device) {
     if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) == interface &&
         drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) == recording)
       candidates.push_back(drive);
-  // Smallest first; drives of one size come in the reverse of the order
-  // they were found in, as the controller's own neighbour-exchange sort
-  // leaves them.
-  std::reverse(candidates.begin(), candidates.end());
-  std::stable_sort(candidates.begin(), candidates.end(), [](const Handle& a, const Handle& b) {
-    return Common::StringToNumber<unsigned long long>(a->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS)) <
-           Common::StringToNumber<unsigned long long>(b->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS));
-  });
+  // Smallest first, drives of one size in the order the neighbour-exchange
+  // passes leave them.
+  SortDevicesByAttribute<unsigned long long>(candidates.begin(), candidates.end(), SortKey(PD::ATTR_NAME_TOTAL_BLOCKS, false));
   const std::uint64_t needed = GetRequiredBlocksPerDrive(device);
   const std::uint64_t smallestSpare = GetMinimumSpareDriveBlocks(device);
   const bool psr = controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
