@@ -239,8 +239,8 @@ CapHandle WriteHealArray::pCapabilitiesImpl(Handle device) {
   const std::string recording = device->GetValueFor(A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
   std::vector<Handle> candidates;
   for (const Handle& drive : FindPhysicalDrives(controller))
-    if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) == interface &&
-        drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) == recording)
+    if (drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, interface) &&
+        drive->HasAttributeAndIs(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording))
       candidates.push_back(drive);
   // Smallest first, drives of one size in the order the neighbour-exchange
   // passes leave them.
