@@ -145,6 +145,8 @@ TEST(DriveSuitabilityTest, FailedAndErasedDrivesAreNotUsablePredictiveFailureIs)
       {PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, false},
       {PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, false},
       {PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, false},
+      {PD::ATTR_VALUE_STATUS_ERASE_FAILED, false},
+      {PD::ATTR_VALUE_STATUS_ERASE_ABORTED, false},
       {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, false},
   };
   for (const auto& [status, usable] : cases) EXPECT_EQ(usable, Operations::IsPhysicalDriveStatusUsable(status)) << status;
