@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -45,10 +46,8 @@ void ReadLimits(const DeviceHandle& device, std::int64_t& minimum, std::int64_t&
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, kBlinkInterval));
   const Common::shared_ptr<Core::Capability> interval = finder.FindFirst();
   if (!interval) return;
-  if (interval->HasAttribute(Interface::NIMBMod::Capability::ATTR_NAME_MAXIMUM_VALUE))
-    maximum = ReadLimit(interval->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_MAXIMUM_VALUE));
-  if (interval->HasAttribute(Interface::NIMBMod::Capability::ATTR_NAME_MINIMUM_VALUE))
-    minimum = ReadLimit(interval->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_MINIMUM_VALUE));
+  maximum = ReadLimit(interval->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_MAXIMUM_VALUE));
+  minimum = ReadLimit(interval->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_MINIMUM_VALUE));
 }
 
 std::string RangeText(std::int64_t minimum, std::int64_t maximum) {
@@ -99,10 +98,11 @@ void ModifyBlink(StorageUTILS& utils, CLIPrinter& printer) {
   if (failed) return;
   const std::string text = duration.empty() ? std::string(kDefaultDuration) : std::to_string(seconds);
   const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
-  for (const auto& selected : selection) BlinkDevice(utils, printer, selected.first, led == "on", text);
+  for (const auto& selected : selection) BlinkDevice(printer, selected.first, led == "on", text);
 }
 
-void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& device, bool on,
+// `StorageUTILS::BlinkDevice`.
+void BlinkDevice(CLIPrinter& printer, const DeviceHandle& device, bool on,
                  const std::string& duration) {
   if (!device) return;
   // Every kind of device names its blink operation alike.
@@ -119,5 +119,7 @@ void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& d
   // took the blink names the controller.
   const DeviceHandle controller = GetControllerOfDevice(device);
   const Operations::OwnWrite lit((controller ? controller : device)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  utils.PerformAndCheck(device, operation, false);
+  const Core::OperationReturn result = device->Perform(operation);
+  operation->ClearArguments();
+  CMFacade(printer).CheckOperationReturn(result);
 }

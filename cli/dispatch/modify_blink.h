@@ -13,7 +13,7 @@
 void ModifyBlink(StorageUTILS& utils, CLIPrinter& printer);
 // Performs the device's blink operation: on for duration seconds (3600
 // when empty), or off.
-void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device, bool on,
+void BlinkDevice(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device, bool on,
                  const std::string& duration);
 
 #endif  // QMVLK_CLI_DISPATCH_MODIFY_BLINK_H_

@@ -29,10 +29,8 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
-#include "operations/config/controller_parameter_block.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/framework/change_record.h"
-#include "schema/array_controller.h"
 #include "sysmod/requests.h"
 
 namespace AC = Interface::StorageMod::ArrayController;
@@ -128,6 +126,7 @@ const char kBalancedQuestion[] =
     "Continue? (y/n)";
 const char kNoRebuildFlag[] = "This controller does not support changing the disable automatic rebuild flag.";
 
+constexpr std::uint8_t kOpcodeSenseParameters = 0x64;
 constexpr std::uint8_t kOpcodeSetParameters = 0x63;
 constexpr std::uint8_t kOpcodeStartRebuild = 0x13;
 constexpr std::size_t kParameterBlockSize = sizeof(_CONTROLLER_PARAMETERS);
@@ -526,13 +525,15 @@ void ModifyClearConfigData(StorageUTILS& utils) {
 
 // ---- rebuildmode and startrebuild
 
-bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation,
+// Sends the raw request and reports a failed result.
+void SendRaw(CLIPrinter& printer, const DeviceHandle& c, const OperationHandle& operation,
              Operations::OwnedBMICRequest& raw) {
   SetExplicitArgument(operation, kBmicRequest, raw.Argument());
   // A change of its own: told by the controller's name should a signal end
   // the run once the controller took it.
-  const Operations::OwnWrite write(c->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  return !PerformFailed(utils, c, operation);
+  const Operations::OwnWrite own(c->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  CMFacade(printer).CheckOperationReturn(c->Perform(operation));
+  operation->ClearArguments();
 }
 
 void ModifyRebuildMode(StorageUTILS& utils) {
@@ -565,24 +566,16 @@ void ModifyRebuildMode(StorageUTILS& utils) {
   }
   const OperationHandle operation = c->GetOperation(kBmicCommand);
   if (!operation) return;
-  // The block is sensed by the controller's own parameter-block read
-  // (straight from the controller, never a kept answer), so that what goes
-  // back is the controller's block with the one flag changed.
-  Schema::ArrayController* const controller = dynamic_cast<Schema::ArrayController*>(c.get());
-  if (!controller) {
-    CError::PrintOperationNotSupported(printer, c, kBmicCommand);
-    return;
-  }
-  Operations::ControllerParameterBlock sensed;
-  Core::OperationReturn result;
-  if (!Operations::SenseControllerParameterBlock(*controller, result, sensed) || !sensed.get()) {
-    CMFacade(printer).CheckOperationReturn(result);
-    return;
-  }
+  // The block is read and written back through the raw command: every
+  // byte goes back as read, but the one flag.
+  Operations::OwnedBMICRequest read(Interface::SysMod::Command::kDirectionIn, kOpcodeSenseParameters,
+                                    kParameterBlockSize);
+  SetExplicitArgument(operation, kBmicRequest, read.Argument());
+  const Core::OperationReturn sensed = c->Perform(operation);
+  CMFacade(printer).CheckOperationReturn(sensed);
+  if (!sensed.IsSuccess()) return;
   _CONTROLLER_PARAMETERS block;
-  std::memset(&block, 0, sizeof block);
-  std::memcpy(&block, sensed.get(), std::min<std::size_t>(sensed.size(), sizeof block));
-  // A block that ends before the flags word does not carry the flag.
+  std::memcpy(&block, read.data.data(), sizeof block);
   if (block.dwTotalStructureLength <= offsetof(_CONTROLLER_PARAMETERS, dwMoreConfigFlags)) {
     CError::PrintError(printer, kNoRebuildFlag, "", 1);
     return;
@@ -592,7 +585,8 @@ void ModifyRebuildMode(StorageUTILS& utils) {
   Operations::OwnedBMICRequest write(Interface::SysMod::Command::kDirectionOut, kOpcodeSetParameters,
                                      kParameterBlockSize);
   std::memcpy(write.data.data(), &block, sizeof block);
-  if (SendRaw(utils, c, operation, write)) c->Refresh();
+  operation->ClearArguments();
+  SendRaw(printer, c, operation, write);
 }
 
 void StartRebuild(StorageUTILS& utils) {
@@ -615,7 +609,7 @@ void StartRebuild(StorageUTILS& utils) {
   if (!operation) return;
   Operations::OwnedBMICRequest start(Interface::SysMod::Command::kDirectionNone, kOpcodeStartRebuild,
                                      kParameterBlockSize);
-  if (SendRaw(utils, c, operation, start)) c->Refresh();
+  SendRaw(utils.m_printer, c, operation, start);
 }
 
 }  // namespace

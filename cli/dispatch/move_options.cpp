@@ -75,7 +75,10 @@ bool GetMoveLogicalDriveOptions(const Common::shared_ptr<Core::Device>& device, 
       for (auto leaf = (*cls)->Begin(); leaf != (*cls)->End(); ++leaf) {
         const CapabilityHandle& node = *leaf;
         if (existing) {
-          if (node->HasAttribute(kUniqueId)) options.push_back(node->GetValueFor(kUniqueId));
+          // Every attribute's value text, in the leaf's order: the array's
+          // unique id, and the text of any flag the leaf carries beside it.
+          const Core::AttributeSource& attributes = *node;
+          for (auto it = attributes.Begin(); it != attributes.End(); ++it) options.push_back(it->second.GetText());
         } else if (interfacesOnly) {
           if (node->HasAttribute(kInterface)) options.push_back(node->GetValueFor(kInterface));
         } else if (DriveTypeMatches(node, driveType)) {
@@ -85,6 +88,7 @@ bool GetMoveLogicalDriveOptions(const Common::shared_ptr<Core::Device>& device, 
   return true;
 }
 
+// `StorageCLI::GetReplaceArrayOptions`.
 bool GetReplaceArrayOptions(const Common::shared_ptr<Core::Device>& array, const std::string& driveType,
                             std::vector<std::string>& options, std::int32_t& minimum) {
   minimum = -1;

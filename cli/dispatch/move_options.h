@@ -18,8 +18,9 @@ extern const char kAnyDriveType[];
 extern const char kMoveToExistingArray[];
 extern const char kMoveToNewArray[];
 
-// Appends to options, for moveType kMoveToExistingArray, the unique ids of
-// the offered arrays; for kMoveToNewArray with interfacesOnly, the
+// Appends to options, for moveType kMoveToExistingArray, the value text of
+// every attribute of each offered array's entry (its unique id, and any
+// flag beside it); for kMoveToNewArray with interfacesOnly, the
 // interface of every offered drive type; otherwise the unique ids of the
 // drives of the drive types driveType (a "drivetype=" word, or
 // kAnyDriveType) names. minimum becomes the drive count the last matching

@@ -41,6 +41,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
 #include "operations/framework/device_lookup.h"
@@ -115,6 +116,16 @@ double SmallestDataDrive(const DeviceHandle& array) {
 }
 
 bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
+
+// The port:box:bay text of a spare, as "spares=" takes it; a part the
+// drive does not carry is left out with its ":".
+std::string SpareLocation(const DeviceHandle& spare) {
+  std::string text;
+  if (spare->HasAttribute(PD::ATTR_NAME_PORT)) text += spare->GetValueFor(PD::ATTR_NAME_PORT) + ":";
+  if (spare->HasAttribute(PD::ATTR_NAME_BOX)) text += spare->GetValueFor(PD::ATTR_NAME_BOX) + ":";
+  if (spare->HasAttribute(PD::ATTR_NAME_BAY)) text += spare->GetValueFor(PD::ATTR_NAME_BAY);
+  return text;
+}
 
 DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id) {
   return Operations::FindFirstDevice(controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(kArrayType)),
@@ -551,6 +562,13 @@ void StorageCLI::ModifySpareType(bool forced) {
     Error(m_printer, kMustBeArray);
     return;
   }
+  // Only the first array is changed: "ctrl slot=0 array all modify
+  // sparetype=dedicated forced" would end in exit 0 with every other array
+  // left as it was, told as done, so several are refused.
+  if (utils.TargetDeviceCount() > 1) {
+    Error(m_printer, "The specified target must be a single device.");
+    return;
+  }
   const double smallest = SmallestDataDrive(array);
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRebuildMode, type));
@@ -560,11 +578,6 @@ void StorageCLI::ModifySpareType(bool forced) {
     Error(m_printer, "No spares found on " + GetDeviceTypeText(array, 0));
     return;
   }
-  // Every check and question first; the shared spares are taken away
-  // only once the change is sure to follow. Removed at their own question,
-  // "array B modify sparetype=autoreplace" with the shared spare's question
-  // accepted and the change declined (or a failed spare refusing it) would
-  // take 1I:1:7 from B and leave its type: a half-done change, unsaid.
   bool failed = false;
   bool declined = false;
   bool larger = false;
@@ -580,16 +593,22 @@ void StorageCLI::ModifySpareType(bool forced) {
       const bool isShared = std::any_of(served.begin(), served.end(), [&](const DeviceHandle& other) {
         return other->GetValueFor(kUniqueId) != arrayId;
       });
-      // A shared spare leaves this array with the change: it is not kept.
+      // A shared spare leaves this array at its own question, through the
+      // remove handler; it stays removed whatever follows.
       if (isShared) {
         if (!Ask(forced, "Setting the sparetype mode to \"autoreplace\" will cause all shared dedicated spares to be "
-                         "removed from this array. Continue? (y/n) "))
+                         "removed from this array. Continue? (y/n) ")) {
           declined = true;
+          continue;
+        }
+        utils.m_parameters.push_back(ParameterList::value_type("spares", SpareLocation(spare)));
+        Remove(false, forced);
         continue;
       }
+      if (declined) continue;
       kept.push_back(spare->GetValueFor(kUniqueId));
       larger = larger || SizeInMB(spare) > smallest;
-    } else {
+    } else if (!declined) {
       kept.push_back(spare->GetValueFor(kUniqueId));
     }
   }
@@ -605,14 +624,11 @@ void StorageCLI::ModifySpareType(bool forced) {
   }
   if (declined) return;
   if (!spares.empty()) {
-    // The new spares come with the new type: the shared spares go with the
-    // set that replaces the array's.
+    // The new spares come with the new type.
     utils.m_parameters.push_back(ParameterList::value_type("sparetype", type));
     utils.m_parameters.push_back(ParameterList::value_type("spares", spares));
     AddSpares(true, forced);
     return;
   }
-  // The shared spares leave this array with the change itself: the set
-  // sent holds only the spares that stay.
   RunSpareOperation(m_printer, array, kept, CMFacade::TranslateParameterValue(kRebuildMode, type), nullptr);
 }

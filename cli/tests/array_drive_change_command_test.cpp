@@ -202,4 +202,24 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
   }
 }
 
+// The drives heal offers stand smallest first; drives of one size are in
+// the order the neighbour-exchange passes leave them, which moves equal
+// neighbours too: with 1I:1:8, 1I:1:9 and 1I:1:12 made the smaller size,
+// the passes carry 1I:1:9 behind 1I:1:12 while 1I:1:8 stays in front.
+TEST_F(ArrayDriveChangeCommandTest, HealListsItsDrivesInTheOrderOfTheNeighbourExchangeSort) {
+  UseTopology([](json& t) {
+    for (json& drive : t["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "1I:1:8" || drive["location"] == "1I:1:9") drive["sizeBlocks"] = 1172112984;
+  });
+  const std::string before = Text();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array A heal drives=?", output)) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output,
+                                         "Available options are:\n   physicaldrive 1I:1:8\n   physicaldrive 1I:1:12\n"
+                                         "   physicaldrive 1I:1:9\n   physicaldrive 2I:1:14\n"))
+      << output;
+  for (const Sent& s : m_sent) EXPECT_FALSE(s.IsWrite());
+  EXPECT_EQ(before, Text());
+}
+
 }  // namespace

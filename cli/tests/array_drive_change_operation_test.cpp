@@ -228,29 +228,46 @@ TEST_F(ArrayDriveChangeOperationTest, TheExpandTreeCountsAsManyDrivesAsTheContro
 
 // The array lacks the attribute: it reads as empty and matches only a
 // drive that carries it with an empty text (1I:1:9), never one that lacks
-// it too (1I:1:8).
+// it too (1I:1:8), whether B grows or A heals.
 TEST_F(ArrayDriveChangeOperationTest, AnAttributeTheArrayLacksMatchesOnlyADriveCarryingItEmpty) {
-  for (const char* name : {"ATTR_NAME_INTERFACE", "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT"}) {
-    const Handle controller = Controller();
-    ASSERT_TRUE(controller) << name;
-    const Handle array = Array(controller, "B");
-    ASSERT_TRUE(array) << name;
-    array->RemoveAttribute(name);
-    const std::string lacking = IdOf(controller, "1I:1:8");
-    const std::string empty = IdOf(controller, "1I:1:9");
-    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
-      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == lacking) drive->RemoveAttribute(name);
-      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == empty) drive->SetAttribute(Core::Attribute(name, ""));
+  using Operations::ArrayDriveChange::ChildClass;
+  const struct {
+    const char* array;
+    std::function<Common::shared_ptr<Core::Capability>(const Handle&)> offered;
+  } changes[] = {
+      {"B",
+       [](const Handle& array) {
+         Operations::WriteExpandArray operation;
+         return ChildClass(Operations::ArrayDriveChange::InstanceFor(
+                               ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_EXPAND_TYPE"),
+                               "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"),
+                           "ATTR_NAME_UNIQUE_ID");
+       }},
+      {"A",
+       [](const Handle& array) {
+         Operations::WriteHealArray operation;
+         return ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_UNIQUE_ID");
+       }},
+  };
+  for (const auto& change : changes) {
+    for (const char* name : {"ATTR_NAME_INTERFACE", "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT"}) {
+      SCOPED_TRACE(std::string(change.array) + " " + name);
+      const Handle controller = Controller();
+      ASSERT_TRUE(controller);
+      const Handle array = Array(controller, change.array);
+      ASSERT_TRUE(array);
+      array->RemoveAttribute(name);
+      const std::string lacking = IdOf(controller, "1I:1:8");
+      const std::string empty = IdOf(controller, "1I:1:9");
+      for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
+        if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == lacking) drive->RemoveAttribute(name);
+        if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == empty) drive->SetAttribute(Core::Attribute(name, ""));
+      }
+      const Common::shared_ptr<Core::Capability> drives = change.offered(array);
+      ASSERT_TRUE(drives);
+      EXPECT_TRUE(Operations::ArrayDriveChange::Offers(drives, empty));
+      EXPECT_FALSE(Operations::ArrayDriveChange::Offers(drives, lacking));
     }
-    Operations::WriteExpandArray operation;
-    const Common::shared_ptr<Core::Capability> drives = Operations::ArrayDriveChange::ChildClass(
-        Operations::ArrayDriveChange::InstanceFor(
-            Operations::ArrayDriveChange::ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_EXPAND_TYPE"),
-            "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"),
-        "ATTR_NAME_UNIQUE_ID");
-    ASSERT_TRUE(drives) << name;
-    EXPECT_TRUE(Operations::ArrayDriveChange::Offers(drives, empty)) << name;
-    EXPECT_FALSE(Operations::ArrayDriveChange::Offers(drives, lacking)) << name;
   }
 }
 
@@ -331,6 +348,46 @@ TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyD
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
+
+// A drive that reports no block counts has a usable size of 0: the heal
+// tree's size test holds it against what the array's logical drives need,
+// so it is offered only for an array that needs no blocks, and then the
+// heal takes it (its size is not refused) and lays the array over it.
+TEST_F(ArrayDriveChangeOperationTest, AHealTakesADriveWithoutBlockCountsOnlyWhereTheArrayNeedsNone) {
+  const struct {
+    const char* what;
+    bool needsNothing;
+    const char* status;
+  } cases[] = {{"logical drives as read", false, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+               {"logical drives of no blocks", true, Ret::ATTR_VALUE_STATUS_SUCCESS}};
+  for (const auto& c : cases) {
+    const Handle controller = Controller();
+    ASSERT_TRUE(controller) << c.what;
+    const Handle array = Array(controller, "A");
+    Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+    ASSERT_NE(nullptr, target) << c.what;
+    const std::string id = IdOf(controller, "1I:1:8");
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
+      if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") != id) continue;
+      drive->RemoveAttribute("ATTR_NAME_TOTAL_BLOCKS");
+      drive->RemoveAttribute("ATTR_NAME_RIS_BLOCKS");
+    }
+    if (c.needsNothing)
+      for (const Handle& drive : Operations::FindLogicalDrives(array)) {
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_DATA_OFFSET", Core::AttributeValue("0")));
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_BLOCKS_PER_DRIVE", Core::AttributeValue("0")));
+      }
+    Operations::WriteHealArray operation;
+    const Common::shared_ptr<Core::Capability> drives =
+        Operations::ArrayDriveChange::ChildClass(operation.pCapabilitiesImpl(array), "ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(drives) << c.what;
+    EXPECT_EQ(c.needsNothing, Operations::ArrayDriveChange::Offers(drives, id)) << c.what;
+    Core::SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", id);
+    const Core::OperationReturn result = operation.visit(*target);
+    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS))
+        << c.what << " " << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
   }
 }
 

@@ -56,6 +56,13 @@ class DriveLedProcessTest : public qmvlk_test::ParsedTopologyTest {
     }
     return sent;
   }
+  // The CDB of the last controller command of the last run.
+  std::string LastCdb() {
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    std::string last;
+    for (std::string line; std::getline(lines, line);) last = json::parse(line).value("cdb", "");
+    return last;
+  }
 };
 
 TEST_F(DriveLedProcessTest, ADriveBlinksAndStopsWithEverythingElseAsSensed) {
@@ -69,6 +76,8 @@ TEST_F(DriveLedProcessTest, ADriveBlinksAndStopsWithEverythingElseAsSensed) {
   ASSERT_EQ(0, Run("ctrl slot=2 pd 1I:1:1 modify led=on duration=60", output)) << output;
   EXPECT_EQ(1, Commands("26", "17").count) << output;
   EXPECT_EQ(std::vector<std::size_t>{512}, Commands("27", "16").lengths);
+  // The blink is the last command: nothing is read after it.
+  EXPECT_EQ("16", LastCdb().substr(12, 2)) << LastCdb();
   json m = Maintenance(2);
   EXPECT_EQ(601, m["identifyDuration"]);
   EXPECT_EQ(0, m.value("identifyElapsed", 0));  // left out: 0

@@ -36,7 +36,17 @@ const SweepCase kCases[] = {
     {"ModifyLogicalDriveRaid", "reshape-lab.json", 0, nullptr, "ctrl slot=0 ld 2 modify raid=0 forced", {}, true},
     {"ModifyArrayDrives", "transform-lab.json", 0, nullptr,
      "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", {}, true},
-    {"ModifySpareType", "spares-lab.json", 0, nullptr, "ctrl slot=0 array B modify sparetype=autoreplace forced"},
+    // Array B's shared spare leaves at its own question before the change
+    // is sent: a refused change is said by its own error, the spare stays
+    // removed.
+    {.name = "ModifySpareType",
+     .topology = "spares-lab.json",
+     .controller = 0,
+     .setup = nullptr,
+     .command = "ctrl slot=0 array B modify sparetype=autoreplace forced",
+     .keepsPartialState = true,
+     .failureErrorAlone = "the shared spare removed at its own question stays removed; the refused change is said by "
+                          "its own error"},
     // The lab's cache, disabled, is flushed and disabled again first; a
     // refused flush is said by the cache command's error, and the drive is
     // failed after it.

@@ -473,9 +473,9 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
          return t["controllers"][0]["information"]["encryption"].dump() !=
                 Bundled("encryption-lab.json")["controllers"][0]["information"]["encryption"].dump();
        }},
-      // A mode switch pending until the controller's restart, at its write
-      // (the switch reads nothing after it), and a rebuild mode, at the
-      // first command after the write: the controller by its heading.
+      // A mode switch pending until the controller's restart and a rebuild
+      // mode, each at its write (neither reads anything after it): the
+      // controller by its heading.
       {"controller-modes.json", 1, "ctrl slot=1 modify hbamode=on forced", "0x63", 0,
        " as it ended: Corvex C400i in Slot 1 was changed.",
        [](const json& t) {
@@ -486,7 +486,7 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        [](const json& t) {
          return t["controllers"][2]["information"].value(json::json_pointer("/parameters/nvramFlags"), -1) == 0;
        }},
-      {"controller-modes.json", 0, "ctrl slot=0 modify rebuildmode=manual", "0x11", 2,
+      {"controller-modes.json", 0, "ctrl slot=0 modify rebuildmode=manual", "0x63", 0,
        " as it ended: Corvex C400i in Slot 0 (Embedded) was changed.",
        [](const json& t) {
          return t["controllers"][0]["information"].value(json::json_pointer("/parameters/moreConfigFlags"), 0) == 4;

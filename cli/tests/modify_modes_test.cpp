@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -592,9 +593,9 @@ TEST_F(ModifyModesTest, ManualRebuildModeThenAManualRebuild) {
 
 // The mode change is a read-modify-write of the controller parameters:
 // its read is answered by what the target's selection read afresh once
-// the command held the controller, then one write, then the controller
-// is read again for the new mode. Counted against a run that only asks
-// for the options, which makes the same discovery.
+// the command held the controller, then one write, and nothing is read
+// after it. Counted against a run that only asks for the options, which
+// makes the same discovery.
 TEST_F(ModifyModesTest, RebuildModeSendsBackTheParametersItsSelectionReadAndWritesThemOnce) {
   const auto count = [&](const std::vector<std::string>& args, const char* cdbPrefix, const char* opcode) {
     const std::string log = m_dir.file("commands.log");
@@ -614,11 +615,60 @@ TEST_F(ModifyModesTest, RebuildModeSendsBackTheParametersItsSelectionReadAndWrit
   const std::vector<std::string> change = {"ctrl", "slot=0", "modify", "rebuildmode=manual"};
   const int readsOfDiscovery = count(query, "26", "64");
   EXPECT_EQ(count(query, "27", "63"), 0);
-  // The refresh after the change.
-  EXPECT_EQ(count(change, "26", "64"), readsOfDiscovery + 1);
+  EXPECT_EQ(count(change, "26", "64"), readsOfDiscovery);
   UseTopology("controller-modes.json");
   EXPECT_EQ(count(change, "27", "63"), 1);
   EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 4);
+}
+
+// The rebuild mode's answers on controller 0 (automatic unless the case
+// sets the flag): what is printed, the exit status, and whether the
+// parameters were written.
+TEST_F(ModifyModesTest, RebuildModeAnswersAndWhenItWrites) {
+  const struct {
+    const char* command;
+    std::uint32_t structureLength;
+    std::uint32_t flags;
+    int status;
+    std::vector<std::string> shown;  // in this order
+    std::size_t writes;
+  } cases[] = {
+      {"ctrl slot=0 modify rebuildmode=?", 512, 0, 0, {"Available options are:\n   automatic\n   manual"}, 0},
+      // A leftover and a word that is no mode: both are told.
+      {"ctrl slot=0 modify rebuildmode=bogus duration=5", 512, 0, 1,
+       {"\"duration\"  See help for usage.", "Invalid parameters. rebuildmode\nAvailable options are:"}, 0},
+      // Already the mode asked for: nothing is sent, nothing printed.
+      {"ctrl slot=0 modify rebuildmode=manual", 512, 4, 0, {}, 0},
+      // The flag lies beyond what the controller's block covers: refused
+      // after the read, nothing written.
+      {"ctrl slot=0 modify rebuildmode=manual", 196, 0, 1,
+       {"This controller does not support changing the disable automatic rebuild flag."}, 0},
+      {"ctrl slot=0 modify rebuildmode=manual", 200, 0, 0, {}, 1},
+      // Only the first controller would change: several are refused.
+      {"ctrl all modify rebuildmode=manual", 512, 0, 1, {"The specified target must be a single device."}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " length " + std::to_string(c.structureLength));
+    UseTopology("controller-modes.json", [&](json& t) {
+      t["controllers"][0]["information"]["parameters"] = {{"structureLength", c.structureLength},
+                                                         {"moreConfigFlags", c.flags}};
+    });
+    std::vector<std::string> args;
+    std::istringstream words(c.command);
+    for (std::string word; words >> word;) args.push_back(word);
+    std::string output;
+    EXPECT_EQ(Run(args, output), c.status) << output;
+    const std::string flat = qmvlk_test::Unwrapped(output);
+    std::size_t at = 0;
+    for (const std::string& text : c.shown) {
+      const std::string want = qmvlk_test::Unwrapped(text);
+      const std::size_t found = flat.find(want, at);
+      EXPECT_NE(found, std::string::npos) << text << "\n" << output;
+      if (found != std::string::npos) at = found + want.size();
+    }
+    if (c.shown.empty()) EXPECT_EQ(flat.find("Error"), std::string::npos) << output;
+    EXPECT_EQ(ParameterWrites(), c.writes) << output;
+  }
 }
 
 TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndWithoutAQuestion) {

@@ -91,26 +91,51 @@ TEST_F(SpareCommandsProcessTest, AutoReplaceSparesAreSavedWithTheRoamingBit) {
   EXPECT_TRUE(Has(output, "Spare Type: autoreplace")) << output;
 }
 
-TEST_F(SpareCommandsProcessTest, SpareTypeDropsTheSharedSparesOnlyWithTheChange) {
+// Array B: its own spare 1I:1:6 beside 1I:1:7, which array A shares. The
+// shared spare leaves B at its own question, through the remove handler,
+// before the change's question; it stays removed whatever follows.
+TEST_F(SpareCommandsProcessTest, SpareTypeTakesTheSharedSpareAwayAtItsOwnQuestion) {
+  const struct {
+    const char* command;
+    int status;
+    int writes;  // the removal's, then the change's
+    std::vector<std::string> spares;  // B's afterwards
+    const char* type;
+  } cases[] = {
+      // The command line asks no question: unforced, the shared spare's
+      // question refuses, and nothing is removed or changed.
+      {"ctrl slot=0 array B modify sparetype=autoreplace", 1, 0, {"1I:1:6", "1I:1:7"}, "dedicated"},
+      {"ctrl slot=0 array B modify sparetype=autoreplace forced", 0, 2, {"1I:1:6"}, "roaming"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load("spares-lab.json");
+    std::string output;
+    ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6", output)) << output;
+    ASSERT_EQ((std::vector<std::string>{"1I:1:6", "1I:1:7"}), Spares("B"));
+    EXPECT_EQ(c.status, Run(c.command, output)) << output;
+    EXPECT_EQ(c.writes, SpareMapWrites()) << output;
+    const nlohmann::json saved = Saved();
+    EXPECT_EQ(c.spares, Spares("B"));
+    EXPECT_EQ(c.type, ArrayOf(saved, "B").value("spareType", "dedicated"));
+    EXPECT_EQ(nlohmann::json::array({"1I:1:7", "1I:1:8"}), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+  }
+}
+
+// A failed spare refuses the change after the shared spare left at its
+// own question: array A gives up 1I:1:7, and the remove handler, forced,
+// drops the failed 1I:1:8 with it; the spare type stays.
+TEST_F(SpareCommandsProcessTest, AFailedSpareRefusesTheChangeAfterTheSharedSpareLeft) {
   Load("spares-lab.json");
   std::string output;
-  // Array B: its own spare 1I:1:6 beside 1I:1:7, which array A shares.
-  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6", output)) << output;
-  ASSERT_EQ((std::vector<std::string>{"1I:1:6", "1I:1:7"}), Spares("B"));
-  const std::string before = ReadFile(m_topology);
-
-  // The shared spare's question accepted, the change declined: nothing
-  // was taken away.
-  EXPECT_EQ(1, Run("ctrl slot=0 array B modify sparetype=autoreplace", output, "y\nn\n")) << output;
-  EXPECT_EQ(0, SpareMapWrites()) << output;
-  EXPECT_EQ(before, ReadFile(m_topology));
-
-  ASSERT_EQ(0, Run("ctrl slot=0 array B modify sparetype=autoreplace forced", output)) << output;
+  EXPECT_EQ(1, Run("ctrl slot=0 array A modify sparetype=autoreplace forced", output)) << output;
+  EXPECT_TRUE(Has(output, "One or more spare drives are currently failed. Please remove any failed spares and try again."))
+      << output;
   EXPECT_EQ(1, SpareMapWrites()) << output;
   const nlohmann::json saved = Saved();
-  EXPECT_EQ(nlohmann::json::array({"1I:1:6"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
-  EXPECT_EQ("roaming", ArrayOf(saved, "B").value("spareType", ""));
-  EXPECT_EQ(nlohmann::json::array({"1I:1:7", "1I:1:8"}), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+  EXPECT_EQ(nlohmann::json::array(), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+  EXPECT_EQ("dedicated", ArrayOf(saved, "A").value("spareType", "dedicated"));
+  EXPECT_EQ(nlohmann::json::array({"1I:1:7"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
 }
 
 TEST_F(SpareCommandsProcessTest, QueriesListTheOfferedChoices) {
@@ -177,8 +202,9 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       {"spares-lab.json", "ctrl slot=0 array A remove spares=1I:1:7", "", "n\n"},
       {"single-controller.json", "ctrl slot=0 array A remove spares=1I:1:3", "This array does not contain spare 1I:1:3",
        ""},
-      {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace forced",
-       "One or more spare drives are currently failed. Please remove any failed spares and try again.", ""},
+      // Only one array's spare type is changed: several are refused.
+      {"spares-lab.json", "ctrl slot=0 array all modify sparetype=autoreplace forced",
+       "The specified target must be a single device.", ""},
       // The failed spare refuses the change after its question (from a
       // script: the warning that "forced" is needed).
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",

@@ -77,9 +77,12 @@ std::optional<std::uint64_t> GetUsableDriveBlocks(const Core::Device& drive) {
 
 bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive,
                              const Common::shared_ptr<Core::Device>& array) {
+  return IsDriveCapacitySuitable(drive, GetRequiredBlocksPerDrive(array), GetMinimumSpareDriveBlocks(array));
+}
+
+bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive, std::uint64_t needed,
+                             std::uint64_t smallestSpare) {
   if (!drive) return false;
-  const std::uint64_t needed = GetRequiredBlocksPerDrive(array);
-  const std::uint64_t smallestSpare = GetMinimumSpareDriveBlocks(array);
   // Both read as they are (a missing one is 0).
   const std::uint64_t total = Number(*drive, PD::ATTR_NAME_TOTAL_BLOCKS);
   const std::uint64_t reserved = Number(*drive, PD::ATTR_NAME_RIS_BLOCKS);

@@ -51,6 +51,12 @@ std::optional<std::uint64_t> GetUsableDriveBlocks(const Core::Device& drive);
 bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive,
                              const Common::shared_ptr<Core::Device>& array);
 
+// The same test with the array's needed blocks and smallest spare already
+// counted (GetRequiredBlocksPerDrive, GetMinimumSpareDriveBlocks), for a
+// caller that judges several drives for one array.
+bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive, std::uint64_t needed,
+                             std::uint64_t smallestSpare);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_CONFIG_DRIVE_SUITABILITY_H_

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +42,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/framework/sort_devices_by_attribute.h"
 #include "schema/logical_drive_texts.h"
 #include "schema/physical_drive.h"
 
@@ -239,17 +239,12 @@ CapHandle WriteHealArray::pCapabilitiesImpl(Handle device) {
   const std::string recording = device->GetValueFor(A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
   std::vector<Handle> candidates;
   for (const Handle& drive : FindPhysicalDrives(controller))
-    if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) == interface &&
-        drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) == recording)
+    if (drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, interface) &&
+        drive->HasAttributeAndIs(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording))
       candidates.push_back(drive);
-  // Smallest first; drives of one size come in the reverse of the order
-  // they were found in, as the controller's own neighbour-exchange sort
-  // leaves them.
-  std::reverse(candidates.begin(), candidates.end());
-  std::stable_sort(candidates.begin(), candidates.end(), [](const Handle& a, const Handle& b) {
-    return Common::StringToNumber<unsigned long long>(a->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS)) <
-           Common::StringToNumber<unsigned long long>(b->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS));
-  });
+  // Smallest first, drives of one size in the order the neighbour-exchange
+  // passes leave them.
+  SortDevicesByAttribute<unsigned long long>(candidates.begin(), candidates.end(), SortKey(PD::ATTR_NAME_TOTAL_BLOCKS, false));
   const std::uint64_t needed = GetRequiredBlocksPerDrive(device);
   const std::uint64_t smallestSpare = GetMinimumSpareDriveBlocks(device);
   const bool psr = controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
@@ -261,9 +256,7 @@ CapHandle WriteHealArray::pCapabilitiesImpl(Handle device) {
     const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
     if (!IsPhysicalDriveStatusUsable(status)) continue;
     if (status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE && psr) continue;
-    // A drive of no known size is not known to hold the array's blocks.
-    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*drive);
-    if (!usable || *usable < needed || *usable > smallestSpare) continue;
+    if (!IsDriveCapacitySuitable(drive, needed, smallestSpare)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
     Change::OfferDrive(drives, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), offered < failed);
     ++offered;
@@ -311,8 +304,14 @@ Core::OperationReturn WriteHealArray::visit(Schema::Array& array) {
     if (drive == nullptr || !Change::Offers(offered, id) ||
         std::find(taken.begin(), taken.end(), id) != taken.end())
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
-    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*found);
-    if (!usable || *usable < needed) return Change::Failure(kTooSmall);
+    // The size test needs both counts: a drive lacking either has a usable
+    // size of 0 here, which is never refused as too small.
+    const std::uint64_t usable =
+        found->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) && found->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS)
+            ? Common::StringToNumber<unsigned long long>(found->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS)) -
+                  Common::StringToNumber<unsigned long long>(found->GetValueFor(PD::ATTR_NAME_RIS_BLOCKS))
+            : 0;
+    if (usable != 0 && needed > usable) return Change::Failure(kTooSmall);
     if (!data.Set(drive->GetDriveNumber()))
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
     taken.push_back(id);

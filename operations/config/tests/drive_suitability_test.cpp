@@ -105,6 +105,36 @@ TEST(DriveSuitabilityTest, ADriveFitsBetweenTheNeededBlocksAndTheSmallestSpare) 
   }
 }
 
+// The needed blocks are those of the logical drive at the largest data
+// offset; of two at the same offset the one found last decides, and an
+// array without logical drives needs none.
+TEST(DriveSuitabilityTest, TheLogicalDriveFoundLastAtTheLargestOffsetDecidesTheNeededBlocks) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> drives;  // offset and blocks per drive, in the order found
+    std::uint64_t needed;
+  };
+  const std::vector<Case> cases = {
+      {"no logical drive", {}, 0},
+      {"the larger offset first", {{"2048", "100"}, {"0", "2048"}}, 2148},
+      {"two at the largest offset: the second", {{"0", "2048"}, {"2048", "100"}, {"2048", "50"}}, 2098},
+      {"two at the largest offset, the other way round", {{"2048", "50"}, {"2048", "100"}, {"0", "2048"}}, 2148},
+  };
+  for (const Case& c : cases) {
+    const Handle array(new Schema::Array(0, LogicalDriveMap(4), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                         Schema::Array::EntryList(), 0, 0));
+    unsigned short number = 0;
+    for (const auto& [offset, blocks] : c.drives) {
+      Handle drive(new Schema::LogicalDrive(number++, "ld"));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_DATA_OFFSET", offset));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_BLOCKS_PER_DRIVE", blocks));
+      array->AddChild(drive);
+    }
+    EXPECT_EQ(c.needed, Operations::GetRequiredBlocksPerDrive(array)) << c.what;
+  }
+}
+
 TEST(DriveSuitabilityTest, FailedAndErasedDrivesAreNotUsablePredictiveFailureIs) {
   const std::vector<std::pair<const char*, bool>> cases = {
       {"", true},
@@ -115,6 +145,8 @@ TEST(DriveSuitabilityTest, FailedAndErasedDrivesAreNotUsablePredictiveFailureIs)
       {PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, false},
       {PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, false},
       {PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, false},
+      {PD::ATTR_VALUE_STATUS_ERASE_FAILED, false},
+      {PD::ATTR_VALUE_STATUS_ERASE_ABORTED, false},
       {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, false},
   };
   for (const auto& [status, usable] : cases) EXPECT_EQ(usable, Operations::IsPhysicalDriveStatusUsable(status)) << status;
