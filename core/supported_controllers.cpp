@@ -14,7 +14,7 @@ const std::vector<const char*>& SupportedControllerNames() {
     for (const Core::SysMod::ControllerModel& model : Core::SysMod::ControllerModels()) {
       const bool onABoard =
           std::find(boardNames.begin(), boardNames.end(), model.controllerName) != boardNames.end();
-      if (onABoard || Core::SysMod::IsPciIdentityName(model.controllerName))
+      if (onABoard && !Core::SysMod::IsPciIdentityName(model.controllerName))
         list.push_back(model.controllerName);
     }
     return list;

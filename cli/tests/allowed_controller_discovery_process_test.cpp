@@ -1,7 +1,7 @@
-// Start-up allows the discovery of every model discovery can name, by its
-// board id or by its PCI id: the built tool on a copy of a topology whose
-// slot 3 board carries the PCI id of the given model, shown at once and
-// after a "rescan" (a model left off the allowed list would vanish there).
+// Start-up allows the discovery of the controllers a command meets only to
+// the models that a board id names: the built tool on a copy of a topology
+// whose slot 3 board carries the PCI id of the given model, shown at once
+// and after a "rescan" alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,13 +21,13 @@ struct SlotThreeCase {
   bool listed;
 };
 
-TEST_F(AllowedControllerDiscovery, ModelsNamedByBoardOrPciIdStayListed) {
+TEST_F(AllowedControllerDiscovery, OnlyModelsNamedByTheirBoardAreListed) {
   const std::vector<SlotThreeCase> cases = {
       // Named by its board alone.
       {"0x0900", "Corvex T900 in Slot 3", true},
-      // Named by its PCI id.
-      {"0x0910", "Corvex T910 in Slot 3", true},
-      {"0x0931", "Corvex T930 in Slot 3", true},
+      // Named by its PCI id: left out, from the first command on.
+      {"0x0910", "Corvex T910 in Slot 3", false},
+      {"0x0931", "Corvex T930 in Slot 3", false},
   };
   for (const SlotThreeCase& c : cases) {
     SCOPED_TRACE(c.pciDevice);
@@ -45,7 +45,7 @@ TEST_F(AllowedControllerDiscovery, ModelsNamedByBoardOrPciIdStayListed) {
         EXPECT_TRUE(ShowsUnwrapped(m_output, other)) << other << "\n" << m_output;
     }
 
-    // Showing and rescanning change nothing on any controller.
+    // Leaving a controller out of the tree changes nothing on it.
     EXPECT_EQ(before["controllers"], Saved()["controllers"]);
   }
 }

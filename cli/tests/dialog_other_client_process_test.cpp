@@ -21,6 +21,7 @@
 
 #include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
+#include "sal/dialogs/selection_predicates.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
@@ -853,12 +854,14 @@ INSTANTIATE_TEST_SUITE_P(CreateLab, WizardStepAfterOtherClientTest,
                            return std::string(info.param.button).substr(16) + (info.param.refresh ? "_Refreshed" : "");
                          });
 
-// Drive answers that name a drive twice, or no spare at all: refused with
-// the text of an answer the page did not offer, nothing sent.
+// Drive answers that name a drive twice, or no spare at all, run as they
+// are named: the array of the one drive (kept by the tool alone until its
+// logical drive is made), or the array's spares as named, none for none.
 struct DriveAnswerCase {
   const char* name;
   const char* operation;  // opened on the controller; the spare page on the array the first run made
   std::vector<const char*> drives;
+  std::vector<std::string> spares;  // the spare page's array's saved spares afterwards
 };
 
 class DriveAnswerTest : public DialogTopologyTest, public ::testing::WithParamInterface<DriveAnswerCase> {
@@ -866,14 +869,17 @@ class DriveAnswerTest : public DialogTopologyTest, public ::testing::WithParamIn
   DriveAnswerTest() : DialogTopologyTest("create-lab.json", "1") {}
 };
 
-TEST_P(DriveAnswerTest, IsRefusedAndNothingIsSent) {
+TEST_P(DriveAnswerTest, RunsOnTheDrivesAsNamed) {
   const DriveAnswerCase& c = GetParam();
+  const bool spares = std::string(c.operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE";
   ASSERT_TRUE(Select(controller));
-  if (std::string(c.operation) == "OPERATION_WRITE_MANAGE_SPARE_DRIVE") {
-    // An array of 1I:1:1 and 1I:1:2 to give a spare to.
-    const std::string printed =
-        qmvlk_test::RunCommandLine("controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000");
-    ASSERT_EQ(0, CError::m_nErrorCode) << printed;
+  if (spares) {
+    // An array of 1I:1:1 and 1I:1:2 with the spare 1I:1:6.
+    for (const char* command : {"controller slot=1 create type=logicaldrive drives=1I:1:1,1I:1:2 raid=1 size=1000",
+                                "controller slot=1 array A add spares=1I:1:6"}) {
+      const std::string printed = qmvlk_test::RunCommandLine(command);
+      ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+    }
     ASSERT_TRUE(SelectListedController("1"));
     ASSERT_TRUE(SelectArrayOf("1I:1:1"));
   }
@@ -887,10 +893,21 @@ TEST_P(DriveAnswerTest, IsRefusedAndNothingIsSent) {
 
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
   ASSERT_TRUE(result);
-  EXPECT_EQ("ResubmitNeeded", result->m_Result) << MessagesText(result->m_Messages);
-  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(result->m_ConfirmMessages));
-  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
-  EXPECT_EQ(left, ReadFile(TopologyPath()));
+  EXPECT_TRUE(result->m_ConfirmMessages.empty()) << MessagesText(result->m_ConfirmMessages);
+  EXPECT_NE("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  if (!spares) {
+    EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+    EXPECT_EQ(left, ReadFile(TopologyPath()));
+    const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller);
+    ASSERT_TRUE(array);
+    EXPECT_EQ(1u, VLKSAL_PRIVATE::GetArrayDataDriveIds(array).size());
+    return;
+  }
+  const nlohmann::json arrays = nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]["arrays"];
+  ASSERT_EQ(1u, arrays.size()) << arrays.dump();
+  std::vector<std::string> saved;
+  for (const auto& spare : arrays[0].value("spares", nlohmann::json::array())) saved.push_back(spare.get<std::string>());
+  EXPECT_EQ(c.spares, saved) << arrays.dump();
 }
 
 // The create page on the controller, its drives made another array's by
@@ -908,9 +925,9 @@ TEST_F(DriveAnswerTest, TheCreatePageAfterItsDrivesWereUsedIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     CreateLab, DriveAnswerTest,
-    ::testing::Values(DriveAnswerCase{"ArrayOfOneDriveTwice", "OPERATION_WRITE_CREATE_ARRAY", {"1I:1:1", "1I:1:1"}},
-                      DriveAnswerCase{"NoSpare", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {}},
-                      DriveAnswerCase{"OneSpareTwice", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {"1I:1:5", "1I:1:5"}}),
+    ::testing::Values(DriveAnswerCase{"ArrayOfOneDriveTwice", "OPERATION_WRITE_CREATE_ARRAY", {"1I:1:1", "1I:1:1"}, {}},
+                      DriveAnswerCase{"NoSpare", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {}, {}},
+                      DriveAnswerCase{"OneSpareTwice", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", {"1I:1:5", "1I:1:5"}, {"1I:1:5"}}),
     [](const ::testing::TestParamInfo<DriveAnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

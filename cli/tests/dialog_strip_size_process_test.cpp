@@ -79,7 +79,9 @@ TEST_F(DialogStripSizeProcessTest, TheDialogsDefaultRaid1LogicalDriveIsTheComman
   ASSERT_TRUE(VLKSAL::SelectDevice(controller->GetUniqueId()));
   VLKSAL::GetOperations();
   ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
-  VLKSAL::AnswerList drives;
+  // The chosen drives' ids joined by "|", in one answer, as the client
+  // answers a drive selector.
+  std::string ids;
   for (const char* bay : {"1", "2"}) {
     Core::DeviceFinder drive(controller);
     drive.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
@@ -87,8 +89,10 @@ TEST_F(DialogStripSizeProcessTest, TheDialogsDefaultRaid1LogicalDriveIsTheComman
     drive.AddCriterion(Core::Attribute("ATTR_NAME_BAY", bay));
     const Common::shared_ptr<Core::Device> found = drive.FindFirst(Core::DeviceFinder::kDepthFirst);
     ASSERT_TRUE(found) << bay;
-    drives.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", found->GetUniqueId()));
+    ids.append(ids.empty() ? "" : "|").append(found->GetUniqueId());
   }
+  VLKSAL::AnswerList drives;
+  drives.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", ids));
   const VLKSAL::OperationPagePtr logicalDrivePage = VLKSAL::SubmitOperationPage(drives);
   ASSERT_TRUE(logicalDrivePage);
   ASSERT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", logicalDrivePage->m_Operation);

@@ -406,4 +406,31 @@ TEST_F(EnclosureReenumerateTest, ThePhysicalSideRereadsTheControllerAndItsEnclos
   EXPECT_EQ(before.size(), after.size());
 }
 
+// A controller offers the three kinds of re-enumeration, the whole subtree
+// as the default; any other device only the whole subtree.
+TEST_F(EnclosureReenumerateTest, OnlyAControllerOffersTheLogicalAndPhysicalSides) {
+  const Handle controller = Controller(2);
+  ASSERT_TRUE(controller);
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"));
+  const Handle enclosure = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(enclosure);
+  const auto offered = [](const Handle& device) {
+    Operations::WriteStorageReenumerate operation;
+    std::string out;
+    const Common::shared_ptr<Core::Capability> root = operation.pCapabilities(device);
+    for (Core::Capability::Iterator p = root->Begin(); p != root->End(); ++p)
+      for (Core::Capability::Iterator i = (*p)->Begin(); i != (*p)->End(); ++i) {
+        out += (out.empty() ? "" : " ") + (*i)->GetValueFor("ATTR_NAME_REENUMERATE_TYPE") + ":";
+        if ((*i)->HasAttribute("ATTR_NAME_DEFAULT_VALUE")) out += "D";
+        if ((*i)->HasAttribute("ATTR_NAME_CURRENT_VALUE")) out += "C";
+      }
+    return out;
+  };
+  EXPECT_EQ("ATTR_VALUE_REENUMERATE_TYPE_DEFAULT:D ATTR_VALUE_REENUMERATE_TYPE_LOGICAL: "
+            "ATTR_VALUE_REENUMERATE_TYPE_PHYSICAL:",
+            offered(controller));
+  EXPECT_EQ("ATTR_VALUE_REENUMERATE_TYPE_DEFAULT:D", offered(enclosure));
+}
+
 }  // namespace

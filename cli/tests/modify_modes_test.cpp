@@ -666,7 +666,9 @@ TEST_F(ModifyModesTest, RebuildModeAnswersAndWhenItWrites) {
       EXPECT_NE(found, std::string::npos) << text << "\n" << output;
       if (found != std::string::npos) at = found + want.size();
     }
-    if (c.shown.empty()) EXPECT_EQ(flat.find("Error"), std::string::npos) << output;
+    if (c.shown.empty()) {
+      EXPECT_EQ(flat.find("Error"), std::string::npos) << output;
+    }
     EXPECT_EQ(ParameterWrites(), c.writes) << output;
   }
 }

@@ -105,9 +105,10 @@ TEST_F(RootSettingsTest, SupportedListNamesEveryModelOnce) {
   }
 }
 
-// Every model discovery can name is listed, by its board id or by its PCI
-// id: a controller left off would vanish at the first rescan.
-TEST_F(RootSettingsTest, SupportedListIsEveryModelDiscoveryCanName) {
+// Only the models a board id names are listed: a model that the PCI
+// identity table names, and the generic board, are left out, so later
+// re-enumerations skip them.
+TEST_F(RootSettingsTest, SupportedListIsTheBoardIdNamesOutsideThePciTable) {
   namespace AC = Interface::StorageMod::ArrayController;
   const std::vector<const char*>& listed = VLKCOMMON::SupportedControllerNames();
   const auto isListed = [&](const std::string& name) {
@@ -116,15 +117,15 @@ TEST_F(RootSettingsTest, SupportedListIsEveryModelDiscoveryCanName) {
     return false;
   };
   const std::vector<std::string> boardNames = Core::SysMod::BoardIdTableControllerNames();
-  for (const std::string& name : boardNames) EXPECT_TRUE(isListed(name)) << name;
+  for (const std::string& name : boardNames)
+    EXPECT_EQ(!Core::SysMod::IsPciIdentityName(name), isListed(name)) << name;
   for (const char* name : listed)
-    EXPECT_TRUE(std::find(boardNames.begin(), boardNames.end(), name) != boardNames.end() ||
-                Core::SysMod::IsPciIdentityName(name))
-        << name;
-  EXPECT_FALSE(isListed(AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC));
+    EXPECT_NE(std::find(boardNames.begin(), boardNames.end(), name), boardNames.end()) << name;
+  for (const char* name : {AC::ATTR_VALUE_CONTROLLER_NAME_T910, AC::ATTR_VALUE_CONTROLLER_NAME_T930,
+                           AC::ATTR_VALUE_CONTROLLER_NAME_T940, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC})
+    EXPECT_FALSE(isListed(name)) << name;
   for (const char* name : {AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK, AC::ATTR_VALUE_CONTROLLER_NAME_C100,
-                           AC::ATTR_VALUE_CONTROLLER_NAME_C400I, AC::ATTR_VALUE_CONTROLLER_NAME_T910,
-                           AC::ATTR_VALUE_CONTROLLER_NAME_T930, AC::ATTR_VALUE_CONTROLLER_NAME_T940})
+                           AC::ATTR_VALUE_CONTROLLER_NAME_C400I})
     EXPECT_TRUE(isListed(name)) << name;
 }
 

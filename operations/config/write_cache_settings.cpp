@@ -120,6 +120,8 @@ Core::OperationReturn WriteCacheSettings::visit(Core::Device& device) {
   Cache::SetControllerCacheEnabled(address, enable);
   if (enable && HasArgumentAndIs(AC::ATTR_NAME_CLEAR_DEVICE_CACHE,
                                  AC::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE)) {
+    // `ClearControllerCache` as this write knows it: the cached responses
+    // go only when the controller's state exists and is enabled.
     Cache::ClearControllerCacheIfEnabled(address);
   }
   return result;

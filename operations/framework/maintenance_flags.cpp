@@ -12,16 +12,16 @@ constexpr std::uint16_t kStandardLimit = 128;
 
 }  // namespace
 
-// A transport that reports no maximum (0) gets the 128 entries of the
-// standard area: with none, a blink of drive 3 would write the duration,
-// light no LED and end in success.
 MaintenanceFlagArray::MaintenanceFlagArray(std::uint16_t maxPhysicalDrives)
     : m_extended(maxPhysicalDrives > kStandardLimit),
-      m_flags(maxPhysicalDrives == 0 ? kStandardLimit
-                                     : (m_extended ? maxPhysicalDrives
-                                                   : std::min<std::size_t>(maxPhysicalDrives, kStandardFlagsLength)),
-              0) {}
+      m_flags(m_extended ? maxPhysicalDrives : std::min<std::size_t>(maxPhysicalDrives, kStandardFlagsLength), 0) {}
 
+// Refused, as nothing may be read or written outside the bytes received
+// or over the record's own fields: an extended area inside the fixed part
+// (at 264, the flags of a 128-drive controller would overwrite the offset
+// word and both lengths), one that ends past the bytes received (at 512 in
+// a 512-byte answer, the write would run past the buffer), and, above 128
+// drives, none at all (the entries would be the duration's own bytes).
 std::optional<std::optional<std::size_t>> MaintenanceFlagArray::Locate(const std::uint8_t* structure,
                                                                        std::size_t size) const {
   if (structure == nullptr || size < kFixedLength) return std::nullopt;

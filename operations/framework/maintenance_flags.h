@@ -34,11 +34,13 @@
 namespace Operations {
 
 namespace MaintenanceLayout {
-inline constexpr std::size_t kDuration = 0;             // u32
-inline constexpr std::size_t kElapsed = 4;              // u32
-inline constexpr std::size_t kStandardFlags = 8;        // 256 bytes
+inline constexpr std::size_t kDuration = 0;             // `dwDuration`, u32
+inline constexpr std::size_t kElapsed = 4;              // `dwElapsed`, u32
+inline constexpr std::size_t kStandardFlags = 8;        // `pbMaintenanceFlags`, 256 bytes
 inline constexpr std::size_t kStandardFlagsLength = 256;
-inline constexpr std::size_t kExtendedFlagsOffset = 264;  // u16
+inline constexpr std::size_t kExtendedFlagsOffset = 264;  // `wOffsetToExtendedMaintenanceFlags`, u16
+// 266 `wMaximumPhysicalDevicesSupported` (u16) and 272 `dwFixedStructureLength`
+// (u32) are not read; 268 `dwTotalStructureLength` (u32) sizes the sense.
 inline constexpr std::size_t kFixedLength = 512;
 }  // namespace MaintenanceLayout
 
@@ -52,8 +54,8 @@ class MaintenanceFlagArray {
   static constexpr std::uint8_t kLoadTestA = 0x02;
   static constexpr std::uint8_t kLoadTestB = 0x04;
 
-  // One entry per drive of a controller supporting maxPhysicalDrives (one
-  // that reports none has the 128 of the standard layout).
+  // One entry per drive of a controller supporting maxPhysicalDrives, the
+  // second identity word of its transport.
   explicit MaintenanceFlagArray(std::uint16_t maxPhysicalDrives);
 
   std::uint32_t capacity() const { return static_cast<std::uint32_t>(m_flags.size()); }

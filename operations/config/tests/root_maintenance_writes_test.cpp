@@ -395,6 +395,17 @@ TEST_F(RootWritesTest, ControllerCacheAndItsAvailability) {
   Perform(controller, new Operations::WriteCacheSettings(),
       {{AC::ATTR_NAME_DEVICE_CACHE, AC::ATTR_VALUE_DEVICE_CACHE_ENABLED}});
   EXPECT_TRUE(Cache::IsControllerCacheEnabled(address));
+
+  // The root's flush sequence, off and on again, leaves every controller
+  // without a cache state until a command to it passes the cache.
+  Perform(root, new Operations::WriteCacheSettings(),
+          {{Root::ATTR_NAME_COMMAND_CACHE, Root::ATTR_VALUE_COMMAND_CACHE_DISABLED}});
+  Perform(root, new Operations::WriteCacheSettings(),
+          {{Root::ATTR_NAME_COMMAND_CACHE, Root::ATTR_VALUE_COMMAND_CACHE_ENABLED},
+           {Root::ATTR_NAME_DEVICE_CACHE_DEFAULT, Root::ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED}});
+  EXPECT_TRUE(Cache::IsCommandCacheEnabled());
+  EXPECT_EQ(Reason::ATTR_VALUE_UNAVAILABLE_REASON_DEVICE_NOT_YET_CACHED,
+            write.pFilter()->Apply(controller).GetValueFor(reasonName));
 }
 
 }  // namespace

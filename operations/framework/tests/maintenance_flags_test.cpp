@@ -31,7 +31,6 @@ TEST(MaintenanceFlagArrayTest, EntriesComeFromAndGoToTheLayoutsPlaces) {
       {"128 drives, no extended area", 128, 512, 0, 8, {8}, {}},
       {"128 drives with an extended area", 128, 768, 512, 8, {8, 512}, {}},
       {"256 drives", 256, 768, 512, 512, {512}, {8, 8 + 255}},
-      {"a transport that reports no maximum", 0, 512, 0, 8, {8}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -48,6 +47,29 @@ TEST(MaintenanceFlagArrayTest, EntriesComeFromAndGoToTheLayoutsPlaces) {
     ASSERT_TRUE(flags.WriteToStructure(r.data(), r.size()));
     for (std::size_t at : c.writtenTo) EXPECT_EQ(0x05, r[at]) << at;
     for (std::size_t z : c.zeroed) EXPECT_EQ(0, r[z]) << z;
+  }
+}
+
+// As many entries as the controller supports: none for a count of 0, and
+// a record then loads and writes back unchanged.
+TEST(MaintenanceFlagArrayTest, TheEntriesAreTheControllersDriveCount) {
+  const struct {
+    std::uint16_t drives;
+    std::uint32_t entries;
+  } cases[] = {{0, 0}, {1, 1}, {64, 64}, {128, 128}, {129, 129}, {256, 256}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drives);
+    std::vector<std::uint8_t> r = Record(1024, c.drives > 128 ? 512 : 0);
+    r[8] = 0x01;
+    const std::vector<std::uint8_t> before = r;
+    MaintenanceFlagArray flags(c.drives);
+    EXPECT_EQ(c.entries, flags.capacity());
+    ASSERT_TRUE(flags.Load(r.data(), r.size()));
+    EXPECT_EQ(c.drives == 0 || c.drives > 128 ? 0u : 1u, flags.CountSet());
+    if (c.drives <= 128) {
+      ASSERT_TRUE(flags.WriteToStructure(r.data(), r.size()));
+      EXPECT_EQ(before, r);
+    }
   }
 }
 
@@ -74,6 +96,7 @@ TEST(MaintenanceFlagArrayTest, ARecordThatGivesTheEntriesNoPlaceIsRefused) {
       {"256 drives without an extended area", 256, 768, 0},
       {"extended area inside the fixed part", 256, 768, 264},
       {"extended area past the bytes received", 256, 600, 512},
+      {"128 drives, extended area over the record's own fields", 128, 512, 264},
       {"128 drives, extended area past the bytes received", 128, 512, 512},
       {"shorter than the fixed part", 128, 300, 0},
   };

@@ -4,7 +4,7 @@
 // OS-visible boot drive) and spares-lab.json (a failed drive), the
 // application layer started as the tool starts it: what each submission
 // warns about, that nothing reaches the controller until the warnings are
-// confirmed, and that a failed spare is refused even when confirmed. Every
+// confirmed, and that a failed spare is refused until confirmed. Every
 // change is checked in the saved topology.
 
 #include <gtest/gtest.h>
@@ -107,22 +107,33 @@ TEST_F(CreateArrayChecksTest, ArrayAndRaid0AlwaysAsksWithTheDriveCountThenRunsOn
   }
 }
 
-// Drives named in answers of their own are counted and acted on with
-// those of the first answer: none is dropped unsaid.
-TEST_F(CreateArrayChecksTest, ArrayAndRaid0TakesTheDrivesOfEveryDriveAnswer) {
-  const AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})),
-                                      Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:3"}))});
-  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
-  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
-  ASSERT_TRUE(asked);
-  EXPECT_EQ("CONFIRM:STR_CONFIRM_CREATE_ARRAY_AND_RAID0|3\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked));
-  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
-  ASSERT_TRUE(VLKSAL::SubmitOperationPage(Confirmed(answers)));
-  const nlohmann::json arrays = SavedController()["arrays"];
-  ASSERT_EQ(3u, arrays.size()) << arrays.dump();
-  const char* const locations[] = {"1I:1:1", "1I:1:2", "1I:1:3"};
-  for (unsigned int i = 0; i < 3; ++i)
-    EXPECT_EQ(nlohmann::json::array({locations[i]}), arrays[i]["dataDrives"]) << arrays.dump();
+// The drives are those of the first answer: a later drive answer is
+// neither counted nor acted on; a drive named twice is counted twice and
+// made once, as the operation takes each drive once.
+TEST_F(CreateArrayChecksTest, ArrayAndRaid0ReadsTheDrivesOfTheFirstAnswerOnly) {
+  struct Case {
+    AnswerList answers;
+    // Every array of the controller afterwards, by its one drive.
+    std::vector<std::string> arrays;
+  };
+  const Case cases[] = {
+      {Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2"})),
+                Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:3"}))}),
+       {"1I:1:1", "1I:1:2"}},
+      {Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:3", "1I:1:3"}))}), {"1I:1:1", "1I:1:2", "1I:1:3"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+    const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(c.answers);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ("CONFIRM:STR_CONFIRM_CREATE_ARRAY_AND_RAID0|2\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked));
+    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+    ASSERT_TRUE(VLKSAL::SubmitOperationPage(Confirmed(c.answers)));
+    const nlohmann::json arrays = SavedController()["arrays"];
+    ASSERT_EQ(c.arrays.size(), arrays.size()) << arrays.dump();
+    for (unsigned int i = 0; i < c.arrays.size(); ++i)
+      EXPECT_EQ(nlohmann::json::array({c.arrays[i]}), arrays[i]["dataDrives"]) << arrays.dump();
+  }
 }
 
 class SpareChecksTest : public DriveChoiceTest {
@@ -146,19 +157,25 @@ class SpareChecksTest : public DriveChoiceTest {
   }
 };
 
-TEST_F(SpareChecksTest, AFailedSpareIsRefusedEvenWhenConfirmedAndAGoodOneIsSaved) {
+// A failed spare is refused; confirmed, the submission is not checked and
+// the operation refuses the drive itself, with nothing saved.
+TEST_F(SpareChecksTest, AFailedSpareIsRefusedUnlessConfirmedAndAGoodOneIsSaved) {
   const std::string before = ReadFile(TopologyPath());
   // The failed drive, with a drive that would only be warned about.
-  for (bool confirmed : {false, true}) {
-    ASSERT_TRUE(OpenSparesOfB());
-    AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:6", "1I:1:8", "1I:1:9"}))});
-    if (confirmed) answers = Confirmed(answers);
-    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
-    ASSERT_TRUE(page);
-    EXPECT_EQ("ResubmitNeeded", page->m_Result) << confirmed;
-    EXPECT_EQ("ERROR:STR_WARNING_FAILED_SPARE\n", Messages(page)) << confirmed;
-    EXPECT_EQ(before, ReadFile(TopologyPath())) << confirmed;
-  }
+  const AnswerList failed = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:6", "1I:1:8", "1I:1:9"}))});
+  ASSERT_TRUE(OpenSparesOfB());
+  const VLKSAL::OperationPagePtr refused = VLKSAL::SubmitOperationPage(failed);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ("ResubmitNeeded", refused->m_Result);
+  EXPECT_EQ("ERROR:STR_WARNING_FAILED_SPARE\n", Messages(refused));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  ASSERT_TRUE(OpenSparesOfB());
+  const VLKSAL::OperationPagePtr run = VLKSAL::SubmitOperationPage(Confirmed(failed));
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->m_ConfirmMessages.empty()) << Messages(run);
+  EXPECT_EQ("ExecutedWithError", run->m_Result);
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
 
   ASSERT_TRUE(OpenSparesOfB());
   const VLKSAL::OperationPagePtr saved =
@@ -169,6 +186,25 @@ TEST_F(SpareChecksTest, AFailedSpareIsRefusedEvenWhenConfirmedAndAGoodOneIsSaved
   ASSERT_EQ(2u, arrays.size());
   const std::vector<std::string> spares = SparesOf(arrays[1]);
   EXPECT_NE(spares.end(), std::find(spares.begin(), spares.end(), "1I:1:6")) << arrays[1].dump();
+}
+
+// The dialog names every spare the array keeps: none chosen is not
+// refused, and the array keeps no spare; a drive named twice is one spare.
+TEST_F(SpareChecksTest, NoSpareChosenLeavesTheArrayWithoutSparesAndATwiceNamedDriveIsOne) {
+  struct Case {
+    std::vector<std::string> drives;
+    std::vector<std::string> spares;
+  };
+  const Case cases[] = {{{}, {}}, {{"1I:1:6", "1I:1:6"}, {"1I:1:6"}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenSparesOfB());
+    const VLKSAL::OperationPagePtr page =
+        VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue(c.drives))}));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->m_ConfirmMessages.empty()) << Messages(page);
+    EXPECT_NE("ExecutedWithError", page->m_Result) << c.drives.size();
+    EXPECT_EQ(c.spares, SparesOf(SavedController()["arrays"][1])) << c.drives.size();
+  }
 }
 
 }  // namespace

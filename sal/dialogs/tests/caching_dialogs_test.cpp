@@ -13,6 +13,8 @@
 
 #include "core/device_finder.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/raid_and_write_policy.h"
+#include "sal/dialogs/tests/control_with_properties.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
@@ -233,6 +235,56 @@ TEST_F(FirstVersionCachingDialogTest, AnswersGoAsTheyAreAndThePrimaryIsPickedAsO
   const nlohmann::json array = SavedCachingArray();
   ASSERT_EQ(1u, array["logicalDrives"].size()) << array.dump();
   EXPECT_EQ("0", array["logicalDrives"][0].value("raidLevel", std::string())) << array.dump();
+}
+
+// The fold on the control itself: the worked example (two levels, two
+// policies each, the policy default with the RAID default), the lists
+// renamed in place then the added ones in the order made, the other
+// properties kept; a RAID control without lists offers nothing.
+TEST(RaidAndWritePolicyTest, EachPolicyAndLevelIsOneChoiceAndTheListsFollowTheirOrder) {
+  using dialog_test::Control;
+  const char kThrough[] = "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH";
+  VLKSAL::OperationControl raid =
+      Control("ATTR_NAME_RAID", {{"DEFAULT_VALUE", "ATTR_VALUE_RAID_5"}, {"DEFAULT_VALUE_INDEX", "1"}});
+  for (const char* level : {"ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_10"}) {
+    raid.m_Values.push_back(level);
+    VLKSAL::OperationControl policy = Control("ATTR_NAME_CACHE_WRITE_POLICY", {{"DEFAULT_VALUE", kWriteBack}});
+    policy.m_Values.push_back(kWriteBack);
+    policy.m_Values.push_back(kThrough);
+    Common::vector<VLKSAL::OperationControl> group;
+    group.push_back(policy);
+    group.push_back(Control(std::string("X") + level));
+    raid.m_ChildControls.push_back(Common::pair<std::string, Common::vector<VLKSAL::OperationControl> >(level, group));
+  }
+  VLKSAL_PRIVATE::CombineRaidAndCacheWritePolicy(raid);
+  EXPECT_EQ(kCombined, raid.m_Name);
+  EXPECT_EQ(kCombined, raid.m_Label);
+  const std::string back = std::string(kWriteBack) + "_WITH_";
+  const std::string through = std::string(kThrough) + "_WITH_";
+  std::string values;
+  for (auto it = raid.m_Values.begin(); it != raid.m_Values.end(); ++it) values += *it + " ";
+  EXPECT_EQ(back + "ATTR_VALUE_RAID_10 " + back + "ATTR_VALUE_RAID_5 " + through + "ATTR_VALUE_RAID_10 " + through +
+                "ATTR_VALUE_RAID_5 ",
+            values);
+  EXPECT_EQ(back + "ATTR_VALUE_RAID_5", raid.GetDefaultValue());
+  EXPECT_EQ("1", raid.GetProperty("DEFAULT_VALUE_INDEX"));
+  std::string lists;
+  for (auto group = raid.m_ChildControls.begin(); group != raid.m_ChildControls.end(); ++group) {
+    lists += group->first + ":";
+    for (auto it = group->second.begin(); it != group->second.end(); ++it)
+      lists += " " + it->m_Name + (it->m_Suppressed ? "(preset)" : "");
+    lists += "\n";
+  }
+  EXPECT_EQ(back + "ATTR_VALUE_RAID_5: ATTR_NAME_CACHE_WRITE_POLICY(preset) XATTR_VALUE_RAID_5\n" + back +
+                "ATTR_VALUE_RAID_10: ATTR_NAME_CACHE_WRITE_POLICY(preset) XATTR_VALUE_RAID_10\n" + through +
+                "ATTR_VALUE_RAID_5: XATTR_VALUE_RAID_5\n" + through + "ATTR_VALUE_RAID_10: XATTR_VALUE_RAID_10\n",
+            lists);
+
+  VLKSAL::OperationControl bare = Control("ATTR_NAME_RAID", {{"DEFAULT_VALUE", "ATTR_VALUE_RAID_1"}});
+  bare.m_Values.push_back("ATTR_VALUE_RAID_1");
+  VLKSAL_PRIVATE::CombineRaidAndCacheWritePolicy(bare);
+  EXPECT_TRUE(bare.m_Values.empty());
+  EXPECT_EQ("_WITH_ATTR_VALUE_RAID_1", bare.GetDefaultValue());
 }
 
 }  // namespace

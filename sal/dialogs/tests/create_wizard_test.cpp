@@ -74,14 +74,18 @@ class CreateWizardTest : public DialogTopologyTest {
   // Opens the controller's create-array dialog and submits two drives.
   VLKSAL::OperationPagePtr CreateArrayOfTwoDrives() { return CreateArrayOf({"1", "2"}); }
   // The same with the drives of port 1I in those bays.
+  // The client answers the drive selector with the chosen drives' ids
+  // joined by "|", in one answer.
   VLKSAL::OperationPagePtr CreateArrayOf(std::initializer_list<const char*> bays) {
-    AnswerList answers;
+    std::string ids;
     for (const char* bay : bays) {
       const Handle drive = Drive("1I", bay);
       if (!drive) return VLKSAL::OperationPagePtr();
-      answers.push_back(Answer("ATTR_NAME_UNIQUE_ID", Id(drive)));
+      ids.append(ids.empty() ? "" : "|").append(Id(drive));
     }
     if (!OpenDialog(kCreateArray)) return VLKSAL::OperationPagePtr();
+    AnswerList answers;
+    answers.push_back(Answer("ATTR_NAME_UNIQUE_ID", ids));
     return VLKSAL::SubmitOperationPage(answers);
   }
 };

@@ -23,6 +23,9 @@
 #include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sal/dialogs/submission_check.h"
+#include "sal/dialogs/validation_families.h"
+#include "sal/tests/sal_test_tree.h"
 
 namespace {
 
@@ -648,6 +651,40 @@ TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
             MessagesText(done->m_Messages, "|"));
   EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+}
+
+// A plain pattern on one drive asks by the drive's role alone, a role
+// without its text asks with the closing question only; confirmed, the
+// answers run as they are.
+TEST(OneDriveEraseCheckTest, APlainPatternAsksByTheDrivesRole) {
+  struct Case {
+    const char* role;
+    const char* messages;
+  };
+  const Case cases[] = {
+      {"ATTR_VALUE_DRIVE_TYPE_DATA", "CONFIRMCRITICAL:STR_WARNING_ERASE_APD\n"},
+      {"ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "CONFIRMCRITICAL:STR_WARNING_ERASE_UPD\n"},
+      {"ATTR_VALUE_DRIVE_TYPE_SPARE", "CONFIRMCRITICAL:STR_WARNING_ERASE_SPD\n"},
+      {"ATTR_VALUE_DRIVE_TYPE_UNKNOWN", ""},
+  };
+  for (const Case& c : cases) {
+    const Common::shared_ptr<Core::Device> drive(new SalTest::Node("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", c.role));
+    for (bool confirmed : {false, true}) {
+      AnswerList answers, arguments, secondary;
+      answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "2"));
+      VLKSAL::OperationPage page;
+      VLKSAL_PRIVATE::SubmissionCheck check(confirmed);
+      VLKSAL_PRIVATE::ValidationContext context{"OPERATION_WRITE_ERASE_DRIVE", drive, answers, page, check,
+                                                arguments, secondary};
+      VLKSAL_PRIVATE::DriveEraseValidation(context);
+      EXPECT_EQ(confirmed, check.Finish(page)) << c.role;
+      EXPECT_EQ(confirmed ? "" : std::string(c.messages) + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+                MessagesText(page.m_ConfirmMessages, "|"))
+          << c.role;
+      EXPECT_EQ(confirmed ? 1u : 0u, arguments.size()) << c.role;
+    }
+  }
 }
 
 }  // namespace

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/device_association.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/submission_check.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sal/dialogs/validation_families.h"
+#include "sal/tests/sal_test_tree.h"
 
 namespace {
 
@@ -64,6 +68,67 @@ TEST_F(FullStripeCheckTest, AFullStripeTooLargeToTransformIsWarnedAbout) {
     if (!c.warned) continue;
     EXPECT_EQ("ConfirmNeeded", page->m_Result);
     EXPECT_TRUE(before == ReadFile(TopologyPath()));
+  }
+}
+
+// The other checks on an in-memory array of n data drives under a
+// controller without transformation limits: which warnings, in which
+// order, and the answers passed on with the strip size doubled.
+TEST(LogicalDriveChecks, DriveCountParityInitialisationAndOverprovisioningAndTheArguments) {
+  const auto arrayOf = [](unsigned int n) {
+    const Common::shared_ptr<Core::Device> controller(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c"));
+    const Common::shared_ptr<Core::Device> array(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY", "a"));
+    controller->AddChild(array);
+    Common::shared_ptr<Core::DeviceAssociation> data(new Core::DeviceAssociation("ASSOCIATION_DATA_DRIVE"));
+    for (unsigned int i = 0; i < n; ++i) data->AddDevice(Common::shared_ptr<Core::Device>(
+        new SalTest::Node("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d" + std::to_string(i))));
+    array->AddAssociation(data);
+    return std::make_pair(controller, array);
+  };
+  const Answer rapid("ATTR_NAME_PARITY_INITIALIZATION_METHOD", "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID");
+  const Answer optimised("ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED",
+                         "ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE");
+  const auto raid = [](const char* level) { return Answer("ATTR_NAME_RAID", level); };
+  struct Case {
+    unsigned int drives;
+    std::vector<Answer> answers;
+    const char* messages;
+  };
+  const Case cases[] = {
+      {14, {raid("ATTR_VALUE_RAID_5")}, ""},
+      {15, {raid("ATTR_VALUE_RAID_5")}, "STR_WARNING_MAX_PDRIVES "},
+      {15, {raid("ATTR_VALUE_RAID_4")}, "STR_WARNING_MAX_PDRIVES "},
+      {20, {raid("ATTR_VALUE_RAID_6")}, ""},
+      {4, {raid("ATTR_VALUE_RAID_1"), rapid}, ""},
+      {6, {raid("ATTR_VALUE_RAID_50"), rapid}, "STR_WARNING_PARITY_INITIALIZING "},
+      {15, {raid("ATTR_VALUE_RAID_5"), rapid, optimised},
+       "STR_WARNING_MAX_PDRIVES STR_WARNING_PARITY_INITIALIZING STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED "},
+  };
+  for (const Case& c : cases) {
+    const auto tree = arrayOf(c.drives);
+    for (bool confirmed : {false, true}) {
+      VLKSAL::AnswerList answers, arguments, secondary;
+      for (const Answer& answer : c.answers) answers.push_back(answer);
+      answers.push_back(Answer("ATTR_NAME_STRIPE_SIZE", "128|0"));
+      VLKSAL::OperationPage page;
+      VLKSAL_PRIVATE::SubmissionCheck check(confirmed);
+      VLKSAL_PRIVATE::ValidationContext context{"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", tree.second, answers, page, check,
+                                                arguments, secondary};
+      VLKSAL_PRIVATE::LogicalDriveCreationValidation(context);
+      std::string messages;
+      for (auto it = check.Messages().begin(); it != check.Messages().end(); ++it) {
+        EXPECT_EQ("CONFIRM", it->m_Level);
+        messages += it->m_Texts[0] + " ";
+      }
+      EXPECT_EQ(confirmed ? "" : c.messages, messages) << c.drives << " " << c.answers[0].second;
+      ASSERT_EQ(confirmed || !*c.messages, check.GoAhead());
+      if (!check.GoAhead()) continue;
+      std::string sent;
+      for (auto it = arguments.begin(); it != arguments.end(); ++it) sent += it->first + "=" + it->second + " ";
+      std::string expected;
+      for (const Answer& answer : c.answers) expected += answer.first + "=" + answer.second + " ";
+      EXPECT_EQ(expected + "ATTR_NAME_STRIPE_SIZE=256 ", sent);
+    }
   }
 }
 

@@ -159,6 +159,17 @@ TEST_F(OperationHandlerTest, TheFactoryMakesEachFamilysClass) {
   lun->SetReturnOperation("");
   const Operation none = lun->GetReturnOperation();
   EXPECT_EQ("", none.m_Label + none.m_Name + none.m_Hint + none.m_Status);
+
+  // Released through the base class, a family handler drops its one
+  // reference to its target; one without a target releases none.
+  const unsigned int held = controller.use_count();
+  OperationHandlerPtr family = SALOperationHandler::Create("OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
+  EXPECT_EQ(held + 1, controller.use_count());
+  family = OperationHandlerPtr();
+  EXPECT_EQ(held, controller.use_count());
+  OperationHandlerPtr untargeted = SALOperationHandler::Create("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE");
+  untargeted = OperationHandlerPtr();
+  EXPECT_EQ(held, controller.use_count());
 }
 
 TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) {

@@ -77,8 +77,7 @@ class SubmitAnywhereTest : public DialogTopologyTest, public ::testing::WithPara
         // page with its defaults at RAID 1, of a size that leaves room for
         // another.
         AnswerList drives;
-        drives.push_back(Answer("ATTR_NAME_UNIQUE_ID", Id(DriveAt("1I:1:1"))));
-        drives.push_back(Answer("ATTR_NAME_UNIQUE_ID", Id(DriveAt("1I:1:2"))));
+        drives.push_back(Answer("ATTR_NAME_UNIQUE_ID", Id(DriveAt("1I:1:1")) + "|" + Id(DriveAt("1I:1:2"))));
         EXPECT_TRUE(OpenDialog("OPERATION_WRITE_CREATE_ARRAY"));
         const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(drives);
         EXPECT_TRUE(page && page->m_Operation == "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");

@@ -427,6 +427,42 @@ TEST_F(DrivePageRulesTest, SsdWear) {
   }
 }
 
+// The carrier's authentication rows by its status, and the device path:
+// the controller first (an empty name where it lacks its slot and name),
+// then a data drive's first array alone, even when it is a spare too.
+TEST_F(DrivePageRulesTest, AuthenticationRowsAndTheDevicePath) {
+  SALGlobals.m_deviceManager.m_masterDevice =
+      Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c",
+           {{"ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT", "ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE"}});
+  const Attributes versions = {{"ATTR_NAME_CARRIER_APPLICATION_VERSION", "1.2"}, {"ATTR_NAME_CARRIER_BOOTLOADER_VERSION", "0.9"}};
+  struct Case {
+    const char* status;  // nullptr: the drive carries none
+    const char* rows;
+  };
+  const Case cases[] = {
+      {nullptr, "ATTR_NAME_CARRIER_AUTHENTICATION_STATUS = ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL\n"},
+      {"ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK",
+       "ATTR_NAME_CARRIER_AUTHENTICATION_STATUS = ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK\n"
+       "ATTR_NAME_CARRIER_APPLICATION_VERSION = 1.2\nATTR_NAME_CARRIER_BOOTLOADER_VERSION = 0.9\n"},
+      {"ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_SUPPORTED",
+       "ATTR_NAME_CARRIER_AUTHENTICATION_STATUS = ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_SUPPORTED\n"},
+  };
+  for (const Case& c : cases) {
+    Attributes attributes = versions;
+    if (c.status != nullptr) attributes.push_back({"ATTR_NAME_CARRIER_AUTHENTICATION_STATUS", c.status});
+    const DevicePropertySections page = GetPhysicalDriveDetails(Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d", attributes), 3);
+    ASSERT_EQ(5u, page.size());
+    EXPECT_EQ(std::string("[STR_PHYSICAL_DRIVE_AUTHENTICATION]\n") + c.rows, PageText(OnlySection(page[2])));
+  }
+
+  const Handle data = Make("ATTR_VALUE_TYPE_ARRAY", "a", {{"ATTR_NAME_ARRAY_LABEL", "A"}});
+  const Handle spared = Make("ATTR_VALUE_TYPE_ARRAY", "b", {{"ATTR_NAME_ARRAY_LABEL", "B"}});
+  const Handle both = Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "both");
+  Associate(both, "ASSOCIATION_DATA_DRIVE", {data});
+  Associate(both, "ASSOCIATION_SPARE_DRIVE", {spared});
+  EXPECT_EQ("[STR_DEVICE_PATH]\n|TN:c = \nSTR_ARRAY_NAME|A|0|TN:a = \n", PageText(OnlySection(GetPhysicalDriveDetails(both, 3)[3])));
+}
+
 TEST_F(DrivePageRulesTest, WithoutAMasterDeviceNoControllerRows) {
   const Handle drive = Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "m", {{"ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"}});
   const DevicePropertySections page = GetPhysicalDriveDetails(drive, 3);
