@@ -24,16 +24,15 @@ void AppendAssociated(const Handle& array, const char* association, Common::vect
   }
 }
 
-// The unique id of the first array the drive's association names; empty
-// when it names none.
-std::string ArrayOf(const Handle& drive) {
-  if (!drive) return std::string();
+// The first array the drive's association names, or none; its unique id
+// is the drive's bucket key as it stands, the empty text included.
+Handle ArrayOf(const Handle& drive) {
+  if (!drive) return Handle();
   const char* association =
       drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA") ? "ASSOCIATION_DATA_DRIVE" : "ASSOCIATION_SPARE_DRIVE";
-  if (!drive->HasAssociation(association)) return std::string();
   const Common::shared_ptr<Core::DeviceAssociation> arrays = drive->GetAssociation(association);
-  if (!arrays || arrays->Size() == 0 || !*arrays->Begin()) return std::string();
-  return (*arrays->Begin())->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  if (!arrays || arrays->Size() == 0) return Handle();
+  return *arrays->Begin();
 }
 
 Common::pair<std::string, Common::vector<VLKSAL::SortList> > Bucket(const std::string& name,
@@ -68,8 +67,8 @@ void GroupAssignedDrivesByArray(VLKSAL::FilterInfo& filter) {
   Common::vector<unsigned int> all;
   std::map<std::string, Common::vector<unsigned int> > byArray;
   for (unsigned int i = 0; i < ids.size(); ++i) {
-    const std::string array = ArrayOf(SALGlobals.m_deviceManager.GetDevice(ids[i]));
-    if (!array.empty()) byArray[array].push_back(i);
+    const Handle array = ArrayOf(SALGlobals.m_deviceManager.GetDevice(ids[i]));
+    if (array) byArray[array->GetValueFor("ATTR_NAME_UNIQUE_ID")].push_back(i);
     all.push_back(i);
   }
   filter.name = "Array Type";

@@ -1,7 +1,8 @@
 // The assigned drives of the selected controller (each array's data
 // drives, then its spares; a shared spare once per array naming it) and
 // their filter "Array Type": one view "STR_ALL", grouped not at all
-// ("None") and, with two or more arrays, by array ("Array").
+// ("None") and, unless every grouped drive is of one array, by array
+// ("Array").
 
 #ifndef QMVLK_SAL_VIEWS_ASSIGNED_DRIVES_H_
 #define QMVLK_SAL_VIEWS_ASSIGNED_DRIVES_H_

@@ -40,7 +40,12 @@ void ListEncryptionManagerEntries(Common::vector<std::string>& ids) {
   const bool named = selected.size() >= 3 && selected.compare(selected.size() - 3, 3, ":EM") == 0;
   const std::string entry = named ? selected : selected + ":EM";
   ids.push_back(entry);
-  SALGlobals.m_deviceManager.SetMasterId(entry, selected);
+  // A selected entry id already has its controller as master (it could not
+  // be selected otherwise); recording the selected id over it would make
+  // the entry its own master: with "<controller id>:EM" selected and the
+  // list asked again, the entry would then resolve to no device, and its
+  // summary and a new selection of it would fail.
+  if (!named) SALGlobals.m_deviceManager.SetMasterId(entry, selected);
 }
 
 VLKSAL::DevicePropertySections GetEncryptionManagerDetails(const Common::shared_ptr<Core::Device>& controller, int level) {
@@ -63,12 +68,12 @@ VLKSAL::DevicePropertySections GetEncryptionManagerDetails(const Common::shared_
                                                                     : "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT";
   VLKSAL::DevicePropertySection header;
   header.first = L0;
-  AppendRow(header.second, "LABEL", "STR_ENCRYPTION_MANAGER");
-  AppendRow(header.second, "LOGGED_IN", login);
-  AppendRow(header.second, "ENCRYPTION_STATUS", c->GetValueFor("ATTR_NAME_ENCRYPTION_ENABLED"));
-  AppendRow(header.second, "ICON", "ICON_ENCRYPTION_MANAGER");
-  AppendRow(header.second, "DEVICE_TYPE", VLKSAL::SALTypeEncryptionManager);
-  if (c->HasOperation(operation)) AppendRow(header.second, "LOGIN_OPERATION", operation);
+  AppendRow(header.second, LABEL, "STR_ENCRYPTION_MANAGER");
+  AppendRow(header.second, LOGGED_IN, login);
+  AppendRow(header.second, ENCRYPTION_STATUS, c->GetValueFor("ATTR_NAME_ENCRYPTION_ENABLED"));
+  AppendRow(header.second, ICON, "ICON_ENCRYPTION_MANAGER");
+  AppendRow(header.second, DEVICE_TYPE, VLKSAL::SALTypeEncryptionManager);
+  if (c->HasOperation(operation)) AppendRow(header.second, LOGIN_OPERATION, operation);
   AppendSection(record, header);
   return record;
 }

@@ -18,6 +18,12 @@
 
 namespace VLKSAL_PRIVATE {
 
+// The summary record's own keys (after the header keys of view_records.h),
+// each text its own name.
+inline const char* const LOGGED_IN = "LOGGED_IN";
+inline const char* const ENCRYPTION_STATUS = "ENCRYPTION_STATUS";
+inline const char* const LOGIN_OPERATION = "LOGIN_OPERATION";
+
 // False for every feature on a controller running as a plain adapter;
 // "cache" unless it is a Dunmoor adapter, "encryption" when it supports
 // encryption, anything else true.

@@ -69,6 +69,11 @@ void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo
   PositionMap byType;
   PositionMap byArray;
   for (unsigned int i = 0; i < ids.size(); ++i) {
+    // The type and the parent are read from the resolved drive; an id the
+    // registry no longer resolves (a dialog's candidate deleted since its
+    // list was made) gives an empty pointer that reading them would
+    // dereference. Such an id is counted as a drive of the empty type on no
+    // array instead.
     const Common::shared_ptr<Core::Device> drive = SALGlobals.m_deviceManager.GetDevice(ids[i]);
     all.push_back(i);
     byType[drive ? drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_TYPE") : std::string()].push_back(i);

@@ -49,6 +49,10 @@ typedef Common::vector<DevicePropertySection> DevicePropertySections;
 namespace VLKSAL_PRIVATE {
 
 inline const char* const L0 = "L0";
+// Keys of the header section, each text its own name.
+inline const char* const LABEL = "LABEL";
+inline const char* const ICON = "ICON";
+inline const char* const DEVICE_TYPE = "DEVICE_TYPE";
 
 // The detail level of a details request: below 0 no section, 0 to 2 the
 // identity section alone, from 3 the detail sections after it.

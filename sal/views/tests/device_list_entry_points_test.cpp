@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/device_association.h"
 #include "core/device_finder.h"
 #include "core/root_settings.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/array_lists.h"
 #include "sal/views/array_type_filter.h"
+#include "sal/views/assigned_drives.h"
 #include "sal/views/cache_lists.h"
 #include "sal/views/device_lists.h"
 #include "sal/views/configured_drives.h"
@@ -450,6 +452,58 @@ TEST_F(NvmeEntryPointsTest, TheNvmeDriveIsListedWithTheSolidStateDevices) {
   Select(adapter);
   EXPECT_EQ("CVXN0001", List("TypeSolidStateDevice"));
   ExpectNothingSentOrSaved();
+}
+
+// The assigned drives' filter keys each bucket by the unique id of the
+// array a drive's own association names, as the id stands: an array whose
+// id is the empty text still has its bucket, so two arrays give the
+// "Array" group. A spare whose own association names no array is grouped
+// under "STR_ALL" only.
+TEST(AssignedDriveFilterTest, BucketsAreKeyedByTheArraysIdsAsTheyStand) {
+  const VLKSAL_PRIVATE::_SALDeviceManager savedManager = VLKSAL_PRIVATE::SALGlobals.m_deviceManager;
+  const Common::vector<std::string> savedSelection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
+  struct Case {
+    const char* firstArrayId;  // nullptr: the id the tree gives it
+    const char* filter;
+  };
+  const Case cases[] = {
+      {nullptr, "Array Type STR_ALL{None:none[None=0,1,2]Array:TN:a1[None=0]TN:a2[None=1]}"},
+      {"", "Array Type STR_ALL{None:none[None=0,1,2]Array:[None=0]TN:a2[None=1]}"},
+  };
+  for (const Case& c : cases) {
+    const Handle root = (new Schema::ModRoot())->GetSelf();
+    const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+    const Handle a1 = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a1");
+    const Handle a2 = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a2");
+    if (c.firstArrayId != nullptr) a1->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", c.firstArrayId));
+    const auto associate = [](const Handle& from, const char* name, const Handle& to) {
+      Common::shared_ptr<Core::DeviceAssociation> association(new Core::DeviceAssociation(name));
+      association->AddDevice(to);
+      from->AddAssociation(association);
+    };
+    for (const auto& d : {std::make_pair("d1", a1), std::make_pair("d2", a2)}) {
+      const Handle drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", d.first);
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"));
+      associate(drive, "ASSOCIATION_DATA_DRIVE", d.second);
+      associate(d.second, "ASSOCIATION_DATA_DRIVE", drive);
+    }
+    const Handle spare = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "s");
+    spare->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"));
+    associate(a2, "ASSOCIATION_SPARE_DRIVE", spare);
+    VLKSAL_PRIVATE::SALGlobals.m_deviceManager.AddDevice(controller->GetUniqueId(), controller);
+    Common::vector<std::string>& selection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
+    selection.clear();
+    selection.push_back(controller->GetUniqueId());
+    Common::vector<std::string> ids;
+    VLKSAL_PRIVATE::CollectAssignedDrives(ids);
+    ASSERT_EQ(3u, ids.size());
+    EXPECT_EQ("TN:s", ids[2]) << "the second array's spare after its data drive";
+    VLKSAL::FilterInfo filter;
+    VLKSAL_PRIVATE::GroupAssignedDrivesByArray(filter);
+    EXPECT_EQ(c.filter, FilterText(filter)) << (c.firstArrayId == nullptr ? "tree id" : "empty id");
+  }
+  VLKSAL_PRIVATE::SALGlobals.m_deviceManager = savedManager;
+  VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds = savedSelection;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/device_sort_orders.h"
+#include "sal/views/logical_drive_filter.h"
 
 namespace {
 
@@ -109,6 +110,40 @@ TEST(DeviceSortOrders, PairsBothWays) {
   EXPECT_FALSE(order(3, 0));
   SALGlobals.m_deviceManager.m_devices["TN:y-sized"] = Handle();
   EXPECT_TRUE(order(0, 3)) << "an emptied entry is no logical drive";
+}
+
+// The logical drives of one array by data offset, read as 64-bit numbers
+// and compared unsigned, with the neighbour-exchange passes: a drive
+// without an offset never changes places with a neighbour, and two equal
+// offsets are exchanged.
+TEST(DeviceSortOrders, LogicalDrivesByDataOffset) {
+  struct Case {
+    std::vector<const char*> offsets;  // nullptr: no data offset
+    std::vector<unsigned int> sorted;
+  };
+  const Case cases[] = {
+      {{"300", "100", "200"}, {1, 2, 0}},
+      {{"1000", "999"}, {1, 0}},
+      {{"300", nullptr, "100"}, {0, 1, 2}},
+      {{"-1", "5"}, {1, 0}},
+      {{"7", "7"}, {1, 0}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Common::vector<std::string> ids;
+    Common::vector<unsigned int> positions;
+    for (const char* offset : c.offsets) {
+      Attributes attributes;
+      if (offset != nullptr) attributes.push_back({"ATTR_NAME_DATA_OFFSET", offset});
+      const std::string key = "ld" + std::to_string(n++);
+      Registered(key, attributes, "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+      positions.push_back(ids.size());
+      ids.push_back("TN:" + key);
+    }
+    SortPositionsByLogicalDrive(positions, ids);
+    std::vector<unsigned int> got(positions.begin(), positions.end());
+    EXPECT_EQ(c.sorted, got) << c.offsets.size() << " drives, first offset " << (c.offsets[0] ? c.offsets[0] : "none");
+  }
 }
 
 }  // namespace

@@ -131,6 +131,26 @@ TEST_F(EncryptionManagerTest, TheEntrySummaryAndPageOfEachController) {
   EXPECT_EQ(original, ReadFile(TopologyPath()));
 }
 
+// A client that selects the encryption manager and lists it again keeps
+// an entry that opens the controller's summary.
+TEST_F(EncryptionManagerTest, TheSelectedEntryListedAgainStillOpensItsSummary) {
+  auto Names = [](const Common::vector<std::string>& ids) {
+    std::string out;
+    for (unsigned int i = 0; i < ids.size(); ++i) out += (i ? "," : "") + ids[i];
+    return out;
+  };
+  const std::string id = Select("1");
+  const std::string entry = id + ":EM";
+  ASSERT_EQ(entry, Names(VLKSAL::GetDevices("TypeEncryptionManager")));
+  ASSERT_TRUE(VLKSAL::SelectDevice(entry));
+  EXPECT_EQ(entry, Names(VLKSAL::GetDevices("TypeEncryptionManager")));
+  const VLKSAL::DevicePropertySections summary = VLKSAL::GetDeviceDetails(entry, 3, false);
+  ASSERT_LE(1u, summary.size());
+  ASSERT_LE(1u, summary[0].second.size());
+  EXPECT_EQ(VLKSAL::DevicePropertyRow("LABEL", "STR_ENCRYPTION_MANAGER"), summary[0].second[0]);
+  EXPECT_TRUE(VLKSAL::SelectDevice(entry)) << "the entry is selectable again";
+}
+
 class HbaModeEncryptionManagerTest : public ViewsTopologyTest {
  protected:
   HbaModeEncryptionManagerTest() : ViewsTopologyTest("hba-mode.json") {}
@@ -254,6 +274,80 @@ TEST(EncryptionManagerRules, FeatureCheckAndSummary) {
     EXPECT_EQ("", record[0].second[2].second) << "no encryption-enabled attribute";
   }
   EXPECT_EQ(0u, GetEncryptionManagerDetails(Make({}), -1).size());
+}
+
+// The list entry of the one selected controller that offers encryption,
+// and the login operation the summary offers when the controller has it.
+TEST(EncryptionManagerRules, TheEntryOfTheOneSelectedControllerAndTheLoginOperationOffered) {
+  SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+  const Handle supported = Make({{"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"}});
+  const Handle plain = Make({});
+  Handle array(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY", "a"));
+  array->SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"));
+  SALGlobals.m_deviceManager.AddDevice("C", supported);
+  SALGlobals.m_deviceManager.AddDevice("N", plain);
+  SALGlobals.m_deviceManager.AddDevice("A", array);
+  struct Case {
+    std::vector<std::string> selected;
+    const char* listed;  // "" for no entry
+  } cases[] = {
+      {{}, ""},
+      {{"C", "N"}, ""},
+      {{"A"}, ""},
+      {{"N"}, ""},
+      {{"X"}, ""},
+      {{"C"}, "C:EM"},
+      {{"C:EM"}, "C:EM"},
+  };
+  for (const Case& c : cases) {
+    SALGlobals.m_selectedDeviceIds = Common::vector<std::string>();
+    for (const std::string& id : c.selected) SALGlobals.m_selectedDeviceIds.push_back(id);
+    Common::vector<std::string> ids;
+    ListEncryptionManagerEntries(ids);
+    std::string listed;
+    for (unsigned int i = 0; i < ids.size(); ++i) listed += (i ? "," : "") + ids[i];
+    EXPECT_EQ(c.listed, listed) << (c.selected.empty() ? "nothing" : c.selected[0]) << " of " << c.selected.size();
+  }
+  // Listed again with the entry itself selected, the entry still leads to
+  // its controller.
+  EXPECT_EQ("C", SALGlobals.m_deviceManager.GetMasterId("C:EM"));
+  EXPECT_EQ(supported.get(), SALGlobals.m_deviceManager.GetDevice("C:EM").get());
+  SALGlobals.m_selectedDeviceIds = Common::vector<std::string>();
+  SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+
+  // The test nodes' own registry only: the module root's holds the
+  // application's operations.
+  auto& operations = DeviceOperationRegistry<SalTest::Node>::sm_operations;
+  const auto saved = operations;
+  for (const char* name : {"OPERATION_WRITE_SET_ENCRYPTION_MODE", "OPERATION_WRITE_SET_ENCRYPTION_LOGIN",
+                           "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT"}) {
+    operations.push_back(Common::shared_ptr<Core::DeviceOperation>(
+        new SalTest::RecordOp(name, Core::DeviceOperation::KIND_WRITE)));
+  }
+  struct Offer {
+    Attributes attributes;
+    const char* operation;
+  } offers[] = {
+      {{{"ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE"}},
+       "OPERATION_WRITE_SET_ENCRYPTION_MODE"},
+      {{}, "OPERATION_WRITE_SET_ENCRYPTION_LOGIN"},
+      {{{"ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}},
+       "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT"},
+      {{{"ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER"}}, "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT"},
+  };
+  // Operations are judged on a device in a tree.
+  const Handle holder(new SalTest::Node("ATTR_VALUE_TYPE_TEST_HOLDER", "holder"));
+  int n = 0;
+  for (const Offer& o : offers) {
+    const Handle controller = SalTest::Add(holder, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "o" + std::to_string(n++));
+    for (const auto& a : o.attributes) controller->SetAttribute(Core::Attribute(a.first, a.second));
+    controller->Refresh();
+    const VLKSAL::DevicePropertySections record = GetEncryptionManagerDetails(controller, 3);
+    ASSERT_EQ(1u, record.size());
+    ASSERT_EQ(6u, record[0].second.size()) << o.operation;
+    EXPECT_EQ(VLKSAL::DevicePropertyRow("LOGIN_OPERATION", o.operation), record[0].second[5]);
+  }
+  operations = saved;
 }
 
 class EncryptionPageRulesTest : public ::testing::Test {
