@@ -161,9 +161,10 @@ Core::OperationReturn WriteClearEncryptionModeServer::visit(Schema::ModRoot& roo
   // Every id names an offered controller (one with a crypto-officer
   // password) before the first request goes out. Taken as given, an id of
   // a controller the operation never offered (slot 3 of encryption-lab,
-  // with no password) would have that controller's encryption returned to
-  // factory, and an id that names none would pass under a success with
-  // its controller left as it was; so the run is refused, nothing sent.
+  // with no crypto-officer password) would be sent the return to factory
+  // all the same, and an id that names none would pass under a success
+  // with its controller left as it was; so the run is refused, nothing
+  // sent to any controller.
   const Core::DeviceFinder::DeviceList controllers = FindControllers(root.GetSelf());
   std::vector<Common::shared_ptr<Core::Device>> chosen;
   for (const std::string& id : ids) {
