@@ -39,8 +39,10 @@ VLKSAL::OperationPagePtr BuildDeleteArraysPage(const std::string& operationName)
     page->SetButtons(buttons);
     page->m_State = "POPUP";
     ReplaceCurrentPage(page);
-    // The page deletes exactly the arrays selected now, as it shows them:
-    // left as they were, the targets of an earlier dialog would be deleted.
+    // The page deletes exactly the arrays selected now, as it shows them.
+    // Left as they were, the targets of an earlier dialog would be deleted:
+    // with array D's dialog opened and left before arrays A and B were
+    // selected, confirming this page would delete D and keep A and B.
     SetOperationTargets(operationName);
   } else {
     page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", "STR_ERROR_ARRAY_DELETE_ALL"));

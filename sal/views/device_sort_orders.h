@@ -47,6 +47,7 @@ void NeighbourExchangeSort(Common::list<SortDevice>& devices, Before before) {
 }
 
 // Serial numbers compared as text; true when either drive lacks one.
+// Also named `VLKSAL_PRIVATE::SerialNumberLess`.
 bool SerialNumberSortPredicate(const SortDevice& a, const SortDevice& b);
 // Array numbers compared as text: "10" before "9".
 bool ArrayNumberLess(const SortDevice& a, const SortDevice& b);

@@ -50,6 +50,16 @@ std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device) {
   return holder ? holder->GetValueFor(Device::ATTR_NAME_UNIQUE_ID) : std::string();
 }
 
+std::string GetFirstDriveCageId(const Common::shared_ptr<Core::Device>& device) {
+  Common::shared_ptr<Core::Device> above = device;
+  while (above && above->HasParent()) {
+    above = above->GetParent();
+    if (above && above->HasAttributeAndIs(Device::ATTR_NAME_TYPE, Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE))
+      return above->GetValueFor(Device::ATTR_NAME_UNIQUE_ID);
+  }
+  return std::string();
+}
+
 std::string GetPhysicalDrivePortId(const Common::shared_ptr<Core::Device>& drive) {
   const std::string unknown("STR_UNKNOWN");
   if (!drive) return unknown;

@@ -27,6 +27,12 @@ std::string GetPhysicalDriveLocationText(const Common::shared_ptr<Core::Device>&
 // it has no parent. Also named `VLKSAL_PRIVATE::GetDriveCageId`.
 std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device);
 
+// The unique id of the first drive cage among the device's ancestors,
+// walking up the parents; "" when none is a drive cage. The unassigned-drive
+// filter groups by it, so that the drives outside any cage share the empty
+// id (its `VLKSAL_PRIVATE::GetDriveCageId`).
+std::string GetFirstDriveCageId(const Common::shared_ptr<Core::Device>& device);
+
 // The unique id of the drive's port: the port association's first member,
 // else the first port at or below the current master device whose name is
 // the drive's port exactly; "STR_UNKNOWN" when neither finds one.

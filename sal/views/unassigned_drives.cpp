@@ -98,9 +98,9 @@ void GetUnassignedDriveFilter(VLKSAL::FilterInfo& filter) {
     const Handle drive = SALGlobals.m_deviceManager.GetDevice(ids[i]);
     all.push_back(i);
     interfaces[drive ? drive->GetValueFor("ATTR_NAME_INTERFACE") : std::string()].push_back(i);
-    // Grouped by the device that holds the drive (the cage's enclosure, or
-    // the controller itself), as the drive selector groups the same drives.
-    enclosures[GetDriveHolderId(drive)].push_back(i);
+    // Grouped by the drive cage the drive sits in; the drives outside any
+    // cage under the empty id.
+    enclosures[GetFirstDriveCageId(drive)].push_back(i);
   }
   const bool singleInterface = interfaces.size() == 1;
   filter.name = "ATTR_NAME_INTERFACE";

@@ -1,7 +1,7 @@
 // The unassigned drives of the selected controller, in its association's
 // order, and their filter by interface: each entry offers the drives
 // ungrouped (by size and by location), per interface (in the "STR_ALL"
-// entry of a mixed list) and per holder (enclosure or controller, by bay).
+// entry of a mixed list) and per drive cage (by bay).
 // The filter names list elements by position only.
 
 #ifndef QMVLK_SAL_VIEWS_UNASSIGNED_DRIVES_H_

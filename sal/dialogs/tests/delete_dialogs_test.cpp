@@ -280,4 +280,33 @@ TEST_F(DeleteSelectedArraysTest, ThePagesNameRunsTheSeveralArraysDeletionAndTell
   EXPECT_EQ("BCDE", SavedArrayIds());
 }
 
+// delete-lab.json's slot 1 (arrays A to E) as saved.
+class SelectedArraysTargetsTest : public DialogTopologyTest {
+ protected:
+  SelectedArraysTargetsTest() : DialogTopologyTest("delete-lab.json", "1") {}
+};
+
+// Array D's spare dialog opened and left, then A and B selected: the
+// several-arrays page deletes A and B, never the earlier dialog's D.
+TEST_F(SelectedArraysTargetsTest, TheSeveralArraysPageDeletesTheArraysSelectedNotAnEarlierDialogs) {
+  const std::vector<std::string> listed = ListDevices("TypeLogicalArray");
+  ASSERT_LE(4u, listed.size());
+  Common::vector<std::string> earlier;
+  earlier.push_back(listed[3]);
+  ASSERT_TRUE(VLKSAL::SelectDevices(earlier));
+  ASSERT_TRUE(OpenDialog("OPERATION_WRITE_MANAGE_SPARE_DRIVE"));
+  Common::vector<std::string> ids;
+  ids.push_back(listed[0]);
+  ids.push_back(listed[1]);
+  ASSERT_TRUE(VLKSAL::SelectDevices(ids));
+  ASSERT_TRUE(OpenDialog("STR_DELETE_SELECTED_ARRAYS"));
+  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(page);
+  EXPECT_EQ("NOTE:STR_DELETE_ARRAYS_SUCCESS\n", MessagesText(page->m_Messages));
+  std::string saved;
+  const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  for (const auto& array : topology["controllers"][0]["arrays"]) saved += array["id"].get<std::string>();
+  EXPECT_EQ("CDE", saved);
+}
+
 }  // namespace

@@ -288,6 +288,7 @@ TEST_F(MemoryListsTest, SeveralArraysAreDeletedTogetherOnlyWhenEveryOneCanBe) {
       {{"TN:a0"}, false, true},  // one array: its own list, but the page still confirms
       {{"TN:a0", "TN:a1", "TN:a2"}, false, false},
       {{"TN:a0", "TN:nothing"}, false, false},
+      {{}, false, false},  // nothing selected: the error page
   };
   for (const Case& c : cases) {
     SALGlobals.m_selectedDeviceIds.clear();

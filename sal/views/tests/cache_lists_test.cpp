@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device_association.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
@@ -110,9 +111,30 @@ TEST(CacheListRules, ShortIdsAndTheFilterShape) {
     SALGlobals.m_deviceManager.AddDevice(drive->GetUniqueId(), drive);
     ids.push_back(drive->GetUniqueId());
   }
+  // A spare under the first array of its spare association only, a data
+  // drive under the first of its data association.
+  const Handle arrays[] = {SALGlobals.m_deviceManager.GetDevice(ids[2])->GetParent(),
+                          SALGlobals.m_deviceManager.GetDevice(ids[1])->GetParent()};  // A:10, A:2
+  struct Drive {
+    const char* key;
+    const char* driveType;
+  };
+  for (const Drive& d : {Drive{"S", "ATTR_VALUE_DRIVE_TYPE_SPARE"}, Drive{"D", "ATTR_VALUE_DRIVE_TYPE_DATA"}}) {
+    const Handle drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", d.key);
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", d.driveType));
+    Common::shared_ptr<Core::DeviceAssociation> spare(new Core::DeviceAssociation("ASSOCIATION_SPARE_DRIVE"));
+    spare->AddDevice(arrays[0]);
+    spare->AddDevice(arrays[1]);
+    drive->AddAssociation(spare);
+    Common::shared_ptr<Core::DeviceAssociation> data(new Core::DeviceAssociation("ASSOCIATION_DATA_DRIVE"));
+    data->AddDevice(arrays[1]);
+    drive->AddAssociation(data);
+    SALGlobals.m_deviceManager.AddDevice(drive->GetUniqueId(), drive);
+    ids.push_back(drive->GetUniqueId());
+  }
   VLKSAL::FilterInfo filter;
   BuildCacheFilter(ids, filter);
-  EXPECT_EQ("STR_SHOW STR_ALL{STR_ARRAY:ctl:CC[None=]ctl,A:10[None=2]ctl,A:2[None=1]}", FilterText(filter));
+  EXPECT_EQ("STR_SHOW STR_ALL{STR_ARRAY:ctl:CC[None=]ctl,A:10[None=2,3]ctl,A:2[None=1,4]}", FilterText(filter));
 }
 
 }  // namespace

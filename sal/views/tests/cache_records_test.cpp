@@ -116,6 +116,11 @@ TEST(CacheRecordRules, CachingSettings) {
             "[STR_CONTROLLER_CACHE_DETAILS]\n[STR_CACHING_SETTINGS]\n",
             PageText(GetControllerCacheDetails(Make({}), 3)));
   EXPECT_EQ(0u, GetCacheManagerDetails(Handle(), -1).size());
+  for (int level : {0, 5}) {
+    EXPECT_EQ("[L0]\nLABEL = STR_DEVICE_NAME_CACHE_MANAGER\nICON = ICON_CACHE_MANAGER\nDEVICE_TYPE = TypeCacheManager\n",
+              PageText(GetCacheManagerDetails(Make({}), level)))
+        << level;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/controller_record.h"
 #include "sal/views/device_details.h"
+#include "sal/views/display_format.h"
 #include "sal/views/tests/views_topology_fixture.h"
 #include "sim/counters.h"
 
@@ -183,6 +184,57 @@ TEST(ControllerRecordRules, IdentityAndLaterSections) {
       3);
   EXPECT_EQ("STR_DEGREE_CELSIUS|35", RowOf(board, "STR_TEMPERATURE_SENSORS", "ATTR_NAME_CACHE_MODULE_TEMPERATURE"));
   EXPECT_EQ("(none)", RowOf(board, "STR_TEMPERATURE_SENSORS", "ATTR_NAME_CONTROLLER_TEMPERATURE"));
+}
+
+// Which detail sections an in-memory controller gets, after the hardware
+// section, by mode, logical drive count and what is below it.
+TEST(ControllerRecordRules, DetailSectionsByModeAndCount) {
+  const Attributes settings = {{"ATTR_NAME_EXPAND_PRIORITY", "ATTR_VALUE_EXPAND_PRIORITY_LOW"}, {"ATTR_NAME_QUEUE_DEPTH", "32"},
+                               {"ATTR_NAME_ARRAY_COUNT", "1"}};
+  struct Case {
+    const char* what;
+    Attributes attributes;
+    std::vector<std::string> sections;
+  };
+  const std::vector<std::string> always = {"L0", "STR_CONTROLLER_HARDWARE_INFO"};
+  const Case cases[] = {
+      {"no logical drive", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "0"}},
+       {"STR_CONTROLLER_CONFIGURATION", "STR_CONTROLLER_PORT", "STR_CONTROLLER_STATUS", "STR_TEMPERATURE_SENSORS"}},
+      {"one logical drive", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "1"}},
+       {"STR_LABEL_CONTROLLER_SETTINGS", "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS",
+        "STR_CONTROLLER_CONFIGURATION", "STR_CONTROLLER_PORT", "STR_CONTROLLER_STATUS", "STR_TEMPERATURE_SENSORS"}},
+      {"HBA mode", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "1"}, {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}},
+       {"STR_CONTROLLER_PORT", "STR_CONTROLLER_STATUS", "STR_TEMPERATURE_SENSORS"}},
+      {"HBA mode, mixed mode supported",
+       {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"},
+        {"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
+       {"STR_CONTROLLER_CONFIGURATION", "STR_CONTROLLER_PORT", "STR_CONTROLLER_STATUS", "STR_TEMPERATURE_SENSORS"}},
+      {"Pellor family", {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PELLOR"}},
+       {"STR_CONTROLLER_CONFIGURATION", "STR_CONTROLLER_PORT", "STR_CONTROLLER_STATUS"}},
+  };
+  for (const Case& c : cases) {
+    Attributes attributes = settings;
+    attributes.push_back({"ATTR_NAME_CONTROLLER_TEMPERATURE", "40"});
+    attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
+    std::vector<std::string> expected = always;
+    expected.insert(expected.end(), c.sections.begin(), c.sections.end());
+    const DevicePropertySections page = GetControllerDetails(Make(attributes), 3);
+    EXPECT_EQ(expected, SectionNames(page)) << c.what;
+  }
+  // Mixed mode: the configuration holds the boot volume rows alone.
+  const DevicePropertySections mixed = GetControllerDetails(
+      Make({{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}, {"ATTR_NAME_ARRAY_COUNT", "1"},
+            {"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}}),
+      3);
+  EXPECT_EQ("(none)", RowOf(mixed, "STR_CONTROLLER_CONFIGURATION", GetDisplayLabel("ATTR_NAME_ARRAY_COUNT")));
+  // A port without a name: the key "Port " with its blank; the section is
+  // there without any port.
+  const Handle controller = Make({});
+  for (const auto& section : GetControllerDetails(controller, 3)) {
+    if (section.first == "STR_CONTROLLER_PORT") EXPECT_EQ(0u, section.second.size());
+  }
+  SalTest::Add(controller, "ATTR_VALUE_TYPE_PORT", "p");
+  EXPECT_EQ("", RowOf(GetControllerDetails(controller, 3), "STR_CONTROLLER_PORT", "Port "));
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST(DeviceSortOrders, PairsBothWays) {
       {"first characters", At("1I", "1", "1"), At("2I", "1", "1"), true, false},
       {"a digit second character last", At("1I", "1", "1"), At("12", "1", "1"), true, false},
       {"three before four characters", At("ZZZ", "1", "1"), At("AAAA", "1", "1"), true, false},
+      {"three characters as text", At("AAB", "1", "1"), At("AAC", "1", "1"), true, false},
       {"boxes as numbers", At("1I", "2", "1"), At("1I", "10", "1"), true, false},
       {"bays as numbers", At("1I", "1", "3"), At("1I", "1", "12"), true, false},
       {"no port either way", At(nullptr, "1", "1"), At("1I", "1", "1"), true, true},
@@ -57,6 +58,32 @@ TEST(DeviceSortOrders, PairsBothWays) {
     const Handle b = Registered("b" + std::to_string(n), c.b);
     EXPECT_EQ(c.aFirst, DriveLocationLess(a, b)) << c.what;
     EXPECT_EQ(c.bFirst, DriveLocationLess(b, a)) << c.what;
+    ++n;
+  }
+  // Serial and array numbers as text, true both ways when one lacks it.
+  struct TextCase {
+    bool (*order)(const SortDevice&, const SortDevice&);
+    const char* name;
+    const char* a;  // nullptr: the attribute is missing
+    const char* b;
+    bool aFirst;
+    bool bFirst;
+  };
+  const TextCase texts[] = {
+      {SerialNumberSortPredicate, "ATTR_NAME_SERIAL_NUMBER", "S10", "S9", true, false},
+      {SerialNumberSortPredicate, "ATTR_NAME_SERIAL_NUMBER", nullptr, "S9", true, true},
+      {ArrayNumberLess, "ATTR_NAME_ARRAY_NUMBER", "10", "2", true, false},
+      {ArrayNumberLess, "ATTR_NAME_ARRAY_NUMBER", "2", nullptr, true, true},
+  };
+  for (const TextCase& c : texts) {
+    Attributes a;
+    Attributes b;
+    if (c.a != nullptr) a.push_back({c.name, c.a});
+    if (c.b != nullptr) b.push_back({c.name, c.b});
+    const Handle first = Registered("t" + std::to_string(n), a);
+    const Handle second = Registered("u" + std::to_string(n), b);
+    EXPECT_EQ(c.aFirst, c.order(first, second)) << c.name << " " << n;
+    EXPECT_EQ(c.bFirst, c.order(second, first)) << c.name << " " << n;
     ++n;
   }
   const Common::vector<std::string> bays = [] {
