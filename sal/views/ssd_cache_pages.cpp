@@ -34,12 +34,14 @@ void AddCacheCounters(const Core::OperationReturn& result, const char* hits, con
 bool AddSSDCacheStatistics(const Common::shared_ptr<Core::Device>& device, VLKSAL::DevicePropertyRows& rows) {
   const char kRead[] = "OPERATION_READ_SSD_CACHE_STATS";
   // Only the read's own filter is asked: the page does not need the
-  // device's other write operations.
+  // device's other write operations. The answer, and the operation run,
+  // are those of Core::Device::HasOperation and Core::Device::GetOperation.
   const Common::shared_ptr<Core::DeviceOperation> read = Core::OfferedOperation(*device, kRead);
   if (!read) return false;
   const Core::OperationReturn result = device->Perform(read);
-  // A failed read measured nothing: shown, a statistics sense the controller
-  // refused would read as hit rates of "0", a failed read told as a state.
+  // A failed read measured nothing: were its entries appended, a statistics
+  // sense the controller refuses would show read and write hit rates of
+  // "0", a failed read told as a state. So nothing is appended.
   if (!result.IsSuccess()) return false;
   AddCacheCounters(result, "ATTR_NAME_READ_CACHE_HITS", "ATTR_NAME_READ_CACHE_MISSES_TOTAL",
                    "ATTR_NAME_READ_CACHE_HIT_RATE", rows);

@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-
+#include "core/device_association.h"
 #include "core/device_finder.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/display_format.h"
@@ -211,6 +212,161 @@ TEST_F(LogicalDriveStatesPageTest, DriveWithoutArrayOrController) {
     }
   }
   EXPECT_EQ("(none)", RowOf(page, "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "STR_ZEPHCACHE_RAID"));
+}
+
+// A logical drive below an array labelled A below a controller, all in
+// memory, with the drive's and the controller's attributes given.
+typedef std::vector<std::pair<std::string, std::string> > Attributes;
+
+struct InMemoryDrive {
+  explicit InMemoryDrive(const Attributes& attributes, const Attributes& controllerAttributes = {}) {
+    root = Handle(new SalTest::Node("ATTR_VALUE_TYPE_ROOT", "r"));
+    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+    for (const auto& a : controllerAttributes) controller->SetAttribute(Core::Attribute(a.first, a.second));
+    const Handle array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a");
+    array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_LABEL", "A"));
+    drive = SalTest::Add(array, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ld");
+    for (const auto& a : attributes) drive->SetAttribute(Core::Attribute(a.first, a.second));
+  }
+  typedef Common::shared_ptr<Core::Device> Handle;
+  Handle root, controller, drive;
+};
+
+// The rows of the first section named name, "(no section)" without one.
+std::string SectionRows(const DevicePropertySections& page, const std::string& name) {
+  for (auto s = page.begin(); s != page.end(); ++s) {
+    if (s->first != name) continue;
+    std::string out;
+    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
+    return out;
+  }
+  return "(no section)";
+}
+
+TEST(InMemoryLogicalDrivePage, LabelsByDriveKind) {
+  struct Case {
+    Attributes attributes;
+    const char* label;
+  };
+  const Case cases[] = {
+      {{{"ATTR_NAME_DRIVE_NUMBER", "0"}}, "STR_LDRIVE_NAME|1"},
+      {{{"ATTR_NAME_DRIVE_NUMBER", "65535"}}, "STR_LDRIVE_NAME|0"},
+      {{}, "STR_LDRIVE_NAME|1"},
+      {{{"ATTR_NAME_DRIVE_NUMBER", "2"}, {"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"}},
+       "STR_BACKUP_LDRIVE_NAME|3"},
+      {{{"ATTR_NAME_DRIVE_NUMBER", "4"}, {"ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"}},
+       "STR_CACHED_LDRIVE_NAME|5"},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}, {"ATTR_NAME_PRIMARY_LUN", "0"}},
+       "STR_ACTIVE_CACHE_LDRIVE_NAME|1"},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}}, "STR_ACTIVE_CACHE_LDRIVE_NAME|?"},
+  };
+  for (const Case& c : cases) {
+    const InMemoryDrive tree(c.attributes);
+    EXPECT_EQ(c.label, RowOf(GetLogicalDriveDetails(tree.drive, 0), "L0", "LABEL"));
+  }
+}
+
+// The summary of an encrypted drive queued for erase whose first
+// operating-system volume is in use, without a RAID value: the empty RAID
+// level, the locked overlay, then the encryption and queued-erase overlays.
+TEST(InMemoryLogicalDrivePage, SummaryOverlaysInOrder) {
+  const InMemoryDrive tree({{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+                            {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"},
+                            {"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"}});
+  const Common::shared_ptr<Core::Device> volume(new SalTest::Node("ATTR_VALUE_TYPE_STORAGE_VOLUME", "v"));
+  volume->SetAttribute(Core::Attribute("ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE"));
+  Common::shared_ptr<Core::DeviceAssociation> volumes(new Core::DeviceAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE"));
+  volumes->AddDevice(volume);
+  tree.drive->AddAssociation(volumes);
+  EXPECT_EQ(
+      "LABEL = STR_LDRIVE_NAME|1\nRAID_LEVEL = \nSIZE = 0 MiB (0 MB)\nICON = ICON_DATA_LOGICAL_DRIVE\n"
+      "ICON_OVERLAY_STATUS = ICON_OVERLAY_STATUS_LOCKED\nICON_OVERLAY_STATE = ICON_OVERLAY_STATE_ENCRYPTION\n"
+      "ICON_OVERLAY_INACTIVE_TASK = ICON_OVERLAY_INACTIVE_TASK_QUEUED\nDEVICE_TYPE = TypeLogicalDrive\n",
+      SectionRows(GetLogicalDriveDetails(tree.drive, 0), "L0"));
+}
+
+TEST(InMemoryLogicalDrivePage, AcceleratorSection) {
+  const Attributes data = {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"}};
+  const std::string shortKey = "STR_LOGICAL_DRIVE_ACCELERATOR_SHORT = ";
+  struct Case {
+    Attributes attributes;
+    Attributes controller;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {{{"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}},
+       {},
+       shortKey + "STR_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS_SHORT\n"},
+      {{}, {}, ""},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_OTHER"}}, {}, ""},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE"},
+        {"ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED"}},
+       {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED"}},
+       shortKey + "STR_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE_SHORT\n"
+                  "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR = ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE\n"},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE"},
+        {"ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}},
+       {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED"}},
+       shortKey + "STR_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE_SHORT\n"
+                  "ATTR_NAME_ARRAY_ACCELERATOR = ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED\n"},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE"},
+        {"ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}},
+       {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED"}},
+       shortKey + "STR_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE_SHORT\n"
+                  "ATTR_NAME_ARRAY_ACCELERATOR = ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED\n"},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE"},
+        {"ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"}},
+       {{"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_OK"}},
+       shortKey + "STR_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE_SHORT\n"
+                  "ATTR_NAME_ARRAY_ACCELERATOR = ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED\n"},
+  };
+  for (const Case& c : cases) {
+    Attributes attributes = data;
+    attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
+    const InMemoryDrive tree(attributes, c.controller);
+    EXPECT_EQ(c.rows, SectionRows(GetLogicalDriveDetails(tree.drive, 3), "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR"));
+  }
+  // No logical-drive type, or a cache drive: no accelerator section.
+  EXPECT_EQ("(no section)", SectionRows(GetLogicalDriveDetails(InMemoryDrive(Attributes()).drive, 3),
+                                        "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR"));
+  const InMemoryDrive cache(Attributes{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"},
+                                       {"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}});
+  const DevicePropertySections page = GetLogicalDriveDetails(cache.drive, 3);
+  EXPECT_EQ("(no section)", SectionRows(page, "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR"));
+  EXPECT_EQ("STR_ZEPHCACHE_DETAILS,STR_DEVICE_PATH,STR_LESS_INFO", SectionNames(page).substr(3));
+}
+
+TEST(InMemoryLogicalDrivePage, DetailsRows) {
+  struct Case {
+    Attributes attributes;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED"}}, "ATTR_NAME_STATUS",
+       "ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED|A"},
+      {{{"ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS"}},
+       "ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS"},
+      {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_IN_PROGRESS"},
+        {"ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS"}},
+       "ATTR_NAME_PARITY_INITIALIZATION_STATUS", "(none)"},
+      {{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"}, {"ATTR_NAME_CYLINDERS", "1024"},
+        {"ATTR_NAME_HEADS", "255"}, {"ATTR_NAME_SECTORS", "32"}},
+       "ATTR_NAME_DRIVE_GEOMETRY", "1024 / 255 / 32"},
+  };
+  for (const Case& c : cases) {
+    const InMemoryDrive tree(c.attributes);
+    EXPECT_EQ(c.value, RowOf(GetLogicalDriveDetails(tree.drive, 3), "STR_LOGICAL_DRIVE_DETAILS", c.key)) << c.key;
+  }
+  // Without sectors: heads, then cylinders; the short section of a drive
+  // without an access name holds the RAID entry alone.
+  const InMemoryDrive tree({{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"},
+                            {"ATTR_NAME_CYLINDERS", "1024"}, {"ATTR_NAME_HEADS", "255"}, {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}});
+  const DevicePropertySections page = GetLogicalDriveDetails(tree.drive, 3);
+  const std::string details = SectionRows(page, "STR_LOGICAL_DRIVE_DETAILS");
+  EXPECT_NE(std::string::npos, details.find("ATTR_NAME_HEADS = 255\nATTR_NAME_CYLINDERS = 1024\n")) << details;
+  EXPECT_EQ("ATTR_NAME_RAID = ATTR_VALUE_RAID_5\n", SectionRows(page, "STR_LESS_INFO"));
+  EXPECT_FALSE(HasSection(page, "STR_MIRROR_GROUPS") || HasSection(page, "STR_PARITY_GROUPS"));
 }
 
 TEST(RequestedWritePolicy, ShownOnlyWhileItDiffersAndShortTextsComparedWhole) {
