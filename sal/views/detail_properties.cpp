@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/any.h"
 #include "common/convertible.h"
+#include "common/list.h"
+#include "common/map.h"
 #include "common/string_utils.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
@@ -223,6 +226,50 @@ void AddParityGroupProperties(const std::string& groupType, const DeviceHandle& 
       AppendRow(rows, first ? label : std::string(), GetPhysicalDriveDisplayName(*member));
       first = false;
     }
+  }
+}
+
+namespace {
+
+typedef Common::map<std::string, Core::AttributeValue> PathRecord;
+
+// The text a path attribute holds, "" when it is missing or holds nothing.
+std::string PathText(const PathRecord& path, const char* name) {
+  auto found = path.find(name);
+  if (found == path.end() || !found->second.HoldsValue()) return std::string();
+  return found->second.GetText();
+}
+
+}  // namespace
+
+void AddCablingPathRows(const DeviceHandle& device, VLKSAL::DevicePropertyRows& rows) {
+  if (!device->HasAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS")) return;
+  const Core::AttributeValue value = device->GetValue("ATTR_NAME_MULTI_DOMAIN_PATHS");
+  const auto* list = dynamic_cast<const Common::Any::Value<Common::list<Core::AttributeValue> >*>(value.GetHolder());
+  if (list == nullptr) return;
+  for (auto it = list->value().begin(); it != list->value().end(); ++it) {
+    const auto* held = dynamic_cast<const Common::Any::Value<PathRecord>*>(it->GetHolder());
+    if (held == nullptr) continue;
+    const PathRecord& path = held->value();
+    const std::string port = PathText(path, "ATTR_NAME_PORT");
+    const std::string box = PathText(path, "ATTR_NAME_BOX");
+    const std::string bay = PathText(path, "ATTR_NAME_BAY");
+    const std::string status = PathText(path, "ATTR_NAME_MULTI_DOMAIN_STATUS");
+    if (box.empty()) continue;
+    const std::string shownPort = FormatAttributeValue("ATTR_NAME_PORT", port);
+    const std::string shownBox = FormatAttributeValue("ATTR_NAME_BOX", box);
+    const std::string shownBay = FormatAttributeValue("ATTR_NAME_BAY", bay);
+    std::string location;
+    if (port.empty()) {
+      location.assign("STR_BOX_BAY|").append(shownBox).append("|").append(shownBay);
+    } else if (bay.empty()) {
+      location.assign("STR_PORT_BOX_NOBAY|").append(shownPort).append("|").append(shownBox);
+    } else {
+      location.assign("STR_PORT_BOX_BAY|").append(shownPort).append("|").append(shownBox).append("|").append(shownBay);
+    }
+    const bool active = PathText(path, "ATTR_NAME_IS_PATH_ACTIVE") == "ATTR_VALUE_IS_PATH_ACTIVE_TRUE";
+    AppendRow(rows, active ? "GUI_NAME_ACTIVE_PATH" : "GUI_NAME_REDUNDANT_PATH", location);
+    if (!status.empty()) AppendRow(rows, "GUI_NAME_PATH_STATUS", status);
   }
 }
 

@@ -1,7 +1,7 @@
 // The rows of a device details section that several records share: one
 // attribute, a status with its progress, temperatures, the surface
 // analysis setting, boot volumes, partitions, the stripe sizes and the
-// parity or mirror groups of a logical drive.
+// parity or mirror groups of a logical drive, the cabling paths.
 //
 // Each builder only appends to the rows it is given, and appends nothing
 // when it finds nothing to show; none fails.
@@ -49,6 +49,11 @@ void AddStripeAndParityProperties(const DeviceHandle& drive, VLKSAL::DevicePrope
 // of each group under its 1-based label.
 void AddParityGroupProperties(const std::string& groupType, const DeviceHandle& drive,
                               VLKSAL::DevicePropertyRows& rows);
+
+// The rows of each cabling path in the device's multi-domain paths: the
+// active or redundant path's location (port, box and bay, the parts it
+// has) and its status when it has one; a path without a box gives none.
+void AddCablingPathRows(const DeviceHandle& device, VLKSAL::DevicePropertyRows& rows);
 
 // The partition row of one disk extent ("STR_PARTITION_INFO_TEMPLATE|...");
 // its key is "STR_PARTITION_INFORMATION" while counter is 0, then empty;

@@ -22,8 +22,6 @@ namespace VLKSAL_PRIVATE {
 namespace {
 
 typedef Common::shared_ptr<Core::Device> Handle;
-typedef Common::list<Core::AttributeValue> ValueList;
-typedef Common::map<std::string, Core::AttributeValue> PathRecord;
 typedef Common::list<Handle> DeviceList;
 
 const char* const kUniqueId = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
@@ -125,44 +123,6 @@ VLKSAL::DevicePropertySection Summary(const Handle& drive, const DriveFacts& fac
   if (facts.driveType != "undefined") AppendRow(rows, "DEVICE_DRIVE_TYPE", facts.driveType);
   AppendRow(rows, "DEVICE_INTERFACE", interface);
   return section;
-}
-
-// The text a path attribute holds, "" when it is missing or holds nothing.
-std::string PathText(const PathRecord& path, const char* name) {
-  auto found = path.find(name);
-  if (found == path.end() || !found->second.HoldsValue()) return std::string();
-  return found->second.GetText();
-}
-
-void AddPathRows(const Handle& drive, VLKSAL::DevicePropertyRows& rows) {
-  if (!drive->HasAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS")) return;
-  const Core::AttributeValue value = drive->GetValue("ATTR_NAME_MULTI_DOMAIN_PATHS");
-  const auto* list = dynamic_cast<const Common::Any::Value<ValueList>*>(value.GetHolder());
-  if (list == nullptr) return;
-  for (auto it = list->value().begin(); it != list->value().end(); ++it) {
-    const auto* held = dynamic_cast<const Common::Any::Value<PathRecord>*>(it->GetHolder());
-    const PathRecord empty;
-    const PathRecord& path = held != nullptr ? held->value() : empty;
-    const std::string port = PathText(path, "ATTR_NAME_PORT");
-    const std::string box = PathText(path, "ATTR_NAME_BOX");
-    const std::string bay = PathText(path, "ATTR_NAME_BAY");
-    const std::string status = PathText(path, "ATTR_NAME_MULTI_DOMAIN_STATUS");
-    if (box.empty()) continue;
-    std::string location;
-    const std::string shownPort = FormatAttributeValue("ATTR_NAME_PORT", port);
-    const std::string shownBox = FormatAttributeValue("ATTR_NAME_BOX", box);
-    const std::string shownBay = FormatAttributeValue("ATTR_NAME_BAY", bay);
-    if (port.empty()) {
-      location.assign("STR_BOX_BAY|").append(shownBox).append("|").append(shownBay);
-    } else if (bay.empty()) {
-      location.assign("STR_PORT_BOX_NOBAY|").append(shownPort).append("|").append(shownBox);
-    } else {
-      location.assign("STR_PORT_BOX_BAY|").append(shownPort).append("|").append(shownBox).append("|").append(shownBay);
-    }
-    const bool active = PathText(path, "ATTR_NAME_IS_PATH_ACTIVE") == "ATTR_VALUE_IS_PATH_ACTIVE_TRUE";
-    AppendRow(rows, active ? "GUI_NAME_ACTIVE_PATH" : "GUI_NAME_REDUNDANT_PATH", location);
-    if (!status.empty()) AppendRow(rows, "GUI_NAME_PATH_STATUS", status);
-  }
 }
 
 void AddTransferSpeedRow(const Handle& drive, VLKSAL::DevicePropertyRows& rows) {
@@ -293,7 +253,7 @@ VLKSAL::DevicePropertySection Details(const Handle& drive, const DriveFacts& fac
     AddAttributeProperty("ATTR_NAME_FIRMWARE_REVISION", drive, rows);
   }
   if (facts.family) {
-    AddPathRows(drive, rows);
+    AddCablingPathRows(drive, rows);
     AddAttributeProperty("ATTR_NAME_ROTATIONAL_SPEED", drive, rows);
     AddTransferSpeedRow(drive, rows);
   }

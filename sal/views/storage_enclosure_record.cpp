@@ -15,8 +15,6 @@ namespace VLKSAL_PRIVATE {
 namespace {
 
 typedef Common::shared_ptr<Core::Device> Handle;
-typedef Common::list<Core::AttributeValue> ValueList;
-typedef Common::map<std::string, Core::AttributeValue> PathRecord;
 
 const char* const kProcessorVersions[] = {
     "ATTR_NAME_SEP_VERSION",
@@ -82,40 +80,6 @@ VLKSAL::DevicePropertySection Details(const Handle& enclosure, bool hasSerial) {
   return section;
 }
 
-// One cabling path's rows; nothing for a path without a box.
-void AddPath(const PathRecord& path, VLKSAL::DevicePropertyRows& rows) {
-  std::string port, box, bay, status;
-  bool active = false;
-  for (auto it = path.begin(); it != path.end(); ++it) {
-    const std::string text = it->second.GetText();
-    if (it->first == "ATTR_NAME_PORT") {
-      port = text;
-    } else if (it->first == "ATTR_NAME_BOX") {
-      box = text;
-    } else if (it->first == "ATTR_NAME_BAY") {
-      bay = text;
-    } else if (it->first == "ATTR_NAME_MULTI_DOMAIN_STATUS") {
-      status = text;
-    } else if (it->first == "ATTR_NAME_IS_PATH_ACTIVE") {
-      active = text == "ATTR_VALUE_IS_PATH_ACTIVE_TRUE";
-    }
-  }
-  if (box.empty()) return;
-  const std::string p = FormatAttributeValue("ATTR_NAME_PORT", port);
-  const std::string x = FormatAttributeValue("ATTR_NAME_BOX", box);
-  const std::string y = FormatAttributeValue("ATTR_NAME_BAY", bay);
-  std::string text;
-  if (!port.empty() && !bay.empty()) {
-    text = "STR_PORT_BOX_BAY|" + p + "|" + x + "|" + y;
-  } else if (!port.empty()) {
-    text = "STR_PORT_BOX_NOBAY|" + p + "|" + x;
-  } else {
-    text = "STR_BOX_BAY|" + x + "|" + y;
-  }
-  AppendRow(rows, active ? "GUI_NAME_ACTIVE_PATH" : "GUI_NAME_REDUNDANT_PATH", text);
-  if (!status.empty()) AppendRow(rows, "GUI_NAME_PATH_STATUS", status);
-}
-
 VLKSAL::DevicePropertySection Location(const Handle& enclosure) {
   VLKSAL::DevicePropertySection section;
   section.first = "ATTR_NAME_LOCATION";
@@ -127,16 +91,7 @@ VLKSAL::DevicePropertySection Location(const Handle& enclosure) {
     AddAttributeProperty("ATTR_NAME_SCSI_BUS", enclosure, rows);
     AddAttributeProperty("ATTR_NAME_SCSI_ID", enclosure, rows);
   }
-  if (enclosure->HasAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS")) {
-    const Core::AttributeValue value = enclosure->GetValue("ATTR_NAME_MULTI_DOMAIN_PATHS");
-    const auto* list = dynamic_cast<const Common::Any::Value<ValueList>*>(value.GetHolder());
-    if (list != nullptr) {
-      for (auto it = list->value().begin(); it != list->value().end(); ++it) {
-        const auto* path = dynamic_cast<const Common::Any::Value<PathRecord>*>(it->GetHolder());
-        if (path != nullptr) AddPath(path->value(), rows);
-      }
-    }
-  }
+  AddCablingPathRows(enclosure, rows);
   return section;
 }
 

@@ -231,7 +231,9 @@ TEST(ControllerRecordRules, DetailSectionsByModeAndCount) {
   // there without any port.
   const Handle controller = Make({});
   for (const auto& section : GetControllerDetails(controller, 3)) {
-    if (section.first == "STR_CONTROLLER_PORT") EXPECT_EQ(0u, section.second.size());
+    if (section.first == "STR_CONTROLLER_PORT") {
+      EXPECT_EQ(0u, section.second.size());
+    }
   }
   SalTest::Add(controller, "ATTR_VALUE_TYPE_PORT", "p");
   EXPECT_EQ("", RowOf(GetControllerDetails(controller, 3), "STR_CONTROLLER_PORT", "Port "));
