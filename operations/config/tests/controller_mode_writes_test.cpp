@@ -232,27 +232,34 @@ TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
   EXPECT_TRUE(sets.empty());
 }
 
-TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
+// Any text outside the table is sent as the low automated mode (2);
+// without the argument nothing is sent.
+TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndOtherTextsAsLowAutomated) {
   struct Case {
-    const char* value;
-    int code;  // -1: refused, nothing sent
+    const char* value;  // null: no argument
+    int code;           // -1: nothing sent
   } cases[] = {{"ATTR_VALUE_POWER_MODE_LOW", 1},
                {"ATTR_VALUE_POWER_MODE_LOW_AUTOMATED", 2},
                {"ATTR_VALUE_POWER_MODE_PERFORMANT", 4},
-               {"ATTR_VALUE_POWER_MODE_INVALID", -1},
-               {"fast", -1}};
+               {"ATTR_VALUE_POWER_MODE_INVALID", 2},
+               {"attr_value_power_mode_performant", 2},
+               {"fast", 2},
+               {nullptr, -1}};
   std::vector<std::vector<std::uint8_t>> sent;
   scope.controller->respond = [&sent](const qmvlk_test::Exchange& e, std::uint8_t* data) {
     if (e.cdb[6] == 0xEE && data != nullptr) sent.emplace_back(data, data + e.length);
     return qmvlk_test::Answer{};
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.value != nullptr ? c.value : "(none)");
     sent.clear();
     Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPowerMode());
-    const Core::OperationReturn result = Perform(controller, write, "ATTR_NAME_POWER_MODE", Core::AttributeValue(c.value));
+    const Core::OperationReturn result =
+        c.value != nullptr ? Perform(controller, write, "ATTR_NAME_POWER_MODE", Core::AttributeValue(c.value))
+                           : controller->Perform(write);
     if (c.code < 0) {
-      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING);
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_POWER_MODE");
       EXPECT_TRUE(sent.empty());
     } else {
       EXPECT_TRUE(result.IsSuccess());
