@@ -126,8 +126,6 @@ bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::Operatio
 
 void WriteHBABits(Schema::ArrayController& controller, ControllerParameterBlock& block, bool enable,
                   Core::OperationReturn& result) {
-  // The controller itself is asked first: a volume created since it was read would be lost to HBA mode.
-  if (enable && !ConfirmNoLogicalVolumes(controller, result)) return;
   const std::uint8_t mask = Mask(controller);
   std::uint8_t& flags = block->bNVRAMFlags;
   flags = static_cast<std::uint8_t>(enable ? (flags | mask) : (flags & ~mask));

@@ -94,20 +94,58 @@ TEST_F(ControllerModeWritesTest, HbaModeAvailability) {
   }
 }
 
-TEST_F(ControllerModeWritesTest, HbaModeAsksTheControllerForLogicalVolumesBeforeEnabling) {
-  // The published count is missing; the identify says one logical drive.
-  scope.controller->respond = [](const qmvlk_test::Exchange& e, std::uint8_t* data) {
-    if (data != nullptr) std::memset(data, 0, e.length);
-    if (data != nullptr && e.cdb[6] == 0x11) data[0] = 1;
-    return qmvlk_test::Answer{};
+// One sense and one set of the parameter block, nothing else asked: bit 3
+// of byte 123 alone on a Dunmoor controller, bits 2 and 3 elsewhere, the
+// other bits as sensed. A controller without a logical drive count is
+// switched like one whose count is "0".
+TEST_F(ControllerModeWritesTest, HbaModeSetsOrClearsItsBitsOfTheSensedBlock) {
+  struct Case {
+    const char* label;
+    bool dunmoor;
+    std::uint8_t sensed;
+    const char* value;
+    int written;  // byte 123 of the set; -1: no set
+  } cases[] = {
+      {"enable", false, 0x41, "ATTR_VALUE_HBA_MODE_ENABLE", 0x4D},
+      {"disable", false, 0x4F, "ATTR_VALUE_HBA_MODE_DISABLE", 0x43},
+      {"enable, Dunmoor", true, 0x41, "ATTR_VALUE_HBA_MODE_ENABLE", 0x49},
+      {"disable, Dunmoor", true, 0x4F, "ATTR_VALUE_HBA_MODE_DISABLE", 0x47},
+      {"other text", false, 0x41, "ATTR_VALUE_HBA_MODE_enable", -1},
+      {"no argument", false, 0x41, nullptr, -1},
   };
-  Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetHBAMode());
-  const Core::OperationReturn result = Perform(controller, write, "ATTR_NAME_HBA_MODE",
-                                               Core::AttributeValue("ATTR_VALUE_HBA_MODE_ENABLE"));
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
-            "ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES");
-  EXPECT_EQ(0u, scope.controller->CountOpcode(0x63));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    scope.controller->exchanges.clear();
+    if (c.dunmoor)
+      Set(controller, {{"ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED", "ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE"}});
+    std::vector<std::uint8_t> set;
+    const std::uint8_t sensed = c.sensed;
+    scope.controller->respond = [&set, sensed](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (data != nullptr && e.cdb[6] == 0x64) {
+        std::memset(data, 0, e.length);
+        data[123] = sensed;
+      }
+      if (data != nullptr && e.cdb[6] == 0x63) set.assign(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetHBAMode());
+    const Core::OperationReturn result = c.value != nullptr
+                                             ? Perform(controller, write, "ATTR_NAME_HBA_MODE", Core::AttributeValue(c.value))
+                                             : controller->Perform(write);
+    EXPECT_EQ(scope.controller->CountOpcode(0x11), 0u);
+    EXPECT_EQ(scope.controller->CountOpcode(0x64), 1u);
+    if (c.written < 0) {
+      EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS),
+                c.value != nullptr ? Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID : Ret::ATTR_VALUE_STATUS_SUCCESS);
+      continue;
+    }
+    EXPECT_TRUE(result.IsSuccess());
+    ASSERT_EQ(scope.controller->CountOpcode(0x63), 1u);
+    ASSERT_GT(set.size(), 123u);
+    EXPECT_EQ(set[123], c.written);
+  }
 }
 
 TEST_F(ControllerModeWritesTest, PortModeWritesNothingForAConnectionBeyondTheTable) {
