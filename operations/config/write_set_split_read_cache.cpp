@@ -53,6 +53,12 @@ class WriteSetGlobalEVsFilter : public Core::Filter {
 
 }  // namespace
 
+// On a machine without EFI the byte goes through the legacy interface
+// (ReadROMVariable, WriteROMVariable): ReadEFIVariable and
+// WriteEFIVariable serve TVHRRAC on an EFI machine alone, so there the
+// controller would be refused as "not found" and a write would fail
+// though the ROM holds the variable (a machine without EFI whose legacy
+// interface keeps TVHRRAC).
 bool WriteSetSplitReadCache::ReadSetting(std::uint8_t& value) {
   if (Core::SysMod::IsEFISystem()) {
     std::uint8_t variable[kEfiVariableSize] = {};

@@ -241,11 +241,17 @@ TEST_F(SepOperationsTest, ReadsAreOfferedOnlyToSepsThatKeepTheirSetting) {
       sep->RemoveAttribute("ATTR_NAME_FIRMWARE_REVISION");
     Common::shared_ptr<DeviceOperation> mode(new Operations::ReadSEPConfigurationMode());
     Common::shared_ptr<DeviceOperation> zoning(new Operations::ReadSEPZoning());
+    Common::shared_ptr<DeviceOperation> modeWrite(new Operations::WriteSetSEPConfigurationMode());
+    Common::shared_ptr<DeviceOperation> zoningWrite(new Operations::WriteSetSEPZoning());
     const Core::FilterReturn modeAnswer = mode->pFilter()->Apply(sep);
     const Core::FilterReturn zoningAnswer = zoning->pFilter()->Apply(sep);
+    const Core::FilterReturn modeWriteAnswer = modeWrite->pFilter()->Apply(sep);
+    const Core::FilterReturn zoningWriteAnswer = zoningWrite->pFilter()->Apply(sep);
     EXPECT_EQ(modeAnswer.IsAvailable(), c.mode);
     EXPECT_EQ(zoningAnswer.IsAvailable(), c.zoning);
-    for (const Core::FilterReturn* answer : {&modeAnswer, &zoningAnswer}) {
+    EXPECT_EQ(modeWriteAnswer.IsAvailable(), c.mode);
+    EXPECT_EQ(zoningWriteAnswer.IsAvailable(), c.zoning);
+    for (const Core::FilterReturn* answer : {&modeAnswer, &zoningAnswer, &modeWriteAnswer, &zoningWriteAnswer}) {
       if (!answer->IsAvailable()) {
         EXPECT_EQ(answer->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
       }
@@ -257,6 +263,14 @@ TEST_F(SepOperationsTest, ReadsAreOfferedOnlyToSepsThatKeepTheirSetting) {
                                 static_cast<DeviceOperation*>(new Operations::ReadSEPConfigurationMode())}) {
     const Common::shared_ptr<DeviceOperation> operation(read);
     EXPECT_TRUE(operation->pFilter()->Apply(controller).IsAvailable()) << operation->name();
+  }
+  // The writes are offered to a SEP alone: no device is refused.
+  for (DeviceOperation* write : {static_cast<DeviceOperation*>(new Operations::WriteSetSEPZoning()),
+                                 static_cast<DeviceOperation*>(new Operations::WriteSetSEPConfigurationMode())}) {
+    const Common::shared_ptr<DeviceOperation> operation(write);
+    EXPECT_EQ(operation->pFilter()->Apply(Handle()).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE")
+        << operation->name();
   }
 }
 
