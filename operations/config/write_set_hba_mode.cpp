@@ -110,7 +110,9 @@ void LogicalVolumesStep(const Core::Device& controller, Core::FilterReturn& resu
 }
 
 std::uint8_t Mask(const Core::Device& controller) {
-  return controller.IsTrue(AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED) ? kDunmoorHbaBits : kHbaBits;
+  return Is(controller, AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED, AC::ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE)
+             ? kDunmoorHbaBits
+             : kHbaBits;
 }
 
 bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::OperationReturn& result) {

@@ -38,7 +38,7 @@ class WriteSetGlobalEVsFilter : public Core::Filter {
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
     std::uint8_t value = 0;
-    if (!device || !device->IsTrue(AC::ATTR_NAME_HAS_SPLITCACHE))
+    if (!device || !device->HasAttributeAndIs(AC::ATTR_NAME_HAS_SPLITCACHE, AC::ATTR_VALUE_HAS_SPLITCACHE_TRUE))
       result.SetUnavailableReason(
           Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     else if (!Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport)
