@@ -62,35 +62,54 @@ TEST_F(ControllerModeWritesTest, HbaModeAvailability) {
       {"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT"},
       {"ATTR_NAME_FIRMWARE_VERSION", "4.86"},
       {"ATTR_NAME_LOGICAL_DRIVE_COUNT", "0"}};
+  const char kNoSupport[] =
+      "The controller is reporting it does not support HBA mode - (pIDControllerBuffer->dwYetMoreControllerFlags & BIT25)";
+  const char kMixed[] = "The controller is reporting it supports Mixed mode\n";
+  const char kOldBrisalt[] = "This Brisalt controller does not support HBA mode";
   struct Case {
     const char* label;
     std::vector<std::pair<std::string, std::string>> changes;
     const char* advice;  // empty: available
+    const char* comment;
+    bool removeVersion = false;
   } cases[] = {
-      {"capable", {}, ""},
+      {"capable", {}, "", ""},
       {"no support", {{"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_FALSE"}},
-       "Upgrade the controller and/or FW"},
+       "Upgrade the controller and/or FW", kNoSupport},
       {"mixed mode", {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
-       "Use the WriteSetPortMode operation."},
-      {"old firmware", {{"ATTR_NAME_FIRMWARE_VERSION", "4.85"}}, "Upgrade the FW to 4.86 or later"},
+       "Use the WriteSetPortMode operation.", kMixed},
+      {"mixed mode without support",
+       {{"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_FALSE"},
+        {"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
+       "Use the WriteSetPortMode operation.", kMixed},
+      {"other family",
+       {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO"}},
+       "", "The operation is only supported on ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY: FENWIX, MOLTRA and BRISALT"},
+      {"old firmware", {{"ATTR_NAME_FIRMWARE_VERSION", "4.85"}}, "Upgrade the FW to 4.86 or later", kOldBrisalt},
+      {"no firmware version", {}, "Upgrade the FW to 4.86 or later", kOldBrisalt, true},
       {"other family, old firmware",
        {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL"},
         {"ATTR_NAME_FIRMWARE_VERSION", "1.00"}},
-       ""},
-      {"encrypted", {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}, "Disable Encryption"},
+       "", ""},
+      {"encrypted", {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}, "Disable Encryption",
+       "Encryption is enabled on the controller"},
       {"logical drives", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "2"}},
-       "Delete all arrays and volumes prior to switching to HBA mode"},
+       "Delete all arrays and volumes prior to switching to HBA mode",
+       "There are existing logical volumes on the controller"},
       {"count written 00", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "00"}},
-       "Delete all arrays and volumes prior to switching to HBA mode"},
+       "Delete all arrays and volumes prior to switching to HBA mode",
+       "There are existing logical volumes on the controller"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     SetUp();
     Set(controller, capable);
     Set(controller, c.changes);
+    if (c.removeVersion) controller->RemoveAttribute("ATTR_NAME_FIRMWARE_VERSION");
     const Core::FilterReturn verdict = Operations::WriteSetHBAMode().pFilter()->Apply(controller);
-    EXPECT_EQ(verdict.IsAvailable(), std::string(c.advice).empty());
+    EXPECT_EQ(verdict.IsAvailable(), std::string(c.comment).empty());
     EXPECT_EQ(verdict.GetValueFor("ATTR_NAME_FIX_ADVICE"), c.advice);
+    EXPECT_EQ(verdict.GetValueFor(Core::FilterReturn::kCommentName), c.comment);
   }
 }
 
@@ -305,6 +324,55 @@ TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndOtherTextsAsLowAutomate
       EXPECT_EQ(sent[0], (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.code), 0, 0, 0}));
     }
   }
+}
+
+// The power modes offered: each supported one, in table order, low
+// automated the default, the operational one current; none without an
+// operational mode. A controller without power mode support is refused.
+TEST_F(ControllerModeWritesTest, PowerModeOffersTheSupportedModes) {
+  const std::pair<std::string, std::string> low = {"ATTR_NAME_POWER_MODE_LOW_SUPPORTED",
+                                                   "ATTR_VALUE_POWER_MODE_LOW_SUPPORTED_TRUE"};
+  const std::pair<std::string, std::string> automated = {"ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED",
+                                                         "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED_SUPPORTED_TRUE"};
+  const std::pair<std::string, std::string> performant = {"ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED",
+                                                          "ATTR_VALUE_POWER_MODE_PERFORMANT_SUPPORTED_TRUE"};
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> supported;
+    const char* operational;  // null: absent
+    const char* offered;
+  } cases[] = {
+      {{low, automated, performant}, "ATTR_VALUE_POWER_MODE_PERFORMANT",
+       "ATTR_VALUE_POWER_MODE_LOW: ATTR_VALUE_POWER_MODE_LOW_AUTOMATED:d ATTR_VALUE_POWER_MODE_PERFORMANT:c"},
+      {{low, performant}, "ATTR_VALUE_POWER_MODE_LOW",
+       "ATTR_VALUE_POWER_MODE_LOW:c ATTR_VALUE_POWER_MODE_PERFORMANT:"},
+      {{low, automated, performant}, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offered);
+    SetUp();
+    Set(controller, c.supported);
+    if (c.operational != nullptr) Set(controller, {{"ATTR_NAME_POWER_MODE_OPERATIONAL", c.operational}});
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPowerMode());
+    const Common::shared_ptr<Core::Capability> tree = write->pCapabilities(controller);
+    std::string offered;
+    for (auto k = tree->Begin(); k != tree->End(); ++k)
+      for (auto i = (*k)->Begin(); i != (*k)->End(); ++i) {
+        if (!offered.empty()) offered += " ";
+        offered += (*i)->GetValueFor("ATTR_NAME_POWER_MODE") + ":" +
+                   ((*i)->HasAttribute("ATTR_NAME_DEFAULT_VALUE") ? "d" : "") +
+                   ((*i)->HasAttribute("ATTR_NAME_CURRENT_VALUE") ? "c" : "");
+      }
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(tree->Begin() == tree->End(), c.operational == nullptr);
+  }
+  SetUp();
+  const Core::FilterReturn refused = Operations::WriteSetPowerMode().pFilter()->Apply(controller);
+  EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED");
+  EXPECT_EQ(refused.GetValueFor(Core::FilterReturn::kCommentName),
+            "The controller reports it does not support setting the power mode - "
+            "(pIDControllerBuffer->pbFeaturesSupported[10] & (BIT0 | BIT1 | BIT2))");
+  Set(controller, {{"ATTR_NAME_POWER_MODE_SUPPORTED", "ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE"}});
+  EXPECT_TRUE(Operations::WriteSetPowerMode().pFilter()->Apply(controller).IsAvailable());
 }
 
 TEST_F(ControllerModeWritesTest, InjectedFaultCarriesItsTimesAndReportsTheControllersAnswer) {
