@@ -165,15 +165,23 @@ json SpareState(json topology) {
   return state;
 }
 
-TEST_F(ChangeMidwayTest, ARefusedSpareMapPutsTheSpareModeAndTheMapsBack) {
+// Turning predictive on, the mode is written before the maps: a refused
+// map leaves it written, nothing is put back, and the error says so.
+TEST_F(ChangeMidwayTest, ARefusedSpareMapLeavesTheSpareModeWrittenAndSaysSo) {
   for (const json& fault : {kRefuse51, json{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}}) {
     SCOPED_TRACE(fault.dump());
     UseTopology("spare-mode-sep.json");
-    const json before = SpareState(Saved());
+    json expected = SpareState(Saved());
+    expected["driveFlags"] = expected["driveFlags"].get<int>() | 0x80;
     AddFault(fault);
     EXPECT_EQ(1, Run("ctrl slot=0 modify spareactivationmode=predictive forced"));
-    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
-    EXPECT_EQ(before, SpareState(Saved()));
+    EXPECT_NE(std::string::npos,
+              Joined().find("Error: This command did not complete properly. Please check your configuration for "
+                            "possible hardware or configuration problems. Use the \"show\" command on devices to "
+                            "show additional details about the configuration. The spare activation mode of Corvex "
+                            "C400i in Slot 0 (Embedded) was changed."))
+        << m_output;
+    EXPECT_EQ(expected, SpareState(Saved()));
   }
 }
 

@@ -22,8 +22,10 @@ const SweepCase kCases[] = {
     {"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},
     {"RemoveSpares", "spares-lab.json", 0, nullptr, "ctrl slot=0 array A remove spares=1I:1:4 forced"},
     // modify, each handler family
+    // The mode is written before the RAID 0 drives' spare maps and stays
+    // so when a map is refused; the error names what was changed.
     {"ModifySpareActivationMode", "spare-mode-sep.json", 0, nullptr,
-     "ctrl slot=0 modify spareactivationmode=predictive forced"},
+     "ctrl slot=0 modify spareactivationmode=predictive forced", {}, true},
     {"ModifyRebuildPriority", "controller-settings.json", 0, nullptr, "ctrl slot=0 modify rebuildpriority=high"},
     {"ModifySurfaceScan", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify surfacescanmode=idle surfacescandelay=3"},
     {"ModifyCacheRatio", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify cacheratio=25/75"},

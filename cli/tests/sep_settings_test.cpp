@@ -20,6 +20,7 @@ using qmvlk_test::ScratchDir;
 
 const char kModeFiveWrite[] = "27000500000010000000";
 const char kZoningOnWrite[] = "27000200000010000000";
+const char kZoningOffWrite[] = "27000000000010000000";
 
 class SepSettingsTest : public ::testing::Test {
  protected:
@@ -175,22 +176,31 @@ TEST_F(SepSettingsTest, ZoningIsSetOnlyWhereTheSepZonesAndReadsBack) {
   EXPECT_EQ(SepWrites(), 0);
 }
 
-// Zoning off writes mode 0: over any other saved mode, which already reads
-// as zoning off, it would silently replace that mode, so the SEP refuses
-// it and nothing is written. Zoning on writes mode 2 over it.
-TEST_F(SepSettingsTest, ZoningOffOverAnotherModeIsRefusedZoningOnWritesModeTwo) {
-  json topology = m_original;
-  topology["controllers"][0]["enclosures"][3]["sep"]["configurationMode"] = 5;
-  Write(topology);
-  std::string output;
-  EXPECT_EQ(Run("ctrl slot=0 sep 15875 modify sepzoning=off", output), 1) << output;
-  EXPECT_NE(output.find("Error: This command did not complete properly."), std::string::npos) << output;
-  EXPECT_EQ(SepWrites(), 0);
-  EXPECT_EQ(Sep(3)["configurationMode"], 5);
-
-  EXPECT_EQ(Run("ctrl slot=0 sep 15875 modify sepzoning=on", output), 0) << output;
-  EXPECT_EQ(Count(kZoningOnWrite), 1) << output;
-  EXPECT_EQ(Sep(3)["configurationMode"], 2);
+// Zoning off writes mode 0 and zoning on mode 2, over whatever mode the
+// SEP keeps, with no question to the SEP before the write.
+TEST_F(SepSettingsTest, ZoningWritesModeZeroOrTwoOverAnyOtherMode) {
+  const struct {
+    int savedMode;
+    const char* value;
+    const char* write;
+    int modeAfter;
+  } cases[] = {
+      {5, "off", kZoningOffWrite, 0},
+      {5, "on", kZoningOnWrite, 2},
+      {2, "off", kZoningOffWrite, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.savedMode) + " " + c.value);
+    json topology = m_original;
+    topology["controllers"][0]["enclosures"][3]["sep"]["configurationMode"] = c.savedMode;
+    Write(topology);
+    std::string output;
+    EXPECT_EQ(Run(std::string("ctrl slot=0 sep 15875 modify sepzoning=") + c.value, output), 0) << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+    EXPECT_EQ(SepWrites(), 1) << output;
+    EXPECT_EQ(Count(c.write), 1) << output;
+    EXPECT_EQ(Sep(3)["configurationMode"], c.modeAfter);
+  }
 }
 
 // A command the checks refuse writes nothing.

@@ -38,7 +38,9 @@ class SpareModeTest : public ::testing::Test {
       args.push_back(command.substr(at, end == std::string::npos ? std::string::npos : end - at));
       at = end == std::string::npos ? command.size() : end + 1;
     }
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology}, input, m_dir.path());
+    std::ofstream(m_log, std::ios::trunc).close();
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log}, input,
+                m_dir.path());
     const int status = child.Wait();
     output = child.output();
     return status;
@@ -59,9 +61,21 @@ class SpareModeTest : public ::testing::Test {
     return a["logicalDrives"][drive].value("spareMap", a.value("spares", json::array())).dump();
   }
 
+  // The controller commands of the last run that wrote opcode.
+  long Writes(const char* opcode) {
+    long n = 0;
+    std::ifstream in(m_log);
+    for (std::string line; std::getline(in, line);) {
+      const std::string cdb = json::parse(line).value("cdb", "");
+      n += cdb.size() == 20 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, opcode) == 0;
+    }
+    return n;
+  }
+
   ScratchDir m_dir;
   json m_original;
   std::string m_topology;
+  std::string m_log = m_dir.file("commands.log");
 };
 
 TEST_F(SpareModeTest, PredictiveGivesRaid0DrivesTheirSparesAndFailureTakesThem) {
@@ -86,21 +100,23 @@ TEST_F(SpareModeTest, PredictiveGivesRaid0DrivesTheirSparesAndFailureTakesThem) 
   EXPECT_NE(output.find("failure (current value)"), std::string::npos) << output;
 }
 
-// A refused mode write leaves the mode and every map as they were, in
-// both directions: never a predictive controller whose RAID 0 drives lost
-// their spares.
-TEST_F(SpareModeTest, RefusedModeWriteLeavesModeAndMapsAlone) {
+// A refused mode write is reported, and nothing is written back: turning
+// predictive on, the RAID 0 drives still get their spares after it;
+// turning it off, they have lost them before it.
+TEST_F(SpareModeTest, RefusedModeWriteIsReportedWithTheMapsAsWritten) {
   struct Case {
     const char* label;
     int driveFlags;
     const char* map;  // spareMap of array A's drives before, as JSON
     const char* value;
+    const char* after;  // array A's drives' maps afterwards
   };
   const Case cases[] = {
-      {"turning on", 0, nullptr, "predictive"},
-      {"turning off", kPredictiveBit, R"(["1I:1:3"])", "failure"},
+      {"turning on", 0, nullptr, "predictive", R"(["1I:1:3"])"},
+      {"turning off", kPredictiveBit, R"(["1I:1:3"])", "failure", "[]"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     json topology = m_original;
     json& controller = topology["controllers"][0];
     controller["information"]["parameters"]["driveFlags"] = c.driveFlags;
@@ -109,35 +125,35 @@ TEST_F(SpareModeTest, RefusedModeWriteLeavesModeAndMapsAlone) {
     controller["faults"] = json::array({{{"opcode", "0x63"}, {"commandStatus", 4}}});
     Write(topology);
     std::string output;
-    EXPECT_EQ(Run("ctrl slot=0 modify spareactivationmode=" + std::string(c.value) + " forced", output), 1)
-        << c.label << output;
-    EXPECT_NE(output.find("Error:"), std::string::npos) << c.label << output;
-    EXPECT_EQ(DriveFlags(), c.driveFlags) << c.label;
-    const std::string before = c.map != nullptr ? c.map : R"(["1I:1:3"])";
-    EXPECT_EQ(SpareMap(0, 0), before) << c.label;
-    EXPECT_EQ(SpareMap(0, 1), before) << c.label;
+    EXPECT_EQ(Run("ctrl slot=0 modify spareactivationmode=" + std::string(c.value) + " forced", output), 1) << output;
+    EXPECT_NE(output.find("Error:"), std::string::npos) << output;
+    EXPECT_EQ(Writes("63"), 1) << output;
+    EXPECT_EQ(Writes("51"), 2) << output;
+    EXPECT_EQ(DriveFlags(), c.driveFlags);
+    EXPECT_EQ(SpareMap(0, 0), c.after);
+    EXPECT_EQ(SpareMap(0, 1), c.after);
+    EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");
   }
 }
 
 // Turning predictive spare rebuild off takes the RAID 0 drives' spares
-// first and leaves the mode last: a refused spare map stops it before the
-// mode is written, so even a controller that would refuse writing the
-// mode back keeps its predictive mode and every map.
-TEST_F(SpareModeTest, TurningOffTakesTheSparesBeforeTheModeIsLeft) {
+// first: a drive whose map write is refused keeps its spares, the next
+// drive still loses them, and the mode is not written.
+TEST_F(SpareModeTest, TurningOffGoesOnPastARefusedMapAndLeavesTheModeUnwritten) {
   json topology = m_original;
   json& controller = topology["controllers"][0];
   controller["information"]["parameters"]["driveFlags"] = kPredictiveBit;
   for (json& ld : controller["arrays"][0]["logicalDrives"]) ld["spareMap"] = json::array({"1I:1:3"});
-  controller["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}},
-                                      {{"opcode", "0x63"}, {"commandStatus", 4}, {"after", 1}}});
+  controller["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
   Write(topology);
   std::string output;
   EXPECT_EQ(Run("ctrl slot=0 modify spareactivationmode=failure forced", output), 1) << output;
   EXPECT_NE(output.find("Error:"), std::string::npos) << output;
-  EXPECT_EQ(output.find("failed too"), std::string::npos) << output;
+  EXPECT_EQ(Writes("51"), 2) << output;
+  EXPECT_EQ(Writes("63"), 0) << output;
   EXPECT_EQ(DriveFlags(), kPredictiveBit);
   EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
-  EXPECT_EQ(SpareMap(0, 1), R"(["1I:1:3"])");
+  EXPECT_EQ(SpareMap(0, 1), "[]");
   EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");
 }
 

@@ -46,21 +46,6 @@ void PublishMode(Schema::SEP& sep, const char* name, const char* const (&values)
 
 }  // namespace
 
-bool SenseSEPConfigurationModes(Schema::SEP& sep, Core::OperationReturn& result, std::uint8_t& saved,
-                                std::uint8_t& current) {
-  std::uint8_t reply[::ReadSEPConfigurationMode::kLength] = {};
-  ::ReadSEPConfigurationMode command(reply);
-  if (!ExecuteAndRecordScsiCommand(command, sep, result)) return false;
-  if (reply[0] >= kModeCount || reply[1] >= kModeCount) {
-    // A mode this tool has no name for is not shown as some other mode.
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return false;
-  }
-  saved = reply[0];
-  current = reply[1];
-  return true;
-}
-
 Core::OperationReturn ReadSEPConfigurationMode::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   std::uint8_t reply[::ReadSEPConfigurationMode::kLength] = {};

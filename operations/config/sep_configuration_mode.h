@@ -29,12 +29,6 @@
 
 namespace Operations {
 
-// The processor's saved and current mode, read with one request. False
-// (the failure recorded in result) when the request fails or a mode byte
-// lies beyond 7; result untouched otherwise.
-bool SenseSEPConfigurationModes(Schema::SEP& sep, Core::OperationReturn& result, std::uint8_t& saved,
-                                std::uint8_t& current);
-
 class ReadSEPConfigurationMode : public Schema::VisitorSEP, public Core::DeviceOperation {
  public:
   ReadSEPConfigurationMode() : Core::DeviceOperation(kMaskPerformOnly) {}

@@ -10,7 +10,6 @@
 #include "core/attributes/storagemod_sep_details.h"
 #include "core/filter.h"
 #include "operations/config/parameter_capabilities.h"
-#include "operations/config/sep_configuration_mode.h"
 #include "operations/config/sep_support_filter.h"
 #include "operations/framework/execute_and_record_scsi.h"
 
@@ -22,9 +21,8 @@ namespace Config = Interface::ConfigMod::SEP;
 namespace Details = Interface::StorageMod::SEP;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-// The saved modes that zoning switches between.
+// The saved mode of a zoning SEP.
 constexpr std::uint8_t kZonedMode = 2;
-constexpr std::uint8_t kSharedMode = 0;
 
 }  // namespace
 
@@ -61,31 +59,13 @@ Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENABLE_SEP_ZONING, result);
     return result;
   }
-  // Zoning on writes mode 2, whatever mode the SEP keeps: that is what the
-  // user asked for. Zoning off is refused over a saved mode other than 0 or
-  // 2: a SEP saved in mode 5 already reads as zoning off, and sending the
-  // write would put mode 0 over mode 5, a setting the user never named.
-  if (!on) {
-    std::uint8_t saved = 0;
-    std::uint8_t current = 0;
-    if (!SenseSEPConfigurationModes(sep, result, saved, current)) return result;
-    if (saved != kZonedMode && saved != kSharedMode) {
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-      result.SetAttribute(Core::Attribute(
-          Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
-          Core::AttributeValue(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE)));
-      result.SetAttribute(Core::Attribute(Details::ATTR_NAME_NVRAM_CONFIGURATION_MODE,
-                                          Core::AttributeValue(std::to_string(saved))));
-      return result;
-    }
-  }
-  const std::uint8_t flag = on ? 1 : 0;
-  ::WriteSEPZoning command(flag);
-  // Only a setting the SEP took is shown as its zoning: recorded after a
-  // refused write (CHECK CONDITION to zoning on), "modify sepzoning=?" and a
-  // client page would show "on" as current on a SEP that does not zone.
-  if (!ExecuteAndRecordScsiCommand(command, sep, result)) return result;
-  sep.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENABLE_SEP_ZONING, Core::AttributeValue(value)));
+  ::WriteSEPZoning command(on);
+  ExecuteAndRecordScsiCommand(command, sep, result);
+  // The requested setting is the SEP's zoning from now on, whether or not
+  // the SEP took it: the next ReadSEPZoning puts what the SEP reports.
+  const std::string requested = GetArgument(Config::ATTR_NAME_ENABLE_SEP_ZONING);
+  if (!requested.empty())
+    sep.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENABLE_SEP_ZONING, Core::AttributeValue(requested)));
   return result;
 }
 

@@ -7,17 +7,13 @@
 // current mode 0, FALSE otherwise; it runs when performed by name.
 //
 // Operations::WriteSetSEPZoning takes ATTR_NAME_ENABLE_SEP_ZONING
-// (ATTR_VALUE_ENABLE_SEP_ZONING_TRUE or _FALSE) and sends the one write.
-// Zoning off first reads the saved mode: a processor saved in a mode other
-// than 0 or 2 is refused
-// (ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE,
-// with the mode in ATTR_NAME_NVRAM_CONFIGURATION_MODE of the result), since
-// it already reads as zoning off and mode 0 would silently replace that
-// mode. A text outside the two
-// values is refused as an invalid argument; nothing is sent in either
-// case. The SEP's ATTR_NAME_ENABLE_SEP_ZONING is set to the requested
-// value only once the processor took the write. Offered only to the
-// models and firmware that zone (Schema::SEP::SupportsZoning).
+// (ATTR_VALUE_ENABLE_SEP_ZONING_TRUE or _FALSE) and sends the one write:
+// mode 2 for zoning on, mode 0 for zoning off. A text outside the two
+// values is refused as an invalid argument and nothing is sent. The SEP's
+// ATTR_NAME_ENABLE_SEP_ZONING is then set to the requested value, also
+// when the processor refused the write, until the next ReadSEPZoning.
+// Offered only to the models and firmware that zone
+// (Schema::SEP::SupportsZoning).
 
 #ifndef QMVLK_OPERATIONS_CONFIG_SEP_ZONING_H_
 #define QMVLK_OPERATIONS_CONFIG_SEP_ZONING_H_

@@ -48,11 +48,14 @@ class WriteSetBootControllerFilter : public Core::Filter {
           Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
       return result;
     }
-    // The probe goes the way the visit's reads and writes go: the legacy
-    // interface (an EFI read never serves this variable).
-    std::uint8_t probe[Core::SysMod::BootUtils::kTableSize] = {};
+    // One byte of the order, read the way the visit reads and writes it:
+    // the legacy interface. Through ReadEFIVariable, which serves TVHRRAC
+    // on an EFI machine alone, the probe would fail on every machine the
+    // step before let through, and a controller of a machine without EFI
+    // whose ROM holds TVHORD would be refused as "not found".
+    std::uint8_t probe = 0;
     std::uint32_t length = sizeof probe;
-    if (!Core::SysMod::g_legacyEVInterface.ReadVariable(kBootControllerOrder, probe, length))
+    if (!Core::SysMod::g_legacyEVInterface.ReadVariable(kBootControllerOrder, &probe, length))
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_EV_NOT_FOUND);
     return result;
   }
@@ -67,14 +70,17 @@ Core::OperationReturn WriteSetBootController::visit(Schema::ArrayController& con
   const std::string slotText = controller.GetValueFor(AC::ATTR_NAME_SLOT);
   const std::int64_t slotNumber = ReadArrayControllerBootableStatus::TextToNumber(slotText);
   // A slot beyond a record's byte is refused rather than cut to its low
-  // byte: slot 256 would otherwise move slot 0's record first.
+  // byte: slot 256 would otherwise move slot 0's record first (two
+  // controllers of one model in slots 0 and 256: making the second the
+  // boot controller would make the first one so, and report success).
   if (Core::IsUnknownControllerSlot(slotText) || slotNumber < 0 || slotNumber > kLargestRecordSlot) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_SLOT, result);
     return result;
   }
   const std::uint8_t slot = static_cast<std::uint8_t>(slotNumber);
-  // The subsystem id is a 32-bit unsigned PCI value.
+  // The subsystem id text read as a signed decimal (" -5" is -5, no digits
+  // 0), kept as its 32 bits.
   const std::uint32_t subsystemId = Common::StringToNumber<std::uint32_t>(controller.GetValueFor(AC::ATTR_NAME_SUBSYSTEM_ID));
   const std::int32_t identifier = static_cast<std::int32_t>(subsystemId);
 
@@ -90,7 +96,6 @@ Core::OperationReturn WriteSetBootController::visit(Schema::ArrayController& con
   }
   if (!Core::SysMod::SetBootControllerOrder(slot, subsystemId))
     return Core::OperationReturn(Reason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_SET_FAILED);
-  controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_IS_BOOT_CONTROLLER, AC::ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE));
   return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
 }
 

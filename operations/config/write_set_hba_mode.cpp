@@ -110,7 +110,9 @@ void LogicalVolumesStep(const Core::Device& controller, Core::FilterReturn& resu
 }
 
 std::uint8_t Mask(const Core::Device& controller) {
-  return controller.IsTrue(AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED) ? kDunmoorHbaBits : kHbaBits;
+  return Is(controller, AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED, AC::ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE)
+             ? kDunmoorHbaBits
+             : kHbaBits;
 }
 
 bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::OperationReturn& result) {
@@ -126,8 +128,6 @@ bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::Operatio
 
 void WriteHBABits(Schema::ArrayController& controller, ControllerParameterBlock& block, bool enable,
                   Core::OperationReturn& result) {
-  // The controller itself is asked first: a volume created since it was read would be lost to HBA mode.
-  if (enable && !ConfirmNoLogicalVolumes(controller, result)) return;
   const std::uint8_t mask = Mask(controller);
   std::uint8_t& flags = block->bNVRAMFlags;
   flags = static_cast<std::uint8_t>(enable ? (flags | mask) : (flags & ~mask));

@@ -6,14 +6,9 @@
 // ATTR_NAME_HBA_MODE, ENABLE or DISABLE; absent, only the sense is sent;
 // any other text is ATTR_VALUE_STATUS_ARGUMENT_INVALID.
 //
-// HBA mode hands the drives to the host raw, so a controller that holds a
-// logical volume must never get it. The availability test refuses one
-// whose published count says so; the visit asks the controller itself
-// (identify, never from the read cache) before it sets the bits, because
-// a published count may be absent or older than the controller's
-// configuration. A controller found configured gets ATTR_VALUE_STATUS_FAILURE
-// with the failure reason ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES
-// and nothing is written.
+// A controller enters HBA mode only while it holds no logical volume: the
+// availability test refuses one whose published count is not "0" (one
+// without the count passes).
 //
 // Availability, in order: HBA support, not a mixed-mode controller (those
 // set their ports one by one: WriteSetPortMode), a firmware family that
@@ -54,8 +49,7 @@ std::uint8_t Mask(const Core::Device& controller);
 // could not be asked.
 bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::OperationReturn& result);
 
-// Sets or clears the HBA bits in the sensed block and writes it back;
-// enabling first confirms that no logical volume exists.
+// Sets or clears the HBA bits in the sensed block and writes it back.
 void WriteHBABits(Schema::ArrayController& controller, ControllerParameterBlock& block, bool enable,
                   Core::OperationReturn& result);
 

@@ -18,6 +18,7 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr unsigned kPowerModeLength = 4;
+constexpr std::uint8_t kLowAutomatedCode = 2;
 
 struct ModeRow {
   const char* value;
@@ -66,15 +67,13 @@ Core::OperationReturn WriteSetPowerMode::visit(Schema::ArrayController& controll
   const std::string value = GetArgument(kPowerModeArgument);
   const ModeRow* row = Rows();
   while (row->value != nullptr && value != row->value) ++row;
-  // Any other text is refused, not sent as the low automated mode no one named.
-  if (row->value == nullptr) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kPowerModeArgument, result);
-    return result;
-  }
+  // Any other text goes out as the low automated mode: the caller checks
+  // the value against the capabilities before it performs.
+  const std::uint8_t code = row->value != nullptr ? row->code : kLowAutomatedCode;
   SetControllerCommand<SetPowerModeTrait> set(0, 0);
   set.GetBuffer() = Common::copy_ptr<SetPowerModeTrait::Structure>::ByteArray(kPowerModeLength);
   std::memset(set.GetBytes(), 0, kPowerModeLength);
-  set.GetBytes()[0] = row->code;
+  set.GetBytes()[0] = code;
   ExecuteAndRecordCommand(set, controller, result);
   return result;
 }

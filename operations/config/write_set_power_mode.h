@@ -2,9 +2,8 @@
 // POWER MODE (0xEE) with a 4-byte little-endian code: 1 low power, 2 low
 // power with automatic adjustment, 4 full performance. Argument
 // "ATTR_NAME_POWER_MODE" with ATTR_VALUE_POWER_MODE_LOW, _LOW_AUTOMATED or
-// _PERFORMANT; absent: ARGUMENT_MISSING; any other text: ARGUMENT_INVALID,
-// nothing sent (an unknown text never reaches the controller as some
-// other mode).
+// _PERFORMANT; absent: ARGUMENT_MISSING, nothing sent; any other text is
+// sent as 2 (the caller checks the value against the capabilities).
 //
 // Available when the controller reports power mode support; the
 // capabilities offer the supported modes, low automated as the default,

@@ -68,9 +68,14 @@ bool IsPredictive(Core::Device& controller) {
 
 bool IsRaid0(Core::Device& drive) { return drive.HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0); }
 
+// The first failure's statuses stay in result.
+void Keep(Core::OperationReturn& result, const Core::OperationReturn& failure) {
+  if (result.IsSuccess()) result = failure;
+}
+
 void Fail(Core::OperationReturn& result, const char* why) {
   Common::DebugLog::Printf("%s", why);
-  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  Keep(result, Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE));
 }
 
 // Where one map's form in use lies in a record of size bytes: the 16-byte
@@ -131,10 +136,14 @@ class SpareModeFilter : public Core::Filter {
 // spare map set to spares, every form not in use cleared.
 void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t number,
                 const std::vector<std::uint8_t>& spares, bool extended, Core::OperationReturn& result,
-                ChangeRecord* change) {
+                ChangeRecord* change, bool withUndo) {
+  // Each drive's commands are sent whatever an earlier step gave: a
+  // failure is recorded in result and the next drive follows. A drive
+  // whose record could not be sensed is skipped, its failure recorded all
+  // the same: its spares stay as they were, which a success would hide.
   Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
-  if (!ExecuteAndRecordCommand(sense, transport, own) || !own.IsSuccess()) return;
+  if (!ExecuteAndRecordCommand(sense, transport, own) || !own.IsSuccess()) return Keep(result, own);
   const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sensed;
   std::uint8_t* bytes = record.bytes();
@@ -160,10 +169,12 @@ void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t
   (void)dataAt;  // the data map stays where it is, as sensed
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
   set.SetBuffer(record);
-  if (!ExecuteAndRecordCommand(set, transport, result)) return Fail(result, "The spare map was not written");
+  Core::OperationReturn written(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!ExecuteAndRecordCommand(set, transport, written) || !written.IsSuccess()) return Keep(result, written);
   // A drive that already reported these spares in its map in use keeps
   // them: the write changed nothing of it, and is not told as a change.
   if (change == nullptr || std::memcmp(sensed.bytes() + spareAt, spares.data(), spares.size()) == 0) return;
+  if (!withUndo) return change->Changed(driveId);
   BMICDevice* target = &transport;
   change->Changed(driveId, [target, number, sensed] {
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> back(number);
@@ -177,7 +188,7 @@ void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t
 
 // Serves as `ApplySpareMapsToLogicalDrives`.
 void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear,
-                          ChangeRecord* change) {
+                          ChangeRecord* change, bool withUndo) {
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&controller);
   if (transport == nullptr) return Fail(result, "The controller takes no controller commands");
   const std::uint16_t width = transport->GetMaxPhysicalDrivesSupported();
@@ -196,7 +207,7 @@ void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& resul
           drive->GetValueFor(LD::ATTR_NAME_STATUS) == Interface::StorageMod::LogicalDrive::ATTR_VALUE_STATUS_FAILED)
         continue;
       RemapDrive(*transport, drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
-                 Schema::LogicalDrive::GetDriveNumber(*drive), spares, extended, result, change);
+                 Schema::LogicalDrive::GetDriveNumber(*drive), spares, extended, result, change, withUndo);
     }
   }
 }
@@ -216,34 +227,36 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
   std::uint8_t& flags = block.bytes()[kDriveConfigurationFlags];
   const bool turningOn = (flags & kPredictiveSpareRebuild) == 0;
   flags = static_cast<std::uint8_t>(flags ^ kPredictiveSpareRebuild);
-  // The RAID 0 drives hold spares only while the controller rebuilds
-  // predictively: given them once it took the mode, taken from them before
-  // it leaves it. A step the controller refuses has what was written
-  // before it written back (the maps, the mode), the last one first.
-  ChangeRecord change;
+  // What the controller took is recorded, so that a failure midway names
+  // the controller and the drives left changed. Only as a step of a larger
+  // change (outer) do the steps carry a write-back, run should it fail;
+  // the operation itself writes nothing back.
+  ChangeRecord steps;
+  const bool withUndo = outer != nullptr;
   Schema::ArrayController* target = &controller;
   auto writeMode = [&] {
     if (!SetControllerParameterBlock(controller, block, result)) return;
-    change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
-                          ChangeRecord::kWhatSpareActivation, [target, sensed] {
-                            Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-                            return SetControllerParameterBlock(*target, sensed, undo);
-                          });
+    const std::string id = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (!withUndo) return steps.ChangedSetting(id, ChangeRecord::kWhatSpareActivation);
+    steps.ChangedSetting(id, ChangeRecord::kWhatSpareActivation, [target, sensed] {
+      Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      return SetControllerParameterBlock(*target, sensed, undo);
+    });
   };
+  // The RAID 0 drives get the spares after the mode is set, whatever the
+  // set gave, and lose them before the mode is cleared (a failed map write
+  // leaves the mode write unsent).
   if (turningOn) {
     writeMode();
-    // A refused mode leaves every drive as it was.
-    if (!result.IsSuccess()) return;
-    UpdateRaid0SpareMaps(controller, result, false, &change);
+    UpdateRaid0SpareMaps(controller, result, false, &steps, withUndo);
   } else {
-    UpdateRaid0SpareMaps(controller, result, true, &change);
-    if (result.IsSuccess()) writeMode();
+    UpdateRaid0SpareMaps(controller, result, true, &steps, withUndo);
+    writeMode();
   }
-  if (!result.IsSuccess()) {
-    change.Fail(result);
-  } else if (outer != nullptr) {
-    change.JoinInto(*outer);
-  }
+  if (!result.IsSuccess())
+    steps.Fail(result);
+  else if (outer != nullptr)
+    steps.JoinInto(*outer);
 }
 
 Core::OperationReturn WriteSetSpareMode::visit(Schema::ArrayController& controller) {

@@ -5,9 +5,11 @@
 // also protects RAID 0 logical drives, so their spare maps follow the
 // mode: the array's spares while predictive, none while legacy.
 //
-// The mode is written first and the spare maps only once the controller
-// took it, in both directions: a refused mode leaves every drive as it was,
-// never a predictive controller with unprotected RAID 0 drives.
+// Turning predictive on writes the mode, then gives the RAID 0 drives
+// their spares (also when the mode write failed); turning it off takes
+// the spares first, then writes the mode (not sent after a failed map
+// write). A failure midway is reported with the controller and drives
+// left changed named; nothing is written back.
 //
 // Argument ATTR_NAME_SPARE_MODE: ATTR_VALUE_SPARE_MODE_LEGACY or
 // ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD. Asking for the present
@@ -47,8 +49,8 @@ class WriteSetSpareMode : public Schema::VisitorArrayController,
   static void ResetToLegacy(Schema::ArrayController& controller, Core::OperationReturn& result, ChangeRecord& change);
 
  private:
-  // Flips the mode bit and, once the controller took it, re-maps the
-  // RAID 0 spares; a failure is undone, a success joins outer when given.
+  // Flips the mode bit and re-maps the RAID 0 spares. With outer (a step
+  // of a larger change) a failure is undone and a success joins outer.
   static void ToggleSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result,
                               ChangeRecord* outer = nullptr);
 };
@@ -57,11 +59,12 @@ class WriteSetSpareMode : public Schema::VisitorArrayController,
 // array below controller its array's spares, or none when clear. Each
 // drive's record is sensed and set again with only its map forms changed;
 // a drive whose record places a map outside itself is failed and not
-// written. Failures are recorded in result; the other drives go on. With
-// change, each record written gets an undo step that writes the sensed
-// record back.
+// written. Failures are recorded in result (the first one's statuses
+// stay); the other drives go on, also after an earlier failure. With
+// change, each drive whose spares changed is recorded there, withUndo
+// with a step that writes the sensed record back.
 void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear,
-                          ChangeRecord* change = nullptr);
+                          ChangeRecord* change = nullptr, bool withUndo = true);
 
 }  // namespace Operations
 

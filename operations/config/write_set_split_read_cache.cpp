@@ -38,7 +38,7 @@ class WriteSetGlobalEVsFilter : public Core::Filter {
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
     std::uint8_t value = 0;
-    if (!device || !device->IsTrue(AC::ATTR_NAME_HAS_SPLITCACHE))
+    if (!device || !device->HasAttributeAndIs(AC::ATTR_NAME_HAS_SPLITCACHE, AC::ATTR_VALUE_HAS_SPLITCACHE_TRUE))
       result.SetUnavailableReason(
           Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     else if (!Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport)
@@ -53,6 +53,12 @@ class WriteSetGlobalEVsFilter : public Core::Filter {
 
 }  // namespace
 
+// On a machine without EFI the byte goes through the legacy interface
+// (ReadROMVariable, WriteROMVariable): ReadEFIVariable and
+// WriteEFIVariable serve TVHRRAC on an EFI machine alone, so there the
+// controller would be refused as "not found" and a write would fail
+// though the ROM holds the variable (a machine without EFI whose legacy
+// interface keeps TVHRRAC).
 bool WriteSetSplitReadCache::ReadSetting(std::uint8_t& value) {
   if (Core::SysMod::IsEFISystem()) {
     std::uint8_t variable[kEfiVariableSize] = {};

@@ -162,6 +162,32 @@ TEST_F(BootRomSettingsTest, AFullOrderOrASlotNoRecordCanHoldChangesNothing) {
   EXPECT_EQ(Saved("TVHORD"), order);
 }
 
+// The subsystem id is read as a signed decimal (blanks, a sign, digits up
+// to the first other character, none giving 0); a controller without a
+// record and without a PCI function has none added.
+TEST_F(BootRomSettingsTest, TheRecordAddedCarriesTheSubsystemIdAsRead) {
+  struct Case {
+    const char* id;
+    bool function;
+    const char* status;
+    std::string after;  // the order afterwards (before: the marker alone)
+  } cases[] = {
+      {" -5", true, Ret::ATTR_VALUE_STATUS_SUCCESS, Record("FFFFFFFB", 0) + kMarker},
+      {"+1073815132xyz", true, Ret::ATTR_VALUE_STATUS_SUCCESS, Record(kSubsystemId, 0) + kMarker},
+      {"none", true, Ret::ATTR_VALUE_STATUS_SUCCESS, Record("00000000", 0) + kMarker},
+      {"1073815132", false, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", kMarker},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Machine({Variable("TVHORD", kMarker)});
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SUBSYSTEM_ID, c.id));
+    if (!c.function) controller->RemoveAttribute(AC::ATTR_NAME_PCI_FUNCTION);
+    const Core::OperationReturn result = Perform(controller, new Operations::WriteSetBootController());
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+    EXPECT_EQ(Saved("TVHORD"), c.after);
+  }
+}
+
 // Offered offline where the legacy interface reaches the order (probed the
 // way the write goes), never on an EFI machine or online.
 TEST_F(BootRomSettingsTest, TheBootControllerIsOfferedOfflineWhereTheOrderIsReached) {
@@ -237,6 +263,33 @@ TEST_F(BootRomSettingsTest, ADeviceNameListedTwiceIsOfferedOnceAndChoosesTheFirs
   ASSERT_TRUE(
       Perform(root, new Operations::WriteSetBootDevice(), {{name, "ATTR_VALUE_BOOT_DEVICE_ORDER_HD"}}).IsSuccess());
   EXPECT_EQ(Saved("TVHIPL"), "010002FFFFFFFFFFFFFFFFFFFFFFFFFF");
+}
+
+// The split's capability marks the value of the byte the ROM holds
+// current (none for a byte outside the table), 64 MB the default.
+TEST_F(BootRomSettingsTest, TheReadCacheSplitOffersTheStoredByteAsCurrent) {
+  const struct {
+    const char* byte;
+    const char* listed;
+  } cases[] = {
+      {"00", "ATTR_VALUE_TVHRAC_DISABLED:c ATTR_VALUE_TVHRAC_64MB:d ATTR_VALUE_TVHRAC_128MB:"},
+      {"02", "ATTR_VALUE_TVHRAC_DISABLED: ATTR_VALUE_TVHRAC_64MB:d ATTR_VALUE_TVHRAC_128MB:c"},
+      {"07", "ATTR_VALUE_TVHRAC_DISABLED: ATTR_VALUE_TVHRAC_64MB:d ATTR_VALUE_TVHRAC_128MB:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.byte);
+    Machine({Variable("TVHRRAC", c.byte)});
+    Common::shared_ptr<DeviceOperation> listing(new Operations::WriteSetSplitReadCache());
+    const Common::shared_ptr<Core::Capability> split = *listing->pCapabilities(controller)->Begin();
+    std::string listed;
+    for (auto it = split->Begin(); it != split->End(); ++it) {
+      if (!listed.empty()) listed += " ";
+      listed += (*it)->GetValueFor(Boot::ATTR_NAME_TVHRAC) + ":" +
+                ((*it)->HasAttribute("ATTR_NAME_DEFAULT_VALUE") ? "d" : "") +
+                ((*it)->HasAttribute("ATTR_NAME_CURRENT_VALUE") ? "c" : "");
+    }
+    EXPECT_EQ(listed, c.listed);
+  }
 }
 
 // The split is byte 0 of the EFI variable, whose other 39 bytes stay as

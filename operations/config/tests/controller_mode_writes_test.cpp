@@ -62,52 +62,109 @@ TEST_F(ControllerModeWritesTest, HbaModeAvailability) {
       {"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT"},
       {"ATTR_NAME_FIRMWARE_VERSION", "4.86"},
       {"ATTR_NAME_LOGICAL_DRIVE_COUNT", "0"}};
+  const char kNoSupport[] =
+      "The controller is reporting it does not support HBA mode - (pIDControllerBuffer->dwYetMoreControllerFlags & BIT25)";
+  const char kMixed[] = "The controller is reporting it supports Mixed mode\n";
+  const char kOldBrisalt[] = "This Brisalt controller does not support HBA mode";
   struct Case {
     const char* label;
     std::vector<std::pair<std::string, std::string>> changes;
     const char* advice;  // empty: available
+    const char* comment;
+    bool removeVersion = false;
   } cases[] = {
-      {"capable", {}, ""},
+      {"capable", {}, "", ""},
       {"no support", {{"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_FALSE"}},
-       "Upgrade the controller and/or FW"},
+       "Upgrade the controller and/or FW", kNoSupport},
       {"mixed mode", {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
-       "Use the WriteSetPortMode operation."},
-      {"old firmware", {{"ATTR_NAME_FIRMWARE_VERSION", "4.85"}}, "Upgrade the FW to 4.86 or later"},
+       "Use the WriteSetPortMode operation.", kMixed},
+      {"mixed mode without support",
+       {{"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_FALSE"},
+        {"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
+       "Use the WriteSetPortMode operation.", kMixed},
+      {"other family",
+       {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO"}},
+       "", "The operation is only supported on ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY: FENWIX, MOLTRA and BRISALT"},
+      {"old firmware", {{"ATTR_NAME_FIRMWARE_VERSION", "4.85"}}, "Upgrade the FW to 4.86 or later", kOldBrisalt},
+      {"no firmware version", {}, "Upgrade the FW to 4.86 or later", kOldBrisalt, true},
       {"other family, old firmware",
        {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL"},
         {"ATTR_NAME_FIRMWARE_VERSION", "1.00"}},
-       ""},
-      {"encrypted", {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}, "Disable Encryption"},
+       "", ""},
+      {"encrypted", {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}, "Disable Encryption",
+       "Encryption is enabled on the controller"},
       {"logical drives", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "2"}},
-       "Delete all arrays and volumes prior to switching to HBA mode"},
+       "Delete all arrays and volumes prior to switching to HBA mode",
+       "There are existing logical volumes on the controller"},
       {"count written 00", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "00"}},
-       "Delete all arrays and volumes prior to switching to HBA mode"},
+       "Delete all arrays and volumes prior to switching to HBA mode",
+       "There are existing logical volumes on the controller"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     SetUp();
     Set(controller, capable);
     Set(controller, c.changes);
+    if (c.removeVersion) controller->RemoveAttribute("ATTR_NAME_FIRMWARE_VERSION");
     const Core::FilterReturn verdict = Operations::WriteSetHBAMode().pFilter()->Apply(controller);
-    EXPECT_EQ(verdict.IsAvailable(), std::string(c.advice).empty());
+    EXPECT_EQ(verdict.IsAvailable(), std::string(c.comment).empty());
     EXPECT_EQ(verdict.GetValueFor("ATTR_NAME_FIX_ADVICE"), c.advice);
+    EXPECT_EQ(verdict.GetValueFor(Core::FilterReturn::kCommentName), c.comment);
   }
 }
 
-TEST_F(ControllerModeWritesTest, HbaModeAsksTheControllerForLogicalVolumesBeforeEnabling) {
-  // The published count is missing; the identify says one logical drive.
-  scope.controller->respond = [](const qmvlk_test::Exchange& e, std::uint8_t* data) {
-    if (data != nullptr) std::memset(data, 0, e.length);
-    if (data != nullptr && e.cdb[6] == 0x11) data[0] = 1;
-    return qmvlk_test::Answer{};
+// One sense and one set of the parameter block, nothing else asked: bit 3
+// of byte 123 alone on a Dunmoor controller, bits 2 and 3 elsewhere, the
+// other bits as sensed. A controller without a logical drive count is
+// switched like one whose count is "0".
+TEST_F(ControllerModeWritesTest, HbaModeSetsOrClearsItsBitsOfTheSensedBlock) {
+  struct Case {
+    const char* label;
+    bool dunmoor;
+    std::uint8_t sensed;
+    const char* value;
+    int written;  // byte 123 of the set; -1: no set
+  } cases[] = {
+      {"enable", false, 0x41, "ATTR_VALUE_HBA_MODE_ENABLE", 0x4D},
+      {"disable", false, 0x4F, "ATTR_VALUE_HBA_MODE_DISABLE", 0x43},
+      {"enable, Dunmoor", true, 0x41, "ATTR_VALUE_HBA_MODE_ENABLE", 0x49},
+      {"disable, Dunmoor", true, 0x4F, "ATTR_VALUE_HBA_MODE_DISABLE", 0x47},
+      {"other text", false, 0x41, "ATTR_VALUE_HBA_MODE_enable", -1},
+      {"no argument", false, 0x41, nullptr, -1},
   };
-  Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetHBAMode());
-  const Core::OperationReturn result = Perform(controller, write, "ATTR_NAME_HBA_MODE",
-                                               Core::AttributeValue("ATTR_VALUE_HBA_MODE_ENABLE"));
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
-            "ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES");
-  EXPECT_EQ(0u, scope.controller->CountOpcode(0x63));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    scope.controller->exchanges.clear();
+    if (c.dunmoor)
+      Set(controller, {{"ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED", "ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE"}});
+    std::vector<std::uint8_t> set;
+    const std::uint8_t sensed = c.sensed;
+    scope.controller->respond = [&set, sensed](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (data != nullptr && e.cdb[6] == 0x64) {
+        std::memset(data, 0, e.length);
+        data[123] = sensed;
+      }
+      if (data != nullptr && e.cdb[6] == 0x63) set.assign(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetHBAMode());
+    const Core::OperationReturn result = c.value != nullptr
+                                             ? Perform(controller, write, "ATTR_NAME_HBA_MODE", Core::AttributeValue(c.value))
+                                             : controller->Perform(write);
+    EXPECT_EQ(scope.controller->CountOpcode(0x11), 0u);
+    EXPECT_EQ(scope.controller->CountOpcode(0x64), 1u);
+    if (c.written < 0) {
+      EXPECT_EQ(scope.controller->CountOpcode(0x63), 0u);
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS),
+                c.value != nullptr ? Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID : Ret::ATTR_VALUE_STATUS_SUCCESS);
+      continue;
+    }
+    EXPECT_TRUE(result.IsSuccess());
+    ASSERT_EQ(scope.controller->CountOpcode(0x63), 1u);
+    ASSERT_GT(set.size(), 123u);
+    EXPECT_EQ(set[123], c.written);
+  }
 }
 
 TEST_F(ControllerModeWritesTest, PortModeWritesNothingForAConnectionBeyondTheTable) {
@@ -232,27 +289,34 @@ TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
   EXPECT_TRUE(sets.empty());
 }
 
-TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
+// Any text outside the table is sent as the low automated mode (2);
+// without the argument nothing is sent.
+TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndOtherTextsAsLowAutomated) {
   struct Case {
-    const char* value;
-    int code;  // -1: refused, nothing sent
+    const char* value;  // null: no argument
+    int code;           // -1: nothing sent
   } cases[] = {{"ATTR_VALUE_POWER_MODE_LOW", 1},
                {"ATTR_VALUE_POWER_MODE_LOW_AUTOMATED", 2},
                {"ATTR_VALUE_POWER_MODE_PERFORMANT", 4},
-               {"ATTR_VALUE_POWER_MODE_INVALID", -1},
-               {"fast", -1}};
+               {"ATTR_VALUE_POWER_MODE_INVALID", 2},
+               {"attr_value_power_mode_performant", 2},
+               {"fast", 2},
+               {nullptr, -1}};
   std::vector<std::vector<std::uint8_t>> sent;
   scope.controller->respond = [&sent](const qmvlk_test::Exchange& e, std::uint8_t* data) {
     if (e.cdb[6] == 0xEE && data != nullptr) sent.emplace_back(data, data + e.length);
     return qmvlk_test::Answer{};
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.value != nullptr ? c.value : "(none)");
     sent.clear();
     Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPowerMode());
-    const Core::OperationReturn result = Perform(controller, write, "ATTR_NAME_POWER_MODE", Core::AttributeValue(c.value));
+    const Core::OperationReturn result =
+        c.value != nullptr ? Perform(controller, write, "ATTR_NAME_POWER_MODE", Core::AttributeValue(c.value))
+                           : controller->Perform(write);
     if (c.code < 0) {
-      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING);
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_POWER_MODE");
       EXPECT_TRUE(sent.empty());
     } else {
       EXPECT_TRUE(result.IsSuccess());
@@ -260,6 +324,55 @@ TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
       EXPECT_EQ(sent[0], (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.code), 0, 0, 0}));
     }
   }
+}
+
+// The power modes offered: each supported one, in table order, low
+// automated the default, the operational one current; none without an
+// operational mode. A controller without power mode support is refused.
+TEST_F(ControllerModeWritesTest, PowerModeOffersTheSupportedModes) {
+  const std::pair<std::string, std::string> low = {"ATTR_NAME_POWER_MODE_LOW_SUPPORTED",
+                                                   "ATTR_VALUE_POWER_MODE_LOW_SUPPORTED_TRUE"};
+  const std::pair<std::string, std::string> automated = {"ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED",
+                                                         "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED_SUPPORTED_TRUE"};
+  const std::pair<std::string, std::string> performant = {"ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED",
+                                                          "ATTR_VALUE_POWER_MODE_PERFORMANT_SUPPORTED_TRUE"};
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> supported;
+    const char* operational;  // null: absent
+    const char* offered;
+  } cases[] = {
+      {{low, automated, performant}, "ATTR_VALUE_POWER_MODE_PERFORMANT",
+       "ATTR_VALUE_POWER_MODE_LOW: ATTR_VALUE_POWER_MODE_LOW_AUTOMATED:d ATTR_VALUE_POWER_MODE_PERFORMANT:c"},
+      {{low, performant}, "ATTR_VALUE_POWER_MODE_LOW",
+       "ATTR_VALUE_POWER_MODE_LOW:c ATTR_VALUE_POWER_MODE_PERFORMANT:"},
+      {{low, automated, performant}, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offered);
+    SetUp();
+    Set(controller, c.supported);
+    if (c.operational != nullptr) Set(controller, {{"ATTR_NAME_POWER_MODE_OPERATIONAL", c.operational}});
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPowerMode());
+    const Common::shared_ptr<Core::Capability> tree = write->pCapabilities(controller);
+    std::string offered;
+    for (auto k = tree->Begin(); k != tree->End(); ++k)
+      for (auto i = (*k)->Begin(); i != (*k)->End(); ++i) {
+        if (!offered.empty()) offered += " ";
+        offered += (*i)->GetValueFor("ATTR_NAME_POWER_MODE") + ":" +
+                   ((*i)->HasAttribute("ATTR_NAME_DEFAULT_VALUE") ? "d" : "") +
+                   ((*i)->HasAttribute("ATTR_NAME_CURRENT_VALUE") ? "c" : "");
+      }
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(tree->Begin() == tree->End(), c.operational == nullptr);
+  }
+  SetUp();
+  const Core::FilterReturn refused = Operations::WriteSetPowerMode().pFilter()->Apply(controller);
+  EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED");
+  EXPECT_EQ(refused.GetValueFor(Core::FilterReturn::kCommentName),
+            "The controller reports it does not support setting the power mode - "
+            "(pIDControllerBuffer->pbFeaturesSupported[10] & (BIT0 | BIT1 | BIT2))");
+  Set(controller, {{"ATTR_NAME_POWER_MODE_SUPPORTED", "ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE"}});
+  EXPECT_TRUE(Operations::WriteSetPowerMode().pFilter()->Apply(controller).IsAvailable());
 }
 
 TEST_F(ControllerModeWritesTest, InjectedFaultCarriesItsTimesAndReportsTheControllersAnswer) {

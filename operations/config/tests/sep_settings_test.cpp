@@ -128,7 +128,10 @@ TEST_F(SepOperationsTest, ModeWriteSendsTheModeInByteTwoAndRefusesAnyOtherText) 
   }
 }
 
-TEST_F(SepOperationsTest, ZoningOnWritesModeTwoOverAnyModeOffOnlyOverModeTwoOrZeroAndRecordsOnlyWhatTheSepTook) {
+// Zoning on writes mode 2 and off mode 0, whatever mode the SEP keeps,
+// with nothing asked first; the requested value is the SEP's zoning
+// afterwards, also when the SEP refused the write.
+TEST_F(SepOperationsTest, ZoningWritesModeTwoOrZeroAndRecordsTheRequestedValue) {
   qmvlk_test::Answer refused;
   refused.scsiStatus = 2;
   refused.senseKey = 5;
@@ -136,7 +139,7 @@ TEST_F(SepOperationsTest, ZoningOnWritesModeTwoOverAnyModeOffOnlyOverModeTwoOrZe
   const struct {
     const char* label;
     std::uint8_t savedMode;
-    const char* value;
+    const char* value;  // null: no argument
     qmvlk_test::Answer answer;
     const char* status;
     const char* sent;       // empty: nothing written
@@ -145,12 +148,14 @@ TEST_F(SepOperationsTest, ZoningOnWritesModeTwoOverAnyModeOffOnlyOverModeTwoOrZe
       {"on from 0", 0, kZoningOn, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 02 00 00 00 10 00 00 00", kZoningOn},
       {"off from 2", 2, kZoningOff, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 00 00 00 00 10 00 00 00", kZoningOff},
       {"refused by the SEP", 0, kZoningOn, refused, Ret::ATTR_VALUE_STATUS_FAILURE, "27 00 02 00 00 00 10 00 00 00",
-       ""},
-      {"off from mode 5", 5, kZoningOff, {}, Ret::ATTR_VALUE_STATUS_FAILURE, "", ""},
+       kZoningOn},
+      {"off from mode 5", 5, kZoningOff, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 00 00 00 00 10 00 00 00",
+       kZoningOff},
       {"on from mode 3", 3, kZoningOn, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 02 00 00 00 10 00 00 00",
        kZoningOn},
       {"outside the table", 0, "ATTR_VALUE_ENABLE_SEP_ZONING_MAYBE", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "",
        ""},
+      {"no argument", 0, nullptr, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -158,25 +163,20 @@ TEST_F(SepOperationsTest, ZoningOnWritesModeTwoOverAnyModeOffOnlyOverModeTwoOrZe
     scope.controller->exchanges.clear();
     saved = c.savedMode;
     writeAnswer = c.answer;
-    const Core::OperationReturn result = Perform(new Operations::WriteSetSEPZoning(), kZoning, c.value);
+    const Core::OperationReturn result = Perform(new Operations::WriteSetSEPZoning(), c.value ? kZoning : nullptr, c.value);
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
     EXPECT_EQ(Writes(), std::string(c.sent).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
+    EXPECT_EQ(scope.controller->exchanges.size(), std::string(c.sent).empty() ? 0u : 1u);
     EXPECT_EQ(sep->GetValueFor(kZoning), c.attribute);
-    // Zoning on is the one write, nothing asked first.
-    if (c.value == std::string(kZoningOn)) {
-      EXPECT_EQ(scope.controller->exchanges.size(), 1u);
-    }
     if (c.answer.scsiStatus != 0) {
       EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
     }
   }
-  // The refusal names the mode the SEP keeps.
-  SetUp();
-  saved = 5;
-  const Core::OperationReturn result = Perform(new Operations::WriteSetSEPZoning(), kZoning, kZoningOff);
-  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
-            "ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE");
-  EXPECT_EQ(result.GetValueFor(kSaved), "5");
+  // Without the argument the zoning the SEP had stays.
+  sep->SetAttribute(Core::Attribute(kZoning, Core::AttributeValue(kZoningOn)));
+  EXPECT_EQ(Perform(new Operations::WriteSetSEPZoning(), nullptr, nullptr).GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME),
+            kZoning);
+  EXPECT_EQ(sep->GetValueFor(kZoning), kZoningOn);
 }
 
 TEST_F(SepOperationsTest, ReadsPublishTheModesAndZoningTheSepReports) {
@@ -274,11 +274,17 @@ TEST_F(SepOperationsTest, ReadsAreOfferedOnlyToSepsThatKeepTheirSetting) {
       sep->RemoveAttribute("ATTR_NAME_FIRMWARE_REVISION");
     Common::shared_ptr<DeviceOperation> mode(new Operations::ReadSEPConfigurationMode());
     Common::shared_ptr<DeviceOperation> zoning(new Operations::ReadSEPZoning());
+    Common::shared_ptr<DeviceOperation> modeWrite(new Operations::WriteSetSEPConfigurationMode());
+    Common::shared_ptr<DeviceOperation> zoningWrite(new Operations::WriteSetSEPZoning());
     const Core::FilterReturn modeAnswer = mode->pFilter()->Apply(sep);
     const Core::FilterReturn zoningAnswer = zoning->pFilter()->Apply(sep);
+    const Core::FilterReturn modeWriteAnswer = modeWrite->pFilter()->Apply(sep);
+    const Core::FilterReturn zoningWriteAnswer = zoningWrite->pFilter()->Apply(sep);
     EXPECT_EQ(modeAnswer.IsAvailable(), c.mode);
     EXPECT_EQ(zoningAnswer.IsAvailable(), c.zoning);
-    for (const Core::FilterReturn* answer : {&modeAnswer, &zoningAnswer}) {
+    EXPECT_EQ(modeWriteAnswer.IsAvailable(), c.mode);
+    EXPECT_EQ(zoningWriteAnswer.IsAvailable(), c.zoning);
+    for (const Core::FilterReturn* answer : {&modeAnswer, &zoningAnswer, &modeWriteAnswer, &zoningWriteAnswer}) {
       if (!answer->IsAvailable()) {
         EXPECT_EQ(answer->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
       }
@@ -290,6 +296,14 @@ TEST_F(SepOperationsTest, ReadsAreOfferedOnlyToSepsThatKeepTheirSetting) {
                                 static_cast<DeviceOperation*>(new Operations::ReadSEPConfigurationMode())}) {
     const Common::shared_ptr<DeviceOperation> operation(read);
     EXPECT_TRUE(operation->pFilter()->Apply(controller).IsAvailable()) << operation->name();
+  }
+  // The writes are offered to a SEP alone: no device is refused.
+  for (DeviceOperation* write : {static_cast<DeviceOperation*>(new Operations::WriteSetSEPZoning()),
+                                 static_cast<DeviceOperation*>(new Operations::WriteSetSEPConfigurationMode())}) {
+    const Common::shared_ptr<DeviceOperation> operation(write);
+    EXPECT_EQ(operation->pFilter()->Apply(Handle()).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE")
+        << operation->name();
   }
 }
 
