@@ -21,6 +21,7 @@
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/device_details.h"
 #include "sal/views/physical_drive_display_name.h"
+#include "sal/views/physical_drive_location.h"
 #include "sal/views/physical_drive_record.h"
 #include "sal/views/tests/views_topology_fixture.h"
 #include "sim/counters.h"
@@ -594,6 +595,28 @@ TEST_F(DrivePageRulesTest, LocationTexts) {
     EXPECT_EQ(c.bay, GetPhysicalDriveBayText(drive)) << n;
     EXPECT_EQ(c.location, GetPhysicalDriveLocationText(drive)) << n;
   }
+}
+
+// The holder of a drive: its parent, or the parent of a drive cage it
+// sits in; the device itself when it has no parent.
+TEST_F(DrivePageRulesTest, HolderIdSkipsOneDriveCageWithAParent) {
+  const Handle root = Make("ATTR_VALUE_TYPE_ROOT", "root");
+  const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+  const Handle enclosure = SalTest::Add(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "e");
+  const Handle cage = SalTest::Add(enclosure, "ATTR_VALUE_TYPE_DRIVE_CAGE", "cage");
+  const Handle inner = SalTest::Add(cage, "ATTR_VALUE_TYPE_DRIVE_CAGE", "inner");
+  struct Case {
+    Handle drive;
+    const char* holder;
+  };
+  const Case cases[] = {
+      {SalTest::Add(cage, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "caged"), "TN:e"},
+      {SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "direct"), "TN:c"},
+      {Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "alone"), "TN:alone"},
+      // One cage is skipped, never two.
+      {SalTest::Add(inner, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "deep"), "TN:cage"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.holder, GetDriveHolderId(c.drive)) << c.drive->GetUniqueId();
 }
 
 TEST_F(DrivePageRulesTest, PortIdByAssociationThenByExactName) {
