@@ -2,7 +2,8 @@
 // read-cache, boot, alignment, SSD caching and cache-recovery pages on a
 // small in-memory tree whose controller is the master device: which
 // messages each page gets, in which order and at which level, for the
-// device states and page shapes a bundled topology never holds together.
+// device states and page shapes a bundled topology never holds together;
+// and the write-back question of the caching parameters' submission.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "sal/dialogs/operation_notes.h"
+#include "sal/dialogs/submission_validation.h"
 #include "sal/dialogs/tests/control_with_properties.h"
 #include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/sal_globals.h"
@@ -151,6 +153,60 @@ TEST_F(SettingsNotesTest, CachingWriteBackOnRaid0IsToldForTheNumberedDriveBelowT
   // Without a master device there is no drive to find.
   VLKSAL_PRIVATE::SALGlobals.m_deviceManager.m_masterDevice = DevicePtr();
   EXPECT_EQ(kWriteBack, Notes(kModify, volume));
+}
+
+// The submission of the caching parameters: only write-back, as the first
+// write-policy answer gives it, onto a RAID 0 cache drive of the master
+// asks first; every other submission, and a confirmed one, passes the
+// answers as they are.
+TEST_F(SettingsNotesTest, ChangingCachingParametersToWriteBackOnARaid0CacheDriveAsksFirst) {
+  const char kLd[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+  const DevicePtr array = Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a", {});
+  Add(array, kLd, "zero", {{"ATTR_NAME_DRIVE_NUMBER", "0"}, {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}});
+  Add(array, kLd, "seven", {{"ATTR_NAME_DRIVE_NUMBER", "7"}, {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"}});
+  const DevicePtr volume = Add(array, kLd, "volume", {});
+  const char kPolicy[] = "ATTR_NAME_CACHE_WRITE_POLICY";
+  const char kWriteBack[] = "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK";
+  const char kWriteThrough[] = "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH";
+  struct Case {
+    const char* cacheLun;
+    Pairs answers;
+    bool confirmed;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"0", {{kPolicy, kWriteBack}}, false, true},
+      {"0", {{kPolicy, kWriteBack}}, true, false},
+      {"7", {{kPolicy, kWriteBack}}, false, false},
+      // No logical drive carries the number.
+      {"3", {{kPolicy, kWriteBack}}, false, false},
+      // The first write-policy answer decides.
+      {"0", {{kPolicy, kWriteThrough}, {kPolicy, kWriteBack}}, false, false},
+      {"0", {{"ATTR_NAME_CACHE_LUN", "0"}}, false, false},
+  };
+  const std::string operation = "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS";
+  for (const Case& c : cases) {
+    volume->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_LUN", c.cacheLun));
+    VLKSAL::AnswerList answers;
+    std::string given;
+    for (const auto& a : c.answers) {
+      answers.push_back(VLKSAL::Answer(a.first, a.second));
+      given += a.first + "=" + a.second + "\n";
+    }
+    OperationPage page;
+    VLKSAL_PRIVATE::SubmissionCheck check(c.confirmed);
+    VLKSAL::AnswerList arguments, secondary;
+    VLKSAL_PRIVATE::ValidationContext context{operation, volume, answers, page, check, arguments, secondary};
+    VLKSAL_PRIVATE::ValidationFamilyFor(operation, answers[0].second)(context);
+    EXPECT_EQ(!c.asks, check.GoAhead()) << c.cacheLun << " " << given;
+    EXPECT_EQ(c.asks ? "CONFIRM:STR_NOTE_MODIFY_SSD_CACHING_WRITEBACK_RAID_0\n" : "",
+              dialog_test::MessagesText(check.Messages()))
+        << c.cacheLun << " " << given;
+    if (c.asks) continue;
+    std::string sent;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) sent += it->first + "=" + it->second + "\n";
+    EXPECT_EQ(given, sent) << c.cacheLun;
+  }
 }
 
 TEST_F(SettingsNotesTest, FixedRulesKeepTheirLevelsThoughTheTextIdsSaySomethingElse) {

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_notes.h"
@@ -225,6 +226,48 @@ TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndANewArrayTheP
     }
   }
   EXPECT_EQ("C", holder);
+}
+
+// A move to a new array of chosen drives, checked on a page without
+// controls (so nothing is refused as not offered): drives of different
+// sizes ask first; the drives go on one pair each, then the first drive's
+// interface; a confirmed move goes on without asking; no drive chosen
+// leaves nothing to pass.
+TEST_F(LogicalDriveDialogsTest, AMoveToANewArrayAsksAboutMixedSizesAndPassesTheDrivesThenTheirInterface) {
+  ASSERT_TRUE(Select(LogicalDrive("1")));
+  struct Case {
+    std::vector<std::string> drives;
+    bool confirmed;
+    const char* messages;
+    bool runs;
+  };
+  const Case cases[] = {
+      {{"1I:1:13", "1I:1:14"}, false,
+       "CONFIRM:STR_WARNING_MOVE_LOGICAL_DRIVE_WASTING_CAPACITY\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", false},
+      {{"1I:1:13", "1I:1:14"}, true, "", true},
+      {{"1I:1:14", "1I:1:15"}, false, "", true},
+      {{}, false, "", true},
+  };
+  for (const Case& c : cases) {
+    const std::string value = DriveValue(c.drives);
+    AnswerList answers = Answers({Answer("ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"), Answer("ATTR_NAME_UNIQUE_ID", value)});
+    if (c.confirmed) answers = Confirmed(answers);
+    const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_MOVE_LOGICAL_DRIVE");
+    const VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE"));
+    EXPECT_EQ(c.runs, handler->ValidatePage(answers, page)) << value;
+    EXPECT_EQ(c.messages, MessagesText(page->m_ConfirmMessages)) << value;
+    if (!c.runs) continue;
+    std::string expected;
+    if (!c.drives.empty()) {
+      expected = "ATTR_NAME_MOVE_TYPE=ATTR_VALUE_MOVE_TYPE_NEW_ARRAY\n";
+      for (const std::string& location : c.drives) expected += "ATTR_NAME_UNIQUE_ID=" + Id(DriveAt(location)) + "\n";
+      expected += "ATTR_NAME_INTERFACE=ATTR_VALUE_INTERFACE_SAS\n";
+    }
+    std::string sent;
+    for (auto it = handler->GetArguments().begin(); it != handler->GetArguments().end(); ++it)
+      sent += it->first + "=" + it->second + "\n";
+    EXPECT_EQ(expected, sent) << value;
+  }
 }
 
 class SplitDialogsTest : public LogicalDriveDialogsTest {

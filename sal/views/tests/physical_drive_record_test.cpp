@@ -21,6 +21,7 @@
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/device_details.h"
 #include "sal/views/physical_drive_display_name.h"
+#include "sal/views/physical_drive_location.h"
 #include "sal/views/physical_drive_record.h"
 #include "sal/views/tests/views_topology_fixture.h"
 #include "sim/counters.h"
@@ -427,6 +428,62 @@ TEST_F(DrivePageRulesTest, SsdWear) {
   }
 }
 
+// The details' drive-type, spare rebuild, native block size, firmware and
+// encryption rows by the drive's attributes and the master's encryption
+// support.
+TEST_F(DrivePageRulesTest, DriveTypeBlockSizeFirmwareAndEncryptionRows) {
+  const Handle array = Make("ATTR_VALUE_TYPE_ARRAY", "a", {{"ATTR_NAME_SPARE_REBUILD_MODE", "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING"}});
+  const Attributes needsFirmware = {{"ATTR_NAME_FIRMWARE_REVISION", "C101"},
+                                    {"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"}};
+  struct Case {
+    const char* type;
+    Attributes attributes;
+    const char* spareOf;  // the association the array is a member of, or nullptr
+    bool encryptionSupported;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"}, {"ATTR_NAME_NATIVE_BLOCK_SIZE", "512"}},
+       nullptr, false, "ATTR_NAME_DRIVE_TYPE = ATTR_VALUE_DRIVE_TYPE_DATA\n"},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+       {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "0"}, {"ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"}}, nullptr, false,
+       "ATTR_NAME_DRIVE_TYPE = ATTR_VALUE_DRIVE_TYPE_UNASSIGNED\nATTR_NAME_DRIVE_EXPOSED_TO_OS = ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE\n"},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"}, {"ATTR_NAME_NATIVE_BLOCK_SIZE", "4096"}},
+       "ASSOCIATION_SPARE_DRIVE", false,
+       "ATTR_NAME_DRIVE_TYPE = ATTR_VALUE_DRIVE_TYPE_SPARE_ROAMING\n"
+       "ATTR_NAME_SPARE_REBUILD_MODE = ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING\nATTR_NAME_NATIVE_BLOCK_SIZE = 4096\n"},
+      // A 4Kn drive has no drive-type rows, but its spare rebuild mode.
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"}}, "ASSOCIATION_SPARE_DRIVE", false,
+       "ATTR_NAME_SPARE_REBUILD_MODE = ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING\n"},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+       {needsFirmware[0], needsFirmware[1], {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "C105"}, {"ATTR_NAME_DRIVE_TYPE", "undefined"}},
+       nullptr, false, "ATTR_NAME_FIRMWARE_REVISION = STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION|C101|C105\n"},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {needsFirmware[0], needsFirmware[1], {"ATTR_NAME_DRIVE_TYPE", "undefined"}}, nullptr, false,
+       "ATTR_NAME_FIRMWARE_REVISION = C101\n"},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+       {{"ATTR_NAME_DRIVE_TYPE", "undefined"},
+        {"ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"}},
+       nullptr, true, "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE = ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE\n"},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+       {{"ATTR_NAME_DRIVE_TYPE", "undefined"},
+        {"ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"}},
+       nullptr, false, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SALGlobals.m_deviceManager.m_masterDevice = Make(
+        "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c",
+        {{"ATTR_NAME_ENCRYPTION_SUPPORTED",
+          c.encryptionSupported ? "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE" : "ATTR_VALUE_ENCRYPTION_SUPPORTED_FALSE"}});
+    const Handle drive = Make(c.type, "t" + std::to_string(n++), c.attributes);
+    if (c.spareOf != nullptr) Associate(drive, c.spareOf, {array});
+    EXPECT_EQ(c.expected, DetailRows(drive, {"ATTR_NAME_DRIVE_TYPE", "STR_ASSOCIATED_ARRAY", "ATTR_NAME_DRIVE_EXPOSED_TO_OS",
+                                             "ATTR_NAME_SPARE_REBUILD_MODE", "ATTR_NAME_NATIVE_BLOCK_SIZE",
+                                             "ATTR_NAME_FIRMWARE_REVISION", "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"}))
+        << n;
+  }
+}
+
 // The carrier's authentication rows by its status, and the device path:
 // the controller first (an empty name where it lacks its slot and name),
 // then a data drive's first array alone, even when it is a spare too.
@@ -538,6 +595,28 @@ TEST_F(DrivePageRulesTest, LocationTexts) {
     EXPECT_EQ(c.bay, GetPhysicalDriveBayText(drive)) << n;
     EXPECT_EQ(c.location, GetPhysicalDriveLocationText(drive)) << n;
   }
+}
+
+// The holder of a drive: its parent, or the parent of a drive cage it
+// sits in; the device itself when it has no parent.
+TEST_F(DrivePageRulesTest, HolderIdSkipsOneDriveCageWithAParent) {
+  const Handle root = Make("ATTR_VALUE_TYPE_ROOT", "root");
+  const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+  const Handle enclosure = SalTest::Add(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "e");
+  const Handle cage = SalTest::Add(enclosure, "ATTR_VALUE_TYPE_DRIVE_CAGE", "cage");
+  const Handle inner = SalTest::Add(cage, "ATTR_VALUE_TYPE_DRIVE_CAGE", "inner");
+  struct Case {
+    Handle drive;
+    const char* holder;
+  };
+  const Case cases[] = {
+      {SalTest::Add(cage, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "caged"), "TN:e"},
+      {SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "direct"), "TN:c"},
+      {Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "alone"), "TN:alone"},
+      // One cage is skipped, never two.
+      {SalTest::Add(inner, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "deep"), "TN:cage"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.holder, GetDriveHolderId(c.drive)) << c.drive->GetUniqueId();
 }
 
 TEST_F(DrivePageRulesTest, PortIdByAssociationThenByExactName) {
