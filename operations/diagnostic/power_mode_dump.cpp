@@ -15,8 +15,6 @@ namespace Composite = Interface::DiagnosticMod::AttributeComposite;
 namespace Controller = Interface::StorageMod::ArrayController;
 
 constexpr char kStructure[] = "GET_POWER_MODE";
-constexpr std::uint32_t kSize = 12;
-
 // Bits 0 to 2 of either word; the others carry no mode.
 const char* const kPowerModes[] = {Controller::ATTR_VALUE_POWER_MODE_LOW,
                                    Controller::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED,
@@ -39,7 +37,6 @@ void DumpGetPowerMode(BMICDevice& device, RecordNode parent) {
   map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(kStructure);
   const RecordNode structure = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
   parent->AddChild(structure);
-  if (command.GetBuffer().size() < kSize) return;
   DumpStructureMembers(kStructure, command.GetBytes(), structure);
   const StructureBytes fields(command.GetBuffer());
   // The operational word is the mode still to come, the configured one the

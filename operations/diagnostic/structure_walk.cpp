@@ -61,6 +61,8 @@ RecordNode MakeNestedRecord(const WalkedMember& member, const std::uint8_t* buff
   const std::size_t brackets = element.find(" []");
   if (brackets != std::string::npos) element.resize(element.size() - 3);
   const std::uint32_t elementSize = GetStructureSize(FindStructure(element.c_str(), nullptr));
+  // A structure begun but never ended holds size 0: dividing the member's
+  // size by it would crash, so such a member gets its nested record alone.
   if (elementSize == 0) return nested;
   const std::uint32_t count = view.size / elementSize;
   for (std::uint32_t i = 0; i < count; ++i) {

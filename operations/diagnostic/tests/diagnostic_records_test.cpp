@@ -206,6 +206,14 @@ void RegisterFixtures() {
   AddStructureMember("WALK_FIXTURE", "twoAndAHalf", 20, 10, "WALK_ELEMENT []");
   AddStructureMember("WALK_FIXTURE", "sName", 30, 16, "CX_char []");
   EndStructure("WALK_FIXTURE", 46);
+  BeginStructure("WALK_ALL_RESERVED");
+  AddStructureMember("WALK_ALL_RESERVED", "reserved1", 0, 4, "CX_RESERVED");
+  AddStructureMember("WALK_ALL_RESERVED", "reserved2", 4, 4, "CX_RESERVED []");
+  EndStructure("WALK_ALL_RESERVED", 8);
+  BeginStructure("WALK_UNENDED");  // never ended: its size stays 0
+  BeginStructure("WALK_HOLDS_UNENDED");
+  AddStructureMember("WALK_HOLDS_UNENDED", "unended", 0, 8, "WALK_UNENDED []");
+  EndStructure("WALK_HOLDS_UNENDED", 8);
 }
 
 TEST(DiagnosticRecordsTest, WalkWritesOneRecordPerMemberAndInstancesForNestedOnes) {
@@ -262,6 +270,24 @@ TEST(DiagnosticRecordsTest, WalkWritesOneRecordPerMemberAndInstancesForNestedOne
   DumpStructureMembers("NO_SUCH_STRUCTURE", buffer.data(), unknown);
   EXPECT_EQ(Keys(unknown), (std::vector<std::string>{"ATTR_NAME_NAME"}));
   EXPECT_TRUE(Children(unknown).empty());
+
+  // A parent holding a text instead of a map ends with a map of the size
+  // alone; a structure of reserved members only gives no member record.
+  RecordNode texted(new Core::AttributeComposite());
+  texted->first = "ATTR_NAME_STRUCTURE";
+  texted->second = Core::AttributeValue("a text");
+  DumpStructureMembers("WALK_ALL_RESERVED", buffer.data(), texted);
+  EXPECT_EQ(Keys(texted), (std::vector<std::string>{"ATTR_NAME_SIZE"}));
+  EXPECT_EQ(Value(texted, "ATTR_NAME_SIZE"), "8");
+  EXPECT_TRUE(Children(texted).empty());
+
+  // A nested member of a structure of size 0 gives its nested record and
+  // no instance, instead of a division by zero.
+  RecordNode holder = NewRecordNode("ATTR_NAME_STRUCTURE", named);
+  DumpStructureMembers("WALK_HOLDS_UNENDED", buffer.data(), holder);
+  ASSERT_EQ(Children(holder).size(), 1u);
+  EXPECT_EQ(Children(holder)[0]->first, "ATTR_NAME_MEMBER_STRUCTURE");
+  EXPECT_TRUE(Children(Children(holder)[0]).empty());
 }
 
 // A command's completion as a test sets it.
