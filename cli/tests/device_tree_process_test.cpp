@@ -205,7 +205,8 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorRep
 // The product identification is stored as the processor sent it, NUL
 // padding included: the marketing-name table is searched with that text
 // exactly, so a NUL-padded model is named by its product id (each NUL shown
-// as '?'), while the processor's own line trims the padding off.
+// as '?'), while the processor's own line trims the padding off; a control
+// byte shows as '?' in both.
 TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsItStands) {
   const struct {
     std::string product;
@@ -214,6 +215,7 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsI
   } rows[] = {
       {"CVX E1200 SAS", "Corvex E1200 12-Bay Storage Enclosure", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
       {std::string("CVX E1200 SAS\0\0\0", 16), "CVX E1200 SAS???", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
+      {"CVX\x1b[2J", "CVX?[2J         ", "Enclosure SEP (Model CVX?[2J) 0 "},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
