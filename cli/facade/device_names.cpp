@@ -4,6 +4,7 @@
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/message_ids.h"
 #include "cli/strings/string_mapper.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
@@ -181,7 +182,11 @@ std::string GetEnclosureDisplayName(const DeviceHandle& device, bool showForm) {
     marketingNameTaken = !enclosure->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME).empty();
   }
   if (!marketingNameTaken && enclosure->HasAttribute(Encl::ATTR_NAME_PRODUCT_ID)) {
-    name = indent + enclosure->GetValueFor(Encl::ATTR_NAME_PRODUCT_ID);
+    // The product id is the processor's inquiry bytes as they stand (an
+    // enclosure behind a host bus adapter): a control byte there, ESC for
+    // one, would reach the terminal, so each byte outside printable ASCII
+    // is shown as '?'.
+    name = indent + Common::PrintableText(enclosure->GetValueFor(Encl::ATTR_NAME_PRODUCT_ID));
     named = true;
   }
   const bool hasSerial = !enclosure->GetValueFor(Encl::ATTR_NAME_SERIAL_NUMBER).empty();
@@ -218,7 +223,9 @@ std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
   const std::string number = Common::TrimRight(device->GetValueFor(SEP::ATTR_NAME_DEVICE_NUMBER));
   std::string model;
   if (device->HasAttribute(SEP::ATTR_NAME_PRODUCT_ID)) {
-    model = Common::TrimRight(MapString(SEP::ATTR_NAME_PRODUCT_ID) + " " + device->GetValueFor(SEP::ATTR_NAME_PRODUCT_ID));
+    // Shown printable, as the enclosure's name above.
+    model = Common::PrintableText(
+        Common::TrimRight(MapString(SEP::ATTR_NAME_PRODUCT_ID) + " " + device->GetValueFor(SEP::ATTR_NAME_PRODUCT_ID)));
   }
   std::string vendor;
   if (device->HasAttribute(Encl::ATTR_NAME_VENDOR_ID)) {

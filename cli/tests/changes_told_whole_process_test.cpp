@@ -319,11 +319,14 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
       {"0x12", "could not be read.",
        {"\n   array A (SAS, \n\n      logicaldrive 1 (1.1 TB, RAID 1)\n", "\n   array B (SAS, \n\n"},
        {"Unused Space", ", )", "(SAS)"}},
-      // The drives' sizes not read: each array's geometry failed, which
-      // leaves it no free space, and the identify errors say why. The
+      // The drives' sizes not read (shown as unknown), and a drive whose
+      // identify failed is a failed drive: each array's geometry failed,
+      // which leaves it no free space, and the identify errors say why. The
       // interface is that of the failing drive's zero-filled answer.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
-       {"??? GB, Failed)", "   array A (Parallel SCSI, Unused Space: 0  MB)\n",
+       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n",
+        "\n      physicaldrive 1:6   (port 1:id 6 , ??? GB, Failed, spare)\n",
+        "   array A (Parallel SCSI, Unused Space: 0  MB)\n",
         "   array B (Parallel SCSI, Unused Space: 0  MB)\n"},
        {"AUnused", "BUnused"}},
   };

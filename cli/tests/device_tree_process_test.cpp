@@ -182,6 +182,7 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorRep
       {std::string("CX\0ENC", 6), std::string("01\0" "2", 4), "  CVXENC000B  ", "CX?ENC          ", "CVXENC000B", "01?2"},
       {"CX-ENC-12", "01", alphabet.substr(0, 251), "CX-ENC-12       ", alphabet.substr(0, 251), "01"},
       {"CX-ENC-12", "0102", alphabet, "CX-ENC-12       ", alphabet.substr(0, 251), "0102"},
+      {"CX\x1b[31mENC", "0\x1b" "02", "CVXENC000B", "CX?[31mENC      ", "CVXENC000B", "0?02"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.shownProduct + " " + row.shownRevision + " " + std::to_string(row.serial.size()));
@@ -198,6 +199,37 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorRep
                               "      Serial Number: " + row.shownSerial + "\n" +
                               "      Firmware Version: " + row.shownRevision + "\n";
     EXPECT_NE(output.find(block), std::string::npos) << output;
+  }
+}
+
+// The product identification is stored as the processor sent it, NUL
+// padding included: the marketing-name table is searched with that text
+// exactly, so a NUL-padded model is named by its product id (each NUL shown
+// as '?'), while the processor's own line trims the padding off; a control
+// byte shows as '?' in both.
+TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsItStands) {
+  const struct {
+    std::string product;
+    std::string name;
+    std::string processor;
+  } rows[] = {
+      {"CVX E1200 SAS", "Corvex E1200 12-Bay Storage Enclosure", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
+      {std::string("CVX E1200 SAS\0\0\0", 16), "CVX E1200 SAS???", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
+      {"CVX\x1b[2J", "CVX?[2J         ", "Enclosure SEP (Model CVX?[2J) 0 "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    json topology = Bundled("hba-enclosures.json");
+    for (json& device : topology["hostBusAdapters"][0]["devices"]) {
+      if (device["name"] == "sesA") device["product"] = row.product;
+    }
+    std::string output;
+    ASSERT_EQ(Run(topology, {"ctrl", "noncx", "enclosure", "all", "show", "detail"}, output), 0) << output;
+    EXPECT_NE(output.find("\n   " + row.name + ", Box 1, Not OK: Check device status detail\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("\n   " + row.processor + "\n      Device Number: 0\n      Firmware Version: 0210\n"),
+              std::string::npos)
+        << output;
   }
 }
 

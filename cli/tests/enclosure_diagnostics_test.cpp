@@ -94,4 +94,29 @@ TEST_F(EnclosureDiagnosticsTest, EnclosureWithoutASepGivesItsCagesBusParametersO
   EXPECT_EQ(opcodes, (std::vector<int>{0x11, 0x65}));
 }
 
+// Behind a host bus adapter the processor's product identification is
+// kept as it came: the model compare trims blanks and NUL padding alike,
+// and is exact in letter case.
+TEST_F(EnclosureDiagnosticsTest, AdapterEnclosureChoosesItsVersionsDumpByItsTrimmedProductId) {
+  const struct {
+    std::string product;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"CVX E1200 SAS", {"SUBCOMPONENT_VERSIONS"}},
+      {std::string("CVX E1200 SAS\0\0\0", 16), {"SUBCOMPONENT_VERSIONS"}},
+      {std::string("\0CVX E1200 SAS\0\0", 16), {"SUBCOMPONENT_VERSIONS"}},
+      {"cvx e1200 sas", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product.size());
+    Use("hba-enclosures.json");
+    json lab = m_lab;
+    for (json& device : lab["hostBusAdapters"][0]["devices"]) {
+      if (device["name"] == "sesA") device["product"] = c.product;
+    }
+    Save(lab);
+    EXPECT_EQ(Records({"ctrl", "noncx", "enclosure", "1"}), c.records);
+  }
+}
+
 }  // namespace

@@ -114,11 +114,11 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
     if (!SendOnce(identify, *sep)) continue;
     const std::string sasAddress = PhysicalDeviceList::GetParentAddress(*it);
     // The revision right-trimmed, the product identification all 16 bytes
-    // as they stand; a byte outside printable ASCII in either (a terminal
-    // control) is shown as '?'.
+    // as they stand (NUL padding included: the model compares trim it, and
+    // the printers make each byte outside printable ASCII a '?').
     const char* text = reinterpret_cast<const char*>(inquiry);
-    const std::string revision = Common::PrintableText(Common::TrimRight(std::string(text + 32, 4)));
-    const std::string product = Common::PrintableText(std::string(text + 16, 16));
+    const std::string revision = Common::TrimRight(std::string(text + 32, 4));
+    const std::string product(text + 16, 16);
     Publish(*sep, SE::ATTR_NAME_BOX, ByteToString(box));
     Publish(*sep, SE::ATTR_NAME_PORT, Common::ToString(static_cast<unsigned int>(PhysicalDeviceList::GetAddressField1(*it))));
     Publish(*sep, SEPNames::ATTR_NAME_WWID, sasAddress);
