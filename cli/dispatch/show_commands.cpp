@@ -92,13 +92,42 @@ void KeepFirstOfEach(TargetSelection& selection) {
   selection.swap(kept);
 }
 
+// The drives an array is laid over, or kept as spares, and those of a
+// logical drive's array.
+std::vector<Handle> DrivesOfArray(const Handle& target) {
+  std::vector<Handle> drives;
+  Handle array = target;
+  if (IsOfType(target, Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+    array = target->HasParent() ? target->GetParent() : Handle();
+  if (!IsOfType(array, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) return drives;
+  for (const char* name : {Interface::StorageMod::Array::ASSOCIATION_DATA_DRIVE,
+                           Interface::StorageMod::Array::ASSOCIATION_TRANSIENT_DATA_DRIVE,
+                           Interface::StorageMod::Array::ASSOCIATION_SPARE_DRIVE}) {
+    if (!array->HasAssociation(name)) continue;
+    const Common::shared_ptr<Core::DeviceAssociation> association = array->GetAssociation(name);
+    if (!association) continue;
+    for (auto it = association->Begin(); it != association->End(); ++it) drives.push_back(*it);
+  }
+  return drives;
+}
+
 // Reports the failed reads of every target and, once each, of the
-// controller a target below it depends on.
+// controller a target below it depends on and of the drives an array or
+// logical drive target is laid over: an array's interface, status and
+// space come from its drives' reads, and with their identify refused
+// "ctrl slot=2 array A show" on two-arrays.json printed the array as
+// Parallel SCSI and Failed and ended 0, the refused reads unsaid.
 void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer) {
   std::vector<const Core::Device*> controllersDone;
+  std::vector<const Core::Device*> drivesDone;
   for (const TargetEntry& entry : targets) {
     if (!entry.first) continue;
     ReportReadFailures(printer, entry.first, false);
+    for (const Handle& drive : DrivesOfArray(entry.first)) {
+      if (!drive || std::find(drivesDone.begin(), drivesDone.end(), drive.get()) != drivesDone.end()) continue;
+      drivesDone.push_back(drive.get());
+      ReportReadFailures(printer, drive, false);
+    }
     const Handle controller = GetControllerOfDevice(entry.first);
     if (!controller || controller.get() == entry.first.get()) {
       controllersDone.push_back(entry.first.get());

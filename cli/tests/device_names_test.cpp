@@ -153,7 +153,9 @@ TEST(DeviceNameFormsTest, EnclosuresAndSepsByWhatTheyCarry) {
       {{{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"}, {"ATTR_NAME_MARKETING_NAME", "Bay12"},
         {"ATTR_NAME_SERIAL_NUMBER", "S1"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
        "Bay12", "   Bay12, OK"},
-      {{{"ATTR_NAME_PRODUCT_ID", "JB\xE9"}}, "JB\xE9", "   JB\xE9, Not OK: Check device status detail"},
+      // A byte outside printable ASCII in the product id shows as '?', as
+      // every device text does on the terminal.
+      {{{"ATTR_NAME_PRODUCT_ID", "JB\xE9"}}, "JB?", "   JB?, Not OK: Check device status detail"},
   };
   for (const Case& c : enclosures) {
     const Handle enclosure = Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", c.attributes);

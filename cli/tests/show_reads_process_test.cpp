@@ -87,4 +87,29 @@ TEST_F(ShowReadsProcessTest, APortPastTheConnectorModeTableReadsItsPendingModeFr
   }
 }
 
+// An array's interface, status and space come from its drives' reads: a
+// show of an array or of a logical drive on it tells each of its drives
+// whose identify the controller refused and ends 1, as "show config" does;
+// with every read answered the same shows end 0.
+TEST_F(ShowReadsProcessTest, AnArrayOrLogicalDriveShowTellsItsDrivesRefusedIdentify) {
+  const char* const commands[] = {"ctrl slot=2 array A show", "ctrl slot=2 array all show", "ctrl slot=2 ld 1 show",
+                                  "ctrl slot=2 ld all show", "ctrl slot=2 array A show status"};
+  UseTopology("two-arrays.json");
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(0, Run(command)) << m_output;
+  }
+  UseTopology("two-arrays.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
+  });
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(1, Run(command)) << m_output;
+    const std::string flat = qmvlk_test::Unwrapped(m_output);
+    EXPECT_NE(std::string::npos,
+              flat.find("Error: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."))
+        << m_output;
+  }
+}
+
 }  // namespace
