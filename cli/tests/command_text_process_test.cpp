@@ -128,6 +128,10 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
     int slot;
     std::string label;
   } cases[] = {
+      // A value quoted already, or a parameter quoted whole, is the text
+      // inside those quotes: no word of it is the command's.
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=\"x forced\""}, "", 0, "x forced"},
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "\"ldl=x forced\""}, "", 0, "x forced"},
       // After the one "=" of a whole command given as one argument.
       {"single-controller.json", {"ctrl first ld 1 modify ldl=12\"disk"}, "", 0, "12\"disk"},
       {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=dir\\\" forced"}, "", 0,
