@@ -562,17 +562,17 @@ void StorageCLI::ModifySpareType(bool forced) {
     Error(m_printer, kMustBeArray);
     return;
   }
-  // Only the first array is changed: "ctrl slot=0 array all modify
-  // sparetype=dedicated forced" would end in exit 0 with every other array
-  // left as it was, told as done, so several are refused.
-  if (utils.TargetDeviceCount() > 1) {
-    Error(m_printer, "The specified target must be a single device.");
-    return;
-  }
   const double smallest = SmallestDataDrive(array);
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRebuildMode, type));
   if (!facade.ValidateParameters(array, kManageSpares, parameters)) return;
+  // Only the first array is changed: "ctrl slot=0 array all modify
+  // sparetype=dedicated forced" would end in exit 0 with every other array
+  // left as it was, told as done, so a change of several is refused.
+  if (utils.TargetDeviceCount() > 1) {
+    Error(m_printer, "The specified target must be a single device.");
+    return;
+  }
   const Drives all = AssociationOf(array, kSpareAssociation);
   if (all.empty()) {
     Error(m_printer, "No spares found on " + GetDeviceTypeText(array, 0));

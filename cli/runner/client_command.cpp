@@ -75,7 +75,9 @@ bool Exchange(const std::string& method, const std::string& path, const std::str
          ParseFlatJson(text, reply);
 }
 
-// Reads a number of the reply; false when it is not one.
+// Reads a number of the reply; false when it is not one. A number past 32
+// bits makes the reply unreadable: read in 32 bits, a "ReturnCode" of
+// 4294967296 would wrap to 0, a failed command shown as a success.
 bool ReadNumber(const Reply& reply, const char* key, int& number) {
   const auto it = reply.find(key);
   if (it == reply.end()) return true;

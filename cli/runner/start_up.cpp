@@ -375,30 +375,31 @@ bool MergeConfigLine(const std::string& read, size_t line, const std::string& fi
 std::string QuoteValue(const std::string& text) {
   // The text may carry a secret: the result is built in one buffer of its
   // final size, straight from text, with no copy of it on the way.
-  // A parameter the caller quoted whole ("key=value") is the parameter:
-  // the one pair of quotes around it goes, once.
+  // A parameter the caller quoted whole ("key=value") loses that one pair
+  // of quotes first. Rewritten with them, '"ldl=x forced"' would become
+  // '"ldl="x forced""', whose words are ldl=x and forced: the value cut
+  // at its blank and its second word read as the command's own.
   const bool quotedWhole =
       text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.find('=') != std::string::npos;
   const size_t begin = quotedWhole ? 1 : 0;
   const size_t end = quotedWhole ? text.size() - 1 : text.size();
   std::string quoted;
-  const auto asItIs = [&] {
+  const size_t equals = text.find('=', begin);
+  if (equals >= end) {
     quoted.assign(text, begin, end - begin);
     return quoted;
-  };
-  const size_t equals = text.find('=', begin);
-  if (equals >= end) return asItIs();
-  // Words before the "=" make a text of several words (a whole command in
-  // one argument), which the command's own reading splits: a blank or a
-  // tab between them, as the words read it.
-  const size_t keyStart = text.find_first_not_of(' ', begin);
-  if (text.find_first_of(" \t", keyStart) < equals) return asItIs();
-  // A value quoted already ("label" given as ldl="My Label") keeps its
-  // quotes, when they hold no quote or backslash of their own.
+  }
   const size_t valueStart = equals + 1;
+  // A value quoted already keeps its quotes, when they hold no quote or
+  // backslash of their own: the words read it as the value between them.
+  // Quoted again, 'ldl="x forced"' would become 'ldl=""x forced""', whose
+  // words are ldl=, x and forced: the value lost and forced read as the
+  // command's own.
   if (end - valueStart >= 2 && text[valueStart] == '"' && text[end - 1] == '"' &&
-      text.find_first_of("\"\\", valueStart + 1) == end - 1)
-    return asItIs();
+      text.find_first_of("\"\\", valueStart + 1) == end - 1) {
+    quoted.assign(text, begin, end - begin);
+    return quoted;
+  }
   // Anything else is one value, byte for byte: no ";", blank or quote in
   // it is read as the command's own.
   quoted.reserve(valueStart - begin + QuotedRunSize(text, valueStart, end));

@@ -81,8 +81,14 @@ TEST_F(CommandTextProcessTest, ARefusedInputChangesNothing) {
        "logicaldrivelabel=ab\rcd\n",
        "holds a carriage return"},
       // A quote that no quote closes would take the rest into its word.
-      {"two-arrays.json", {"ctrl first ld 2 modify ldl=12\"disk"}, "", "no double quote closes"},
-      {"two-arrays.json", {"ctrl first ld 2 modify ldl=a\" "}, "", "no double quote closes"},
+      {"two-arrays.json", {"ctrl first ld 2 modify \"disk"}, "", "no double quote closes"},
+      {"two-arrays.json", {"ctrl first ld 2 modify a\" "}, "", "no double quote closes"},
+      // Everything after an argument's first "=" is its value: a whole
+      // command in one argument is a key and a value.
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"dir\\\" forced"}, "", "Invalid command"},
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"a\\\\b\""}, "", "Invalid command"},
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=a\\b"}, "", "Invalid command"},
+      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"x y\"z"}, "", "Invalid command"},
       // A word that names no parameter, after a command that takes none,
       // letters or not; a parameter word there is the command's own refusal.
       {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "?"}, "", "Error: Syntax error at \"?\""},
@@ -110,10 +116,10 @@ TEST_F(CommandTextProcessTest, ARefusedInputChangesNothing) {
   }
 }
 
-// What is stored is what was typed: a backslash is itself, a quote opens
-// and closes a run, a value given as one argument or one configuration
-// line is that value whole, and a name written with quotes keeps its
-// value's case.
+// What is stored is what was typed: a value given as one argument or one
+// configuration line is that value whole, everything after its first "="
+// (a backslash is itself, a quote is a quote), and a name written with
+// quotes keeps its value's case.
 TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
   const struct {
     const char* topology;
@@ -122,10 +128,12 @@ TEST_F(CommandTextProcessTest, ALabelIsStoredAsTyped) {
     int slot;
     std::string label;
   } cases[] = {
-      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"dir\\\" forced"}, "", 0, "dir\\"},
-      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"a\\\\b\""}, "", 0, "a\\\\b"},
-      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=a\\b"}, "", 0, "a\\b"},
-      {"single-controller.json", {"ctrl slot=0 ld 1 modify ldl=\"x y\"z"}, "", 0, "x yz"},
+      // A value quoted already, or a parameter quoted whole, is the text
+      // inside those quotes: no word of it is the command's.
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=\"x forced\""}, "", 0, "x forced"},
+      {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "\"ldl=x forced\""}, "", 0, "x forced"},
+      // After the one "=" of a whole command given as one argument.
+      {"single-controller.json", {"ctrl first ld 1 modify ldl=12\"disk"}, "", 0, "12\"disk"},
       {"single-controller.json", {"ctrl", "slot=0", "ld", "1", "modify", "ldl=dir\\\" forced"}, "", 0,
        "dir\\\" forced"},
       {"single-controller.json",
@@ -166,7 +174,7 @@ TEST_F(CommandTextProcessTest, TabsAndLongTextsAreRead) {
     int status;
     const char* shown;
   } cases[] = {
-      {{"ctrl\tslot=1\tshow\tstatus"}, 0, "Controller Status: OK"},
+      {{"ctrl\tfirst\tshow\tstatus"}, 0, "Controller Status: OK"},
       {{semicolons, semicolons, "ctrl", "slot=1", "show", "status"}, 0, "Controller Status: OK"},
       {{std::string(60000, '"') + "=" + std::string(60000, '"'), "ctrl", "slot=1", "show"}, 1, "Error:"},
   };

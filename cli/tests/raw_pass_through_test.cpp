@@ -371,10 +371,6 @@ TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
   ScsiRequest noCdb({0x12, 0, 0, 0, 36, 0}, 36);
   noCdb.request.cdb = nullptr;
   ScsiRequest longCdb(std::vector<std::uint8_t>(17, 0), 36);
-  ScsiRequest noBuffer({0x12, 0, 0, 0, 36, 0}, 36);
-  noBuffer.request.buffer = nullptr;
-  ScsiRequest badDirection({0x12, 0, 0, 0, 36, 0}, 36);
-  badDirection.request.direction = 4;
   const struct {
     const char* label;
     bool read;
@@ -386,9 +382,6 @@ TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
       {"write without anything", false, nullptr, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_SCSI_COMMAND"},
       {"no CDB", false, &noCdb.request, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_REQUEST"},
       {"CDB of 17 bytes", false, &longCdb.request, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_REQUEST"},
-      {"length without a buffer", false, &noBuffer.request, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_SCSI_REQUEST"},
-      {"both directions", false, &badDirection.request, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_REQUEST"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -399,6 +392,41 @@ TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), c.status);
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), c.argument);
     EXPECT_TRUE(Sent().empty());
+  }
+}
+
+// Any other request goes out as the caller filled it in: a direction of
+// both ways, a controller message's direction, a data length without a
+// buffer and an empty CDB all reach the transport, which carries them or
+// fails them; the failure is recorded, never an argument refusal.
+TEST_F(RawPassThroughTest, ScsiRequestsGoOutAsGiven) {
+  const Handle drive = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "CVXD00000001");
+  ASSERT_TRUE(drive);
+  const struct {
+    const char* label;
+    std::uint32_t direction;
+    bool buffer;
+    std::uint8_t cdbLength;
+    const char* status;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"both directions", Cmd::kDirectionInOut, true, 6, "ATTR_VALUE_STATUS_SUCCESS", {"120000002400"}},
+      {"a controller message", Cmd::kDirectionMessageRead, true, 6, "ATTR_VALUE_STATUS_FAILURE", {}},
+      {"length without a buffer", Cmd::kDirectionIn, false, 6, "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", {}},
+      {"CDB of no bytes", Cmd::kDirectionIn, true, 0, "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScsiRequest inquiry({0x12, 0, 0, 0, 36, 0}, 36);
+    inquiry.request.direction = c.direction;
+    if (!c.buffer) inquiry.request.buffer = nullptr;
+    inquiry.request.cdbLength = c.cdbLength;
+    Operation write(new Operations::WriteSCSICommand());
+    Set<Cmd::SCSIRequest*>(write, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
+    const Core::OperationReturn result = Perform(drive, write);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), c.status);
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ARGUMENT_NAME"));
+    EXPECT_EQ(Sent(), c.sent);
   }
 }
 
@@ -545,8 +573,11 @@ TEST_F(RawSmpTest, UsableArgumentsOnly) {
   ReportGeneral noBuffer;
   noBuffer.request.buffer = nullptr;
   Set<Cmd::SMPRequest*>(send, "ATTR_NAME_SMP_REQUEST", &noBuffer.request);
-  EXPECT_EQ(expander->Perform(send).GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
-  EXPECT_EQ(noBuffer.request.frameType, 0x40) << "nothing sent, nothing copied back";
+  // A response length without a buffer is sent all the same: the answer's
+  // header comes back into the request, its data goes nowhere.
+  EXPECT_EQ(expander->Perform(send).GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_SUCCESS");
+  EXPECT_EQ(noBuffer.request.frameType, 0x41);
+  EXPECT_EQ(noBuffer.request.responseLength, 6);
 
   // A command object.
   class ReportGeneralCommand : public SMPCommand {

@@ -170,7 +170,9 @@ TEST_F(RemoteClientTest, ANegativeResultIsTheStatusItsNumberGives) {
 // otherwise stand and be answered again for ever.
 TEST_F(RemoteClientTest, AFailedOrGarbledExchangeEndsOnlyAContinueAsAnError) {
   const json failures[] = {json{{"close", true}}, Raw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n[1,2]"),
-                           Reply({{"Result", "99999999999"}}), Reply({{"ReturnCode", "-99999999999"}})};
+                           Reply({{"Result", "99999999999"}}), Reply({{"ReturnCode", "-99999999999"}}),
+                           // Read in 32 bits it would be 0: a failure as a success.
+                           Reply({{"ReturnCode", "4294967296"}})};
   for (const json& failure : failures) {
     SCOPED_TRACE(failure.dump());
     CommandServer server(json::array({failure, failure, failure}));

@@ -148,6 +148,11 @@ TEST_F(SpareCommandsProcessTest, QueriesListTheOfferedChoices) {
   EXPECT_FALSE(Has(output, "1I:1:9")) << output;   // too small
   ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6 sparetype=?", output)) << output;
   EXPECT_TRUE(Has(output, "Available options are:\n   dedicated\n   autoreplace")) << output;
+  // "?" changes nothing: answered for several arrays too, with no error.
+  ASSERT_EQ(0, Run("ctrl slot=0 array all modify sparetype=?", output)) << output;
+  EXPECT_TRUE(Has(output, "Available options are:\n   dedicated (current value) (default value)\n   autoreplace"))
+      << output;
+  EXPECT_FALSE(Has(output, "Error:")) << output;
   ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=?", output)) << output;
   EXPECT_TRUE(Has(output, "predictive (current value)")) << output;
   EXPECT_TRUE(Has(output, "failure")) << output;

@@ -30,8 +30,9 @@ TEST(StartUpTest, QuoteValueQuotesEverythingAfterTheFirstEquals) {
       {"x=\"a\"b\"", "x=\"\0\"a\0\"b\0\"\""s}, {"x=\"a b\"", "x=\"a b\""},
       // Quoted whole, once: the pair of quotes around it goes.
       {"\"k=v\"", "k=\"v\""}, {"\"\"k=v\"\"", "\"k=\"v\0\"\""s},
-      // Words before the "=", at blanks or tabs, are command text.
-      {"ctrl slot=1 show", "ctrl slot=1 show"}, {"ctrl\tslot=1\tshow", "ctrl\tslot=1\tshow"}};
+      // Words before the "=" are the key's: everything after it is the
+      // value, blanks and tabs included.
+      {"ctrl slot=1 show", "ctrl slot=\"1 show\""}, {"ctrl\tslot=1\tshow", "ctrl\tslot=\"1\tshow\""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(QuoteValue(in), out) << in;
 }
 
@@ -134,22 +135,21 @@ TEST(StartUpTest, AValueInOneArgumentIsOneValueByteForByte) {
       EXPECT_EQ(SplitQuoted(pieces[0], false, ' '), (Words{"ctrl", "slot=2", "login", std::string("password=") + value}));
     }
   }
-  // The command line's own ";" still joins commands, as a word of its own
-  // or inside a whole command given as one argument.
+  // The command line's own ";" still joins commands, as a word of its own;
+  // inside an argument's value, after its first "=", it is the value's.
   EXPECT_EQ(PieceWords({"show", ";", "rescan"}), (std::vector<Words>{{"show"}, {"rescan"}}));
   EXPECT_EQ(PieceWords({"ctrl slot=2 show ; ctrl slot=3 show"}),
-            (std::vector<Words>{{"controller", "slot=2", "show"}, {"controller", "slot=3", "show"}}));
+            (std::vector<Words>{{"controller", "slot=2 show ; ctrl slot=3 show"}}));
   // A value the caller quoted keeps its meaning.
   EXPECT_EQ(PieceWords({"ldl=\"My Label\""}), (std::vector<Words>{{"logicaldrivelabel=My Label"}}));
   EXPECT_EQ(PieceWords({"ldl=\"\""}), (std::vector<Words>{{"logicaldrivelabel="}}));
   // A secret quoted whole is read without those quotes too.
   EXPECT_EQ(PieceWords({"spassword=\"Ab1cd#ef\""}), (std::vector<Words>{{"spassword=Ab1cd#ef"}}));
-  // Only name=value arguments are single values: any other argument is
-  // command text, whose ";" joins commands.
+  // The text before an argument's first "=" is command text, whose ";"
+  // joins commands; what follows it is one value.
   EXPECT_EQ(PieceWords({"ctrl", "slot=0", "ld", "1 ; ctrl slot=0 ld 1 delete forced ;", "show"}),
             (std::vector<Words>{{"controller", "slot=0", "logicaldrive", "1"},
-                                {"controller", "slot=0", "logicaldrive", "1", "delete", "forced"},
-                                {"show"}}));
+                                {"controller", "slot=0 ld 1 delete forced ;", "show"}}));
 }
 
 TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {

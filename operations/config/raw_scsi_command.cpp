@@ -58,11 +58,10 @@ class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRe
 
 // A CDB past 16 bytes would go out cut to the drivers' 16-byte CDB field
 // (a 17-byte CDB sent as its first 16 bytes, a command the caller never
-// built), and none at all would be read through a null pointer.
-bool IsSendable(const SCSIRequest& request) {
-  return request.cdb != nullptr && request.cdbLength != 0 && request.cdbLength <= kLongestCdb &&
-         IsSendableTransfer(request.direction, request.buffer, request.length);
-}
+// built), and none at all would be read through a null pointer. Every
+// other request goes out as given: direction, data length and buffer are
+// the caller's, and a transfer the driver cannot carry fails there.
+bool IsSendable(const SCSIRequest& request) { return request.cdb != nullptr && request.cdbLength <= kLongestCdb; }
 
 // Serves as `ReadSCSICommandFilter` and `WriteSCSICommandFilter`.
 class SCSIDeviceFilter : public Core::Filter {

@@ -47,9 +47,7 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander) {
   SCSIDevice& transport = expander;
   if (HasArgument(Dev::ATTR_NAME_SMP_REQUEST)) {
     SMPRequest* request = PointerArgument<SMPRequest>(*this, Dev::ATTR_NAME_SMP_REQUEST);
-    // A length with no buffer is refused unsent: the driver would copy the
-    // request and its response through a null pointer.
-    if (request == nullptr || (request->buffer == nullptr && (request->requestLength != 0 || request->responseBufferLength != 0))) {
+    if (request == nullptr) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_SMP_REQUEST, result);
       return result;
     }

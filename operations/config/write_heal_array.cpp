@@ -312,6 +312,7 @@ Core::OperationReturn WriteHealArray::visit(Schema::Array& array) {
                   Common::StringToNumber<unsigned long long>(found->GetValueFor(PD::ATTR_NAME_RIS_BLOCKS))
             : 0;
     if (usable != 0 && needed > usable) return Change::Failure(kTooSmall);
+    // Unreached: discovery makes drives only for numbers within the controller's map, this map's size.
     if (!data.Set(drive->GetDriveNumber()))
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
     taken.push_back(id);

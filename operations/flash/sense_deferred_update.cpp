@@ -55,7 +55,10 @@ Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive) {
   // Kept while the area is written: the value shares its bytes.
   const Core::AttributeValue value = GetArgumentValue(FPD::ATTR_NAME_BUFFER_ADDRESS);
   // An area of at least the status's 156 bytes takes it; the bytes past
-  // them stay as they were.
+  // them stay as they were. Only a typed byte area is written, never an
+  // address given as decimal text: "ATTR_NAME_BUFFER_ADDRESS=140737488355328"
+  // from the command line would have 156 bytes written wherever that
+  // number points in this process.
   const ByteArea* area = ByteArea::FromArgument(value);
   if (area == nullptr || area->Size() < size) {
     SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_ADDRESS, result);
