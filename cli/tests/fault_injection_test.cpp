@@ -205,7 +205,7 @@ TEST(FaultInjectionTest, ASenseThatFailsLeavesTheEarlierReadsValuesShown) {
     SCOPED_TRACE(c.opcode);
     std::string output;
     EXPECT_EQ(RunTool({{"opcode", c.opcode}, {"commandStatus", 4}, {"after", 1}}, 0, nullptr, 0,
-                      {"ctrl slot=0 show ; ctrl slot=0 show"}, output),
+                      {"ctrl", "slot=0", "show", ";", "ctrl", "slot=0", "show"}, output),
               1)
         << output;
     for (const std::string& line : c.lines) EXPECT_EQ(count(output, line), 2) << line << "\n" << output;

@@ -108,7 +108,7 @@ TEST_F(SharedTopologyTest, AFailedSaveIsNotInForceAndSaysWhy) {
   const std::string before = ReadFile(m_topology);
   Child run("/bin/sh",
             {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", QMVLKCLI_PATH,
-             "ctrl slot=2 modify rebuildpriority=high ; ctrl slot=2 show detail"},
+             "ctrl", "slot=2", "modify", "rebuildpriority=high", ";", "ctrl", "slot=2", "show", "detail"},
             {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path());
   // The run's status is its last command's: the show.
   EXPECT_EQ(run.Wait(), 0) << run.output();
