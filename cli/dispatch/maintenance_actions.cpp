@@ -147,11 +147,11 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
   TakeFlagParameter(utils.m_parameters, word);
   bool failed = false;
+  utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   // A further parameter is reported, not passed over: "pdrescan=?" would
   // otherwise rescan the controller, where "?" answers and changes nothing
   // (actions-lab: the drive that appears at the next rescan is taken).
   utils.CheckUnusedParameters(failed);
-  utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
   std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;
   if (rescan)

@@ -197,6 +197,9 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       // Further parameters are reported, not ignored.
       {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
+      // The target is judged before the further parameters.
+      {"ctrl slot=0 array a modify pdrescan raid=5", "The specified target must be a controller.", nullptr},
+      {"ctrl slot=0 modify ldrefresh raid=5", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
       {"ctrl slot=0 reenablecache foo", "Error: Syntax error at \"foo\"", nullptr},
       {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
