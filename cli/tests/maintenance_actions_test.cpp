@@ -226,6 +226,11 @@ TEST_F(MaintenanceActionsTest, FailpdAndReenablecacheChangeTheSavedController) {
   ASSERT_EQ(WithOpcode(0xF1).size(), 1u);
   EXPECT_EQ(WithOpcode(0xF1)[0].length, 512u);
   EXPECT_EQ(WithOpcode(0xF1)[0].DriveIndex(), 0u);
+  // The drive is named in the data: its number (9), little-endian, then
+  // zeros.
+  std::vector<std::uint8_t> named(512, 0);
+  named[0] = 9;
+  EXPECT_EQ(WithOpcode(0xF1)[0].data, named);
   json saved = Saved();
   EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:10")).value("failed", false), true);
   EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:11")).value("failed", false), false);
