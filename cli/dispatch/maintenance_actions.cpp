@@ -147,11 +147,11 @@ void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
   TakeFlagParameter(utils.m_parameters, word);
   bool failed = false;
+  utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   // A further parameter is reported, not passed over: "pdrescan=?" would
   // otherwise rescan the controller, where "?" answers and changes nothing
   // (actions-lab: the drive that appears at the next rescan is taken).
   utils.CheckUnusedParameters(failed);
-  utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
   if (failed) return;
   std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;
   if (rescan)
@@ -286,6 +286,17 @@ void ReenableCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) 
     return;
   }
   utils.PerformAndCheck(controller, operation);
+  // The controllers left out are named and the command fails: in silence,
+  // "controller all reenablecache" would end in success with the cache of
+  // slot 1 still disabled.
+  if (CError::GetErrorCode() != 0) return;
+  std::vector<std::string> left;
+  for (std::size_t i = 1; i < utils.m_selectedDevices.size(); ++i)
+    left.push_back(GetDeviceTypeText(utils.m_selectedDevices[i].first, 0));
+  if (left.empty()) return;
+  CError::PrintError(printer,
+                     ListOfNames(left) + (left.size() == 1 ? " was" : " were") + " not asked to recover the cache.", "",
+                     1);
 }
 
 void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {

@@ -257,9 +257,9 @@ TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPa
     bool paused;  // as saved afterwards
   } const cases[] = {
       {Refused("0x99"), true},
-      // Refused once: the second resume takes, and the rescan is done: a
-      // success, not a failure.
-      {Refused("0x99", 0, 1), false},
+      // Refused once: the resume is sent once, so the controller stays
+      // paused all the same.
+      {Refused("0x99", 0, 1), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault.dump());
@@ -267,12 +267,6 @@ TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPa
     SetFaults(0, json::array({c.fault}));
     EXPECT_EQ(c.paused ? 1 : 0, Run("ctrl slot=0 modify pdrescan"));
     EXPECT_EQ(c.paused, m_output.find("Error: ") != std::string::npos) << m_output;
-    if (!c.paused) {
-      json saved = Saved();
-      const json* joined = FindDrive(Controller(saved), "1I:1:12");
-      ASSERT_NE(joined, nullptr);
-      EXPECT_FALSE(joined->contains("onRescan")) << "the rescan was done";
-    }
     const bool told = Flat().find("refused to resume: its background activity is still paused and hot-plug events are "
                                   "held") != std::string::npos;
     EXPECT_EQ(c.paused, told) << m_output;

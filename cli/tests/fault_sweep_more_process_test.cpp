@@ -111,9 +111,7 @@ const SweepCase kCases[] = {
      .setup = nullptr,
      .command = "ctrl slot=0 modify pdrescan",
      .keepsPartialState = true,
-     .sweepsFailedUndo = true,
-     // the resume refused once is sent again and taken: the rescan is done
-     .ignorableSends = {{0x99, 0}}},
+     .sweepsFailedUndo = true},
     {.name = "ReenableCache",
      .topology = "actions-lab.json",
      .controller = 0,

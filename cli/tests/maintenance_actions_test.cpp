@@ -125,14 +125,32 @@ TEST_F(MaintenanceActionsTest, PdrescanPausesAndResumesAndTheWaitingDriveJoins) 
   EXPECT_NE(m_output.find("1I:1:12"), std::string::npos) << m_output;
 }
 
-TEST_F(MaintenanceActionsTest, ARefusedPauseFailsTheRescanAndTheResumeStillFollows) {
-  json lab = Saved();
-  Controller(lab)["faults"] = json::array({{{"opcode", "0x98"}, {"commandStatus", 4}}});
-  Save(lab);
-  EXPECT_EQ(Run("ctrl slot=0 modify pdrescan"), 1) << m_output;
-  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
-  EXPECT_EQ(WithOpcode(0x98).size(), 1u);
-  EXPECT_EQ(WithOpcode(0x99).size(), 1u);
+// A rescan sends one pause and one resume whatever the controller answers:
+// the resume follows a refused pause, and a refused resume is not sent
+// again; either refusal fails the command.
+TEST_F(MaintenanceActionsTest, ARefusedPauseOrResumeFailsTheRescanWithOneResumeSent) {
+  struct Case {
+    json faults;
+    bool stillPaused;
+  } const cases[] = {
+      {json::array({{{"opcode", "0x98"}, {"commandStatus", 4}}}), false},
+      {json::array({{{"opcode", "0x99"}, {"commandStatus", 4}, {"count", 1}}}), true},
+      {json::array({{{"opcode", "0x99"}, {"commandStatus", 4}}}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults.dump());
+    SetUp();
+    json lab = Saved();
+    Controller(lab)["faults"] = c.faults;
+    Save(lab);
+    EXPECT_EQ(Run("ctrl slot=0 modify pdrescan"), 1) << m_output;
+    EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+    EXPECT_EQ(WithOpcode(0x98).size(), 1u);
+    EXPECT_EQ(WithOpcode(0x99).size(), 1u);
+    json saved = Saved();
+    const json activity = Controller(saved)["information"].value("backgroundActivity", json::object());
+    EXPECT_EQ(activity.value("paused", false), c.stillPaused);
+  }
 }
 
 TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
@@ -179,6 +197,9 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       // Further parameters are reported, not ignored.
       {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
+      // The target is judged before the further parameters.
+      {"ctrl slot=0 array a modify pdrescan raid=5", "The specified target must be a controller.", nullptr},
+      {"ctrl slot=0 modify ldrefresh raid=5", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
       {"ctrl slot=0 reenablecache foo", "Error: Syntax error at \"foo\"", nullptr},
       {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
@@ -205,6 +226,11 @@ TEST_F(MaintenanceActionsTest, FailpdAndReenablecacheChangeTheSavedController) {
   ASSERT_EQ(WithOpcode(0xF1).size(), 1u);
   EXPECT_EQ(WithOpcode(0xF1)[0].length, 512u);
   EXPECT_EQ(WithOpcode(0xF1)[0].DriveIndex(), 0u);
+  // The drive is named in the data: its number (9), little-endian, then
+  // zeros.
+  std::vector<std::uint8_t> named(512, 0);
+  named[0] = 9;
+  EXPECT_EQ(WithOpcode(0xF1)[0].data, named);
   json saved = Saved();
   EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:10")).value("failed", false), true);
   EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:11")).value("failed", false), false);

@@ -501,8 +501,9 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
 // "reenablecache" acts on the first selected controller only: with every
 // controller's cache disabled and its recovery allowed, only slot 0 (the
 // first "controller all" lists) gets the recover command and has its cache
-// enabled again; when slot 0 does not allow it, the command says so with
-// the reason and nothing is sent, whatever slot 1 allows.
+// enabled again, and the command fails naming slot 1 as left out; when
+// slot 0 does not allow it, the command says so with the reason and
+// nothing is sent, whatever slot 1 allows.
 TEST_F(MultiControllerTargets, ReenableCacheActsOnTheFirstControllerOnly) {
   const struct {
     const char* slot0Support;
@@ -510,7 +511,7 @@ TEST_F(MultiControllerTargets, ReenableCacheActsOnTheFirstControllerOnly) {
     std::size_t slot0Writes;
     const char* text;
   } cases[] = {
-      {"0x24", 0, 1, ""},
+      {"0x24", 1, 1, "Error: Corvex C800e in Slot 1 was not asked to recover the cache."},
       {"0x04", 1, 0, "Reason: Not Applicable"},
   };
   for (const auto& c : cases) {

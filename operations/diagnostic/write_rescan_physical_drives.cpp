@@ -34,37 +34,38 @@ Common::shared_ptr<Core::Filter> WriteRescanPhysicalDrives::pFilterImpl() const 
 }
 
 Core::OperationReturn WriteRescanPhysicalDrives::visit(Schema::ArrayController& controller) {
-  // The pause holds hot-plug events back until the resume: a controller
-  // that refuses the resume, and again when it is sent once more, stays
-  // so and is named.
+  // A refused pause or resume fails the result with that command's error
+  // fields, where the rescan would otherwise always succeed: reported as a
+  // success, "ctrl slot=0 modify pdrescan" on a controller that refuses
+  // 0x99 would end 0 with its background activity paused and hot-plug
+  // events held.
   ChangeRecord change;
+  const std::string id = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   Core::OperationReturn paused(Ret::ATTR_VALUE_STATUS_SUCCESS);
   NoTransferControllerCommand<PauseBackgroundActivityTrait> pause(kDisableHotPlugEvents);
   ExecuteAndRecordCommand(pause, controller, paused);
   BMICDevice* transport = &controller;
-  const auto resume = [transport](Core::OperationReturn& resumed) {
-    NoTransferControllerCommand<ResumeBackgroundActivityTrait> command(0);
-    return ExecuteAndRecordCommand(command, *transport, resumed) && resumed.IsSuccess();
-  };
+  // A signal between the two commands leaves the resume to the clean-up.
   if (paused.IsSuccess())
-    change.ChangedHow(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
-                      ChangeRecord::kHowPausedHoldingHotPlug, [resume] {
-                        Core::OperationReturn again(Ret::ATTR_VALUE_STATUS_SUCCESS);
-                        return resume(again);
-                      });
-  // Resumed whatever the pause gave: a pause that took effect but reported
-  // a failure must not leave the controller paused.
+    change.ChangedHow(id, ChangeRecord::kHowPausedHoldingHotPlug, [transport] {
+      NoTransferControllerCommand<ResumeBackgroundActivityTrait> command(0);
+      Core::OperationReturn resumed(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      return ExecuteAndRecordCommand(command, *transport, resumed) && resumed.IsSuccess();
+    });
+  // Resumed whatever the pause gave, once.
   Core::OperationReturn resumed(Ret::ATTR_VALUE_STATUS_SUCCESS);
   bool taken = false;
   {
     Common::Interruption::Hold hold;
-    taken = resume(resumed);
-    if (taken) change.Settle();
+    NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
+    taken = ExecuteAndRecordCommand(resume, controller, resumed) && resumed.IsSuccess();
+    change.Settle();
+    // A refused resume is not sent again: the controller stays paused and
+    // is named so.
+    if (!taken && paused.IsSuccess()) change.ChangedHow(id, ChangeRecord::kHowPausedHoldingHotPlug);
   }
   if (!paused.IsSuccess()) return paused;
-  // A resume refused once and taken when sent again leaves the rescan
-  // done and the controller running: the rescan succeeded.
-  if (!taken && change.Fail(resumed)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!taken) change.Fail(resumed);
   return resumed;
 }
 
