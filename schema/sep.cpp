@@ -1,9 +1,11 @@
 #include "schema/sep.h"
 
-#include <cctype>
-#include <charconv>
+#include <clocale>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <stdlib.h>
 
 #include "common/convertible.h"
 #include "common/down_cast.h"
@@ -47,20 +49,15 @@ constexpr bool AllFullLength(const char (&models)[N][kProductIdLength + 1]) {
 static_assert(AllFullLength(kConfigurationModeModels));
 static_assert(AllFullLength(kZoningModels));
 
-// The decimal number at the start of text after leading blanks ("3.10b"
-// reads as 3.1, "1e1" as 10), with '.' as the decimal point whatever the
-// process locale says; 0 when the text does not start with one.
+// The number at the start of text by the rules of strtod (leading blanks
+// skipped, the longest numeric prefix taken, hexadecimal included: "3.10b"
+// reads as 3.1, "1e1" as 10, "0x2" as 2), 0 when the text does not start
+// with one. It is read in the C locale, where '.' is the decimal point,
+// also when a program that uses this library has set another locale.
 double ReadRevision(const std::string& text) {
-  const char* begin = text.c_str();
-  const char* end = begin + text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) {
-    ++begin;
-  }
-  if (begin < end && *begin == '+') ++begin;
-  double value = 0.0;
-  const std::from_chars_result read =
-      std::from_chars(begin, end, value, std::chars_format::general);
-  return read.ec == std::errc() ? value : 0.0;
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (cLocale == locale_t{}) return std::strtod(text.c_str(), nullptr);
+  return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 template <std::size_t N>
@@ -107,6 +104,11 @@ bool SEP::IsEqual(Core::Device* other) {
       ConcreteSCSIDevice::GetAddress(), sep->ConcreteSCSIDevice::GetAddress());
 }
 
+// Takes the rediscovered processor's addresses, where the base form keeps
+// the first ones: IsEqual matches on the adapter key and protocol address
+// alone, so a processor found again on a renumbered node (/dev/sg9 after a
+// rescan, while a disk now answers on its old /dev/sg5) would otherwise
+// send its SCSI commands, firmware download included, to that disk.
 void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   const SEP* sep = dynamic_cast<const SEP*>(fresh.get());
   if (sep == nullptr || sep == this) return;
@@ -118,8 +120,11 @@ void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 
 // An array controller numbers its SEPs, so the number tells them apart. A
 // SEP that a host bus adapter reaches through CSMI has no device number in
-// its address (every one would read 0), so its own SAS address, which is
-// what tells two such SEPs apart (IsEqual), takes the number's place.
+// its address (every one reads 0), so its own SAS address, which is what
+// tells two such SEPs apart (IsEqual), takes the number's place: with the
+// number, the SEPs of two enclosures chained behind one adapter would both
+// be "<adapter id>,S:0", and the report, which keeps its devices by unique
+// id, would keep one of them and lose the other's data.
 std::string SEP::MakeUniqueId() const {
   const std::string sasAddress =
       Core::SysMod::GetCSMISASAddressText21(ConcreteSCSIDevice::GetAddress());

@@ -56,11 +56,12 @@ class SEP : public Common::CloneableInherit<Core::DeviceComposite,
   // Another SEP whose SCSI address names the same device.
   bool IsEqual(Core::Device* other) override;
   // Takes over the rediscovered processor's device addresses: the match
-  // compares only the adapter key and protocol address, so the rest of the
-  // address (the device node among it) may have moved.
+  // compares only the adapter key and protocol address, so the device node
+  // may have moved, and the old one may now reach another device.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;
-  // Owning controller's id + ",S:" + the address number; without a
-  // controller above it, ",S:" and the number.
+  // Owning controller's id + ",S:" + the address number (the SAS address
+  // for a SEP reached through CSMI, whose address carries no number);
+  // without a controller above it, ",S:" and the number.
   std::string MakeUniqueId() const override;
 
   using Core::Device::Accept;
@@ -73,8 +74,8 @@ class SEP : public Common::CloneableInherit<Core::DeviceComposite,
   // True when the processor's PRODUCT_ID is one of the models that offer
   // configuration modes (zoning) and its FIRMWARE_REVISION reads as at
   // least 2.0 (3.1). The product id is compared over all 16 characters,
-  // padding included; the revision is read as a decimal number in the
-  // same way in every locale.
+  // padding included; the revision is read by the rules of strtod (its
+  // numeric prefix, 0 when there is none) in the C locale.
   static bool SupportsConfigurationMode(const SEP& sep);
   static bool SupportsZoning(const SEP& sep);
 };

@@ -20,8 +20,8 @@ std::string DeriveIdentity(const std::string& address,
                            const std::string& uniqueIdentifier,
                            const std::string& serialNumber) {
   if (!uniqueIdentifier.empty()) return uniqueIdentifier;
-  const std::string serial = Common::Trim(serialNumber);
-  if (!serial.empty()) return "VSN_" + serial;
+  // Tested before trimming: a serial number of blanks alone gives "VSN_".
+  if (!serialNumber.empty()) return "VSN_" + Common::Trim(serialNumber);
   const uLong checksum =
       crc32(0L, reinterpret_cast<const Bytef*>(address.data()),
             static_cast<uInt>(address.size()));
@@ -61,6 +61,11 @@ bool StorageVolume::EqualityKey(Core::DeviceKey& key) const {
   return true;
 }
 
+// Takes the rediscovered volume's device address, where the base form keeps
+// the first one: a volume found again by its identifier on a renumbered
+// node (/dev/sdc after a rescan, while another disk now answers at its old
+// /dev/sda) would otherwise read that disk's partitions and mount points
+// as its own, and show them for its logical drive.
 void StorageVolume::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   const StorageVolume* volume = dynamic_cast<const StorageVolume*>(fresh.get());
   if (volume == nullptr || volume == this) return;

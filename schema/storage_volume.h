@@ -7,11 +7,11 @@
 // rediscovery also for disks that report no unique identifier, so the
 // constructor derives one:
 //   - the volume unique identifier, when there is one;
-//   - else "VSN_" and the serial number without its surrounding blanks and
-//     NULs, when that leaves anything;
+//   - else, when there is a serial number (before trimming), "VSN_" and
+//     the serial number without its surrounding blanks and NULs;
 //   - else "CHK_" and the CRC-32 of the device address in decimal.
-// A serial number of blanks alone therefore does not identify a disk: two
-// such disks would otherwise merge into one node.
+// A serial number of blanks alone gives "VSN_", so two such disks below
+// one controller are one volume.
 //
 // The unique id is the owning controller's id, ",SV:" and the identity.
 

@@ -12,6 +12,9 @@ namespace Interface {
 namespace DiagnosticMod {
 namespace ArrayController {
 
+// The diagnostic-information read, offered under this one name on every
+// device type that has it.
+QMVLK_NAME_CONSTANT(OPERATION_READ_DEVICE_DIAGNOSTIC_INFO)
 QMVLK_NAME_CONSTANT(OPERATION_READ_CONFIGURATION_DATA)
 QMVLK_NAME_CONSTANT(OPERATION_READ_DEBUG_LOG)
 QMVLK_NAME_CONSTANT(OPERATION_READ_PMS_DATA)

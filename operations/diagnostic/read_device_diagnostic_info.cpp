@@ -64,7 +64,9 @@ ReadDeviceDiagnosticInfo::ReadDeviceDiagnosticInfo() : Core::DeviceOperation(kMa
   RegisterStandardTypeProxies();
 }
 
-std::string ReadDeviceDiagnosticInfo::nameImpl() const { return "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"; }
+std::string ReadDeviceDiagnosticInfo::nameImpl() const {
+  return Interface::DiagnosticMod::ArrayController::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO;
+}
 
 RecordNode ReadDeviceDiagnosticInfo::NewDeviceRecord(Core::Device& device, const char* type) {
   RecordMap map;

@@ -343,7 +343,7 @@ const CreatorEntry kCreators[] = {
     {SD::OPERATION_SEND_SMP_COMMAND, &Creator<SendSMPCommand>},
     {DAC::OPERATION_READ_CONFIGURATION_DATA, &Creator<ReadConfigurationData>},
     {DAC::OPERATION_READ_DEBUG_LOG, &Creator<ReadDebugLog>},
-    {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", &Creator<ReadDeviceDiagnosticInfo>},
+    {DAC::OPERATION_READ_DEVICE_DIAGNOSTIC_INFO, &Creator<ReadDeviceDiagnosticInfo>},
     {DAC::OPERATION_READ_PMS_DATA, &Creator<ReadPMSData>},
     {DAC::OPERATION_WRITE_SET_PMS_STATE, &Creator<WriteSetPMSState>},
     {DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO, &Creator<ReadPhysicalDriveExtInfo>},

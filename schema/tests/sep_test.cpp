@@ -120,6 +120,8 @@ const ModelCase kModelCases[] = {
     {"Corvex EP 12G   ", "1e1", true, false},    // with its exponent
     {"Corvex EP 24GX  ", "  4", false, true},
     {"Corvex EP 24GX  ", "v4.0", false, false},  // not a number: 0
+    {"Corvex EP 12GX  ", "0x2", true, false},    // hexadecimal, as strtod reads it
+    {"Corvex EP 12GX  ", "0x4", true, true},
     {"Corvex EP 24G   ", nullptr, false, false},
     {nullptr, "9.0", false, false},
 };

@@ -37,7 +37,7 @@ TEST(StorageVolume, IdentityFallsBackFromIdentifierToSerialToAddressChecksum) {
   } cases[] = {
       {"identifier", "600508B1001C4D2E", "SER1", "600508B1001C4D2E"},
       {"serial, trimmed", "", std::string("  AB12  ") + '\0', "VSN_AB12"},
-      {"blank serial", "", "    ", "CHK_" + Crc(address)},
+      {"blank serial", "", "    ", "VSN_"},
       {"no serial", "", "", "CHK_" + Crc(address)},
   };
   for (const Case& c : cases) {
@@ -52,14 +52,19 @@ TEST(StorageVolume, IdentityFallsBackFromIdentifierToSerialToAddressChecksum) {
   }
 }
 
-TEST(StorageVolume, DisksWithBlankSerialNumbersStayApart) {
+TEST(StorageVolume, DisksWithBlankSerialNumbersAreOneVolumeAndDisksWithoutOneStayApart) {
   DriveLevelTest::ControllerTree tree("3");
+  // A serial number of blanks alone is a serial number: both are "VSN_".
   EXPECT_TRUE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sda"), "", "M", "        "))));
-  EXPECT_TRUE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sdb"), "", "M", "        "))));
-  EXPECT_EQ(ChildCount(tree.controller), 2u);
-  // The same address gives the same identity again.
-  EXPECT_FALSE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sdb"), "", "M", ""))));
-  EXPECT_EQ(ChildCount(tree.controller), 2u);
+  EXPECT_FALSE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sdb"), "", "M", "  "))));
+  EXPECT_EQ(ChildCount(tree.controller), 1u);
+  EXPECT_EQ(FirstChild(tree.controller)->GetUniqueId(), "AC:3,SV:VSN_");
+  // Without one, the address tells them apart, and the same address gives
+  // the same identity again.
+  EXPECT_TRUE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sdc"), "", "M", ""))));
+  EXPECT_TRUE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sdd"), "", "M", ""))));
+  EXPECT_FALSE(tree.controller->AddChild(Handle(new StorageVolume(DriveAddress("/dev/sdd"), "", "M", ""))));
+  EXPECT_EQ(ChildCount(tree.controller), 3u);
 }
 
 TEST(StorageVolume, RediscoveryMatchesByIdentityAndFollowsTheNewNode) {
