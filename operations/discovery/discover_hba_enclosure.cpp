@@ -114,8 +114,10 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
     if (!SendOnce(identify, *sep)) continue;
     const std::string sasAddress = PhysicalDeviceList::GetParentAddress(*it);
     // The revision right-trimmed, the product identification all 16 bytes
-    // as they stand (NUL padding included: the model compares trim it, and
-    // the printers make each byte outside printable ASCII a '?').
+    // as they stand (NUL padding included: the subcomponent dump's model
+    // compare trims it, the SEP's own model checks take the 16 bytes as
+    // they are, and the printers make each byte outside printable ASCII a
+    // '?').
     const char* text = reinterpret_cast<const char*>(inquiry);
     const std::string revision = Common::TrimRight(std::string(text + 32, 4));
     const std::string product(text + 16, 16);
