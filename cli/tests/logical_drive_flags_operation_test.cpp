@@ -322,15 +322,14 @@ TEST_F(LogicalDriveFlagsOperationTest, TheDriveMixFlagChangesByte131Only) {
   } experimental;
   EXPECT_TRUE(operation->pFilter()->Apply(drive).IsAvailable());
 
-  const std::string before = ReadFile(TopologyPath());
-  const Core::OperationReturn invalid = Perform(drive, operation, "ATTR_NAME_DRIVE_MIX", "ATTR_VALUE_DRIVE_MIX_MAYBE");
-  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", invalid.GetValueFor("ATTR_NAME_STATUS"));
-  EXPECT_EQ(0, Count(false));
-  EXPECT_EQ(before, ReadFile(TopologyPath()));
-
   const std::vector<std::uint8_t> sensed = Sensed(drive);
   ASSERT_GT(sensed.size(), 131u);
   ASSERT_EQ(0, sensed[131]);
+  // A value other than the two writes the record back as it was read.
+  EXPECT_TRUE(Perform(drive, operation, "ATTR_NAME_DRIVE_MIX", "ATTR_VALUE_DRIVE_MIX_MAYBE").IsSuccess());
+  EXPECT_EQ(1, Count(false));
+  EXPECT_EQ(sensed, Sensed(drive));
+  EXPECT_EQ(sensed, Written(m_directory));
   operation = Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteSetVolumeMixFlag());
   ASSERT_TRUE(Perform(drive, operation, "ATTR_NAME_DRIVE_MIX", "ATTR_VALUE_DRIVE_MIX_TRUE").IsSuccess());
   EXPECT_EQ(1, Count(false));

@@ -3,7 +3,8 @@
 // logical drive 1 ("sealed") disabled by a failed expansion. With the
 // crypto officer logged in the drive is re-enabled (0x52) and re-encoded
 // discarding its data (encryption write 16, key type 8), then the host is
-// rescanned; without a valid login nothing is sent at all.
+// rescanned; without a valid login the drive is re-enabled all the same
+// and the re-encoding fails for the expired login.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -134,13 +135,19 @@ TEST_F(ReenableReencodeTest, WithTheOfficerLoggedInTheDriveIsReenabledAndReencod
   EXPECT_EQ(json({{"8", 1}}), saved["controllers"][0]["information"]["encryption"]["rekeys"]);
 }
 
-TEST_F(ReenableReencodeTest, WithoutALoginNothingIsSent) {
+TEST_F(ReenableReencodeTest, WithoutALoginTheDriveIsReenabledAndNotReencoded) {
   ASSERT_TRUE(LogicalDrive());
-  const std::string before = qmvlk_test::ReadFile(TopologyPath());
   const Core::OperationReturn result = Reenable();
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_TRUE(Steps().empty());
-  EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT",
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ((std::vector<std::string>{"52"}), Steps());
+  EXPECT_TRUE(EncryptionWrites().empty());
+
+  json saved = Saved();
+  EXPECT_FALSE(Drive(saved)["details"].value("expandFailure", false)) << Drive(saved).dump();
+  EXPECT_TRUE(Drive(saved).contains("blocks")) << "the data are kept";
+  EXPECT_EQ(json(), saved["controllers"][0]["information"]["encryption"].value("rekeys", json()));
 }
 
 }  // namespace

@@ -558,6 +558,62 @@ TEST(ControllerCommandTest, ALogicalDriveRecordLongerThanTheLearnedSizeIsReadAga
   EXPECT_EQ(device.sizes[0x50], 2048u);
 }
 
+// The mirror drive pairs (0x5D) of logical drive 3, then of drive 4 on the
+// same device: each reply reports its length at offset 516.
+TEST(ControllerCommandTest, MirrorDrivePairsProbeTheirLengthOnceOnLargeControllers) {
+  struct {
+    const char* name;
+    std::uint16_t maxLogical, maxPhysical;
+    std::uint32_t reported;
+    std::vector<std::uint32_t> first, second;  // the lengths sent
+  } const cases[] = {
+      {"small controller", 32, 128, 2048, {1024}, {1024}},
+      {"33 logical drives", 33, 128, 2048, {1024, 2048}, {2048}},
+      {"129 physical drives", 32, 129, 2048, {1024, 2048}, {2048}},
+      {"a length of 0", 64, 256, 0, {1024, 1024}, {1024}},
+      {"the fixed length", 64, 256, 1024, {1024, 1024}, {1024}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDevice device(c.maxLogical, c.maxPhysical);
+    device.answer = Reporting(516, c.reported);
+    for (const std::uint16_t drive : {3, 4}) {
+      device.requests.clear();
+      SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairs(drive);
+      EXPECT_TRUE(pairs.Execute(&device));
+      std::vector<std::uint32_t> lengths;
+      for (const Cmd::BMICRequest& r : device.requests) {
+        lengths.push_back(r.length);
+        EXPECT_EQ(r.opcode, 0x5D);
+        EXPECT_EQ(r.direction, Cmd::kDirectionIn);
+        EXPECT_EQ(r.driveNumber, drive);
+        EXPECT_EQ(r.commandValue, 0u);
+        EXPECT_EQ(r.blockCount, 0u);
+      }
+      EXPECT_EQ(lengths, drive == 3 ? c.first : c.second) << drive;
+      EXPECT_EQ(pairs.GetBufferSize(), lengths.back()) << drive;
+    }
+  }
+}
+
+// A first mirror-pairs read whose probe fails keeps 1,024 bytes. On a
+// controller past 256 physical drives the pairs of drives 256 and up lie
+// in the table behind byte 1,024: a reply longer than the kept size is read
+// again whole, or those pairs would be lost for every later read.
+TEST(ControllerCommandTest, MirrorDrivePairsLongerThanTheKeptSizeAreReadAgainWhole) {
+  RecordingDevice device(64, 512);
+  int sends = 0;
+  const auto reporting = Reporting(516, 2048);
+  device.answer = [&](Cmd::BMICRequest& request) { return ++sends > 1 && reporting(request); };
+  SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairs(3);
+  EXPECT_TRUE(pairs.Execute(&device));
+  std::vector<std::uint32_t> lengths;
+  for (const Cmd::BMICRequest& r : device.requests) lengths.push_back(r.length);
+  EXPECT_EQ(lengths, (std::vector<std::uint32_t>{1024, 1024, 2048}));
+  EXPECT_EQ(pairs.GetBufferSize(), 2048u);
+  EXPECT_EQ(device.sizes[0x5D], 2048u);
+}
+
 TEST(ControllerCommandTest, PerformanceSampleAlwaysProbesItsLength) {
   RecordingDevice device;
   device.answer = Reporting(0x48, 6000);

@@ -102,21 +102,20 @@ Core::OperationReturn WriteReenableLogicalDrive::visit(Schema::LogicalDrive& dri
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const Handle self = drive.GetSelf();
   const Handle controller = FindParentArrayController(self);
+  // The drive's state as it was before the command; nothing is re-read.
   const bool reencode = NeedsReencoding(self, controller);
-  Encryption encryption(controller);
-  // The re-encoding discards the data of a drive the controller gave up
-  // on; a drive re-enabled without it would serve them again. So the
-  // login is tested before anything is sent.
-  if (reencode && !encryption.IsLoginValid()) {
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(kEncryptionTimeout)));
-    return result;
-  }
   if (drive.HasAttribute(kExpandFailure))
     SendWithoutData<BypassVolumeStateTrait>(drive, result);
   else if (drive.HasAttribute(kMediaExchangeReady))
     SendWithoutData<AcceptMediaExchangeTrait>(drive, result);
   if (!result.IsSuccess() || !reencode) return result;
+  Encryption encryption(controller);
+  if (!encryption.IsLoginValid()) {
+    // The drive stays re-enabled, without its re-encoding.
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(kEncryptionTimeout)));
+    return result;
+  }
   encryption.EncodeLogicalDriveDiscardingData(Schema::LogicalDrive::GetDriveNumber(drive), result);
   if (WriteBusRescanType::IsBusRescanEnabled())
     if (SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get())) scsi->Rescan();

@@ -5,11 +5,10 @@
 // media exchange (0xE0) otherwise.
 //
 // An encrypted drive that failed while waiting for its key is re-encoded
-// afterwards, which discards its data; that needs a valid encryption login.
-// The login is tested before anything is sent: when it has run out, the
-// visit fails with ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT
-// and the drive is left as it was, never re-enabled without its
-// re-encoding. Takes no arguments.
+// afterwards, which discards its data; that needs a valid encryption login,
+// tested once the drive is re-enabled: when it has run out, the visit fails
+// with ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT, the drive
+// re-enabled and not re-encoded. Takes no arguments.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_REENABLE_LOGICAL_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_REENABLE_LOGICAL_DRIVE_H_

@@ -100,25 +100,22 @@ std::optional<std::vector<std::uint8_t>> WriteRenumberLogicalDrive::BuildReorder
 
 Core::OperationReturn WriteRenumberLogicalDrive::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  const std::string text = HasArgument(kDriveNumber) ? GetArgument(kDriveNumber) : std::string();
-  // No number given is refused, not read as 0: that would swap the drive with drive 0 unasked.
-  if (text.empty()) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kDriveNumber, result);
-    return result;
-  }
-  // The whole text is the number: "1x", read to its first non-digit,
-  // would renumber the drive to 1, a number nobody gave.
-  std::int32_t wanted = -1;
+  // The number is read as every decimal argument is, 0 when absent or
+  // empty. One the table cannot hold (the slot count or more, a value past
+  // 16 bits included) is refused rather than cut to 16 bits, where 65536
+  // would swap the drive with drive 0.
+  const std::uint64_t wanted = Common::StringToNumber<std::uint64_t>(GetArgument(kDriveNumber));
   const std::uint16_t slots = drive.GetMaxLogicalDrivesSupported();
-  if (!Common::TryStringToNumberStrict(text, wanted) || wanted < 0 || wanted >= slots) {
+  if (wanted >= slots) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kDriveNumber, result);
     return result;
   }
   const std::uint16_t current = Schema::LogicalDrive::GetDriveNumber(drive);
   const auto block = BuildReorderBlock(slots, current, static_cast<std::uint16_t>(wanted));
   if (!block) {
-    // More slots than the block can carry, or a drive numbered beyond
-    // them: nothing the controller could take.
+    // A controller of more than 234 slots (n entries from byte 44 would
+    // run past the 512-byte block: 300 slots end at byte 644), or a drive
+    // numbered beyond the slots: nothing the controller could take.
     return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   }
   SetControllerCommand<ReorderLogicalDriveTrait> command;

@@ -9,11 +9,11 @@
 //                   34-35 the slot count n, 36-39 the length 2n + 44,
 //                   40-43 the fixed length 44, then n 16-bit entries.
 //
-// Argument ATTR_NAME_DRIVE_NUMBER, the new zero-based number (decimal
-// digits). A missing one is ATTR_VALUE_STATUS_ARGUMENT_MISSING; a number
-// the table cannot hold (the drive's own or the new one at or beyond the
-// slot count) is ATTR_VALUE_STATUS_ARGUMENT_INVALID; a controller with
-// more slots than the block holds is a failure. Nothing is sent then.
+// Argument ATTR_NAME_DRIVE_NUMBER, the new zero-based number read as a
+// decimal number (0 when absent or empty). A new number at or beyond the
+// slot count is ATTR_VALUE_STATUS_ARGUMENT_INVALID; a drive numbered
+// beyond the slots, or a controller with more slots than the block holds,
+// is a failure. Nothing is sent then.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_RENUMBER_LOGICAL_DRIVES_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_RENUMBER_LOGICAL_DRIVES_H_

@@ -61,17 +61,13 @@ Core::OperationReturn WriteSetVolumeMixFlag::visit(Schema::LogicalDrive& drive) 
     return result;
   }
   const std::string value = GetArgument(kDriveMix);
-  // Anything but the two values would write the record back unchanged and
-  // call that a success: refused before anything is sent.
-  if (value != kDriveMixTrue && value != kDriveMixFalse) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kDriveMix, result);
-    return result;
-  }
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
   if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
-  record.bytes()[kDriveMixFlag] = value == kDriveMixTrue ? 1 : 0;
+  // Any other value leaves the record as it was read; it is written back.
+  if (value == kDriveMixTrue) record.bytes()[kDriveMixFlag] = 1;
+  if (value == kDriveMixFalse) record.bytes()[kDriveMixFlag] = 0;
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
   set.SetBuffer(record);
   ExecuteAndRecordCommand(set, drive, result);

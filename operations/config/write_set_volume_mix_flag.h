@@ -6,7 +6,7 @@
 //
 // Argument "ATTR_NAME_DRIVE_MIX" (required): "ATTR_VALUE_DRIVE_MIX_TRUE"
 // (byte 131 = 1) or "ATTR_VALUE_DRIVE_MIX_FALSE" (0). Missing: ARGUMENT_
-// MISSING; any other value: ARGUMENT_INVALID, nothing sent.
+// MISSING, nothing sent; any other value writes the record back unchanged.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_SET_VOLUME_MIX_FLAG_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_SET_VOLUME_MIX_FLAG_H_

@@ -1,7 +1,7 @@
 // The renumber, label and re-enable writes of a logical drive against a
 // fake controller: the renumber block for both table forms and the numbers
 // no table can hold, the label's cleaning and cut, and a re-enable that
-// needs a re-encoding nobody is logged in for.
+// needs a re-encoding nobody is logged in for (re-enabled, then refused).
 
 #include <array>
 #include <cstring>
@@ -97,27 +97,49 @@ class LogicalDriveWritesTest : public ::testing::Test {
   Handle root, controller, array, drive;
 };
 
-TEST_F(LogicalDriveWritesTest, RenumberRefusesWhatTheTableCannotSayAndSendsNothing) {
+// Drive 2 of a 64-slot controller. The number is read as a decimal (0 when
+// absent or empty, up to its first non-digit); one the table cannot hold
+// is refused with nothing sent.
+TEST_F(LogicalDriveWritesTest, RenumberReadsTheNumberAndRefusesWhatTheTableCannotSay) {
   struct Case {
     const char* what;
     std::optional<std::string> argument;
     const char* status;
+    int swappedWith;  // -1: nothing sent
   } const kCases[] = {
-      {"no argument, which would swap with 0", std::nullopt, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING},
-      {"an empty argument", std::string(), Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING},
-      {"the slot count itself", std::string("64"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
-      {"a number past 16 bits", std::string("65538"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
-      {"not a number", std::string("1x"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
-      {"a negative number", std::string("-1"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"no argument", std::nullopt, Ret::ATTR_VALUE_STATUS_SUCCESS, 0},
+      {"an empty argument", std::string(), Ret::ATTR_VALUE_STATUS_SUCCESS, 0},
+      {"digits then other text", std::string("1x"), Ret::ATTR_VALUE_STATUS_SUCCESS, 1},
+      {"its own number", std::string("2"), Ret::ATTR_VALUE_STATUS_SUCCESS, 2},
+      {"the slot count itself", std::string("64"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, -1},
+      {"a number 0 in 16 bits", std::string("65536"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, -1},
+      {"a negative number", std::string("-1"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, -1},
+  };
+  std::vector<std::uint8_t> sent;
+  scope.controller->respond = [&](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+    if (data != nullptr && e.cdb[6] == 0x56) sent.assign(data, data + e.length);
+    return qmvlk_test::Answer{};
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
+    sent.clear();
+    const std::size_t before = scope.controller->CountOpcode(0x56);
     Operations::WriteRenumberLogicalDrive renumber;
     if (c.argument) Set(renumber, "ATTR_NAME_DRIVE_NUMBER", *c.argument);
     const Core::OperationReturn result = renumber.visit(Drive());
     EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
-    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_DRIVE_NUMBER");
-    EXPECT_EQ(scope.controller->CountOpcode(0x56), 0u);
+    if (c.swappedWith < 0) {
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_DRIVE_NUMBER");
+      EXPECT_EQ(scope.controller->CountOpcode(0x56), before);
+      continue;
+    }
+    EXPECT_EQ(scope.controller->CountOpcode(0x56), before + 1);
+    ASSERT_EQ(sent.size(), 512u);
+    const auto m = static_cast<std::uint16_t>(c.swappedWith);
+    for (std::uint16_t i = 0; i < 64; ++i) {
+      const std::uint16_t expected = i == 2 ? m : (i == m ? 2 : i);
+      ASSERT_EQ(Word(sent, 44 + 2 * std::size_t{i}), expected) << i;
+    }
   }
 }
 
@@ -154,7 +176,7 @@ TEST_F(LogicalDriveWritesTest, LabelIsCleanedCutAtSixtyFourBytesAndCarriesTheIde
   }
 }
 
-TEST_F(LogicalDriveWritesTest, AReenableThatNeedsAReencodingWithoutALoginSendsNothing) {
+TEST_F(LogicalDriveWritesTest, AReenableThatNeedsAReencodingWithoutALoginReenablesAndFails) {
   controller->SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"));
   drive->SetAttribute(Core::Attribute("ATTR_NAME_EXPAND_FAILURE", "ATTR_VALUE_EXPAND_FAILURE_TRUE"));
   drive->SetAttribute(Core::Attribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"));
@@ -166,11 +188,12 @@ TEST_F(LogicalDriveWritesTest, AReenableThatNeedsAReencodingWithoutALoginSendsNo
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
             "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
-  EXPECT_TRUE(scope.controller->exchanges.empty());
+  EXPECT_EQ(scope.controller->CountOpcode(0x52), 1u);
+  EXPECT_EQ(scope.controller->CountOpcode(0x1E), 0u);
   // Without the key wait the drive needs no re-encoding: the command alone.
   drive->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
   EXPECT_TRUE(reenable.visit(Drive()).IsSuccess());
-  EXPECT_EQ(scope.controller->CountOpcode(0x52), 1u);
+  EXPECT_EQ(scope.controller->CountOpcode(0x52), 2u);
 }
 
 }  // namespace
