@@ -185,6 +185,16 @@ unsigned int RunOne(DeviceAssociationOperation& operation, Common::shared_ptr<Co
   return AssociateWithPhysicalDrives(operation, source, predicates, root);
 }
 
+// The predicate over the drives under root whose type is the plain
+// physical drive's: a 4K-native drive is no candidate.
+unsigned int RunOverPlainDrives(DeviceAssociationOperation& operation, Common::shared_ptr<Core::Device> source,
+                                Predicate& predicate, Common::shared_ptr<Core::Device> root) {
+  DeviceList scratch;
+  const DeviceList& drives =
+      DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch);
+  return operation.AssociateAmong(source, predicate, drives);
+}
+
 }  // namespace
 
 unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
@@ -259,7 +269,7 @@ std::string AssociationMirrorGroupPhysicalDrive::nameImpl() const {
 Core::OperationReturn AssociationMirrorGroupPhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   GroupMemberPredicate<Schema::MirrorGroup> members(Interface::StorageMod::MirrorGroup::ASSOCIATION_DATA_DRIVE);
-  RunOne(*this, self, members, FindParentController(self));
+  RunOverPlainDrives(*this, self, members, FindParentController(self));
   return Success();
 }
 
@@ -273,7 +283,7 @@ std::string AssociationParityGroupPhysicalDrive::nameImpl() const {
 Core::OperationReturn AssociationParityGroupPhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   GroupMemberPredicate<Schema::ParityGroup> members(Interface::StorageMod::ParityGroup::ASSOCIATION_DATA_DRIVE);
-  RunOne(*this, self, members, FindParentController(self));
+  RunOverPlainDrives(*this, self, members, FindParentController(self));
   return Success();
 }
 
@@ -291,11 +301,7 @@ Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterI
 Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   ActiveSparePredicate predicate;
-  // Plain drives only: a 4K-native drive is no candidate.
-  DeviceList scratch;
-  const DeviceList& drives = DeviceAssociationOperation::Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
-                                                                   FindParentController(self), scratch);
-  AssociateAmong(self, predicate, drives);
+  RunOverPlainDrives(*this, self, predicate, FindParentController(self));
   return Success();
 }
 

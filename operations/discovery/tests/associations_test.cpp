@@ -1,6 +1,6 @@
 // The association operations on small in-memory trees: which drives each
-// links and under which names, 4K-native drives taking part like the
-// others, and a port without a connection number matching drives by the
+// links and under which names, 4K-native drives taking part in an array's
+// links but in no group's, and a port without a connection number matching drives by the
 // connection method as connection 0.
 
 #include <fstream>
@@ -28,6 +28,7 @@
 #include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/mirror_group.h"
+#include "schema/parity_group.h"
 #include "schema/physical_drive.h"
 #include "schema/port.h"
 #include "schema/remote_volume.h"
@@ -143,20 +144,42 @@ TEST_F(AssociationsTest, ArrayLinksEachMapsDrivesInTreeOrderWhateverTheirNumbers
   EXPECT_EQ("-", Linked(d7, PD::ASSOCIATION_DATA_DRIVE));
 }
 
-TEST_F(AssociationsTest, MirrorGroupListsItsMembersOnlyOnItsOwnSide) {
+// A group lists its member drives once each, in tree order, on its own
+// side only; a 4K-native member drive is no candidate and is not listed.
+TEST_F(AssociationsTest, GroupListsItsPlainMemberDrivesOnlyOnItsOwnSide) {
   DevicePtr d4 = AddDrive(4, true, Schema::PhysicalDrive::kKindData);
-  AddDrive(7, false, Schema::PhysicalDrive::kKindData);
-  Schema::MirrorGroup::DriveList members;
-  members.push_back(7);
-  members.push_back(4);
-  members.push_back(4);
-  members.push_back(9);  // no such drive
-  DevicePtr group(new Schema::MirrorGroup(0, members));
-  m_controller->AddChild(group);
-  Run(new Operations::AssociationMirrorGroupPhysicalDrive(), group);
-  // Plain drives first, then 4K-native ones; each once.
-  EXPECT_EQ("7,4", Linked(group, "ASSOCIATION_DATA_DRIVE"));
-  EXPECT_EQ("-", Linked(d4, "ASSOCIATION_DATA_DRIVE"));
+  DevicePtr d7 = AddDrive(7, false, Schema::PhysicalDrive::kKindData);
+  DevicePtr d2 = AddDrive(2, false, Schema::PhysicalDrive::kKindData);
+  const struct {
+    const char* what;
+    std::vector<unsigned short> members;
+    const char* linked;  // "-" = no association
+  } cases[] = {
+      {"members 7, 4 (4K-native), 4, 9 (no such drive), 2", {7, 4, 4, 9, 2}, "7,2"},
+      {"members 2, 7: tree order", {2, 7}, "7,2"},
+      {"only the 4K-native drive", {4}, "-"},
+      {"no members", {}, "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Schema::MirrorGroup::DriveList mirrorMembers;
+    Schema::ParityGroup::DriveNumberList parityMembers;
+    for (unsigned short n : c.members) {
+      mirrorMembers.push_back(n);
+      parityMembers.push_back(n);
+    }
+    DevicePtr mirror(new Schema::MirrorGroup(0, mirrorMembers));
+    DevicePtr parity(new Schema::ParityGroup(0, parityMembers));
+    m_controller->AddChild(mirror);
+    m_controller->AddChild(parity);
+    Run(new Operations::AssociationMirrorGroupPhysicalDrive(), mirror);
+    Run(new Operations::AssociationParityGroupPhysicalDrive(), parity);
+    EXPECT_EQ(c.linked, Linked(mirror, "ASSOCIATION_DATA_DRIVE"));
+    EXPECT_EQ(c.linked, Linked(parity, "ASSOCIATION_DATA_DRIVE"));
+    for (const DevicePtr& drive : {d4, d7, d2}) EXPECT_EQ("-", Linked(drive, "ASSOCIATION_DATA_DRIVE"));
+    m_controller->RemoveChild(mirror);
+    m_controller->RemoveChild(parity);
+  }
 }
 
 TEST_F(AssociationsTest, ActiveSpareNeedsALogicalDriveCountAndAPlainSpare) {
