@@ -320,6 +320,12 @@ std::map<std::uint16_t, std::uint16_t> AssociationPhysicalDrivePhysicalDrive::Re
       !LogicalDriveSpareToReplaceTableView::Read(status.GetBytes(), status.GetBufferSize(), limit, standsInFor)) {
     return spares;
   }
+  // A set bit at or beyond the controller's drive count has no entry in the
+  // replaced-drive table, which holds one entry per drive: entry n of such a
+  // bit lies past the table and, when the controller places the table at
+  // the end of its 1536-byte answer, past the answer (a limit of 130 drives,
+  // the table at 1276 and bit 131 set read bytes 1538-1539). Such a bit is
+  // passed over.
   for (std::uint32_t n = 0; n < active.GetCapacity() && n < standsInFor.size(); ++n) {
     if (active.IsSet(n)) spares[static_cast<std::uint16_t>(n)] = standsInFor[n];
   }
