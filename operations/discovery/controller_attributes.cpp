@@ -149,13 +149,16 @@ void PublishControllerAttributes(Core::AttributeSubscriber& device,
   SplitPciLocation(fields[kFieldPciLocation], where);
   SplitSlotText(fields[kFieldAdapterSlot], where);
 
-  // The driver's own version text; an adapter whose driver reports only
-  // the bracketed form has that one.
-  const std::string& version = fields[kFieldDriverVersion].empty()
-                                   ? fields[kFieldDriverVersion2]
-                                   : fields[kFieldDriverVersion];
   const std::string& features = fields[kFieldAacFlag];
-  Publish(device, AC::ATTR_NAME_DRIVER_VERSION, version);
+  // The driver version is field 13: the version the driver's own request
+  // answers, else the version text the driver's file gives for it.
+  Publish(device, AC::ATTR_NAME_DRIVER_VERSION, fields[kFieldDriverVersion2]);
+  // The driver name is taken from field 11, where adapter discovery puts the
+  // name of the driver that lists the adapter, not from field 12: field 12
+  // holds the "Driver Version: " text of the driver's file, so a qmra
+  // adapter whose file says "Driver Version: 3.4.4-1" would show the driver
+  // name "3.4.4-1", and a zrdrv adapter, whose file is not read for it, no
+  // driver name at all.
   Publish(device, AC::ATTR_NAME_DRIVER_NAME, fields[kFieldDriverName]);
   Publish(device, AC::ATTR_NAME_DRIVER_SUPPORTS_GRAVLO,
           features.compare(0, 3, "YES") == 0

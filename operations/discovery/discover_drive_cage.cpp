@@ -33,8 +33,10 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
     if (!bus.Execute(&enclosure)) continue;
     if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) continue;
     PhysicalDriveMap drives;
-    // A cage whose answer places its map outside what it carried is not
-    // made up from a partial map.
+    // A cage whose answer places its map outside what it carried is passed
+    // over like a cage that does not answer: on a controller of 256 drives,
+    // an offset of 1530 at bytes 407-408 puts the 32 map bytes past a
+    // 1536-byte answer, and reading them would read beyond the buffer.
     if (!BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, drives)) continue;
     const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
     const std::string port = Common::DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);

@@ -185,6 +185,16 @@ unsigned int RunOne(DeviceAssociationOperation& operation, Common::shared_ptr<Co
   return AssociateWithPhysicalDrives(operation, source, predicates, root);
 }
 
+// The predicate over the drives under root whose type is the plain
+// physical drive's: a 4K-native drive is no candidate.
+unsigned int RunOverPlainDrives(DeviceAssociationOperation& operation, Common::shared_ptr<Core::Device> source,
+                                Predicate& predicate, Common::shared_ptr<Core::Device> root) {
+  DeviceList scratch;
+  const DeviceList& drives =
+      DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch);
+  return operation.AssociateAmong(source, predicate, drives);
+}
+
 }  // namespace
 
 unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
@@ -259,7 +269,7 @@ std::string AssociationMirrorGroupPhysicalDrive::nameImpl() const {
 Core::OperationReturn AssociationMirrorGroupPhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   GroupMemberPredicate<Schema::MirrorGroup> members(Interface::StorageMod::MirrorGroup::ASSOCIATION_DATA_DRIVE);
-  RunOne(*this, self, members, FindParentController(self));
+  RunOverPlainDrives(*this, self, members, FindParentController(self));
   return Success();
 }
 
@@ -273,7 +283,7 @@ std::string AssociationParityGroupPhysicalDrive::nameImpl() const {
 Core::OperationReturn AssociationParityGroupPhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   GroupMemberPredicate<Schema::ParityGroup> members(Interface::StorageMod::ParityGroup::ASSOCIATION_DATA_DRIVE);
-  RunOne(*this, self, members, FindParentController(self));
+  RunOverPlainDrives(*this, self, members, FindParentController(self));
   return Success();
 }
 
@@ -291,11 +301,7 @@ Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterI
 Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   ActiveSparePredicate predicate;
-  // Plain drives only: a 4K-native drive is no candidate.
-  DeviceList scratch;
-  const DeviceList& drives = DeviceAssociationOperation::Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
-                                                                   FindParentController(self), scratch);
-  AssociateAmong(self, predicate, drives);
+  RunOverPlainDrives(*this, self, predicate, FindParentController(self));
   return Success();
 }
 
@@ -314,6 +320,12 @@ std::map<std::uint16_t, std::uint16_t> AssociationPhysicalDrivePhysicalDrive::Re
       !LogicalDriveSpareToReplaceTableView::Read(status.GetBytes(), status.GetBufferSize(), limit, standsInFor)) {
     return spares;
   }
+  // A set bit at or beyond the controller's drive count has no entry in the
+  // replaced-drive table, which holds one entry per drive: entry n of such a
+  // bit lies past the table and, when the controller places the table at
+  // the end of its 1536-byte answer, past the answer (a limit of 130 drives,
+  // the table at 1276 and bit 131 set read bytes 1538-1539). Such a bit is
+  // passed over.
   for (std::uint32_t n = 0; n < active.GetCapacity() && n < standsInFor.size(); ++n) {
     if (active.IsSet(n)) spares[static_cast<std::uint16_t>(n)] = standsInFor[n];
   }

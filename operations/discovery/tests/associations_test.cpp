@@ -1,9 +1,12 @@
 // The association operations on small in-memory trees: which drives each
-// links and under which names, 4K-native drives taking part like the
-// others, and a port without a connection number matching drives by the
+// links and under which names, 4K-native drives taking part in an array's
+// links but in no group's, and a port without a connection number matching drives by the
 // connection method as connection 0.
 
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,9 +28,12 @@
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
+#include "operations/framework/tests/framework_test_tree.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
+#include "schema/logical_drive.h"
 #include "schema/mirror_group.h"
+#include "schema/parity_group.h"
 #include "schema/physical_drive.h"
 #include "schema/port.h"
 #include "schema/remote_volume.h"
@@ -143,32 +149,137 @@ TEST_F(AssociationsTest, ArrayLinksEachMapsDrivesInTreeOrderWhateverTheirNumbers
   EXPECT_EQ("-", Linked(d7, PD::ASSOCIATION_DATA_DRIVE));
 }
 
-TEST_F(AssociationsTest, MirrorGroupListsItsMembersOnlyOnItsOwnSide) {
+// A group lists its member drives once each, in tree order, on its own
+// side only; a 4K-native member drive is no candidate and is not listed.
+TEST_F(AssociationsTest, GroupListsItsPlainMemberDrivesOnlyOnItsOwnSide) {
   DevicePtr d4 = AddDrive(4, true, Schema::PhysicalDrive::kKindData);
-  AddDrive(7, false, Schema::PhysicalDrive::kKindData);
-  Schema::MirrorGroup::DriveList members;
-  members.push_back(7);
-  members.push_back(4);
-  members.push_back(4);
-  members.push_back(9);  // no such drive
-  DevicePtr group(new Schema::MirrorGroup(0, members));
-  m_controller->AddChild(group);
-  Run(new Operations::AssociationMirrorGroupPhysicalDrive(), group);
-  // Plain drives first, then 4K-native ones; each once.
-  EXPECT_EQ("7,4", Linked(group, "ASSOCIATION_DATA_DRIVE"));
-  EXPECT_EQ("-", Linked(d4, "ASSOCIATION_DATA_DRIVE"));
+  DevicePtr d7 = AddDrive(7, false, Schema::PhysicalDrive::kKindData);
+  DevicePtr d2 = AddDrive(2, false, Schema::PhysicalDrive::kKindData);
+  const struct {
+    const char* what;
+    std::vector<unsigned short> members;
+    const char* linked;  // "-" = no association
+  } cases[] = {
+      {"members 7, 4 (4K-native), 4, 9 (no such drive), 2", {7, 4, 4, 9, 2}, "7,2"},
+      {"members 2, 7: tree order", {2, 7}, "7,2"},
+      {"only the 4K-native drive", {4}, "-"},
+      {"no members", {}, "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Schema::MirrorGroup::DriveList mirrorMembers;
+    Schema::ParityGroup::DriveNumberList parityMembers;
+    for (unsigned short n : c.members) {
+      mirrorMembers.push_back(n);
+      parityMembers.push_back(n);
+    }
+    DevicePtr mirror(new Schema::MirrorGroup(0, mirrorMembers));
+    DevicePtr parity(new Schema::ParityGroup(0, parityMembers));
+    m_controller->AddChild(mirror);
+    m_controller->AddChild(parity);
+    Run(new Operations::AssociationMirrorGroupPhysicalDrive(), mirror);
+    Run(new Operations::AssociationParityGroupPhysicalDrive(), parity);
+    EXPECT_EQ(c.linked, Linked(mirror, "ASSOCIATION_DATA_DRIVE"));
+    EXPECT_EQ(c.linked, Linked(parity, "ASSOCIATION_DATA_DRIVE"));
+    for (const DevicePtr& drive : {d4, d7, d2}) EXPECT_EQ("-", Linked(drive, "ASSOCIATION_DATA_DRIVE"));
+    m_controller->RemoveChild(mirror);
+    m_controller->RemoveChild(parity);
+  }
 }
 
+// The active-spare link runs on a plain spare of a controller with logical
+// drives; each refusal gives its reason and comment.
 TEST_F(AssociationsTest, ActiveSpareNeedsALogicalDriveCountAndAPlainSpare) {
   DevicePtr spare = AddDrive(2, false, Schema::PhysicalDrive::kKindSpare);
   DevicePtr nativeSpare = AddDrive(3, true, Schema::PhysicalDrive::kKindSpare);
   DevicePtr data = AddDrive(0, false, Schema::PhysicalDrive::kKindData);
+  const std::string notConfigured = "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED";
+  const std::string notApplicable = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
+  const struct {
+    const char* count;  // nullptr: no logical-drive count
+    DevicePtr device;
+    std::string reason;  // "" = available
+    std::string comment;
+  } cases[] = {
+      {nullptr, spare, notConfigured, ""},
+      {"0", spare, notConfigured, ""},
+      {" +2 drives", spare, "", ""},
+      {"1", nativeSpare, notApplicable, "Device is not a physical drive - ATTR_NAME_TYPE == ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+      {"1", data, notApplicable, "Device is not a spare drive - ATTR_NAME_DRIVE_TYPE != ATTR_VALUE_DRIVE_TYPE_SPARE"},
+  };
   Operations::AssociationPhysicalDrivePhysicalDrive operation;
-  EXPECT_FALSE(operation.pFilter()->Apply(spare).IsAvailable());  // no logical-drive count
-  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "1"));
-  EXPECT_TRUE(operation.pFilter()->Apply(spare).IsAvailable());
-  EXPECT_FALSE(operation.pFilter()->Apply(nativeSpare).IsAvailable());
-  EXPECT_FALSE(operation.pFilter()->Apply(data).IsAvailable());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count == nullptr ? "no count" : c.count);
+    m_controller->RemoveAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT);
+    if (c.count != nullptr) m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, c.count));
+    const Core::FilterReturn verdict = operation.pFilter()->Apply(c.device);
+    EXPECT_EQ(c.reason.empty(), verdict.IsAvailable());
+    EXPECT_EQ(c.reason, verdict.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_EQ(c.comment, verdict.GetValueFor(Core::FilterReturn::kCommentName));
+  }
+}
+
+// A controller that answers SENSE LOGICAL DRIVE STATUS with the status
+// record the test gives.
+class StatusController : public FrameworkTest::TestNode, public qmvlk_test::FakeBmicDevice {
+ public:
+  explicit StatusController(std::uint16_t maxPhysical)
+      : TestNode("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c"), FakeBmicDevice(32, maxPhysical) {
+    answer = [this](qmvlk_test::BmicRequest& request) {
+      if (request.opcode == 0x12 && request.buffer != nullptr)
+        std::memcpy(request.buffer, status.data(), std::min<std::size_t>(request.length, status.size()));
+      return true;
+    };
+  }
+  std::vector<std::uint8_t> status = std::vector<std::uint8_t>(1536, 0);
+};
+
+// The active spares of a logical drive and the drives they stand in for:
+// the direct layout up to 128 drives, the extended one through the offsets
+// at 1008 and 1012 beyond, with drive numbers in full 16 bits; a set bit at
+// or beyond the drive count has no table entry and is passed over.
+TEST(ActiveSpareMapTest, SparesAndTheDrivesTheyStandInForFromEitherLayout) {
+  auto put16 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  const struct {
+    std::uint16_t limit;
+    std::function<void(std::vector<std::uint8_t>&)> fill;
+    std::map<std::uint16_t, std::uint16_t> expected;
+  } cases[] = {
+      {128,
+       [](std::vector<std::uint8_t>& b) {
+         b[827] = 0x04 | 0x20;  // spares 2 and 5
+         b[843 + 2] = 7;
+         b[843 + 5] = 9;
+         b[1008] = 0xFF;  // an extended offset is not looked at
+       },
+       {{2, 7}, {5, 9}}},
+      {130,
+       [&](std::vector<std::uint8_t>& b) {
+         put16(b, 1008, 1500);  // 17 map bytes at 1500
+         put16(b, 1012, 1276);  // 130 entries, to the end of the record
+         b[1500] = 0x04;        // spare 2
+         b[1500 + 16] = 0x08;   // bit 131: beyond the drive count
+         put16(b, 1276 + 2 * 2, 300);
+         b[827] = 0x01;  // the direct map is not looked at
+       },
+       {{2, 300}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    DevicePtr root = (new Schema::ModRoot())->GetSelf();
+    auto* controller = new StatusController(c.limit);
+    c.fill(controller->status);
+    DevicePtr owner(controller);
+    root->AddChild(owner);
+    DevicePtr logicalDrive(new Schema::LogicalDrive(0, ""));
+    owner->AddChild(logicalDrive);
+    EXPECT_EQ(c.expected, Operations::AssociationPhysicalDrivePhysicalDrive::ReadActiveSpareMap(logicalDrive));
+    ASSERT_FALSE(controller->requests.empty());
+    EXPECT_EQ(0x12, controller->requests.back().opcode);
+  }
 }
 
 // In HBA mode a disk of the host is linked to the plain drive with its

@@ -192,6 +192,36 @@ TEST(ControllerAttributesTest, SlotTextAndPciLocationGiveTheLocation) {
   }
 }
 
+// The driver version is field 13 (the version the driver answers); the
+// driver name is field 11, the driver that lists the adapter, never the
+// "Driver Version: " text that field 12 holds.
+TEST(ControllerAttributesTest, DriverNameAndVersionComeFromTheirOwnFields) {
+  const struct {
+    const char* name;       // field 11
+    const char* fileText;   // field 12
+    const char* answered;   // field 13
+    const char* shownName;  // "" = absent
+    const char* shownVersion;
+  } cases[] = {
+      {"qmra", "3.4.4-1", "3.4.4", "qmra", "3.4.4"},
+      {"zrdrv", "", "2.6.0", "zrdrv", "2.6.0"},
+      {"qmvra", "3.4.4-1", "", "qmvra", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddressFields fields;
+    fields[Core::SysMod::kFieldDriverName] = c.name;
+    fields[Core::SysMod::kFieldDriverVersion] = c.fileText;
+    fields[Core::SysMod::kFieldDriverVersion2] = c.answered;
+    Core::AttributeSource set;
+    Operations::PublishControllerAttributes(set, fields, AC::ATTR_VALUE_CONTROLLER_NAME_C400I,
+                                            Operations::RunningControllerFacts());
+    EXPECT_EQ(c.shownName, set.GetValueFor(AC::ATTR_NAME_DRIVER_NAME));
+    EXPECT_EQ(std::string(c.shownVersion).empty(), !set.HasAttribute(AC::ATTR_NAME_DRIVER_VERSION));
+    EXPECT_EQ(c.shownVersion, set.GetValueFor(AC::ATTR_NAME_DRIVER_VERSION));
+  }
+}
+
 TEST(ControllerDiscoveryKeyTest, KeyIsTheCrcOfAZeroFilledBufferAndSlotsSortBytewise) {
   const std::string key = Operations::DiscoverArrayController::MakeControllerKey(" SN1 ", "S:1", "0000030000", "k");
   EXPECT_EQ(key, Operations::DiscoverArrayController::MakeControllerKey("SN1", "S:1", "0000030000", "k"));

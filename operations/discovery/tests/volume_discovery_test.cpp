@@ -13,6 +13,7 @@
 #include "core/global_capability_mask.h"
 #include "core/mod_root.h"
 #include "operations/discovery/discover_array_controller.h"
+#include "operations/discovery/discover_disk_extent.h"
 #include "operations/discovery/discover_remote_volume.h"
 #include "operations/discovery/discover_storage_volume.h"
 #include "sysmod/device_address.h"
@@ -66,6 +67,15 @@ TEST(StorageVolumeDiscoveryTest, BusTypeAndUseFromTheAddressTexts) {
   DevicePtr bare = DiscoverStorageVolume::MakeVolume("");
   EXPECT_TRUE(bare->HasAttribute(SV::ATTR_NAME_DRIVE_ACCESS_NAME));
   EXPECT_EQ(SV::ATTR_VALUE_VOLUME_BUS_TYPE_OTHER, bare->GetValueFor(SV::ATTR_NAME_VOLUME_BUS_TYPE));
+}
+
+// This platform's partition enumeration delivers no extent: the disk-extent
+// discovery of a volume succeeds and adds no child.
+TEST(StorageVolumeDiscoveryTest, AVolumeWithoutExtentEntriesGetsNoExtent) {
+  DevicePtr volume = DiscoverStorageVolume::MakeVolume(VolumeAddress("SCSI", "YES"));
+  EXPECT_TRUE(volume->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverDiskExtent()))
+                  .IsSuccess());
+  EXPECT_EQ(volume->ChildrenBegin(), volume->ChildrenEnd());
 }
 
 TEST(StorageVolumeDiscoveryTest, GeometryOnePerValidBitInItsOrder) {
