@@ -61,14 +61,20 @@ void CReportGenerator::AddDriveErrorLogRecord(const RecordPtr& record, const Pro
       if (present > 0) {
         if (errorsLogged <= entryCount) {
           for (std::size_t i = 0; i < present && i < errorsLogged; ++i) AddStructureRecord(slots[i], entries);
-        } else {
-          // A wrapped log starts at its oldest slot. A log without slots,
-          // or with fewer entry records than slots, starts at that slot
-          // modulo the records present, so that no index passes them and
-          // every record is shown once.
-          std::size_t start = entryCount == 0 ? errorsLogged : errorsLogged % entryCount;
-          if (entryCount == 0 || present < entryCount) start %= present;
+        } else if (entryCount == 0) {
+          // A wrapped log without slots has no oldest slot: it starts at
+          // errors logged modulo the records present, each shown once.
+          const std::size_t start = errorsLogged % present;
           for (std::size_t i = 0; i < present; ++i) AddStructureRecord(slots[(start + i) % present], entries);
+        } else {
+          // A wrapped log starts at its oldest slot, errors logged modulo
+          // the entry count: the records from that slot on, then those
+          // before it. A slot beyond the records present has no record to
+          // show, so with fewer records than that slot number they all
+          // come in slot order, the newest errors of the log.
+          const std::size_t start = errorsLogged % entryCount;
+          for (std::size_t i = start; i < present; ++i) AddStructureRecord(slots[i], entries);
+          for (std::size_t i = 0; i < start && i < present; ++i) AddStructureRecord(slots[i], entries);
         }
       }
       property->AddChild(entries);

@@ -214,10 +214,15 @@ TEST_F(ReportRecordsTest, ErrorLogEntriesComeOldestFirstAndEachOnce) {
       {"0x00000010", "0x0008", 8, "0 1 2 3 4 5 6 7"},
       {"0x00000008", "0x0008", 8, "0 1 2 3 4 5 6 7"},
       {"0x00000003", "0x0008", 2, "0 1"},
-      // A wrapped log without slots, or with fewer records than slots,
-      // starts at its start slot modulo the records present.
+      // A wrapped log without slots starts at errors logged modulo the
+      // records present.
       {"0x00000005", "0x0000", 3, "2 0 1"},
-      {"0x0000000E", "0x0008", 4, "2 3 0 1"},
+      // With fewer records than slots, the records from the oldest slot
+      // on come first, then those before it; when the oldest slot is
+      // past the records, they all come in slot order.
+      {"0x0000000A", "0x0008", 4, "2 3 0 1"},
+      {"0x0000000E", "0x0008", 4, "0 1 2 3"},
+      {"0x0000000D", "0x0008", 3, "0 1 2"},
       {"0x00000000", "0x0008", 8, ""},
   };
   for (const auto& c : cases)

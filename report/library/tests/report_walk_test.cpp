@@ -501,6 +501,40 @@ TEST_F(ReportSelectionTest, CountAndWalkLeaveOutUnselectedControllers) {
   EXPECT_NE(0u, VLKSDL_PRIVATE::WriteReportText(generator, 3).find("<?xml"));
 }
 
+// The root's name tells the two reports apart; its members come before
+// the device records, the information-manager version only when the root
+// device has it.
+TEST_F(ReportSelectionTest, TheRootNamesTheReportAndItsMembersComeFirst) {
+  const struct {
+    bool wearGauge;
+    const char* ravlix;  // null: the root device has no such attribute
+    const char* name;
+    std::vector<std::string> members;
+  } cases[] = {
+      {false, nullptr, "YRNReport", {"YRN Version=2.40.13.0", "Diagnostic Module Version=8.4.13.0", "Time Generated"}},
+      {true, nullptr, "TelvarSSDWearGaugeReport",
+       {"YRN Version=2.40.13.0", "Diagnostic Module Version=8.4.13.0", "Time Generated"}},
+      {false, "3.1", "YRNReport",
+       {"YRN Version=2.40.13.0", "Diagnostic Module Version=8.4.13.0", "RAVLIX Version=3.1", "Time Generated"}},
+  };
+  for (const auto& c : cases) {
+    if (c.ravlix != nullptr) m_root->SetAttribute(Core::Attribute("ATTR_NAME_RAVLIX_VERSION", c.ravlix));
+    VLKSDL_PRIVATE::CReportGenerator generator;
+    generator.SetVersion("YRN Version", "2.40.13.0");
+    generator.BuildReportRoot(m_root, nullptr, "", false, c.wearGauge);
+    VLKSDL_PRIVATE::PropertyPtr report = VLKSDL_PRIVATE::PropertyFactory::GetRoot("");
+    EXPECT_EQ(c.name, report->GetName());
+    std::vector<std::string> members;
+    auto it = report->ChildrenBegin();
+    for (; it != report->ChildrenEnd() && (*it)->GetName() == "MetaProperty"; ++it) {
+      const std::string id = (*it)->GetAttribute("id");
+      members.push_back(id == "Time Generated" ? id : id + "=" + (*it)->GetAttribute("value"));
+    }
+    EXPECT_EQ(c.members, members) << c.name;
+    EXPECT_TRUE(it != report->ChildrenEnd()) << "device records follow the members";
+  }
+}
+
 // Every device that gets a record becomes the device in hand, whatever
 // the form of its record: a failed controller, whose record carries no
 // diagnostic data, among them. Devices without a diagnostic read (the

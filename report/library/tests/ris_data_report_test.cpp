@@ -157,4 +157,56 @@ TEST(RISDataCollectorTest, QuotesBackslashesAndControlBytesStayValidJson) {
   EXPECT_EQ("Event 1|0-00-00 00:00:05|Serial Output|Data Available||Data 1: 0000002A.", parsed[7]);
 }
 
+
+// The JSON document byte for byte: a controller with one area of no
+// events, then one without areas; an absent header value is empty.
+TEST(RISDataCollectorTest, TheJsonDocumentIsLaidOutLineByLine) {
+  std::string spaced;
+  for (std::size_t i = 0; i < VLKSDL_PRIVATE::kEventLogAreaEnd; ++i) spaced += "00 ";
+  const std::string text = Pair("YRN Version", "2.40.13.0") + Pair("Diagnostic Module Version", "8.4.13.0") +
+                           Pair("Time Generated", "now") + "Device Summary:\r\n" + "Ctrl A : Identify Controller\r\n" +
+                           "Ctrl A : RIS Data Area\r\n" + Pair("Device Number", "P1") + Pair("RIS Hex Dump", spaced) +
+                           "Ctrl B : Identify Controller\r\n";
+  Common::shared_ptr<std::string> copy(new std::string(text));
+  Common::shared_ptr<VLKSDL_PRIVATE::ReportScanner> scanner(
+      new VLKSDL_PRIVATE::TextReportScanner(copy, static_cast<std::uint32_t>(copy->size())));
+  VLKSDL_PRIVATE::RISDataCollector collector(scanner);
+  ASSERT_TRUE(collector.Collect()) << collector.Error();
+  Common::OutputStreamToBuffer json;
+  collector.WriteJSON(json);
+  EXPECT_EQ("{\n"
+            "  \"RISData\":\n"
+            "  {\n"
+            "    \"MetaPropertyList\":\n"
+            "    [\n"
+            "      { \"ID\" : \"Application Name\" , \"Value\" : \"YRN\" },\n"
+            "      { \"ID\" : \"Version\" , \"Value\" : \"2.40.13.0\" },\n"
+            "      { \"ID\" : \"Diagnostic Module Version\" , \"Value\" : \"8.4.13.0\" },\n"
+            "      { \"ID\" : \"RAVLIX Version\" , \"Value\" : \"\" },\n"
+            "      { \"ID\" : \"Time Generated\" , \"Value\" : \"now\" }\n"
+            "    ],\n"
+            "    \"ControllerList\":\n"
+            "    [\n"
+            "      {\n"
+            "        \"Name\" : \"Ctrl A\",\n"
+            "        \"EventLogs\" :\n"
+            "           [\n"
+            "             {\n"
+            "               \"NumEvents\" : \"0\",\n"
+            "               \"Devices\" : \"P1\",\n"
+            "               \"Events\" : \n"
+            "                 [\n"
+            "                 ]\n"
+            "             }\n"
+            "           ]\n"
+            "      },\n"
+            "      {\n"
+            "        \"Name\" : \"Ctrl B\"\n"
+            "      }\n"
+            "    ]\n"
+            "  }\n"
+            "}\n",
+            json.getBuffer());
+}
+
 }  // namespace
