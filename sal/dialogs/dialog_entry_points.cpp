@@ -134,7 +134,7 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   return page;
 }
 
-VLKSAL::OperationPagePtr DispatchPageSubmission(const std::string& operationName, VLKSAL::AnswerList answers,
+VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
                                                 const std::string& returnOperation) {
   std::string effective = operationName;
   const VLKSAL::Answer first = AnswerAt(answers, 0);
@@ -226,11 +226,13 @@ OperationPagePtr ReloadOperationPage() {
 OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
   const OperationPagePtr submitted = VLKSAL_PRIVATE::CurrentPage();
   if (!submitted) {
-    // Answers to no page: nothing runs, nothing becomes current.
+    // Answers with no page open (before the first GetOperationPage, or after
+    // ClearCurrentPage) would read the operation of a page that is not there
+    // and crash; nothing runs and nothing becomes current instead.
     return VLKSAL_PRIVATE::ErrorPage(SALGlobals.m_currentOperationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
   }
   const std::string operation = submitted->m_Operation;
-  OperationPagePtr result = VLKSAL_PRIVATE::DispatchPageSubmission(operation, answers, submitted->m_NextOperation);
+  OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
   VLKSAL_PRIVATE::ReplaceCurrentPage(result);
   SALGlobals.m_currentOperationName = operation;
   return result;
