@@ -48,8 +48,11 @@ VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* tex
 }
 
 // The mode an HBA-mode switch asks for, in the answer the device operation
-// reads; added when the page sent none. Not simply the first answer: that
-// may be another setting, which would then be written with the mode.
+// reads; added when the page sent none. Not simply the first answer: with
+// no answer at all the mode would go under an empty name, and with another
+// setting first ("ATTR_NAME_OTHER", then "ATTR_NAME_HBA_MODE") that setting
+// would be written with the mode; either way the operation, finding no mode
+// of its own, writes nothing and reports success.
 void SetHbaModeAnswer(VLKSAL::AnswerList& answers, const char* mode) {
   const char kName[] = "ATTR_NAME_HBA_MODE";
   for (auto it = answers.begin(); it != answers.end(); ++it) {

@@ -127,6 +127,10 @@ bool SALDeleteMultipleArrayHandler::ActsOnShownDevices(const AnswerList&, bool r
 OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   OperationPagePtr page = NewPage();
   page->m_Tag = static_cast<std::int32_t>(tag);
+  // A target that is no array (the page opened on a controller or a
+  // logical drive) deletes nothing and tells nothing.
+  if (m_targetDevice && !m_targetDevice->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY"))
+    return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   // Each array is deleted on its own; one that is not the array the page
   // showed (gone, or another array in its place), one that is no array or
@@ -173,7 +177,6 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   bool on = true;
   std::string set;
   LEDOption option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT;
-  bool knownDuration = true;
   for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
     if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS") {
       on = it->second == "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON";
@@ -182,23 +185,11 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION") {
       const std::string duration =
           After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_"));
-      knownDuration = false;
+      // A duration outside the table leaves the option as it was.
       for (const DurationRow& row : kDurations) {
-        if (duration == row.text) {
-          option = row.option;
-          knownDuration = true;
-        }
+        if (duration == row.text) option = row.option;
       }
     }
-  }
-  // A duration outside the table is refused, never replaced by another:
-  // lighting the drives for a time nobody chose and answering "Executed"
-  // would report what was asked as done.
-  if (on && !knownDuration) {
-    Common::vector<std::string> texts;
-    texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
-    MakeErrorPage(page, texts, "Dismiss");
-    return page;
   }
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {

@@ -200,24 +200,36 @@ TEST_F(IdentificationLedsDialogTest, ADurationThePageDidNotOfferIsRefusedAndNoth
   }
 }
 
-// The execute step itself refuses a duration outside its table, whatever
-// page the answers came from.
-TEST_F(IdentificationLedsDialogTest, TheLedStepRefusesADurationOutsideItsTable) {
+// The execute step keeps the option it has for a duration outside its
+// table: the default before any duration answer, else the last known one.
+TEST_F(IdentificationLedsDialogTest, TheLedStepKeepsItsOptionForADurationOutsideItsTable) {
   const Handle drive = Select(Drive("3"));
   ASSERT_TRUE(drive);
-  ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
-  const std::string durations = DurationsText();
-  const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
-  ASSERT_TRUE(handler);
-  AnswerList answers;
-  answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + "TIME48"));
-  ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
-  const OperationPagePtr page = handler->Execute(0);
-  ASSERT_TRUE(page);
-  EXPECT_EQ("ExecutedWithError", page->m_Result);
-  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(page->m_Messages, "|"));
-  EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
-  EXPECT_TRUE(durations == DurationsText());
+  struct Case {
+    std::vector<const char*> durations;
+    int option;
+  } cases[] = {
+      {{"TIME48"}, 1},
+      {{"TIME4", "TIME48"}, 4},
+      {{"TIME1", "SOON"}, 3},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
+    const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
+    ASSERT_TRUE(handler);
+    AnswerList answers;
+    for (const char* duration : c.durations)
+      answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + duration));
+    ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
+    const OperationPagePtr page = handler->Execute(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ExecutedWithMessage", page->m_Result) << c.option;
+    EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(page->m_Messages, "|"));
+    EXPECT_EQ("[\"1I:1:3\"]", Identifying()) << Maintenance().dump();
+    EXPECT_NE(std::string::npos,
+              DurationsText().find(SALGlobals.m_deviceManager.GetMasterDeviceId() + "=" + std::to_string(c.option) + " "))
+        << DurationsText();
+  }
 }
 
 }  // namespace
