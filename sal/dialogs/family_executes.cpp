@@ -289,11 +289,12 @@ OperationPagePtr SALSetAllPortsModeHandler::Execute(unsigned int tag) {
     for (auto it = portIds.begin(); it != portIds.end(); ++it) SetPortMode(manager.GetDevice(*it), allMode, errors);
   } else {
     // One answer per port after the set-type answer, each naming its port
-    // by id; a missing answer, or one of another name, sets nothing.
+    // by id behind the prefix's 27 characters; a missing answer, or a name
+    // shorter than the prefix, sets nothing.
     const std::size_t prefix = std::char_traits<char>::length(kPortAnswerPrefix);
     for (unsigned int i = 1; i <= portIds.size(); ++i) {
       const Answer answer = VLKSAL_PRIVATE::AnswerAt(m_arguments, i);
-      if (answer.first.size() < prefix || answer.first.compare(0, prefix, kPortAnswerPrefix) != 0) continue;
+      if (answer.first.size() < prefix) continue;
       const std::string wanted = answer.first.substr(prefix);
       for (auto it = portIds.begin(); it != portIds.end(); ++it) {
         const Common::shared_ptr<Core::Device> port = manager.GetDevice(*it);
