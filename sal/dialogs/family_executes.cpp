@@ -194,8 +194,9 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {
     VLKSAL_PRIVATE::CollectDevicesByRole(m_targetDevice, devices, RoleMask(set));
-    // The manager lights the whole controller for an empty list: drives
-    // nobody chose would blink, and the page would tell it as done.
+    // The manager lights the whole controller for an empty list (spares
+    // chosen on an array that has none): drives nobody chose would blink,
+    // and the page would tell it as done.
     if (devices.empty()) {
       Common::vector<std::string> texts;
       texts.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");

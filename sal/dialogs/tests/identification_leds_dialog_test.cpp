@@ -200,6 +200,27 @@ TEST_F(IdentificationLedsDialogTest, ADurationThePageDidNotOfferIsRefusedAndNoth
   }
 }
 
+// Array B has no spare: its spares are no drive at all. The LED manager
+// given an empty list lights the whole controller, so the step tells the
+// drives gone and lights none.
+TEST_F(IdentificationLedsDialogTest, NoDriveOfTheChosenKindLightsNothing) {
+  const Handle drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_DRIVE_NUMBER", "1"}}, controller);
+  ASSERT_TRUE(drive);
+  ASSERT_TRUE(Select(drive->GetParent()));
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
+  const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
+  ASSERT_TRUE(handler);
+  AnswerList answers = LightAnswers("SPARE", "TIME1");
+  ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
+  Counters().Reset();
+  const OperationPagePtr page = handler->Execute(0);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(page->m_Messages, "|"));
+  EXPECT_EQ(0u, Counters().Commands(kSetMaintenance));
+  EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
+}
+
 // The execute step keeps the option it has for a duration outside its
 // table: the default before any duration answer, else the last known one.
 TEST_F(IdentificationLedsDialogTest, TheLedStepKeepsItsOptionForADurationOutsideItsTable) {
