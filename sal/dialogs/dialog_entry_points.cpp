@@ -48,8 +48,11 @@ VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* tex
 }
 
 // The mode an HBA-mode switch asks for, in the answer the device operation
-// reads; added when the page sent none. Not simply the first answer: that
-// may be another setting, which would then be written with the mode.
+// reads; added when the page sent none. Not simply the first answer: with
+// no answer at all the mode would go under an empty name, and with another
+// setting first ("ATTR_NAME_OTHER", then "ATTR_NAME_HBA_MODE") that setting
+// would be written with the mode; either way the operation, finding no mode
+// of its own, writes nothing and reports success.
 void SetHbaModeAnswer(VLKSAL::AnswerList& answers, const char* mode) {
   const char kName[] = "ATTR_NAME_HBA_MODE";
   for (auto it = answers.begin(); it != answers.end(); ++it) {
@@ -134,7 +137,7 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   return page;
 }
 
-VLKSAL::OperationPagePtr DispatchPageSubmission(const std::string& operationName, VLKSAL::AnswerList answers,
+VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
                                                 const std::string& returnOperation) {
   std::string effective = operationName;
   const VLKSAL::Answer first = AnswerAt(answers, 0);
@@ -226,11 +229,13 @@ OperationPagePtr ReloadOperationPage() {
 OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
   const OperationPagePtr submitted = VLKSAL_PRIVATE::CurrentPage();
   if (!submitted) {
-    // Answers to no page: nothing runs, nothing becomes current.
+    // Answers with no page open (before the first GetOperationPage, or after
+    // ClearCurrentPage) would read the operation of a page that is not there
+    // and crash; nothing runs and nothing becomes current instead.
     return VLKSAL_PRIVATE::ErrorPage(SALGlobals.m_currentOperationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
   }
   const std::string operation = submitted->m_Operation;
-  OperationPagePtr result = VLKSAL_PRIVATE::DispatchPageSubmission(operation, answers, submitted->m_NextOperation);
+  OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
   VLKSAL_PRIVATE::ReplaceCurrentPage(result);
   SALGlobals.m_currentOperationName = operation;
   return result;

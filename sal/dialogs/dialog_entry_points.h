@@ -35,7 +35,7 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName);
 bool SetOperationTargets(const std::string& operationName);
 // The page the operation's handler answers the answers with; the current
 // page stays as it is.
-VLKSAL::OperationPagePtr DispatchPageSubmission(const std::string& operationName, VLKSAL::AnswerList answers,
+VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
                                                 const std::string& returnOperation);
 // Drops the first value equal to text (`VLKSAL::OperationControl::DeleteValue`).
 void RemoveControlValue(VLKSAL::OperationControl& control, const std::string& text);

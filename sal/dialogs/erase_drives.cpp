@@ -100,14 +100,6 @@ void AppendDriveLabel(const Common::shared_ptr<Core::Device>& drive, Common::vec
   }
 }
 
-// Whether the group's control offered pattern and, for a pattern with a
-// completion-mode question, mode (or no mode: the restricted default).
-bool Offered(const OperationControl& group, const std::string& pattern, const std::string& mode) {
-  if (!Contains(group.m_Values, pattern)) return false;
-  if (mode.empty()) return true;
-  const Common::vector<OperationControl> modes = group.GetChildControls(pattern);
-  return !modes.empty() && Contains(modes[0].m_Values, mode);
-}
 
 }  // namespace
 
@@ -250,16 +242,6 @@ OperationPagePtr SALEraseDrivesHandler::Execute(unsigned int tag) {
       }
     }
     const Common::vector<std::string> ids = VLKSAL_PRIVATE::SplitAtBar(group.GetProperty(kContainedDevices));
-    if (!Offered(group, pattern, mode)) {
-      // A choice the group did not offer is never sent to its drives:
-      // each is told, as the erase itself tells an argument it refuses.
-      for (auto id = ids.begin(); id != ids.end(); ++id) {
-        const Common::shared_ptr<Core::Device> drive = SALGlobals.m_deviceManager.GetDevice(*id);
-        if (drive) AppendDriveLabel(drive, errors);
-        errors.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
-      }
-      continue;
-    }
     for (auto id = ids.begin(); id != ids.end(); ++id) EraseDrive(*id, pattern, mode, page, errors);
   }
   if (!errors.empty()) {

@@ -127,6 +127,10 @@ bool SALDeleteMultipleArrayHandler::ActsOnShownDevices(const AnswerList&, bool r
 OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   OperationPagePtr page = NewPage();
   page->m_Tag = static_cast<std::int32_t>(tag);
+  // A target that is no array (the page opened on a controller or a
+  // logical drive) deletes nothing and tells nothing.
+  if (m_targetDevice && !m_targetDevice->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY"))
+    return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   // Each array is deleted on its own; one that is not the array the page
   // showed (gone, or another array in its place), one that is no array or
@@ -173,28 +177,25 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   bool on = true;
   std::string set;
   LEDOption option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT;
-  bool knownDuration = true;
+  bool shortDuration = false;
   for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
     if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS") {
       on = it->second == "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON";
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET") {
       set = After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_"));
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION") {
-      const std::string duration =
-          After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_"));
-      knownDuration = false;
+      const std::size_t prefix = std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_");
+      shortDuration = it->second.size() < prefix;
+      const std::string duration = After(it->second, prefix);
+      // A duration outside the table leaves the option as it was.
       for (const DurationRow& row : kDurations) {
-        if (duration == row.text) {
-          option = row.option;
-          knownDuration = true;
-        }
+        if (duration == row.text) option = row.option;
       }
     }
   }
-  // A duration outside the table is refused, never replaced by another:
-  // lighting the drives for a time nobody chose and answering "Executed"
-  // would report what was asked as done.
-  if (on && !knownDuration) {
+  // A duration answer shorter than its prefix (no duration the dialog
+  // offers) is refused rather than read as some duration.
+  if (on && shortDuration) {
     Common::vector<std::string> texts;
     texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
     MakeErrorPage(page, texts, "Dismiss");
@@ -203,8 +204,9 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {
     VLKSAL_PRIVATE::CollectDevicesByRole(m_targetDevice, devices, RoleMask(set));
-    // The manager lights the whole controller for an empty list: drives
-    // nobody chose would blink, and the page would tell it as done.
+    // The manager lights the whole controller for an empty list (spares
+    // chosen on an array that has none): drives nobody chose would blink,
+    // and the page would tell it as done.
     if (devices.empty()) {
       Common::vector<std::string> texts;
       texts.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
@@ -298,11 +300,12 @@ OperationPagePtr SALSetAllPortsModeHandler::Execute(unsigned int tag) {
     for (auto it = portIds.begin(); it != portIds.end(); ++it) SetPortMode(manager.GetDevice(*it), allMode, errors);
   } else {
     // One answer per port after the set-type answer, each naming its port
-    // by id; a missing answer, or one of another name, sets nothing.
+    // by id behind the prefix's 27 characters; a missing answer, or a name
+    // shorter than the prefix, sets nothing.
     const std::size_t prefix = std::char_traits<char>::length(kPortAnswerPrefix);
     for (unsigned int i = 1; i <= portIds.size(); ++i) {
       const Answer answer = VLKSAL_PRIVATE::AnswerAt(m_arguments, i);
-      if (answer.first.size() < prefix || answer.first.compare(0, prefix, kPortAnswerPrefix) != 0) continue;
+      if (answer.first.size() < prefix) continue;
       const std::string wanted = answer.first.substr(prefix);
       for (auto it = portIds.begin(); it != portIds.end(); ++it) {
         const Common::shared_ptr<Core::Device> port = manager.GetDevice(*it);

@@ -34,7 +34,7 @@ VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, 
   Common::vector<std::string> shown = SALGlobals.m_selectedDeviceIds;
   shown.push_back(masterId);
   RememberShownDevices(shown);
-  return DispatchPageSubmission(operationName, answers, "");
+  return SubmitAnswers(operationName, answers, "");
 }
 
 }  // namespace

@@ -210,13 +210,42 @@ TEST_F(DeleteDialogsTest, SeveralArraysDeletedWithOneNote) {
 }
 
 // The page's name opened on the controller alone, which is no array: it
-// deletes nothing.
+// deletes nothing and tells nothing (no result code, no message).
 TEST_F(DeleteDialogsTest, TheSeveralArraysPageOnTheControllerDeletesNothing) {
   ASSERT_TRUE(VLKSAL::GetOperationPage("STR_DELETE_SELECTED_ARRAYS"));
   m_port->GetCounters().Reset();
   const VLKSAL::OperationPagePtr none = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(none);
-  EXPECT_EQ(std::string::npos, MessagesText(none->m_Messages).find("SUCCESS")) << MessagesText(none->m_Messages);
+  EXPECT_EQ("", none->m_Result);
+  EXPECT_EQ("", MessagesText(none->m_Messages));
+  EXPECT_TRUE(none->m_Buttons.empty());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
+}
+
+// Its operation's first device a logical drive, then an array: the
+// several-arrays deletion deletes nothing, the array included, and tells
+// nothing.
+TEST_F(DeleteDialogsTest, TheSeveralArraysDeletionLedByALogicalDriveDeletesNothing) {
+  const Handle drive = LogicalDrive("1");
+  ASSERT_TRUE(drive);
+  const Handle array = LogicalDrive("0") ? LogicalDrive("0")->GetParent() : Handle();
+  ASSERT_TRUE(array);
+  Manager().AddDevice(Id(drive), drive);
+  Manager().AddDevice(Id(array), array);
+  Common::vector<std::string>& ids = VLKSAL_PRIVATE::SALGlobals.m_operationTexts;
+  ids.clear();
+  ids.push_back(Id(drive));
+  ids.push_back(Id(array));
+  const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create("STR_DELETE_SELECTED_ARRAYS");
+  ASSERT_TRUE(dynamic_cast<VLKSAL::SALDeleteMultipleArrayHandler*>(handler.get()));
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr page = handler->Execute(7);
+  ids.clear();
+  ASSERT_TRUE(page);
+  EXPECT_EQ("", page->m_Result);
+  EXPECT_EQ("", MessagesText(page->m_Messages));
+  EXPECT_EQ(7, page->m_Tag);
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
   EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
 }

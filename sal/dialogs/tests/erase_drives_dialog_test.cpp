@@ -123,7 +123,7 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
     VLKSAL_PRIVATE::RememberShownDevices(shown);
     AnswerList answers;
     answers.push_back(VLKSAL_PRIVATE::SelectedDrivesAnswer());
-    const OperationPagePtr page = VLKSAL_PRIVATE::DispatchPageSubmission(kEraseDrives, answers, "");
+    const OperationPagePtr page = VLKSAL_PRIVATE::SubmitAnswers(kEraseDrives, answers, "");
     if (page && page->m_Operation == kEraseDrives)
       VLKSAL_PRIVATE::ReplaceCurrentPage(OperationPagePtr(new VLKSAL::OperationPage(*page)));
     return page;

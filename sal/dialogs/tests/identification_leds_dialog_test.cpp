@@ -200,24 +200,57 @@ TEST_F(IdentificationLedsDialogTest, ADurationThePageDidNotOfferIsRefusedAndNoth
   }
 }
 
-// The execute step itself refuses a duration outside its table, whatever
-// page the answers came from.
-TEST_F(IdentificationLedsDialogTest, TheLedStepRefusesADurationOutsideItsTable) {
-  const Handle drive = Select(Drive("3"));
+// Array B has no spare: its spares are no drive at all. The LED manager
+// given an empty list lights the whole controller, so the step tells the
+// drives gone and lights none.
+TEST_F(IdentificationLedsDialogTest, NoDriveOfTheChosenKindLightsNothing) {
+  const Handle drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_DRIVE_NUMBER", "1"}}, controller);
   ASSERT_TRUE(drive);
+  ASSERT_TRUE(Select(drive->GetParent()));
   ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
-  const std::string durations = DurationsText();
   const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
   ASSERT_TRUE(handler);
-  AnswerList answers;
-  answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + "TIME48"));
+  AnswerList answers = LightAnswers("SPARE", "TIME1");
   ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
+  Counters().Reset();
   const OperationPagePtr page = handler->Execute(0);
   ASSERT_TRUE(page);
   EXPECT_EQ("ExecutedWithError", page->m_Result);
-  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(page->m_Messages, "|"));
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(page->m_Messages, "|"));
+  EXPECT_EQ(0u, Counters().Commands(kSetMaintenance));
   EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
-  EXPECT_TRUE(durations == DurationsText());
+}
+
+// The execute step keeps the option it has for a duration outside its
+// table: the default before any duration answer, else the last known one.
+TEST_F(IdentificationLedsDialogTest, TheLedStepKeepsItsOptionForADurationOutsideItsTable) {
+  const Handle drive = Select(Drive("3"));
+  ASSERT_TRUE(drive);
+  struct Case {
+    std::vector<const char*> durations;
+    int option;
+  } cases[] = {
+      {{"TIME48"}, 1},
+      {{"TIME4", "TIME48"}, 4},
+      {{"TIME1", "SOON"}, 3},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
+    const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
+    ASSERT_TRUE(handler);
+    AnswerList answers;
+    for (const char* duration : c.durations)
+      answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + duration));
+    ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
+    const OperationPagePtr page = handler->Execute(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ExecutedWithMessage", page->m_Result) << c.option;
+    EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(page->m_Messages, "|"));
+    EXPECT_EQ("[\"1I:1:3\"]", Identifying()) << Maintenance().dump();
+    EXPECT_NE(std::string::npos,
+              DurationsText().find(SALGlobals.m_deviceManager.GetMasterDeviceId() + "=" + std::to_string(c.option) + " "))
+        << DurationsText();
+  }
 }
 
 }  // namespace

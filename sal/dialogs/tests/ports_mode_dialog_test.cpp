@@ -77,6 +77,33 @@ TEST_F(PortsModeDialogTest, EachPortGetsTheModeOfItsOwnAnswer) {
   EXPECT_EQ("1I -\n2I 2\n3I -\n4I -\n", PendingModes());
 }
 
+// The execute step reads a per-port answer's port id behind the first 27
+// characters of its name, whatever they are; a name shorter than that sets
+// nothing.
+TEST_F(PortsModeDialogTest, APerPortAnswerNamesItsPortBehindTwentySevenCharacters) {
+  struct Case {
+    std::string name;
+    const char* pending;
+  } cases[] = {
+      {"STR_SEL_PORT_MODE_FOR_PORT_" + PortId("2I"), "1I -\n2I 2\n3I -\n4I -\n"},
+      {std::string(27, 'x') + PortId("3I"), "1I -\n2I 2\n3I 2\n4I -\n"},
+      {"STR_SEL_PORT_MODE_FOR_PORT", "1I -\n2I 2\n3I 2\n4I -\n"},
+  };
+  // Each case after the one above it, on the ports as it left them.
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage(kAllPorts));
+    const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kAllPorts);
+    AnswerList answers;
+    answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "STR_SET_PORT_MODE_SET_TYPE_SEPARATELY"));
+    answers.push_back(Answer(c.name, "ATTR_VALUE_PORT_MODE_MIXED"));
+    ASSERT_TRUE(handler->ValidatePage(answers, VLKSAL::OperationPagePtr())) << c.name;
+    const VLKSAL::OperationPagePtr page = handler->Execute(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ("NOTE:STR_SET_ALL_PORTS_EXECUTE_SUCCESS\n", Texts(page)) << c.name;
+    EXPECT_EQ(c.pending, PendingModes()) << c.name;
+  }
+}
+
 // Port 1I holds array A's drives, so the page offers no HBA mode for all
 // ports: that answer is refused before any port is sent a mode.
 TEST_F(PortsModeDialogTest, AModeThePageDidNotOfferForAllPortsIsRefusedWithNothingSent) {
