@@ -16,7 +16,6 @@
 #include "cli/words/cli_error.h"
 #include "common/secure_zero.h"
 #include "core/attributes/nimbmod_capability.h"
-#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -59,15 +58,6 @@ bool WithinPublishedLimits(CLIPrinter& printer, const Common::shared_ptr<Core::C
   if (refusal.empty()) return true;
   CError::PrintError(printer, refusal, "", 1);
   return false;
-}
-
-bool ToldArgumentRefusal(CLIPrinter& printer, const Core::OperationReturn& result,
-                         const Common::shared_ptr<Core::Capability>& tree, const char* attributeName,
-                         const std::string& text, const char* word) {
-  namespace Ret = Interface::NIMBMod::OperationReturn;
-  return result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) &&
-         result.HasAttributeAndIs(Ret::ATTR_NAME_ARGUMENT_NAME, attributeName) &&
-         !WithinPublishedLimits(printer, tree, attributeName, text, word);
 }
 
 bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target) {

@@ -54,13 +54,6 @@ std::string LengthRefusal(const Common::shared_ptr<Core::Capability>& limits, co
 // when the tree publishes none.
 bool WithinPublishedLimits(CLIPrinter& printer, const Common::shared_ptr<Core::Capability>& tree,
                            const char* attributeName, const std::string& text, const char* word);
-// After an operation refused its argument attributeName unsent (status
-// ARGUMENT_INVALID for that name): the length limits tree publishes for
-// it, missed by text, printed as WithinPublishedLimits prints them. True
-// when that refusal was told.
-bool ToldArgumentRefusal(CLIPrinter& printer, const Core::OperationReturn& result,
-                         const Common::shared_ptr<Core::Capability>& tree, const char* attributeName,
-                         const std::string& text, const char* word);
 // Reads the controller again, so that its encryption attributes are current.
 void Reread(const Common::shared_ptr<Core::Device>& controller);
 

@@ -19,6 +19,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
+#include "common/convertible.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/configmod_encryption_recovery.h"
@@ -26,6 +27,7 @@
 #include "core/attributes/storagemod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability_finder.h"
 #include "operations/encryption/encryption_login_status.h"
 #include "operations/framework/change_record.h"
@@ -36,6 +38,7 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Recovery = Interface::ConfigMod::EncryptionRecovery;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using EncryptionFrame::TakeSecret;
 using EncryptionFrame::WithinPublishedLimits;
@@ -79,7 +82,7 @@ std::string LockedOutText(const DeviceHandle& controller) {
   if (!seconds.empty()) {
     const float value = static_cast<float>(std::strtod(seconds.c_str(), nullptr));
     text.append("Please wait ")
-        .append(std::to_string(static_cast<int>(std::ceil(value / 60.0f))))  // ceilf: the float overload
+        .append(Common::ToString(static_cast<int>(ceilf(value / 60.0))))
         .append(" minute(s) to try again.");
   }
   return text;
@@ -153,8 +156,10 @@ void StorageCLI::RecoverPassword() {
     }
   }
   if (!stop && answer.empty()) {
-    // Typed like a password, not at an echoing prompt: echoed, the answer
-    // that opens the crypto officer's account would stand on the screen.
+    // Typed like a password, not at the echoing prompt of ConfirmOrPrompt:
+    // echoed, the answer that lets anyone set a new crypto officer password
+    // would stand on the screen ("ctrl slot=1 recoverpassword
+    // password=New#Crypto1" at a terminal).
     answer = PromptPassword(WrapText("question: " + question, "", 79) + "\n" +
                             MapString(Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER) + ": ");
     if (answer.empty()) {
@@ -196,16 +201,14 @@ void StorageCLI::RecoverPassword() {
                             "The controller refused the check of the new crypto officer password:");
     return;
   }
-  // An answer outside the lengths the tool sends is refused unsent: the
-  // refusal says those lengths.
-  if (EncryptionFrame::ToldArgumentRefusal(m_printer, result, tree, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER,
-                                           answer, "answer"))
-    return;
   // Only an answer the controller checked costs an attempt: a request it
   // refused before any check is that refusal, not a wrong answer. Told as
   // "Invalid crypto recovery answer.", the right answer refused unchecked
-  // (fault "abortedFunctions":[22]) would be called wrong.
-  const bool checked = !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||
+  // (fault "abortedFunctions":[22]) would be called wrong. An answer longer
+  // than any stored one is refused unsent (ARGUMENT_INVALID): it is wrong,
+  // and told so.
+  const bool checked = result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) ||
+                       !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||
                        attemptsBefore.empty() ||
                        target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) != attemptsBefore;
   if (!checked) {

@@ -69,6 +69,8 @@ void StorageCLI::ExpressLocalEncryption() {
 
   bool stop = false;
   utils.CheckUnusedParameters(stop, true);
+  // StorageUTILS::RequireTargetType's test, made on the device this run
+  // acts on.
   if (stop || !EncryptionFrame::IsController(m_printer, target)) return;
   if (!EncryptionFrame::SupportsEncryption(m_printer, target) || !EncryptionFrame::IsNotInHbaMode(m_printer, target))
     return;
@@ -115,12 +117,10 @@ void StorageCLI::ExpressLocalEncryption() {
     // Told as not supported, a set-up whose return to factory state was
     // refused (an encrypted logical drive, no key) would hide a half set-up
     // controller: the words say it.
-    CMFacade(m_printer).CheckOperationReturn(result);
     CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);
   } else {
     // The controller took none of the set-up or was returned to its
     // factory state: nothing is left changed.
     CError::PrintOperationNotSupported(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
   }
-  if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
 }

@@ -1,5 +1,5 @@
-// "rescankeys": each controller the command named, in order, fetches its
-// keys again from its remote key manager, through the encryption frame.
+// "rescankeys": the controller the command named fetches its keys again
+// from its remote key manager, through the encryption frame.
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -28,15 +28,12 @@ void PerformAndReread(CLIPrinter& printer, const Common::shared_ptr<Core::Device
 void StorageCLI::RescanKeys() {
   StorageUTILS& utils = *m_pUtils;
   const bool leftOver = utils.ReportUnusedParameters(true);
-  // Every controller the command named, in order; one that fails a step
-  // reports it and the others still run.
-  for (const auto& entry : utils.m_selectedDevices) {
-    const Common::shared_ptr<Core::Device>& target = entry.first;
-    if (!target) continue;
-    if (!EncryptionFrame::IsController(m_printer, target)) return;
-    if (leftOver) return;
-    if (!EncryptionFrame::SupportsEncryption(m_printer, target)) continue;
-    if (!EncryptionFrame::IsNotInHbaMode(m_printer, target)) continue;
-    PerformAndReread(m_printer, target, Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS);
-  }
+  // The first selected device; a target of several controllers runs the
+  // command once per controller (RunChangingHandler).
+  const Common::shared_ptr<Core::Device> target =
+      utils.m_selectedDevices.empty() ? Common::shared_ptr<Core::Device>() : utils.m_selectedDevices.front().first;
+  if (!EncryptionFrame::IsController(m_printer, target) || leftOver) return;
+  if (!EncryptionFrame::SupportsEncryption(m_printer, target) || !EncryptionFrame::IsNotInHbaMode(m_printer, target))
+    return;
+  PerformAndReread(m_printer, target, Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS);
 }

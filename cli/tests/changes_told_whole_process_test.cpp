@@ -200,12 +200,13 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
       {"encryption-lab.json", -1, json(),
        "ctrl slot=1 import masterkey=abcdefghijabcdefghijabcdefghij1234 user=crypto password=Crypto#Lab1",
        kGenericFailure, "Invalid parameters. \"masterkey\""},
-      // An answer over its 64-byte field (a short one is the controller's
-      // to judge, and costs an attempt).
+      // An answer over its 64-byte field, refused unsent, is wrong and told
+      // so, with the attempts it did not cost (a short one is the
+      // controller's to judge, and costs an attempt).
       {"encryption-lab.json", -1, json(),
        "ctrl slot=1 recoverpassword answer=wrong-answer-wrong-answer-wrong-answer-wrong-answer-wrong-answer-x "
        "password=Newpass#1234",
-       "Invalid parameters. \"answer\" - The value entered contains more than the maximum number of chars: 64",
+       "Invalid crypto recovery answer.\nYou have 5 recovery attempt(s) remaining",
        "The controller refused the password recovery request"},
       // The encryption status read refused before the login: no password
       // is said to be wrong, and no count is left blank.

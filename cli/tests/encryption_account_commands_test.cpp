@@ -241,6 +241,38 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
   }
 }
 
+// A new password of exactly 8 or 16 bytes is taken; one typed after two
+// mismatching pairs is taken too, each mismatch said once. The user then
+// logs in with it.
+TEST_F(EncryptionAccountCommandsTest, BoundaryLengthsAndALateMatchAreTaken) {
+  const struct {
+    const char* given;  // "" to type it
+    const char* input;
+    const char* password;
+    std::size_t mismatches;
+  } cases[] = {
+      {"spassword=Ab#45678", "", "Ab#45678", 0},
+      {"spassword=Ab#4567890123456", "", "Ab#4567890123456", 0},
+      {"", "Aa#11111\nBb#22222\nAa#11111\nBb#22222\nUs#r1234\nUs#r1234\n", "Us#r1234", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    std::vector<std::string> args = {"ctrl", "slot=1", "setpasswd", "suser=user", "user=crypto",
+                                     std::string("password=") + kCrypto1};
+    if (*c.given != '\0') args.push_back(c.given);
+    std::string output;
+    EXPECT_EQ(0, Run(args, output, c.input)) << output;
+    std::size_t count = 0;
+    for (std::size_t at = output.find("Passwords do not match."); at != std::string::npos;
+         at = output.find("Passwords do not match.", at + 1))
+      ++count;
+    EXPECT_EQ(c.mismatches, count) << output;
+    EXPECT_EQ(std::string::npos, output.find("Error:")) << output;
+    EXPECT_EQ(0, Run({"ctrl", "slot=1", "login", "user=user", std::string("password=") + c.password}, output))
+        << output;
+  }
+}
+
 TEST_F(EncryptionAccountCommandsTest, ThreeMismatchingPairsEndTheDialogueUnsent) {
   const std::string before = Engine(1).dump();
   std::string output;

@@ -66,6 +66,11 @@ TEST_F(EncryptionCommandsTest, RescanKeysRefusalsSendNothing) {
        {"ctrl", "slot=2", "rescankeys", "password=Lab#Secret1"},
        {"Command Line Entered: ", "rescankeys password=********", "Error: \"password\"  See help for usage."},
        {"Lab#Secret1", "not supported"}},
+      // The command has no login: "user", the first of its words, is left over.
+      {"encryption-lab.json",
+       {"ctrl", "slot=2", "rescankeys", "user=crypto", "password=Crypto#Lab2"},
+       {"Error: \"user\"  See help for usage."},
+       {"\"password\"", "Crypto#Lab2", "not supported"}},
       // Every value is masked, not only those of the known secret names.
       {"encryption-lab.json",
        {"ctrl", "slot=2", "rescankeys", "question=Lab#Secret9"},

@@ -4,6 +4,8 @@
 // the notice to record it; a remote one waits for the key manager, at most
 // 480 polls; the key cache takes only the settings given, within the
 // controller's limits; a foreign key releases the drive that waited for it.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -57,8 +59,15 @@ TEST_F(EncryptionMasterKeyProcessTest, ALocalKeyNameIsSetAndShownToBeRecorded) {
   EXPECT_EQ((std::vector<int>{20, 19}), Writes());
   EXPECT_EQ(0, RetrievalPolls());
   EXPECT_TRUE(Has(output, "IMPORTANT!!! Please record the Master Key.")) << output;
-  EXPECT_TRUE(Has(output, "Master Key Info:")) << output;
-  EXPECT_TRUE(Has(output, "Master Key: LabKey-0002")) << output;
+  // The block's five lines, in order.
+  char host[128] = "Unknown";
+  ASSERT_EQ(0, ::gethostname(host, sizeof host - 1));
+  const std::string serial = m_parsed["controllers"][0]["serialNumber"];
+  EXPECT_NE(std::string::npos,
+            output.find(std::string("Master Key Info:\nHost Name: ") + host +
+                        "\nController Name: Corvex C400i in Slot 1\nController Serial Number: " + serial +
+                        "\nMaster Key: LabKey-0002\n"))
+      << output;
   EXPECT_NE(m_parsed["controllers"][0]["information"]["encryption"]["localKey"], Engine(Saved(), 1)["localKey"]);
 }
 

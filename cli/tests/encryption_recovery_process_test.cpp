@@ -157,4 +157,59 @@ TEST_F(EncryptionRecoveryProcessTest, ALoggedInRunIsRefusedBeforeAnythingIsAsked
   for (int function : Writes()) EXPECT_NE(22, function);
 }
 
+// The refusals and answers a user meets, each on a fresh copy: what is
+// printed, in order, and what is not; none sends a recovery request but
+// the answer longer than any stored one, which the tool refuses unsent and
+// tells as wrong.
+TEST_F(EncryptionRecoveryProcessTest, RefusalsAndAnswersAreToldInTheirWords) {
+  const std::string tooLong(65, 'a');
+  const struct {
+    std::string command, input;
+    int attempts, lockoutSeconds;  // slot 1's, -1 to leave them
+    std::vector<std::string> shown;  // in this order
+    std::vector<std::string> notShown;
+  } cases[] = {
+      {"ctrl slot=6 recoverpassword answer=Blue-Harbour-1977 password=New#Crypto1", "", -1, -1,
+       {"Error: The recoverpassword command is not supported in express local encryption mode."},
+       {"question: ", "logged into"}},
+      {"ctrl slot=5 recoverpassword answer=Blue-Harbour-1977 password=New#Crypto1", "", -1, -1,
+       {"Error: No recovery question set"}, {"question: "}},
+      {"ctrl slot=1 ld 1 recoverpassword answer=Blue-Harbour-1977 password=New#Crypto1", "", -1, -1,
+       {"Error: Encryption not supported.", "Error: The specified target must be a controller."}, {"question: "}},
+      {"ctrl slot=1 recoverpassword password=New#Crypto1", "\n", -1, -1,
+       {"Error: Invalid parameters. answer"}, {"Enter New Password", "Passwords for all roles"}},
+      {"ctrl slot=1 recoverpassword password=New#Crypto1 forced answer=" + tooLong, "", -1, -1,
+       {"Error: Invalid crypto recovery answer.\nYou have 5 recovery attempt(s) remaining"},
+       {"maximum number of chars", "refused the password recovery request"}},
+      {"ctrl slot=1 recoverpassword answer=Blue-Harbour-1977 password=New#Crypto1", "", 0, 90,
+       {"Error: Your account has been locked out due to too many failed password recovery attempts. Please wait 2 "
+        "minute(s) to try again."},
+       {"not supported"}},
+      {"ctrl slot=1 recoverpassword answer=Blue-Harbour-1977 password=New#Crypto1", "", 0, 60,
+       {"Please wait 1 minute(s) to try again."}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load("encryption-lab.json");
+    if (c.attempts >= 0) {
+      Engine(m_parsed, 1)["cryptoAttempts"] = c.attempts;
+      Engine(m_parsed, 1)["cryptoLockoutSeconds"] = c.lockoutSeconds;
+      Save();
+    }
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output, c.input)) << output;
+    const std::string flat = qmvlk_test::Unwrapped(output);
+    std::size_t at = 0;
+    for (const std::string& text : c.shown) {
+      at = flat.find(qmvlk_test::Unwrapped(text), at);
+      EXPECT_NE(std::string::npos, at) << text << "\n" << output;
+      if (at == std::string::npos) break;
+    }
+    for (const std::string& text : c.notShown) EXPECT_FALSE(Has(output, text)) << text << "\n" << output;
+    for (int function : Writes()) EXPECT_NE(22, function);
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
 }  // namespace

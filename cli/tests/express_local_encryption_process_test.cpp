@@ -192,6 +192,7 @@ TEST_F(ExpressLocalEncryptionProcessTest, AReturnToFactoryThatFailsIsReported) {
                           "failed set-up; its encryption set-up is incomplete."))
       << output;
   EXPECT_FALSE(Has(output, "not supported")) << output;
+  EXPECT_FALSE(Has(output, "did not complete properly")) << output;
   EXPECT_TRUE(Engine(Saved(), 3)["cryptoPassword"].is_object());
 }
 
