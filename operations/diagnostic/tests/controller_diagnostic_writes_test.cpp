@@ -113,7 +113,9 @@ TEST_F(ControllerDiagnosticWritesTest, MonitoringSendsStartOrStopAndTellsARunnin
       EXPECT_FALSE(result.IsSuccess());
     }
     EXPECT_EQ(result.HasAttribute(kReason), c.reason != nullptr);
-    if (c.reason != nullptr) EXPECT_EQ(result.GetValueFor(kReason), c.reason);
+    if (c.reason != nullptr) {
+      EXPECT_EQ(result.GetValueFor(kReason), c.reason);
+    }
     if (c.status != nullptr && std::string(c.status) != Ret::ATTR_VALUE_STATUS_SUCCESS) {
       EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), kState);
     }
