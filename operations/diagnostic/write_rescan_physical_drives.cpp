@@ -38,7 +38,9 @@ Core::OperationReturn WriteRescanPhysicalDrives::visit(Schema::ArrayController& 
   // fields, where the rescan would otherwise always succeed: reported as a
   // success, "ctrl slot=0 modify pdrescan" on a controller that refuses
   // 0x99 would end 0 with its background activity paused and hot-plug
-  // events held.
+  // events held. A refused pause leaves nothing paused, but it is a
+  // controller command that failed behind the user's command: it is told,
+  // and the command ends non-zero, as every such failure does.
   ChangeRecord change;
   const std::string id = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   Core::OperationReturn paused(Ret::ATTR_VALUE_STATUS_SUCCESS);
