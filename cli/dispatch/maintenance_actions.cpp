@@ -286,13 +286,15 @@ void ReenableCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) 
     return;
   }
   utils.PerformAndCheck(controller, operation);
-  // The controllers left out are named and the command fails: in silence,
-  // "controller all reenablecache" would end in success with the cache of
-  // slot 1 still disabled.
+  // The controllers left out that offer the recovery are named and the
+  // command fails: in silence, "controller all reenablecache" would end in
+  // success with the cache of slot 1 still disabled. A controller that does
+  // not offer it has no cache to recover and is not named.
   if (CError::GetErrorCode() != 0) return;
   std::vector<std::string> left;
   for (std::size_t i = 1; i < utils.m_selectedDevices.size(); ++i)
-    left.push_back(GetDeviceTypeText(utils.m_selectedDevices[i].first, 0));
+    if (utils.m_selectedDevices[i].first->HasOperation(kRecover))
+      left.push_back(GetDeviceTypeText(utils.m_selectedDevices[i].first, 0));
   if (left.empty()) return;
   CError::PrintError(printer,
                      ListOfNames(left) + (left.size() == 1 ? " was" : " were") + " not asked to recover the cache.", "",

@@ -71,6 +71,8 @@ TEST(CommandTextTokenizerTest, OnlyAQuotedValueProtectsItsSemicolon) {
       {";", {"", ""}},
       {"ldl=\"My Label\";show", {"ldl=\"My Label\"", "show"}},
       {"login password=\"a;b\" ; show", {"login password=\"a;b\" ", " show"}},
+      {"ctrl slot=0 ld 1 modify ldl=\"a;ctrl slot=0 show status\" forced",
+       {"ctrl slot=0 ld 1 modify ldl=\"a;ctrl slot=0 show status\" forced"}},
       {"x=\"\";y", {"x=\"\"", "y"}},
       // A typed backslash escapes nothing: the quote after it closes.
       {"x=\"a\\\" ;b\" ; c", {"x=\"a\\\" ", "b\" ", " c"}},

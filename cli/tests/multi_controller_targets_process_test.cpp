@@ -501,31 +501,37 @@ TEST_F(MultiControllerTargets, EachRefusalAndNameIsSaidAsItsStepsSayIt) {
 // "reenablecache" acts on the first selected controller only: with every
 // controller's cache disabled and its recovery allowed, only slot 0 (the
 // first "controller all" lists) gets the recover command and has its cache
-// enabled again, and the command fails naming slot 1 as left out; when
-// slot 0 does not allow it, the command says so with the reason and
+// enabled again, and the command fails naming slot 1 as left out; a slot 1
+// that does not offer the recovery is not named and the command succeeds;
+// when slot 0 does not allow it, the command says so with the reason and
 // nothing is sent, whatever slot 1 allows.
 TEST_F(MultiControllerTargets, ReenableCacheActsOnTheFirstControllerOnly) {
   const struct {
     const char* slot0Support;
+    const char* slot1Flags;
+    const char* slot1Support;
     int status;
     std::size_t slot0Writes;
     const char* text;
+    bool shown;
   } cases[] = {
-      {"0x24", 1, 1, "Error: Corvex C800e in Slot 1 was not asked to recover the cache."},
-      {"0x04", 1, 0, "Reason: Not Applicable"},
+      {"0x24", "0x10003", "0x24", 1, 1, "Error: Corvex C800e in Slot 1 was not asked to recover the cache.", true},
+      {"0x24", "0x10001", "0x04", 0, 1, "not asked to recover the cache", false},
+      {"0x04", "0x10003", "0x24", 1, 0, "Reason: Not Applicable", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.slot0Support);
+    SCOPED_TRACE(std::string(c.slot0Support) + " " + c.slot1Support);
     json topology = Topology("two-controllers.json", {});
     for (json& controller : topology["controllers"]) {
       const bool first = controller.value("slot", -1) == 0;
-      controller["information"]["cache"] = {
-          {"flags", "0x10003"}, {"supportFlags", first ? c.slot0Support : "0x24"}, {"disableCode", 3}};
+      controller["information"]["cache"] = {{"flags", first ? "0x10003" : c.slot1Flags},
+                                            {"supportFlags", first ? c.slot0Support : c.slot1Support},
+                                            {"disableCode", 3}};
     }
     const Outcome before = Run(topology, "controller all show");
     const Outcome run = Run(topology, "controller all reenablecache");
     EXPECT_EQ(run.status, c.status) << run.output;
-    EXPECT_NE(qmvlk_test::Unwrapped(run.output).find(c.text), std::string::npos) << run.output;
+    EXPECT_EQ(qmvlk_test::Unwrapped(run.output).find(c.text) != std::string::npos, c.shown) << run.output;
     EXPECT_EQ(run.writes.count(0) ? run.writes.at(0).size() : 0u, c.slot0Writes) << run.output;
     EXPECT_EQ(run.writes.count(1), 0u) << run.output;
     EXPECT_EQ(run.saved.at(1), before.saved.at(1));

@@ -138,8 +138,9 @@ TEST_F(SpareModeTest, RefusedModeWriteIsReportedWithTheMapsAsWritten) {
 
 // Turning predictive spare rebuild off takes the RAID 0 drives' spares
 // first: a drive whose map write is refused keeps its spares, the next
-// drive still loses them, and the mode is not written.
-TEST_F(SpareModeTest, TurningOffGoesOnPastARefusedMapAndLeavesTheModeUnwritten) {
+// drive still loses them, the mode is still cleared, and the run fails
+// naming what was changed.
+TEST_F(SpareModeTest, TurningOffGoesOnPastARefusedMapAndStillClearsTheMode) {
   json topology = m_original;
   json& controller = topology["controllers"][0];
   controller["information"]["parameters"]["driveFlags"] = kPredictiveBit;
@@ -149,9 +150,13 @@ TEST_F(SpareModeTest, TurningOffGoesOnPastARefusedMapAndLeavesTheModeUnwritten) 
   std::string output;
   EXPECT_EQ(Run("ctrl slot=0 modify spareactivationmode=failure forced", output), 1) << output;
   EXPECT_NE(output.find("Error:"), std::string::npos) << output;
+  EXPECT_NE(qmvlk_test::Unwrapped(output).find(
+                "logicaldrive 2 was changed; the spare activation mode of Corvex C400i in Slot 0 (Embedded) was changed."),
+            std::string::npos)
+      << output;
   EXPECT_EQ(Writes("51"), 2) << output;
-  EXPECT_EQ(Writes("63"), 0) << output;
-  EXPECT_EQ(DriveFlags(), kPredictiveBit);
+  EXPECT_EQ(Writes("63"), 1) << output;
+  EXPECT_EQ(DriveFlags(), 0);
   EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
   EXPECT_EQ(SpareMap(0, 1), "[]");
   EXPECT_EQ(SpareMap(1, 0), R"(["1I:2:3"])");

@@ -139,6 +139,9 @@ size_t ValueClose(const std::string& text, size_t open) {
 
 }  // namespace
 
+// A ";" inside a quoted value does not split the text: split there, the
+// value's tail would run as a command of its own (ldl="a;ctrl slot=0 ld 1
+// delete forced" would delete a logical drive from a label).
 std::vector<std::string> SplitCommandText(const std::string& text) {
   // The pieces may carry a secret: each is copied once, at its own size,
   // from the text, so that no growing leaves a piece of it behind in

@@ -235,7 +235,11 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
   const bool withUndo = outer != nullptr;
   Schema::ArrayController* target = &controller;
   auto writeMode = [&] {
-    if (!SetControllerParameterBlock(controller, block, result)) return;
+    // Sent whatever the map writes gave; their first failure stays the result.
+    Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    const bool sent = SetControllerParameterBlock(controller, block, own);
+    Keep(result, own);
+    if (!sent) return;
     const std::string id = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
     if (!withUndo) return steps.ChangedSetting(id, ChangeRecord::kWhatSpareActivation);
     steps.ChangedSetting(id, ChangeRecord::kWhatSpareActivation, [target, sensed] {
@@ -244,8 +248,7 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
     });
   };
   // The RAID 0 drives get the spares after the mode is set, whatever the
-  // set gave, and lose them before the mode is cleared (a failed map write
-  // leaves the mode write unsent).
+  // set gave, and lose them before the mode is cleared.
   if (turningOn) {
     writeMode();
     UpdateRaid0SpareMaps(controller, result, false, &steps, withUndo);

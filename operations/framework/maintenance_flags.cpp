@@ -17,11 +17,13 @@ MaintenanceFlagArray::MaintenanceFlagArray(std::uint16_t maxPhysicalDrives)
       m_flags(m_extended ? maxPhysicalDrives : std::min<std::size_t>(maxPhysicalDrives, kStandardFlagsLength), 0) {}
 
 // Refused, as nothing may be read or written outside the bytes received
-// or over the record's own fields: an extended area inside the fixed part
-// (at 264, the flags of a 128-drive controller would overwrite the offset
-// word and both lengths), one that ends past the bytes received (at 512 in
-// a 512-byte answer, the write would run past the buffer), and, above 128
-// drives, none at all (the entries would be the duration's own bytes).
+// or over the record's own fields: an extended area that starts among the
+// fields before the reserved bytes (at 264, the flags of a 128-drive
+// controller would overwrite the offset word and both lengths), one that
+// ends past the bytes received (at 512 in a 512-byte answer, the write
+// would run past the buffer), and, above 128 drives, none at all (the
+// entries would be the duration's own bytes). An area in the reserved
+// bytes is written.
 std::optional<std::optional<std::size_t>> MaintenanceFlagArray::Locate(const std::uint8_t* structure,
                                                                        std::size_t size) const {
   if (structure == nullptr || size < kFixedLength) return std::nullopt;
@@ -31,7 +33,7 @@ std::optional<std::optional<std::size_t>> MaintenanceFlagArray::Locate(const std
     if (m_extended) return std::nullopt;
     return std::optional<std::size_t>();
   }
-  if (offset < kFixedLength || offset + m_flags.size() > size) return std::nullopt;
+  if (offset < kReserved || offset + m_flags.size() > size) return std::nullopt;
   return std::optional<std::size_t>(offset);
 }
 

@@ -41,6 +41,7 @@ inline constexpr std::size_t kStandardFlagsLength = 256;
 inline constexpr std::size_t kExtendedFlagsOffset = 264;  // `wOffsetToExtendedMaintenanceFlags`, u16
 // 266 `wMaximumPhysicalDevicesSupported` (u16) and 272 `dwFixedStructureLength`
 // (u32) are not read; 268 `dwTotalStructureLength` (u32) sizes the sense.
+inline constexpr std::size_t kReserved = 276;  // `reserved`, 236 bytes, to the end of the fixed part
 inline constexpr std::size_t kFixedLength = 512;
 }  // namespace MaintenanceLayout
 

@@ -143,8 +143,8 @@ TEST_F(SpareModeMapsTest, TheModeBitAndTheRaid0SpareMapsGoInTheirOrder) {
 
 // A refused step is reported and nothing is written back: turning on, the
 // spares still go to the drives after a refused mode write; a refused map
-// write is followed by the next drive's, and turning off then sends no
-// mode write.
+// write is followed by the next drive's, and turning off still sends the
+// mode write, the map's refusal staying the result.
 TEST_F(SpareModeMapsTest, ARefusedStepIsReportedAndTheOthersStillGo) {
   const struct {
     const char* label;
@@ -155,7 +155,7 @@ TEST_F(SpareModeMapsTest, ARefusedStepIsReportedAndTheOthersStillGo) {
   } cases[] = {
       {"mode refused, turning on", "ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD", 0, 0x63, 0, {0x63, 0x51, 0x51}},
       {"map refused, turning on", "ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD", 0, 0x51, 0, {0x63, 0x51, 0x51}},
-      {"map refused, turning off", "ATTR_VALUE_SPARE_MODE_LEGACY", 0x80, 0x51, 0, {0x51, 0x51}},
+      {"map refused, turning off", "ATTR_VALUE_SPARE_MODE_LEGACY", 0x80, 0x51, 0, {0x51, 0x51, 0x63}},
       {"mode refused, turning off", "ATTR_VALUE_SPARE_MODE_LEGACY", 0x80, 0x63, 0, {0x51, 0x51, 0x63}},
   };
   for (const auto& c : cases) {

@@ -30,6 +30,7 @@ TEST(MaintenanceFlagArrayTest, EntriesComeFromAndGoToTheLayoutsPlaces) {
   } cases[] = {
       {"128 drives, no extended area", 128, 512, 0, 8, {8}, {}},
       {"128 drives with an extended area", 128, 768, 512, 8, {8, 512}, {}},
+      {"128 drives with an extended area in the reserved bytes", 128, 512, 276, 8, {8, 276}, {}},
       {"256 drives", 256, 768, 512, 512, {512}, {8, 8 + 255}},
   };
   for (const auto& c : cases) {
@@ -97,6 +98,7 @@ TEST(MaintenanceFlagArrayTest, ARecordThatGivesTheEntriesNoPlaceIsRefused) {
       {"extended area inside the fixed part", 256, 768, 264},
       {"extended area past the bytes received", 256, 600, 512},
       {"128 drives, extended area over the record's own fields", 128, 512, 264},
+      {"128 drives, extended area over the fixed length", 128, 512, 272},
       {"128 drives, extended area past the bytes received", 128, 512, 512},
       {"shorter than the fixed part", 128, 300, 0},
   };
