@@ -346,6 +346,9 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   // reads so does not.
   Run("controller slot=2 show config detail", &ids);
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
+  // The words in that order: "show detail config" does not hold them.
+  Run("controller slot=2 show detail config", &ids);
+  EXPECT_TRUE(ids.empty());
   Run("controller slot=2 logicaldrive 1 modify logicaldrivelabel=\"show config detail\"", &ids);
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);
