@@ -529,6 +529,36 @@ TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
   EXPECT_EQ(WrapText(word, "Error: ", 79), "Error: " + word.substr(0, 72) + "\n       " + word.substr(72));
   // Blanks that fall at the end of a full line are all dropped.
   EXPECT_EQ(WrapText(std::string(79, 'x') + "   y", "", 79), std::string(79, 'x') + "\ny");
+  struct Wrap {
+    std::string text;
+    const char* prefix;
+    std::string wrapped;
+  } wraps[] = {
+      // A word that reaches column 79 moves whole; its blank is not printed.
+      {std::string(70, 'a') + " bbbbbb", "Error: ", "Error: " + std::string(70, 'a') + "\n       bbbbbb"},
+      {"ab\ncd", "Error: ", "Error: ab\n       cd"},
+      {"a\n", "Error: ", "Error: a\n       "},
+      {"a\nb\n", "", "a\nb\n"},
+      {"", "Warning: ", "Warning: "},
+  };
+  for (const Wrap& w : wraps) EXPECT_EQ(WrapText(w.text, w.prefix, 79), w.wrapped) << w.text;
+  std::string words;
+  for (int i = 0; i < 100; ++i) words += (i ? " word" : "word") + std::to_string(i);
+  std::istringstream lines(WrapText(words, "Error: ", 79));
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(line.substr(0, 7), n == 0 ? "Error: " : "       ") << line;
+    EXPECT_NE(line[7], ' ') << line;
+  }
+  // A detail takes the place of the closing blank line, unwrapped.
+  CError::PrintError(printer, "first", std::string(100, 'd'), 1);
+  CError::PrintError(printer, "second", "", 1);
+  EXPECT_EQ(std::string(output.getData(), output.size()),
+            "\nError: first\n" + std::string(100, 'd') + "\n\nError: second\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  output.clear();
+  CError::m_nErrorCode = 0;
   EXPECT_EQ(GetWordAt("one two three", 5), "two");
   EXPECT_EQ(GetWordAt("one two three", 3), "two");
 
