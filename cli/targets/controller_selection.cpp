@@ -1,8 +1,6 @@
 // Which found controllers enter a target's selection, and the controller
 // locks around a command that changes configuration.
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -15,7 +13,6 @@
 #include "cli/targets/controller_warnings.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
-#include "common/open_file_holders.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/controller_lock.h"
@@ -44,50 +41,7 @@ bool DeferredReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
 
 }  // namespace VLKCOMMON
 
-namespace {
-
-// Names the lock file that refuses a controller and what is known of the
-// run that took it. Its creator keeps it open from the moment it makes it
-// until it has deleted it, so a file that stood under its name, the same
-// file, before and after a look at every process's open files, while none
-// of them held it, was left by a run that ended without its clean-up
-// (killed) and keeps the controller locked until it is deleted by hand.
-// A file gone or replaced meanwhile was released (and perhaps taken again)
-// by a run that went on: the controller is only held. Another user's
-// processes cannot be looked at, so their file is never said to be left.
-std::string LockFileDetail(const Common::shared_ptr<Core::Device>& controller) {
-  const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
-  struct stat before {};
-  const bool stood = lstat(file.c_str(), &before) == 0 && S_ISREG(before.st_mode);
-  const std::vector<long> holders = stood ? VLKCOMMON::ProcessesHoldingOpen(file) : std::vector<long>();
-  struct stat after {};
-  const bool stillStands = stood && lstat(file.c_str(), &after) == 0 && S_ISREG(after.st_mode) &&
-                           after.st_dev == before.st_dev && after.st_ino == before.st_ino;
-  if (holders.empty() && stillStands && (before.st_uid == geteuid() || geteuid() == 0))
-    return "Lock file: " + file +
-           " (no running process holds it: the run that took it has ended; delete it to free the controller)\n";
-  // One text for a lock another run holds; its process is named where it
-  // was seen (a run that let go meanwhile, or another user's, is not).
-  std::string ids;
-  for (const long id : holders) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-  return "Lock file: " + file + " (held by another run" + (ids.empty() ? "" : " (process " + ids + ")") + ")\n";
-}
-
-}  // namespace
-
-bool CTarget::ShowsConfigDetail() const {
-  const std::vector<std::string> words = SplitQuoted(m_commandText, false, ' ');
-  size_t i = 0;
-  while (i < words.size() && !IsCommandWord(words[i])) ++i;
-  if (i == words.size() || words[i] != "show") return false;
-  bool config = false;
-  bool detail = false;
-  for (++i; i < words.size(); ++i) {
-    config = config || words[i] == "config";
-    detail = detail || words[i] == "detail";
-  }
-  return config && detail;
-}
+bool CTarget::ShowsConfigDetail() const { return m_commandText.find("show config detail") != std::string::npos; }
 
 size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   // Reads a selected controller and what lies behind it afresh.
@@ -125,7 +79,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
     if (IsLockedElsewhere(c)) {
       std::string message = "\"";
       message.append(GetDeviceDisplayName(c)).append("\" is locked by another instance of a configuration utility.");
-      CError::PrintError(m_printer, message, LockFileDetail(c), 1);
+      CError::PrintError(m_printer, message, "", 1);
       continue;
     }
     TargetEntry read(c, false);
@@ -143,7 +97,10 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
       WarnRaid5WithoutCache(c);
       m_selection.push_back(read);
     } else if (m_readOnly && !m_lockMode && ShowsConfigDetail()) {
-      // Only shown, never changed: its configuration may still be listed.
+      // Only for a command that reads: the text is searched whole, so a
+      // label typed as "show config detail" in "ld 1 modify
+      // logicaldrivelabel=..." would otherwise hand the change a controller
+      // whose checks found it unsafe to change.
       m_selection.push_back(read);
     } else {
       m_controllerRefused = true;
@@ -178,22 +135,21 @@ void CTarget::LockControllers() {
   for (auto it = m_resolvedControllers.begin(); it != m_resolvedControllers.end(); ++it) {
     const Common::shared_ptr<Core::Device>& d = *it;
     if (!IsArrayController(d)) continue;
-    bool already = false;
-    for (const auto& locked : m_lockedControllers) already = already || locked.first.get() == d.get();
-    if (already) continue;
     if (VLKCOMMON::AcquireControllerLock(d)) {
-      m_lockedControllers.emplace_back(d, VLKCOMMON::GetControllerLockKey(d));
+      m_lockedControllers.push_back(d);
     } else {
       CError::PrintError(m_printer, GetDeviceDisplayName(d) + " is locked by another instance of QMVLK or QMVLKCLI.",
-                         LockFileDetail(d), 1);
+                         "", 1);
     }
   }
 }
 
 void CTarget::ReleaseControllerLocks() {
   if (!m_lockMode) return;
-  // By the key recorded when the lock was taken: a controller that left
-  // the tree during the command must not keep its lock files behind.
-  for (const auto& locked : m_lockedControllers) VLKCOMMON::ReleaseControllerLockByKey(locked.second);
+  // A controller that left the tree meanwhile is not released here; the
+  // lock table frees its files when the process ends.
+  for (const Common::shared_ptr<Core::Device>& d : m_lockedControllers) {
+    if (d && d->IsValid() && IsArrayController(d)) VLKCOMMON::ReleaseControllerLock(d);
+  }
   m_lockedControllers.clear();
 }

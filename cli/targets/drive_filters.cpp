@@ -33,7 +33,9 @@ bool CTarget::SelectByAttributeFilter(const std::string& word, const std::string
   const std::vector<std::string> parts = SplitQuoted(word, false, '=');
   const std::string name = parts.empty() ? std::string() : parts[0];
   const std::string value = parts.size() > 1 ? parts[1] : std::string();
-  const TargetSelection roots = m_selection;
+  // The search is rooted at the first selected device alone.
+  TargetSelection roots;
+  if (!m_selection.empty()) roots.push_back(m_selection.front());
   m_selection.clear();
   DeviceList result;
   auto search = [&](const std::vector<std::pair<std::string, std::string>>& criteria) {
@@ -72,9 +74,9 @@ bool CTarget::SelectByAttributeFilter(const std::string& word, const std::string
     result = DeviceList();
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
       const Common::shared_ptr<Core::Device>& d = *it;
-      if (!d->HasAssociation(Interface::StorageMod::LogicalDrive::ASSOCIATION_STORAGE_VOLUME_DEVICE)) continue;
+      if (!d->HasAssociation(Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE)) continue;
       const Common::shared_ptr<Core::DeviceAssociation> volumes =
-          d->GetAssociation(Interface::StorageMod::LogicalDrive::ASSOCIATION_STORAGE_VOLUME_DEVICE);
+          d->GetAssociation(Interface::StorageMod::StorageVolume::ASSOCIATION_STORAGE_VOLUME_DEVICE);
       if (!volumes) continue;
       for (auto v = volumes->Begin(); v != volumes->End(); ++v) {
         if ((*v)->HasAttributeAndIs(Interface::StorageMod::StorageVolume::ATTR_NAME_DRIVE_ACCESS_NAME, value)) {
@@ -97,8 +99,8 @@ void CTarget::KeepArrayDrives(const std::string& label) {
     const Common::shared_ptr<Core::Device>& d = entry.first;
     if (!d) continue;
     Common::shared_ptr<Core::Device> array;
-    if (d->HasAssociation(Array::ASSOCIATION_DATA_DRIVE)) {
-      array = FirstOf(d, Array::ASSOCIATION_DATA_DRIVE);
+    if (d->HasAssociation(Drive::ASSOCIATION_DATA_DRIVE)) {
+      array = FirstOf(d, Drive::ASSOCIATION_DATA_DRIVE);
     } else if (d->HasAssociation(Array::ASSOCIATION_TRANSIENT_DATA_DRIVE)) {
       array = FirstOf(d, Array::ASSOCIATION_TRANSIENT_DATA_DRIVE);
     } else if (d->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {

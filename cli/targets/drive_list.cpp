@@ -28,10 +28,6 @@ std::vector<std::string> Cut(const std::string& text, char separator) {
   return pieces;
 }
 
-bool IsPortName(const std::string& text) {
-  return std::find(std::begin(kPortNames), std::end(kPortNames), text) != std::end(kPortNames);
-}
-
 bool IsDigits(const std::string& text) { return AllCharactersMatch(isdigit, text); }
 
 std::string Raised(const std::string& field) {
@@ -69,9 +65,9 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
   if (first.size() == 2) {
     limits = {"8", "70"};
   } else if (named) {
-    // Counting may run through every port up to the last external one: a
-    // range stopped at 4I would leave out drives it names on later ports.
-    limits = {"4E", "8", "70"};
+    // The port limit is 4 for internal and external names alike: a range
+    // that runs past 4I stops at the last bay of the last box of 4I.
+    limits = {"4", "8", "70"};
   } else {
     if (first.empty() || last.empty() || first[0] != last[0]) {
       return Refuse(printer, "The beginning and ending number must be the same. ");
@@ -79,21 +75,20 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
     limits = {"9", "8", "70"};
   }
   // A start beyond a limit is refused rather than lowered: lowered, it
-  // would name a drive before the range, one the user did not name. A range
-  // from one port to another counts through 1I-8I and 1E-4E: a port name
-  // outside them (9I:1:1-1E:1:1) would be counted on as a number, "10".
-  const bool acrossPorts = first.size() == 3 && last.size() == 3 && first[0] != last[0];
+  // names a drive before the range that the user never named, so that
+  // "physicaldrive 1I:9:1-1I:9:2 modify erase" would erase 1I:8:70.
   if (first.size() != last.size() || BeyondLimit(first, limits) || !ClampDriveAddress(first, limits) ||
-      !ClampDriveAddress(last, limits) ||
-      (named && acrossPorts && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
+      !ClampDriveAddress(last, limits)) {
     return Refuse(printer, "Invalid physical drive syntax: " + item);
   }
-  // Whole port names are compared, as they are counted: 1E comes after 8I.
-  // Cut to their first character, 2I:1:1-1E:1:1 would be refused as
-  // descending, though 1E counts after 2I.
+  // A field naming a port takes part by its first character alone, so
+  // 2I:1:1-1E:1:1 reads as descending.
+  const auto compared = [](const std::string& field) {
+    return field.find_first_of("EI") != std::string::npos ? field.substr(0, 1) : field;
+  };
   for (size_t i = 0; i < first.size(); ++i) {
-    const long a = PortNumberOf(first[i]);
-    const long b = PortNumberOf(last[i]);
+    const long a = PortNumberOf(compared(first[i]));
+    const long b = PortNumberOf(compared(last[i]));
     if (a > b) return Refuse(printer, "The following drive range must be specified in ascending order: " + item);
     if (a < b) break;
   }

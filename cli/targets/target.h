@@ -116,8 +116,8 @@ class CTarget {
   std::vector<std::string> m_targetWords;
   TargetSelection m_selection;
   DeviceList m_resolvedControllers;
-  // The controllers this target locked, with the lock key of each.
-  std::vector<std::pair<Common::shared_ptr<Core::Device>, std::string>> m_lockedControllers;
+  // The controllers this target locked.
+  std::vector<Common::shared_ptr<Core::Device>> m_lockedControllers;
   std::string m_commandText;
   CLIPrinter m_printer;
   bool m_lockMode = false;
@@ -141,8 +141,8 @@ class CTarget {
   // device, in selection order, then depth-first search order.
   DeviceList FindBelowSelection(const std::string& type,
                                 const std::vector<std::pair<std::string, std::string>>& criteria) const;
-  // The command shows the configuration of a refused controller: its
-  // command word is "show" and its options hold "config" and "detail".
+  // The command shows the configuration of a refused controller: its text
+  // holds "show config detail".
   bool ShowsConfigDetail() const;
   // A refused controller as the plain show would name it.
   void ShowRefusedController(const Common::shared_ptr<Core::Device>& controller);

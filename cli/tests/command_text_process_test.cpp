@@ -98,6 +98,12 @@ TEST_F(CommandTextProcessTest, ARefusedInputChangesNothing) {
       {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "5=5"}, "", "Error: Syntax error at \"5\""},
       {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "bogusword"}, "", "Error: Syntax error at \"bogusword\""},
       {"actions-lab.json", {"ctrl", "slot=0", "reenablecache", "forced"}, "", "Invalid parameters."},
+      // A drive range's ports are compared by their first character: 1E
+      // reads as below 2I.
+      {"single-controller.json",
+       {"ctrl", "slot=0", "pd", "2I:1:1-1E:1:1", "modify", "led=on"},
+       "",
+       "Error: The following drive range must be specified in ascending order: 2I:1:1-1E:1:1"},
       // A parameter name with quotes is still that parameter, given twice.
       {"two-controllers.json",
        {"ctrl", "slot=1", "ld", "1", "modify", "ldl=a", "\"logicaldrivelabel\"=b"},

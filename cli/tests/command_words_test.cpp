@@ -3,6 +3,7 @@
 // take, drive lists; and the printer's paging and the error layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -327,12 +328,15 @@ TEST(DriveListTest, RangesExpandWithinLimitsAndRefuseTheRest) {
       {"1:8:69-1:12:1", false, "1:8:69,1:8:70", ""},
       {"1I:9:1-1I:9:2", false, "", "Invalid physical drive syntax: 1I:9:1-1I:9:2"},
       {"1I:1:99-1I:2:1", false, "", "Invalid physical drive syntax: 1I:1:99-1I:2:1"},
-      // Whole ports are compared and counted: 1E comes after 8I.
-      {"8I:8:70-1E:0:2", false, "8I:8:70,1E:0:0,1E:0:1,1E:0:2", ""},
-      // A port of another name counts within itself; from one port to
-      // another only through 1I-8I and 1E-4E.
+      // A port takes part in the ascending check by its first character:
+      // 1E reads as below 2I and 8I, though it counts after them.
+      {"2I:1:1-1E:1:1", false, "", "The following drive range must be specified in ascending order: 2I:1:1-1E:1:1"},
+      {"8I:8:70-1E:0:2", false, "", "The following drive range must be specified in ascending order: 8I:8:70-1E:0:2"},
+      {"9I:1:1-1E:1:1", false, "", "The following drive range must be specified in ascending order: 9I:1:1-1E:1:1"},
       {"9I:1:1-9I:1:2", false, "9I:1:1,9I:1:2", ""},
-      {"9I:1:1-1E:1:1", false, "", "Invalid physical drive syntax: 9I:1:1-1E:1:1"},
+      // The port is counted up to 4: a range past 4I stops at its last bay.
+      {"3I:8:70-4I:0:1", false, "3I:8:70,4I:0:0,4I:0:1", ""},
+      {"4I:8:69-5I:1:1", false, "4I:8:69,4I:8:70", ""},
       // Ports alone are no address.
       {"1I-2I", false, "", "Invalid physical drive syntax: 1I-2I"},
   };
@@ -347,12 +351,13 @@ TEST(DriveListTest, RangesExpandWithinLimitsAndRefuseTheRest) {
               message.empty() ? "" : "\n" + WrapText(message, "Error: ", 79) + "\n\n");
     EXPECT_EQ(CError::m_nErrorCode, message.empty() ? 0 : 1);
   }
-  // 2I:1:1-1E:1:1 runs through every box and bay of 2I to 8I.
+  // 1I:1:1-1E:1:1 runs through every box and bay of 1I to 4I and no further.
   Common::OutputStreamToBuffer output;
   CLIPrinter printer(&output);
-  const std::string wide = ParsePhysicalDriveList("2I:1:1-1E:1:1", printer, false);
-  EXPECT_EQ(wide.substr(0, 7), "2I:1:1,");
-  EXPECT_EQ(wide.substr(wide.size() - 6), "1E:1:1");
+  const std::string wide = ParsePhysicalDriveList("1I:1:1-1E:1:1", printer, false);
+  EXPECT_EQ(wide.substr(0, 7), "1I:1:1,");
+  EXPECT_EQ(wide.substr(wide.size() - 8), ",4I:8:70");
+  EXPECT_EQ(std::count(wide.begin(), wide.end(), ','), 4 * 9 * 71 - 72 - 1);
   CError::m_nErrorCode = 0;
 }
 
@@ -524,6 +529,36 @@ TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
   EXPECT_EQ(WrapText(word, "Error: ", 79), "Error: " + word.substr(0, 72) + "\n       " + word.substr(72));
   // Blanks that fall at the end of a full line are all dropped.
   EXPECT_EQ(WrapText(std::string(79, 'x') + "   y", "", 79), std::string(79, 'x') + "\ny");
+  struct Wrap {
+    std::string text;
+    const char* prefix;
+    std::string wrapped;
+  } wraps[] = {
+      // A word that reaches column 79 moves whole; its blank is not printed.
+      {std::string(70, 'a') + " bbbbbb", "Error: ", "Error: " + std::string(70, 'a') + "\n       bbbbbb"},
+      {"ab\ncd", "Error: ", "Error: ab\n       cd"},
+      {"a\n", "Error: ", "Error: a\n       "},
+      {"a\nb\n", "", "a\nb\n"},
+      {"", "Warning: ", "Warning: "},
+  };
+  for (const Wrap& w : wraps) EXPECT_EQ(WrapText(w.text, w.prefix, 79), w.wrapped) << w.text;
+  std::string words;
+  for (int i = 0; i < 100; ++i) words += (i ? " word" : "word") + std::to_string(i);
+  std::istringstream lines(WrapText(words, "Error: ", 79));
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(line.substr(0, 7), n == 0 ? "Error: " : "       ") << line;
+    EXPECT_NE(line[7], ' ') << line;
+  }
+  // A detail takes the place of the closing blank line, unwrapped.
+  CError::PrintError(printer, "first", std::string(100, 'd'), 1);
+  CError::PrintError(printer, "second", "", 1);
+  EXPECT_EQ(std::string(output.getData(), output.size()),
+            "\nError: first\n" + std::string(100, 'd') + "\n\nError: second\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  output.clear();
+  CError::m_nErrorCode = 0;
   EXPECT_EQ(GetWordAt("one two three", 5), "two");
   EXPECT_EQ(GetWordAt("one two three", 3), "two");
 

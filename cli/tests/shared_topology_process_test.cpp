@@ -123,12 +123,26 @@ TEST_F(SharedTopologyTest, AFailedSaveIsNotInForceAndSaysWhy) {
   EXPECT_EQ(left, std::vector<std::string>{"topology.json"});
 }
 
+// The refusal of a controller whose lock file exists: its message alone,
+// closed by its blank line.
+const char kLockedMessage[] = "configuration utility.\n\n";
+
+// The controller lock file beside the topology (not its marker), or empty.
+std::string LockFileBeside(const std::string& topology) {
+  const std::filesystem::path path(topology);
+  const std::string prefix = path.filename().string() + ".lock.";
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.find(".locked") == std::string::npos) return entry.path().string();
+  }
+  return std::string();
+}
+
 // A run killed outright (SIGKILL, no clean-up of its own) in the middle of
 // a change leaves the file whole and its controller's lock file behind:
-// the next change on that controller is refused, naming the lock file and
-// saying that no running process holds it; once it is deleted the change
-// goes through.
-TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheLockNamed) {
+// the next change on that controller is refused; once the file is deleted
+// the change goes through.
+TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheControllerLocked) {
   UseTopology("two-arrays.json");
   const std::string before = ReadFile(m_topology);
   json faulted = json::parse(before);
@@ -143,17 +157,12 @@ TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheLockNamed)
   Child refused = Start("ctrl slot=2 modify rebuildpriority=high");
   EXPECT_NE(refused.Wait(), 0) << refused.output();
   const std::string& said = refused.output();
-  EXPECT_NE(said.find("is locked by another instance"), std::string::npos) << said;
-  const std::string prefix = "Lock file: " + m_topology + ".lock.";
-  const std::size_t named = said.find(prefix);
-  ASSERT_NE(named, std::string::npos) << said;
-  const std::string lockFile = said.substr(named + 11, said.find(' ', named + 11) - (named + 11));
-  EXPECT_NE(said.find(lockFile + " (no running process holds it: the run that took it has ended; delete it to free "
-                                 "the controller)"),
-            std::string::npos)
-      << said;
+  EXPECT_NE(said.find(kLockedMessage), std::string::npos) << said;
+  EXPECT_EQ(said.find("Lock file"), std::string::npos) << said;
   EXPECT_EQ(ReadFile(m_topology), before);
 
+  const std::string lockFile = LockFileBeside(m_topology);
+  ASSERT_FALSE(lockFile.empty());
   std::filesystem::remove(lockFile);
   std::filesystem::remove(lockFile + ".locked");
   Child freed = Start("ctrl slot=2 modify rebuildpriority=high");
@@ -161,19 +170,9 @@ TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheLockNamed)
   EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
 }
 
-// The lock file a refusal names, from its output.
-std::string LockFileNamed(const std::string& said, const std::string& topology) {
-  const std::string prefix = "Lock file: " + topology + ".lock.";
-  const std::size_t named = said.find(prefix);
-  if (named == std::string::npos) return std::string();
-  const std::size_t start = named + 11;
-  return said.substr(start, said.find(' ', start) - start);
-}
-
-// A refusal says "ended" only of a lock file whose holder is gone: while a
-// running process holds the file the refusal names it, and once it is gone
-// the file is said to be left behind.
-TEST_F(SharedTopologyTest, ALockRefusalNamesTheRunThatHoldsTheFileOrSaysItEnded) {
+// A refusal says the same whether a running process holds the lock file
+// open or the run that took it has ended.
+TEST_F(SharedTopologyTest, ALockRefusalIsTheSameWhetherTheFileIsHeldOrLeft) {
   UseTopology("two-arrays.json");
   const std::string before = ReadFile(m_topology);
   json faulted = json::parse(before);
@@ -182,10 +181,8 @@ TEST_F(SharedTopologyTest, ALockRefusalNamesTheRunThatHoldsTheFileOrSaysItEnded)
   Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
   ASSERT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
   qmvlk_test::WriteFile(m_topology, before);
-  Child first = Start("ctrl slot=2 modify rebuildpriority=high");
-  EXPECT_NE(first.Wait(), 0);
-  const std::string lockFile = LockFileNamed(first.output(), m_topology);
-  ASSERT_FALSE(lockFile.empty()) << first.output();
+  const std::string lockFile = LockFileBeside(m_topology);
+  ASSERT_FALSE(lockFile.empty());
 
   // A process of its own holds the file open, as the run that made it does.
   Child holder("/bin/sh", {"-c", "exec 3<\"$0\"; exec sleep 600", lockFile});
@@ -196,28 +193,19 @@ TEST_F(SharedTopologyTest, ALockRefusalNamesTheRunThatHoldsTheFileOrSaysItEnded)
   ASSERT_EQ(std::filesystem::read_symlink(descriptor, error), lockFile);
   Child held = Start("ctrl slot=2 modify rebuildpriority=high");
   EXPECT_NE(held.Wait(), 0);
-  EXPECT_NE(held.output().find("Lock file: " + lockFile + " (held by another run (process " +
-                               std::to_string(holder.pid()) + "))\n"),
-            std::string::npos)
-      << held.output();
-  EXPECT_EQ(held.output().find("has ended"), std::string::npos) << held.output();
   ::kill(holder.pid(), SIGKILL);
   holder.Wait();
-
   Child left = Start("ctrl slot=2 modify rebuildpriority=high");
   EXPECT_NE(left.Wait(), 0);
-  EXPECT_NE(left.output().find("Lock file: " + lockFile +
-                               " (no running process holds it: the run that took it has ended; delete it to free "
-                               "the controller)\n"),
-            std::string::npos)
-      << left.output();
+  EXPECT_NE(held.output().find(kLockedMessage), std::string::npos) << held.output();
+  EXPECT_EQ(held.output(), left.output());
   EXPECT_EQ(ReadFile(m_topology), before);
 }
 
 // Of two runs on one controller at once, the one refused finds the other's
-// lock file, which that run may release at any moment: the refusal never
-// says the other run ended, and the run that took the lock goes through.
-TEST_F(SharedTopologyTest, RefusalsOfRunsAtOnceNeverSayTheOtherRunEnded) {
+// lock file and says its message alone (either refusal); the run that took
+// the lock goes through.
+TEST_F(SharedTopologyTest, RefusalsOfRunsAtOnceSayTheMessageAlone) {
   for (int pair = 0; pair < 12; ++pair) {
     SCOPED_TRACE(pair);
     UseTopology("two-arrays.json");
@@ -229,13 +217,12 @@ TEST_F(SharedTopologyTest, RefusalsOfRunsAtOnceNeverSayTheOtherRunEnded) {
     for (const Child* run : {&one, &other}) {
       const std::string& said = run->output();
       if (said.find("is locked by another instance") == std::string::npos) continue;
-      const std::string lockFile = LockFileNamed(said, m_topology);
-      ASSERT_FALSE(lockFile.empty()) << said;
-      // One text, which names the process where it was seen holding.
-      const bool seen = said.find(lockFile + " (held by another run (process ") != std::string::npos;
-      const bool gone = said.find(lockFile + " (held by another run)\n") != std::string::npos;
-      EXPECT_TRUE(seen || gone) << said;
-      EXPECT_EQ(said.find("has ended"), std::string::npos) << said;
+      // Refused as it is selected, or as it is locked when the other run
+      // took the lock in between.
+      EXPECT_TRUE(said.find(kLockedMessage) != std::string::npos ||
+                  said.find("is locked by another instance of QMVLK or\n       QMVLKCLI.\n\n") != std::string::npos)
+          << said;
+      EXPECT_EQ(said.find("Lock file"), std::string::npos) << said;
     }
     EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
   }

@@ -346,6 +346,9 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   // reads so does not.
   Run("controller slot=2 show config detail", &ids);
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
+  // The words in that order: "show detail config" does not hold them.
+  Run("controller slot=2 show detail config", &ids);
+  EXPECT_TRUE(ids.empty());
   Run("controller slot=2 logicaldrive 1 modify logicaldrivelabel=\"show config detail\"", &ids);
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);
@@ -375,12 +378,8 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
     target.LockControllers();
     const std::string lockFile = LockFile(m_slot1);
     EXPECT_TRUE(std::filesystem::exists(lockFile));
-    // The controller leaves the tree: the lock still goes by its key.
-    const std::string id = m_slot1->GetValueFor("ATTR_NAME_UNIQUE_ID");
-    m_slot1->RemoveAttribute("ATTR_NAME_UNIQUE_ID");
     target.ReleaseControllerLocks();
     EXPECT_FALSE(std::filesystem::exists(lockFile));
-    m_slot1->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", id));
   }
   // "first" is locked like every other selector.
   {
@@ -396,28 +395,93 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
   std::ofstream(LockFile(m_slot2)).put('\n');
   std::vector<std::string> ids;
   const std::string refused = Run("controller all create type=logicaldrive", &ids);
-  // Left by a run that ended: nobody holds it open.
-  EXPECT_NE(refused.find("\" is locked by another instance of a configuration utility.\nLock file: " +
-                         LockFile(m_slot2) +
-                         " (no running process holds it: the run that took it has ended; delete it to free the "
-                         "controller)\n"),
-            std::string::npos)
-      << refused;
+  // The message alone, closed by its blank line, whoever holds the file.
+  const std::string message = "\" is locked by another instance of a configuration utility.\n\n";
+  EXPECT_NE(refused.find(message), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("Lock file"), std::string::npos) << refused;
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:F9"}));  // no array controller left; nothing runs
   EXPECT_EQ(CError::m_nErrorCode, 1);
   EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));
   {
-    // Held open, as the run that took it holds it: that run is named.
     std::ifstream held(LockFile(m_slot2));
     const std::string named = Run("controller all create type=logicaldrive", &ids);
-    EXPECT_NE(named.find("Lock file: " + LockFile(m_slot2) + " (held by another run (process " +
-                         std::to_string(::getpid()) + "))\n"),
-              std::string::npos)
-        << named;
+    EXPECT_NE(named.find(message), std::string::npos) << named;
+    EXPECT_EQ(named.find("Lock file"), std::string::npos) << named;
   }
   // Reading commands take no lock and do not look.
   Run("controller slot=2 show", &ids);
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
+}
+
+// The attribute filters: by port (in upper case), by status (any letter
+// case, "?" answered with the options and no error code), by the
+// operating system's volume name (exact), below the first selected
+// controller alone.
+TEST_F(TargetDispatchTest, AttributeFiltersSelectBelowTheFirstController) {
+  m_dataB->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
+  m_spare->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"));
+  const Handle volume = Add(m_slot1, Make("VOL", "ATTR_VALUE_TYPE_STORAGE_VOLUME",
+                                          {{"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sda"}}));
+  Associate(m_dataA, "ASSOCIATION_STORAGE_VOLUME_DEVICE", volume);
+  struct Case {
+    const char* word;
+    bool replaced;
+    std::vector<std::string> ids;
+    std::string output;
+  } cases[] = {
+      {"port=1i", true, {"TC:D1", "TC:D2", "TC:D3"}, ""},
+      {"status=Failed", true, {"TC:D2"}, ""},
+      {"status=FAILED", true, {"TC:D2"}, ""},
+      {"status=ok", true, {"TC:D1", "TC:D4"}, ""},
+      {"status=predictivefailure", true, {"TC:D3"}, ""},
+      {"status=?", false, {}, "\nAvailable options are:\nfailed\nok\npredictivefailure\n\n"},
+      {"status=bad", false, {}, Error("Invalid parameters. status=bad")},
+      {"size=1", false, {}, Error("Invalid parameters. size=1")},
+      {"osname=/dev/sda", true, {"TC:D1"}, ""},
+      {"osname=/dev/SDA", true, {}, ""},
+      {"port=3i", true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    CTarget target(printer);
+    target.m_selection = {{m_slot1, false}, {m_slot2, false}};
+    CError::m_nErrorCode = 0;
+    EXPECT_EQ(target.SelectByAttributeFilter(c.word, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"), c.replaced);
+    EXPECT_EQ(std::string(output.size() ? output.getData() : ""), c.output);
+    std::vector<std::string> ids;
+    for (const auto& entry : target.m_selection) ids.push_back(entry.first->GetUniqueId());
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(CError::m_nErrorCode, c.output.rfind("\nError: ", 0) == 0 ? 1 : 0);
+  }
+  CError::m_nErrorCode = 0;
+}
+
+// A locked controller that has left the tree meanwhile is not released:
+// its lock stays held by this process, and the locked list is emptied all
+// the same.
+TEST_F(TargetDispatchTest, ReleaseSkipsAControllerThatLeftTheTree) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  CTarget target(printer);
+  TargetSelection none;
+  TargetDeviceList::Resolve(target, "controller slot=1 create", none.begin(), none.end(), false, true, "create");
+  target.LockControllers();
+  const std::string lockFile = LockFile(m_slot1);
+  ASSERT_TRUE(std::filesystem::exists(lockFile));
+  m_root->RemoveChildren(m_root);
+  ASSERT_FALSE(m_slot1->IsValid());
+  target.ReleaseControllerLocks();
+  EXPECT_TRUE(std::filesystem::exists(lockFile));
+  EXPECT_TRUE(VLKCOMMON::HoldsControllerLock(m_slot1));
+  VLKCOMMON::ReleaseControllerLock(m_slot1);
+  EXPECT_FALSE(std::filesystem::exists(lockFile));
+  // Emptied: the destructor's release finds nothing to do.
+  ASSERT_TRUE(VLKCOMMON::AcquireControllerLock(m_slot1));
+  target.ReleaseControllerLocks();
+  EXPECT_TRUE(std::filesystem::exists(lockFile));
+  VLKCOMMON::ReleaseControllerLock(m_slot1);
 }
 
 // One command line kept across commands, as the executor keeps it: each

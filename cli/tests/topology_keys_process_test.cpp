@@ -177,9 +177,8 @@ std::vector<Case> Cases() {
          std::ofstream(run.topology) << topology.dump(2);
        },
        {"ctrl", "slot=0", "modify", "postprompttimeout=30"}, 1,
-       {"Lock file: ", "topology.json.lock.",
-        "(no running process holds it: the run that took it has ended; delete it to free the controller)"},
-       {"Done."},
+       {"is locked by another instance of a", "configuration utility.\n\n"},
+       {"Done.", "Lock file"},
        [](const std::string& text, const ScratchDir&) {
          EXPECT_FALSE(json::parse(text)["controllers"][0].contains("information"));
        }},

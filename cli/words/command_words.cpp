@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/words/keyword_tables.h"
+#include "common/string_utils.h"
 
 std::string WordName(const std::string& word) { return word.substr(0, word.find('=')); }
 
@@ -61,12 +62,7 @@ bool TakeFlagParameter(ParameterList& parameters, const std::string& name) {
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  size_t position = text.find(from);
-  while (position != std::string::npos) {
-    text.replace(position, from.size(), to);
-    position = text.find(from, position + to.size());
-  }
+  Common::ReplaceAll(text, from, to);
 }
 
 bool IsShowWordCommand(const std::string& commandText) {
