@@ -163,7 +163,9 @@ bool TextFile::OpenText() {
 
 bool TextFile::FindLine(const std::string& prefix, std::string& line, long offset) {
   if (!m_textOpen) return false;
-  if (offset != -1) m_position = offset < 0 ? 0 : std::min(m_text.size(), static_cast<std::size_t>(offset));
+  // A seek to a negative offset fails and leaves the position where it
+  // was; one past the end leaves nothing more to read.
+  if (offset >= 0) m_position = std::min(m_text.size(), static_cast<std::size_t>(offset));
   if (prefix.empty()) {
     m_position = m_text.size();
     return false;

@@ -91,9 +91,15 @@ TEST_F(FilePathTest, FirstLineAndLineSearch) {
   std::string line;
   EXPECT_TRUE(lines.FindLine("Board", line, -1));
   EXPECT_EQ(line, "Board ID: 0x1234\n");
-  EXPECT_TRUE(lines.FindLine("Board", line, -1));  // continues after the first hit
+  // A negative offset other than -1 is a seek that fails: the search goes
+  // on from where the last one ended.
+  EXPECT_TRUE(lines.FindLine("Board", line, -7));
   EXPECT_EQ(line, "Board tail\n");
   EXPECT_FALSE(lines.FindLine("Board", line, -1));
+  EXPECT_TRUE(lines.FindLine("Board", line, 0));
+  EXPECT_TRUE(lines.FindLine("Board", line, -1));  // continues after the first hit
+  EXPECT_EQ(line, "Board tail\n");
+  EXPECT_FALSE(lines.FindLine("Name", line, 100000));  // past the end
   EXPECT_TRUE(lines.FindLine("Slot", line, 0));
   EXPECT_EQ(line, "Slot: 3\n");
   EXPECT_TRUE(lines.FindLine("zz", line, 0));  // a long line is read in pieces
