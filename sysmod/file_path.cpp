@@ -139,11 +139,10 @@ std::uint32_t FilePath::ListDirectory(Common::list<FilePath>& entries) {
   // The port reads the entries in the order the directory yields them with
   // readdir, which needs none of the entry buffer (sized by `pathconf`,
   // _PC_NAME_MAX) that the deprecated `readdir64_r` takes.
+  // A directory that cannot be opened gives no names; a read that fails
+  // part way ends the listing with the entries read before it.
   const int rc = Interface::SysMod::Platform::Get().ListDirectory(m_path, names);
-  if (rc < 0) {
-    m_lastError = -rc;
-    return 0;
-  }
+  if (rc < 0) m_lastError = -rc;
   std::uint32_t count = 0;
   for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
