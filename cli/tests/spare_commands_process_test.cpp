@@ -234,6 +234,7 @@ TEST_F(SpareCommandsProcessTest, TheActivationModeIsSetBeforeTheSpares) {
     const char* message;
     bool modeSet;
     std::vector<std::string> sparesOfB;
+    bool refuseMode = false;  // the controller refuses the mode's write (0x63)
   } cases[] = {
       {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure forced", 0, "", true, {"1I:1:6", "1I:1:7"}},
       {"ctrl slot=0 array A add spares=1I:1:10 spareactivationmode=failure forced", 1,
@@ -242,10 +243,17 @@ TEST_F(SpareCommandsProcessTest, TheActivationModeIsSetBeforeTheSpares) {
        "Available options are:\n   physicaldrive 1I:1:7\n   physicaldrive 1I:1:6", false, {"1I:1:7"}},
       {"ctrl slot=0 array B add spares=1I:1:6 sparetype=? spareactivationmode=failure forced", 0,
        "Available options are:\n   dedicated\n   autoreplace", false, {"1I:1:7"}},
+      // A mode the controller refuses ends the command before the spares.
+      {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure forced", 1,
+       "Error: This command did not complete properly.", false, {"1I:1:7"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     Load("spares-lab.json");
+    if (c.refuseMode) {
+      m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x63"}, {"commandStatus", 4}}});
+      Save();
+    }
     std::string output;
     EXPECT_EQ(c.status, Run(c.command, output)) << output;
     EXPECT_TRUE(Has(output, c.message)) << output;
