@@ -211,6 +211,10 @@ TEST_F(ShellTreeTest, ScriptedLinesAreCutIntoWordsAndRun) {
       {"show \r", {"show", ""}},
       {"set \"TREE\" x\r", {"set", "TREE", "x"}},
       {"# note\r", {}},
+      // Tab, Tab with the cursor after the "s" collapses the blanks before
+      // it; the cursor stays within the shorter line, and the next key is
+      // added at its end.
+      {"ctrl          s show\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\t\tx\r", {"ctrl", "s", "showx"}},
   };
   for (const Case& c : cases) {
     ReadScripted(CurrentCommandLine, c.keys);
