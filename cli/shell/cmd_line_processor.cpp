@@ -260,17 +260,19 @@ size_t CmdLineProcessor::DeleteChar(size_t pos, std::string& line) {
 size_t CmdLineProcessor::WordRight(size_t pos, const std::string& line) {
   if (line.empty() || pos >= line.size()) return pos;
   size_t i = pos;
+  size_t target = pos;  // no next word: the cursor stays
   if (line[i] == ' ') {
     while (i < line.size() && line[i] == ' ') ++i;
+    if (i < line.size()) target = i;
   } else {
     while (i < line.size() && line[i] != ' ') ++i;
     const size_t firstBlank = i;
     while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size() && firstBlank < line.size()) i = firstBlank;
+    if (i < line.size()) target = i;
+    else if (firstBlank < line.size()) target = firstBlank;  // a word followed only by blanks
   }
-  if (i >= line.size()) i = (line[pos] == ' ') ? pos : line.size() - 1;
-  for (size_t k = pos; k < i; ++k) Put(line[k]);
-  return i;
+  for (size_t k = pos; k < target; ++k) Put(line[k]);
+  return target;
 }
 
 size_t CmdLineProcessor::WordLeft(size_t pos, const std::string& line) {

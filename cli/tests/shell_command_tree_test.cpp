@@ -307,6 +307,31 @@ TEST(ShellLinkTest, ALinkedNodeSharesAndPrintsTheChildrenOfItsTarget) {
   }
 }
 
+// Word motion: right to the start of the next word, or to the first blank
+// after a last word followed only by blanks, else nowhere; left to the
+// first character of the word before the cursor.
+TEST(ShellWordMotionTest, WordsAreFoundRightAndLeft) {
+  const struct {
+    bool right;
+    std::string line;
+    size_t from;
+    size_t to;
+  } cases[] = {
+      {true, "show config", 0, 5},  {true, "show config", 2, 5}, {true, "show config", 4, 5},
+      {true, "show   ", 0, 4},      {true, "show", 1, 1},        {true, "show  ", 5, 5},
+      {true, "show config", 5, 5},  {false, "ctrl slot", 9, 5},  {false, "ctrl slot", 5, 0},
+      {false, "ctrl  ", 6, 0},      {false, "ctrl slot", 7, 5},
+  };
+  CmdLineProcessor& editor = FreshEditor();
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    const size_t to = c.right ? editor.WordRight(c.from, c.line) : editor.WordLeft(c.from, c.line);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(to, c.to) << c.line << " from " << c.from << (c.right ? " right" : " left");
+  }
+}
+
 TEST(ShellHistoryTest, AcceptedLinesGoBeforeTheBlankEntryAndUpWalksBack) {
   CmdLineProcessor& editor = FreshEditor();
   ReadScripted(editor, "\r");  // an empty line leaves the history alone
