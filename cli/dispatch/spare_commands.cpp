@@ -4,8 +4,10 @@
 // operation in one run (OPERATION_WRITE_MANAGE_SPARE_DRIVE), which leaves
 // exactly those drives as spares.
 //
-// Every check and every question comes before anything is changed: a
-// command that is refused or declined leaves the controller as it was.
+// Every check and every question comes before the spares are changed: a
+// command that is refused or declined leaves them as they were. "add" with
+// "spareactivationmode=" sets the controller's mode first, before it looks
+// at the arrays.
 
 #include <algorithm>
 #include <cfloat>
@@ -35,7 +37,6 @@
 #include "core/attributes/configmod_spare_mode.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_status.h"
@@ -253,12 +254,10 @@ bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return true;
-  // The drives' own message fits only a refusal of the drives; a
-  // controller command that failed is told with what it left.
-  if (failure != nullptr && !result.HasAttribute(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON)) {
-    names.CheckChangeReturn(printer, result, "given the new spares");
-  } else if (failure != nullptr) {
-    Error(printer, failure);
+  // The command's own failure text, followed by what a change stopped
+  // midway left behind, when it left anything.
+  if (failure != nullptr) {
+    names.CheckChangeReturn(printer, result, "given the new spares", failure);
   } else {
     CMFacade facade(printer);
     facade.CheckOperationReturn(result);
@@ -285,14 +284,11 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     Error(m_printer, "Expecting \"<target> add [param[=value]]\"");
     stop = true;
   }
+  // With no target device there is no controller for the activation mode
+  // nor an array for the spare type: the steps below would use a null
+  // device (a crash), so the command ends with its error.
   if (!first) return;
 
-  // The activation mode is only chosen here: it is changed once the whole
-  // command has been checked, right before the spares are set. Set here,
-  // "add spares=1I:1:10 spareactivationmode=failure forced" with a drive of
-  // another interface would change the controller's mode and then refuse
-  // the spare: a change half-applied behind an error.
-  bool changeMode = false;
   if (!activation.empty()) {
     if (activation != "predictive" && activation != "failure") {
       const DeviceHandle controller = GetControllerOfDevice(first);
@@ -302,21 +298,28 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
       // nothing set, which a script reads as done.
       if (activation != "?")
         CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
-      if (!controller->HasOperation(kSetSpareMode)) {
-        CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
-      } else {
-        const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kSetSpareMode);
-        if (operation) m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(controller, operation, kSpareMode));
-      }
+      StorageCLI::ModifySpareMode(utils, controller);
       stop = true;
-    } else if (!stop) {
+    } else if (!stop && spares != "?" && spareType != "?") {
+      // A "?" answers and changes nothing: with "spares=?" or "sparetype=?"
+      // the mode would be set before the listing that ends the command.
       if (!Ask(forced, activation == "predictive" ? kEnablingQuestion : kDisablingQuestion)) stop = true;
-      const DeviceHandle controller = GetControllerOfDevice(first);
-      if (!stop && !controller->HasOperation(kSetSpareMode)) {
-        CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
-        stop = true;
+      if (!stop) {
+        // The mode is set now, before the spares; a failure here is told
+        // and the spares are not set (the drive list stops the command on
+        // the error code).
+        const DeviceHandle controller = GetControllerOfDevice(first);
+        if (!controller->HasOperation(kSetSpareMode)) {
+          CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
+        } else {
+          const Common::shared_ptr<Core::DeviceOperation> setMode = controller->GetOperation(kSetSpareMode);
+          SetExplicitArgument(setMode, kSpareMode, CMFacade::TranslateParameterValue(kSpareMode, activation));
+          const Core::OperationReturn result = controller->Perform(setMode);
+          setMode->ClearArguments();
+          if (!result.IsSuccess()) facade.CheckOperationReturn(result);
+        }
+        (void)Operations::ReenumerateAll(controller);
       }
-      changeMode = !stop;
     }
   }
 
@@ -437,26 +440,6 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     const bool largerAutoReplace = selection.larger && spareType == "autoreplace";
     if ((changed || largerAutoReplace) && !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))
       return;
-    if (changeMode) {
-      // Checked and confirmed: the controller's mode changes now, and the
-      // spares are set only when it took it.
-      changeMode = false;
-      const Common::shared_ptr<Core::DeviceOperation> setMode = controller->GetOperation(kSetSpareMode);
-      if (!setMode) {
-        CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
-        return;
-      }
-      SetExplicitArgument(setMode, kSpareMode, CMFacade::TranslateParameterValue(kSpareMode, activation));
-      const Core::OperationReturn result = controller->Perform(setMode);
-      setMode->ClearArguments();
-      (void)Operations::ReenumerateAll(controller);
-      if (!result.IsSuccess()) {
-        facade.CheckOperationReturn(result);
-        return;
-      }
-      array = FindArrayById(controller, arrayId);
-      if (!array) return;
-    }
     // A failed set ends nothing here: the next array is read again, and its
     // drive list then stops the command on the error code.
     (void)RunSpareOperation(m_printer, array, ids, modeValue, kAddFailed);

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+// The result map, a Common::map from string to string, is the standard
+// map here: it does the same job.
 // Adds the object's pairs to values (a later pair of a key replaces an
 // earlier one). False, with values unchanged, when text is not enclosed in
 // braces.

@@ -53,7 +53,9 @@ void Flush() { std::fflush(stdout); }
 
 // Ends the process at once from inside the editor (the executor thread may
 // still be waiting for work, so no clean-up of static objects runs), with
-// the terminal put back and no controller lock left behind.
+// the terminal put back and no controller lock left behind: left raw, the
+// terminal would keep echo and line editing off in the shell the user
+// returns to.
 [[noreturn]] void EndProcess(int status) {
   Flush();
   RestoreTerminalIfRaw();
@@ -105,12 +107,14 @@ int CmdLineProcessor::GetChar(bool wait) {
   // Whatever waits in the output's buffer is on the screen before the
   // editor waits for a key.
   if (wait) Flush();
+  // A read that gets no byte is the end of the input, -1: the byte 255
+  // keeps a code of its own (see GetKey).
   for (;;) {
     unsigned char byte = 0;
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) continue;
-    return -1;  // end of input or a failed read
+    return -1;
   }
 }
 
@@ -179,7 +183,11 @@ int CmdLineProcessor::GetKey(bool reset) {
     return ShellKey::kRefused;
   }
   if (c < 0) return ShellKey::kEndOfInput;
-  // Bytes from 128 up get codes of their own above every key code.
+  // Bytes from 128 up get codes of their own above every key code. Read as
+  // signed bytes they would be keys: the lead byte 0xEB of a Korean
+  // syllable typed into a line is Up and replaces the typed line with a
+  // history entry (the text typed is lost), 0xE9 is Right, and 0xFF ends
+  // the shell at once.
   if (c >= 128) return ShellKey::kHighByteBase + c;
   return c;
 }
@@ -193,6 +201,9 @@ void CmdLineProcessor::EnterRawMode() {
   if (::tcsetattr(STDIN_FILENO, TCSANOW, ttytemp) != 0) gRawModeOn = false;
 }
 
+// Applies the saved settings, as long as raw mode is on: before the first
+// EnterRawMode nothing is saved, and the empty record applied would switch
+// echo and line editing off; applied a second time it changes nothing.
 void CmdLineProcessor::RestoreTerminal() { RestoreTerminalIfRaw(); }
 
 unsigned CmdLineProcessor::TerminalWidth() {
@@ -228,7 +239,6 @@ size_t CmdLineProcessor::EchoFrom(size_t pos, const std::string& line) {
 }
 
 size_t CmdLineProcessor::InsertChar(size_t pos, char ch, std::string& line) {
-  if (pos > line.size()) pos = line.size();
   line.insert(pos, 1, ch);
   const size_t written = EchoFrom(pos, line);
   for (size_t q = pos + written; q > pos + 1; --q) MoveCursor(line, q, q - 1, false);
@@ -250,17 +260,19 @@ size_t CmdLineProcessor::DeleteChar(size_t pos, std::string& line) {
 size_t CmdLineProcessor::WordRight(size_t pos, const std::string& line) {
   if (line.empty() || pos >= line.size()) return pos;
   size_t i = pos;
+  size_t target = pos;  // no next word: the cursor stays
   if (line[i] == ' ') {
     while (i < line.size() && line[i] == ' ') ++i;
+    if (i < line.size()) target = i;
   } else {
     while (i < line.size() && line[i] != ' ') ++i;
     const size_t firstBlank = i;
     while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size() && firstBlank < line.size()) i = firstBlank;
+    if (i < line.size()) target = i;
+    else if (firstBlank < line.size()) target = firstBlank;  // a word followed only by blanks
   }
-  if (i >= line.size()) i = (line[pos] == ' ') ? pos : line.size() - 1;
-  for (size_t k = pos; k < i; ++k) Put(line[k]);
-  return i;
+  for (size_t k = pos; k < target; ++k) Put(line[k]);
+  return target;
 }
 
 size_t CmdLineProcessor::WordLeft(size_t pos, const std::string& line) {
@@ -370,7 +382,7 @@ std::string CmdLineProcessor::ReadLine() {
           break;
         case ShellKey::kUp:
         case ShellKey::kF3:
-          if (h <= 0 || h == m_nHistoryIndex + 1 || h > static_cast<int>(m_History.size())) {
+          if (h <= 0 || h == m_nHistoryIndex + 1) {
             Bell();
           } else {
             ClearForHistory(p);
@@ -380,11 +392,10 @@ std::string CmdLineProcessor::ReadLine() {
           break;
         case ShellKey::kDown: {
           const int last = static_cast<int>(m_History.size()) - 1;
-          if (m_History.empty()) break;
           if (h == m_nHistoryIndex && !(m_nHistoryIndex == last && m_nHistoryIndex <= 0)) break;
           ClearForHistory(p);
           ++h;
-          if (h > last || h < 0) h = 0;
+          if (h > last) h = 0;
           ShowHistoryEntry(h, p);
           break;
         }
@@ -397,7 +408,6 @@ std::string CmdLineProcessor::ReadLine() {
             Put('\b');
             p = DeleteChar(p - 1, m_sLine);
           }
-          m_sLine.clear();
           h = m_nHistoryIndex;
           break;
         case 9:
@@ -411,6 +421,11 @@ std::string CmdLineProcessor::ReadLine() {
             p = m_sLine.size();
           } else if (s != m_sLine.size()) {
             Redraw(p);
+            // Completion joins the words with single blanks: with blanks
+            // collapsed before it ("ctrl" and ten blanks, then "s show",
+            // the cursor after the "s"), s still counts the old blanks and
+            // lies past the end of the shorter line, where the next key
+            // typed would be inserted outside the line (a crash).
             if (s > m_sLine.size()) s = m_sLine.size();
             p = MoveCursor(m_sLine, p, s, false);
           }

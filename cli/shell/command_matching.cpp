@@ -258,7 +258,9 @@ void CmdLineProcessor::PrintTreeBelow(const CommandNode* node, int depth, std::v
     Put("\n");
     group.clear();
     // A linked node's shared subtree is printed too, unless the link leads
-    // back to a node being printed.
+    // back to a node being printed: a node linked to its own parent holds
+    // itself among the children, and printing it again would recurse until
+    // the stack runs out.
     if (c->m_firstChild != nullptr && !IsOnPath(c, path)) PrintTreeBelow(c, depth + 1, path);
   }
   path.pop_back();

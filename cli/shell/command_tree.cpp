@@ -40,8 +40,8 @@ int BuildCommandTree() {
   CmdLineProcessor& editor = CurrentCommandLine;
   for (size_t r = 0; r < Cli::Shell::kCommandTreeRowCount; ++r) {
     const Cli::Shell::CommandTreeRow& row = Cli::Shell::kCommandTreeRows[r];
+    // The table names its parents before their children.
     CommandNode* parent = row.parent[0] == '\0' ? editor.Root() : editor.FindTopLevelCommand(row.parent);
-    if (parent == nullptr) continue;  // the table names its parents before their children
     const char* text = row.children;
     while (*text != '\0') {
       while (*text == ' ') ++text;

@@ -211,6 +211,10 @@ TEST_F(ShellTreeTest, ScriptedLinesAreCutIntoWordsAndRun) {
       {"show \r", {"show", ""}},
       {"set \"TREE\" x\r", {"set", "TREE", "x"}},
       {"# note\r", {}},
+      // Tab, Tab with the cursor after the "s" collapses the blanks before
+      // it; the cursor stays within the shorter line, and the next key is
+      // added at its end.
+      {"ctrl          s show\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\t\tx\r", {"ctrl", "s", "showx"}},
   };
   for (const Case& c : cases) {
     ReadScripted(CurrentCommandLine, c.keys);
@@ -300,6 +304,31 @@ TEST(ShellLinkTest, ALinkedNodeSharesAndPrintsTheChildrenOfItsTarget) {
     editor.PrintTree(editor.Root(), 0);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+  }
+}
+
+// Word motion: right to the start of the next word, or to the first blank
+// after a last word followed only by blanks, else nowhere; left to the
+// first character of the word before the cursor.
+TEST(ShellWordMotionTest, WordsAreFoundRightAndLeft) {
+  const struct {
+    bool right;
+    std::string line;
+    size_t from;
+    size_t to;
+  } cases[] = {
+      {true, "show config", 0, 5},  {true, "show config", 2, 5}, {true, "show config", 4, 5},
+      {true, "show   ", 0, 4},      {true, "show", 1, 1},        {true, "show  ", 5, 5},
+      {true, "show config", 5, 5},  {false, "ctrl slot", 9, 5},  {false, "ctrl slot", 5, 0},
+      {false, "ctrl  ", 6, 0},      {false, "ctrl slot", 7, 5},
+  };
+  CmdLineProcessor& editor = FreshEditor();
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    const size_t to = c.right ? editor.WordRight(c.from, c.line) : editor.WordLeft(c.from, c.line);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(to, c.to) << c.line << " from " << c.from << (c.right ? " right" : " left");
   }
 }
 

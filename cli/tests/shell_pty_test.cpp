@@ -196,6 +196,11 @@ TEST_F(ShellPtyTest, BytesFromTheUpperHalfAreNotReadAsKeys) {
   Send("\r");
   ASSERT_TRUE(WaitFor("=> ")) << m_screen;
   EXPECT_EQ(m_screen.substr(before, m_mark - before).find("view=physical"), std::string::npos) << m_screen;
+  // 0xFF as a signed byte is the end of the input: the shell reads on.
+  Send("\xff");
+  Send("version\r");
+  ASSERT_TRUE(WaitFor("QMVLKCLI Version: ")) << m_screen;
+  ASSERT_TRUE(WaitFor("=> ")) << m_screen;
   Send("exit\r");
   EXPECT_EQ(Wait(), 0) << m_screen;
 }

@@ -200,9 +200,6 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
        ""},
       {"single-controller.json", "ctrl slot=0 array A add spares=1I:1:3,1I:1:1",
        "Drive 1I:1:1 can not be added to the array as a spare.", ""},
-      // The activation mode is changed only with spares that can be set.
-      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:10 spareactivationmode=failure forced",
-       "Could not add drive 1I:1:10 due to drive mixing.", ""},
       // The failed spare's question, declined.
       {"spares-lab.json", "ctrl slot=0 array A remove spares=1I:1:7", "", "n\n"},
       {"single-controller.json", "ctrl slot=0 array A remove spares=1I:1:3", "This array does not contain spare 1I:1:3",
@@ -224,6 +221,46 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
     EXPECT_TRUE(Has(output, c.message)) << output;
     EXPECT_EQ(0, SpareMapWrites()) << output;
     EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
+// "spareactivationmode=" on "add" sets the controller's mode first, then
+// the spares: a drive list refused afterwards leaves the new mode. A "?"
+// for the spares or the spare type only lists, and leaves the mode.
+TEST_F(SpareCommandsProcessTest, TheActivationModeIsSetBeforeTheSpares) {
+  const struct {
+    const char* command;
+    int status;
+    const char* message;
+    bool modeSet;
+    std::vector<std::string> sparesOfB;
+    bool refuseMode = false;  // the controller refuses the mode's write (0x63)
+  } cases[] = {
+      {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure forced", 0, "", true, {"1I:1:6", "1I:1:7"}},
+      {"ctrl slot=0 array A add spares=1I:1:10 spareactivationmode=failure forced", 1,
+       "Error: Could not add drive 1I:1:10 due to drive mixing.", true, {"1I:1:7"}},
+      {"ctrl slot=0 array B add spares=? spareactivationmode=failure forced", 0,
+       "Available options are:\n   physicaldrive 1I:1:7\n   physicaldrive 1I:1:6", false, {"1I:1:7"}},
+      {"ctrl slot=0 array B add spares=1I:1:6 sparetype=? spareactivationmode=failure forced", 0,
+       "Available options are:\n   dedicated\n   autoreplace", false, {"1I:1:7"}},
+      // A mode the controller refuses ends the command before the spares.
+      {"ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=failure forced", 1,
+       "Error: This command did not complete properly.", false, {"1I:1:7"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load("spares-lab.json");
+    if (c.refuseMode) {
+      m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x63"}, {"commandStatus", 4}}});
+      Save();
+    }
+    std::string output;
+    EXPECT_EQ(c.status, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    // spares-lab starts in predictive mode: the failure mode drops the flag.
+    const nlohmann::json saved = Saved();
+    EXPECT_EQ(c.modeSet, !saved["controllers"][0]["information"].contains("parameters")) << saved.dump();
+    EXPECT_EQ(c.sparesOfB, Spares("B"));
   }
 }
 
@@ -285,9 +322,11 @@ TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalD
   Save();
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7", output)) << output;
-  // The controller refused a command: the drives are not to blame.
-  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
-  EXPECT_FALSE(Has(output, "One or more drives could not be added as spares")) << output;
+  // The command's own failure text, and nothing was left half-done to tell.
+  EXPECT_TRUE(Has(output, "Error: One or more drives could not be added as spares because either they are in a bad "
+                          "state or are too small for the targeted array."))
+      << output;
+  EXPECT_FALSE(Has(output, "This command did not complete properly.")) << output;
   EXPECT_EQ(3, SpareMapWrites()) << output;  // the set, the failed set, the record put back
   const nlohmann::json saved = Saved();
   EXPECT_TRUE(ArrayOf(saved, "B").value("spares", nlohmann::json::array()).empty());
