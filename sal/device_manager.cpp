@@ -27,7 +27,7 @@ bool IsMasterType(const DevicePtr& device) {
 
 }  // namespace
 
-RefreshTime gLastRescanTime;
+RefreshTime gLastRescanTime = 0;
 Common::map<std::string, RefreshTime> gMasterDeviceRefreshTimeTable;
 
 std::string DeviceId(const DevicePtr& device) {

@@ -20,7 +20,7 @@
 #define QMVLK_SAL_DEVICE_MANAGER_H_
 
 #include <cstdint>
-#include <optional>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -33,13 +33,13 @@ namespace VLKSAL_PRIVATE {
 
 typedef Common::shared_ptr<Core::Device> DevicePtr;
 
-// Seconds of the monotonic clock (sal_clock.h); empty means "never" (and,
-// in the master-device table, "re-enumerate when next selected").
-typedef std::optional<int64_t> RefreshTime;
+// Wall-clock seconds since the epoch (sal_clock.h).
+typedef std::time_t RefreshTime;
 
-// The end of the last top-level re-enumeration.
+// The end of the last top-level re-enumeration; 0 at process start.
 extern RefreshTime gLastRescanTime;
-// For each master device id, when it was last re-enumerated.
+// For each master device id, when it was last re-enumerated; 0 marks a
+// master device to be re-enumerated when it is next selected.
 extern Common::map<std::string, RefreshTime> gMasterDeviceRefreshTimeTable;
 
 class _SALDeviceManager : public Core::CloneConsumer {

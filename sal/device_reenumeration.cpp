@@ -20,10 +20,9 @@ namespace Root = Interface::StorageMod::ModRoot;
 
 namespace {
 
-// Within the window of time since `since` (in whole seconds, inclusive).
-bool Within(const RefreshTime& since, int64_t seconds) {
-  return since.has_value() && MonotonicSeconds() - *since <= seconds;
-}
+// Within the window of time since `since` (in whole seconds, inclusive),
+// as a signed difference: a clock set back below `since` is within too.
+bool Within(RefreshTime since, RefreshTime seconds) { return CurrentTime() - since <= seconds; }
 
 }  // namespace
 
@@ -51,7 +50,7 @@ void _SALDeviceManager::ReenumerateTopLevel() {
     m_rootDevice->Reenumerate(predicate);
   }
   SetBusRescanType(true);
-  gLastRescanTime = MonotonicSeconds();
+  gLastRescanTime = CurrentTime();
 }
 
 void _SALDeviceManager::PrepareDeviceList(const std::string& category, bool refreshTopLevel) {
@@ -116,7 +115,7 @@ void _SALDeviceManager::ReenumerateMasterDevice(const char* logFormat) {
   DevicePtr master = m_masterDevice;
   VLKCOMMON::ReenumeratePredicateWithCallback predicate(&RegisterDeviceCallback);
   master->Reenumerate(predicate);
-  gMasterDeviceRefreshTimeTable[masterId] = MonotonicSeconds();
+  gMasterDeviceRefreshTimeTable[masterId] = CurrentTime();
 }
 
 void _SALDeviceManager::RefreshDevice(const DevicePtr& device) {

@@ -113,7 +113,7 @@ void _SALDeviceManager::ResetMasterDevice() {
 
 void _SALDeviceManager::RescanTopLevelDevices() {
   ResetMasterDevice();
-  if (gLastRescanTime.has_value() && MonotonicSeconds() - *gLastRescanTime <= 2) return;
+  if (CurrentTime() - gLastRescanTime <= 2) return;
   FlushCommandCache();
   VLKCOMMON::Logger::LogAlways("SAL: Reenumerate top level devices");
   if (!m_discoveryRescanDisabled) SetBusRescanType(false);
@@ -142,7 +142,7 @@ bool _SALDeviceManager::ReenumerateDevice(const std::string& id) {
         master->Reenumerate(predicate);
       }
     }
-    gMasterDeviceRefreshTimeTable[masterId] = MonotonicSeconds();
+    gMasterDeviceRefreshTimeTable[masterId] = CurrentTime();
     device = GetDevice(id);
     if (!device) return false;
   }
@@ -170,7 +170,7 @@ bool _SALDeviceManager::ReenumerateDevice(const std::string& id) {
   events.push_back(master);
   events.push_back(m_masterDevice);
   if (OffersLogout(m_masterDevice)) {
-    gMasterDeviceRefreshTimeTable[GetMasterDeviceId()] = RefreshTime();
+    gMasterDeviceRefreshTimeTable[GetMasterDeviceId()] = 0;
     Logout(m_masterDevice);
   }
   VLKCOMMON::ReleaseControllerLock(m_masterDevice);
@@ -186,8 +186,7 @@ void _SALDeviceManager::ReadMasterDeviceTree(const DevicePtr& master) {
   if (!master) return;
   const std::string masterId = DeviceId(master);
   auto entry = gMasterDeviceRefreshTimeTable.find(masterId);
-  if (entry != gMasterDeviceRefreshTimeTable.end() && entry->second.has_value() &&
-      MonotonicSeconds() - *entry->second <= 9) {
+  if (entry != gMasterDeviceRefreshTimeTable.end() && CurrentTime() - entry->second <= 9) {
     return;
   }
   VLKCOMMON::Logger::LogAlways("SAL: Reenumerate Device: %s", masterId.c_str());
@@ -199,7 +198,7 @@ void _SALDeviceManager::ReadMasterDeviceTree(const DevicePtr& master) {
     VLKCOMMON::ReenumeratePredicateWithCallback predicate(&RegisterDeviceCallback);
     master->Reenumerate(predicate);
   }
-  gMasterDeviceRefreshTimeTable[masterId] = MonotonicSeconds();
+  gMasterDeviceRefreshTimeTable[masterId] = CurrentTime();
 }
 
 }  // namespace VLKSAL_PRIVATE

@@ -5,9 +5,9 @@
 // children are marked and dropped unless rediscovered later); started
 // anywhere else it is the full re-enumeration.
 // TopLevelReenumeratePredicate: the same, without association operations
-// and without registering write operations (they are listed on first use),
-// and keeping the children of the controllers and adapters it does not
-// discover.
+// and without registering write operations (they are listed on first use);
+// the children of the controllers and adapters it does not discover are
+// marked like every other device's and, not found again, dropped.
 // The two ...WithCallback classes hand every device of the four notifying
 // walks to a callback (a device before its children); the
 // ReenumeratePredicateWithCallback is otherwise a full re-enumeration that

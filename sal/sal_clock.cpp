@@ -1,24 +1,19 @@
 #include "sal/sal_clock.h"
 
-#include <chrono>
-
 namespace VLKSAL_PRIVATE {
 
 namespace {
 
-int64_t SteadySeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+std::time_t WallClock() { return std::time(nullptr); }
 
 SecondsClock gClock = nullptr;
 
 }  // namespace
 
-int64_t MonotonicSeconds() { return gClock != nullptr ? gClock() : SteadySeconds(); }
+std::time_t CurrentTime() { return gClock != nullptr ? gClock() : WallClock(); }
 
 SecondsClock SetSecondsClock(SecondsClock clock) {
-  SecondsClock previous = gClock != nullptr ? gClock : &SteadySeconds;
+  SecondsClock previous = gClock != nullptr ? gClock : &WallClock;
   gClock = clock;
   return previous;
 }

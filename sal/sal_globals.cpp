@@ -57,7 +57,7 @@ void Shutdown() {
   // discovers the devices anew, as a new process would, instead of meeting
   // the last session's tree.
   SALGlobals = VLKSAL_PRIVATE::_SALGlobals();
-  VLKSAL_PRIVATE::gLastRescanTime = VLKSAL_PRIVATE::RefreshTime();
+  VLKSAL_PRIVATE::gLastRescanTime = 0;
   VLKSAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
   Interface::CommandMod::SetCommandCacheEnabled(false);
   Interface::CommandMod::ClearModRootCacheState();

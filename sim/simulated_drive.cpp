@@ -437,7 +437,12 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
     putAta(46, 8, m_revision);
     putAta(54, 40, m_vendor + " " + m_product);
     Bytes::Put32(identify.data(), 200, static_cast<std::uint32_t>(m_blocks));  // words 100-103
-    std::memcpy(identify.data() + 216, m_sasAddress.data(), 8);
+    // The world wide name (words 108-111) as ATA words: read back through
+    // the byte swap of each word, it runs most significant byte first.
+    for (std::size_t i = 0; i + 1 < 8; i += 2) {
+      identify[216 + i] = m_sasAddress[i + 1];
+      identify[216 + i + 1] = m_sasAddress[i];
+    }
     if (m_sanitize.present) PutIdentifySanitizeMethods(m_sanitize, identify);
     exchange.Reply(identify, 512);
   } else if (command == 0x2F && m_sanitize.informationPage && (cdb[8] == 0x00 || cdb[8] == kSanitizeInformationPage)) {

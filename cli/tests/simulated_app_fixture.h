@@ -41,7 +41,7 @@ class SimulatedAppTest : public StartedTopologyTest {
     globals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
     // The top level is re-enumerated at most once in two seconds; the
     // earlier test's enumeration is not this one's.
-    VLKSAL_PRIVATE::gLastRescanTime = VLKSAL_PRIVATE::RefreshTime();
+    VLKSAL_PRIVATE::gLastRescanTime = 0;
     globals.m_deviceManager.Initialize(false);
   }
 

@@ -49,12 +49,6 @@ Common::shared_ptr<Core::Filter> DiscoverNonCorvexPhysicalDrive::pFilterImpl() c
   return Core::SharedFilter<DiscoverNonCorvexPhysicalDriveFilter>();
 }
 
-std::string DiscoverNonCorvexPhysicalDrive::AddressIdentity(const std::string& address) {
-  AddressFields fields;
-  Core::SysMod::ParseDeviceAddress(address, fields);
-  return "ADDR:" + fields[Core::SysMod::kFieldAdapterKey] + ":" + fields[Core::SysMod::kFieldProtocolAddress];
-}
-
 Core::OperationReturn DiscoverNonCorvexPhysicalDrive::visit(Schema::HostBusAdapter& adapter) {
   if (!adapter.HasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA)) {
     const bool nvme = adapter.HasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME);

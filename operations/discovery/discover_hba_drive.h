@@ -67,10 +67,6 @@ class DiscoverNonCorvexPhysicalDrive : public Schema::VisitorHostBusAdapter,
   // bytes; empty for no bytes.
   static std::string BytesToHexString(const std::uint8_t* bytes, std::size_t count, const std::string& separator);
 
-  // The name of a drive that reports no identifier: "ADDR:", the adapter
-  // key and the protocol address of its device address.
-  static std::string AddressIdentity(const std::string& address);
-
  protected:
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_DISCOVER; }

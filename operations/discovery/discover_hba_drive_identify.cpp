@@ -4,6 +4,7 @@
 // past the command read cache, with a 15-second timeout.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "command/ata_commands.h"
@@ -111,13 +112,12 @@ bool ReadBlockCount(SCSIDevice& drive, std::uint64_t& count) {
   return true;
 }
 
-// A drive that reported no identifier is named by its address, not by the
-// next value of a counter that `rand` seeded, so that it neither merges
-// with another such drive nor changes its name between runs (with a counter
-// every re-enumeration would take it for a new drive).
-void NameByAddressWhenUnnamed(Schema::NonCorvexPhysicalDrive& drive) {
-  if (drive.GetWWID().empty())
-    drive.SetWWID(DiscoverNonCorvexPhysicalDrive::AddressIdentity(drive.ConcreteSCSIDevice::GetAddress()));
+// The identifier counter: names the ATA drives that report neither a world
+// wide name nor a serial number. Its first value is drawn from `rand` once,
+// on first use; each use takes the value and adds one.
+unsigned int NextIdentifier() {
+  static unsigned int counter = static_cast<unsigned int>(std::rand());
+  return counter++;
 }
 
 }  // namespace
@@ -205,7 +205,6 @@ bool DiscoverNonCorvexPhysicalDrive::IdentifySCSIDrive(Schema::NonCorvexPhysical
   if (ReadBlockCount(scsi, blocks)) result = true;
   Publish(drive, PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(blocks));
   Publish(drive, PD::ATTR_NAME_MARKETING_BLOCKS, GetNominalBlockCount(drive));
-  NameByAddressWhenUnnamed(drive);
   return result;
 }
 
@@ -221,7 +220,7 @@ bool DiscoverNonCorvexPhysicalDrive::IdentifyATADrive(Schema::NonCorvexPhysicalD
   } else if (!serial.empty()) {
     drive.SetWWID(serial);
   } else {
-    NameByAddressWhenUnnamed(drive);
+    drive.SetWWID(std::to_string(NextIdentifier()));
   }
   const std::uint16_t rotation = static_cast<std::uint16_t>(data[434] | (data[435] << 8));
   Publish(drive, PD::ATTR_NAME_INTERFACE, rotation == 1 ? PD::ATTR_VALUE_INTERFACE_SATA_SSD

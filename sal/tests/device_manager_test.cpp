@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "core/controller_lock.h"
 #include "sal/event_log.h"
 #include "sal/reenumerate_predicates.h"
+#include "sal/sal_clock.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_log_capture.h"
 #include "sal/tests/sal_test_tree.h"
@@ -79,7 +81,7 @@ class DeviceManagerTest : public ::testing::Test {
     SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
     SALGlobals.m_selectedDeviceIds.clear();
     SALGlobals.m_lastErrorMessage.clear();
-    VLKSAL_PRIVATE::gLastRescanTime.reset();
+    VLKSAL_PRIVATE::gLastRescanTime = 0;
     VLKSAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
 
     root = TheRoot();
@@ -170,6 +172,47 @@ TEST_F(DeviceManagerTest, TopLevelReenumerationBracketsWithBusRescanAndKeepsThre
   manager().RefreshTopLevelDevices();
   EXPECT_EQ(rescan + "ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED",
             SalTest::Runs(Root::OPERATION_WRITE_BUS_RESCAN_TYPE));
+}
+
+TEST_F(DeviceManagerTest, TimeRulesCompareWallClockSecondsAsSignedDifferences) {
+  // The rules take the signed difference from the stored time: a clock set
+  // back below it skips as the window does.
+  struct Case {
+    const char* what;
+    std::time_t shift;
+    bool topLevel;
+    bool master;
+  } cases[] = {
+      {"clock set back an hour", -3600, false, false},
+      {"within three seconds", 2, false, false},
+      {"within ten seconds", 9, true, false},
+      {"ten seconds later", 10, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::time_t stored = SalTest::ClockNow();
+    VLKSAL_PRIVATE::gLastRescanTime = stored;
+    VLKSAL_PRIVATE::gMasterDeviceRefreshTimeTable["TN:a"] = stored;
+    SalTest::ClockNow() += c.shift;
+    SalTest::Journal().clear();
+    log.Take();
+    manager().RefreshTopLevelDevices();
+    EXPECT_EQ(c.topLevel, !SalTest::Runs(Root::OPERATION_WRITE_BUS_RESCAN_TYPE).empty());
+    log.Take();
+    manager().ReadMasterDeviceTree(a);
+    EXPECT_EQ(c.master ? std::vector<std::string>{"SAL: Reenumerate Device: TN:a"} : std::vector<std::string>(),
+              log.Take());
+    SalTest::ClockNow() = stored + 100;
+  }
+}
+
+TEST(SalClockTest, TheRulesReadTheWallClock) {
+  const VLKSAL_PRIVATE::SecondsClock installed = VLKSAL_PRIVATE::SetSecondsClock(nullptr);
+  const std::time_t before = std::time(nullptr);
+  const std::time_t now = VLKSAL_PRIVATE::CurrentTime();
+  EXPECT_LE(before, now);
+  EXPECT_LE(now, std::time(nullptr));
+  VLKSAL_PRIVATE::SetSecondsClock(installed);
 }
 
 TEST_F(DeviceManagerTest, TopLevelReenumerationRegistersWhatTheRootDiscovers) {

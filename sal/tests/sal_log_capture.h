@@ -37,11 +37,11 @@ class LogCapture {
   size_t m_consumed = 0;
 };
 
-inline int64_t& ClockNow() {
-  static int64_t now = 1000;
+inline std::time_t& ClockNow() {
+  static std::time_t now = 1000;
   return now;
 }
-inline int64_t TestClock() { return ClockNow(); }
+inline std::time_t TestClock() { return ClockNow(); }
 
 }  // namespace SalTest
 

@@ -363,19 +363,57 @@ TEST_F(HbaDiscoveryTest, AtaAndNvmeIdentification) {
   EXPECT_EQ("CVXN0001", nvme.GetWWID());
 }
 
-TEST(HbaDriveIdentityTest, DrivesWithoutIdentifierAreNamedByTheirAddress) {
-  AddressFields a;
-  a[Core::SysMod::kFieldAdapterKey] = "mpt2ctl";
-  a[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:0";
-  a[Core::SysMod::kFieldProtocolAddress] = "CSMI:4:5000C50000000201";
-  AddressFields renumbered = a;
-  renumbered[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:1";
-  AddressFields other = a;
-  other[Core::SysMod::kFieldProtocolAddress] = "CSMI:5:5000C50000000202";
-  const std::string name = DiscoverNonCorvexPhysicalDrive::AddressIdentity(Core::SysMod::JoinDeviceAddress(a));
-  EXPECT_EQ("ADDR:mpt2ctl:CSMI:4:5000C50000000201", name);
-  EXPECT_EQ(name, DiscoverNonCorvexPhysicalDrive::AddressIdentity(Core::SysMod::JoinDeviceAddress(renumbered)));
-  EXPECT_NE(name, DiscoverNonCorvexPhysicalDrive::AddressIdentity(Core::SysMod::JoinDeviceAddress(other)));
+TEST_F(HbaDiscoveryTest, IdentityOfDrivesWithoutWorldWideName) {
+  // The SATA drive behind the adapter's phy 4, with the given world wide
+  // name (its SAS address) and serial number; and the NVMe drive with the
+  // given serial number.
+  struct Case {
+    const char* what;
+    const char* wwn;
+    const char* serial;
+    const char* ataIdentity;  // nullptr: the counter's decimal text
+    const char* nvmeIdentity;
+  } cases[] = {
+      {"world wide name", "5000C50000000201", "CVXD0004", "5000C50000000201", "CVXD0004"},
+      {"serial number alone", "0000000000000000", "ABC123", "ABC123", "ABC123"},
+      {"neither", "0000000000000000", "", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("hba-and-aacraid.json")));
+    for (nlohmann::json& device : topology["hostBusAdapters"][0]["devices"]) {
+      if (device["name"] != "sata0") continue;
+      device["sasAddress"] = c.wwn;
+      device["serialNumber"] = c.serial;
+    }
+    topology["nvmeDrives"][0]["serialNumber"] = c.serial;
+    LoadText(topology.dump());
+    AddressFields fields;
+    fields[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:0";
+    fields[Core::SysMod::kFieldTransportMode] = std::string("2");
+    fields[Core::SysMod::kFieldProtocolAddress] = std::string("CSMI:4:") + c.wwn;
+    const std::string address = Core::SysMod::JoinDeviceAddress(fields);
+    Schema::NonCorvexPhysicalDrive first(address, address);
+    Schema::NonCorvexPhysicalDrive second(address, address);
+    ASSERT_TRUE(DiscoverNonCorvexPhysicalDrive::IdentifyATADrive(first));
+    ASSERT_TRUE(DiscoverNonCorvexPhysicalDrive::IdentifyATADrive(second));
+    EXPECT_EQ(std::string(c.wwn) != "0000000000000000", first.HasAttribute(PD::ATTR_NAME_WWID));
+    if (c.ataIdentity != nullptr) {
+      EXPECT_EQ(c.ataIdentity, first.GetWWID());
+      EXPECT_EQ(c.ataIdentity, second.GetWWID());
+    } else {
+      // Two drives without identity: consecutive decimal numbers.
+      EXPECT_EQ(std::to_string(std::stoul(first.GetWWID()) + 1), second.GetWWID());
+    }
+
+    // NVMe: the serial number is the identity, even when it is empty.
+    AddressFields nvmeFields;
+    nvmeFields[Core::SysMod::kFieldNodePath] = "/dev/nvme0";
+    const std::string nvmeAddress = Core::SysMod::JoinDeviceAddress(nvmeFields);
+    Schema::NonCorvexPhysicalDrive nvme(nvmeAddress, nvmeAddress);
+    DiscoverNonCorvexPhysicalDrive::IdentifyNVMEDrive(nvme);
+    EXPECT_EQ(c.nvmeIdentity, nvme.GetWWID());
+  }
 
   const std::uint8_t bytes[] = {0x50, 0x0A, 0xFF};
   EXPECT_EQ("500AFF", DiscoverNonCorvexPhysicalDrive::BytesToHexString(bytes, 3, ""));

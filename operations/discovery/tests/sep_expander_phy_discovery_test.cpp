@@ -166,8 +166,15 @@ TEST_F(AttachedDeviceDiscoveryTest, SepIdentityConnectorAndActivePath) {
     bool longNames;
     bool multiPath;
     Expected expected;
+    const char* port = "1I";  // the enclosure's connector and box number
+    int box = 1;
   };
   const Case cases[] = {
+      {"unknown connector", nlohmann::json::object(), false, true,
+       {{SepNames::ATTR_NAME_PORT, SepNames::ATTR_VALUE_PORT_UNKNOWN}}, "??"},
+      {"no connector name at all", nlohmann::json::object(), true, true, {{SepNames::ATTR_NAME_PORT, "-"}}, ""},
+      {"box 0 is no box", nlohmann::json::object(), true, true, {{SepNames::ATTR_NAME_BOX, "-"}}, "1I", 0},
+      {"box 255 is no box", nlohmann::json::object(), true, true, {{SepNames::ATTR_NAME_BOX, "-"}}, "1I", 255},
       {"long name used, trimmed", {{"longConnectorName", "  Port 1 Left  "}}, true, true,
        {{SepNames::ATTR_NAME_PORT, "Port 1 Left"}, {SepNames::ATTR_NAME_BOX, "1"},
         {SepNames::ATTR_NAME_VENDOR_ID, "CORVEX  "}, {SepNames::ATTR_NAME_PRODUCT_ID, "CVX E1200 SAS   "},
@@ -195,7 +202,7 @@ TEST_F(AttachedDeviceDiscoveryTest, SepIdentityConnectorAndActivePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DevicePtr controller = Controller(nlohmann::json::array({Box("1I", 1, {{"identify", c.identify}})}),
+    DevicePtr controller = Controller(nlohmann::json::array({Box(c.port, c.box, {{"identify", c.identify}})}),
                                       nlohmann::json::array(), c.longNames, c.multiPath);
     ASSERT_TRUE(Run(controller, new Operations::DiscoverStorageEnclosure()).IsSuccess());
     DevicePtr enclosure = FirstChild<Schema::StorageEnclosure>(controller);
@@ -281,14 +288,24 @@ TEST_F(AttachedDeviceDiscoveryTest, SepVersionsAndMarketingNames) {
   nlohmann::json older = Box("1I", 1, {{"versions", {{{"type", 0}, {"version", "1.20"}}, {{"type", 6}, {"version", "0.99"}}}}});
   nlohmann::json unknown = Box("2I", 2, {{"versions", {{{"type", 0}, {"version", "1.20"}}}}});
   unknown["product"] = "CVX Q9999 SAS";
-  DevicePtr controller = Controller(nlohmann::json::array({older, unknown}));
+  // The newer model reads its own version from the configuration page; a
+  // refused configuration page leaves every version out.
+  nlohmann::json newer = Box("3I", 3, {{"revision", "0204"}});
+  newer["product"] = "CVX E3300 12G";
+  nlohmann::json refused = Box("4I", 4, {{"refused", {1}}});
+  refused["product"] = "CVX E3300 12G";
+  DevicePtr controller = Controller(nlohmann::json::array({older, unknown, newer, refused}));
   ASSERT_TRUE(Run(controller, new Operations::DiscoverStorageEnclosure()).IsSuccess());
   std::vector<Schema::StorageEnclosure*> enclosures = ChildrenOf<Schema::StorageEnclosure>(controller);
-  ASSERT_EQ(2u, enclosures.size());
+  ASSERT_EQ(4u, enclosures.size());
   const Expected expected[] = {
       {{SepNames::ATTR_NAME_SEP_VERSION, "(1) 1.20"}, {SepNames::ATTR_NAME_POWER_SUPPLY_VERSION, "(1) 0.99"},
        {SepNames::ATTR_NAME_BPM_VERSION, "-"}, {SepNames::ATTR_NAME_MARKETING_NAME, "Corvex E1200 Enclosure Processor"}},
       {{SepNames::ATTR_NAME_SEP_VERSION, "-"}, {SepNames::ATTR_NAME_MARKETING_NAME, "SEP"}},
+      {{SepNames::ATTR_NAME_SEP_VERSION, "(1) 0204"},
+       {SepNames::ATTR_NAME_MARKETING_NAME, "Corvex E3300 Enclosure Processor"}},
+      {{SepNames::ATTR_NAME_SEP_VERSION, "-"}, {SepNames::ATTR_NAME_DRIVE_BAY_VERSION, "-"},
+       {SepNames::ATTR_NAME_MARKETING_NAME, "Corvex E3300 Enclosure Processor"}},
   };
   for (std::size_t k = 0; k < enclosures.size(); ++k) {
     SCOPED_TRACE(k);
