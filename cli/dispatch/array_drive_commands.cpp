@@ -31,7 +31,6 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -52,7 +51,6 @@ namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Why = Interface::NIMBMod::UnavailableOperationReason;
 
 using ArrayMembers::Ask;
 using ArrayMembers::AssociationOf;
@@ -424,17 +422,22 @@ void StorageCLI::Heal() {
   const DeviceHandle controller = GetControllerOfDevice(first);
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
   if (controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED)) {
+    // The login's result is not looked at: a login that failed has said
+    // why and left its error code, which ends the heal road once the drive
+    // list is read; a "?" query still lists the drives.
     bool handled = false;
     ImplicitLoginFor(first, &handled);
-    // A login that failed has said why; nothing is healed without it.
-    if (CError::GetErrorCode() != 0) return;
   }
   if (utils.m_parameters.empty()) {
     Error(m_printer, kHealUsage);
     return;
   }
-  // The whole controller is examined: any change to it endangers a disabled
-  // logical drive, whichever array the heal is on.
+  // The whole controller is examined, not the array as a controller: the
+  // array holds no configuration status and no member drive of another
+  // array, so with a logical drive of array B disabled (its drive 1I:1:5 an
+  // unsupported member), "array A heal drives=1I:1:10" would run unasked
+  // and, as the controller's report says, lose the data of the disabled
+  // logical drive.
   if (controller && ReportUnsupportedConfiguration(m_printer, controller, true) && !forced &&
       !Ask(false, "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) "))
     return;
@@ -454,11 +457,7 @@ void StorageCLI::Heal() {
     drives = ParsePhysicalDriveList(drives, m_printer, true);
     if (CError::GetErrorCode() != 0) return;
     if (!first->HasOperation(kHeal)) {
-      // The array's own reason comes first: an array with nothing to heal
-      // is told so, whatever the controller's ACE support.
-      const std::string reason = CError::GetUnavailableReason(first, kHeal);
-      const bool ownReason = !reason.empty() && reason != Why::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
-      if (!ownReason && controller &&
+      if (controller &&
           controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_FALSE))
         Error(m_printer, MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED));
       else
@@ -473,8 +472,10 @@ void StorageCLI::Heal() {
     bool wildcard = false;
     const DeviceList named = ParseDriveList(first->GetParent(), error, drives, "", unassigned, wildcard);
     // A list the parse refused (a drive named twice, a drive that is not
-    // there) would heal with the drives before the refused one: it is
-    // refused whole.
+    // there) would heal with the drives before the refused one: for an
+    // array with one failed drive, "drives=1I:1:10,1I:1:99" passes the
+    // count check with 1I:1:10 alone and heals with it. It is refused
+    // whole.
     if (!error.empty()) {
       // A heal says heal: the list's words name the array it was to create.
       const std::string created(kNoSuchDriveError);
