@@ -134,33 +134,32 @@ struct ExpansionSelection {
            controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   }
 
-  // The unassigned drives of the array's interface that are not smaller
-  // than its smallest drive, as a list of addresses. Each then goes
-  // through the checks and questions a named drive gets: a drive the OS
-  // sees, or boots from, never joins unasked (taken as found, "array B add
+  // The whole-controller form: every unassigned drive of the array's
+  // interface that is not smaller than its smallest drive, in the order
+  // found, with no other check, whatever the drive type. Its questions
+  // alone are those a named drive gets: a drive the OS sees, or boots
+  // from, never joins unasked (taken as found, "array B add
   // drives=allunassigned" beside an unassigned boot drive the host uses
-  // would overwrite it, its data lost, with no question). A drive the
-  // operation does not offer (one in predictive failure under predictive
-  // spare rebuild) is refused there by name, and the add with it.
-  std::string AllUnassigned() const {
-    std::string list;
+  // would overwrite it, its data lost, with no question).
+  bool SelectAllUnassigned() {
+    bool exposed = false;
     for (const DeviceHandle& drive : DeviceListOf(controller)) {
       if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
           drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest)
         continue;
-      if (!list.empty()) list.append(",");
-      list.append(GetPhysicalDriveDisplayName(drive, 0, false));
+      if (!forced && IsExposed(drive)) {
+        exposed = true;
+        if (IsBootTarget(drive) && !Ask(false, GetDeviceTypeText(drive, 0) + kBootTargetQuestion)) return false;
+      }
+      SetExplicitArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
+      ++selected;
     }
-    return list;
+    return forced || !exposed || Ask(false, kExposedQuestion);
   }
 
   // `StorageCLI::SelectExpansionDrives`.
-  bool Select(const std::string& typed, const std::string& typedDriveType) {
-    const bool whole = typed == "allunassigned" || typed == "all";
-    const std::string drives = whole ? AllUnassigned() : typed;
-    // The whole-controller form chose its drives by the array's own
-    // interface; a drive type does not narrow it.
-    const std::string driveType = whole ? std::string() : typedDriveType;
+  bool Select(const std::string& drives, const std::string& driveType) {
+    if (drives == "allunassigned" || drives == "all") return SelectAllUnassigned();
     const bool predictiveRebuild = PredictiveRebuild();
     bool exposed = false;
     std::vector<std::string> taken;
