@@ -31,7 +31,6 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -52,7 +51,6 @@ namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
-namespace Why = Interface::NIMBMod::UnavailableOperationReason;
 
 using ArrayMembers::Ask;
 using ArrayMembers::AssociationOf;
@@ -136,33 +134,32 @@ struct ExpansionSelection {
            controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   }
 
-  // The unassigned drives of the array's interface that are not smaller
-  // than its smallest drive, as a list of addresses. Each then goes
-  // through the checks and questions a named drive gets: a drive the OS
-  // sees, or boots from, never joins unasked (taken as found, "array B add
+  // The whole-controller form: every unassigned drive of the array's
+  // interface that is not smaller than its smallest drive, in the order
+  // found, with no other check, whatever the drive type. Its questions
+  // alone are those a named drive gets: a drive the OS sees, or boots
+  // from, never joins unasked (taken as found, "array B add
   // drives=allunassigned" beside an unassigned boot drive the host uses
-  // would overwrite it, its data lost, with no question). A drive the
-  // operation does not offer (one in predictive failure under predictive
-  // spare rebuild) is refused there by name, and the add with it.
-  std::string AllUnassigned() const {
-    std::string list;
+  // would overwrite it, its data lost, with no question).
+  bool SelectAllUnassigned() {
+    bool exposed = false;
     for (const DeviceHandle& drive : DeviceListOf(controller)) {
       if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
           drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest)
         continue;
-      if (!list.empty()) list.append(",");
-      list.append(GetPhysicalDriveDisplayName(drive, 0, false));
+      if (!forced && IsExposed(drive)) {
+        exposed = true;
+        if (IsBootTarget(drive) && !Ask(false, GetDeviceTypeText(drive, 0) + kBootTargetQuestion)) return false;
+      }
+      SetExplicitArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
+      ++selected;
     }
-    return list;
+    return forced || !exposed || Ask(false, kExposedQuestion);
   }
 
   // `StorageCLI::SelectExpansionDrives`.
-  bool Select(const std::string& typed, const std::string& typedDriveType) {
-    const bool whole = typed == "allunassigned" || typed == "all";
-    const std::string drives = whole ? AllUnassigned() : typed;
-    // The whole-controller form chose its drives by the array's own
-    // interface; a drive type does not narrow it.
-    const std::string driveType = whole ? std::string() : typedDriveType;
+  bool Select(const std::string& drives, const std::string& driveType) {
+    if (drives == "allunassigned" || drives == "all") return SelectAllUnassigned();
     const bool predictiveRebuild = PredictiveRebuild();
     bool exposed = false;
     std::vector<std::string> taken;
@@ -424,17 +421,22 @@ void StorageCLI::Heal() {
   const DeviceHandle controller = GetControllerOfDevice(first);
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
   if (controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED)) {
+    // The login's result is not looked at: a login that failed has said
+    // why and left its error code, which ends the heal road once the drive
+    // list is read; a "?" query still lists the drives.
     bool handled = false;
     ImplicitLoginFor(first, &handled);
-    // A login that failed has said why; nothing is healed without it.
-    if (CError::GetErrorCode() != 0) return;
   }
   if (utils.m_parameters.empty()) {
     Error(m_printer, kHealUsage);
     return;
   }
-  // The whole controller is examined: any change to it endangers a disabled
-  // logical drive, whichever array the heal is on.
+  // The whole controller is examined, not the array as a controller: the
+  // array holds no configuration status and no member drive of another
+  // array, so with a logical drive of array B disabled (its drive 1I:1:5 an
+  // unsupported member), "array A heal drives=1I:1:10" would run unasked
+  // and, as the controller's report says, lose the data of the disabled
+  // logical drive.
   if (controller && ReportUnsupportedConfiguration(m_printer, controller, true) && !forced &&
       !Ask(false, "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) "))
     return;
@@ -454,11 +456,7 @@ void StorageCLI::Heal() {
     drives = ParsePhysicalDriveList(drives, m_printer, true);
     if (CError::GetErrorCode() != 0) return;
     if (!first->HasOperation(kHeal)) {
-      // The array's own reason comes first: an array with nothing to heal
-      // is told so, whatever the controller's ACE support.
-      const std::string reason = CError::GetUnavailableReason(first, kHeal);
-      const bool ownReason = !reason.empty() && reason != Why::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN;
-      if (!ownReason && controller &&
+      if (controller &&
           controller->HasAttributeAndIs(AC::ATTR_NAME_ACE_SUPPORTED, AC::ATTR_VALUE_ACE_SUPPORTED_FALSE))
         Error(m_printer, MapString(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED));
       else
@@ -473,8 +471,10 @@ void StorageCLI::Heal() {
     bool wildcard = false;
     const DeviceList named = ParseDriveList(first->GetParent(), error, drives, "", unassigned, wildcard);
     // A list the parse refused (a drive named twice, a drive that is not
-    // there) would heal with the drives before the refused one: it is
-    // refused whole.
+    // there) would heal with the drives before the refused one: for an
+    // array with one failed drive, "drives=1I:1:10,1I:1:99" passes the
+    // count check with 1I:1:10 alone and heals with it. It is refused
+    // whole.
     if (!error.empty()) {
       // A heal says heal: the list's words name the array it was to create.
       const std::string created(kNoSuchDriveError);

@@ -841,26 +841,6 @@ void AddHelpTopics(Common::list<HelpTopic>& topics) {
                " ",
                "-configfile <fullpath_to_filename>",
                "");
-  // The syntax overview lists "help flash": without a topic of its own that
-  // listed topic would answer "No help content matches", exit 1.
-  AddHelpTopic(topics,
-               "flash firmware ",
-               "Writes the firmware image in the named file to the specified controller, physical drive or SEP. By "
-               "default the image of a physical drive is handed to the controller, which applies it at its next "
-               "restart; with immediate=enable it is written to the drive at once in mode 7 (mode=5 sends it whole, "
-               "mode=e has the drive hold it until its next reset or power-on, mode=e+f puts it to work at once). A "
-               "SEP is flashed the way its product takes firmware: with immediate=enable a SEP whose product has a reset "
-               "step is reset after the download, and mode= sends the image in that mode alone. transfersize sets the bytes each piece carries (not with "
-               "mode 5). Flashing a physical drive or a SEP asks for confirmation unless forced is given.",
-               "controller slot=1 flash file=/tmp/controller.bin\n"
-               "controller slot=1 physicaldrive 1I:1:1 flash file=/tmp/drive.bin forced\n"
-               "controller slot=1 physicaldrive 1I:1:1 flash file=/tmp/drive.bin immediate=enable mode=7 "
-               "transfersize=32768 forced\n"
-               "controller slot=1 sep 15872 flash file=/tmp/sep.bin immediate=enable forced",
-               "can be one controller, physical drive or SEP.",
-               "flash",
-               "file=<filename> [immediate=enable|disable] [mode=5|7|e|e+f] [transfersize=#] [forced]",
-               "");
 }
 
 }  // namespace Cli::Help

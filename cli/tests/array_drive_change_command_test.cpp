@@ -135,6 +135,38 @@ TEST_F(ArrayDriveChangeCommandTest, HealIsWarnedOfADisabledLogicalDriveOnAnother
   }
 }
 
+// On a controller with encryption on, a heal logs in first; a refused
+// login is told and the heal's own checks still follow it, each told
+// after the login's error, with nothing healed.
+TEST_F(ArrayDriveChangeCommandTest, AHealAfterARefusedLoginGoesOnToItsOwnChecks) {
+  const std::string refused = "Error: Invalid Password:";
+  const struct {
+    const char* command;
+    const char* after;  // the heal's own error after the login's, or null
+  } cases[] = {
+      {"ctrl slot=1 array A heal user=crypto password=Wrong#Pass1",
+       "\nError: Expecting \"<target> heal [drives=value[,value]]\"\n"},
+      {"ctrl slot=1 heal drives=1I:1:9 user=crypto password=Wrong#Pass1",
+       "\nError: The specified target must be an array.\n"},
+      {"ctrl slot=1 array A heal drives=1I:1:9 user=crypto password=Wrong#Pass1", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TopologyCopyTest::UseTopology("encryption-lab.json");
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    const std::size_t login = output.find(refused);
+    ASSERT_NE(std::string::npos, login) << output;
+    const std::size_t next = output.find("Error:", login + refused.size());
+    if (c.after == nullptr) {
+      EXPECT_EQ(std::string::npos, next) << output;
+    } else {
+      EXPECT_EQ(output.find(c.after), next == std::string::npos ? next : next - 1) << output;
+    }
+    EXPECT_EQ(0u, Count(0x54, true) + Count(0x51, true));
+  }
+}
+
 TEST_F(ArrayDriveChangeCommandTest, RemovingADriveRelaysTheArrayOverTheOthers) {
   UseTopology();
   std::string output;
@@ -161,6 +193,12 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedSecondChangeLeavesTheArraysDrivesAsT
   EXPECT_EQ(std::string::npos, output.find("Unassigned")) << output;
 }
 
+// The controller's identify features with the ACE-supported bit (byte 0,
+// bit 4) set beside the lab's defaults.
+void WithAceSupport(json& t) {
+  t["controllers"][0]["information"]["identify"]["features"] = json::array({0x13, 0x3C, 0, 0, 0, 1, 0, 0, 0, 0, 0});
+}
+
 TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChangesNothing) {
   struct Case {
     const char* command;
@@ -174,13 +212,26 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
       {"ctrl slot=0 array B add drives=1I:1:1*",
        "Error: Drive 1I:1:1  could not be added to the array because it is not", nullptr},
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:10", "There cannot be duplicate drives specified.", nullptr},
+      // A is one drive short: taken up to the drive that is not there, the
+      // list would heal with 1I:1:10 alone.
+      {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:99", "Error: Cannot heal array. Cannot add physical drive 1I:1:99",
+       nullptr},
       // Array A has one failed drive.
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:11",
        "The number of unassigned drives specified to heal the array must be", nullptr},
       {"ctrl slot=0 array B remove drives=1I:1:8", "One or more drives you explicitly indicated", nullptr},
-      {"ctrl slot=0 array B heal drives=1I:1:10", "Array status ok", nullptr},
-      {"ctrl slot=0 array A heal drives=1I:1:10", "Array is transforming",
+      // A heal not offered on a controller without ACE support (the lab's)
+      // is told so, whatever the array's own reason; with ACE support the
+      // array's reason is told.
+      {"ctrl slot=0 array B heal drives=1I:1:10", "\nError: ACE not supported\n", nullptr},
+      {"ctrl slot=0 array A heal drives=1I:1:10", "\nError: ACE not supported\n",
        [](json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 10; }},
+      {"ctrl slot=0 array B heal drives=1I:1:10", "Reason: Array status ok", WithAceSupport},
+      {"ctrl slot=0 array A heal drives=1I:1:10", "Reason: Array is transforming",
+       [](json& t) {
+         WithAceSupport(t);
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 10;
+       }},
       // Seven drives per array leave C (six drives, added two at a time)
       // room for one: the maximum offered is below the minimum.
       {"ctrl slot=0 array C add drives=1I:1:8,1I:1:9",

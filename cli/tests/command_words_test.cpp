@@ -420,6 +420,11 @@ TEST_F(PagingTest, ScreensPromptsAndAnswers) {
             Lines(1, 2) + prompt + Lines(3, 4) + prompt + Lines(5, 6) + prompt + Lines(3, 4) + prompt);
   // Other answers are skipped without a new prompt.
   EXPECT_EQ(Page("4", 4, "x\nzzz\n+\n\n"), Lines(1, 3) + prompt + Lines(4, 4) + "\n");
+  // A line longer than 31 characters is judged by its first character;
+  // the stream it failed answers empty from then on.
+  EXPECT_EQ(Page("4", 4, std::string(40, 'q') + "\n"), Lines(1, 3) + prompt);
+  EXPECT_EQ(Page("2", 3, std::string(40, '+') + "\nq\nq\n"),
+            Lines(1, 1) + prompt + Lines(2, 2) + prompt + Lines(3, 3) + prompt + "\n" + prompt);
   // No paging at all: LINES 0, negative, not a number.
   EXPECT_EQ(Page("0", 30, ""), Lines(1, 30));
   EXPECT_EQ(Page("-3", 30, ""), Lines(1, 30) + "\n");

@@ -39,7 +39,7 @@ std::vector<int> Positions(const CHelpSearch& search) {
 
 TEST(HelpTopicTableTest, HoldsTheTopicsInOrderWithTheirTrickyTexts) {
   const std::vector<HelpTopic> table = Table();
-  ASSERT_EQ(table.size(), 105u);
+  ASSERT_EQ(table.size(), 104u);
   int leadingBlank = 0;
   std::vector<int> withExtras;
   for (size_t i = 0; i < table.size(); ++i) {
@@ -65,7 +65,6 @@ TEST(HelpTopicTableTest, HoldsTheTopicsInOrderWithTheirTrickyTexts) {
       {1, &HelpTopic::m_command, "add"},
       {104, &HelpTopic::m_syntax, "-configfile <fullpath_to_filename>"},
       {104, &HelpTopic::m_command, " "},
-      {105, &HelpTopic::m_command, "flash"},
       {2, &HelpTopic::m_keywords,
        " logical drive logicaldrive logicaldrives ld volume disk ldcache \"array accelerator\" array accelerator "
        "arrayaccelerator aa cache ratio cacheratio caching "},
@@ -134,7 +133,7 @@ TEST(HelpSearchTest, TokenizeSplitsQuotesAndDropsLowerCaseS) {
 
 TEST(HelpSearchTest, KeepsTheTopicsHoldingEveryQueryWordInTableOrder) {
   std::vector<int> all;
-  for (int i = 1; i <= 105; ++i) all.push_back(i);
+  for (int i = 1; i <= 104; ++i) all.push_back(i);
   const std::vector<int> drives = {1, 2, 4, 5, 6, 8, 10, 11, 13, 15, 16, 18, 19, 48, 49, 50};
   const struct {
     std::string query;
@@ -159,7 +158,8 @@ TEST(HelpSearchTest, KeepsTheTopicsHoldingEveryQueryWordInTableOrder) {
       {"password", {74, 75, 76, 81}},
       {"help", {}},
       {"version", {59}},
-      {"flash", {105}},
+      // No topic holds the word, though the syntax overview lists it.
+      {"flash", {}},
       {"", all},
   };
   for (const auto& c : cases) {

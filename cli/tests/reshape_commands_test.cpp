@@ -197,25 +197,36 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
 }
 
 // The whole-controller form takes every unassigned drive of the array's
-// interface that is large enough: on spares-lab, under predictive spare
-// rebuild, one in predictive failure is refused by name and the add with
-// it, never left out while the others join unsaid.
-TEST_F(ReshapeCommandsTest, AllUnassignedNamesADriveInPredictiveFailure) {
-  Restore();
-  UseTopology("spares-lab.json", [](json& lab) {
-    for (json& drive : lab["controllers"][0]["physicalDrives"]) {
-      if (drive["location"] == "1I:1:6") drive["details"]["predictiveFailure"] = true;
-      // As large as 1I:1:6: offered beside it.
-      if (drive["location"] == "1I:1:9") drive["sizeBlocks"] = 2344225968;
-    }
-  });
-  const std::string before = Text();
-  std::string output;
-  EXPECT_EQ(1, Run("ctrl slot=0 array b add drives=allunassigned forced", output)) << output;
-  EXPECT_NE(std::string::npos,
-            output.find("Error: Drive 1I:1:6 can not be added to the array because it is in predictive"))
-      << output;
-  EXPECT_EQ(before, Text());
+// interface that is large enough and checks none of them: on spares-lab,
+// under predictive spare rebuild, 1I:1:6 in predictive failure is taken
+// unnamed with 1I:1:9 and the count the array takes refuses the two, where
+// the same drive named in a list is refused by name. Nothing changes.
+TEST_F(ReshapeCommandsTest, OnlyANamedDriveIsRefusedForPredictiveFailure) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"ctrl slot=0 array b add drives=allunassigned forced",
+       "Error: The maximum allowed number of physical drives for this array is 1 due to"},
+      {"ctrl slot=0 array b add drives=1I:1:6 forced",
+       "Error: Drive 1I:1:6 can not be added to the array because it is in predictive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("spares-lab.json", [](json& lab) {
+      for (json& drive : lab["controllers"][0]["physicalDrives"]) {
+        if (drive["location"] == "1I:1:6") drive["details"]["predictiveFailure"] = true;
+        // As large as 1I:1:6: taken beside it.
+        if (drive["location"] == "1I:1:9") drive["sizeBlocks"] = 2344225968;
+      }
+    });
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, c.message)) << output;
+    EXPECT_EQ(std::string::npos, output.find(&c == &cases[0] ? "predictive failure" : "maximum allowed")) << output;
+    EXPECT_EQ(before, Text());
+  }
 }
 
 // A RAID 1(+0) (VOZ) drive takes drives in threes: one drive more asks

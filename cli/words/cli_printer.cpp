@@ -28,13 +28,14 @@ void WriteTo(Common::OutputStream* stream, const std::string& text) {
   if (stream != nullptr && !text.empty()) stream->write(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-// One answer line of at most 31 characters; at the end of the input, or
-// once a longer line has failed the stream, the answer is empty.
+// One answer line, at most 31 characters of it: a longer line gives its
+// first 31 and leaves the stream failed. At the end of the input, or once
+// the stream has failed, the answer is empty.
 std::string ReadAnswer() {
   // The prompt waits in the console's buffer until it is written out.
   Common::FlushConsole();
   char line[32] = {};
-  if (!gPagingInput->getline(line, sizeof line)) return std::string();
+  gPagingInput->getline(line, sizeof line);
   return line;
 }
 
