@@ -9,8 +9,9 @@ DeviceEventPublisher::~DeviceEventPublisher() = default;
 
 void DeviceEventPublisher::Subscribe(
     Common::shared_ptr<DeviceSubscriber> subscriber) {
+  // An empty handle is not kept: the next Publish would call through it.
   if (!subscriber) return;
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   for (SubscriberList::iterator it = m_subscribers.begin();
        it != m_subscribers.end(); ++it) {
     if (it->get() == subscriber.get()) return;
@@ -20,7 +21,7 @@ void DeviceEventPublisher::Subscribe(
 
 bool DeviceEventPublisher::IsSubscribed(
     const Common::shared_ptr<DeviceSubscriber>& subscriber) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   for (SubscriberList::iterator it = m_subscribers.begin();
        it != m_subscribers.end(); ++it) {
     if (it->get() == subscriber.get()) return true;
@@ -29,15 +30,14 @@ bool DeviceEventPublisher::IsSubscribed(
 }
 
 void DeviceEventPublisher::Publish(Common::shared_ptr<Device> device) {
-  // Delivered from a copy: a subscriber may subscribe another one.
-  SubscriberList subscribers;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    subscribers = m_subscribers;
-  }
-  for (SubscriberList::iterator it = subscribers.begin();
-       it != subscribers.end(); ++it) {
-    (*it)->AddDevice(device);
+  // The live list, its end read again after each subscriber: one that a
+  // subscriber subscribes on this thread (the lock is recursive) is told
+  // in the same Publish. Another thread's Subscribe waits until it ends.
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  for (SubscriberList::iterator it = m_subscribers.begin();
+       it != m_subscribers.end(); ++it) {
+    Common::shared_ptr<Device> copy = device;
+    (*it)->AddDevice(copy);
   }
 }
 

@@ -6,8 +6,9 @@
 // AddDevice, in subscription order, on the re-enumerating thread and under
 // the re-enumeration locks, before anything is rediscovered. Clients
 // subscribe through Device::SubscribeDeviceEvent; nobody is ever taken off.
-// A mutex guards the list, so a client may subscribe while another thread
-// re-enumerates.
+// A recursive mutex guards the list, so a client may subscribe while
+// another thread re-enumerates, and a subscriber may subscribe another one
+// from its AddDevice.
 
 #ifndef QMVLK_CORE_DEVICE_EVENT_PUBLISHER_H_
 #define QMVLK_CORE_DEVICE_EVENT_PUBLISHER_H_
@@ -37,7 +38,7 @@ class DeviceEventPublisher {
  private:
   typedef Common::list<Common::shared_ptr<DeviceSubscriber> > SubscriberList;
 
-  std::mutex m_mutex;
+  std::recursive_mutex m_mutex;
   SubscriberList m_subscribers;
 };
 

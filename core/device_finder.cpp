@@ -48,6 +48,7 @@ bool DeviceFinder::Matches(const Common::shared_ptr<Device>& device) {
   for (Common::list<Common::shared_ptr<Filter> >::iterator it =
            m_filters.begin();
        it != m_filters.end(); ++it) {
+    // An empty filter handle fails the device rather than being called.
     if (!*it || !(*it)->Apply(device).IsAvailable()) passed = false;
   }
   if (!passed) return false;

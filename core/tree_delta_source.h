@@ -49,12 +49,15 @@ class EventPollerThread : public Common::Synchronization::Threadable,
                     Common::shared_ptr<TreeDeltaSubscriberList> subscribers);
   ~EventPollerThread() override;
 
+  // The thread body, `EventPollerThread::operator()` (Threadable's
+  // operator() calls it).
   void run() override;
 
  private:
   // Sleeps for the current interval; false when told to stop meanwhile.
-  // Timed on a steady clock in milliseconds: a wall clock set back would
-  // hold the next cycle back by as much.
+  // Timed on the wall clock in whole seconds from the start of the wait,
+  // in naps of half a second: a cycle starts at the first look at which
+  // the interval, rounded up to whole seconds, has passed.
   bool Wait();
   // The observed device is still part of the live tree.
   bool StillObserved();
@@ -75,8 +78,11 @@ class EventSourceNIMBModTreeDelta : public DeviceEventSource {
   GetMutex();
 
   EventSourceNIMBModTreeDelta();
-  // Stops and joins any poller still running: a poller reads this
-  // source's interval, which goes with it.
+  // Stops and joins any poller still running. The registry deletes a
+  // source only after every subscription has unsubscribed, so none is left
+  // then; but a source deleted with a subscriber still on it (one built
+  // and subscribed directly, never unsubscribed) would leave its poller
+  // running on, reading the interval of the freed source.
   ~EventSourceNIMBModTreeDelta() override;
 
   // True exactly for the module root.

@@ -86,10 +86,9 @@ void IPLTable::Parse(const std::uint8_t* segment, std::size_t size) {
 }
 
 IPLTable::_IPL_TABLE_ENTRY& IPLTable::GetEntry(std::uint32_t index) {
-  if (index >= Count()) {
-    // The last entry; with none, the one empty entry at the largest index.
-    index = m_entries.empty() ? 0xFFFFFFFFu : m_entries.rbegin()->first;
-  }
+  // An index beyond the table gives the entry at count - 1; with no
+  // entries that position wraps to the largest unsigned 32-bit value.
+  if (index >= Count()) index = Count() - 1u;
   return m_entries[index];
 }
 
@@ -137,7 +136,12 @@ bool BootUtils::IsFirstRecord(std::uint8_t slot, std::uint32_t identifier) {
 
 std::int32_t BootUtils::AddRecord(std::int32_t identifier, std::uint8_t slot, std::uint8_t pciBus,
                                   std::uint8_t pciFunction) {
-  // Appending to a table that was never read would write over the ROM's.
+  // The table is loaded first (a no-op once it is loaded, as it is after
+  // FindRecord). Appended to the start image of a table never read, the
+  // record would start it afresh at index 0 and the write would replace
+  // every record the ROM holds with that one: AddRecord as the first
+  // boot-order call of a run, on a ROM holding three controllers' records,
+  // would leave it one.
   ReadRecords();
   std::uint8_t before[kTableSize];
   std::memcpy(before, m_records, sizeof before);
@@ -161,7 +165,11 @@ std::int32_t BootUtils::AddRecord(std::int32_t identifier, std::uint8_t slot, st
   record[6] = pciFunction;
   record[7] = 1;
   if (!WriteRecords()) {
-    // A record the ROM did not take must not be found afterwards.
+    // A record the ROM did not take must not be found afterwards. Kept in
+    // memory, on a ROM whose variable can be neither read nor written the
+    // record would start the empty image at index 0, FindRecord would find
+    // it there and SetBootControllerOrder would answer true: the set-boot-
+    // controller operation would report success with nothing in the ROM.
     std::memcpy(m_records, before, sizeof before);
     m_recordsLength = lengthBefore;
     return -1;
@@ -170,6 +178,7 @@ std::int32_t BootUtils::AddRecord(std::int32_t identifier, std::uint8_t slot, st
 }
 
 void BootUtils::MoveRecordToFront(std::uint8_t index) {
+  // An index past the 32 records would copy a record from beyond the table.
   if (index >= kRecordCount) return;
   std::uint8_t reordered[kTableSize] = {};
   std::memcpy(reordered, m_records + kRecordSize * index, kRecordSize);
@@ -204,7 +213,8 @@ bool SetBootControllerOrder(std::uint8_t slot, std::uint32_t identifier) {
   BootUtils::ReadRecords();
   const std::int32_t index = BootUtils::FindRecord(slot, static_cast<std::int32_t>(identifier));
   if (index < 0) {
-    BootUtils::m_bRecordsValid = false;
+    // Loads them only when they are not loaded: a table already read is
+    // kept, as everywhere else, until a write.
     BootUtils::ReadRecords();
     return false;
   }
@@ -248,6 +258,7 @@ Common::list<std::string> BootOrder::GetBootDeviceOrder() {
 }
 
 void BootOrder::MoveIPLEntryToFront(std::uint8_t place) {
+  // A place past the 16 would read a byte from beyond the order.
   if (place >= kPlaces) return;
   std::uint8_t reordered[kPlaces] = {};
   reordered[0] = m_THVIPLTable[place];

@@ -50,8 +50,9 @@ class IPLTable {
   // Parses segment (the bytes of the ROM segment), never reading past
   // size.
   void Parse(const std::uint8_t* segment, std::size_t size);
-  // The entry at index; an index beyond the table gives the last entry
-  // (with no entries, one empty entry).
+  // The entry at index, made empty when absent; an index beyond the table
+  // gives the entry at Count() - 1 (with no entries, the one empty entry
+  // at the largest index).
   _IPL_TABLE_ENTRY& GetEntry(std::uint32_t index);
   std::uint32_t Count() const { return static_cast<std::uint32_t>(m_entries.size()); }
   void Clear() { m_entries.clear(); }

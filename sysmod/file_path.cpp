@@ -139,11 +139,10 @@ std::uint32_t FilePath::ListDirectory(Common::list<FilePath>& entries) {
   // The port reads the entries in the order the directory yields them with
   // readdir, which needs none of the entry buffer (sized by `pathconf`,
   // _PC_NAME_MAX) that the deprecated `readdir64_r` takes.
+  // A directory that cannot be opened gives no names; a read that fails
+  // part way ends the listing with the entries read before it.
   const int rc = Interface::SysMod::Platform::Get().ListDirectory(m_path, names);
-  if (rc < 0) {
-    m_lastError = -rc;
-    return 0;
-  }
+  if (rc < 0) m_lastError = -rc;
   std::uint32_t count = 0;
   for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
@@ -163,7 +162,9 @@ bool TextFile::OpenText() {
 
 bool TextFile::FindLine(const std::string& prefix, std::string& line, long offset) {
   if (!m_textOpen) return false;
-  if (offset != -1) m_position = offset < 0 ? 0 : std::min(m_text.size(), static_cast<std::size_t>(offset));
+  // A seek to a negative offset fails and leaves the position where it
+  // was; one past the end leaves nothing more to read.
+  if (offset >= 0) m_position = std::min(m_text.size(), static_cast<std::size_t>(offset));
   if (prefix.empty()) {
     m_position = m_text.size();
     return false;

@@ -72,7 +72,8 @@ class TextFile : public FilePath {
   // For a regular file: opens its text and returns true, also when the
   // read itself fails (FindLine then finds nothing). False otherwise.
   bool OpenText();
-  // From byte offset (unless -1) onwards, reads pieces of at most 79
+  // From byte offset onwards (-1: from where the last search ended; any
+  // other negative offset is a failed seek and leaves it so), reads pieces of at most 79
   // characters, each ending at a line feed; the first piece that begins
   // with the non-empty prefix goes to line.
   bool FindLine(const std::string& prefix, std::string& line, long offset);

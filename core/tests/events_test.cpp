@@ -248,6 +248,41 @@ TEST_F(DeviceEventTest, ReenumerationIsAnnouncedToEachSubscriberOnceBeforeItRuns
   second->listening = false;
 }
 
+// Subscribes next, once, from its own AddDevice; counts what it was told.
+class Chaining : public Core::DeviceSubscriber {
+ public:
+  Chaining(Core::DeviceEventPublisher& publisher,
+           shared_ptr<Core::DeviceSubscriber> next)
+      : m_publisher(publisher), m_next(next) {}
+  bool AddDevice(DevicePtr) override {
+    ++told;
+    if (m_next) {
+      shared_ptr<Core::DeviceSubscriber> next = m_next;
+      m_next = shared_ptr<Core::DeviceSubscriber>();
+      m_publisher.Subscribe(next);
+    }
+    return true;
+  }
+  DeviceIterator RemoveDevice(DevicePtr) override { return DeviceIterator(); }
+  int told = 0;
+
+ private:
+  Core::DeviceEventPublisher& m_publisher;
+  shared_ptr<Core::DeviceSubscriber> m_next;
+};
+
+TEST(DeviceEventPublisherTest, ASubscriberAddedDuringAPublishIsToldInIt) {
+  Core::DeviceEventPublisher publisher;
+  publisher.Publish(DevicePtr(new TestSchema::Root()));  // nobody: nothing
+  shared_ptr<Chaining> last(new Chaining(publisher, shared_ptr<Core::DeviceSubscriber>()));
+  shared_ptr<Chaining> first(new Chaining(publisher, last));
+  publisher.Subscribe(first);
+  publisher.Publish(DevicePtr(new TestSchema::Root()));
+  EXPECT_EQ(first->told, 1);
+  EXPECT_EQ(last->told, 1);
+  EXPECT_TRUE(publisher.IsSubscribed(shared_ptr<Core::DeviceSubscriber>(last)));
+}
+
 // ---- Tree delta ---------------------------------------------------------------
 
 DevicePtr Controller(
@@ -379,6 +414,22 @@ TEST(TreeDeltaSourceTest, AcceptsOnlyTheModuleRoot) {
   EXPECT_TRUE(source.IsSupported((new Schema::ModRoot())->GetSelf()));
   EXPECT_FALSE(source.IsSupported(DevicePtr(new TestSchema::Root())));
   EXPECT_FALSE(source.IsSupported(DevicePtr()));
+}
+
+TEST(TreeDeltaSourceTest, ASourceDeletedWithASubscriberStillOnItEndsItsPoller) {
+  // Left running, the poller would go on reading the freed source's
+  // interval; the source's end stops it and waits for it.
+  const std::vector<pid_t> before = qmvlk_test::OtherThreads();
+  {
+    Core::EventSourceNIMBModTreeDelta source;
+    Core::EventSourceParameters parameters;
+    parameters[TreeDelta::ATTR_NAME_POLL_INTERVAL_DELAY] = Core::AttributeValue("600000");
+    source.Subscribe(parameters, (new Schema::ModRoot())->GetSelf(),
+                     shared_ptr<Core::EventSubscriber>(new Recorder()),
+                     shared_ptr<Core::EventSubscriberTag>());
+    ASSERT_EQ(source.PollerCount(), 1u);
+  }
+  EXPECT_EQ(qmvlk_test::OtherThreads(), before);
 }
 
 // The root's discovery finds the Box of the reenumeration schema.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "fake_port.h"
@@ -91,9 +92,15 @@ TEST_F(FilePathTest, FirstLineAndLineSearch) {
   std::string line;
   EXPECT_TRUE(lines.FindLine("Board", line, -1));
   EXPECT_EQ(line, "Board ID: 0x1234\n");
-  EXPECT_TRUE(lines.FindLine("Board", line, -1));  // continues after the first hit
+  // A negative offset other than -1 is a seek that fails: the search goes
+  // on from where the last one ended.
+  EXPECT_TRUE(lines.FindLine("Board", line, -7));
   EXPECT_EQ(line, "Board tail\n");
   EXPECT_FALSE(lines.FindLine("Board", line, -1));
+  EXPECT_TRUE(lines.FindLine("Board", line, 0));
+  EXPECT_TRUE(lines.FindLine("Board", line, -1));  // continues after the first hit
+  EXPECT_EQ(line, "Board tail\n");
+  EXPECT_FALSE(lines.FindLine("Name", line, 100000));  // past the end
   EXPECT_TRUE(lines.FindLine("Slot", line, 0));
   EXPECT_EQ(line, "Slot: 3\n");
   EXPECT_TRUE(lines.FindLine("zz", line, 0));  // a long line is read in pieces
@@ -130,6 +137,35 @@ TEST_F(FilePathTest, ListingAndPatternSearches) {
   EXPECT_EQ(FindAllFiles(FilePath(m_root), "host*", matches, true, false), 2u);
   EXPECT_EQ(FindAllFiles(FilePath(m_root), "host*", matches, false, false), 0u);
   EXPECT_EQ(matches.size(), 2u);
+}
+
+// A directory whose read fails after two entries.
+class FailingReadPort : public qmvlk_test::FakePort {
+ public:
+  int Lstat(const std::string&, struct stat& info) override {
+    info = {};
+    info.st_mode = S_IFDIR | 0755;
+    return 0;
+  }
+  int RealPath(const std::string& path, std::string& resolved) override {
+    resolved = path;
+    return 0;
+  }
+  int ListDirectory(const std::string&, std::vector<std::string>& names) override {
+    names = {"host0", "host1"};
+    return -EIO;
+  }
+};
+
+TEST(FilePathListingTest, AReadFailingPartWayListsTheEntriesReadBeforeIt) {
+  qmvlk_test::ScopedPort scoped(std::make_shared<FailingReadPort>());
+  FilePath directory("/sys/class/scsi_host");
+  Common::list<FilePath> entries;
+  EXPECT_EQ(directory.ListDirectory(entries), 2u);
+  std::string names;
+  for (const FilePath& entry : entries) names += entry.Path() + " ";
+  EXPECT_EQ(names, "/sys/class/scsi_host/host0 /sys/class/scsi_host/host1 ");
+  EXPECT_EQ(directory.LastError(), EIO);
 }
 
 }  // namespace

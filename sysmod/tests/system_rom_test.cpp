@@ -187,6 +187,31 @@ TEST_F(SystemRomTest, SettingTheBootControllerWritesOnlyWhenItMovesARecord) {
   EXPECT_EQ(BootUtils::AddRecord(0x1E5C4204, 4, 6, 0), -1);
 }
 
+TEST_F(SystemRomTest, AFirstRecordAddedIsAppendedToTheRecordsTheRomHolds) {
+  // No boot-order call before: the table is read first, so the ROM keeps
+  // its three records and gains the fourth.
+  Machine(Rom(false, 24, 4));
+  EXPECT_EQ(BootUtils::AddRecord(0x1E5C4204, 4, 6, 0), 3);
+  const std::vector<std::uint8_t> saved = Saved("TVHORD");
+  ASSERT_EQ(saved.size(), 32u);
+  EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 24),
+            Records({Record(kIdA, 1), Record(kIdB, 2), Record(kIdC, 3)}, 24));
+  EXPECT_EQ(saved[24 + 4], 4);
+}
+
+TEST_F(SystemRomTest, ALoadedRecordTableIsKeptUntilAWrite) {
+  // A controller without a record is refused from the table already read;
+  // records another program writes meanwhile are not seen.
+  Machine(Rom(false, 24, 4));
+  EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), 0);
+  std::vector<std::uint8_t> other = Records({Record(kIdB, 2), Record(kIdA, 1), Record(kIdC, 3), Record(0x1E5C4204, 4)}, 32);
+  std::uint32_t length = static_cast<std::uint32_t>(other.size());
+  ASSERT_TRUE(g_legacyEVInterface.WriteVariable("TVHORD", other.data(), length));
+  EXPECT_FALSE(SetBootControllerOrder(9, kIdA));
+  EXPECT_EQ(BootUtils::FindRecord(4, 0x1E5C4204), -1);
+  EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), 0);
+}
+
 // ---- EFI variables -------------------------------------------------------------
 
 TEST_F(SystemRomTest, EfiVariablesReadAndWriteWholeFixedSizeRecords) {
@@ -580,6 +605,11 @@ TEST(IplTableTest, ParsingStaysInsideTheBytesRead) {
 
   IPLTable empty;
   EXPECT_EQ(empty.GetEntry(5).name.str(), "");
+  // The empty entry made at the largest index counts; the next index
+  // beyond gives the entry at count - 1, position 0.
+  EXPECT_EQ(empty.Count(), 1u);
+  EXPECT_EQ(empty.GetEntry(9).name.str(), "");
+  EXPECT_EQ(empty.Count(), 2u);
 }
 
 }  // namespace
