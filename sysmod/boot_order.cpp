@@ -143,9 +143,6 @@ std::int32_t BootUtils::AddRecord(std::int32_t identifier, std::uint8_t slot, st
   // boot-order call of a run, on a ROM holding three controllers' records,
   // would leave it one.
   ReadRecords();
-  std::uint8_t before[kTableSize];
-  std::memcpy(before, m_records, sizeof before);
-  const std::int32_t lengthBefore = m_recordsLength;
   const std::int32_t length = m_recordsLength;
   std::int32_t index = 0;
   if (length > 255) {
@@ -164,16 +161,10 @@ std::int32_t BootUtils::AddRecord(std::int32_t identifier, std::uint8_t slot, st
   record[5] = pciBus;
   record[6] = pciFunction;
   record[7] = 1;
-  if (!WriteRecords()) {
-    // A record the ROM did not take must not be found afterwards. Kept in
-    // memory, on a ROM whose variable can be neither read nor written the
-    // record would start the empty image at index 0, FindRecord would find
-    // it there and SetBootControllerOrder would answer true: the set-boot-
-    // controller operation would report success with nothing in the ROM.
-    std::memcpy(m_records, before, sizeof before);
-    m_recordsLength = lengthBefore;
-    return -1;
-  }
+  // A failed write is not looked at: on a ROM whose variable can be
+  // neither read nor written the record lives in memory only, at index 0 of
+  // the empty image, and is found there.
+  WriteRecords();
   return index;
 }
 

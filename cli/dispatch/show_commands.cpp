@@ -14,6 +14,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/targets/perform_op.h"
 #include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
 #include "cli/show/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/show/show_text.h"
@@ -96,9 +97,8 @@ void KeepFirstOfEach(TargetSelection& selection) {
 // logical drive's array.
 std::vector<Handle> DrivesOfArray(const Handle& target) {
   std::vector<Handle> drives;
-  Handle array = target;
-  if (IsOfType(target, Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
-    array = target->HasParent() ? target->GetParent() : Handle();
+  const Handle array =
+      IsOfType(target, Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) ? GetArrayOfDevice(target) : target;
   if (!IsOfType(array, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) return drives;
   for (const char* name : {Interface::StorageMod::Array::ASSOCIATION_DATA_DRIVE,
                            Interface::StorageMod::Array::ASSOCIATION_TRANSIENT_DATA_DRIVE,

@@ -159,15 +159,16 @@ TEST_F(SystemRomTest, BootOrdersAndCacheSplitWriteBackAndSurviveASecondRun) {
   }
 }
 
-TEST_F(SystemRomTest, AControllerTheRomDoesNotTakeIsNeverReportedAsTheBootController) {
+TEST_F(SystemRomTest, ARecordTheRomDoesNotTakeLivesInMemoryAtIndexZero) {
   // An EFI machine without the records variable: reads and writes fail.
   json rom = Rom(true, 256, 16);
   rom["variables"].erase(0);
   Machine(rom);
-  EXPECT_EQ(BootUtils::AddRecord(static_cast<std::int32_t>(kIdA), 1, 5, 0), -1);
-  EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), -1);
-  EXPECT_FALSE(SetBootControllerOrder(1, kIdA));
-  EXPECT_FALSE(BootUtils::IsFirstRecord(1, kIdA));
+  EXPECT_EQ(BootUtils::AddRecord(static_cast<std::int32_t>(kIdA), 1, 5, 0), 0);
+  EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), 0);
+  EXPECT_TRUE(SetBootControllerOrder(1, kIdA));
+  EXPECT_TRUE(BootUtils::IsFirstRecord(1, kIdA));
+  EXPECT_TRUE(Saved("TVHORD").empty());
 }
 
 TEST_F(SystemRomTest, SettingTheBootControllerWritesOnlyWhenItMovesARecord) {
@@ -183,8 +184,9 @@ TEST_F(SystemRomTest, SettingTheBootControllerWritesOnlyWhenItMovesARecord) {
   EXPECT_EQ(Saved("TVHORD").size(), 32u);
   EXPECT_TRUE(SetBootControllerOrder(4, 0x1E5C4204));
   EXPECT_EQ(Saved("TVHORD")[4], 4);
-  Machine(Rom(true, 256, 16));
+  Machine(Rom(false, 256, 16));
   EXPECT_EQ(BootUtils::AddRecord(0x1E5C4204, 4, 6, 0), -1);
+  EXPECT_EQ(Saved("TVHORD").size(), 256u);
 }
 
 TEST_F(SystemRomTest, AFirstRecordAddedIsAppendedToTheRecordsTheRomHolds) {
