@@ -101,9 +101,18 @@ std::set<std::string> gMadeMountPoints;
 // The fixed, shared name "/tmp/mnt1/" could be a link planted by any local
 // user, which mkdir -p accepts and mount follows: a link /tmp/mnt1 -> /etc
 // would mount the medium over /etc, and the report would be written there.
+// Its missing parents are made first, as mkdir -p makes them; one that
+// cannot be made fails the creation that follows.
 std::string MakeMountPoint(const std::string& mountPoint) {
+  Platform::Port& port = Platform::Get();
+  const std::string pattern = WithoutTrailingSlashes(mountPoint) + "XXXXXX";
+  for (std::size_t slash = pattern.find('/', 1); slash != std::string::npos; slash = pattern.find('/', slash + 1)) {
+    const std::string parent = pattern.substr(0, slash);
+    struct stat info {};
+    if (port.Stat(parent, info) != 0) port.MakeDirectory(parent, 0777);
+  }
   std::string made;
-  if (Platform::Get().MakeTemporaryDirectory(WithoutTrailingSlashes(mountPoint) + "XXXXXX", made) != 0) return "";
+  if (port.MakeTemporaryDirectory(pattern, made) != 0) return "";
   std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
   gMadeMountPoints.insert(made);
   return made;
@@ -207,8 +216,15 @@ bool UnmountRemovableDevice(const std::string& mountPoint) {
 
 bool MountRemovableDeviceByCommand(const std::string& device, std::string& mountPoint) {
   Platform::Port& port = Platform::Get();
+  // Unmounts the device as umount does given the device: its last mount,
+  // found under the path its link leads to. The fresh mount point made
+  // below is never mounted already, so it needs no unmount of its own.
+  std::string resolved;
+  if (port.RealPath(device, resolved) != 0) resolved = device;
+  std::string last;
   for (const std::vector<std::string>& fields : MountTable())
-    if (fields.size() >= 2 && fields[0] == device) port.Unmount(fields[1], UMOUNT_NOFOLLOW);
+    if (fields.size() >= 2 && (fields[0] == device || fields[0] == resolved)) last = fields[1];
+  if (!last.empty()) port.Unmount(last, UMOUNT_NOFOLLOW);
   const std::string made = MakeMountPoint(mountPoint);
   if (made.empty()) return false;
   if (port.Mount(device, made, kFileSystem, MS_SYNCHRONOUS, "") != 0) {

@@ -145,9 +145,15 @@ TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutFlagsOrOptions) {
 TEST_F(RemovableMediaTest, MountFailuresAreReportedAsTheyStand) {
   Machine({{"usb-A", "sdb"}});
   std::string error;
-  std::string nowhere = "/missing/mnt1";
+  // A parent that is a file: no mount point can be made below it.
+  std::string nowhere = "/proc/mounts/mnt1";
   EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdb", nowhere, error));
   EXPECT_EQ(error, "ERROR: could not create temporary mount point");
+  // Missing parents are made, as mkdir -p makes them.
+  std::string below = "/tmp/media/new/mnt1/";
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/sdb", below, error)) << error;
+  EXPECT_EQ(below.rfind("/tmp/media/new/mnt1", 0), 0u);
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(below));
   std::string mountPoint = "/tmp/mnt1";
   EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdz", mountPoint, error));
   EXPECT_EQ(error, "ERROR: could not mount device\nerrno=2\n");
@@ -197,9 +203,10 @@ TEST_F(RemovableMediaTest, NoMountPointOutlivesItsMount) {
 }
 
 TEST_F(RemovableMediaTest, TheSynchronousMountFirstUnmountsTheDeviceElsewhere) {
+  // Named by its link, as the listing names it.
   Machine({{"usb-A", "sdb"}}, false, {{"/dev/sdb", "/media/stick"}});
   std::string mountPoint = "/tmp/mnt1/";
-  ASSERT_TRUE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/sdb", mountPoint));
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/disk/by-id/usb-A", mountPoint));
   const std::vector<Sim::SimulatedPort::MountCall> calls = m_port->MountCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].target, "/media/stick");
