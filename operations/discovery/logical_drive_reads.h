@@ -10,9 +10,11 @@
 // failure is recorded (the first one) and the other drives are read all the
 // same. A drive whose configuration was read and whose status was not is
 // kept, without active spares or failed drives; the failure is recorded.
-// Stopping at the first failure would publish no array at all: with one
-// logical drive of two-arrays unreadable, the re-enumeration would take both
-// arrays off the tree and call the drives of the readable one unassigned.
+// Stopping at the first failure would publish no array at all, and the
+// first discovery of a run has no earlier arrays to keep: on
+// ssd-caching-lab with the status (0x12) of logical drive 2 refused,
+// "ctrl slot=0 array A show" would answer that the controller does not
+// have an array "A", though array A and its logical drive 1 were read.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
 #define QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
