@@ -41,6 +41,9 @@ struct LogicalDriveRecord {
   // The data drives of the configuration before the transformation under
   // way; empty when there is none.
   PhysicalDriveMap originalDataDrives;
+  // Whether that original configuration assigns drives (wAssignedDrives
+  // not 0): only then are its drives in allOriginalDataDrives.
+  bool originalAssigned = false;
   std::uint8_t moreUnitFlags = 0;
 };
 
@@ -52,7 +55,7 @@ struct LogicalDriveWalk {
   PhysicalDriveMap allDataDrives;
   PhysicalDriveMap allSpareDrives;
   PhysicalDriveMap allActiveSpareDrives;
-  PhysicalDriveMap allOriginalDataDrives;
+  PhysicalDriveMap allOriginalDataDrives;  // of the assigning originals only
   // Whether some drive could not be read; failure then holds the first
   // failed command's result.
   bool failed = false;
