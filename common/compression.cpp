@@ -277,6 +277,10 @@ uint32_t Adler32Update(uint32_t sum, const void* bytes, uint32_t length) {
   return static_cast<uint32_t>(adler32(sum, static_cast<const Bytef*>(bytes), length));
 }
 
+// The file is read in pieces to its end, not in one buffer sized by
+// seeking to the end: a directory opens with "rb" too, and seeking to its
+// end on ext4 answers 2^63 - 1, a buffer that cannot be had (the process
+// would end on the allocation). Its reads fail, and the answer is 0.
 uint32_t FileAdler32(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;

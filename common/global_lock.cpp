@@ -16,9 +16,11 @@ namespace VLKCOMMON {
 
 namespace {
 
-// Exclusive creation that never follows a link; the files are private.
+// Exclusive creation that never follows a link; the files get the
+// process's default permissions (0666 less the umask), as a stream opened
+// with "w+" or "w" would.
 constexpr int kCreateFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFileMode = 0666;
 
 bool IsRegularEntry(const std::string& path, struct stat* info) {
   return ::lstat(path.c_str(), info) == 0 && S_ISREG(info->st_mode);
@@ -87,7 +89,9 @@ bool GlobalLock::Open() {
   if (m_isOpen) return true;
   m_isLocked = false;
   // Only a regular file is a lock file; anything else planted under the
-  // name (a link, a FIFO, a device node) is left unopened.
+  // name is left unopened: opened for update as root, a link to /dev/st0
+  // would rewind the tape behind it when closed, a FIFO or another device
+  // node would be driven the same way.
   struct stat named;
   if (!IsRegularEntry(m_fileName, &named)) return false;
   const int fd = ::open(m_fileName.c_str(),
@@ -293,11 +297,6 @@ void GlobalLock::Abandon() {
   m_isLocked = false;
   m_isCreator = false;
   m_heldSlot = -1;  // freed by the release, perhaps taken again since
-}
-
-bool GlobalLock::Exists() const {
-  struct stat info;
-  return IsRegularEntry(m_fileName, &info);
 }
 
 std::string MakeSafeFileName(const std::string& text) {

@@ -7,7 +7,7 @@
 // has the lock taken. Both files are empty; their existence is all they say.
 //
 // The files live in a directory anyone may write (/tmp), so they are made
-// with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600, and an existing name is
+// with O_CREAT|O_EXCL|O_NOFOLLOW (default permissions), and an existing name is
 // examined with lstat before it is opened: a symbolic link, FIFO or device
 // node planted under a lock name is never opened, followed or truncated.
 //
@@ -79,10 +79,6 @@ class GlobalLock : private Common::NonCopyable {
   // may meanwhile belong to another process. Async-signal-safe; the open
   // file stays open until Close or destruction.
   void Abandon();
-
-  // A regular file stands under the lock file's name, whether or not this
-  // process may open it.
-  bool Exists() const;
 
   std::string GetFileName() const { return m_fileName; }
   std::string GetMarkerFileName() const;

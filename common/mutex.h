@@ -40,6 +40,11 @@ class ProcessMutex : private Common::NonCopyable {
 // A mutex that its owning thread may take again; each lock needs its unlock.
 // An unlock from a thread that does not hold it changes nothing.
 //
+// Built as one POSIX mutex with an owner and a depth in place of a guard,
+// a condition, a count and a locked flag: lock and unlock give the same
+// results and the same waits (a waiter blocks until the owner's last
+// unlock; which waiter wins is the platform's).
+//
 // The owner's nested locks and unlocks only count: a device tree runs under
 // one such mutex, which its accessors take again and again inside the lock
 // a re-enumeration or a command already holds, so only the outermost pair

@@ -117,7 +117,10 @@ class BasicThreadGroup {
   }
 
   // Unlinks every entry that is this handle or holds the same thread; the
-  // unlinked handles are not freed.
+  // unlinked handles are not freed. The handle itself is matched too, not
+  // only by operator== (false for a handle that holds no thread): a handle
+  // added twice before it was started would otherwise stay in the group
+  // twice, and the group's destructor would free it twice.
   void remove(Handle* handle) {
     if (handle == nullptr) return;
     for (auto it = m_threads.begin(); it != m_threads.end();) {

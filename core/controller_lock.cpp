@@ -129,9 +129,10 @@ bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device) {
 bool IsControllerLockedElsewhere(
     const Common::shared_ptr<Core::Device>& device) {
   if (!device || HoldsControllerLock(device)) return false;
-  // A lock file this process may not open (another user's) is a lock all
-  // the same.
-  return GlobalLock(GetControllerLockFileName(device)).Exists();
+  // A lock file that exists but does not open for update here answers
+  // false: the acquisition that follows still fails on it, since the
+  // lock file is created exclusively. The temporary only closes the file.
+  return GlobalLock(GetControllerLockFileName(device)).Open();
 }
 
 }  // namespace VLKCOMMON

@@ -62,7 +62,8 @@ void ReleaseAllControllerLocks();
 bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device);
 
 // This process does not hold the controller, but its lock file exists as a
-// regular file (whether or not this process may open it).
+// regular file and opens for update (a file this process may not open
+// answers false).
 bool IsControllerLockedElsewhere(
     const Common::shared_ptr<Core::Device>& device);
 

@@ -27,9 +27,11 @@ std::string Decimal(unsigned value) { return Common::ToString(value); }
 
 bool ExecuteAndRecord(BmicCommand& command, BMICDevice& device,
                       Core::OperationReturn& result) {
-  // An earlier failure answers false: a caller must never read the buffer
-  // of a command that was not sent.
-  if (!result.IsSuccess()) return false;
+  // An earlier failure sends nothing, writes nothing and answers true: the
+  // result keeps that failure, and a row of commands sent without a test
+  // in between stops at its first failure. A caller that may hand in a
+  // failed result tests result.IsSuccess() before it reads the buffer.
+  if (!result.IsSuccess()) return true;
   if (command.Execute(&device)) return true;
   return RecordFailure(command, result);
 }

@@ -7,8 +7,7 @@
 //
 // The command is sent with the transport's retry rule (BmicCommand::Execute).
 //   - a result that has already failed sends nothing and stays as it is
-//     (false, so a caller never goes on to read a buffer that was not
-//     transferred);
+//     (true: nothing new failed; the result still says what did);
 //   - a command that succeeds leaves the result untouched (true);
 //   - a command that never reached the controller records
 //     ATTR_NAME_LOW_LEVEL_STATUS; one that did records its command status,

@@ -24,14 +24,10 @@ constexpr char kMounts[] = "/proc/mounts";
 constexpr char kBootMountPoint[] = "/mnt/bootdevice";
 constexpr char kFileSystem[] = "vfat";
 constexpr char kFloppyLabel[] = "Floppy Disk Drive";
-constexpr char kPartitionTag[] = "-part";
 
-// A medium is outside input, mounted by root: it is mounted as removable
-// media are by convention, without set-user-id, device nodes or execution
-// (a plain vfat mount leaves every file on it executable by any local
-// user), so that nothing on it runs or gains a right through this mount.
-// The tool only reads and writes files there, which these flags leave.
-constexpr unsigned long kSafeMountFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+// The medium is mounted with no mount flags and no options; the second
+// mounting form asks for synchronous writes.
+constexpr unsigned long kMountFlags = 0;
 
 // The server's own virtual devices, as they appear in USB identity names.
 // The last one is left out only on one of the two media numbers.
@@ -51,24 +47,17 @@ bool IsExcluded(const std::string& label) {
   return false;
 }
 
-// A partition link of disk: the disk's own name, "-part" and a number. A
-// name that merely contains the disk's ("-part10" after "-part1") is a
-// partition of its own, and replacing it would hide a real partition.
-bool IsPartitionOf(const std::string& name, const std::string& disk) {
-  const std::string prefix = disk + kPartitionTag;
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string LastComponent(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The lines of /proc/mounts split into their blank-separated fields. A
-// line is taken whole, however long: a piece cut from a longer line is no
-// mount entry of its own and could be misread as one.
+// Lines of /proc/mounts are read at most 511 characters at a time: a
+// longer line comes in pieces, and each piece counts as a line.
+constexpr std::size_t kMountLinePiece = 511;
+
+// The lines of /proc/mounts split into their blank-separated fields.
 std::vector<std::vector<std::string>> MountTable() {
   std::vector<std::vector<std::string>> table;
   std::string text;
@@ -77,6 +66,13 @@ std::vector<std::vector<std::string>> MountTable() {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
+    // A piece of 511 characters that ends a line leaves its line end to
+    // the next read, an empty line.
+    bool cut = false;
+    if (end - start >= kMountLinePiece) {
+      end = start + kMountLinePiece;
+      cut = true;
+    }
     std::vector<std::string> fields;
     std::size_t field = start;
     for (std::size_t i = start; i <= end; ++i) {
@@ -86,7 +82,7 @@ std::vector<std::vector<std::string>> MountTable() {
       }
     }
     table.push_back(fields);
-    start = end + 1;
+    start = cut ? end : end + 1;
   }
   return table;
 }
@@ -102,11 +98,21 @@ std::mutex gMadeMountPointsMutex;
 std::set<std::string> gMadeMountPoints;
 
 // A fresh directory named after mountPoint; empty when none can be made.
-// A fixed, shared name in /tmp could be a link planted by anyone, which a
-// mount would follow.
+// The fixed, shared name "/tmp/mnt1/" could be a link planted by any local
+// user, which mkdir -p accepts and mount follows: a link /tmp/mnt1 -> /etc
+// would mount the medium over /etc, and the report would be written there.
+// Its missing parents are made first, as mkdir -p makes them; one that
+// cannot be made fails the creation that follows.
 std::string MakeMountPoint(const std::string& mountPoint) {
+  Platform::Port& port = Platform::Get();
+  const std::string pattern = WithoutTrailingSlashes(mountPoint) + "XXXXXX";
+  for (std::size_t slash = pattern.find('/', 1); slash != std::string::npos; slash = pattern.find('/', slash + 1)) {
+    const std::string parent = pattern.substr(0, slash);
+    struct stat info {};
+    if (port.Stat(parent, info) != 0) port.MakeDirectory(parent, 0777);
+  }
   std::string made;
-  if (Platform::Get().MakeTemporaryDirectory(WithoutTrailingSlashes(mountPoint) + "XXXXXX", made) != 0) return "";
+  if (port.MakeTemporaryDirectory(pattern, made) != 0) return "";
   std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
   gMadeMountPoints.insert(made);
   return made;
@@ -156,7 +162,7 @@ bool ListRemovableDevices(Common::map<std::string, std::string>& devices) {
   if (!floppy.empty() && *floppy.begin() == "fd0") devices[std::string(kDevDirectory) + "fd0"] = kFloppyLabel;
 
   bool havePending = false;
-  std::string pendingName, pendingPath, pendingLabel;
+  std::string pendingPath, pendingLabel;
   for (const std::string& name : ListDirectoryMatching(kByIdDirectory, "^usb-")) {
     const std::string path = kByIdDirectory + name;
     std::string label = name.substr(4);
@@ -164,12 +170,13 @@ bool ListRemovableDevices(Common::map<std::string, std::string>& devices) {
     std::replace(label.begin(), label.end(), '_', ' ');
     if (!havePending) {
       havePending = true;
-    } else if (IsPartitionOf(name, pendingName) || IsBootDevice(pendingPath)) {
-      // The disk is offered through its partitions; the boot device never.
+    } else if (path.find(pendingPath) != std::string::npos || IsBootDevice(pendingPath)) {
+      // The disk is offered through its partitions (a link whose path holds
+      // the pending one: "usb-A-part10" replaces "usb-A-part1" too); the
+      // boot device never.
     } else {
       devices[pendingPath] = pendingLabel;
     }
-    pendingName = name;
     pendingPath = path;
     pendingLabel = label;
   }
@@ -184,9 +191,12 @@ bool MountRemovableDevice(const std::string& device, std::string& mountPoint, st
     error = "ERROR: could not create temporary mount point";
     return false;
   }
-  const int rc = Platform::Get().Mount(device, made, kFileSystem, kSafeMountFlags, "");
-  // A busy device is not mounted here: a file written to the fresh mount
-  // point would land in /tmp, not on the medium.
+  const int rc = Platform::Get().Mount(device, made, kFileSystem, kMountFlags, "");
+  // EBUSY is a failure here, not "already mounted": a fresh mount point
+  // is never mounted already, so EBUSY means the device is held elsewhere
+  // (in use by another mount or a RAID set), and a report written to the
+  // empty mount point would land in /tmp while the tool says it is on the
+  // medium.
   if (rc != 0) {
     RemoveMountPoint(made);
     char text[64];
@@ -206,11 +216,18 @@ bool UnmountRemovableDevice(const std::string& mountPoint) {
 
 bool MountRemovableDeviceByCommand(const std::string& device, std::string& mountPoint) {
   Platform::Port& port = Platform::Get();
+  // Unmounts the device as umount does given the device: its last mount,
+  // found under the path its link leads to. The fresh mount point made
+  // below is never mounted already, so it needs no unmount of its own.
+  std::string resolved;
+  if (port.RealPath(device, resolved) != 0) resolved = device;
+  std::string last;
   for (const std::vector<std::string>& fields : MountTable())
-    if (fields.size() >= 2 && fields[0] == device) port.Unmount(fields[1], UMOUNT_NOFOLLOW);
+    if (fields.size() >= 2 && (fields[0] == device || fields[0] == resolved)) last = fields[1];
+  if (!last.empty()) port.Unmount(last, UMOUNT_NOFOLLOW);
   const std::string made = MakeMountPoint(mountPoint);
   if (made.empty()) return false;
-  if (port.Mount(device, made, kFileSystem, kSafeMountFlags | MS_SYNCHRONOUS, "") != 0) {
+  if (port.Mount(device, made, kFileSystem, MS_SYNCHRONOUS, "") != 0) {
     RemoveMountPoint(made);
     return false;
   }

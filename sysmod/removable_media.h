@@ -6,7 +6,7 @@
 // booted from (the one mounted at "/mnt/bootdevice"); a USB disk with
 // partitions is offered through its partition links. Mounting makes a
 // fresh mount point with mkdtemp and mounts the device's FAT file system
-// with mount(2), nosuid, nodev and noexec; unmounting uses umount2(2) and
+// with mount(2), no flags and no options; unmounting uses umount2(2) and
 // then removes the mount point, as does a failed mount. No command is ever
 // run. Everything goes through the platform port.
 #pragma once

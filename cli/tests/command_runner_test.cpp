@@ -152,7 +152,12 @@ TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMe
   topology["removableMedia"] = {{"floppy", true},
                                 {"byId", json::array({{{"name", "usb-Corvex_Stick_0001-0:0"}, {"device", "sdb"}},
                                                       {{"name", "usb-Corvex_Virtual_DVD-ROM_0-0:0"}, {"device", "sdc"}},
-                                                      {{"name", "ata-Corvex_Boot_0002"}, {"device", "sda"}}})}};
+                                                      {{"name", "ata-Corvex_Boot_0002"}, {"device", "sda"}},
+                                                      // A partition link whose path holds the one
+                                                      // before it replaces it: -part10 replaces -part1.
+                                                      {{"name", "usb-Corvex_Card-0:0"}, {"device", "sdd"}},
+                                                      {{"name", "usb-Corvex_Card-0:0-part1"}, {"device", "sdd1"}},
+                                                      {{"name", "usb-Corvex_Card-0:0-part10"}, {"device", "sdd10"}}})}};
   qmvlk_test::WriteFile(dir.file("topology.json"), topology.dump());
   std::string error;
   auto port = Sim::MakeSimulatedPort(dir.file("topology.json"), error);
@@ -164,6 +169,7 @@ TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMe
   Interface::SysMod::Platform::Install(previous);
   const std::map<std::string, std::string> expected = {
       {"/dev/fd0", "Floppy Disk Drive"},
+      {"/dev/disk/by-id/usb-Corvex_Card-0:0-part10", "Corvex Card-0:0-part10"},
       {"/dev/disk/by-id/usb-Corvex_Stick_0001-0:0", "Corvex Stick 0001-0:0"},
   };
   EXPECT_EQ(devices, expected);

@@ -65,6 +65,8 @@ class GlobalLockTest : public ::testing::Test {
     m_victim = m_dir + "/victim";
     std::ofstream(m_victim) << "precious";
     m_recordsBefore = VLKCOMMON::HeldLockFiles::CountInUse();
+    m_umask = ::umask(0);
+    ::umask(m_umask);
   }
   void TearDown() override {
     EXPECT_EQ(VLKCOMMON::HeldLockFiles::CountInUse(), m_recordsBefore);
@@ -73,9 +75,10 @@ class GlobalLockTest : public ::testing::Test {
 
   std::string m_dir, m_lock, m_marker, m_victim;
   size_t m_recordsBefore = 0;
+  mode_t m_umask = 0;
 };
 
-TEST_F(GlobalLockTest, HolderMakesPrivateFilesAndRemovesThemOnDestruction) {
+TEST_F(GlobalLockTest, HolderMakesEmptyFilesWithDefaultPermissionsAndRemovesThemOnDestruction) {
   {
     VLKCOMMON::GlobalLock lock(m_lock);
     EXPECT_FALSE(Exists(m_lock));  // construction touches nothing
@@ -85,7 +88,7 @@ TEST_F(GlobalLockTest, HolderMakesPrivateFilesAndRemovesThemOnDestruction) {
       struct stat info;
       ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
       EXPECT_TRUE(S_ISREG(info.st_mode)) << path;
-      EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+      EXPECT_EQ(info.st_mode & 0777, 0666u & ~m_umask) << path;
       EXPECT_EQ(info.st_size, 0) << path;
     }
     EXPECT_TRUE(lock.Create(true));  // already open: nothing more happens

@@ -259,9 +259,9 @@ TEST_F(ControllerLockTest, StaleMarkerAloneDoesNotBlock) {
   EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(Controller("AC:5")));
 }
 
-// Another user's lock file (mode 0600) cannot be opened here, and is a lock
-// all the same.
-TEST_F(ControllerLockTest, ALockFileThatDoesNotOpenIsALock) {
+// A lock file that this process cannot open for update is not reported as
+// locked elsewhere; taking the lock still fails on it.
+TEST_F(ControllerLockTest, ALockFileThatDoesNotOpenIsNotLockedElsewhereButStillRefuses) {
   const Common::shared_ptr<Core::Device> controller = Controller("AC:8");
   const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
   std::ofstream(file) << "";
@@ -286,7 +286,7 @@ TEST_F(ControllerLockTest, ALockFileThatDoesNotOpenIsALock) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ::close(answer[0]);
   ::close(answer[1]);
-  EXPECT_EQ(result, 'y') << "o: the file opened after all; n: not seen as a lock";
+  EXPECT_EQ(result, 'n') << "o: the file opened after all; y: reported as locked elsewhere";
   EXPECT_FALSE(VLKCOMMON::AcquireControllerLock(controller));
 }
 

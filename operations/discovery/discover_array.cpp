@@ -76,7 +76,12 @@ void DiscoverArray::MergeArrayInfo(std::vector<ArrayInfo>& arrays, const ArrayIn
   if (info.carriedOver) return;
   MergeInto(arrays[match], info);
   // The drives the merged array now has may reach groups after it: they
-  // are one array too, or a drive would belong to two arrays.
+  // are one array too. Merged into the first match only, logical drives 0
+  // on drives {0,1}, 1 on {2,3} and 2 on {1,2} would give arrays {0,1,2}
+  // and {2,3} that share drive 2; the second array's free space is laid
+  // out from logical drive 1 alone, so a logical drive created there, at
+  // the end of logical drive 1, is written over logical drive 2's blocks
+  // on drive 2 (data destroyed).
   bool merged = true;
   while (merged) {
     merged = false;

@@ -147,12 +147,16 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
       SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
       // A failed read leaves the drive without its original drives; the
       // drive itself is read.
-      if (Send(original, transport, walk) &&
-          original.GetBufferSize() >= sizeof(_LOGICAL_DRIVE_CONFIG) &&
-          original.GetData()->wAssignedDrives != 0 &&
-          !LogicalDriveDataDriveMapView::Read(original.GetBytes(), original.GetBufferSize(),
-                                              maxPhysical, record.originalDataDrives)) {
-        RecordBadAnswer(walk);
+      // The original drives are the original configuration's data-drive
+      // map, also of one that assigns no drive; only one that assigns
+      // drives gives drives of an original configuration (the walk's
+      // union) and counts a map that cannot be read as a bad answer.
+      if (Send(original, transport, walk) && original.GetBufferSize() >= sizeof(_LOGICAL_DRIVE_CONFIG)) {
+        const bool assigned = original.GetData()->wAssignedDrives != 0;
+        const bool read = LogicalDriveDataDriveMapView::Read(original.GetBytes(), original.GetBufferSize(),
+                                                             maxPhysical, record.originalDataDrives);
+        if (!read && assigned) RecordBadAnswer(walk);
+        record.originalAssigned = assigned && read;
       }
     }
     ++found;
@@ -160,7 +164,12 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
   walk.allDataDrives = UnionOf(walk.drives, &LogicalDriveRecord::dataDrives);
   walk.allSpareDrives = UnionOf(walk.drives, &LogicalDriveRecord::spareDrives);
   walk.allActiveSpareDrives = UnionOf(walk.drives, &LogicalDriveRecord::activeSpareDrives);
-  walk.allOriginalDataDrives = UnionOf(walk.drives, &LogicalDriveRecord::originalDataDrives);
+  std::size_t originalWidth = 0;
+  for (const LogicalDriveRecord& drive : walk.drives)
+    originalWidth = std::max(originalWidth, drive.originalDataDrives.GetByteCount());
+  walk.allOriginalDataDrives = PhysicalDriveMap(originalWidth);
+  for (const LogicalDriveRecord& drive : walk.drives)
+    if (drive.originalAssigned) walk.allOriginalDataDrives.Add(drive.originalDataDrives);
   return walk;
 }
 

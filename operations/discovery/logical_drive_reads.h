@@ -10,9 +10,11 @@
 // failure is recorded (the first one) and the other drives are read all the
 // same. A drive whose configuration was read and whose status was not is
 // kept, without active spares or failed drives; the failure is recorded.
-// Stopping at the first failure would publish no array at all: with one
-// logical drive of two-arrays unreadable, the re-enumeration would take both
-// arrays off the tree and call the drives of the readable one unassigned.
+// Stopping at the first failure would publish no array at all, and the
+// first discovery of a run has no earlier arrays to keep: on
+// ssd-caching-lab with the status (0x12) of logical drive 2 refused,
+// "ctrl slot=0 array A show" would answer that the controller does not
+// have an array "A", though array A and its logical drive 1 were read.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
 #define QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
@@ -39,6 +41,9 @@ struct LogicalDriveRecord {
   // The data drives of the configuration before the transformation under
   // way; empty when there is none.
   PhysicalDriveMap originalDataDrives;
+  // Whether that original configuration assigns drives (wAssignedDrives
+  // not 0): only then are its drives in allOriginalDataDrives.
+  bool originalAssigned = false;
   std::uint8_t moreUnitFlags = 0;
 };
 
@@ -50,7 +55,7 @@ struct LogicalDriveWalk {
   PhysicalDriveMap allDataDrives;
   PhysicalDriveMap allSpareDrives;
   PhysicalDriveMap allActiveSpareDrives;
-  PhysicalDriveMap allOriginalDataDrives;
+  PhysicalDriveMap allOriginalDataDrives;  // of the assigning originals only
   // Whether some drive could not be read; failure then holds the first
   // failed command's result.
   bool failed = false;

@@ -42,7 +42,7 @@ void CopyDriveMapValue(const DriveMap& map, bool scalar,
                        std::uint8_t* destination);
 
 // Stores map into the structure buffer of structureSize bytes at its
-// placement. False, with the buffer unchanged, when the position field or
+// placement (`DriveMapTemplateBase::WriteToStructure`). False, with the buffer unchanged, when the position field or
 // the bitmap would lie outside the buffer.
 bool WriteDriveMapToStructure(const DriveMap& map,
                               const DriveMapPlacement& placement,

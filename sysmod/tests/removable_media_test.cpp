@@ -70,12 +70,22 @@ TEST_F(RemovableMediaTest, OffersDisksThroughTheirPartitionsAndNeverTheBootDevic
        {{"usb-Vendor_Model_123-0:0", "sdb"}},
        {},
        byId + "usb-Vendor_Model_123-0:0 = Vendor Model 123-0:0\n"},
-      // A name that merely begins with another is a disk of its own, and
-      // partition 10 is no partition of partition 1.
-      {"names that share a beginning",
-       {{"usb-A", "sdb"}, {"usb-AB", "sdc"}, {"usb-AB-part1", "sdc1"}, {"usb-AB-part10", "sdc10"}},
+      // A link whose path holds the pending one replaces it: -part10
+      // replaces -part1 as it replaced the disk.
+      {"a partition link that holds the one before it",
+       {{"usb-A", "sdb"}, {"usb-A-part1", "sdb1"}, {"usb-A-part10", "sdb10"}},
        {},
-       byId + "usb-A = A\n" + byId + "usb-AB-part1 = AB-part1\n" + byId + "usb-AB-part10 = AB-part10\n"},
+       byId + "usb-A-part10 = A-part10\n"},
+      // /proc/mounts is read 511 characters at a time: a mount point cut at
+      // the 511th character is no "/mnt/bootdevice", and the disk is offered.
+      {"a boot mount whose line is cut inside its mount point",
+       {{"usb-Z-part1", "sdc1"}},
+       {{"/dev/" + std::string(490, 'x') + "/sdc1", "/mnt/bootdevice"}},
+       byId + "usb-Z-part1 = Z-part1\n"},
+      {"a boot mount whose line is long but not cut there",
+       {{"usb-Z-part1", "sdc1"}},
+       {{"/dev/" + std::string(600, 'x') + "/sdc1", "/mnt/bootdevice"}},
+       ""},
       {"the server's own virtual devices",
        {{"usb-Corvex_Virtual_DVD-ROM_1-0:0", "sr0"},
         {"usb-Corvex_Mgmt_LUN_Media_0-0:0", "sde"},
@@ -99,7 +109,7 @@ TEST_F(RemovableMediaTest, AFloppyAloneIsOfferedAndNothingAtAllIsReported) {
   EXPECT_FALSE(found);
 }
 
-TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutSuidDevicesOrExecution) {
+TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutFlagsOrOptions) {
   Machine({{"usb-A", "sdb"}});
   std::string mountPoint = "/tmp/mnt1/";
   std::string error = "stale";
@@ -124,7 +134,7 @@ TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutSuidDevicesOrExecution
   EXPECT_TRUE(calls[0].mount);
   EXPECT_EQ(calls[0].source, "/dev/disk/by-id/usb-A");
   EXPECT_EQ(calls[0].type, "vfat");
-  EXPECT_EQ(calls[0].flags, static_cast<unsigned long>(MS_NOSUID | MS_NODEV | MS_NOEXEC));
+  EXPECT_EQ(calls[0].flags, 0ul);
   EXPECT_EQ(calls[0].options, "");
   EXPECT_FALSE(calls[2].mount);
   EXPECT_EQ(calls[2].target, mountPoint);
@@ -135,9 +145,15 @@ TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutSuidDevicesOrExecution
 TEST_F(RemovableMediaTest, MountFailuresAreReportedAsTheyStand) {
   Machine({{"usb-A", "sdb"}});
   std::string error;
-  std::string nowhere = "/missing/mnt1";
+  // A parent that is a file: no mount point can be made below it.
+  std::string nowhere = "/proc/mounts/mnt1";
   EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdb", nowhere, error));
   EXPECT_EQ(error, "ERROR: could not create temporary mount point");
+  // Missing parents are made, as mkdir -p makes them.
+  std::string below = "/tmp/media/new/mnt1/";
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/sdb", below, error)) << error;
+  EXPECT_EQ(below.rfind("/tmp/media/new/mnt1", 0), 0u);
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(below));
   std::string mountPoint = "/tmp/mnt1";
   EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdz", mountPoint, error));
   EXPECT_EQ(error, "ERROR: could not mount device\nerrno=2\n");
@@ -187,14 +203,15 @@ TEST_F(RemovableMediaTest, NoMountPointOutlivesItsMount) {
 }
 
 TEST_F(RemovableMediaTest, TheSynchronousMountFirstUnmountsTheDeviceElsewhere) {
+  // Named by its link, as the listing names it.
   Machine({{"usb-A", "sdb"}}, false, {{"/dev/sdb", "/media/stick"}});
   std::string mountPoint = "/tmp/mnt1/";
-  ASSERT_TRUE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/sdb", mountPoint));
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/disk/by-id/usb-A", mountPoint));
   const std::vector<Sim::SimulatedPort::MountCall> calls = m_port->MountCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].target, "/media/stick");
   EXPECT_EQ(calls[0].result, 0);
-  EXPECT_EQ(calls[1].flags, static_cast<unsigned long>(MS_NOSUID | MS_NODEV | MS_NOEXEC | MS_SYNCHRONOUS));
+  EXPECT_EQ(calls[1].flags, static_cast<unsigned long>(MS_SYNCHRONOUS));
   EXPECT_EQ(calls[1].target, mountPoint);
 }
 

@@ -107,14 +107,15 @@ TEST_F(ExecuteAndRecordTest, SuccessLeavesTheResultExactlyAsItWas) {
   EXPECT_TRUE(result.IsSuccess());
 }
 
-TEST_F(ExecuteAndRecordTest, FailedResultSendsNothingAndAnswersFalse) {
+TEST_F(ExecuteAndRecordTest, FailedResultSendsNothingWritesNothingAndAnswersTrue) {
   Core::OperationReturn result(Names::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   RecoverCache command;
-  EXPECT_FALSE(Operations::ExecuteAndRecordCommand(command, *controller, result));
+  EXPECT_TRUE(Operations::ExecuteAndRecordCommand(command, *controller, result));
   EXPECT_EQ(0u, controller->requests.size());
   EXPECT_EQ(Names::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
             result.GetValueFor(Names::ATTR_NAME_STATUS));
   for (const char* field : kScsiFields) EXPECT_FALSE(result.HasAttribute(field));
+  EXPECT_FALSE(result.HasAttribute(Names::ATTR_NAME_LOW_LEVEL_STATUS));
 }
 
 TEST_F(ExecuteAndRecordTest, OnlyTheFirstOfARowOfFailingCommandsIsSent) {
@@ -123,7 +124,8 @@ TEST_F(ExecuteAndRecordTest, OnlyTheFirstOfARowOfFailingCommandsIsSent) {
   RecoverCache first, second;
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(first, *controller, result));
   controller->outcome = Outcome(false, static_cast<std::uint32_t>(-19), 0, 0);
-  EXPECT_FALSE(Operations::ExecuteAndRecordCommand(second, *controller, result));
+  EXPECT_TRUE(Operations::ExecuteAndRecordCommand(second, *controller, result));
+  EXPECT_FALSE(result.IsSuccess());
   EXPECT_EQ(1u, controller->requests.size());
   EXPECT_EQ("36", result.GetValueFor(Names::ATTR_NAME_SCSI_ASC));
   EXPECT_FALSE(result.HasAttribute(Names::ATTR_NAME_LOW_LEVEL_STATUS));
