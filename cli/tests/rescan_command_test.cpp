@@ -22,7 +22,7 @@ TEST_F(RescanCommandTest, TheTopLevelDropsWhatLayBelowTheControllersAndTheNextCo
   VLKSAL_PRIVATE::_SALDeviceManager& manager = VLKSAL_PRIVATE::SALGlobals.m_deviceManager;
   const auto& root = manager.GetRootDevice();
   // The last top-level reading is older than the rescan's three seconds.
-  VLKSAL_PRIVATE::gLastRescanTime.reset();
+  VLKSAL_PRIVATE::gLastRescanTime = 0;
   RunCommand("rescan");
   size_t controllers = 0;
   for (auto it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
