@@ -303,9 +303,11 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
     case kTextModeFlag | 0x0E:
       return SendTextImage(device);
     default:
-      // A download that sent nothing did not flash the enclosure: it is
-      // never reported as done.
-      return false;
+      // A mode outside the table sends nothing; the statuses stay clear and
+      // Send reports what they say. A failed chunk above answers false
+      // rather than true: a transport that refused the send without a
+      // status would otherwise be read as a flashed enclosure.
+      return true;
   }
 }
 
@@ -381,8 +383,7 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
                          return SendChunk(device);
                        });
     default:
-      // A download that sent nothing did not flash the drive: it is never
-      // reported as done.
-      return false;
+      // A mode outside the table sends nothing and answers true.
+      return true;
   }
 }

@@ -11,7 +11,8 @@
 // before anything is sent, and a text image is read whole first, so that a
 // corrupt one sends nothing. A chunk
 // the device took only in part (data underrun or overrun) counts as
-// failed. A download mode that no form knows sends nothing and fails.
+// failed. A download mode outside a form's table sends nothing: the drive
+// form then fails, the enclosure and SATA forms answer true.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,6 @@ namespace Common {
 bool less<Interface::CommandMod::_BMIC_KEY>::operator()(const Interface::CommandMod::_BMIC_KEY& a,
                                                          const Interface::CommandMod::_BMIC_KEY& b) const {
   if (a.command != b.command) return a.command < b.command;
-  if (a.transferLength != b.transferLength) return a.transferLength < b.transferLength;
   return less<std::string>()(a.protocolAddress, b.protocolAddress);
 }
 
@@ -149,9 +148,9 @@ BmicQuestion BmicQuestionOf(const Cmd::BMICRequest& request) {
   BmicQuestion question;
   question.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
                      (std::uint64_t{request.driveNumber} << 40);
-  // The CDB's transfer field: the block count, or the buffer's length
-  // when no blocks are named.
-  question.transferLength = request.blockCount != 0 ? request.blockCount : request.length;
+  // The request's CDB transfer-length field: its block count (0 when the
+  // buffer's length stands in the CDB).
+  question.transferLength = request.blockCount;
   return question;
 }
 
@@ -199,20 +198,29 @@ void Keep(const Request& request, _KEPT_ANSWER& record) {
   record.commandStatus = request.commandStatus;
 }
 
-// Whether a record may answer the request, and the answer when it may:
-// only a request of the very length the record was read into, as another
-// length is another command with a status and residue of its own.
+// Whether a record may answer the request, and the answer when it may: a
+// buffer no longer than the record's data and a sense buffer of the
+// record's sense length. A buffer of the record's length gets the kept
+// sense and statuses; a shorter one the first bytes of the data, no sense,
+// SCSI status 0 and command status 3 (data overrun).
 template <typename Request>
 bool Answer(Request& request, const _KEPT_ANSWER& record) {
-  if (request.length != record.length) return false;
+  constexpr std::uint16_t kDataOverrun = 3;
+  if (request.length > record.length) return false;
   if (request.senseLength != record.senseLength) return false;
   if (request.length != 0 && request.buffer == nullptr) return false;
   if (request.senseLength != 0 && request.sense == nullptr) return false;
   const std::string_view packed(record.packed);
   UnpackZeroRuns(packed.substr(0, record.dataSize), request.buffer, request.length);
-  UnpackZeroRuns(packed.substr(record.dataSize), request.sense, request.senseLength);
-  request.scsiStatus = record.scsiStatus;
-  request.commandStatus = record.commandStatus;
+  if (request.length == record.length) {
+    UnpackZeroRuns(packed.substr(record.dataSize), request.sense, request.senseLength);
+    request.scsiStatus = record.scsiStatus;
+    request.commandStatus = record.commandStatus;
+  } else {
+    if (request.senseLength != 0) std::memset(request.sense, 0, request.senseLength);
+    request.scsiStatus = 0;
+    request.commandStatus = kDataOverrun;
+  }
   return true;
 }
 
@@ -241,7 +249,6 @@ _BMIC_KEY MakeBmicCacheKey(const std::string& address, const Cmd::BMICRequest& r
   const BmicQuestion question = BmicQuestionOf(request);
   _BMIC_KEY key;
   key.command = question.command;
-  key.transferLength = question.transferLength;
   // The target's protocol address is part of the key: without it the same
   // question to a logical drive or an external controller behind the
   // controller (Identify 0x11 to each) is answered with the controller's own.
@@ -267,7 +274,7 @@ bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& reques
 }
 
 std::size_t BmicQuestionHash::operator()(const BmicQuestion& question) const noexcept {
-  return std::hash<std::uint64_t>()(question.command * 0x9E3779B97F4A7C15ull ^ question.transferLength);
+  return std::hash<std::uint64_t>()(question.command * 0x9E3779B97F4A7C15ull);
 }
 
 std::size_t ScsiQuestionHash::operator()(const ScsiQuestion& question) const noexcept {
@@ -282,11 +289,26 @@ namespace {
 
 bool ScsiQuestionOf(const Cmd::SCSIRequest& request, ScsiQuestion& question) {
   if (request.cdb == nullptr || request.cdbLength == 0 || request.cdbLength > kMaxKeyedCdb) return false;
-  // The whole CDB, allocation length included: a device answers another
-  // allocation length with a status and residue of its own, so a record
-  // answers only the command that filled it.
+  // The CDB without its allocation length: requests that differ only in
+  // it share one record.
   std::memset(question.cdb, 0, sizeof question.cdb);
   std::memcpy(question.cdb, request.cdb, request.cdbLength);
+  switch (request.cdbLength) {
+    case 6:
+      question.cdb[4] = 0;
+      break;
+    case 10:
+      question.cdb[7] = question.cdb[8] = 0;
+      break;
+    case 12:
+      std::memset(question.cdb + 6, 0, 4);
+      break;
+    case 16:
+      std::memset(question.cdb + 10, 0, 4);
+      break;
+    default:
+      break;
+  }
   return true;
 }
 
@@ -300,13 +322,10 @@ bool IsCommandCacheEnabled() {
 void SetCommandCacheEnabled(bool enabled) {
   CacheLock lock;
   if (enabled != g_commandCacheEnabled) {
+    // The adapter lists are left as they are: once they were read, no
+    // discovery makes a controller's state again, and its sends go
+    // straight through for the rest of the process.
     ControllerTable().clear();
-    // The controllers' states are made when the adapters are discovered
-    // with the cache on; the kept adapter lists go with the states, or no
-    // later discovery would make them again, nothing would be cached, and
-    // a rescan (which turns the cache off and on) would never find an
-    // adapter added since.
-    ModRootCacheState() = _MODROOT_CACHE_STATE();
     ++g_layout;
     ++g_generation;
   }
@@ -416,7 +435,7 @@ bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypas
   cacheable = true;
   if (route.answers == nullptr) return false;
   auto found = route.answers->bmic.find(question);
-  if (found == route.answers->bmic.end()) return false;
+  if (found == route.answers->bmic.end() || found->second.transferLength != question.transferLength) return false;
   return Answer(request, found->second);
 }
 
@@ -443,6 +462,7 @@ void StoreBMIC(const std::string& address, const BmicQuestion& question, const C
   if (!IsActive(route) || generation != g_generation) return;
   _KEPT_ANSWER record;
   Keep(request, record);
+  record.transferLength = question.transferLength;
   AnswersOf(route).bmic.insert_or_assign(question, std::move(record));
 }
 

@@ -33,17 +33,16 @@
 namespace Interface::CommandMod {
 
 // What makes two controller requests ask the same question: opcode, block
-// field and both drive-index bytes (bits 0-7, 8-39 and 40-55 of command),
-// the CDB transfer field (the block count, or the buffer's length when no
-// blocks are named) and the target's protocol address.
+// field and both drive-index bytes (bits 0-7, 8-39 and 40-55 of command)
+// and the target's protocol address. The CDB transfer length is no part of
+// it: a record answers only a request of its own transfer length.
 struct _BMIC_KEY {
   std::uint64_t command = 0;
-  std::uint32_t transferLength = 0;
   std::string protocolAddress;
 };
 
 // A SCSI request's question: kind byte 'S', the 8-byte LUN address and the
-// whole CDB, then the protocol address.
+// CDB with its allocation-length field cleared, then the protocol address.
 struct _SCSI_KEY {
   static constexpr std::size_t kSize = 25;
   std::uint8_t bytes[kSize] = {};
@@ -58,6 +57,8 @@ struct _SCSI_KEY {
 // as both _BMIC_READ_CACHE and _SCSI_READ_CACHE.
 struct _KEPT_ANSWER {
   std::uint32_t length = 0;
+  // The CDB transfer length of the controller request it answers.
+  std::uint32_t transferLength = 0;
   std::uint32_t senseLength = 0;
   std::uint32_t dataSize = 0;
   std::uint16_t commandStatus = 0;
@@ -67,12 +68,13 @@ struct _KEPT_ANSWER {
 
 // The questions of the requests to one device, which its protocol address
 // names: a controller request's opcode, block field and drive-index bytes
-// (the command of _BMIC_KEY) with its CDB transfer length; a SCSI
-// request's whole CDB, in 16 bytes.
+// (the command of _BMIC_KEY); a SCSI request's CDB, in 16 bytes, its
+// allocation-length field cleared. A controller request's CDB transfer
+// length travels with its question for the hit test, outside the key.
 struct BmicQuestion {
   std::uint64_t command = 0;
   std::uint32_t transferLength = 0;
-  bool operator==(const BmicQuestion&) const = default;
+  bool operator==(const BmicQuestion& other) const { return command == other.command; }
 };
 
 struct ScsiQuestion {

@@ -186,7 +186,10 @@ bool ReadSOB::Issue(SCSIDevice& device) {
     if (m_buffer.size() >= kMinimumSize) std::memcpy(&reported, m_buffer.data() + 8, 4);
     if (!first && reported == requested) return true;
     // A size that cannot hold the structure, that the CDB cannot ask for,
-    // or a device that never settles ends the read as a failure.
+    // or a device that never settles ends the read as a failure: a size of
+    // 4 would leave word 2 outside the next buffer, one of 0x1000000 would
+    // go into the 3-byte length field as 0, and a size that grows on every
+    // read would read for ever.
     if (reported < kMinimumSize || reported > kMaximumSize || reads >= kMaximumReads) {
       m_buffer.clear();
       m_request.buffer = nullptr;

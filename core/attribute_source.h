@@ -126,8 +126,9 @@ class AttributeSource : public AttributeSubscriber {
   ConstIterator End() const { return ConstIterator(Sentinel()); }
 
   void ClearAttributes();
-  // Sets every attribute of other on this set (through SetAttribute); names
-  // only this set has stay.
+  // Sets every attribute of other on this set, in other's name order, as
+  // SetAttribute does (no class overrides it, so the slot is not called);
+  // names only this set has stay.
   void MergeFrom(const AttributeSource& other);
 
  private:
@@ -175,7 +176,10 @@ class AttributeSource : public AttributeSubscriber {
   // Gives the empty index the slots that count entries will need.
   void ReserveIndex(std::size_t count);
 
-  // The sentinel of the circular list of entry nodes in name order.
+  // The set's `m_attributes`: the sentinel of the circular list of entry
+  // nodes in name order (Common::less of the names). The index below takes
+  // the place of a one-entry cache of the last name looked up: every
+  // answer, and the order of the entries, is the same as with that cache.
   Links m_head;
   // The entry nodes by name: linear probing over a power-of-two number of
   // slots, at most three quarters used; none while the set has so few

@@ -30,6 +30,9 @@
 
 namespace Core {
 
+// Not a Common::Convertible: that base's toString answers "" for every
+// attribute value and nothing reads a value so; its text is GetText. Left
+// out, a value carries no table pointer beside its holder.
 class AttributeValue {
  public:
   // Holds the empty string (a holder, not nothing).

@@ -192,7 +192,9 @@ bool Device::AddChild(Common::shared_ptr<Device> child) {
   child->m_deleted = false;
   const bool linked = LinkChild(child);
   // Only a linked child may point at its parent: the pointer does not own,
-  // and nothing would clear it for a child this device did not take.
+  // and nothing would clear it for a child this device did not take (a
+  // device that takes no children, whose LinkChild answers false: once it
+  // is gone, the child's GetParent would read freed memory).
   if (linked) {
     child->m_parent = this;
     child->m_selfCell = child.cell();

@@ -161,6 +161,10 @@ DeviceOperation::RunScope::RunScope(DeviceOperation& operation)
 
 DeviceOperation::RunScope::~RunScope() {
   --m_operation.m_runDepth;
+  // A nested run gives the arguments back rather than clearing them: an
+  // operation that performs itself on each of a controller's drives and
+  // then reads its own label argument would, cleared, label the second
+  // drive and the controller "" (a wrong result, data lost).
   if (m_nested) {
     m_operation.m_arguments = m_saved;
   } else {

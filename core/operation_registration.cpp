@@ -52,12 +52,12 @@ bool IsRegistered(const std::string& type, const std::string& operation) {
   return RegisteredPairs().count(RegisteredPair(type, operation)) != 0;
 }
 
-// An operation enters a registry holding the idle context, as it does
-// between the runs of every re-enumeration, so one performed before any
-// re-enumeration never finds itself without a context.
+// An operation enters a registry as its creator made it, with an empty
+// context: re-enumeration gives it one around each run (and the idle one
+// afterwards), and the operations that read a context take an empty one
+// as the idle one.
 void Enlist(OperationRegistry::OperationList& list,
             const Common::shared_ptr<DeviceOperation>& op) {
-  op->SetContext(Device::sm_idleContext);
   list.push_back(op);
 }
 

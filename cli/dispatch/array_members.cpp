@@ -26,7 +26,7 @@ bool Ask(bool forced, const std::string& text) {
 }
 
 double SizeInMB(const DeviceHandle& drive) {
-  int unit = 3;
+  int unit = SIZE_UNIT_MB;
   return ConvertBlocksText(drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS), unit, SIZE_MODE_PLAIN);
 }
 

@@ -42,8 +42,8 @@ std::vector<Handle> FindBelow(const Handle& from, const char* type) {
 void Fail(CLIPrinter& printer, const std::string& message) { CError::PrintError(printer, message, "", 1); }
 
 double SizeOf(const Handle& drive) {
-  int unit = 3;
-  return ConvertBlocksText(drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS), unit, 0);
+  int unit = SIZE_UNIT_MB;
+  return ConvertBlocksText(drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS), unit, SIZE_MODE_PLAIN);
 }
 
 std::string Address(const Handle& drive) {

@@ -28,7 +28,10 @@ constexpr const char kUnitKB[] = "KB";
 
 // Truncation toward zero into 64 bits that saturates: negative and
 // not-a-number values give 0, values of 2^64 and more (infinity too) the
-// largest count.
+// largest count. A plain cast of a value of 2^64 or more is undefined and
+// gives 0 on x86-64, so a stored size of "1e20" blocks would print as
+// "0 MB" and 1e30 MB rounded up would be 2047 blocks; every value below
+// 2^64 is truncated as the plain cast does.
 std::uint64_t Saturate(double value) {
   if (std::isnan(value) || value <= 0.0) return 0;
   if (value >= 18446744073709551616.0) return kMaxBlocks;
@@ -135,6 +138,10 @@ std::uint64_t GBToBlocks(double gb) { return Saturate(gb * kBlocksPerGB); }
 std::uint64_t MBToBlocks(double mb) { return Saturate(mb * kBlocksPerMB); }
 std::uint64_t KBToBlocks(double kb) { return Saturate(kb * 2.0); }
 
+// The 2047 blocks are added to the saturated count without wrapping: a
+// count that saturated to 2^64 - 1 would wrap to 2046 blocks. No count
+// below 2^64 is within 2047 of it (a double there is a multiple of 2048),
+// so every other sum is the plain one.
 std::uint64_t MBToBlocksRoundUp(double mb) {
   const std::uint64_t blocks = MBToBlocks(mb);
   return blocks > kMaxBlocks - 2047 ? kMaxBlocks : blocks + 2047;

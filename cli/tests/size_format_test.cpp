@@ -160,6 +160,9 @@ TEST(SizeFormatTest, ConversionsToBlocksSaturate) {
       {kInf, SIZE_UNIT_KB, SIZE_MODE_PLAIN, kMax},
       {1e30, SIZE_UNIT_TB, SIZE_MODE_PLAIN, kMax},
       {1e30, SIZE_UNIT_MB, SIZE_MODE_ROUND_UP, kMax},  // the 2047 added does not wrap
+      // The largest count below 2^64 (2^64 - 2048) takes its 2047 blocks.
+      {9007199254740991.0, SIZE_UNIT_MB, SIZE_MODE_ROUND_UP, kMax},
+      {9007199254740991.0, SIZE_UNIT_MB, SIZE_MODE_PLAIN, kMax - 2047},
       {18446744073709551616.0, SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN, kMax},
   };
   for (const Case& c : kCases) {
@@ -168,6 +171,8 @@ TEST(SizeFormatTest, ConversionsToBlocksSaturate) {
   EXPECT_EQ(TextToBlocks("-5", SIZE_UNIT_MB, SIZE_MODE_PLAIN), 0u);
   EXPECT_EQ(TextToBlocks("nan", SIZE_UNIT_MB, SIZE_MODE_PLAIN), 0u);
   EXPECT_EQ(FormatSizeText("inf", SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN), "8589934592.0 TB");
+  // A plain cast would make this size of more than 2^64 blocks 0, "0 MB".
+  EXPECT_EQ(FormatSizeText("1e20", SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN), "8589934592.0 TB");
 }
 
 TEST(SizeFormatTest, TypedSizesMustBeWholeNumbersThatFit) {

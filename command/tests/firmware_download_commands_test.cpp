@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,32 @@ TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageSendsNothingAndFails) {
   EXPECT_EQ(device.sent.size(), 2u);
 }
 
+// A mode outside a class's table sends nothing; the drive form fails, the
+// enclosure and SATA forms answer true.
+TEST_F(FirmwareDownloadTest, AModeOutsideTheTableSendsNothing) {
+  std::vector<std::uint8_t> image(1024, 0x5A);
+  const std::uint32_t size = 1024, chunk = 512, mode = 9;
+  const std::uint8_t bufferId = 0;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<ScsiCommand>()> make;
+    bool result;
+  } cases[] = {
+      {"drive", [&] { return std::make_unique<FlashPhysicalDriveFirmware>(mode, image.data(), size, chunk, 0); },
+       false},
+      {"enclosure", [&] { return std::make_unique<FlashSESFirmware>(mode, image.data(), size, chunk, bufferId); },
+       true},
+      {"SATA", [&] { return std::make_unique<FlashATAPhysicalDriveFirmware>(mode, image.data(), size, chunk); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeScsiDevice device;
+    EXPECT_EQ(c.make()->Send(device), c.result);
+    EXPECT_TRUE(device.sent.empty());
+  }
+}
+
 TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
   std::vector<std::uint8_t> image(1048576 + 512, 0);
   image[0] = 0x5A;  // an image, not an unwritten file
@@ -274,14 +301,15 @@ TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
   struct Case {
     const char* name;
     std::uint32_t mode, size, chunk;
-  } refused[] = {{"unknown mode", 9, 1024, 512},
-                 {"image not whole blocks", 3, 1000, 512},
-                 {"chunk size 0", 3, 1024, 0}};
-  for (const Case& c : refused) {
+    bool result;
+  } unsent[] = {{"unknown mode", 9, 1024, 512, true},
+                {"image not whole blocks", 3, 1000, 512, false},
+                {"chunk size 0", 3, 1024, 0, false}};
+  for (const Case& c : unsent) {
     SCOPED_TRACE(c.name);
     FakeScsiDevice none;
     FlashATAPhysicalDriveFirmware bad(c.mode, image.data(), c.size, c.chunk);
-    EXPECT_FALSE(bad.Send(none));
+    EXPECT_EQ(bad.Send(none), c.result);
     EXPECT_TRUE(none.sent.empty());
   }
 }

@@ -98,14 +98,15 @@ TEST_P(ReadCachePaddingTest, ServedReadGetsTheZerosOfTheAnswer) {
   EXPECT_EQ(second.data, first.data) << c.what;
   EXPECT_EQ(std::memcmp(second.sense, first.sense, sizeof first.sense), 0) << c.what;
 
-  // A read of another length, shorter or longer, is another command: it
-  // is sent to the device, and kept beside the first.
+  // A shorter read is served the first bytes of the record; a longer one
+  // is sent to the device, and its answer replaces the record.
   std::size_t sent = 1;
   for (const std::uint32_t other : {c.again, c.length + 1}) {
     if (other == c.length) continue;
     Read another(c.scsi, other);
     ASSERT_TRUE(another.Send());
-    EXPECT_EQ(scope.controller->exchanges.size(), ++sent) << c.what << ", " << other << " bytes";
+    if (other > c.length) ++sent;
+    EXPECT_EQ(scope.controller->exchanges.size(), sent) << c.what << ", " << other << " bytes";
     std::vector<std::uint8_t> expected(first.data.begin(), first.data.begin() + std::min(other, c.length));
     expected.resize(other, 0);
     EXPECT_EQ(another.data, expected) << c.what;

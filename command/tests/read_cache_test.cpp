@@ -102,33 +102,37 @@ TEST_F(ReadCacheTest, RepeatedReadIsAnsweredFromMemory) {
   EXPECT_EQ(second.request.commandStatus, 0);
   EXPECT_TRUE(CM::GetControllerCacheState(kController));
 
-  // A buffer of another length is another command: it reaches the
-  // controller, whose answer is kept beside the first.
+  // A smaller buffer takes the first bytes of the record, with no sense,
+  // SCSI status 0 and command status 3 (data overrun), unsent.
   BmicRead smaller(0x11, 100);
+  smaller.sense[0] = 0x70;
   ASSERT_TRUE(smaller.Send());
-  EXPECT_EQ(Sent(), 2u);
-  EXPECT_EQ(smaller.data[99], 2);
-  BmicRead smallerAgain(0x11, 100);
-  ASSERT_TRUE(smallerAgain.Send());
-  EXPECT_EQ(Sent(), 2u);
-  EXPECT_EQ(smallerAgain.data[99], 2);
+  EXPECT_EQ(Sent(), 1u);
+  EXPECT_EQ(std::vector<std::uint8_t>(first.data.begin(), first.data.begin() + 100), smaller.data);
+  EXPECT_EQ(smaller.request.scsiStatus, 0);
+  EXPECT_EQ(smaller.request.commandStatus, 3);
+  EXPECT_EQ(smaller.sense[0], 0);
 
+  // A larger buffer reaches the controller, and its answer replaces the
+  // record, which then answers the first length short.
   BmicRead larger(0x11, 1024);
   ASSERT_TRUE(larger.Send());
-  EXPECT_EQ(Sent(), 3u);
+  EXPECT_EQ(Sent(), 2u);
   BmicRead afterLarger(0x11, 1024);
   ASSERT_TRUE(afterLarger.Send());
-  EXPECT_EQ(Sent(), 3u);
-  EXPECT_EQ(afterLarger.data[1000], 3);
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(afterLarger.data[1000], 2);
+  EXPECT_EQ(afterLarger.request.commandStatus, 0);
   BmicRead firstAgain(0x11);
   ASSERT_TRUE(firstAgain.Send());
-  EXPECT_EQ(Sent(), 3u);
-  EXPECT_EQ(firstAgain.data, first.data);
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(firstAgain.data[511], 2);
+  EXPECT_EQ(firstAgain.request.commandStatus, 3);
 
   // The same device by another address text gets the same answer.
   BmicRead renamed(0x11, 1024);
   ASSERT_TRUE(renamed.Send(kControllerRenamed));
-  EXPECT_EQ(Sent(), 3u);
+  EXPECT_EQ(Sent(), 2u);
   EXPECT_EQ(renamed.data, afterLarger.data);
 }
 
@@ -142,7 +146,6 @@ TEST_F(ReadCacheTest, TheKeyTellsQuestionsApart) {
       {"another block", [](BmicRead& r) { r.request.commandValue = 1; }, &kController},
       {"another drive-index low byte", [](BmicRead& r) { r.request.driveNumber = 0x0001; }, &kController},
       {"another drive-index high byte", [](BmicRead& r) { r.request.driveNumber = 0x0100; }, &kController},
-      {"another transfer length", [](BmicRead& r) { r.request.blockCount = 2; }, &kController},
       {"a logical drive of the controller", [](BmicRead&) {}, &kLogicalDrive},
       {"the same question to another controller", [](BmicRead&) {}, &kOtherController},
   };
@@ -166,6 +169,25 @@ TEST_F(ReadCacheTest, TheKeyTellsQuestionsApart) {
     EXPECT_EQ(Sent(), 2u) << c.name;
     EXPECT_EQ(baseAgain.data[0], 1) << c.name;
     EXPECT_EQ(otherAgain.data[0], 2) << c.name;
+  }
+}
+
+// The CDB transfer length is no part of the key: a request of another one
+// misses, is sent, and its answer replaces the record; the first transfer
+// length then misses in turn.
+TEST_F(ReadCacheTest, AnotherTransferLengthReplacesTheRecord) {
+  const struct {
+    std::uint32_t blockCount;
+    std::size_t sent;
+    std::uint8_t answer;
+  } steps[] = {{0, 1, 1}, {2, 2, 2}, {2, 2, 2}, {0, 3, 3}, {0, 3, 3}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.blockCount);
+    BmicRead read(0x11);
+    read.request.blockCount = step.blockCount;
+    ASSERT_TRUE(read.Send());
+    EXPECT_EQ(Sent(), step.sent);
+    EXPECT_EQ(read.data[0], step.answer);
   }
 }
 
@@ -356,18 +378,10 @@ TEST_F(ReadCacheTest, ACurrentAnswerIsTheCachedOneOnlyInsideAReadOnlyRun) {
   EXPECT_EQ(Sent(), 5u);
 }
 
-// A device answers each allocation length on its own: the fake holds 60
-// bytes, says data underrun when asked for more, and fills what it sends
-// with the exchange's number.
-TEST_F(ReadCacheTest, ScsiKeyIsTheWholeCdbAllocationLengthIncluded) {
-  static constexpr std::uint32_t kHeld = 60;
-  scope.controller->respond = [this](const Exchange& e, std::uint8_t* data) {
-    Answer a;
-    const std::uint32_t sent = std::min(kHeld, e.length);
-    if (data != nullptr) std::memset(data, static_cast<int>(Sent()), sent);
-    if (e.length > kHeld) a.commandStatus = 2;
-    return a;
-  };
+// CDBs that differ only in their allocation-length field share one record:
+// the shorter is answered from the longer's with a data overrun, unsent; a
+// longer one after a shorter is sent and replaces it.
+TEST_F(ReadCacheTest, ScsiKeyLeavesTheAllocationLengthOut) {
   struct {
     const char* name;
     std::vector<std::uint8_t> longer;
@@ -387,22 +401,30 @@ TEST_F(ReadCacheTest, ScsiKeyIsTheWholeCdbAllocationLengthIncluded) {
     ASSERT_TRUE(longer.Send());
     ScsiRead shorter(c.shorter, 36);
     ASSERT_TRUE(shorter.Send());
-    // Both reach the device, and each gets the device's own answer.
-    EXPECT_EQ(Sent(), before + 2);
-    EXPECT_EQ(longer.request.commandStatus, 2);
-    EXPECT_EQ(shorter.request.commandStatus, 0);
-    EXPECT_EQ(shorter.data[0], static_cast<std::uint8_t>(before + 2));
-    // Each length again is answered from its own record.
-    ScsiRead longerAgain(c.longer, 96);
-    ASSERT_TRUE(longerAgain.Send());
-    ScsiRead shorterAgain(c.shorter, 36);
-    ASSERT_TRUE(shorterAgain.Send());
-    EXPECT_EQ(Sent(), before + 2);
-    EXPECT_EQ(longerAgain.request.commandStatus, 2);
-    EXPECT_EQ(longerAgain.data, longer.data);
-    EXPECT_EQ(shorterAgain.request.commandStatus, 0);
-    EXPECT_EQ(shorterAgain.data, shorter.data);
+    EXPECT_EQ(Sent(), before + 1);
+    EXPECT_EQ(shorter.request.commandStatus, 3);
+    EXPECT_EQ(std::vector<std::uint8_t>(longer.data.begin(), longer.data.begin() + 36), shorter.data);
+
+    CM::ClearControllerCache(kController);
+    ScsiRead shortFirst(c.shorter, 36);
+    ASSERT_TRUE(shortFirst.Send());
+    ScsiRead longAfter(c.longer, 96);
+    ASSERT_TRUE(longAfter.Send());
+    EXPECT_EQ(Sent(), before + 3);
+    ScsiRead longAgain(c.longer, 96);
+    ASSERT_TRUE(longAgain.Send());
+    EXPECT_EQ(Sent(), before + 3);
+    EXPECT_EQ(longAgain.data, longAfter.data);
+    EXPECT_EQ(longAgain.request.commandStatus, 0);
   }
+  // Outside the allocation-length field another byte is another record.
+  CM::ClearControllerCache(kController);
+  const std::size_t before = Sent();
+  ScsiRead plain({0x12, 0, 0, 0, 96, 0});
+  ASSERT_TRUE(plain.Send());
+  ScsiRead control({0x12, 0, 0, 0, 96, 1});
+  ASSERT_TRUE(control.Send());
+  EXPECT_EQ(Sent(), before + 2);
 }
 
 TEST_F(ReadCacheTest, ScsiKeyTellsPagesAndLunsApart) {

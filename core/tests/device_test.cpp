@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/cloneable_inherit.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_association.h"
 #include "core/tests/test_schema.h"
@@ -289,6 +290,29 @@ TEST(DeviceTest, AChildOutlivingItsParentForgetsIt) {
   EXPECT_FALSE(child->HasParent());
   EXPECT_FALSE(child->GetParent());
   EXPECT_FALSE(child->GetSelf());
+}
+
+// A device that takes no children: Core::Device's own LinkChild.
+class Leaf : public Common::CloneableInherit<Core::Device, Handle, Leaf> {
+ public:
+  std::string MakeUniqueId() const override { return "TL:1"; }
+  using Core::Device::Accept;
+  Core::OperationReturn Accept(Core::VisitorDevice*) override { return Core::OperationReturn(); }
+};
+
+TEST(DeviceTest, ADeviceThatTakesNoChildrenIsNoChildsParent) {
+  // Pointed at its parent although not linked, the drive would keep the
+  // pointer once the leaf is gone, and its parent read would read freed
+  // memory.
+  Handle drive(new Drive("A"));
+  {
+    Handle leaf(new Leaf());
+    EXPECT_FALSE(leaf->AddChild(drive));
+    EXPECT_FALSE(drive->HasParent());
+    EXPECT_EQ(drive->GetValueFor(DeviceNames::ATTR_NAME_UNIQUE_ID), "TD:A");
+  }
+  EXPECT_FALSE(drive->HasParent());
+  EXPECT_FALSE(drive->GetParent());
 }
 
 TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved) {

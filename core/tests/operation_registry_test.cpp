@@ -55,8 +55,8 @@ TEST(OperationRegistrationTest, RegisterEnableAndTheirRepeats) {
   EXPECT_EQ("READ", Names(alpha));
   EXPECT_EQ(2, read->created);  // once for the name, once for the list
   EXPECT_TRUE(Beta::sm_operations.empty());
-  EXPECT_EQ(Core::Device::sm_idleContext.get(),
-            (*alpha.RegistryBegin())->pContext().get());
+  // Listed as made: no context until a re-enumeration gives it one.
+  EXPECT_FALSE((*alpha.RegistryBegin())->pContext());
 
   // The same pair again changes nothing, even with enable set.
   Core::RegisterDeviceOperation("ALPHA", read, true);
@@ -67,6 +67,7 @@ TEST(OperationRegistrationTest, RegisterEnableAndTheirRepeats) {
   EXPECT_EQ("READ", Names(alpha));
   Core::EnableDeviceOperation("ALPHA", "WRITE");
   EXPECT_EQ("READ WRITE", Names(alpha));
+  EXPECT_FALSE((*++alpha.RegistryBegin())->pContext());
   Core::EnableDeviceOperation("ALPHA", "WRITE");
   EXPECT_EQ("READ WRITE", Names(alpha));
 

@@ -243,7 +243,11 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
     if (scope.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)) {
       // The cache array goes first, then each data array; the first that
       // fails is the result and the rest stay, so that a deletion that
-      // stopped midway is never reported as done.
+      // stopped midway is never reported as done. Nor do the data arrays
+      // go after the cache array failed: when the controller refused a
+      // destroy (an SSD cache command answered with an error), the pairs
+      // are whole, and the nested removals, which break no pair, would
+      // take the cached volumes from under their cache logical drives.
       DeleteInto(result, *cacheArray, forced, false, change);
       for (auto it = scope.ChildrenBegin(); it != scope.ChildrenEnd(); ++it) {
         const Handle child = *it;
