@@ -322,10 +322,13 @@ bool IsCommandCacheEnabled() {
 void SetCommandCacheEnabled(bool enabled) {
   CacheLock lock;
   if (enabled != g_commandCacheEnabled) {
-    // The adapter lists are left as they are: once they were read, no
-    // discovery makes a controller's state again, and its sends go
-    // straight through for the rest of the process.
     ControllerTable().clear();
+    // The controllers' states are made when the adapters are discovered
+    // with the cache on; the kept adapter lists go with the states, or no
+    // later discovery would make them again, nothing would be cached, and
+    // a rescan (which turns the cache off and on) would never find an
+    // adapter added since.
+    ModRootCacheState() = _MODROOT_CACHE_STATE();
     ++g_layout;
     ++g_generation;
   }

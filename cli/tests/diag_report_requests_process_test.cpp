@@ -1,12 +1,11 @@
 // What a diagnostic report asks of the controllers, as the simulator's
 // command log counts it: the built tool on a copy of a bundled topology,
 // each request being its CDB on its controller and, for a device behind
-// the controller, that device's LUN. The report's first refresh of the
-// root switches the command cache off and on again; the adapters were
-// read before, so no controller's cache state is made again, and from
-// then on each controller or SCSI read the report asks reaches the
-// controller. A drive's ATA commands are never answered from memory:
-// each one the report asks reaches the drive.
+// the controller, that device's LUN. Each of the report's refreshes
+// empties the command cache first, so a controller or SCSI read goes out
+// once for the start-up and once more for each refresh that reaches it,
+// and never more often. A drive's ATA commands are never answered from
+// memory: each one the report asks reaches the drive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,17 +45,16 @@ class DiagReportRequestsProcessTest : public DiagTopologyTest {
 
 // The refreshes of a full report: the selection's top-level one, the
 // walk's (of the root, or of each selected controller) and the lock-up
-// dumps' top-level one; the wear-gauge report reads no lock-up dump. Were
-// the controllers' answers kept after the first of them, a controller's
-// reads would go out four times at most (three for the wear-gauge
-// report); each asking reaches the controller instead. The SATA drive
+// dumps' top-level one; the wear-gauge report reads no lock-up dump. With
+// the start-up's reads, a controller's own reads go out four times (three
+// for the wear-gauge report), and no request more often. The SATA drive
 // behind slot 0 is asked its identify, logs and sanitize state by more than
 // one reader, and each asking reaches it.
-TEST_F(DiagReportRequestsProcessTest, AfterTheFirstRefreshEachReadReachesTheController) {
+TEST_F(DiagReportRequestsProcessTest, EachRefreshReadsTheControllersAgainAndEachAtaReadReachesTheDrive) {
   const struct {
     const char* topology;
     const char* command;
-    int keptMostSends;
+    int mostSends;
     bool ataAskedAgain;
   } cases[] = {
       {"diag-lab.json", "ctrl slot=0 diag file=r.zip", 4, true},
@@ -72,33 +70,35 @@ TEST_F(DiagReportRequestsProcessTest, AfterTheFirstRefreshEachReadReachesTheCont
     ASSERT_EQ(0, Run(c.command, output)) << output;
     EXPECT_NE(std::string::npos, output.find("...done")) << output;
     EXPECT_NE(std::string::npos, ReadFile(m_dir.file("commands.log")).find("\"cdb\"")) << "nothing was logged";
-    EXPECT_GT(MostSends(false), c.keptMostSends);
+    EXPECT_EQ(c.mostSends, MostSends(false));
     bool askedAgain = false;
     for (const auto& [request, count] : Sends(true)) askedAgain = askedAgain || count > 1;
     EXPECT_EQ(c.ataAskedAgain, askedAgain);
   }
-  // Each selected controller's identify goes out more often than the
-  // refreshes.
+  // Each selected controller's identify goes out at each of them.
   Load("report-lab.json");
   std::string output;
   ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << output;
   const std::map<std::string, int> sends = Sends(false);
   for (const char* controller : {"qmra0", "qmra1"})
-    EXPECT_GT(sends.at(std::string(controller) + " - 26000000000011020000"), 4) << controller;
+    EXPECT_EQ(4, sends.at(std::string(controller) + " - 26000000000011020000")) << controller;
 }
 
 // A report of one controller flushes and re-enumerates that controller
-// alone for its walk: the others are identified by the start-up and the
-// two top-level refreshes only, while the selected controller is
-// identified by its walk as well.
+// alone for its walk: the others are read by the start-up and the two
+// top-level refreshes only, three times at most, while the selected
+// controller's identify goes out a fourth time.
 TEST_F(DiagReportRequestsProcessTest, TheWalkRereadsOnlyTheSelectedController) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 diag file=r.zip", output)) << output;
   const std::map<std::string, int> sends = Sends(false);
-  const int selected = sends.at("qmra0 - 26000000000011020000");
-  for (const char* controller : {"qmra1", "qmra2", "qmra3"}) {
-    EXPECT_GT(selected, sends.at(std::string(controller) + " - 26000000000011020000")) << controller;
+  EXPECT_EQ(4, sends.at("qmra0 - 26000000000011020000"));
+  std::map<std::string, int> mostByController;
+  for (const auto& [request, count] : sends) {
+    const std::string controller = request.substr(0, request.find(' '));
+    mostByController[controller] = std::max(mostByController[controller], count);
   }
+  for (const char* controller : {"qmra1", "qmra2", "qmra3"}) EXPECT_EQ(3, mostByController[controller]) << controller;
 }
 
 // The power mode is asked with block number 1, by the controller read and
@@ -124,15 +124,14 @@ TEST_F(DiagReportRequestsProcessTest, ThePowerModeIsAskedWithBlockNumberOne) {
 // A controller keeps the transfer sizes it has learned when a refresh
 // finds it again: the probe of a read whose size the controller reports
 // (its default length in the CDB) goes out once, at the start-up, and
-// the start-up and each of the three refreshes send the read at the learned
-// length at once.
+// each refresh sends the read at the learned length at once.
 TEST_F(DiagReportRequestsProcessTest, ALearnedTransferSizeIsNotProbedAgainAfterARefresh) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << output;
   const std::map<std::string, int> sends = Sends(false);
   const struct {
     const char* request;  // controller, LUN and CDB
-    int sends;  // at least, for a read at the learned length
+    int sends;
   } cases[] = {
       // SENSE EXPANSION ABILITY: the 512-byte probe, then 576 bytes.
       {"qmra0 - 26000000000059020000", 1}, {"qmra0 - 26000000000059024000", 4},
@@ -142,11 +141,7 @@ TEST_F(DiagReportRequestsProcessTest, ALearnedTransferSizeIsNotProbedAgainAfterA
   };
   for (const auto& c : cases) {
     const auto found = sends.find(c.request);
-    const int sent = found == sends.end() ? 0 : found->second;
-    if (c.sends == 1)
-      EXPECT_EQ(1, sent) << c.request;
-    else
-      EXPECT_GE(sent, c.sends) << c.request;
+    EXPECT_EQ(c.sends, found == sends.end() ? 0 : found->second) << c.request;
   }
 }
 

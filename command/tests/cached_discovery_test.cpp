@@ -153,10 +153,10 @@ TEST_F(CachedDiscoveryTest, OneKindAloneIsReadThroughTheCacheAsTheWholeList) {
   });
 }
 
-// The root's cache flush switches the cache off and on again: the adapter
-// lists read before stay, no discovery makes the controller's state again,
-// and from then on every read reaches the controller.
-TEST_F(CachedDiscoveryTest, TheCacheSwitchedOffAndOnAgainCachesNoMore) {
+// The root's cache flush switches the cache off and on again: the adapters
+// discovered next make the controllers' states again, and reads are kept
+// as before the flush.
+TEST_F(CachedDiscoveryTest, TheCacheSwitchedOffAndOnAgainKeepsTheControllersAnswers) {
   qmvlk_test::InFreshProcess([&] {
     LoadCached();
     const std::string controller = DiscoverController();
@@ -166,11 +166,11 @@ TEST_F(CachedDiscoveryTest, TheCacheSwitchedOffAndOnAgainCachesNoMore) {
     CM::SetCommandCacheEnabled(true);
     CM::SetDeviceCacheDefaultEnabled(true);
     EXPECT_EQ(controller, DiscoverController());
-    EXPECT_FALSE(CM::HasControllerCacheState(controller));
+    EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
     const std::uint64_t before = Counters().ScsiCommands(kLogical);
     DiscoverUnits(controller);
     DiscoverUnits(controller);
-    EXPECT_EQ(Counters().ScsiCommands(kLogical), before + 4u);  // header and list, each time
+    EXPECT_EQ(Counters().ScsiCommands(kLogical), before + 2u);  // header and list, once
   });
 }
 
