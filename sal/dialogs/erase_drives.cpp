@@ -183,6 +183,7 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
   // A drive that is no longer the one the page showed is refused with the
   // text alone; the other drives are erased all the same.
   if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors)) return;
+  // RegisterWriteOperations: the drive's write operations brought up to date.
   drive->RefreshWriteOperations();
   // A drive that no longer offers the erase is told, never passed over as
   // though it had been erased.

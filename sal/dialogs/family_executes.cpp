@@ -255,6 +255,7 @@ void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string
     errors.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
     return;
   }
+  // RegisterWriteOperations: the port's write operations brought up to date.
   port->RefreshWriteOperations();
   if (!port->HasOperation(kSetPortMode)) {
     errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));

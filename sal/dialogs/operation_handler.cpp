@@ -145,7 +145,7 @@ OperationPagePtr SALOperationHandler::GetInitialPage() {
     return page;
   }
   // The operation lists as the device stands now, not as its last
-  // re-enumeration left them.
+  // re-enumeration left them (RegisterWriteOperations).
   m_targetDevice->RefreshWriteOperations();
   if (m_targetDevice->HasOperation(m_deviceOperationName)) {
     Common::shared_ptr<Core::DeviceOperation> operation = m_targetDevice->GetOperation(m_deviceOperationName);
