@@ -153,13 +153,14 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
       return page;
     }
     if (first.second == "ConfirmExecute") {
-      // Only an operation that a confirming button of the page names runs,
-      // and the button's own answers are not its arguments.
+      // Only an operation that a confirming button of the page names runs:
+      // ("Button", "ConfirmExecute"), ("Operation",
+      // "OPERATION_WRITE_DELETE_ARRAY") sent to the create-logical-drive
+      // page of an array that holds logical drives, a page with no such
+      // button, would otherwise delete the array and its logical drives.
       const std::string confirmed = AnswerAt(answers, 1).second;
       if (!CurrentPageConfirms(confirmed)) return ErrorPage(operationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
       effective = confirmed;
-      answers.erase(answers.begin());
-      answers.erase(answers.begin());
     }
   }
   if (operationName == "OPERATION_WRITE_ERASE_DRIVES" && first.first != "STR_SEL_ERASE_TYPE_GROUP0")

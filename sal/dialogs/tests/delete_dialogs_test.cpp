@@ -418,3 +418,26 @@ TEST_F(SelectedArraysTargetsTest, AConfirmedArrayNoLongerOfferingItsDeletionIsTo
 }
 
 }  // namespace
+namespace {
+
+// Array B's create-logical-drive page offers no confirming button: a
+// "ConfirmExecute" sent to it naming the array's deletion runs nothing,
+// and B keeps its logical drives.
+TEST_F(DeleteDialogsTest, AConfirmingAnswerNamingAnOperationThePageDoesNotOfferRunsNothing) {
+  ASSERT_TRUE(Select(LogicalDrive("1")->GetParent()));
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+  ASSERT_TRUE(page);
+  for (const VLKSAL::OperationButton& button : page->m_Buttons) EXPECT_NE("ConfirmExecute", button.m_Action);
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("Button", "ConfirmExecute"));
+  answers.push_back(VLKSAL::Answer("Operation", "OPERATION_WRITE_DELETE_ARRAY"));
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
+}
+
+}  // namespace
