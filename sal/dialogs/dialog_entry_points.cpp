@@ -143,12 +143,9 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   const VLKSAL::Answer first = AnswerAt(answers, 0);
   if (Common::IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
     if (Common::IsOneOf(first.second, kWizardSteps)) {
-      // The step acts on what the result page showed (the array the run
-      // made), as it showed it, or on nothing.
-      const VLKSAL::OperationHandlerPtr step = VLKSAL::SALOperationHandler::Create(first.second);
-      Common::vector<std::string> refusals;
-      if (!step->StillShowsItsDevices(refusals)) return ErrorPage(first.second, refusals);
-      const VLKSAL::OperationPagePtr page = step->GetInitialPage();
+      // The step's page opens; its submission acts only on the devices the
+      // run left as shown and on those this page offers.
+      const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(first.second)->GetInitialPage();
       if (page) RememberOfferedDevices(page->m_Controls);
       return page;
     }

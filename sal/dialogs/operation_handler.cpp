@@ -276,10 +276,6 @@ bool SALOperationHandler::ActsOnShownDevices(const AnswerList& answers, bool rer
   return true;
 }
 
-bool SALOperationHandler::StillShowsItsDevices(Common::vector<std::string>& refusals) {
-  return ActsOnShownDevices(AnswerList(), true, refusals);
-}
-
 Operation SALOperationHandler::GetReturnOperation() {
   Operation operation;
   operation.m_Label = m_returnOperationName;
