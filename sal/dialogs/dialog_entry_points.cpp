@@ -118,7 +118,9 @@ bool SetOperationTargets(const std::string& operationName) {
     SALGlobals.m_selectedDeviceIds.push_back(id);
   }
   // The devices as the page shows them: a later submission acts on these
-  // or on none.
+  // or on none. With array B deleted elsewhere while its page is open and
+  // another B made on other drives, confirming the page would otherwise
+  // delete the new B and its data.
   RememberShownDevices(SALGlobals.m_operationTexts);
   return true;
 }
@@ -129,9 +131,13 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   ReplaceCurrentPage(page);
   SetOperationTargets(operationName);
   RememberShownDevice(handler->GetTargetDevice());
+  // The drives the page offers, as offered: a spare chosen from it whose
+  // bay took another drive since would otherwise make that drive the spare.
   if (page) RememberOfferedDevices(page->m_Controls);
   RememberShownSettings(operationName, page);
-  // Clearing the configuration confirms the configuration it shows.
+  // Clearing the configuration confirms the configuration it shows: a
+  // logical drive made elsewhere while the page is open would otherwise be
+  // cleared unconfirmed.
   RememberShownConfiguration(operationName == kClearConfiguration ? handler->GetTargetDevice()
                                                                   : Common::shared_ptr<Core::Device>());
   return page;
@@ -171,7 +177,8 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   WipeAnswers(answers);
   // A run that went through leaves the devices as the page it leaves
   // behind shows them (the operation's devices may have moved to what the
-  // run made).
+  // run made): the new array's logical-drive page after create array acts
+  // on that array as made, and is refused once another is in its place.
   if (handler->RanThrough()) {
     const Common::vector<std::string>& now = SALGlobals.m_operationTexts;
     for (auto it = now.begin(); it != now.end(); ++it) acted.push_back(*it);
