@@ -179,6 +179,35 @@ TEST_F(StaleSeveralArraysTest, AnotherArrayInTheConfirmedOnesPlaceIsKeptAndTold)
   EXPECT_EQ("B: 1\n", SavedArrays());
 }
 
+// The controller's clear-configuration page opened, then logical drive 3
+// made on array B elsewhere: the page never showed it, so nothing is
+// cleared.
+TEST_F(StaleDialogTest, AConfigurationChangedElsewhereIsNotCleared) {
+  ASSERT_TRUE(Select(controller));
+  VLKSAL::GetOperations();
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CLEAR_CONFIGURATION");
+  ASSERT_TRUE(page);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  ChangeElsewhere([](nlohmann::json& c) {
+    nlohmann::json drive = c["arrays"][1]["logicalDrives"][1];
+    drive["number"] = 3;
+    drive["sizeBlocks"] = 1000000;
+    drive["name"] = "made elsewhere";
+    c["arrays"][1]["logicalDrives"].push_back(drive);
+  });
+  const std::string changed = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  ASSERT_FALSE(result->m_Messages.empty());
+  ASSERT_FALSE(result->m_Messages[0].m_Texts.empty());
+  EXPECT_EQ("STR_ERROR_DEVICE_NO_LONGER_VALID", result->m_Messages[0].m_Texts[0]);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(changed, ReadFile(TopologyPath()));
+}
+
 class RefusedDeletionTest : public DeleteDialogsTest {
  protected:
   RefusedDeletionTest() : DeleteDialogsTest(true) {}
