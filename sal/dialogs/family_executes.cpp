@@ -10,6 +10,7 @@
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
 #include "sal/dialogs/device_roles.h"
+#include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
@@ -256,8 +257,17 @@ const PortModeRow kAllPortModes[] = {
 const char kSetPortMode[] = "OPERATION_WRITE_SET_PORT_MODE";
 const char kPortAnswerPrefix[] = "STR_SEL_PORT_MODE_FOR_PORT_";
 
+// Whether the submitted page showed port: its own mode control.
+bool PageShowsPort(const Core::Device& port) {
+  const OperationPagePtr& page = VLKSAL_PRIVATE::CurrentPage();
+  return page && page->FindControl(kPortAnswerPrefix + port.GetValueFor("ATTR_NAME_PORT_ID"), true) != nullptr;
+}
+
 // One port's mode change; what went wrong is appended to errors. A port
-// that no longer offers the change is told by name, never counted as set.
+// that no longer offers the change is passed over, unless the page showed
+// it: 2I listed, then seeing a drive on a second connector (a dual-domain
+// path) before the answer, would otherwise end on the success note though
+// its mode was never set; it is told by name.
 void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string& mode,
                  Common::vector<std::string>& errors) {
   if (!port || !port->IsValid()) {
@@ -267,8 +277,10 @@ void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string
   // RegisterWriteOperations: the port's write operations brought up to date.
   port->RefreshWriteOperations();
   if (!port->HasOperation(kSetPortMode)) {
-    errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));
-    errors.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+    if (PageShowsPort(*port)) {
+      errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));
+      errors.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+    }
     return;
   }
   Common::shared_ptr<Core::DeviceOperation> operation = port->GetOperation(kSetPortMode);
