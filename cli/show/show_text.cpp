@@ -15,8 +15,12 @@ std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::st
   const AttributeFormat format(attributeName);
   const std::string type =
       format.DependsOnDeviceType() ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
-  // Every text here is this function's own, so it is cleaned in place.
+  // Every text here is this function's own, so it is cleaned in place. The
+  // trim of the shown value (blanks and NULs) is made before the cleaning
+  // as well, so that the NUL padding of a device text (a chassis serial
+  // number taken whole) is dropped, not shown as '?'.
   std::string text = value->GetText();
+  Common::TrimInPlace(text);
   Common::MakePrintable(text);
   std::string shown = format.Format(text, type);
   Common::TrimInPlace(shown);

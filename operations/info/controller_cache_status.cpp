@@ -119,8 +119,11 @@ std::uint32_t Shifted(std::uint16_t value, std::uint8_t factor) {
   return static_cast<std::uint32_t>(value) << (factor % 32);
 }
 
-// The memory that is not battery backed, and the rest; a controller that
-// reports more unbacked memory than memory has none backed.
+// The memory that is not battery backed, and the rest. A controller that
+// reports more unbacked memory than memory has none backed: the plain 32-bit
+// difference would wrap (total 100, unbacked 200 would give 4294967096
+// blocks of battery-backed cache, the cache would count as battery backed
+// and the transformation cache would be sized from that count).
 struct MemorySplit {
   std::uint32_t total;
   std::uint32_t nonBacked;

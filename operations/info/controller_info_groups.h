@@ -95,11 +95,16 @@ void PublishDisabledConfigStatus(AttributeWriter& out, const StructureBytes& ide
 // Feature flags, counts, limits, revisions, identity and PCIe link.
 void PublishControllerFeatures(Schema::ArrayController& controller, const StructureBytes& identify);
 // Serial numbers, port counts and temperatures.
+// (`Operations::ReadArrayControllerInfo::PublishSubsystemInformation`; it
+// needs nothing of the running operation.)
 void PublishSubsystemInformation(Schema::ArrayController& controller, const StructureBytes& subsystem);
 // Cache status and state, batteries, flash-backed cache, and through
 // PublishCacheSizes the sizes and ratios. subsystem may be empty.
 void PublishCacheStatus(Schema::ArrayController& controller, const StructureBytes& cache,
                         const StructureBytes& identify, const StructureBytes& subsystem);
+// (`Operations::ReadArrayControllerInfo::PublishCacheSizes` and
+// `Operations::ReadArrayControllerInfo::PublishCacheRatio`; neither needs
+// anything of the running operation.)
 void PublishCacheSizes(Schema::ArrayController& controller, const StructureBytes& cache,
                        const StructureBytes& identify);
 void PublishCacheRatio(Schema::ArrayController& controller, const StructureBytes& identify,

@@ -2,9 +2,10 @@
 // a cache for other logical drives, whether that is switched on, for which
 // RAID levels of cache volume, the feature version, the controller memory
 // the caching may use and uses, and each caching algorithm's parameters.
-// The memory report is sensed with a result of its own; a controller that
-// does not answer it keeps the memory and algorithm values of an earlier
-// read.
+// The memory report is sensed with a result of its own. Nothing is removed
+// first: an attribute this read does not set keeps the value of an earlier
+// read, except the memory sizes and algorithm records when the memory
+// report fails (below).
 #include "command/information_sense_commands.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/global_capability_mask.h"
@@ -60,9 +61,6 @@ const AlgorithmNames kAlgorithms[RamInfo::kRecords] = {
 
 void PublishSsdCaching(Schema::ArrayController& controller, const StructureBytes& identify) {
   AttributeWriter out(controller, ControllerInfoGroup::kSsdCaching);
-  // Only what this read finds: no memory size or algorithm record of an
-  // earlier read stays when the memory report fails or holds fewer.
-  RemoveGroupAttributes(controller, ControllerInfoGroup::kSsdCaching);
   const std::uint8_t features = identify.U8(kSsdCachingFeatures);
   const bool supported =
       Interface::StorageMod::GlobalCapabilityMaskClass::m_ZephcacheSupport && (features & 0x01) != 0;
@@ -80,7 +78,19 @@ void PublishSsdCaching(Schema::ArrayController& controller, const StructureBytes
 
   Core::OperationReturn own;
   SenseControllerCacheRamInfo command;
-  if (!ExecuteAndRecordCommand(command, controller, own) || !own.IsSuccess()) return;
+  if (!ExecuteAndRecordCommand(command, controller, own) || !own.IsSuccess()) {
+    // A failed read is never shown as a state: left in place, the memory
+    // sizes and algorithm records of an earlier read would stand for this
+    // read's (a controller whose memory report fails on the next
+    // re-enumeration would keep reporting the memory in use before it).
+    out.Remove(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE);
+    out.Remove(AC::ATTR_NAME_SSD_CACHING_MEMORY_USED);
+    for (const AlgorithmNames& names : kAlgorithms)
+      for (const char* name : {names.type, names.bytesPerCacheLine, names.fixedHeaderSize,
+                               names.dataVolumesPerCacheVolume, names.maxCacheVolumeBits, names.maxDataVolumeBits})
+        out.Remove(name);
+    return;
+  }
   const StructureBytes reply(command.GetBuffer());
   out.Set(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE, AttributeValue::Of<unsigned int>(reply.U32(RamInfo::kMemoryAvailable)));
   out.Set(AC::ATTR_NAME_SSD_CACHING_MEMORY_USED, AttributeValue::Of<unsigned int>(reply.U32(RamInfo::kMemoryUsed)));

@@ -45,13 +45,12 @@ void PublishSubsystemInformation(Schema::ArrayController& controller, const Stru
     }
     if (wwn != "0000000000000000") out.Publish(AC::ATTR_NAME_WWN_PORT, wwn);
   }
-  // The chassis serial number counts when one of its first 31 bytes is
-  // neither blank nor NUL (the last byte is not looked at); its text ends at
-  // the first NUL, so that the padding is no part of it. Trailing blanks are
-  // left to the show, which trims every value it prints.
+  // The chassis serial number is taken whole, its padding included; it
+  // counts when one of its first 31 bytes is neither blank nor NUL (the last
+  // byte is not looked at).
   const std::string chassis = subsystem.WholeText(kChassisSerialNumber, kSerialNumberSize);
   if (chassis.find_first_not_of(std::string(" \0", 2)) < kSerialNumberSize - 1)
-    out.Publish(AC::ATTR_NAME_HOST_SERIAL_NUMBER, subsystem.Text(kChassisSerialNumber, kSerialNumberSize));
+    out.Publish(AC::ATTR_NAME_HOST_SERIAL_NUMBER, chassis);
 
   const std::string family = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
   out.Publish(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, subsystem.Text(kControllerSerialNumber, kSerialNumberSize));
@@ -66,8 +65,8 @@ void PublishSubsystemInformation(Schema::ArrayController& controller, const Stru
   const std::uint8_t external = subsystem.U8(kExternalPortCount);
   out.Publish(AC::ATTR_NAME_PORTS_INTERNAL, ByteToString(internal));
   out.Publish(AC::ATTR_NAME_PORTS_EXTERNAL, ByteToString(external));
-  // The total is counted past 255, never wrapped into a byte.
-  out.Publish(AC::ATTR_NAME_PORTS, std::to_string(static_cast<unsigned>(internal) + external));
+  // The total is the two counts added as bytes (modulo 256).
+  out.Publish(AC::ATTR_NAME_PORTS, ByteToString(static_cast<std::uint8_t>(internal + external)));
 
   if (!Common::IsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
                         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL,

@@ -71,12 +71,9 @@ OperationControlList SALCreateArrayOperationHandler::GetControls(const Common::s
         }
       }
     }
-    // The groups are built afresh from all the values gathered so far.
-    // Appended to those of an earlier parameter, a root with two parameters
-    // that both list SAS drives would give the second control two SAS
-    // entries, and the client, which takes the first, would be offered the
-    // first parameter's drives only (a plainly wrong grouping).
-    control.m_Groups.clear();
+    // The groups of all the values gathered so far, added to those the
+    // control carries from an earlier parameter (the controller's trees
+    // have one parameter below the root).
     VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, control.m_GroupAttribute, control.m_Groups);
     controls.push_back(control);
   }

@@ -118,7 +118,9 @@ bool SetOperationTargets(const std::string& operationName) {
     SALGlobals.m_selectedDeviceIds.push_back(id);
   }
   // The devices as the page shows them: a later submission acts on these
-  // or on none.
+  // or on none. With array B deleted elsewhere while its page is open and
+  // another B made on other drives, confirming the page would otherwise
+  // delete the new B and its data.
   RememberShownDevices(SALGlobals.m_operationTexts);
   return true;
 }
@@ -129,9 +131,13 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   ReplaceCurrentPage(page);
   SetOperationTargets(operationName);
   RememberShownDevice(handler->GetTargetDevice());
+  // The drives the page offers, as offered: a spare chosen from it whose
+  // bay took another drive since would otherwise make that drive the spare.
   if (page) RememberOfferedDevices(page->m_Controls);
   RememberShownSettings(operationName, page);
-  // Clearing the configuration confirms the configuration it shows.
+  // Clearing the configuration confirms the configuration it shows: a
+  // logical drive made elsewhere while the page is open would otherwise be
+  // cleared unconfirmed.
   RememberShownConfiguration(operationName == kClearConfiguration ? handler->GetTargetDevice()
                                                                   : Common::shared_ptr<Core::Device>());
   return page;
@@ -143,23 +149,21 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   const VLKSAL::Answer first = AnswerAt(answers, 0);
   if (Common::IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
     if (Common::IsOneOf(first.second, kWizardSteps)) {
-      // The step acts on what the result page showed (the array the run
-      // made), as it showed it, or on nothing.
-      const VLKSAL::OperationHandlerPtr step = VLKSAL::SALOperationHandler::Create(first.second);
-      Common::vector<std::string> refusals;
-      if (!step->StillShowsItsDevices(refusals)) return ErrorPage(first.second, refusals);
-      const VLKSAL::OperationPagePtr page = step->GetInitialPage();
+      // The step's page opens; its submission acts only on the devices the
+      // run left as shown and on those this page offers.
+      const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(first.second)->GetInitialPage();
       if (page) RememberOfferedDevices(page->m_Controls);
       return page;
     }
     if (first.second == "ConfirmExecute") {
-      // Only an operation that a confirming button of the page names runs,
-      // and the button's own answers are not its arguments.
+      // Only an operation that a confirming button of the page names runs:
+      // ("Button", "ConfirmExecute"), ("Operation",
+      // "OPERATION_WRITE_DELETE_ARRAY") sent to the create-logical-drive
+      // page of an array that holds logical drives, a page with no such
+      // button, would otherwise delete the array and its logical drives.
       const std::string confirmed = AnswerAt(answers, 1).second;
       if (!CurrentPageConfirms(confirmed)) return ErrorPage(operationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
       effective = confirmed;
-      answers.erase(answers.begin());
-      answers.erase(answers.begin());
     }
   }
   if (operationName == "OPERATION_WRITE_ERASE_DRIVES" && first.first != "STR_SEL_ERASE_TYPE_GROUP0")
@@ -173,7 +177,8 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   WipeAnswers(answers);
   // A run that went through leaves the devices as the page it leaves
   // behind shows them (the operation's devices may have moved to what the
-  // run made).
+  // run made): the new array's logical-drive page after create array acts
+  // on that array as made, and is refused once another is in its place.
   if (handler->RanThrough()) {
     const Common::vector<std::string>& now = SALGlobals.m_operationTexts;
     for (auto it = now.begin(); it != now.end(); ++it) acted.push_back(*it);

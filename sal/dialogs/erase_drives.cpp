@@ -183,9 +183,11 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
   // A drive that is no longer the one the page showed is refused with the
   // text alone; the other drives are erased all the same.
   if (!VLKSAL_PRIVATE::CheckShownDevice(id, drive, errors)) return;
+  // RegisterWriteOperations: the drive's write operations brought up to date.
   drive->RefreshWriteOperations();
-  // A drive that no longer offers the erase is told, never passed over as
-  // though it had been erased.
+  // A drive the page listed that no longer offers the erase (1I:1:9
+  // started erasing elsewhere since) is told: passed over, the page would
+  // say Executed for a drive that got nothing.
   if (!drive->HasOperation(m_deviceOperationName)) {
     AppendDriveLabel(drive, errors);
     errors.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");

@@ -10,6 +10,7 @@
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
 #include "sal/dialogs/device_roles.h"
+#include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
@@ -117,8 +118,11 @@ OperationPagePtr SALManageArrayAcceleratorHandler::Execute(unsigned int tag) {
 
 bool SALDeleteMultipleArrayHandler::ActsOnShownDevices(const AnswerList&, bool reread, Common::vector<std::string>&) {
   if (!reread) return true;
-  // The controller read again first, so that an array deleted since the
-  // page was opened no longer resolves; each array is checked as it comes.
+  // The controller read again before anything is sent, by way of the
+  // target or, with no target left, of the master: with array A deleted
+  // from the command line while the page is open and another A made on
+  // other drives, the registry's old A would pass as shown and the new A
+  // would be deleted. Each array is then checked as it comes.
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   if (!RereadTarget()) manager.ReenumerateBeforeOperation(manager.GetMasterDevice(), kDeleteArray);
   return true;
@@ -127,35 +131,41 @@ bool SALDeleteMultipleArrayHandler::ActsOnShownDevices(const AnswerList&, bool r
 OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   OperationPagePtr page = NewPage();
   page->m_Tag = static_cast<std::int32_t>(tag);
-  // A target that is no array (the page opened on a controller or a
-  // logical drive) deletes nothing and tells nothing.
+  // A target that is no array (a controller, a logical drive) deletes
+  // nothing and tells nothing. No target at all is the first confirmed
+  // array found gone when the controller was read again (B deleted
+  // elsewhere, B and A confirmed): it was an array, so A is deleted as
+  // confirmed and B is told gone; stopping would leave A there, untold.
   if (m_targetDevice && !m_targetDevice->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY"))
     return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
-  // Each array is deleted on its own; one that is not the array the page
-  // showed (gone, or another array in its place), one that is no array or
-  // one that refuses stays and is told, never counted as deleted.
   Common::vector<std::string> failures;
   bool deleted = false;
   const Common::vector<std::string> ids = SALGlobals.m_operationTexts;
   for (auto it = ids.begin(); it != ids.end(); ++it) {
     const Common::shared_ptr<Core::Device> array = manager.GetDevice(*it);
+    // An array other than the one the page was confirmed for is never
+    // deleted: with array B deleted elsewhere and a new B made on other
+    // drives, the new B's data would be lost. One gone is told gone.
     if (!VLKSAL_PRIVATE::CheckShownDevice(*it, array, failures)) continue;
-    if (!array->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY") ||
-        !array->HasOperation(kDeleteArray)) {
+    // A confirmed array that no longer offers its deletion (the cache of
+    // its volume no longer the first of the cache array's, the caches
+    // rebuilt elsewhere since the page opened) stays: passed over, the page
+    // would say the arrays were deleted while it is still there.
+    if (!array->HasOperation(kDeleteArray)) {
       failures.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
       continue;
     }
     const Core::OperationReturn result = array->Perform(array->GetOperation(kDeleteArray));
+    // A refused deletion is told, never counted as deleted: with the
+    // controller refusing B, the success note would tell B deleted.
     if (result.IsSuccess()) {
       deleted = true;
     } else {
       failures.push_back(VLKSAL_PRIVATE::FailureReasonOf(result));
     }
   }
-  // A page with no array to delete says so rather than nothing.
-  if (ids.empty()) failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
-  if (!ids.empty()) manager.ReenumerateAfterOperation(m_targetDevice, kDeleteArray);
+  manager.ReenumerateAfterOperation(m_targetDevice, kDeleteArray);
   if (!failures.empty()) {
     MakeErrorPage(page, failures, deleted ? "Refresh" : "Dismiss");
     return page;
@@ -247,18 +257,30 @@ const PortModeRow kAllPortModes[] = {
 const char kSetPortMode[] = "OPERATION_WRITE_SET_PORT_MODE";
 const char kPortAnswerPrefix[] = "STR_SEL_PORT_MODE_FOR_PORT_";
 
+// Whether the submitted page showed port: its own mode control.
+bool PageShowsPort(const Core::Device& port) {
+  const OperationPagePtr& page = VLKSAL_PRIVATE::CurrentPage();
+  return page && page->FindControl(kPortAnswerPrefix + port.GetValueFor("ATTR_NAME_PORT_ID"), true) != nullptr;
+}
+
 // One port's mode change; what went wrong is appended to errors. A port
-// that no longer offers the change is told by name, never counted as set.
+// that no longer offers the change is passed over, unless the page showed
+// it: 2I listed, then seeing a drive on a second connector (a dual-domain
+// path) before the answer, would otherwise end on the success note though
+// its mode was never set; it is told by name.
 void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string& mode,
                  Common::vector<std::string>& errors) {
   if (!port || !port->IsValid()) {
     errors.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
     return;
   }
+  // RegisterWriteOperations: the port's write operations brought up to date.
   port->RefreshWriteOperations();
   if (!port->HasOperation(kSetPortMode)) {
-    errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));
-    errors.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+    if (PageShowsPort(*port)) {
+      errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));
+      errors.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+    }
     return;
   }
   Common::shared_ptr<Core::DeviceOperation> operation = port->GetOperation(kSetPortMode);

@@ -145,7 +145,7 @@ OperationPagePtr SALOperationHandler::GetInitialPage() {
     return page;
   }
   // The operation lists as the device stands now, not as its last
-  // re-enumeration left them.
+  // re-enumeration left them (RegisterWriteOperations).
   m_targetDevice->RefreshWriteOperations();
   if (m_targetDevice->HasOperation(m_deviceOperationName)) {
     Common::shared_ptr<Core::DeviceOperation> operation = m_targetDevice->GetOperation(m_deviceOperationName);
@@ -274,10 +274,6 @@ bool SALOperationHandler::ActsOnShownDevices(const AnswerList& answers, bool rer
   if (reread && m_operationName == kClearConfiguration)
     return VLKSAL_PRIVATE::CheckShownConfiguration(m_targetDevice, refusals);
   return true;
-}
-
-bool SALOperationHandler::StillShowsItsDevices(Common::vector<std::string>& refusals) {
-  return ActsOnShownDevices(AnswerList(), true, refusals);
 }
 
 Operation SALOperationHandler::GetReturnOperation() {

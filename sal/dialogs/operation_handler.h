@@ -84,10 +84,6 @@ class SALOperationHandler {
   Common::vector<std::string> ActedOnIds() const;
   // Whether the last SubmitPage ran the operation and it went through.
   bool RanThrough() const { return m_ranThrough; }
-  // Before a page of this dialog opens from another's result page: each
-  // device of ActedOnIds, read again, is the one that page showed, as it
-  // showed it; refusals say why not.
-  bool StillShowsItsDevices(Common::vector<std::string>& refusals);
 
  protected:
   // What GetControls has read of one parameter while it builds its

@@ -37,7 +37,8 @@ const HandlerRow kHandlers[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", Make<SALEncryptionPasswordHandler>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO", Make<SALEncryptionPasswordHandler>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER", Make<SALEncryptionPasswordHandler>},
-    // The delete-selected-arrays page: its arrays are the selection.
+    // The "STR_YES" button of the page that deletes the selected arrays
+    // submits under this name: the confirmed page's arrays are deleted.
     {"STR_DELETE_SELECTED_ARRAYS", Make<SALDeleteMultipleArrayHandler>},
 };
 

@@ -236,18 +236,45 @@ TEST(ControllerParameters, SurfaceAnalysisAndMonitorDelay) {
   EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_MNP_DELAY));
 }
 
-// The port total is counted past a byte: 200 internal and 100 external
-// ports are 300, not 44.
-TEST(ControllerSubsystemInformation, PortTotalNeverWraps) {
-  Schema::ArrayController controller("address", 64, 128, "key");
-  _IDENTIFY_CONTROLLER identify{};
-  identify.bMoreControllerFlags = 0x20;  // ports from the subsystem information
-  controller.UpdateIdentifyFlags(identify);
-  Bytes subsystem(2048);
-  subsystem.U8(492, 200).U8(493, 100);
-  PublishSubsystemInformation(controller, subsystem.View());
-  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PORTS_INTERNAL), "200");
-  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PORTS), "300");
+// The port total is the two counts added as bytes: 200 internal and 100
+// external ports give 44. The chassis serial number is taken whole, its
+// NUL padding included, when one of its first 31 bytes is neither blank nor
+// NUL; the controller serial number ends at its first NUL or its 32nd byte.
+TEST(ControllerSubsystemInformation, PortTotalAndSerialNumbers) {
+  const std::string padded = std::string("ABC") + std::string(29, '\0');
+  const std::string full(32, 'S');
+  const struct {
+    const char* name;
+    std::uint8_t internal, external;
+    std::string chassis, controllerSerial;
+    const char* ports;
+    std::string host, serial;  // "-": absent
+  } cases[] = {
+      {"byte sum wraps", 200, 100, padded, "CS1", "44", padded, "CS1"},
+      {"small counts", 2, 1, padded, "CS1", "3", padded, "CS1"},
+      {"blanks before the last byte", 0, 0, std::string(31, ' ') + "Z", full, "0", "-", full},
+      {"all NULs", 0, 0, std::string(32, '\0'), "", "0", "-", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Schema::ArrayController controller("address", 64, 128, "key");
+    _IDENTIFY_CONTROLLER identify{};
+    identify.bMoreControllerFlags = 0x20;  // ports from the subsystem information
+    controller.UpdateIdentifyFlags(identify);
+    Bytes subsystem(2048);
+    subsystem.U8(492, c.internal).U8(493, c.external);
+    for (std::size_t i = 0; i < c.chassis.size(); ++i) subsystem.U8(4 + i, static_cast<std::uint8_t>(c.chassis[i]));
+    for (std::size_t i = 0; i < c.controllerSerial.size(); ++i)
+      subsystem.U8(44 + i, static_cast<std::uint8_t>(c.controllerSerial[i]));
+    PublishSubsystemInformation(controller, subsystem.View());
+    const auto value = [&](const char* name) {
+      return controller.HasAttribute(name) ? controller.GetValueFor(name) : std::string("-");
+    };
+    EXPECT_EQ(value(AC::ATTR_NAME_PORTS_INTERNAL), std::to_string(c.internal));
+    EXPECT_EQ(value(AC::ATTR_NAME_PORTS), c.ports);
+    EXPECT_EQ(value(AC::ATTR_NAME_HOST_SERIAL_NUMBER), c.host);
+    EXPECT_EQ(value(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER), c.serial);
+  }
 }
 
 // A controller in a tree: two arrays (one a cache array), their logical

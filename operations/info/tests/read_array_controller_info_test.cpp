@@ -799,6 +799,50 @@ TEST_F(ReadArrayControllerInfoTest, SsdCachingAlgorithmRecordsFollowTheValidLeng
   }
 }
 
+// What an earlier read left of the SSD caching values (here set by hand)
+// stays where this read sets nothing: records beyond the valid length, and
+// everything past the support flag once support is switched off. A memory
+// report that fails removes the memory sizes and the algorithm records, so
+// that the earlier read's are not taken for this one's.
+TEST_F(ReadArrayControllerInfoTest, SsdCachingValuesOfAnEarlierReadStayUnlessTheMemoryReportFails) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* name;
+    bool reportFails, supportOff;
+    std::string algo3, memory, version, supported;  // "" absent
+  } cases[] = {
+      {"fewer records", false, false, "7", "268435456", "2", "TRUE"},
+      {"memory report fails", true, false, "", "", "2", "TRUE"},
+      {"support switched off", false, true, "7", "1", "9", "FALSE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["cache"] = {{"lunCacheValidLength", 16}};
+    if (c.reportFails)
+      topology["controllers"][0]["faults"] =
+          nlohmann::json::array({{{"opcode", "0xC1"}, {"function", 3}, {"commandStatus", 4}}});
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE, "7"));
+    controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE, "1"));
+    controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_VERSION, "9"));
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_ZephcacheSupport = !c.supportOff;
+    const bool read = Read(m_controllers[0]).IsSuccess();
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_ZephcacheSupport = true;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_SUPPORTED),
+              FlagOf(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, c.supported == "TRUE"));
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE), !c.algo3.empty());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE), c.algo3);
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_SSD_CACHING_ALGO0_TYPE), !c.reportFails && !c.supportOff);
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE), !c.memory.empty());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE), c.memory);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_VERSION), c.version);
+  }
+}
+
 // The identify data's encryption state, read again on a controller an
 // earlier read had filled: a bypass code of 3 leaves no mode, the reason
 // code goes through its table, a set bit 24 disables volume creation, and

@@ -328,6 +328,83 @@ TEST_F(CreateWizardTest, ANewLogicalDriveEndsOnTheNextStepsOfItsArray) {
             Buttons(again));
 }
 
+// The array the wizard made replaced elsewhere (its logical drive gone
+// with it, another array made on two other drives) before the next step is
+// chosen: the step's page opens, and its submission is refused, nothing
+// sent, since the array is no longer the one the result page showed.
+TEST_F(CreateWizardTest, ANextStepOfAnArrayReplacedElsewhereOpensAndIsRefusedWhenSubmitted) {
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(first);
+  AnswerList answers;
+  DefaultAnswers(first->m_Controls, answers);
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (it->first == "ATTR_NAME_USEABLE_BLOCKS") it->second = "2097152";
+  }
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result);
+
+  nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  nlohmann::json& array = topology["controllers"][0]["arrays"][0];
+  array["dataDrives"] = nlohmann::json::array({"1I:1:3", "1I:1:4"});
+  array["logicalDrives"] = nlohmann::json::array();
+  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+  std::string error;
+  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+  const std::string changed = ReadFile(TopologyPath());
+
+  const VLKSAL::OperationPagePtr step = VLKSAL::SubmitOperationPage(Answers({Answer("Button", kCreateLogicalDrive)}));
+  ASSERT_TRUE(step);
+  EXPECT_EQ(kCreateLogicalDrive, step->m_Operation);
+  EXPECT_NE("ExecutedWithError", step->m_Result);
+  AnswerList again;
+  DefaultAnswers(step->m_Controls, again);
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr refused = VLKSAL::SubmitOperationPage(again);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ("ExecutedWithError", refused->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", Messages(refused->m_Messages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(changed, ReadFile(TopologyPath()));
+}
+
+// The new array's spare page offers 1I:1:5; another drive is put in that
+// bay elsewhere before the answer: the drive chosen is no longer the one
+// offered, so no spare is set.
+TEST_F(CreateWizardTest, ASpareOfferedWhoseBayTookAnotherDriveIsRefused) {
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(first);
+  AnswerList answers;
+  DefaultAnswers(first->m_Controls, answers);
+  ASSERT_TRUE(VLKSAL::SubmitOperationPage(answers));
+  const VLKSAL::OperationPagePtr spares =
+      VLKSAL::SubmitOperationPage(Answers({Answer("Button", "OPERATION_WRITE_MANAGE_SPARE_DRIVE")}));
+  ASSERT_TRUE(spares);
+  ASSERT_EQ("OPERATION_WRITE_MANAGE_SPARE_DRIVE", spares->m_Operation);
+  const std::string offered = Id(Drive("1I", "5"));
+  ASSERT_EQ(1u, spares->m_Controls.size());
+  const Common::vector<std::string>& values = spares->m_Controls[0].m_Values;
+  ASSERT_NE(values.end(), std::find(values.begin(), values.end(), offered));
+
+  nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+    if (drive["location"] == "1I:1:5") drive["serialNumber"] = "CVXCL19999";
+  }
+  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+  std::string error;
+  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+  const std::string changed = ReadFile(TopologyPath());
+
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr refused =
+      VLKSAL::SubmitOperationPage(dialog_test::Confirmed(Answers({Answer(spares->m_Controls[0].m_Name, offered)})));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ("ExecutedWithError", refused->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", Messages(refused->m_Messages));
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(changed, ReadFile(TopologyPath()));
+}
+
 // The controller commands of the whole wizard, counted by direction and
 // opcode: the array and its logical drive reach the controller as one
 // configuration set, and only the accelerator is written twice (the

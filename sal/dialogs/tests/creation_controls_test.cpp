@@ -335,10 +335,9 @@ TEST_F(DriveSelectionControlsTest, OneSelectorOfEveryInterfacesDrivesWithTheFirs
 }
 
 // The same control is carried from one parameter below the root to the
-// next, one copy after each; the second copy's groups are those of all its
-// values, each interface once, so that the first SAS entry the client
-// takes offers every SAS drive the control lists.
-TEST_F(DriveSelectionControlsTest, ASecondParameterCarriesTheControlOnWithEachInterfaceGroupedOnce) {
+// next, one copy after each; the second copy's groups are the first's
+// followed by those of all its values, so that SAS is listed twice.
+TEST_F(DriveSelectionControlsTest, ASecondParameterCarriesTheControlAndItsGroupsOn) {
   const std::string sas1 = DriveId("1I", "1"), sas2 = DriveId("1I", "2");
   const Node root = Root();
   Interface(Parameter(root, "ATTR_NAME_INTERFACE"), "ATTR_VALUE_INTERFACE_SAS", true, "8", "1", {sas1});
@@ -349,11 +348,15 @@ TEST_F(DriveSelectionControlsTest, ASecondParameterCarriesTheControlOnWithEachIn
   EXPECT_EQ(sas1, Values(controls[0]));
   EXPECT_EQ(sas1 + " " + sas2, Values(controls[1]));
   ASSERT_EQ(1u, controls[0].m_Groups.size());
-  ASSERT_EQ(1u, controls[1].m_Groups.size());
-  EXPECT_EQ("ATTR_VALUE_INTERFACE_SAS", controls[1].m_Groups[0].first);
-  const VLKSAL::Group& plain = controls[1].m_Groups[0].second[0];
-  ASSERT_EQ(1u, plain.m_SubGroups.size());
-  for (const VLKSAL::SortList& list : plain.m_SubGroups[0].second) EXPECT_EQ(2u, list.m_Indexes.size()) << list.m_Name;
+  ASSERT_EQ(2u, controls[1].m_Groups.size());
+  const std::size_t counts[] = {1, 2};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ("ATTR_VALUE_INTERFACE_SAS", controls[1].m_Groups[i].first) << i;
+    const VLKSAL::Group& plain = controls[1].m_Groups[i].second[0];
+    ASSERT_EQ(1u, plain.m_SubGroups.size()) << i;
+    for (const VLKSAL::SortList& list : plain.m_SubGroups[0].second)
+      EXPECT_EQ(counts[i], list.m_Indexes.size()) << i << " " << list.m_Name;
+  }
 }
 
 }  // namespace

@@ -132,6 +132,82 @@ TEST_F(StaleDialogTest, AMigrationOfALogicalDriveDeletedElsewhereIsToldGoneAndNo
                     [](nlohmann::json& c) { RemoveLogicalDrive(c, 1); }, 0x54, "A: 0\nB: 2\n");
 }
 
+// Arrays A and B (or B and A) selected and their deletion page opened,
+// then the controller changed elsewhere before "STR_YES" is submitted.
+class StaleSeveralArraysTest : public StaleDialogTest {
+ protected:
+  VLKSAL::OperationPagePtr DeleteBothAfterChange(const std::function<void(nlohmann::json&)>& edit,
+                                                 bool secondFirst = false) {
+    Common::vector<std::string> arrays = VLKSAL::GetDevices("TypeLogicalArray");
+    EXPECT_EQ(2u, arrays.size());
+    if (secondFirst && arrays.size() == 2) std::swap(arrays[0], arrays[1]);
+    EXPECT_TRUE(VLKSAL::SelectDevices(arrays));
+    if (!OpenDialog("STR_DELETE_SELECTED_ARRAYS")) return VLKSAL::OperationPagePtr();
+    ChangeElsewhere(edit);
+    m_port->GetCounters().Reset();
+    return VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  }
+};
+
+// B then A selected, and B, the page's target, deleted elsewhere: A is
+// deleted as confirmed and B is told gone.
+TEST_F(StaleSeveralArraysTest, TheTargetArrayGoneStillDeletesTheOthersAndIsTold) {
+  const VLKSAL::OperationPagePtr page = DeleteBothAfterChange(
+      [](nlohmann::json& c) { c["arrays"].erase(c["arrays"].begin() + 1); }, true);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(page->m_Messages));
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+  EXPECT_EQ("", SavedArrays());
+}
+
+// Array B deleted elsewhere and another B made on three of its drives: the
+// new B is not the array the page was confirmed for and keeps its data; A
+// goes, and B is told gone.
+TEST_F(StaleSeveralArraysTest, AnotherArrayInTheConfirmedOnesPlaceIsKeptAndTold) {
+  const VLKSAL::OperationPagePtr page = DeleteBothAfterChange([](nlohmann::json& c) {
+    nlohmann::json& b = c["arrays"][1];
+    b["dataDrives"] = nlohmann::json::array({"1I:1:3", "1I:1:4", "1I:1:5"});
+    b["logicalDrives"].erase(b["logicalDrives"].begin() + 1);
+  });
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(page->m_Messages));
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+  EXPECT_EQ("B: 1\n", SavedArrays());
+}
+
+// The controller's clear-configuration page opened, then logical drive 3
+// made on array B elsewhere: the page never showed it, so nothing is
+// cleared.
+TEST_F(StaleDialogTest, AConfigurationChangedElsewhereIsNotCleared) {
+  ASSERT_TRUE(Select(controller));
+  VLKSAL::GetOperations();
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CLEAR_CONFIGURATION");
+  ASSERT_TRUE(page);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  ChangeElsewhere([](nlohmann::json& c) {
+    nlohmann::json drive = c["arrays"][1]["logicalDrives"][1];
+    drive["number"] = 3;
+    drive["sizeBlocks"] = 1000000;
+    drive["name"] = "made elsewhere";
+    c["arrays"][1]["logicalDrives"].push_back(drive);
+  });
+  const std::string changed = ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  ASSERT_FALSE(result->m_Messages.empty());
+  ASSERT_FALSE(result->m_Messages[0].m_Texts.empty());
+  EXPECT_EQ("STR_ERROR_DEVICE_NO_LONGER_VALID", result->m_Messages[0].m_Texts[0]);
+  EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
+  EXPECT_EQ(changed, ReadFile(TopologyPath()));
+}
+
 class RefusedDeletionTest : public DeleteDialogsTest {
  protected:
   RefusedDeletionTest() : DeleteDialogsTest(true) {}
@@ -336,6 +412,61 @@ TEST_F(SelectedArraysTargetsTest, TheSeveralArraysPageDeletesTheArraysSelectedNo
   const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
   for (const auto& array : topology["controllers"][0]["arrays"]) saved += array["id"].get<std::string>();
   EXPECT_EQ("CDE", saved);
+}
+
+// B and D selected and their deletion page opened; then, elsewhere, the
+// cache array E's two caches trade places, so that the cache of D's volume
+// is no longer the first of E's: D no longer offers its deletion. B goes;
+// D stays, and is told, never counted as deleted.
+TEST_F(SelectedArraysTargetsTest, AConfirmedArrayNoLongerOfferingItsDeletionIsToldAndStays) {
+  const std::vector<std::string> listed = ListDevices("TypeLogicalArray");
+  ASSERT_LE(4u, listed.size());
+  Common::vector<std::string> ids;
+  ids.push_back(listed[1]);
+  ids.push_back(listed[3]);
+  ASSERT_TRUE(VLKSAL::SelectDevices(ids));
+  const VLKSAL::OperationPagePtr confirm = OpenDialog("STR_DELETE_SELECTED_ARRAYS");
+  ASSERT_TRUE(confirm);
+  ASSERT_EQ("POPUP", confirm->m_State);
+  nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  nlohmann::json& caches = topology["controllers"][0]["arrays"][4]["logicalDrives"];
+  std::swap(caches[0], caches[1]);
+  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+  std::string error;
+  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\n", MessagesText(page->m_Messages));
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+  std::string saved;
+  topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  for (const auto& array : topology["controllers"][0]["arrays"]) saved += array["id"].get<std::string>();
+  EXPECT_EQ("ACDE", saved);
+}
+
+}  // namespace
+namespace {
+
+// Array B's create-logical-drive page offers no confirming button: a
+// "ConfirmExecute" sent to it naming the array's deletion runs nothing,
+// and B keeps its logical drives.
+TEST_F(DeleteDialogsTest, AConfirmingAnswerNamingAnOperationThePageDoesNotOfferRunsNothing) {
+  ASSERT_TRUE(Select(LogicalDrive("1")->GetParent()));
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+  ASSERT_TRUE(page);
+  for (const VLKSAL::OperationButton& button : page->m_Buttons) EXPECT_NE("ConfirmExecute", button.m_Action);
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("Button", "ConfirmExecute"));
+  answers.push_back(VLKSAL::Answer("Operation", "OPERATION_WRITE_DELETE_ARRAY"));
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
 }
 
 }  // namespace

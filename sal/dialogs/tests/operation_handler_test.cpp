@@ -348,7 +348,7 @@ TEST_F(OperationHandlerTest, SubmissionsRewriteTheModeAndFollowTheButtons) {
   EXPECT_TRUE(SalTest::Journal().empty());
 
   // "ConfirmExecute" runs only what a confirming button of the page names,
-  // without the button's answers.
+  // the button's answers passed on with the others.
   ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
   next = VLKSAL::SubmitOperationPage(
       Answers({Answer("Button", "ConfirmExecute"), Answer("Button", "OPERATION_WRITE_TEST"), Answer("ATTR_NAME_A", "1")}));
@@ -360,7 +360,8 @@ TEST_F(OperationHandlerTest, SubmissionsRewriteTheModeAndFollowTheButtons) {
       VLKSAL::OperationButton("ConfirmExecute", "OPERATION_WRITE_TEST", "STR_YES", false));
   next = VLKSAL::SubmitOperationPage(
       Answers({Answer("Button", "ConfirmExecute"), Answer("Button", "OPERATION_WRITE_TEST"), Answer("ATTR_NAME_A", "1")}));
-  EXPECT_EQ("OPERATION_WRITE_TEST@TN:c ATTR_NAME_A=1", SalTest::Runs("OPERATION_WRITE_TEST"));
+  EXPECT_EQ("OPERATION_WRITE_TEST@TN:c Button=ConfirmExecute Button=OPERATION_WRITE_TEST ATTR_NAME_A=1",
+            SalTest::Runs("OPERATION_WRITE_TEST"));
   EXPECT_EQ("ExecutedWithMessage", next->m_Result);
 
   // A last ("Confirmed", ...) answer is no argument.

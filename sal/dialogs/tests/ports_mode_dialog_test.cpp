@@ -216,12 +216,35 @@ TEST_F(ChangedPortsDialogTest, APortWithoutItsModeChangeGetsNoControlAndIsToldWh
   answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "ATTR_VALUE_ALL_PORT_MODE_CORVEX"));
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(result);
-  // The port that cannot change is named, never counted as set; the
-  // others are set (only 3I, in HBA mode, has a change to keep).
+  // The port that cannot change, never shown, is passed over; the others
+  // are set (only 3I, in HBA mode, has a change to keep).
+  EXPECT_EQ("NOTE:STR_SET_ALL_PORTS_EXECUTE_SUCCESS\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ExecutedWithMessage", result->m_Result);
+  EXPECT_EQ("1I -\n2I -\n3I 0\n4I -\n", PendingModes());
+}
+
+// 2I shown with its own control, then, elsewhere, drive 2I:1:2 seen on a
+// second connector (a dual-domain path) before the answer: 2I no longer
+// offers its mode change and is named, never counted as set.
+TEST_F(PortsModeDialogTest, AShownPortNoLongerOfferingItsModeChangeIsTold) {
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAllPorts);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->FindControl("STR_SEL_PORT_MODE_FOR_PORT_" + PortId("2I"), true));
+  nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+    if (drive["location"] == "2I:1:2") drive["details"]["connectors"] = nlohmann::json::array({3, 1, 255, 255});
+  }
+  std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+  std::string error;
+  ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+
+  VLKSAL::AnswerList answers;
+  answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "ATTR_VALUE_ALL_PORT_MODE_MIXED"));
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
   EXPECT_EQ("ERROR:STR_PORT_NAME_X|2I,STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\nNOTE:STR_ERROR_SOME_PORTS_HAVE_ERRORS\n",
             MessagesText(result->m_Messages));
   EXPECT_EQ("ExecutedWithError", result->m_Result);
-  EXPECT_EQ("1I -\n2I -\n3I 0\n4I -\n", PendingModes());
 }
 
 TEST_F(ChangedPortsDialogTest, OnePortBackToRaidModeIsAskedAndToItsOwnModeRunsAtOnce) {
