@@ -72,7 +72,8 @@ class GetPowerMode : public SenseControllerCommand<GetPowerModeTrait> {
 
 class SenseControllerCacheConfigStatusBase : public SenseControllerCommand<SenseSSDCacheLUNTrait> {
  public:
-  SenseControllerCacheConfigStatusBase(std::uint32_t functionCode, std::uint16_t index)
+  // The logical drive addressed, then the kind of report (the function).
+  SenseControllerCacheConfigStatusBase(std::uint16_t index, std::uint32_t functionCode)
       : m_functionCode(functionCode), m_index(index) {}
 
  protected:
@@ -87,7 +88,7 @@ class SenseControllerCacheRamInfo : public SenseControllerCacheConfigStatusBase 
  public:
   static constexpr std::uint32_t kFunctionCode = 3;
 
-  SenseControllerCacheRamInfo() : SenseControllerCacheConfigStatusBase(kFunctionCode, 0) {}
+  SenseControllerCacheRamInfo() : SenseControllerCacheConfigStatusBase(0, kFunctionCode) {}
 
   // The report, copied out of the buffer; all zero before a successful
   // send.
@@ -100,14 +101,14 @@ class SenseControllerCacheConfigStatistics : public SenseControllerCacheConfigSt
  public:
   static constexpr std::uint32_t kFunctionCode = 1;
   explicit SenseControllerCacheConfigStatistics(std::uint16_t logicalDrive)
-      : SenseControllerCacheConfigStatusBase(kFunctionCode, logicalDrive) {}
+      : SenseControllerCacheConfigStatusBase(logicalDrive, kFunctionCode) {}
 };
 
 class SenseControllerCacheConfigSettings : public SenseControllerCacheConfigStatusBase {
  public:
   static constexpr std::uint32_t kFunctionCode = 0;
   explicit SenseControllerCacheConfigSettings(std::uint16_t logicalDrive)
-      : SenseControllerCacheConfigStatusBase(kFunctionCode, logicalDrive) {}
+      : SenseControllerCacheConfigStatusBase(logicalDrive, kFunctionCode) {}
 };
 
 class SenseMNPStatistics : public SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false> {

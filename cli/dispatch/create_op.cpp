@@ -527,11 +527,8 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
     const bool visible = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
     if (!m_forced && visible) exposed = true;
     if (visible && drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE)) {
-      // "forced" answers this question too: asked with it, the question
-      // has no answer on the command line, and its refusal would advise
-      // the very flag the command was given; the drive never joined an
-      // array there.
-      if (!ConfirmUnlessForced(refused, m_forced,
+      // Asked even with "forced": a drive the system boots from.
+      if (!ConfirmUnlessForced(refused, false,
                                GetDeviceTypeText(drive, 0) +
                                    " This drive is visible to the OS and has been set as a boot target. This may "
                                    "result in data might be lost. Continue? (y/n)"))
@@ -566,9 +563,12 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
                                                     Criterion(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
   if (!array) {
     // The controller took the drives but the new array is not in the
-    // tree: nothing can be made on it. Whatever now carries its number was
-    // never offered to this command, so nothing is deleted; an array
-    // without logical drives holds nothing on the controller.
+    // tree: nothing can be made on it. Returned quietly, the command would
+    // end with exit code 0 and no logical drive made (an answer whose
+    // array number no array carries): a failure told as success, so it
+    // is reported. Whatever now carries its number was never offered to
+    // this command, so nothing is deleted; an array without logical
+    // drives holds nothing on the controller.
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
     return Handle();
   }

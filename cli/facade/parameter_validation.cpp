@@ -233,7 +233,11 @@ bool CMFacade::ValidateParameters(const Common::shared_ptr<Core::Device>& device
 
   // An error left by an earlier step of the command does not excuse these
   // parameters from the check: the walk stops only on an error of its own,
-  // and the earlier code is kept when there is none.
+  // and the earlier code is kept when there is none. Ending the walk on an
+  // error code already set would answer true with nothing checked, and
+  // the caller would hand the typed words to the operation as they are
+  // ("raid=7" as the RAID level "7", "size=max" as a block count): input
+  // the controller is given unchecked.
   const int codeOnEntry = CError::m_nErrorCode;
   CError::m_nErrorCode = 0;
 

@@ -165,8 +165,9 @@ void ControllerDisplay::PrintPlatformLines() {
     for (const PcieGeneration& row : kPcieGenerations) {
       if (generation != row.value) continue;
       generationText = row.text;
-      // A negative or zero width leaves the rate unknown rather than
-      // printing a wrapped product.
+      // A negative or zero width leaves the rate unknown: a width read as
+      // -4 would print the product wrapped to an unsigned number
+      // (4294965296 MB/s on a PCIe 2.0 link), a plainly wrong rate.
       const int width = Common::StringToNumber(widthText);
       if (width > 0) rate = std::to_string(row.megabytesPerLane * static_cast<std::uint64_t>(width));
     }

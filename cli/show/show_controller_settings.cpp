@@ -49,7 +49,10 @@ void ControllerDisplay::PrintLogicalDriveSettings() {
   } else {
     std::string delay = "0";
     if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)) {
-      // The controller keeps this delay in tenths of a second.
+      // The controller keeps this delay in tenths of a second and it is
+      // typed in seconds: written back as the number stored, a delay set
+      // with surfacescandelay=5 (stored 50) would be listed as "50 secs",
+      // a plainly wrong time. It is shown in seconds.
       delay = TenthsAsSeconds(
           Common::StringToNumber<std::uint32_t>(m_controller->GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)));
     } else if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY)) {
@@ -93,7 +96,7 @@ void ControllerDisplay::PrintRaidModeSettings() {
 
 void ControllerDisplay::PrintCacheLines() {
   Line(AC::ATTR_NAME_CACHE_BOARD_PRESENT, "Cache Board Present: ");
-  if (Has(AC::ATTR_NAME_CACHE_STATUS)) Composed("Cache Status: " + ShowText::DisplayValue(m_controller, AC::ATTR_NAME_CACHE_STATUS));
+  Line(AC::ATTR_NAME_CACHE_STATUS, "Cache Status: ");
   MappedLine(AC::ATTR_NAME_CACHE_STATE);
 
   if (m_hasLogicalDrives) {

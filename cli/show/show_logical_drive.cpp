@@ -111,8 +111,7 @@ void CShowOp::PrintLogicalDriveSummary(const Common::shared_ptr<Core::Device>& l
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_DRIVE_NUMBER, "      logicaldrive ", "", 0, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_USEABLE_BLOCKS, " (", "", 0, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_RAID, ", RAID ", "", 0, 0);
-  // A status that could not be read is left out, never shown as empty.
-  std::string tail = status.empty() ? std::string() : ", " + status;
+  std::string tail = ", " + status;
   if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN)) {
     tail += ", cached";
   } else if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION,
@@ -147,8 +146,10 @@ void CShowOp::PrintLogicalDriveGeometry(const Common::shared_ptr<Core::Device>& 
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_CYLINDERS, "Cylinders: ", "\n", level, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_STRIPE_SIZE, "Strip Size: ", "\n", level, 0);
   if (logicalDrive->HasAttribute(LD::ATTR_NAME_STRIPE_SIZE) && logicalDrive->HasAttribute(LD::ATTR_NAME_RAID)) {
-    // Left out where no stripe can be computed: an array without data
-    // drives, or a parity level without a parity group count.
+    // Left out where no stripe can be computed: a parent that is no array
+    // with data drives (the count is -1, or 0, where every level would
+    // print "0 KB" for a logical drive that has a strip size), or RAID 50
+    // or 60 without a parity group count (a division by zero).
     const std::uint64_t strip = Common::StringToNumber<unsigned long long>(logicalDrive->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE));
     const int drives = CountArrayDataDrives(logicalDrive->GetParent());
     const bool needsGroups = raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60;
@@ -273,9 +274,10 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
     PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT, "\n", level, 0);
   }
 
-  // The SSD cache counters, read for display; the result is dropped. Only
-  // the read's own filter decides whether it is offered: the drive's other
-  // write operations are not built for the question.
+  // The SSD cache counters, read for display; the result is dropped.
+  // Core::Device::HasOperation and GetOperation, answered by the read's
+  // own filter alone (the same operation, without building the drive's
+  // other write operations for the question).
   {
     const Common::shared_ptr<Core::DeviceOperation> read =
         Core::OfferedOperation(*logicalDrive, DLD::OPERATION_READ_SSD_CACHE_STATS);

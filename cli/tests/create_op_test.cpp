@@ -67,6 +67,16 @@ TEST(CreateOpTest, AnUnassignedDriveWithoutAnInterfaceJoinsTheNewArrayUnjudged) 
   EXPECT_EQ(1, CError::m_nErrorCode);
 }
 
+// The controller made the array but no array in the tree carries the
+// number it answered (here none at all): the command fails, never ending
+// as if it had made something.
+TEST(CreateOpTest, AnArrayMadeButNotFoundIsAFailure) {
+  const Created created = CreateFrom(List({Drive("D1", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}})}));
+  EXPECT_EQ(1, created.runs);
+  EXPECT_NE(std::string::npos, created.printed.find("Error: ")) << created.printed;
+  EXPECT_EQ(1, CError::m_nErrorCode);
+}
+
 TEST(CreateOpTest, TheUnassignedDrivesAsADrivesValue) {
   const struct {
     std::string driveType;

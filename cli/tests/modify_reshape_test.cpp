@@ -456,3 +456,31 @@ TEST_F(ModifyReshapeTest, EveryUnassignedDriveIsAskedAboutBeforeItJoins) {
     EXPECT_EQ(c.drives, saved["controllers"][0]["arrays"][1]["dataDrives"].size()) << output;
   }
 }
+
+// A new array on 2I:1:1, exposed to the OS and the boot target: the boot
+// target's question is asked with "forced" too, which answers only the
+// exposure question; a "no" makes nothing.
+TEST_F(ModifyReshapeTest, TheBootTargetIsAskedAboutEvenWhenForced) {
+  const std::string boot = "physicaldrive 2I:1:1 This drive is visible to the OS and has been set as a boot target.";
+  const std::string exposed = "One or more selected drive are currently exposed to the OS.";
+  const struct {
+    const char* forced;
+    bool answer;
+    std::vector<std::string> questions;
+    std::size_t arrays;  // afterwards
+  } cases[] = {
+      {"", false, {boot}, 3},
+      {" forced", false, {boot}, 3},
+      {" forced", true, {boot}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.forced) + (c.answer ? " yes" : " no"));
+    Questions::answer = c.answer;
+    const std::string output = Command(std::string("controller slot=0 create type=logicaldrive drives=2I:1:1,1I:1:6 raid=1") + c.forced);
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_TRUE(Has(Questions::asked[i], c.questions[i])) << Questions::asked[i];
+    const nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(c.arrays, saved["controllers"][0]["arrays"].size()) << output;
+  }
+}

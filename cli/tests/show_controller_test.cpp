@@ -288,6 +288,18 @@ TEST_F(ShowControllerTest, SettingsAndCacheLinesOfALogicalDriveController) {
   EXPECT_TRUE(has("   Cache Ratio: 10% Read / 90% Write")) << body;
   EXPECT_TRUE(has("   Total Cache Size: " + Shown("ATTR_NAME_CONTROLLER_MEMORY_SIZE", "4096"))) << body;
 
+  // The cache status is an attribute line: an empty display text drops it,
+  // label included.
+  const struct {
+    const char* status;
+    std::string body;
+  } statuses[] = {
+      {"ATTR_VALUE_CACHE_STATUS_OK", "   Cache Status: " + Shown("ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_OK") + "\n"},
+      {"", ""},
+  };
+  for (const auto& row : statuses)
+    EXPECT_EQ(row.body, DetailBody(NewController({{"ATTR_NAME_CACHE_STATUS", row.status}}))) << row.status;
+
   // In HBA mode the RAID-mode settings, the drive write cache and the
   // no-battery lines go; the memory size, now the adapter's, stays.
   const Handle hba = NewController({

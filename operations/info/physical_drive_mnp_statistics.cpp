@@ -54,7 +54,10 @@ const Counter kCounters[] = {
 std::uint64_t AllOnes(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
 
 // Counters an earlier read published are not shown as current when this
-// read has none: unstamped, refused, or a counter the drive does not keep.
+// read failed: with SENSE MNP STATISTICS (0xA0) refused, the counters of
+// the read before would stand in the listing as if just read (a failed
+// read shown as the drive's state). An unstamped drive, or a counter the
+// drive does not keep, leaves the earlier value as it was.
 void RemoveCounters(Core::Device& drive) {
   drive.RemoveAttribute(PD::ATTR_NAME_MNP_SERVICE_HOURS);
   drive.RemoveAttribute(PD::ATTR_NAME_MNP_PREDICTIVE_FAILURES);
@@ -64,10 +67,7 @@ void RemoveCounters(Core::Device& drive) {
 }  // namespace
 
 void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& identify) {
-  if (identify.U8(PhysicalDriveIdentify::kStamped) == 0) {
-    RemoveCounters(drive);
-    return;
-  }
+  if (identify.U8(PhysicalDriveIdentify::kStamped) == 0) return;
   // The counters since the drive left the factory.
   SenseMNPStatistics command(drive.GetDriveNumber());
   if (!command.Execute(&drive)) {
@@ -80,11 +80,7 @@ void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& id
   out.Publish(PD::ATTR_NAME_MNP_PREDICTIVE_FAILURES, std::to_string(stats.U32(kPredictiveFailureErrors)));
   for (const Counter& counter : kCounters) {
     const std::uint64_t value = stats.Unsigned(counter.offset, counter.width);
-    if (value == AllOnes(counter.width)) {
-      out.Remove(counter.name);  // not kept by the drive: no stale figure stays
-    } else {
-      out.Publish(counter.name, std::to_string(value));
-    }
+    if (value != AllOnes(counter.width)) out.Publish(counter.name, std::to_string(value));
   }
 }
 

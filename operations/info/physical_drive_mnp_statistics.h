@@ -11,9 +11,10 @@ namespace Operations {
 
 // For a drive whose identify data marks it stamped, senses its counters
 // and publishes them; a counter of all ones is one the drive does not keep
-// and is left out (service hours and predictive failures are always
-// published). An unstamped drive, or a refused command, removes the
-// counters, so none of an earlier read shows as current.
+// and is skipped, keeping its earlier value (service hours and predictive
+// failures are always published). An unstamped drive is not asked and
+// keeps its counters; a refused command removes them, so none of an
+// earlier read shows as current.
 // (`ReadPhysicalDriveInfo::PublishMNPStatistics`.)
 void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& identify);
 

@@ -43,7 +43,10 @@ const char* const kClearedEachRun[] = {
 };
 
 // The progress of background work: gone when the read that refreshes it
-// fails, so that no percentage of an earlier run is shown as current.
+// fails, so that no percentage of an earlier run is shown as current (a
+// rebuild listed at 75% whose next SENSE LOGICAL DRIVE STATUS is refused
+// would still be listed at 75%: the failed read shown as the drive's
+// state).
 const char* const kProgressOfFailedRead[] = {
     LD::ATTR_NAME_BLOCKS_LEFT_TO_REBUILD,
     LD::ATTR_NAME_BLOCKS_LEFT_TO_EXPAND,

@@ -209,6 +209,7 @@ void PublishIdentity(AttributeWriter& out, const StructureBytes& identify, bool 
       if (capable) out.SetFlag(PD::ATTR_NAME_NCQ_ENABLED, (flags & kNcqEnabled) != 0);
     }
   }
+  PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
   out.SetFlag(PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER,
               (identify.U16(Id::kExtraDeviceFlags) & Id::kExtraFlagUnsupportedConfigMember) != 0);
 }
@@ -303,7 +304,6 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     PublishMNPStatistics(drive, identify);
     PublishStatus(out, sanitize, identify, largeDrives, drive, controller);
     PublishIdentity(out, identify, largeDrives, owningController);
-    PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);
     // Off unless a command asks for the drives' origin: it costs a read of
     // every drive's reserved sector.
@@ -313,7 +313,12 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     Core::ClearReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   } else {
     // Only the failure is known: the drive keeps what its last good read
-    // published rather than values derived from an unfilled block.
+    // published rather than values derived from an unfilled block. Read
+    // from the zero-filled block, an IDENTIFY PHYSICAL DRIVE refused once
+    // would turn a SAS drive at 1I:1:2 into a parallel SCSI drive at box 0
+    // bay 0 (the failed read shown as its state, its true place lost, and
+    // every such drive of the controller under the one address), and clear
+    // its write-buffer modes and connectors.
     out.Publish(PD::ATTR_NAME_STATUS, Id::FailedStatus(identify));
     PublishListedPlace(out, drive.GetDriveNumber());
     Core::MarkReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY,
@@ -321,6 +326,10 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
   }
   PublishBootTarget(out, controller);
   // This drive's bay may settle that of an unidentified drive of its box.
+  // Without a place a failed drive is listed apart from its array and its
+  // place is refused as a target (IDENTIFY PHYSICAL DRIVE refused at the
+  // first read of a RAID 1 member at 1I:1:1, the other three bays of the
+  // box taken): from the zero-filled block it would sit at box 0, bay 0.
   PlaceUnidentifiedDrives(drive.GetParent());
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }

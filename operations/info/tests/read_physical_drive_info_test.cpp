@@ -261,6 +261,37 @@ TEST_F(ReadPhysicalDriveInfoTest, StampedDrivesCarryTheirMonitoringCounters) {
   EXPECT_FALSE(stamped->HasAttribute(PD::ATTR_NAME_MNP_HOT_PLUG_COUNT));
 }
 
+// Nothing is removed where no read failed: a drive that is not asked (no
+// longer stamped) and a counter the drive does not keep (all ones) leave
+// the value of the earlier read.
+TEST_F(ReadPhysicalDriveInfoTest, CountersNotReadAgainKeepTheirEarlierValue) {
+  const struct {
+    const char* name;
+    nlohmann::json details;  // what the drive answers on the second read
+    unsigned commands;       // 0xA0 commands of the second read
+  } cases[] = {
+      {"unstamped", {{"stamped", false}}, 0},
+      {"counter not kept", {{"stamped", true}, {"mnp", {{"referenceMinutes", 125}, {"drqTimeOuts", 0xFFFF}}}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = Bundled("single-controller.json");
+    nlohmann::json& details = topology["controllers"][0]["physicalDrives"][0]["details"];
+    details = {{"stamped", true}, {"mnp", {{"referenceMinutes", 125}, {"drqTimeOuts", 7}, {"hotPlugCount", 3}}}};
+    Load(topology);
+    Handle drive = m_drives[0][0];
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    ASSERT_EQ(drive->GetValueFor(PD::ATTR_NAME_MNP_DRQ_TIME_OUTS), "7");
+    details = c.details;
+    Install(topology);
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    EXPECT_EQ(Sim::CountersOf(*m_port)->Commands(0xA0), c.commands);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_MNP_DRQ_TIME_OUTS), "7");
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_MNP_SERVICE_HOURS), "2");
+    TearDown();
+  }
+}
+
 TEST_F(ReadPhysicalDriveInfoTest, SsdWearAndEncryptionFollowTheControllersFeatures) {
   nlohmann::json topology = Bundled("single-controller.json");
   nlohmann::json& drive = topology["controllers"][0]["physicalDrives"][0];
