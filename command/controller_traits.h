@@ -76,7 +76,9 @@ QMVLK_OUT_TRAIT(LabelLogicalDriveTrait, 0x57);
 // reply longer than the kept size is read again whole (SendDataIn): after
 // a failed probe the size stays 1,024 bytes, and on a controller past 256
 // physical drives the pairs of drives 256 and up, in the table behind
-// byte 1,024, would be cut off from every later reply.
+// byte 1,024, would be cut off from every later reply (512 drives, a RAID 1
+// on drives 300 and 301, the first read's probe refused: the logical drive
+// would be shown without its mirror groups for the rest of the run).
 QMVLK_CONTROLLER_TRAIT(MirrorDrivePairInfoTrait, 0x5D, _MIRROR_DRIVE_PAIR_INFO, 1024, SizeProbe::kLargeControllers,
                        0x204, None);
 // The join/split record is a whole logical-drive configuration, sent as the

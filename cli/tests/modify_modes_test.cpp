@@ -245,6 +245,23 @@ TEST_F(ModifyModesTest, RaidModeClearsOnlyTheDunmoorBit) {
   EXPECT_EQ(Information(2)["parameters"]["nvramFlags"], 0);
 }
 
+// A Brisalt controller's firmware version is read as a decimal number:
+// "0x5" is below 4.86 and the switch is refused, nothing written.
+TEST_F(ModifyModesTest, HbaModeReadsTheFirmwareVersionAsDecimal) {
+  const struct {
+    const char* version;
+    int status;
+  } cases[] = {{"0x5", 1}, {"4.85", 1}, {"4.86", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    UseTopology("controller-modes.json", [&c](json& t) { t["controllers"][1]["firmwareVersion"] = c.version; });
+    std::string output;
+    EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), c.status) << output;
+    EXPECT_EQ(ParameterWrites(), c.status == 0 ? 1u : 0u) << output;
+    EXPECT_EQ(output.find("Reason: Not supported") != std::string::npos, c.status != 0) << output;
+  }
+}
+
 TEST_F(ModifyModesTest, AConfiguredControllerNeverGetsHbaMode) {
   // The bundled controller cannot switch at all; made able to, its logical
   // drives still keep it in RAID mode. Nothing is written either way.

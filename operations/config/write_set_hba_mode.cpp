@@ -1,6 +1,8 @@
 #include "operations/config/write_set_hba_mode.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -33,6 +35,35 @@ constexpr std::uint8_t kDunmoorHbaBits = 0x08;
 constexpr std::uint8_t kHbaBits = 0x0C;
 
 bool Is(const Core::Device& device, const char* name, const char* value) { return device.HasAttributeAndIs(name, value); }
+
+// A version text read as a decimal floating-point number: leading white
+// space skipped, the reading stops at the first character that does not
+// fit (sign, digits, point, exponent). Only the decimal form is read, so
+// "0x5" is 0 and not the 5 a general conversion would make of it.
+float DecimalVersion(const std::string& text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at > from;
+  };
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  const std::size_t begin = at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  bool mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa = digits() || mantissa;
+  }
+  if (!mantissa) return 0.0f;
+  std::size_t end = at;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits()) end = at;
+  }
+  return static_cast<float>(std::strtod(text.substr(begin, end - begin).c_str(), nullptr));
+}
 
 void Refuse(Core::FilterReturn& result, const char* reason, const std::string& comment, const char* advice) {
   result.SetUnavailableReason(reason);
@@ -88,7 +119,7 @@ void MinimumFirmwareStep(const Core::Device& controller, Core::FilterReturn& res
   // A controller that reports no version counts as 0.0.
   float version = 0.0f;
   if (controller.HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION))
-    version = static_cast<float>(std::strtod(controller.GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION).c_str(), nullptr));
+    version = DecimalVersion(controller.GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION));
   if (!(kBrisaltMinimumFirmware > version)) return;
   Refuse(result, Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED, "This Brisalt controller does not support HBA mode",
          "Upgrade the FW to 4.86 or later");

@@ -88,7 +88,7 @@ bool LocateMapInUse(const std::uint8_t* record, std::size_t size, std::size_t bi
     return true;
   }
   at = static_cast<std::size_t>(record[offsetField] | (record[offsetField + 1] << 8));
-  return at >= offsetField + 2 && at <= size && size - at >= mapBytes;
+  return at <= size && size - at >= mapBytes;
 }
 
 class SpareModeFilter : public Core::Filter {
@@ -152,21 +152,32 @@ void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t
   std::size_t dataAt = 0;
   std::size_t spareAt = 0;
   // The extended maps' places come from the controller: a map that would
-  // reach outside the record fails this drive, and nothing is written.
+  // reach outside the record fails this drive, and nothing is written. The
+  // spare map, whose bytes are new, fails it too where it starts before
+  // the end of its own offset field: written there its bytes would land on
+  // the record's own fields (offset 240 with 256 drives replaces both
+  // offset fields, and the record sent would place the maps elsewhere).
   if (!LocateMapInUse(bytes, size, kDataBigMap, kDataExtendedOffset, spares.size(), extended, dataAt) ||
-      !LocateMapInUse(bytes, size, kSpareBigMap, kSpareExtendedOffset, spares.size(), extended, spareAt))
+      !LocateMapInUse(bytes, size, kSpareBigMap, kSpareExtendedOffset, spares.size(), extended, spareAt) ||
+      (extended && spareAt < kSpareExtendedOffset + 2))
     return Fail(result, "A drive map of the configuration record lies outside the record");
+  // The data map is read from its form in use, its other forms cleared,
+  // and it is written back; then the spare map's other forms are cleared
+  // and the new spares written. A data map lying over a cleared form
+  // keeps its bytes; a spare form cleared over it does not.
+  const std::vector<std::uint8_t> data(bytes + dataAt, bytes + dataAt + spares.size());
   std::memset(bytes + kDataWordMap, 0, kWordMapBytes);
-  std::memset(bytes + kSpareWordMap, 0, kWordMapBytes);
-  if (extended) {
+  if (extended)
     std::memset(bytes + kDataBigMap, 0, kBigMapBytes);
-    std::memset(bytes + kSpareBigMap, 0, kBigMapBytes);
-  } else {
+  else
     std::memset(bytes + kDataExtendedOffset, 0, 2);
+  std::memcpy(bytes + dataAt, data.data(), data.size());
+  std::memset(bytes + kSpareWordMap, 0, kWordMapBytes);
+  if (extended)
+    std::memset(bytes + kSpareBigMap, 0, kBigMapBytes);
+  else
     std::memset(bytes + kSpareExtendedOffset, 0, 2);
-  }
   std::memcpy(bytes + spareAt, spares.data(), spares.size());
-  (void)dataAt;  // the data map stays where it is, as sensed
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
   set.SetBuffer(record);
   Core::OperationReturn written(Ret::ATTR_VALUE_STATUS_SUCCESS);

@@ -69,23 +69,19 @@ unsigned MaintenanceFlagArray::CountSet() const {
 
 unsigned CountMarkedDrives(const std::uint8_t* structure, std::size_t size, std::uint16_t maxPhysicalDrives) {
   if (structure == nullptr) return 0;
-  std::size_t begin = kStandardFlags;
-  std::size_t end = std::min<std::size_t>(kStandardFlags + maxPhysicalDrives, size);
   if (maxPhysicalDrives > kStandardLimit) {
-    // Above 128 drives the entries are maxPhysicalDrives bytes at the
-    // offset the record holds, wherever it points inside the bytes
-    // received. Two records count none: an offset of 0 (read there, the
-    // duration's own bytes would count as blinking drives: a record with
-    // duration 601 and no drive blinking would report 2), and an area
-    // that ends past the bytes received (counted there, the read would
-    // take memory that is not the answer's: offset 512 in a 512-byte answer).
-    if (size < kExtendedFlagsOffset + 2) return 0;
-    begin = static_cast<std::size_t>(structure[kExtendedFlagsOffset] | (structure[kExtendedFlagsOffset + 1] << 8));
-    if (begin == 0 || begin + maxPhysicalDrives > size) return 0;
-    end = begin + maxPhysicalDrives;
+    // Above 128 drives the entries are where a load finds them, under the
+    // one rule that refuses a record for writing: none counted where the
+    // offset is 0 (the duration's own bytes would count as blinking
+    // drives), lies among the fixed fields (offset 264 with 256 drives
+    // would count the offset word and the lengths) or runs past the bytes
+    // received (offset 512 in a 512-byte answer).
+    MaintenanceFlagArray flags(maxPhysicalDrives);
+    return flags.Load(structure, size) ? flags.CountSet() : 0;
   }
+  const std::size_t end = std::min<std::size_t>(kStandardFlags + maxPhysicalDrives, size);
   unsigned marked = 0;
-  for (std::size_t at = begin; at < end; ++at) marked += structure[at] != 0 ? 1 : 0;
+  for (std::size_t at = kStandardFlags; at < end; ++at) marked += structure[at] != 0 ? 1 : 0;
   return marked;
 }
 

@@ -42,7 +42,7 @@ class SpareModeMapsTest : public ::testing::Test {
   void SetUp() override {
     sent.clear();
     root = (new Schema::ModRoot())->GetSelf();
-    controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 32, 128, "K"));
+    controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 32, width, "K"));
     root->AddChild(controller);
     PhysicalDriveMap spares(16);
     spares.Set(3);
@@ -72,7 +72,9 @@ class SpareModeMapsTest : public ::testing::Test {
         std::memset(data, 0, e.length);
         data[125] = flags;
       } else if (opcode == 0x50) {
-        const Bytes record = SensedRecord(e.length);
+        Bytes record = SensedRecord(e.length);
+        Place(record, 250, dataAt);
+        Place(record, 252, spareAt);
         std::memcpy(data, record.data(), e.length);
       } else if (opcode == 0x63 || opcode == 0x51) {
         sent.push_back({opcode, e.cdb[1], Bytes(data, data + e.length)});
@@ -88,7 +90,16 @@ class SpareModeMapsTest : public ::testing::Test {
     return controller->Perform(operation);
   }
 
+  // The extended maps' offsets of the sensed records.
+  static void Place(Bytes& record, std::size_t field, std::uint16_t offset) {
+    record[field] = static_cast<std::uint8_t>(offset);
+    record[field + 1] = static_cast<std::uint8_t>(offset >> 8);
+  }
+
   qmvlk_test::FakeControllerScope scope;
+  std::uint16_t width = 128;
+  std::uint16_t dataAt = 0;
+  std::uint16_t spareAt = 0;
   Handle root, controller;
   std::uint8_t flags = 0;
   int refusedOpcode = -1;
@@ -173,6 +184,49 @@ TEST_F(SpareModeMapsTest, ARefusedStepIsReportedAndTheOthersStillGo) {
     std::vector<int> order;
     for (const Sent& s : sent) order.push_back(s.opcode);
     EXPECT_EQ(order, c.order);
+  }
+}
+
+// 256 drives: the extended forms of 32 bytes at the offsets the record
+// gives. The data map is read, its other forms cleared and the map written
+// back, wherever it lies in the record; then the spare map's other forms
+// are cleared and the spares written. A spare map that starts before the
+// end of its offset field fails each drive, and nothing is written.
+TEST_F(SpareModeMapsTest, ExtendedMapsAreWrittenWhereTheRecordPlacesThem) {
+  const struct {
+    const char* label;
+    std::uint16_t dataAt, spareAt;
+    std::vector<std::pair<std::size_t, std::size_t>> zeroed;  // [from, to) as sent
+    bool sent;
+  } cases[] = {
+      {"maps past the fixed fields", 600, 640, {{46, 50}, {52, 56}, {98, 130}}, true},
+      {"data map over the 16-byte forms", 98, 640, {{46, 50}, {52, 56}, {114, 130}}, true},
+      {"data map over the record's head", 0, 640, {{46, 50}, {52, 56}, {98, 130}}, true},
+      {"spare map over the offset fields", 600, 240, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    width = 256;
+    SetUp();
+    dataAt = c.dataAt;
+    spareAt = c.spareAt;
+    const Core::OperationReturn result = Perform("ATTR_VALUE_SPARE_MODE_PREDICTIVE_SPARE_REBUILD");
+    EXPECT_EQ(c.sent, result.IsSuccess());
+    std::vector<int> drives;
+    for (const Sent& s : sent) {
+      if (s.opcode != 0x51) continue;
+      drives.push_back(s.drive);
+      Bytes expected = SensedRecord(s.data.size());
+      Place(expected, 250, c.dataAt);
+      Place(expected, 252, c.spareAt);
+      for (const auto& range : c.zeroed)
+        for (std::size_t i = range.first; i < range.second; ++i) expected[i] = 0;
+      for (std::size_t i = c.spareAt; i < c.spareAt + 32u; ++i) expected[i] = 0;
+      expected[c.spareAt] = 0x08;  // drives 3 and 9
+      expected[c.spareAt + 1] = 0x02;
+      EXPECT_EQ(s.data, expected) << "drive " << s.drive;
+    }
+    EXPECT_EQ(drives, c.sent ? (std::vector<int>{0, 3}) : (std::vector<int>{}));
   }
 }
 

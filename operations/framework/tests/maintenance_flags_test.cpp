@@ -132,7 +132,8 @@ TEST(MaintenanceFlagArrayTest, AReadingCountsTheMarkedDrivesOfItsLayout) {
       {"no drive reported", 0, 512, 0, 0},
       {"256 drives at the extended area", 256, 768, 512, 1},
       {"256 drives, extended area past the bytes received", 256, 600, 512, 0},
-      {"200 drives, extended area inside the bytes received", 200, 512, 8, 3},
+      {"200 drives, extended area over the standard area", 200, 512, 8, 0},
+      {"256 drives, extended area over the record's own fields", 256, 1024, 264, 0},
       {"200 drives, extended offset 0", 200, 512, 0, 0},
   };
   for (const auto& c : cases) {
