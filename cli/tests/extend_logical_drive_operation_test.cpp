@@ -114,6 +114,32 @@ TEST_F(ExtendLogicalDriveOperationTest, ASizeTheDriveCannotTakeIsRefusedAndNothi
   EXPECT_EQ(minimum, LogicalDrive(0)->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
 }
 
+// A size in the same unit of 2048 blocks as the largest one is carried out
+// as the largest; one block below that unit is carried out as asked (the
+// drive lies beyond the boot boundary, so no cylinder rounding applies).
+class ExtendUnitTest : public ExtendLogicalDriveOperationTest,
+                       public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(ExtendUnitTest, ASizeInTheLargestSizesUnitIsCarriedOutAsTheLargest) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const unsigned long long maximum = std::stoull(OfferedRange(drive).second);
+  const unsigned long long unitStart = maximum & ~2047ull;
+  ASSERT_NE(unitStart, maximum) << "the largest size lies inside its unit";
+  const bool inUnit = GetParam().second;
+  const unsigned long long asked = inUnit ? unitStart : unitStart - 1;
+  ASSERT_GT(asked, std::stoull(drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS)));
+  const std::string blocks = std::to_string(asked);
+  ASSERT_TRUE(Extend(drive, &blocks).IsSuccess());
+  EXPECT_EQ(inUnit ? maximum : asked, SavedDrives()[0]["sizeBlocks"].get<unsigned long long>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExtendUnitTest,
+                         ::testing::Values(std::make_pair("InTheUnit", true), std::make_pair("BelowTheUnit", false)),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, bool>>& info) {
+                           return std::string(info.param.first);
+                         });
+
 // The host's bus is rescanned once the layout is sent, so that it sees the
 // new size, and also when the controller refused the layout.
 class ExtendRescanTest : public ExtendLogicalDriveOperationTest, public ::testing::WithParamInterface<bool> {

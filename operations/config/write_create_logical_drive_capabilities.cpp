@@ -7,9 +7,9 @@
 // re-enumeration, plaintext volumes, overprovisioning, the array
 // accelerator and the name.
 //
-// The largest size of a geometry is computed with its own strip size, the
-// granularity the create step checks "size" with, so the listed maximum is
-// always one the create step accepts.
+// The largest size of a geometry is computed with the controller's largest
+// parity stripe size, the same for every strip choice of a level and group
+// count.
 
 #include <cstdint>
 #include <string>

@@ -162,19 +162,17 @@ std::uint64_t WriteCreateLogicalDrive::ComputeLargestSize(Schema::Array& array, 
                                                           const std::string& raid) {
   const unsigned short n = static_cast<unsigned short>(array.GetDataDriveMap().CountDrives());
   const unsigned short d = DataDriveCount(array, raid);
-  // A caching drive is laid out with 32 sectors and a 128-block strip;
-  // without a sectors argument no cylinder rounding applies, and without
-  // a strip the 128 blocks the creation itself takes.
+  // A caching drive is laid out with 32 sectors and a 128-block strip.
+  // Otherwise the request's own sectors and strip, each 0 when not given:
+  // without sectors no cylinder rounding applies, and without a strip no
+  // partial strip is kept apart.
   const unsigned char sectors = m_isCaching ? 32 : Common::StringToNumber<std::uint8_t>(GetArgument(LD::ATTR_NAME_SECTORS));
   const unsigned short granularity =
-      m_isCaching || !HasArgument(LD::ATTR_NAME_STRIPE_SIZE)
-          ? 128
-          : Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
+      m_isCaching ? 128 : Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
   Schema::ArrayController* typed = dynamic_cast<Schema::ArrayController*>(&controller);
   const bool large = typed != nullptr && typed->IsLargeLogicalDriveSupported();
   const std::uint64_t freeBlocks = Common::StringToNumber<std::uint64_t>(array.GetValueFor(A::ATTR_NAME_FREE_BLOCKS));
   std::uint64_t largest = 0;
-  if (n == 0 || d == 0) return 0;
   Schema::LogicalDrive::ComputeMaxSize(large, true, m_isCaching, freeBlocks, sectors, granularity, n, d, largest, false);
   return largest;
 }

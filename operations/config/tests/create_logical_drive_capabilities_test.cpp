@@ -262,24 +262,33 @@ TEST_F(CreateCapabilitiesTest, EveryStripSizeListsOneMaximumTheCreateStepAccepts
 }
 
 // The largest size of a request rounds to whole cylinders of the sectors
-// it names; a request naming none is not rounded.
-TEST_F(CreateCapabilitiesTest, TheLargestSizeOfARequestRoundsToItsOwnSectors) {
+// it names; a request naming none is not rounded. The strip it names keeps
+// the per-drive remainder apart; a request naming none keeps none apart.
+TEST_F(CreateCapabilitiesTest, TheLargestSizeOfARequestRoundsToItsOwnSectorsAndStrip) {
   const struct {
+    unsigned drives;
+    std::uint64_t freeBlocks;
     const char* sectors;  // nullptr: not given
+    const char* strip;    // nullptr: not given
     std::uint64_t largest;
   } cases[] = {
-      {"32", 32640},  // four cylinders of 8160 blocks
-      {"63", 32130},  // two of 16065
-      {nullptr, 40000},
+      {1, 40000, "32", "16", 32640},  // four cylinders of 8160 blocks
+      {1, 40000, "63", "16", 32130},  // two of 16065
+      {1, 40000, nullptr, "16", 40000},
+      // Two drives of 40100 blocks each: a strip of 128 leaves 36 blocks
+      // apart (2 x 40064 + 36), one of 16 leaves 4, no strip leaves none.
+      {2, 80200, nullptr, "128", 80164},
+      {2, 80200, nullptr, "16", 80196},
+      {2, 80200, nullptr, nullptr, 80200},
   };
   for (const auto& c : cases) {
-    Build(1, 40000, {LD::ATTR_VALUE_RAID_0});
+    Build(c.drives, c.freeBlocks, {LD::ATTR_VALUE_RAID_0});
     Operations::WriteCreateLogicalDrive create;
-    Core::SetExplicitArgument(create, LD::ATTR_NAME_STRIPE_SIZE, "16");
+    if (c.strip != nullptr) Core::SetExplicitArgument(create, LD::ATTR_NAME_STRIPE_SIZE, c.strip);
     if (c.sectors != nullptr) Core::SetExplicitArgument(create, LD::ATTR_NAME_SECTORS, c.sectors);
     EXPECT_EQ(c.largest, create.ComputeLargestSize(dynamic_cast<Schema::Array&>(*array), *controller,
                                                    LD::ATTR_VALUE_RAID_0))
-        << (c.sectors != nullptr ? c.sectors : "no sectors");
+        << (c.sectors != nullptr ? c.sectors : "no sectors") << " / " << (c.strip != nullptr ? c.strip : "no strip");
   }
 }
 
