@@ -52,7 +52,9 @@ class WriteManageAdvancedControllerParameters : public Schema::VisitorArrayContr
   // The next run sends the values in force again, after a configuration
   // change: a byte that already stands for its value stays as the
   // controller holds it (a range of bytes reads as one value, and the byte
-  // written for a value need not be the held one). Holds for that run only.
+  // written for a value need not be the held one: an elevator byte of 2
+  // reads as disabled, and "array A delete forced" would send 1, a byte no
+  // one set). Holds for that run only.
   void SetResendingValuesInForce(bool resending) { m_resending = resending; }
 
  private:

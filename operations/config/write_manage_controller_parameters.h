@@ -49,7 +49,10 @@ class WriteManageControllerParameters : public Schema::VisitorArrayController,
   // The next run sends the values in force again, after a configuration
   // change: a byte that already stands for its value stays as the
   // controller holds it (a range of bytes reads as one value, and the byte
-  // written for a value need not be the held one). Holds for that run only.
+  // written for a value need not be the held one: on a rapid-rebuild
+  // controller holding rebuild byte 0x20, which reads as rapid low, "array
+  // A delete forced" would send 0x40, a rebuild priority no one set). Holds
+  // for that run only.
   void SetResendingValuesInForce(bool resending) { m_resending = resending; }
 
  private:
