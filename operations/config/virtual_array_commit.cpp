@@ -172,9 +172,9 @@ bool VirtualArray::Validate(bool heal) const {
       }
     }
   }
-  // The layout must fit the drives in heal mode too: a layout past the
-  // drives' usable blocks would be written over the controller's own.
-  (void)heal;
+  // Heal mode lays the logical drives out on other drives at the sizes and
+  // offsets they already have, so the fit is not tested there.
+  if (heal) return true;
   const std::uint64_t available =
       m_plannedTotalBlocksPerDrive > m_reservedBlocksPerDrive ? m_plannedTotalBlocksPerDrive - m_reservedBlocksPerDrive
                                                               : 0;

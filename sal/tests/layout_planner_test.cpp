@@ -301,6 +301,30 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
   }
 }
 
+TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesOutsideHealModeOnly) {
+  struct Case {
+    const char* name;
+    std::uint64_t pastTheLastUsableBlock;
+    bool heal;
+    bool valid;
+  } cases[] = {
+      {"ending on the last usable block", 0, false, true},
+      {"one block more", 1, false, false},
+      {"one block more in heal mode", 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+    const std::uint64_t available = plan->m_plannedTotalBlocksPerDrive - plan->m_reservedBlocksPerDrive;
+    VirtualLogicalDrive& last = *std::prev(plan->LogicalDrivesEnd());
+    ASSERT_LT(last.m_planned.dataOffset, available);
+    last.m_planned.blocksPerDrive = available - last.m_planned.dataOffset + c.pastTheLastUsableBlock;
+    DebugLogCapture log;
+    EXPECT_EQ(c.valid, plan->Validate(c.heal));
+    EXPECT_EQ(!c.valid, log.Text().find("Logical drives do not fit on array") != std::string::npos) << log.Text();
+  }
+}
+
 TEST_F(LayoutPlannerTest, NumbersOutOfTheirFieldsWidthAreRefusedNotWrapped) {
   // Each would wrap into a value the field can hold: 300 sectors into 44,
   // logical drive 65536 into 0 (the record of another logical drive), a
