@@ -56,11 +56,18 @@ bool LargeOffsetsSupported(const Handle& controller) {
                                                      AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 }
 
-// One record's planned layout, as far as the controller can take it.
+// One record's planned layout, as far as the controller can take it
+// (`VirtualLogicalDrive::IsValid`). The parity-group rule holds for every
+// record; the other tests compare the planned layout with the current one,
+// which are the same for a record the plan leaves as it is.
 bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) {
   const LogicalDriveLayout& p = record.m_planned;
   const LogicalDriveLayout& c = record.m_current;
-  if (p.drives.IsEmpty()) {
+  const bool changed = record.IsChanged();
+  // A record sent with no drives leaves its logical drive's data on no
+  // drive: naming every data drive of a RAID 0 array for removal from it
+  // would send its logical drive so.
+  if (changed && p.drives.IsEmpty()) {
     Reason("The logical drive has no drives");
     return false;
   }
@@ -69,16 +76,19 @@ bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) 
     Reason("The parity group count is not valid for this volume");
     return false;
   }
+  if (!changed) return true;
+  // Where the RAID rule gives no data drives, the record would go out with
+  // every drive as fault tolerance and its old size per drive, a layout
+  // the level cannot carry: a RAID 5 left on two drives by removing one
+  // of its three.
   if (plannedData == 0) {
     Reason("The RAID level does not fit the drives of this volume");
     return false;
   }
+  // A strip of 0 leaves the size per drive unset and would go out as the
+  // strip of the logical drive: a migration to strip 0.
   if (p.stripeSize == 0) {
     Reason("The stripe size of this volume is 0");
-    return false;
-  }
-  if (record.m_sectors == 0) {
-    Reason("The sectors per track of this volume are 0");
     return false;
   }
   if (p.stripeSize != c.stripeSize) {
@@ -101,6 +111,9 @@ bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) 
     Reason("Not a valid increase in offset");
     return false;
   }
+  // Beyond 32 bits the offset would go out cut to the record's 32-bit
+  // field on a controller without 64-bit offsets, laying the logical drive
+  // at another offset.
   if (p.dataOffset > kLargestShortOffset && !LargeOffsetsSupported(controller)) {
     Reason("The data offset of this volume needs 64 bits, which the controller does not support");
     return false;
@@ -142,16 +155,15 @@ bool VirtualArray::Validate(bool heal) const {
       Reason("A number of the logical drive is out of range");
       return false;
     }
-    // A record the plan leaves as it is goes nowhere; only what is sent
-    // must be acceptable. The drive maps are checked here as well as where
-    // the record is written, so that no earlier record has gone out when a
-    // later one cannot be written.
+    // The drive maps of a record that is sent are checked here as well as
+    // where the record is written, so that no earlier record has gone out
+    // when a later one cannot be written.
     if (record.IsChanged() && device != nullptr &&
         !DrivesFitController(record, device->GetMaxPhysicalDrivesSupported())) {
       Reason("A drive of the logical drive lies beyond the controller's drive map");
       return false;
     }
-    if (record.IsChanged() && !IsRecordValid(record, controller)) {
+    if (!IsRecordValid(record, controller)) {
       Reason("Logical drive is not valid");
       return false;
     }

@@ -325,6 +325,43 @@ TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesOutsideHealModeOnly) {
   }
 }
 
+TEST_F(LayoutPlannerTest, EveryRecordIsHeldToTheParityGroupRuleAndAChangedOneNeedsNoSectors) {
+  struct Case {
+    const char* name;
+    std::function<void(VirtualArray&)> change;
+    bool valid;
+    const char* reason;  // logged when not valid
+  } const cases[] = {
+      {"an unchanged RAID 50 record without parity groups",
+       [](VirtualArray& p) {
+         auto first = RecordOf(p, 0);
+         first->m_current.raid = first->m_planned.raid = LD::ATTR_VALUE_RAID_50;
+         first->m_current.parityGroupCount = first->m_planned.parityGroupCount = 0;
+         ASSERT_FALSE(first->IsChanged());
+       },
+       false, "The parity group count is not valid for this volume"},
+      {"a changed record without sectors per track",
+       [](VirtualArray& p) {
+         auto second = RecordOf(p, 1);
+         second->m_sectors = 0;
+         second->m_planned.alignment += 512;
+         ASSERT_TRUE(second->IsChanged());
+       },
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+    c.change(*plan);
+    DebugLogCapture log;
+    EXPECT_EQ(c.valid, plan->Validate(false)) << log.Text();
+    if (!c.valid) {
+      EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << log.Text();
+      EXPECT_NE(std::string::npos, log.Text().find("Logical drive is not valid")) << log.Text();
+    }
+  }
+}
+
 TEST_F(LayoutPlannerTest, NumbersOutOfTheirFieldsWidthAreRefusedNotWrapped) {
   // Each would wrap into a value the field can hold: 300 sectors into 44,
   // logical drive 65536 into 0 (the record of another logical drive), a
