@@ -255,7 +255,11 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
         failedUnit = status.GetBytes()[kStatusUnit] == kUnitFailed;
         encrypted = (status.GetBytes()[kStatusEncryption] & 0x01) != 0;
       }
-      // Nothing more goes out for it: a cache-off would change a drive whose layout is not sent.
+      // Nothing more goes out for it: the configuration is not sent once
+      // the status sense failed, and a cache-off sent before it would be a
+      // change that the failure does not name. A logical drive newly set
+      // to bypass the cache whose status sense fails would be left with
+      // its controller cache off and its layout as it was.
       if (!result.IsSuccess()) break;
     }
 
