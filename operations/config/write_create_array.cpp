@@ -97,7 +97,6 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
     if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
-    if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
     const std::string kind = KindOf(drive->GetValueFor(PD::ATTR_NAME_INTERFACE),
                                     drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
     if (!kind.empty()) candidates.emplace_back(drive, kind);

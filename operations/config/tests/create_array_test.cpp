@@ -202,4 +202,13 @@ TEST_F(CreateArrayTest, TheCapabilitiesOfferHealthyUnassignedDrivesByKind) {
   EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "sas3", "far"}), sas) << "no data drive, no failed drive";
 }
 
+TEST_F(CreateArrayTest, ADriveWithAnEmptyUniqueIdIsOfferedAsTheOthers) {
+  Drive("sas3")->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, ""));
+  const Operations::WriteCreateArray::Candidates candidates = Operations::WriteCreateArray::FindCandidates(controller);
+  std::vector<std::string> ids;
+  for (const auto& candidate : candidates)
+    if (candidate.second == PD::ATTR_VALUE_INTERFACE_SAS) ids.push_back(candidate.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "", "far"}), ids);
+}
+
 }  // namespace
