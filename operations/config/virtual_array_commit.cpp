@@ -172,6 +172,10 @@ bool VirtualArray::Validate(bool heal) const {
       Reason("Logical drives do not fit on array");
       return false;
     }
+    // The furthest end of any record, not the end of the record at the
+    // highest offset: a record of 0 blocks planned inside an earlier one
+    // overlaps nothing, and its end would let the earlier one run past the
+    // drives' usable blocks into the controller's own.
     if (recordEnd > end) end = recordEnd;
   }
   const std::vector<PlannedExtent> extents = ExtentsOf(m_logicalDrives);

@@ -325,6 +325,19 @@ TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesOutsideHealModeOnly) {
   }
 }
 
+TEST_F(LayoutPlannerTest, AnEmptyRecordAtTheHighestOffsetDoesNotHideOneRunningPastTheDrives) {
+  VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+  const std::uint64_t available = plan->m_plannedTotalBlocksPerDrive - plan->m_reservedBlocksPerDrive;
+  auto first = RecordOf(*plan, 0);
+  auto second = RecordOf(*plan, 1);
+  first->m_planned.blocksPerDrive = available - first->m_planned.dataOffset + 1;
+  second->m_planned.dataOffset = first->m_planned.dataOffset + 1;
+  second->m_planned.blocksPerDrive = 0;
+  DebugLogCapture log;
+  EXPECT_FALSE(plan->Validate(false));
+  EXPECT_NE(std::string::npos, log.Text().find("Logical drives do not fit on array")) << log.Text();
+}
+
 TEST_F(LayoutPlannerTest, EveryRecordIsHeldToTheParityGroupRuleAndAChangedOneNeedsNoSectors) {
   struct Case {
     const char* name;
