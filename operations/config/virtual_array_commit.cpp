@@ -1,7 +1,7 @@
-// Validation and commit of a VirtualArray plan: every changed logical
-// drive is checked, the whole layout must fit and its planned extents must
-// not overlap, the order of writing is worked out whole before anything is
-// sent, and then each changed logical drive is sensed, rewritten and sent
+// Validation and commit of a VirtualArray plan: every logical drive is
+// checked and the whole layout must fit; the order of writing is worked out
+// whole before anything is sent (a plan whose planned extents overlap has
+// none), and then each changed logical drive is sensed, rewritten and sent
 // back, one at a time.
 
 #include "operations/config/virtual_array.h"
@@ -177,16 +177,6 @@ bool VirtualArray::Validate(bool heal) const {
     // overlaps nothing, and its end would let the earlier one run past the
     // drives' usable blocks into the controller's own.
     if (recordEnd > end) end = recordEnd;
-  }
-  const std::vector<PlannedExtent> extents = ExtentsOf(m_logicalDrives);
-  for (std::size_t a = 0; a < extents.size(); ++a) {
-    for (std::size_t b = a + 1; b < extents.size(); ++b) {
-      if (ExtentsOverlap(extents[a].plannedFirst, extents[a].plannedBlocks, extents[b].plannedFirst,
-                         extents[b].plannedBlocks)) {
-        Reason("Planned logical drives overlap");
-        return false;
-      }
-    }
   }
   // Heal mode lays the logical drives out on other drives at the sizes and
   // offsets they already have, so the fit is not tested there.

@@ -224,8 +224,9 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
        "The parity group count is not valid for this volume"},
       {"past the drives", "0", [](VirtualArray& p) { p.ExtendLogicalDrive(1, 400000000); },
        "Logical drives do not fit on array"},
+      // No drive may go first: the one would land on the other.
       {"planned extents overlap", "0", [](VirtualArray& p) { RecordOf(p, 1)->m_planned.dataOffset = 1; },
-       "Planned logical drives overlap"},
+       "No safe order exists for the planned logical drives"},
       {"an empty map", "0", [](VirtualArray& p) { p.SetArrayDrives(Drives({}), Drives({})); },
        "The logical drive has no drives"},
       // Drives the 128-drive maps have no place for are refused, not
