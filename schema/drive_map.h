@@ -67,7 +67,9 @@ class PhysicalDriveMap : public DriveMap {
  public:
   using DriveMap::DriveMap;
   // The bytes a controller's physical-drive map has: 16 up to 128 drives,
-  // else enough for maxPhysicalDrives.
+  // else enough for maxPhysicalDrives. A map sized for a controller
+  // (`PhysicalDriveMap::PhysicalDriveMap` from its `BMICDevice`) is
+  // PhysicalDriveMap(ByteCountFor(device.GetMaxPhysicalDrivesSupported())).
   static std::size_t ByteCountFor(std::uint16_t maxPhysicalDrives) {
     return maxPhysicalDrives <= 128 ? 16 : (maxPhysicalDrives + 7u) / 8u;
   }

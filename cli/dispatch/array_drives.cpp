@@ -4,10 +4,11 @@
 // drops some of the array's drives goes to "remove", one that only adds
 // drives goes to "add"; "?" lists the drives or drive types on offer.
 //
-// Nothing runs on a list with a refused entry or with a different number
-// of drives than the move can take. A list with a drive the move does not
-// offer goes to the replacement, which makes a new array of the drives or
-// refuses them; a failed move is told, never retried as something else.
+// Nothing runs on a list with a refused entry. A list with a drive the
+// move does not offer, or with another number of drives than the array
+// has, goes to the replacement, which makes a new array of the drives or
+// refuses them; a move the controller was sent and failed is told, never
+// retried as something else.
 
 #include <cstdint>
 #include <set>
@@ -154,8 +155,8 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   Drives current;
   bool typeMatch = true;
   for (const DeviceHandle& drive : controllerDrives) {
-    const auto data = drive->GetAssociation(A::ASSOCIATION_DATA_DRIVE);
-    if (!drive->HasAssociation(A::ASSOCIATION_DATA_DRIVE) || !data || data->Begin() == data->End() || !*data->Begin() ||
+    const auto data = drive->GetAssociation(PD::ASSOCIATION_DATA_DRIVE);
+    if (!drive->HasAssociation(PD::ASSOCIATION_DATA_DRIVE) || !data || data->Begin() == data->End() || !*data->Begin() ||
         (*data->Begin())->GetValueFor(kUniqueId) != array->GetValueFor(kUniqueId))
       continue;
     current.push_back(drive);
@@ -317,16 +318,14 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     const Common::shared_ptr<Core::DeviceOperation>& operation;
     ~ClearOnExit() { operation->ClearArguments(); }
   } clear{operation};
-  // A move keeps the array's number of drives (a list of another length
-  // reaches it only when it is neither a part nor a superset of the
-  // array's drives, which is not handed on, see above); a replacement
-  // takes the count its capability states, and any count when it states
-  // none.
-  const std::string expected = replace ? std::to_string(required) : std::to_string(current.size());
-  if (named.empty() || (replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required) ||
-      (!replace && named.size() != current.size())) {
-    if (replace ? required >= 0 && static_cast<std::int32_t>(named.size()) != required : !named.empty())
-      CError::PrintError(m_printer, "Invalid number of drives specified. There must be " + expected + " drives specified.",
+  // A replacement takes the count its capability states, and any count
+  // when it states none.
+  const bool wrongCount = replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required;
+  if (named.empty() || wrongCount) {
+    if (wrongCount)
+      CError::PrintError(m_printer,
+                         "Invalid number of drives specified. There must be " + std::to_string(required) +
+                             " drives specified.",
                          "", 1);
     CError::PrintError(m_printer, "Invalid drive(s) specified: " + typedDrives, "", 1);
     Reenumerate(array);
@@ -395,11 +394,11 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     CError::PrintError(m_printer, "No changes to the current array configuration have been made.", "", 1);
     return;
   }
-  // A drive the move does not offer was passed over, so the move would
-  // have fewer drives than the array: its own count refuses it before
-  // anything is sent, and the failed move goes to the replacement. Going
-  // there at once keeps that output and those commands.
-  if (passedOver) {
+  // A drive the move does not offer was passed over, or the list holds
+  // another number of drives than the array: the move's own count refuses
+  // it before anything is sent, and the failed move goes to the
+  // replacement. Going there at once keeps that output and those commands.
+  if (!replace && (passedOver || selectedIds.size() != current.size())) {
     reenter(typedDrives, lastAsked);
     return;
   }
@@ -407,11 +406,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   if (result.IsSuccess()) {
-    // The controller is read again once the change is made: reads only,
-    // nothing printed and nothing changed by them; the spares added below
-    // are then offered by the array as it now is.
-    Reenumerate(array);
-    if (leadingSpares && sparesValue != "none") AddSpares(true, forced);
+    if (leadingSpares && sparesValue != "none") {
+      // The spares go to the array as the change left it: read as it was
+      // before, the drives now under the array would still be offered as
+      // unassigned and handed to it as spares.
+      Reenumerate(array);
+      AddSpares(true, forced);
+    }
     return;
   }
   // A replacement refused after the controller took some of it (array B

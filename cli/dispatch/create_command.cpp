@@ -205,7 +205,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   // "forced" skips the drive checks and the capacity question; the create
   // itself still refuses a failed drive or a mix of drive types.
-  if (!failed && !forced && !t.drives.empty() && t.drives != "?") {
+  if (!failed && !forced && !t.drives.empty()) {
     if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
       failed = true;
     } else if (utils.DrivesDifferInCapacity(controller, t.drives, t.driveType)) {
@@ -214,11 +214,9 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                           "array. Continue (y/n)?");
     }
   }
-  // Rapid parity initialization overwrites the drives, whatever case
-  // the word was typed in: asked only for "rapid", the create would take
-  // "parityinitializationmethod=Rapid" and overwrite them unasked.
-  if (CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
-      LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID) {
+  // Rapid parity initialization overwrites the drives: asked for the
+  // word "rapid" exactly (the command line has lowered its case already).
+  if (!failed && !forced && t.parityInitializationMethod == "rapid") {
     ConfirmUnlessForced(failed, forced,
                         "The new drive will not be available to the operating system until the parity initialization "
                         "process completes.  The array's physical drives will be overwritten as part of the parity "

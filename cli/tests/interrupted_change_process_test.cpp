@@ -420,9 +420,9 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
     // (CDB byte 0) to this device is answered.
     const char* device = nullptr;
   } const cases[] = {
-      // The array moved whole onto its new drives; the re-read after it
-      // is interrupted.
-      {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x11", 2,
+      // The array moved whole onto its new drives: nothing is read after
+      // the move, so the signal comes as its last write is answered.
+      {"transform-lab.json", 0, "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", "0x54", 1,
        " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
        [](const json& t) { return t["controllers"][0]["arrays"][1]["dataDrives"][0] == "2I:1:11"; }},
       // A label, a drive failed, a boot volume: one write each, no change

@@ -51,11 +51,18 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
       {"ctrl slot=0 ld all modify newarray=a", 1, "This operation is not supported"},
       // Array A has a spare: the spares question comes first, so these
       // are forced. Other drives, fewer or more of them: neither "remove"
-      // or "add" (nothing removed from or added beside A) nor a move.
+      // or "add" (nothing removed from or added beside A); the move refuses
+      // their count and the replacement, which takes as many drives as A
+      // has, refuses them by its own.
       {"ctrl slot=0 array A modify drives=1I:1:8 forced", 1,
-       "Invalid number of drives specified. There must be 2 drives specified."},
+       "Invalid number of drives specified. There must be 2 drives specified.\n"
+       "Error: Invalid drive(s) specified: 1i:1:8\n"},
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9,1I:1:16 forced", 1,
        "Invalid number of drives specified. There must be 2 drives specified."},
+      // Array C's six drives have no replacement among the unassigned ones:
+      // four of them go from the refused move to a replacement not offered.
+      {"ctrl slot=0 array C modify drives=1I:1:6,1I:1:8,1I:1:9,1I:1:16 forced", 1,
+       "Reason: Valid replacement array not available"},
       {"ctrl slot=0 array A modify drives=1I:1:1,1I:1:2 forced", 1,
        "No changes to the current array configuration have been made."},
       {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9 raid=5 forced", 1, "\"raid\"  See help for usage."},

@@ -48,25 +48,4 @@ bool SetSurfaceAnalysisDelay(Schema::ArrayController& controller, std::uint16_t 
   return ExecuteAndRecordCommand(set, controller, result) && result.IsSuccess();
 }
 
-bool ReadSettingNumber(const std::string& text, unsigned minimum, unsigned maximum, unsigned& value) {
-  unsigned number = 0;
-  if (!Common::TryStringToNumberStrict(text, number) || number < minimum || number > maximum) return false;
-  value = number;
-  return true;
-}
-
-bool ReadCappedSettingNumber(const std::string& text, unsigned minimum, unsigned maximum, unsigned& value) {
-  const bool signed_ = !text.empty() && (text[0] == '+' || text[0] == '-');
-  const std::string digits = signed_ ? text.substr(1) : text;
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-  const bool negative = signed_ && text[0] == '-' && digits.find_first_not_of('0') != std::string::npos;
-  unsigned number = 0;
-  if (negative || !Common::TryStringToNumberStrict(digits, number) || number > maximum)
-    number = maximum;
-  else if (number < minimum)
-    number = minimum;
-  value = number;
-  return true;
-}
-
 }  // namespace Operations

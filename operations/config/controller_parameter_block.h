@@ -37,14 +37,6 @@ bool SetMnpDelay(Schema::ArrayController& controller, std::uint16_t minutes, Cor
 bool SetSurfaceAnalysisDelay(Schema::ArrayController& controller, std::uint16_t tenths, std::uint8_t parallelCount,
                              Core::OperationReturn& result);
 
-// A decimal text that a setting takes: digits only, value within
-// [minimum, maximum]. The value is read once; an overflow is refused.
-bool ReadSettingNumber(const std::string& text, unsigned minimum, unsigned maximum, unsigned& value);
-// A decimal text that a capped setting takes: digits only, after one
-// optional sign. A number above maximum, a negative one and one too long
-// for any width give maximum; then one below minimum gives minimum.
-bool ReadCappedSettingNumber(const std::string& text, unsigned minimum, unsigned maximum, unsigned& value);
-
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_CONFIG_CONTROLLER_PARAMETER_BLOCK_H_

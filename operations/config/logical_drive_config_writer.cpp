@@ -147,7 +147,8 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   if (!p.parityDistribution.empty() && p.parityDistribution != c.parityDistribution)
     r.bParityDistributionMode = ParityDistributionCode(p.parityDistribution);
   if (!p.parityShift.empty() && p.parityShift != c.parityShift) r.bParityShiftFactor = ParityShiftCode(p.parityShift);
-  // The geometry. Validation has refused records without sectors.
+  // The geometry. A record without sectors per track has no cylinders to
+  // count: it takes the large-drive form.
   const std::uint64_t cylinderBlocks = std::uint64_t{record.m_heads} * record.m_sectors;
   const std::uint64_t cylinders = cylinderBlocks == 0 ? ~std::uint64_t{0} : p.usableBlocks / cylinderBlocks;
   if (cylinders <= Schema::LogicalDrive::MAX_CYLINDERS) {

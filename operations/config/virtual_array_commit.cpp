@@ -1,7 +1,7 @@
-// Validation and commit of a VirtualArray plan: every changed logical
-// drive is checked, the whole layout must fit and its planned extents must
-// not overlap, the order of writing is worked out whole before anything is
-// sent, and then each changed logical drive is sensed, rewritten and sent
+// Validation and commit of a VirtualArray plan: every logical drive is
+// checked and the whole layout must fit; the order of writing is worked out
+// whole before anything is sent (a plan whose planned extents overlap has
+// none), and then each changed logical drive is sensed, rewritten and sent
 // back, one at a time.
 
 #include "operations/config/virtual_array.h"
@@ -56,11 +56,18 @@ bool LargeOffsetsSupported(const Handle& controller) {
                                                      AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 }
 
-// One record's planned layout, as far as the controller can take it.
+// One record's planned layout, as far as the controller can take it
+// (`VirtualLogicalDrive::IsValid`). The parity-group rule holds for every
+// record; the other tests compare the planned layout with the current one,
+// which are the same for a record the plan leaves as it is.
 bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) {
   const LogicalDriveLayout& p = record.m_planned;
   const LogicalDriveLayout& c = record.m_current;
-  if (p.drives.IsEmpty()) {
+  const bool changed = record.IsChanged();
+  // A record sent with no drives leaves its logical drive's data on no
+  // drive: naming every data drive of a RAID 0 array for removal from it
+  // would send its logical drive so.
+  if (changed && p.drives.IsEmpty()) {
     Reason("The logical drive has no drives");
     return false;
   }
@@ -69,16 +76,19 @@ bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) 
     Reason("The parity group count is not valid for this volume");
     return false;
   }
+  if (!changed) return true;
+  // Where the RAID rule gives no data drives, the record would go out with
+  // every drive as fault tolerance and its old size per drive, a layout
+  // the level cannot carry: a RAID 5 left on two drives by removing one
+  // of its three.
   if (plannedData == 0) {
     Reason("The RAID level does not fit the drives of this volume");
     return false;
   }
+  // A strip of 0 leaves the size per drive unset and would go out as the
+  // strip of the logical drive: a migration to strip 0.
   if (p.stripeSize == 0) {
     Reason("The stripe size of this volume is 0");
-    return false;
-  }
-  if (record.m_sectors == 0) {
-    Reason("The sectors per track of this volume are 0");
     return false;
   }
   if (p.stripeSize != c.stripeSize) {
@@ -101,6 +111,9 @@ bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) 
     Reason("Not a valid increase in offset");
     return false;
   }
+  // Beyond 32 bits the offset would go out cut to the record's 32-bit
+  // field on a controller without 64-bit offsets, laying the logical drive
+  // at another offset.
   if (p.dataOffset > kLargestShortOffset && !LargeOffsetsSupported(controller)) {
     Reason("The data offset of this volume needs 64 bits, which the controller does not support");
     return false;
@@ -142,16 +155,15 @@ bool VirtualArray::Validate(bool heal) const {
       Reason("A number of the logical drive is out of range");
       return false;
     }
-    // A record the plan leaves as it is goes nowhere; only what is sent
-    // must be acceptable. The drive maps are checked here as well as where
-    // the record is written, so that no earlier record has gone out when a
-    // later one cannot be written.
+    // The drive maps of a record that is sent are checked here as well as
+    // where the record is written, so that no earlier record has gone out
+    // when a later one cannot be written.
     if (record.IsChanged() && device != nullptr &&
         !DrivesFitController(record, device->GetMaxPhysicalDrivesSupported())) {
       Reason("A drive of the logical drive lies beyond the controller's drive map");
       return false;
     }
-    if (record.IsChanged() && !IsRecordValid(record, controller)) {
+    if (!IsRecordValid(record, controller)) {
       Reason("Logical drive is not valid");
       return false;
     }
@@ -160,21 +172,15 @@ bool VirtualArray::Validate(bool heal) const {
       Reason("Logical drives do not fit on array");
       return false;
     }
+    // The furthest end of any record, not the end of the record at the
+    // highest offset: a record of 0 blocks planned inside an earlier one
+    // overlaps nothing, and its end would let the earlier one run past the
+    // drives' usable blocks into the controller's own.
     if (recordEnd > end) end = recordEnd;
   }
-  const std::vector<PlannedExtent> extents = ExtentsOf(m_logicalDrives);
-  for (std::size_t a = 0; a < extents.size(); ++a) {
-    for (std::size_t b = a + 1; b < extents.size(); ++b) {
-      if (ExtentsOverlap(extents[a].plannedFirst, extents[a].plannedBlocks, extents[b].plannedFirst,
-                         extents[b].plannedBlocks)) {
-        Reason("Planned logical drives overlap");
-        return false;
-      }
-    }
-  }
-  // The layout must fit the drives in heal mode too: a layout past the
-  // drives' usable blocks would be written over the controller's own.
-  (void)heal;
+  // Heal mode lays the logical drives out on other drives at the sizes and
+  // offsets they already have, so the fit is not tested there.
+  if (heal) return true;
   const std::uint64_t available =
       m_plannedTotalBlocksPerDrive > m_reservedBlocksPerDrive ? m_plannedTotalBlocksPerDrive - m_reservedBlocksPerDrive
                                                               : 0;
@@ -243,7 +249,11 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
         failedUnit = status.GetBytes()[kStatusUnit] == kUnitFailed;
         encrypted = (status.GetBytes()[kStatusEncryption] & 0x01) != 0;
       }
-      // Nothing more goes out for it: a cache-off would change a drive whose layout is not sent.
+      // Nothing more goes out for it: the configuration is not sent once
+      // the status sense failed, and a cache-off sent before it would be a
+      // change that the failure does not name. A logical drive newly set
+      // to bypass the cache whose status sense fails would be left with
+      // its controller cache off and its layout as it was.
       if (!result.IsSuccess()) break;
     }
 

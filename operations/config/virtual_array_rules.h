@@ -47,6 +47,14 @@ struct PlannedExtent {
 // others their current ones). Among the drives that may go, the first in
 // list order goes first. Nothing when at some point no remaining drive may
 // go.
+// Both ends of every extent are exact: a test that lets a drive's planned
+// first block be its neighbour's current last block (planned offset at
+// least the neighbour's offset + blocks - 1), or its planned last block be
+// the next drive's current first one, would write a drive onto a block its
+// neighbour still holds: with drive 0 at [0, 1000), drive 1 planned to
+// start at 999 overwrites drive 0's last block, which the controller
+// refuses. Failing the commit when no drive may go keeps such a plan from
+// looping.
 std::optional<std::vector<std::size_t>> SafeCommitOrder(const std::vector<PlannedExtent>& extents);
 
 }  // namespace Operations

@@ -97,7 +97,6 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
     if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
-    if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
     const std::string kind = KindOf(drive->GetValueFor(PD::ATTR_NAME_INTERFACE),
                                     drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
     if (!kind.empty()) candidates.emplace_back(drive, kind);
@@ -105,8 +104,11 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
   return candidates;
 }
 
-// The lowest number no array holds, not the count of arrays: after a
-// deletion the count can equal a number still in use.
+// The lowest number no array holds, not the count of arrays: the count can
+// equal a number still in use. A discovery whose logical-drive walk failed
+// keeps the numbers arrays had (arrays 0 and 2 stay, array 1 unread); the
+// count, 2, would give the new array the number of array 2, and both would
+// answer to one array target.
 std::uint16_t WriteCreateArray::LowestFreeArrayNumber(const Handle& controller) {
   std::set<std::uint32_t> used;
   for (const Handle& array : FindArrays(controller))
@@ -155,19 +157,24 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
     if (m_IsCachingArray && driveInterface != PD::ATTR_VALUE_INTERFACE_SAS_SSD &&
         driveInterface != PD::ATTR_VALUE_INTERFACE_SATA_SSD)
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    // A named drive without a drive number is left out silently: neither
+    // counted nor marked.
+    if (!drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER)) continue;
     const std::string driveSmr = drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
     if ((!smrText.empty() && smrText != driveSmr) || (!interfaceText.empty() && interfaceText != driveInterface))
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
     if (interfaceText.empty()) interfaceText = driveInterface;
     if (smrText.empty()) smrText = driveSmr;
     // The whole drive number: its low byte alone would name another drive
-    // on a controller of more than 256 drives.
-    // A named drive without a number is refused, not left out: the array
-    // would otherwise be made without a drive the caller named.
+    // on a controller of more than 256 drives (drive 300 would join as
+    // drive 44). A number read leniently ("abc" as 0) would put another
+    // drive in the array, and one beyond the map would set no bit while the
+    // drive counts: the array would be made without it, or with a count of
+    // one and an empty map not made at all while success is reported. Such
+    // a number is refused.
     std::uint32_t number = 0;
     const std::string numberText = drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER);
-    if (numberText.empty() || !Common::TryStringToNumberStrict(numberText, number) || !map.Set(number))
-      return InvalidDrive();
+    if (!Common::TryStringToNumberStrict(numberText, number) || !map.Set(number)) return InvalidDrive();
     if (std::find(chosen.begin(), chosen.end(), drive) == chosen.end()) chosen.push_back(drive);
   }
   if (chosen.empty()) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
@@ -176,7 +183,11 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
   Core::OperationReturn result = CreateArrayOnController(m_IsCachingArray, map, interfaceText, controller, array);
   if (!result.IsSuccess() || !array) return result;
   // The drives are marked data drives only once their array exists: a
-  // refused array leaves no drive marked as the data of no array.
+  // refused array leaves no drive marked as the data of no array. Marked
+  // as they were counted, sas0 of a refused {sas0, ssd} (kinds differ)
+  // would stay a data drive of no array in the tree, and the next create
+  // on the same tree naming {sas0, sas1} would be refused, sas0 no longer
+  // being unassigned.
   controller->AddChild(array);
   if (m_IsCachingArray)
     array->SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE)));

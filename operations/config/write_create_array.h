@@ -8,12 +8,13 @@
 // drives of one kind only. The visit refuses, with nothing changed, any
 // drive the capability tree would not offer now (a data drive or spare, a
 // failed or erasing drive, a device that is not a physical drive), a drive
-// without a drive number or with one beyond the controller's drive map,
-// and more drives than the controller takes per array. Only once the array
-// is made are its drives marked as data drives.
+// whose drive number is not a number or lies beyond the controller's drive
+// map, and more drives than the controller takes per array; a named drive
+// without a drive number is left out. Only once the array is made are its
+// drives marked as data drives.
 //
 // The new array takes the lowest array number no array of the controller
-// holds, so that a number freed by a deletion is reused and never shared.
+// holds, so that a number left free by a discovery is reused, never shared.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_ARRAY_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_ARRAY_H_

@@ -67,6 +67,7 @@ class DeleteableArrayFilter : public Core::Filter {
     }
     const Handles drives = LogicalDrivesOf(array);
     for (const Handle& drive : drives) {
+      // `Schema::LogicalDrive::IsVolumeInUse`: any volume of the drive in use.
       if (Schema::IsAnyVolumeInUse(*drive)) {
         result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_ALL_LOGICAL_DRIVES_DELETEABLE);
         return result;
@@ -103,9 +104,13 @@ class DeleteableArrayFilter : public Core::Filter {
     const Handle controller = FindParentController(array);
     const Handle lastCacheArray = CacheArrayDeletedFirst(array, controller);
     if (lastCacheArray) {
-      // The visit deletes that cache array first: its own refusal (a
-      // write-back cache whose data would be lost) is this array's, told
-      // before anything is sent rather than as a failure of the visit.
+      // The visit deletes that cache array first, and its own refusal is
+      // this array's: a write-back cache logical drive goes with the blocks
+      // it has not yet written to its volume, and should the volume's own
+      // removal then be refused (the controller refusing its 0x51 after
+      // the cache went), the volume stays without them: data lost. Shown
+      // by delete-lab cut to array D and its cache array E, write policy
+      // write-back, "ctrl slot=1 array A delete forced".
       const Core::FilterReturn cache = Apply(lastCacheArray);
       if (!cache.IsAvailable()) return cache;
     }
@@ -148,8 +153,9 @@ Core::OperationReturn WriteDeleteArray::visit(Schema::Array& array) {
     result = ReapplyControllerSettings(controller, true);
   } else if (const Handle cacheArray = CacheArrayDeletedFirst(self, controller)) {
     Schema::Array* typed = dynamic_cast<Schema::Array*>(cacheArray.get());
-    // The filter refused this array for what the cache array's deletion
-    // would lose; this holds should the tree have changed since.
+    // The cache array's own refusal (see the filter) holds here too: the
+    // filter's verdict was reached when the array's operations were
+    // listed, and the tree may have changed since.
     DeleteableArrayFilter filter;
     if (typed == nullptr || !filter.Apply(cacheArray).IsAvailable())
       return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);

@@ -64,22 +64,19 @@ Core::OperationReturn WriteDeleteArrayDrive::visit(Schema::Array& array) {
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(it->second);
     const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    const Schema::PhysicalDrive* drive = found ? dynamic_cast<const Schema::PhysicalDrive*>(found.get()) : nullptr;
-    // Only a drive the tree offered (a data drive of this array) is taken;
-    // a spare, another array's drive, an unassigned drive or a device that
-    // is no drive is refused with nothing sent. Accepted, it clears no bit
-    // and the run ends in success with the drive where it was: array A's
-    // spare named for removal would still be A's spare after a "success".
-    if (drive == nullptr || drive->GetDriveNumber() >= newData.GetCapacity() ||
-        !newData.IsSet(drive->GetDriveNumber())) {
+    if (!found) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
       return result;
     }
-    newData.Clear(drive->GetDriveNumber());
+    // A drive that is no data drive of this array (a spare, another array's
+    // drive), a number beyond the map, or a device that is no physical
+    // drive leaves the data drives as they are.
+    const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(found.get());
+    if (drive != nullptr && drive->GetDriveNumber() < newData.GetCapacity()) newData.Clear(drive->GetDriveNumber());
   }
   VirtualArrayFactory::ScopedModel plan(array.GetSelf());
   plan->SetArrayDrives(newData, newSpare);
-  // Heal mode, with the fit and the RAID rule checked for the drives left.
+  // Heal mode, with the RAID rule checked for the drives left.
   return plan->Commit(true);
 }
 

@@ -3,10 +3,11 @@
 // ATTR_NAME_UNIQUE_ID argument, and writes the changed layout through the
 // planner in heal mode (failed logical drives are laid out anew).
 //
-// Only the array's own data drives may be named: a spare, another array's
-// drive or a device that is no drive is an invalid argument, and nothing is
-// sent. The planner refuses a layout whose logical drives no longer fit
-// the drives left, or whose RAID level the drives left cannot carry.
+// An id no device below the controller has is an invalid argument, and
+// nothing is sent. A spare, another array's drive or a device that is no
+// drive leaves the data drives as they are, and the unchanged layout is
+// committed (nothing is sent for it). The planner refuses a layout whose
+// RAID level the drives left cannot carry.
 // Offered for an array that lists data drives. Its capabilities offer the
 // array's data drives (one to all of them), those that report no capacity
 // preselected.

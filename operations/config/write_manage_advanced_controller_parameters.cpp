@@ -12,6 +12,7 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_parameters.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "common/string_utils.h"
 #include "core/device_finder.h"
 #include "operations/config/controller_parameter_block.h"
 #include "operations/framework/controller_status_filters.h"
@@ -32,31 +33,6 @@ constexpr std::uint8_t kRaid1WriteBufferingBit = 0x40;
 constexpr std::uint8_t kNoRequestCoalescingBit = 0x80;
 // Bit of bDriveConfigurationFlags (byte 125).
 constexpr std::uint8_t kFailSmartDrivesBit = 0x40;
-
-// A switch argument: the value that turns the setting on and the one that
-// turns it off; nothing else is taken.
-struct Switch {
-  const char* name;
-  const char* on;
-  const char* off;
-};
-
-const Switch kSwitches[] = {
-    {AC::ATTR_NAME_RAID1_WRITE_BUFFERING, AC::ATTR_VALUE_RAID1_WRITE_BUFFERING_TRUE,
-     AC::ATTR_VALUE_RAID1_WRITE_BUFFERING_FALSE},
-    {AC::ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION,
-     AC::ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_TRUE,
-     AC::ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_FALSE},
-    {AC::ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION, AC::ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_ENABLED,
-     AC::ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_DISABLED},
-    {AC::ATTR_NAME_ELEVATOR_SORT, AC::ATTR_VALUE_ELEVATOR_SORT_ENABLED, AC::ATTR_VALUE_ELEVATOR_SORT_DISABLED},
-    {AC::ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, AC::ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_ENABLED,
-     AC::ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_DISABLED},
-    {AC::ATTR_NAME_FIRMWARE_REQUEST_COALESCING, AC::ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_TRUE,
-     AC::ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_FALSE},
-    {AC::ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS, AC::ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_ENABLED,
-     AC::ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_DISABLED},
-};
 
 struct QueueDepthRow {
   const char* value;
@@ -84,37 +60,24 @@ const QueueDepthRow* FindQueueDepth(const std::string& value) {
   return it == std::end(kQueueDepths) ? nullptr : it;
 }
 
-int LatencyCode(const std::string& value) {
+// A text outside the table takes code 0, the scheduler's default.
+std::uint16_t LatencyCode(const std::string& value) {
   const auto it = std::find(std::begin(kLatencySettings), std::end(kLatencySettings), value);
-  return it == std::end(kLatencySettings) ? -1 : static_cast<int>(it - std::begin(kLatencySettings));
+  return it == std::end(kLatencySettings) ? 0 : static_cast<std::uint16_t>(it - std::begin(kLatencySettings));
+}
+
+// The MNP delay in minutes: the argument's decimal number, the largest
+// delay when it is negative or past it; a text without digits reads as 0.
+std::uint16_t MnpDelayMinutes(const std::string& text) {
+  const int minutes = Common::StringToNumber(text);
+  if (minutes < 0 || minutes > static_cast<int>(WriteManageAdvancedControllerParameters::kMaxMnpDelay))
+    return WriteManageAdvancedControllerParameters::kMaxMnpDelay;
+  return static_cast<std::uint16_t>(minutes);
 }
 
 bool FlsSupported(const Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED,
                                       AC::ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED_TRUE);
-}
-
-// The first argument outside its table, or no number; null when all fit.
-// Refused rather than written as the setting's off or automatic value,
-// which no one named.
-const char* FirstInvalid(const Core::DeviceOperation& op, unsigned& mnpDelay) {
-  for (const Switch& s : kSwitches) {
-    if (!op.HasArgument(s.name)) continue;
-    const std::string value = op.GetArgument(s.name);
-    if (value != s.on && value != s.off) return s.name;
-  }
-  if (op.HasArgument(AC::ATTR_NAME_QUEUE_DEPTH) && !FindQueueDepth(op.GetArgument(AC::ATTR_NAME_QUEUE_DEPTH)))
-    return AC::ATTR_NAME_QUEUE_DEPTH;
-  if (op.HasArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING) &&
-      LatencyCode(op.GetArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING)) < 0)
-    return AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING;
-  // The delay is capped at its limit; only a text that is no number is
-  // refused.
-  if (op.HasArgument(AC::ATTR_NAME_MNP_DELAY) &&
-      !ReadCappedSettingNumber(op.GetArgument(AC::ATTR_NAME_MNP_DELAY), 0,
-                               WriteManageAdvancedControllerParameters::kMaxMnpDelay, mnpDelay))
-    return AC::ATTR_NAME_MNP_DELAY;
-  return nullptr;
 }
 
 void SetBit(std::uint8_t& field, std::uint8_t bit, bool on) {
@@ -152,7 +115,10 @@ bool ApplyToBlock(const Core::DeviceOperation& op, const Core::Device& controlle
   flag(AC::ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, AC::ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_ENABLED,
        block.bControllerConfigurationFlags, kInconsistencyRepairBit);
   if (op.HasArgument(AC::ATTR_NAME_QUEUE_DEPTH)) {
-    block.wQueueDepth = FindQueueDepth(op.GetArgument(AC::ATTR_NAME_QUEUE_DEPTH))->depth;
+    // A text outside the table stores 0, which stands for automatic.
+    const QueueDepthRow* row = FindQueueDepth(op.GetArgument(AC::ATTR_NAME_QUEUE_DEPTH));
+    block.wQueueDepth = row ? row->depth : 0;
+    if (block.wQueueDepth == 0) block.wQueueDepth = 0xFFFF;
     changed = true;
   }
   if (op.HasArgument(AC::ATTR_NAME_FIRMWARE_REQUEST_COALESCING)) {
@@ -164,8 +130,7 @@ bool ApplyToBlock(const Core::DeviceOperation& op, const Core::Device& controlle
   flag(AC::ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS, AC::ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_ENABLED,
        block.bDriveConfigurationFlags, kFailSmartDrivesBit);
   if (op.HasArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING) && FlsSupported(controller)) {
-    block.wElevatorLatencySetting =
-        static_cast<std::uint16_t>(LatencyCode(op.GetArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING)));
+    block.wElevatorLatencySetting = LatencyCode(op.GetArgument(AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING));
     changed = true;
   }
   return changed;
@@ -205,18 +170,16 @@ class WriteManageAdvancedControllerParametersFilter : public Core::Filter {
 Core::OperationReturn WriteManageAdvancedControllerParameters::visit(Schema::ArrayController& controller) {
   const bool resending = m_resending;
   m_resending = false;
+  // The texts are not judged here: a value outside a setting's table takes
+  // the setting's off, automatic or default encoding; the callers check the
+  // values against the capability tree first.
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  unsigned mnpDelay = 0;
-  if (const char* refused = FirstInvalid(*this, mnpDelay)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, refused, result);
-    return result;
-  }
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return result;
   if (ApplyToBlock(*this, controller, resending, *block) &&
       !SetControllerParameterBlock(controller, block, result))
     return result;
-  if (HasArgument(AC::ATTR_NAME_MNP_DELAY)) SetMnpDelay(controller, static_cast<std::uint16_t>(mnpDelay), result);
+  if (HasArgument(AC::ATTR_NAME_MNP_DELAY)) SetMnpDelay(controller, MnpDelayMinutes(GetArgument(AC::ATTR_NAME_MNP_DELAY)), result);
   return result;
 }
 

@@ -9,9 +9,9 @@
 // All but the MNP delay change in one sense-modify-set cycle of the
 // controller parameter block (controller_parameter_block.h), the set sent
 // only when an argument was given; the MNP delay follows with SET MNP
-// DELAY. Every argument is checked before anything is sent: a value
-// outside its table or range gives ATTR_VALUE_STATUS_ARGUMENT_INVALID
-// naming it, and the controller is not touched.
+// DELAY. The argument texts are not checked here: a value outside its
+// table takes the setting's off, automatic or default encoding, and an MNP
+// delay that is negative or past 1440 minutes is sent as 1440.
 //
 // The capability tree (advanced_parameter_capabilities.cpp) groups the
 // tuning values into the default, video-on-demand and custom performance
@@ -52,7 +52,9 @@ class WriteManageAdvancedControllerParameters : public Schema::VisitorArrayContr
   // The next run sends the values in force again, after a configuration
   // change: a byte that already stands for its value stays as the
   // controller holds it (a range of bytes reads as one value, and the byte
-  // written for a value need not be the held one). Holds for that run only.
+  // written for a value need not be the held one: an elevator byte of 2
+  // reads as disabled, and "array A delete forced" would send 1, a byte no
+  // one set). Holds for that run only.
   void SetResendingValuesInForce(bool resending) { m_resending = resending; }
 
  private:

@@ -33,7 +33,6 @@ using namespace ParameterCapabilities;
 constexpr unsigned kSurfaceDelayMax = 30;            // seconds
 constexpr unsigned kExtendedSurfaceDelayMax = 300;   // tenths of a second
 constexpr std::uint16_t kDelayWhenNoneKnown = 30;    // tenths of a second
-constexpr unsigned kParallelScanCountMin = 1;
 
 struct PriorityRow {
   const char* value;
@@ -75,71 +74,20 @@ bool ParallelScanSupported(const Core::Device& controller) {
 
 unsigned Number(const std::string& text) { return Common::StringToNumber<unsigned>(text); }
 
-// The arguments as the controller can take them, read once before anything
-// is sent. A name that is not valid names the refused argument: a text
-// outside a setting's table, or a timeout past its byte, would otherwise be
-// written as a setting no one named.
+// The arguments as given. The texts are not judged here: the callers check
+// them against the capability tree, and a text outside a setting's table
+// takes the encoding the write path gives any other text.
 class SettingArguments {
  public:
-  SettingArguments(const Core::DeviceOperation& operation, const Core::Device& controller)
-      : m_operation(operation), m_controller(controller) {}
-
-  // The first argument outside its table or range; null when all fit.
-  const char* FirstInvalid() {
-    if (Has(AC::ATTR_NAME_POST_PROMPT_TIMEOUT) &&
-        !ReadSettingNumber(Text(AC::ATTR_NAME_POST_PROMPT_TIMEOUT), ReadArrayControllerInfo::POST_PROMPT_TIMEOUT_MIN,
-                           ReadArrayControllerInfo::POST_PROMPT_TIMEOUT_MAX, postPromptTimeout))
-      return AC::ATTR_NAME_POST_PROMPT_TIMEOUT;
-    if (Has(AC::ATTR_NAME_EXPAND_PRIORITY) && !FindRow(kExpandPriorities, Text(AC::ATTR_NAME_EXPAND_PRIORITY)))
-      return AC::ATTR_NAME_EXPAND_PRIORITY;
-    if (Has(AC::ATTR_NAME_REBUILD_PRIORITY) && !FindRow(kRebuildPriorities, Text(AC::ATTR_NAME_REBUILD_PRIORITY)))
-      return AC::ATTR_NAME_REBUILD_PRIORITY;
-    if (Has(AC::ATTR_NAME_DRIVE_WRITE_CACHE) &&
-        !Common::IsOneOf(Text(AC::ATTR_NAME_DRIVE_WRITE_CACHE),
-                         {AC::ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED, AC::ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED}))
-      return AC::ATTR_NAME_DRIVE_WRITE_CACHE;
-    if (Has(AC::ATTR_NAME_RIGHT_PHYS_ENABLED) &&
-        !Common::IsOneOf(Text(AC::ATTR_NAME_RIGHT_PHYS_ENABLED),
-                         {AC::ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE, AC::ATTR_VALUE_RIGHT_PHYS_ENABLED_FALSE}))
-      return AC::ATTR_NAME_RIGHT_PHYS_ENABLED;
-    if (Has(AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT) &&
-        !Common::IsOneOf(Text(AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT),
-                         {AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE,
-                          AC::ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE}))
-      return AC::ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT;
-    // The delays and the count are capped at their limits; only a text
-    // that is no number is refused.
-    if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED) &&
-        !ReadCappedSettingNumber(Text(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED), 0, kExtendedSurfaceDelayMax,
-                                 extendedDelay))
-      return AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED;
-    if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY) &&
-        !ReadCappedSettingNumber(Text(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY), 0, kSurfaceDelayMax, delay))
-      return AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY;
-    if (Has(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT)) {
-      // Up to the controller's largest count (its low 8 bits), when it
-      // reports one; a count past 255 is not wrapped.
-      unsigned maximum = 0xFF;
-      if (m_controller.HasAttribute(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT))
-        maximum = Number(m_controller.GetValueFor(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT)) & 0xFFu;
-      if (!ReadCappedSettingNumber(Text(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT), kParallelScanCountMin,
-                                   maximum, parallelCount))
-        return AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT;
-    }
-    return nullptr;
-  }
+  explicit SettingArguments(const Core::DeviceOperation& operation) : m_operation(operation) {}
 
   bool Has(const char* name) const { return m_operation.HasArgument(name); }
   std::string Text(const char* name) const { return m_operation.GetArgument(name); }
-
-  unsigned postPromptTimeout = 0;
-  unsigned extendedDelay = 0;
-  unsigned delay = 0;
-  unsigned parallelCount = 0;
+  // The argument's decimal number, taken as an unsigned 16-bit value.
+  std::uint16_t Word(const char* name) const { return Common::StringToNumber<std::uint16_t>(Text(name)); }
 
  private:
   const Core::DeviceOperation& m_operation;
-  const Core::Device& m_controller;
 };
 
 // The bytes a priority is read from, as on a controller with logical
@@ -153,13 +101,16 @@ bool ApplyToBlock(SettingArguments& args, const Core::Device& controller, bool r
                   _CONTROLLER_PARAMETERS& block) {
   bool changed = false;
   if (args.Has(AC::ATTR_NAME_POST_PROMPT_TIMEOUT)) {
-    block.bPOSTPromptTimeout = static_cast<std::uint8_t>(args.postPromptTimeout);
+    // The number's low 8 bits.
+    block.bPOSTPromptTimeout = Common::StringToNumber<std::uint8_t>(args.Text(AC::ATTR_NAME_POST_PROMPT_TIMEOUT));
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_EXPAND_PRIORITY)) {
     const std::string value = args.Text(AC::ATTR_NAME_EXPAND_PRIORITY);
+    // Any other text is low.
+    const PriorityRow* row = FindRow(kExpandPriorities, value);
     if (!resending || value != Schema::ArrayController::GetExpandPriorityText(kConfigured, block.bExpandPriority))
-      block.bExpandPriority = FindRow(kExpandPriorities, value)->plain;
+      block.bExpandPriority = row ? row->plain : 0x00;
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_REBUILD_PRIORITY)) {
@@ -167,9 +118,11 @@ bool ApplyToBlock(SettingArguments& args, const Core::Device& controller, bool r
     const PriorityRow* row = FindRow(kRebuildPriorities, value);
     const bool rapid =
         controller.HasAttributeAndIs(AC::ATTR_NAME_RAPID_REBUILD_SUPPORTED, AC::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE);
+    // Any other text is the high byte of the controller's kind.
+    const PriorityRow& byte = row ? *row : kRebuildPriorities[0];
     if (!resending ||
         value != Schema::ArrayController::GetRebuildPriorityText(rapid, kConfigured, block.bRebuildPriority))
-      block.bRebuildPriority = rapid ? row->rapid : row->plain;
+      block.bRebuildPriority = rapid ? byte.rapid : byte.plain;
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_DRIVE_WRITE_CACHE)) {
@@ -195,8 +148,11 @@ bool ApplyToBlock(SettingArguments& args, const Core::Device& controller, bool r
 
 // The delay the surface analysis command carries, in tenths of a second.
 std::uint16_t SurfaceDelay(const SettingArguments& args, const Core::Device& controller) {
-  if (args.Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)) return static_cast<std::uint16_t>(args.extendedDelay);
-  if (args.Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY)) return static_cast<std::uint16_t>(args.delay * 10);
+  if (args.Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED))
+    return std::min<std::uint16_t>(args.Word(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED), kExtendedSurfaceDelayMax);
+  if (args.Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY))
+    return static_cast<std::uint16_t>(
+        std::min<std::uint16_t>(args.Word(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY), kSurfaceDelayMax) * 10);
   if (controller.HasAttribute(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED))
     return static_cast<std::uint16_t>(Number(controller.GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)));
   if (controller.HasAttribute(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY))
@@ -226,11 +182,7 @@ Core::OperationReturn WriteManageControllerParameters::visit(Schema::ArrayContro
   const bool resending = m_resending;
   m_resending = false;
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  SettingArguments args(*this, controller);
-  if (const char* refused = args.FirstInvalid()) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, refused, result);
-    return result;
-  }
+  SettingArguments args(*this);
 
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return result;
@@ -243,8 +195,14 @@ Core::OperationReturn WriteManageControllerParameters::visit(Schema::ArrayContro
   const bool count = args.Has(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT);
   if (!extended && !seconds && !count) return result;
   std::uint8_t parallel = 0;
-  if (count && ParallelScanSupported(controller) && controller.HasAttribute(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT))
-    parallel = static_cast<std::uint8_t>(args.parallelCount);
+  if (count && ParallelScanSupported(controller) && controller.HasAttribute(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT)) {
+    // The count and the maximum each as their low 8 bits: above the maximum
+    // the maximum, 0 as 1.
+    const auto wanted = Common::StringToNumber<std::uint8_t>(args.Text(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT));
+    const auto maximum =
+        Common::StringToNumber<std::uint8_t>(controller.GetValueFor(AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT));
+    parallel = wanted > maximum ? maximum : (wanted == 0 ? std::uint8_t{1} : wanted);
+  }
   SetSurfaceAnalysisDelay(controller, SurfaceDelay(args, controller), parallel, result);
   return result;
 }

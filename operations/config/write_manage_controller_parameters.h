@@ -9,9 +9,10 @@
 // settings go with SET SURFACE ANALYSIS DELAY after it. Any subset of the
 // arguments may be given; with none only the sense is sent.
 //
-// Every argument is checked before anything is sent: a value outside its
-// table or range gives ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, and
-// the controller is not touched. The capability tree offers the values
+// The argument texts are not checked here (the callers check them against
+// the capability tree): a text outside a table takes the encoding of any
+// other text, and numbers are cut to their field or capped at their limit.
+// The capability tree offers the values
 // with the controller's current ones marked; the operation publishes
 // nothing, so a caller re-reads the controller to see what it wrote.
 //
@@ -48,7 +49,10 @@ class WriteManageControllerParameters : public Schema::VisitorArrayController,
   // The next run sends the values in force again, after a configuration
   // change: a byte that already stands for its value stays as the
   // controller holds it (a range of bytes reads as one value, and the byte
-  // written for a value need not be the held one). Holds for that run only.
+  // written for a value need not be the held one: on a rapid-rebuild
+  // controller holding rebuild byte 0x20, which reads as rapid low, "array
+  // A delete forced" would send 0x40, a rebuild priority no one set). Holds
+  // for that run only.
   void SetResendingValuesInForce(bool resending) { m_resending = resending; }
 
  private:

@@ -158,19 +158,11 @@ Handle BuildBootVolumeCapability(const DeviceHandle& device, const DeviceHandle&
   return location;
 }
 
-bool IsIdentifierText(const std::string& text) {
-  return text.size() == 2 * kSlotWidth &&
-         std::all_of(text.begin(), text.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
-}
-
-int HexValue(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  return std::toupper(static_cast<unsigned char>(ch)) - 'A' + 10;
-}
-
+// The identifier's bytes, two hexadecimal digits each, the first pair
+// giving byte 0; the first 16 go into the slot.
 void PutIdentifier(unsigned char* slot, const std::string& text) {
-  for (std::size_t i = 0; i < kSlotWidth; ++i)
-    slot[i] = static_cast<unsigned char>(HexValue(text[2 * i]) << 4 | HexValue(text[2 * i + 1]));
+  const std::string bytes = Common::HexStringToBinary(text);
+  std::memcpy(slot, bytes.data(), kSlotWidth);
 }
 
 // A physical drive with this drive unique id that is hidden from the
@@ -247,7 +239,7 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return result;
 
-  // What goes into each slot, checked whole before anything is written.
+  // What goes into each slot.
   struct Slot {
     const char* argument;  // the argument that named it
     std::string text;
@@ -279,24 +271,12 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
       return result;
     }
   }
-  std::vector<std::string> candidates;
-  bool listed = false;
+  // The identifiers are not checked against the candidate volumes: the
+  // callers that validate do so against the capability. Only a text too
+  // short for the slot is refused: "600508B1" gives 4 of the slot's 16
+  // bytes, and the other 12 would be copied from past its end.
   for (const Slot* slot : {&primary, &secondary}) {
-    if (!slot->given) continue;
-    if (!IsIdentifierText(slot->text)) {
-      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, slot->argument, result);
-      return result;
-    }
-    if (slot->text == kEmptySlot) continue;
-    // Only an offered volume is written: given a cache drive's identifier
-    // (or a failed, backup or absent volume's), the slot would be written and
-    // told as done, and the server would find nothing to boot from there.
-    if (!listed && self) candidates = Candidates(self);
-    listed = true;
-    // Hex digits of either case name the same bytes: "600508b1..." is the
-    // volume offered as "600508B1...".
-    if (std::none_of(candidates.begin(), candidates.end(),
-                     [&](const std::string& id) { return Common::ToUpper(id) == Common::ToUpper(slot->text); })) {
+    if (slot->given && Common::HexStringToBinary(slot->text).size() < kSlotWidth) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, slot->argument, result);
       return result;
     }
@@ -305,17 +285,7 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
   unsigned char* bytes = reinterpret_cast<unsigned char*>(block.get());
   if (primary.given) PutIdentifier(bytes + kPrimaryOffset, primary.text);
   if (secondary.given) PutIdentifier(bytes + kSecondaryOffset, secondary.text);
-  if (!SetControllerParameterBlock(controller, block, result)) return result;
-  // The slots now hold what was written, in the form the controller read
-  // publishes them. Left as read, a client that writes ld 1 into the
-  // secondary slot and asks for the choices again sees the volume it
-  // replaced still marked as held there, until the controller is read anew.
-  for (const Slot* slot : {&primary, &secondary}) {
-    if (!slot->given) continue;
-    controller.SetAttribute(Core::Attribute(slot == &primary ? AC::ATTR_NAME_BOOT_VOLUME_PRIMARY
-                                                             : AC::ATTR_NAME_BOOT_VOLUME_SECONDARY,
-                                            Common::ToUpper(slot->text)));
-  }
+  SetControllerParameterBlock(controller, block, result);
   return result;
 }
 

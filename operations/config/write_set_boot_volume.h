@@ -7,10 +7,11 @@
 // to the operating system: each named by its identifier, 32 hexadecimal
 // digits (the volume unique identifier of a volume, the drive unique id of
 // a drive). The capability tree lists, for each slot, the volumes it may
-// take; the visit refuses anything else before a command is sent:
+// take; the visit does not check an identifier against that list (the
+// callers that validate do so against the capability). After the sense it
+// refuses:
 //
-//   - an identifier that is not exactly 32 hexadecimal digits, or that is
-//     not zeros and not offered for its slot: ATTR_VALUE_STATUS_ARGUMENT_INVALID
+//   - an identifier too short to fill its 16 bytes: ATTR_VALUE_STATUS_ARGUMENT_INVALID
 //     naming the argument;
 //   - a physical drive hidden from the operating system: a failure with
 //     ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS.
@@ -18,8 +19,8 @@
 // Arguments: ATTR_NAME_UNIQUE_ID with ATTR_NAME_BOOT_VOLUME_PRECEDENCE
 // (secondary, else the primary slot), or, without a unique id,
 // ATTR_NAME_BOOT_VOLUME_PRIMARY and/or ATTR_NAME_BOOT_VOLUME_SECONDARY. The
-// write is one sense-modify-set cycle of the parameter block; afterwards
-// the controller's slot attributes carry what was written.
+// write is one sense-modify-set cycle of the parameter block, sent also
+// when no slot was given; nothing is published on the controller.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_SET_BOOT_VOLUME_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_SET_BOOT_VOLUME_H_

@@ -1,6 +1,7 @@
 // Removing data drives from an array through the planner, on the device
 // tree the command line's start-up discovers on planner-lab.json: a drive
-// the operation did not offer (no data drive of this array), or a removal
+// that is no data drive of this array leaves the layout as it is, so
+// nothing is sent and the run succeeds; an id no device has, or a removal
 // that leaves the logical drives on too few drives for their RAID level,
 // sends nothing and is no success.
 
@@ -29,17 +30,18 @@ class DeleteArrayDriveTest : public LayoutPlannerTest {
   }
 };
 
-TEST_F(DeleteArrayDriveTest, RefusesDrivesOfNoDataAndLayoutsTheDrivesLeftCannotHold) {
+TEST_F(DeleteArrayDriveTest, DrivesOfNoDataChangeNothingUnknownIdsAndLayoutsTheDrivesLeftCannotHoldAreRefused) {
   struct Case {
     const char* name;
-    int drive;           // drive number named; -1: the array's own id
+    int drive;           // drive number named; -1: the array's own id; -2: an id no device has
     const char* status;  // the result's status
     const char* reason;  // what the debug log says, if anything
   } cases[] = {
-      {"the array's spare", 3, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
-      {"a drive of array B", 4, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
-      {"an unassigned drive", 6, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
-      {"a device that is no drive", -1, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
+      {"the array's spare", 3, Ret::ATTR_VALUE_STATUS_SUCCESS, nullptr},
+      {"a drive of array B", 4, Ret::ATTR_VALUE_STATUS_SUCCESS, nullptr},
+      {"an unassigned drive", 6, Ret::ATTR_VALUE_STATUS_SUCCESS, nullptr},
+      {"a device that is no drive", -1, Ret::ATTR_VALUE_STATUS_SUCCESS, nullptr},
+      {"an id no device has", -2, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr},
       {"RAID 5 left on two drives", 2, Ret::ATTR_VALUE_STATUS_FAILURE,
        "The RAID level does not fit the drives of this volume"},
   };
@@ -47,8 +49,9 @@ TEST_F(DeleteArrayDriveTest, RefusesDrivesOfNoDataAndLayoutsTheDrivesLeftCannotH
     SCOPED_TRACE(c.name);
     Start("planner-lab.json");
     const std::string before = ReadText(TopologyPath());
-    const std::string id = c.drive < 0 ? ArrayNumbered("0")->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)
-                                       : UniqueIdOfDrive(c.drive);
+    const std::string id = c.drive == -2  ? std::string("no such device")
+                           : c.drive < 0 ? ArrayNumbered("0")->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)
+                                         : UniqueIdOfDrive(c.drive);
     ASSERT_FALSE(id.empty());
     Common::DebugLog::RemoveAllOutputStreams();
     Common::OutputStreamToBuffer* log = new Common::OutputStreamToBuffer;

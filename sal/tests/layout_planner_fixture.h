@@ -91,6 +91,7 @@ class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
     VLKCOMMON::FlushDeviceCache(m_root);
     Core::Device::ReenumeratePredicate all;
     m_root->Reenumerate(all);
+    m_startupStatusSenses = m_port->GetCounters().Commands(0x12);
     m_port->GetCounters().Reset();
   }
 
@@ -123,6 +124,9 @@ class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
 
   Handle m_root;
   std::string m_first;
+  // The logical drive status senses (0x12) of the start-up discovery: a
+  // fault passing that many hits the first one after it.
+  std::uint64_t m_startupStatusSenses = 0;
 };
 
 

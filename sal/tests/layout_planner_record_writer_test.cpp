@@ -132,6 +132,13 @@ TEST_F(RecordWriterTest, EachPlannedValueLandsInItsOwnBytesAndNothingElseChanges
        {{16, 8, 534773759}, {30, 2, 65535}, {32, 1, 255}, {44, 1, 32}}},
       {"one block more: the 64-bit size", noEdit, sized(534773760),
        {{16, 8, 534773760}, {30, 2, 0xFFFF}, {42, 2, 0xFFFF}, {32, 1, 255}, {44, 1, 32}}},
+      // No sectors per track, so no cylinders: the large-drive form.
+      {"no sectors per track: the 64-bit size", noEdit,
+       [](VirtualArray&, VirtualLogicalDrive& r) {
+         r.m_sectors = 0;
+         r.m_planned.usableBlocks = 1000000;
+       },
+       {{16, 8, 1000000}, {30, 2, 0xFFFF}, {42, 2, 0xFFFF}}},
       {"RAID 50 in 3 groups, regrouped", [](std::vector<std::uint8_t>& b) { Put(b, 254, 2, 0x1234); },
        [](VirtualArray&, VirtualLogicalDrive& r) {
          r.m_planned.raid = LD::ATTR_VALUE_RAID_50;

@@ -67,6 +67,27 @@ TEST_F(LayoutPlannerTest, OutsideHealAFailedDriveIsChangedNotLaidOutAnew) {
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x12));  // no status sensed
 }
 
+TEST_F(LayoutPlannerTest, InHealModeAFailedStatusSenseSendsNoCacheOffForALayoutNotSent) {
+  Start("planner-lab.json");
+  const std::uint64_t startup = m_startupStatusSenses;
+  Start("planner-lab.json", [startup](json& t) {
+    t["controllers"][0]["faults"] =
+        json::array({{{"opcode", "0x12"}, {"commandStatus", 4}, {"after", startup}, {"count", 1}}});
+  });
+  ASSERT_EQ(startup, m_startupStatusSenses) << "the start-up reads pass the fault untouched";
+  const std::string before = ReadText(TopologyPath());
+  VLKCOMMON::FlushDeviceCache(m_root);  // the status is read from the controller
+  {
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+    for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it)
+      if (it->m_number == 1) it->m_planned.ioBypass = true;
+    EXPECT_FALSE(plan->Commit(true).IsSuccess());
+  }
+  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x12));
+  EXPECT_TRUE(Writes().empty()) << "neither the cache-off nor the configuration";
+  EXPECT_EQ(before, ReadText(TopologyPath()));
+}
+
 TEST_F(LayoutPlannerTest, BypassingTheCacheSwitchesItOffForThatDriveFirst) {
   {
     VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));

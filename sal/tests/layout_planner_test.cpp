@@ -224,8 +224,9 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
        "The parity group count is not valid for this volume"},
       {"past the drives", "0", [](VirtualArray& p) { p.ExtendLogicalDrive(1, 400000000); },
        "Logical drives do not fit on array"},
+      // No drive may go first: the one would land on the other.
       {"planned extents overlap", "0", [](VirtualArray& p) { RecordOf(p, 1)->m_planned.dataOffset = 1; },
-       "Planned logical drives overlap"},
+       "No safe order exists for the planned logical drives"},
       {"an empty map", "0", [](VirtualArray& p) { p.SetArrayDrives(Drives({}), Drives({})); },
        "The logical drive has no drives"},
       // Drives the 128-drive maps have no place for are refused, not
@@ -298,6 +299,80 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
     EXPECT_EQ(before, ReadText(TopologyPath()));
     EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << log.Text();
+  }
+}
+
+TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesOutsideHealModeOnly) {
+  struct Case {
+    const char* name;
+    std::uint64_t pastTheLastUsableBlock;
+    bool heal;
+    bool valid;
+  } cases[] = {
+      {"ending on the last usable block", 0, false, true},
+      {"one block more", 1, false, false},
+      {"one block more in heal mode", 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+    const std::uint64_t available = plan->m_plannedTotalBlocksPerDrive - plan->m_reservedBlocksPerDrive;
+    VirtualLogicalDrive& last = *std::prev(plan->LogicalDrivesEnd());
+    ASSERT_LT(last.m_planned.dataOffset, available);
+    last.m_planned.blocksPerDrive = available - last.m_planned.dataOffset + c.pastTheLastUsableBlock;
+    DebugLogCapture log;
+    EXPECT_EQ(c.valid, plan->Validate(c.heal));
+    EXPECT_EQ(!c.valid, log.Text().find("Logical drives do not fit on array") != std::string::npos) << log.Text();
+  }
+}
+
+TEST_F(LayoutPlannerTest, AnEmptyRecordAtTheHighestOffsetDoesNotHideOneRunningPastTheDrives) {
+  VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+  const std::uint64_t available = plan->m_plannedTotalBlocksPerDrive - plan->m_reservedBlocksPerDrive;
+  auto first = RecordOf(*plan, 0);
+  auto second = RecordOf(*plan, 1);
+  first->m_planned.blocksPerDrive = available - first->m_planned.dataOffset + 1;
+  second->m_planned.dataOffset = first->m_planned.dataOffset + 1;
+  second->m_planned.blocksPerDrive = 0;
+  DebugLogCapture log;
+  EXPECT_FALSE(plan->Validate(false));
+  EXPECT_NE(std::string::npos, log.Text().find("Logical drives do not fit on array")) << log.Text();
+}
+
+TEST_F(LayoutPlannerTest, EveryRecordIsHeldToTheParityGroupRuleAndAChangedOneNeedsNoSectors) {
+  struct Case {
+    const char* name;
+    std::function<void(VirtualArray&)> change;
+    bool valid;
+    const char* reason;  // logged when not valid
+  } const cases[] = {
+      {"an unchanged RAID 50 record without parity groups",
+       [](VirtualArray& p) {
+         auto first = RecordOf(p, 0);
+         first->m_current.raid = first->m_planned.raid = LD::ATTR_VALUE_RAID_50;
+         first->m_current.parityGroupCount = first->m_planned.parityGroupCount = 0;
+         ASSERT_FALSE(first->IsChanged());
+       },
+       false, "The parity group count is not valid for this volume"},
+      {"a changed record without sectors per track",
+       [](VirtualArray& p) {
+         auto second = RecordOf(p, 1);
+         second->m_sectors = 0;
+         second->m_planned.alignment += 512;
+         ASSERT_TRUE(second->IsChanged());
+       },
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+    c.change(*plan);
+    DebugLogCapture log;
+    EXPECT_EQ(c.valid, plan->Validate(false)) << log.Text();
+    if (!c.valid) {
+      EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << log.Text();
+      EXPECT_NE(std::string::npos, log.Text().find("Logical drive is not valid")) << log.Text();
+    }
   }
 }
 

@@ -119,13 +119,44 @@ TEST_F(CreateArrayTest, DriveThreeHundredJoinsAsItselfNotAsDriveFortyFour) {
   EXPECT_EQ(1u, map.CountDrives());
 }
 
-TEST_F(CreateArrayTest, ANumberFreedByADeletionIsReusedNotShared) {
+TEST_F(CreateArrayTest, ANumberLeftFreeIsReusedNotShared) {
+  // As a discovery whose logical-drive walk failed leaves the tree: the
+  // arrays keep their numbers, and one of them is gone.
   ASSERT_TRUE(Create({"sas0"}).IsSuccess());
   ASSERT_TRUE(Create({"sas1"}).IsSuccess());
-  controller->RemoveChild(*Operations::FindArrays(controller).begin());  // array 0 deleted; array 1 stays
+  controller->RemoveChild(*Operations::FindArrays(controller).begin());  // array 0 gone; array 1 stays
   const Core::OperationReturn result = Create({"sas2"});
   ASSERT_TRUE(result.IsSuccess());
   EXPECT_EQ("0", result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+}
+
+TEST_F(CreateArrayTest, ANamedDriveWithoutADriveNumberIsLeftOutSilently) {
+  // A solid-state drive, of another kind than the SAS drives: being left
+  // out, it breaks no rule of a kind either.
+  Drive("ssd")->RemoveAttribute(PD::ATTR_NAME_DEVICE_NUMBER);
+  struct Case {
+    std::vector<std::string> ids;
+    const char* status;
+    std::uint32_t drivesInArray;
+  } cases[] = {
+      {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_SUCCESS, 1},
+      {{"ssd", "sas1"}, Ret::ATTR_VALUE_STATUS_SUCCESS, 1},
+      {{"ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE, 0},  // nothing counted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids.front() + "," + c.ids.back());
+    const Core::OperationReturn result = Create(c.ids);
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status));
+    const Operations::DeviceList arrays = Operations::FindArrays(controller);
+    if (c.drivesInArray == 0) {
+      EXPECT_EQ(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE,
+                result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    } else {
+      ASSERT_FALSE(arrays.empty());
+      EXPECT_EQ(c.drivesInArray, Array(arrays.size() - 1)->GetDataDriveMap().CountDrives());
+    }
+    EXPECT_TRUE(Drive("ssd")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+  }
 }
 
 TEST_F(CreateArrayTest, WhatTheCapabilitiesWouldNotOfferIsRefusedWithNothingChanged) {
@@ -169,6 +200,15 @@ TEST_F(CreateArrayTest, TheCapabilitiesOfferHealthyUnassignedDrivesByKind) {
     }
   EXPECT_EQ((std::vector<std::string>{PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_INTERFACE_SATA_SSD}), kinds);
   EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "sas3", "far"}), sas) << "no data drive, no failed drive";
+}
+
+TEST_F(CreateArrayTest, ADriveWithAnEmptyUniqueIdIsOfferedAsTheOthers) {
+  Drive("sas3")->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, ""));
+  const Operations::WriteCreateArray::Candidates candidates = Operations::WriteCreateArray::FindCandidates(controller);
+  std::vector<std::string> ids;
+  for (const auto& candidate : candidates)
+    if (candidate.second == PD::ATTR_VALUE_INTERFACE_SAS) ids.push_back(candidate.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "", "far"}), ids);
 }
 
 }  // namespace
