@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/session/executor_state.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -46,11 +45,7 @@ bool CTarget::ShowsConfigDetail() const { return m_commandText.find("show config
 size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   // Reads a selected controller and what lies behind it afresh.
   const auto refresh = [this](TargetEntry& entry) {
-    // For a command that only reads, what the start-up read just before
-    // it is current: the re-enumeration takes it from the cache instead
-    // of reading it again. A changing command reads afresh what it will
-    // change.
-    if (m_lockMode || !VLKSCL_PRIVATE::_gTreeReadForCommand) VLKCOMMON::FlushDeviceCache(entry.first);
+    VLKCOMMON::FlushDeviceCache(entry.first);
     VLKCOMMON::DeferredReenumeratePredicate predicate;
     entry.first->Reenumerate(predicate);
     // Read during this command: the handlers need not read it again.

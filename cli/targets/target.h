@@ -170,6 +170,10 @@ bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& messag
 // The error for a target word that is not a target.
 std::string InvalidTargetSyntax(const std::string& word);
 
+// Whether the drives and arrays of the controller of any of roots were
+// never read: its logical drives' read failed.
+bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots);
+
 // The root of the device tree that targets are searched in. Tests point
 // it at a tree of their own; an empty pointer restores the application's.
 Common::shared_ptr<Core::Device> GetTargetRoot();
