@@ -290,15 +290,16 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     return;
   }
 
-  // Commands that change configuration run under the controller locks.
+  // Commands that change configuration run under the controller locks, on
+  // the controllers that passed their checks.
   m_target.LockControllers();
-  if (m_target.m_controllerRefused && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
-  if (utils.m_selectedDevices.empty() || CError::GetErrorCode() != 0) {
-    m_target.ReleaseControllerLocks();
-    return;
-  }
-  RunChangingHandler(command);
+  if (!utils.m_selectedDevices.empty() && CError::GetErrorCode() == 0) RunChangingHandler(command);
   m_target.ReleaseControllerLocks();
+  // A controller refused by its checks makes the command fail once the
+  // others were changed: "ctrl all modify rebuildpriority=high" with slot
+  // 0's firmware refused would otherwise exit 0, telling a script that
+  // slot 0 was changed too.
+  if (m_target.m_controllerRefused && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
 }
 
 void StorageCLI::ShowControllerHeading(const Common::shared_ptr<Core::Device>& controller) {

@@ -57,7 +57,6 @@ void SCLCommandExecutor::InitializeApplication(bool threaded) {
   if (!GetApplicationLayer().Initialize(m_applicationName, m_logToConsole, _gIsOfflineCLI, error)) {
     m_startError = error.empty() ? std::string("The device tree could not be built.") : error;
   }
-  _gTreeReadForCommand = m_startError.empty();
 }
 
 int SCLCommandExecutor::ExecuteCommand() {
@@ -107,8 +106,6 @@ int SCLCommandExecutor::ExecuteCommand() {
   Common::SecureClear(text);
   Common::SecureClear(area.commandText);
 
-  // A command after this one finds the tree as this one left it.
-  _gTreeReadForCommand = false;
   if (_gEnableCommandLineHistory) CurrentCommandLine.RestoreTerminal();
   if (_gIsOfflineCLI || _gDoPage) printer.FlushPaged();
 

@@ -8,6 +8,5 @@ bool _enableExitOnError = false;
 bool _gIsOfflineCLI = false;
 bool _gDoPage = false;
 bool _gEnableCommandLineHistory = false;
-bool _gTreeReadForCommand = false;
 
 }  // namespace VLKSCL_PRIVATE

@@ -21,10 +21,6 @@ extern bool _gIsOfflineCLI;
 extern bool _gDoPage;
 // The interactive shell's line editor has been set up.
 extern bool _gEnableCommandLineHistory;
-// The device tree was read by the start-up for the command about to run,
-// and no command ran since: what the start-up read is as current as a
-// fresh read would be, so the command's selection need not read it again.
-extern bool _gTreeReadForCommand;
 
 }  // namespace VLKSCL_PRIVATE
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/session/executor_state.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -43,19 +42,15 @@ bool DeferredReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
 
 bool CTarget::ShowsConfigDetail() const { return m_commandText.find("show config detail") != std::string::npos; }
 
+void CTarget::ReadControllerAfresh(TargetEntry& entry) {
+  VLKCOMMON::FlushDeviceCache(entry.first);
+  VLKCOMMON::DeferredReenumeratePredicate predicate;
+  entry.first->Reenumerate(predicate);
+  // Read during this command: the handlers need not read it again.
+  entry.second = true;
+}
+
 size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
-  // Reads a selected controller and what lies behind it afresh.
-  const auto refresh = [this](TargetEntry& entry) {
-    // For a command that only reads, what the start-up read just before
-    // it is current: the re-enumeration takes it from the cache instead
-    // of reading it again. A changing command reads afresh what it will
-    // change.
-    if (m_lockMode || !VLKSCL_PRIVATE::_gTreeReadForCommand) VLKCOMMON::FlushDeviceCache(entry.first);
-    VLKCOMMON::DeferredReenumeratePredicate predicate;
-    entry.first->Reenumerate(predicate);
-    // Read during this command: the handlers need not read it again.
-    entry.second = true;
-  };
   // The member drives that a controller's unsupported-configuration
   // report lists are read by its re-enumeration; in a run's first command
   // the tree holds no drive before it, so "ctrl slot=0 show" on a
@@ -71,7 +66,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
     readFirst = *it && !IsLockedElsewhere(*it) && !IsRefusedByControllerChecks(*it);
   if (readFirst) {
     for (TargetEntry& entry : m_selection)
-      if (entry.first) refresh(entry);
+      if (entry.first) ReadControllerAfresh(entry);
   }
 
   for (auto it = found.begin(); it != found.end(); ++it) {
@@ -83,7 +78,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
       continue;
     }
     TargetEntry read(c, false);
-    if (readFirst) refresh(read);
+    if (readFirst) ReadControllerAfresh(read);
     bool refused = false;
     if (!CheckControllerFirmware(c)) {
       m_firmwareBlocked = refused = true;
@@ -110,7 +105,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   DeviceList kept;
   for (TargetEntry& entry : m_selection) {
     if (CError::m_nErrorCode != 0) break;
-    if (reenumerate && entry.first && gRefreshControllers && !readFirst) refresh(entry);
+    if (reenumerate && entry.first && gRefreshControllers && !readFirst) ReadControllerAfresh(entry);
     m_resolvedControllers.push_back(entry.first);
     kept.push_back(entry.first);
   }

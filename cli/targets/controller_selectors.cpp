@@ -134,22 +134,19 @@ bool ParseTargetWords(CTarget& target, size_t first, size_t last) {
 }
 
 void CTarget::SelectDirectly(const Common::shared_ptr<Core::Device>& controller) {
-  if (!m_lockMode) {
-    m_selection.emplace_back(controller, false);
-    return;
-  }
-  // A command that changes configuration takes the controller through the
-  // checks and the lock of every other selector: appended as it is, "ctrl
-  // first delete forced" would change a controller no lock guards (another
-  // run may be changing it) and one the checks refuse as unsafe to change.
-  // It is read afresh too, as a slot's controller is: the start-up's tree
-  // offers no write operation, so that without the read "ctrl first modify
-  // rebuildpriority=high" (or "index=1") is refused on the controller that
-  // "ctrl slot=0" changes ("rebuildpriority=rapidhigh" is not a valid option
-  // ... There are no options currently available.", exit 1).
-  DeviceList one;
-  one.push_back(controller);
-  SelectControllers(one, true);
+  m_selection.emplace_back(controller, false);
+  if (!m_lockMode) return;
+  // A command that changes configuration reads the controller afresh, as
+  // a slot's: the start-up's tree offers no write operation, so that
+  // without the read "ctrl first modify rebuildpriority=high" (or
+  // "index=1") is refused on the controller that "ctrl slot=0" changes
+  // ("... is not a valid option ... There are no options currently
+  // available.", exit 1).
+  if (IsControllerRefreshEnabled()) ReadControllerAfresh(m_selection.back());
+  // It is locked as every other selector's controller: unlocked, "ctrl
+  // first modify rebuildpriority=high" would send its change while another
+  // instance holds the controller's lock and may be changing it.
+  m_resolvedControllers.push_back(controller);
 }
 
 bool CTarget::ResolveController(size_t position, const std::string& commandWord) {

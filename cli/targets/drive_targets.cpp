@@ -82,9 +82,15 @@ Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> d
   return device;
 }
 
-// Whether drive discovery read no drive of a root's controller: it
-// publishes none when the controller's logical drives could not be read,
-// and marks that failed read on the controller.
+bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
+  return d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SAS_SSD) ||
+         d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SATA_SSD);
+}
+
+}  // namespace
+
+// Drive discovery publishes no drive (and no array) of a controller whose
+// logical drives could not be read, and marks that failed read on it.
 bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
   for (const auto& root : roots) {
     const Common::shared_ptr<Core::Device> controller = ControllerOf(root);
@@ -93,13 +99,6 @@ bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
   }
   return false;
 }
-
-bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
-  return d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SAS_SSD) ||
-         d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SATA_SSD);
-}
-
-}  // namespace
 
 void CTarget::KeepSolidStateDrives(DeviceList& list) {
   DeviceList kept;

@@ -71,10 +71,13 @@ class CTarget {
   // controller checks to the selection, re-reads them when reenumerate is
   // set, and records them for locking. Returns how many were found.
   size_t SelectControllers(const DeviceList& found, bool reenumerate);
-  // The controller that "first", "index=" or a trimmed serial number names:
-  // appended as it is for a command that only reads, through
-  // SelectControllers for one that changes configuration.
+  // The controller that "first", "index=" or a trimmed serial number names,
+  // appended as it is; for a command that changes configuration it is read
+  // afresh and recorded for locking.
   void SelectDirectly(const Common::shared_ptr<Core::Device>& controller);
+  // Flushes a selected controller's command cache and re-reads it and what
+  // lies behind it.
+  void ReadControllerAfresh(TargetEntry& entry);
   // In lock mode: an array controller whose lock file another process has.
   bool IsLockedElsewhere(const Common::shared_ptr<Core::Device>& controller) const;
   // Locks every resolved array controller (lock mode only).
@@ -169,6 +172,10 @@ bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& messag
 
 // The error for a target word that is not a target.
 std::string InvalidTargetSyntax(const std::string& word);
+
+// Whether the drives and arrays of the controller of any of roots were
+// never read: its logical drives' read failed.
+bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots);
 
 // The root of the device tree that targets are searched in. Tests point
 // it at a tree of their own; an empty pointer restores the application's.

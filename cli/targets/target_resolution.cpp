@@ -69,9 +69,21 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
     std::vector<std::pair<std::string, std::string>> criteria;
     if (id != "all") criteria.emplace_back(Array::ATTR_NAME_ARRAY_LABEL, id);
     const DeviceList arrays = FindBelowSelection(Array::ATTR_VALUE_TYPE_ARRAY, criteria);
+    std::vector<Common::shared_ptr<Core::Device>> searched;
+    for (const TargetEntry& entry : m_selection) searched.push_back(entry.first);
     m_selection.clear();
     ReplaceSelection(arrays);
     if (m_selection.empty()) {
+      // With the arrays never read, "does not contain any arrays" would
+      // tell the failed read as a controller without arrays: "ctrl slot=2
+      // array all show" on delete-lab.json with the controller's logical
+      // drive reads refused after the start-up's said so of a controller
+      // with two. The command fails with the failed read alone, which its
+      // dispatch reports for a target that found nothing.
+      if (DrivesUnread(searched)) {
+        CError::SetErrorCode(1);
+        return;
+      }
       if (NoControllerBlockRaised()) {
         const std::string head = "Controller identified by \"" + m_controllerSelector + "\"";
         CError::PrintError(m_printer,

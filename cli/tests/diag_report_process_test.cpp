@@ -418,17 +418,17 @@ TEST_F(DiagReportProcessTest, AFailedSenseIsASectionOfCriticalFields) {
   for (const nlohmann::json& level : identify["levels"]) EXPECT_NE("Critical", level);
 }
 
-// A controller that answers its first identify (the start-up's, which the
-// first command shares) and then refuses every one, the second command's
-// own among them (the report shares the reads of its command, each
-// structure read once): the report names it as a controller whose slot is
-// not known, in its records and in its lock-up member, never with the bare
+// A controller that answers its first two identifies (the start-up's and
+// the first command's, which reads its controller afresh) and then refuses
+// every one, the second command's own among them (the report shares the
+// reads of its command, each structure read once): the report names it as
+// a controller whose slot is not known, in its records and in its lock-up member, never with the bare
 // "UNKNOWN" of discovery.
 const char kIdentifyFailsFromTheSecondCommand[] = "ctrl slot=0 show ; ";
 
 TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
   std::string output;
   ASSERT_EQ(0, Run(std::string(kIdentifyFailsFromTheSecondCommand) + "ctrl slot=0 diag file=u.zip", output)) << output;
@@ -453,14 +453,14 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
 // identify is still that controller's error.
 TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowLists) {
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
   std::string config;
   // The listing says that the controller's information could not be read.
   ASSERT_EQ(1, Run(std::string(kIdentifyFailsFromTheSecondCommand) + "ctrl slot=0 show config", config)) << config;
   Load("diag-lab.json");
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
   // Each device as its record names it: "SAS Array A", "Logical Drive 1
   // (...)", "Physical Drive ... 1I:1:1".

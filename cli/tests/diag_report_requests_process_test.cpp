@@ -47,7 +47,9 @@ class DiagReportRequestsProcessTest : public DiagTopologyTest {
 // walk's (of the root, or of each selected controller) and the lock-up
 // dumps' top-level one; the wear-gauge report reads no lock-up dump. With
 // the start-up's reads, a controller's own reads go out four times (three
-// for the wear-gauge report), and no request more often. The SATA drive
+// for the wear-gauge report), and no request more often; a controller
+// named by its slot is read once more, afresh, as the target selects it
+// ("all" selects its controllers as found). The SATA drive
 // behind slot 0 is asked its identify, logs and sanitize state by more than
 // one reader, and each asking reaches it.
 TEST_F(DiagReportRequestsProcessTest, EachRefreshReadsTheControllersAgainAndEachAtaReadReachesTheDrive) {
@@ -57,11 +59,11 @@ TEST_F(DiagReportRequestsProcessTest, EachRefreshReadsTheControllersAgainAndEach
     int mostSends;
     bool ataAskedAgain;
   } cases[] = {
-      {"diag-lab.json", "ctrl slot=0 diag file=r.zip", 4, true},
-      {"diag-lab.json", "ctrl slot=1 diag file=r.zip", 4, false},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip", 5, true},
+      {"diag-lab.json", "ctrl slot=1 diag file=r.zip", 5, false},
       {"diag-lab.json", "ctrl all diag file=r.zip", 4, true},
-      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on", 3, true},
-      {"large-8x128.json", "ctrl slot=2 diag file=r.zip", 4, false},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on", 4, true},
+      {"large-8x128.json", "ctrl slot=2 diag file=r.zip", 5, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.topology) + ": " + c.command);
@@ -85,14 +87,15 @@ TEST_F(DiagReportRequestsProcessTest, EachRefreshReadsTheControllersAgainAndEach
 }
 
 // A report of one controller flushes and re-enumerates that controller
-// alone for its walk: the others are read by the start-up and the two
-// top-level refreshes only, three times at most, while the selected
-// controller's identify goes out a fourth time.
+// alone for its walk (and for its selection by slot): the others are read
+// by the start-up and the two top-level refreshes only, three times at
+// most, while the selected controller's identify goes out a fourth and a
+// fifth time.
 TEST_F(DiagReportRequestsProcessTest, TheWalkRereadsOnlyTheSelectedController) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 diag file=r.zip", output)) << output;
   const std::map<std::string, int> sends = Sends(false);
-  EXPECT_EQ(4, sends.at("qmra0 - 26000000000011020000"));
+  EXPECT_EQ(5, sends.at("qmra0 - 26000000000011020000"));
   std::map<std::string, int> mostByController;
   for (const auto& [request, count] : sends) {
     const std::string controller = request.substr(0, request.find(' '));

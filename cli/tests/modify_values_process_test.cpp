@@ -217,6 +217,42 @@ TEST_F(ModifyValuesProcessTest, AnEraseThatLeavesADriveOutFails) {
   }
 }
 
+// A range whose start lies beyond a box or bay limit is refused whole: read
+// with its start lowered to the limit, it would name a drive the user never
+// named, and erase it. Each drive below is unassigned and erased when named
+// itself.
+TEST_F(ModifyValuesProcessTest, ARangeStartingBeyondALimitErasesNoDriveBeforeIt) {
+  const struct {
+    const char* range;
+    const char* below;  // the drive at the limit before the range
+  } cases[] = {
+      {"1I:9:1-1I:9:2", "1I:8:70"},
+      {"1I:1:99-1I:2:1", "1I:1:70"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    const auto fixture = [&c](json& topology) {
+      for (json& drive : topology["controllers"][0]["physicalDrives"])
+        if (drive.value("location", std::string()) == "1I:1:9") drive["location"] = c.below;
+    };
+    const auto erasing = [this, &c] {
+      const json saved = Saved();
+      for (const json& drive : saved["controllers"][0]["physicalDrives"])
+        if (drive.value("location", std::string()) == c.below)
+          return drive.contains("details") && drive["details"].contains("erase");
+      return false;
+    };
+    UseTopology("erase-lab.json", fixture);
+    const json before = Saved();
+    EXPECT_EQ(1, Run(std::string("ctrl slot=0 pd ") + c.range + " modify erase forced")) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, std::string("Error: Invalid physical drive syntax: ") + c.range)) << m_output;
+    EXPECT_EQ(Saved(), before);
+    UseTopology("erase-lab.json", fixture);
+    EXPECT_EQ(0, Run(std::string("ctrl slot=0 pd ") + c.below + " modify erase forced")) << m_output;
+    EXPECT_TRUE(erasing()) << m_output;
+  }
+}
+
 // A drive that answers the sanitize with HARDWARE ERROR was not erased,
 // whatever the rest of its sense data holds.
 TEST_F(ModifyValuesProcessTest, ASanitizeAnsweredWithAnErrorSenseKeyFails) {

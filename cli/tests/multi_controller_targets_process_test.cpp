@@ -541,6 +541,27 @@ TEST_F(MultiControllerTargets, ReenableCacheActsOnTheFirstControllerOnly) {
 
 // "delete" and "flash" judge a target of several controllers as a whole
 // and refuse it before anything is sent.
+// A controller refused by its checks is left out of a change under "all";
+// every other controller is still changed, as alone, and the command
+// fails, so that it is never read as having changed the refused one.
+TEST_F(MultiControllerTargets, AControllerRefusedByItsChecksLeavesTheOthersChangedAndTheCommandFailing) {
+  json topology = Topology("two-controllers.json", {});
+  for (json& controller : topology["controllers"])
+    if (controller.value("slot", -1) == 0) controller["firmwareVersion"] = "2.04";
+  const Outcome before = Run(topology, "controller all show");
+  const Outcome all = Run(topology, "controller all modify rebuildpriority=high");
+  EXPECT_EQ(all.status, 1) << all.output;
+  EXPECT_NE(all.output.find("FIRMWARE UPGRADE REQUIRED: The firmware running on this controller"), std::string::npos)
+      << all.output;
+  EXPECT_EQ(all.writes.count(0), 0u) << all.output;
+  EXPECT_EQ(all.saved.at(0), before.saved.at(0));
+  const Outcome alone = Run(topology, "controller slot=1 modify rebuildpriority=high");
+  EXPECT_EQ(alone.status, 0) << alone.output;
+  EXPECT_EQ(all.writes.at(1), alone.writes.at(1)) << all.output;
+  EXPECT_EQ(all.saved.at(1), alone.saved.at(1));
+  EXPECT_NE(all.saved.at(1), before.saved.at(1));
+}
+
 TEST_F(MultiControllerTargets, DeleteAndFlashRefuseSeveralControllersAtOnce) {
   const json topology = Topology("two-controllers.json", {});
   for (const char* command : {"controller all delete forced", "controller all flash file=none.bin forced"}) {

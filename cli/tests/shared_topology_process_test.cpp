@@ -170,6 +170,30 @@ TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheController
   EXPECT_EQ(Controller(2)["information"]["parameters"]["rebuildPriority"], 118);
 }
 
+// "first" and "index=" lock their controller for a change as a slot does:
+// while another run's lock file stands, the change is refused when its lock
+// is taken and nothing is sent.
+TEST_F(SharedTopologyTest, AChangeThroughFirstOrIndexIsRefusedWhileAnotherRunHoldsTheLock) {
+  UseTopology("two-arrays.json");
+  const std::string before = ReadFile(m_topology);
+  json faulted = json::parse(before);
+  faulted["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}}});
+  qmvlk_test::WriteFile(m_topology, faulted.dump(2));
+  Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
+  ASSERT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
+  qmvlk_test::WriteFile(m_topology, before);
+  ASSERT_FALSE(LockFileBeside(m_topology).empty());
+  for (const char* command : {"ctrl first modify rebuildpriority=high", "ctrl index=1 modify rebuildpriority=high"}) {
+    SCOPED_TRACE(command);
+    Child refused = Start(command);
+    EXPECT_EQ(refused.Wait(), 1) << refused.output();
+    EXPECT_NE(refused.output().find("is locked by another instance of QMVLK or\n       QMVLKCLI.\n\n"),
+              std::string::npos)
+        << refused.output();
+    EXPECT_EQ(ReadFile(m_topology), before);
+  }
+}
+
 // A refusal says the same whether a running process holds the lock file
 // open or the run that took it has ended.
 TEST_F(SharedTopologyTest, ALockRefusalIsTheSameWhetherTheFileIsHeldOrLeft) {

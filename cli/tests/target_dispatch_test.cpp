@@ -338,10 +338,12 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   EXPECT_LT(output.find("in Slot 2"), output.find("APPLICATION UPGRADE REQUIRED")) << output;
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);
-  // "index=" and "first" meet the same check.
-  Run("controller index=2 target", &ids);
-  EXPECT_TRUE(ids.empty());
-  EXPECT_EQ(CError::m_nErrorCode, 1);
+  // "index=" and "first" take the controller as found: it meets none of
+  // the checks, in lock mode too ("target" locks its controllers).
+  const std::string taken = Run("controller index=2 target", &ids);
+  EXPECT_EQ(taken.find("APPLICATION UPGRADE REQUIRED"), std::string::npos) << taken;
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
+  EXPECT_EQ(CError::m_nErrorCode, 0);
   // A show of the whole configuration still lists it; a label that merely
   // reads so does not.
   Run("controller slot=2 show config detail", &ids);

@@ -96,6 +96,32 @@ TEST_F(RediscoveryFailureProcessTest, ChildrenAFailedDiscoveryDidNotFindAgainSta
   EXPECT_EQ(Saved()["controllers"][1]["arrays"], arraysBefore);
 }
 
+// A command's selection reads its controller afresh, so a logical drive
+// read refused after the start-up's fails the run's first command too. An
+// array target then tells the failed read alone, exit 1, never that the
+// controller holds no such array.
+TEST_F(RediscoveryFailureProcessTest, AnArrayTargetTellsTheFailedReadNotThatThereAreNoArrays) {
+  const char* const kUnread =
+      "Error: Corvex C400i in Slot 2: A logical drive's configuration or status (SENSE\n"
+      "       LOGICAL DRIVE CONFIGURATION or STATUS) could not be read.";
+  for (const char* command :
+       {"ctrl slot=2 array all show", "ctrl slot=2 array A show", "ctrl slot=2 array all delete forced"}) {
+    SCOPED_TRACE(command);
+    UseTopology("delete-lab.json", [](json& topology) {
+      topology["controllers"][1]["faults"] =
+          json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}}});
+    });
+    const json arraysBefore = Saved()["controllers"][1]["arrays"];
+    EXPECT_EQ(Run(command), 1) << m_output;
+    EXPECT_EQ(m_output.find("does not contain any arrays"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("does not have an array"), std::string::npos) << m_output;
+    const std::size_t at = m_output.find(kUnread);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+    EXPECT_EQ(Saved()["controllers"][1]["arrays"], arraysBefore);
+  }
+}
+
 }  // namespace
 
 namespace {
