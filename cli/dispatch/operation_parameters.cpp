@@ -171,21 +171,9 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
       left.push_back(id);
       continue;
     }
-    // A "default" the capabilities did not turn into a value would set
-    // nothing and report success; it is refused instead.
-    bool refused = false;
-    for (const auto& parameter : copy) {
-      if (parameter.second != "default") continue;
-      CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(device, parameter.first, "default"),
-                         CMFacade::FormatOperationParameterOptions(device, operation, parameter.first), 1);
-      refused = true;
-      break;
-    }
-    if (refused) {
-      left.push_back(id);
-      continue;
-    }
-    for (const auto& parameter : copy) SetExplicitArgument(operation, parameter.first, parameter.second);
+    // "default" sets no argument: the operation applies its own default.
+    for (const auto& parameter : copy)
+      if (parameter.second != "default") SetExplicitArgument(operation, parameter.first, parameter.second);
     PerformAndCheck(device, operation, changes);
     (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }
