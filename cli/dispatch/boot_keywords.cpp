@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_paths.h"
@@ -36,7 +37,6 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace RV = Interface::StorageMod::RemoteVolume;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -244,7 +244,7 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
   if (utils.TargetDeviceCount() != 1)
     fail("Only one logical drive can be specified for this operation.");
   else if (!failed && IsOfType(target, kLogicalDrive) &&
-           target->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED))
+           target->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_FAILED))
     fail("The logical drive status is NOT okay. The specified operation cannot be performed.");
   if (failed) return;
 
