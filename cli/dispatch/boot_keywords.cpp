@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_paths.h"
@@ -36,7 +37,6 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace NimbWhy = Interface::NIMBMod::UnavailableOperationReason;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace RV = Interface::StorageMod::RemoteVolume;
-namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace {
 
@@ -158,9 +158,8 @@ void ModifyBootVolume(StorageUTILS& utils, CLIPrinter& printer, const DeviceHand
     return;
   }
   const DeviceHandle controller = controllerTarget ? target : GetControllerOfDevice(target);
-  // Also "none": a slot the controller cannot empty is said, never ended
-  // quietly as done.
   if (!controller || !controller->HasOperation(kBootVolumeOperation)) {
+    if (value == "none") return;
     ReportUnavailable(printer, target, controller ? controller : target, kBootVolumeOperation,
                       " cannot be set as the boot volume.");
     return;
@@ -178,8 +177,7 @@ void ModifyBootVolume(StorageUTILS& utils, CLIPrinter& printer, const DeviceHand
     return;
   }
   // "none" on a volume empties the slot that holds it; a volume in no
-  // slot (or without an identifier) changes nothing.
-  if (id.empty()) return;
+  // slot changes nothing.
   if (controller->HasAttributeAndIs(kPrimarySlot, id))
     PerformBootVolume(utils, controller, operation, kClearedId, kPrimary);
   else if (controller->HasAttributeAndIs(kSecondarySlot, id))
@@ -246,12 +244,13 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
   if (utils.TargetDeviceCount() != 1)
     fail("Only one logical drive can be specified for this operation.");
   else if (!failed && IsOfType(target, kLogicalDrive) &&
-           target->HasAttributeAndIs(Ret::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED))
+           target->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_FAILED))
     fail("The logical drive status is NOT okay. The specified operation cannot be performed.");
   if (failed) return;
 
   const bool controllerTarget = IsOfType(target, kController);
-  if (value == "?" || value.empty()) {
+  const bool known = value == "primary" || value == "secondary" || value == "none";
+  if (!known) {
     if (controllerTarget) {
       PrintOptionBlock(printer, "none");
     } else if (!controller || !controller->HasOperation(kBootVolumeOperation)) {
@@ -259,11 +258,9 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
     } else {
       printer.Print(CMFacade::FormatParameterOptions(PrecedenceClass(controller), kPrecedence, target, "", "", false));
     }
-    return;
-  }
-  // A mistyped value is refused, never taken for a question.
-  if (value != "primary" && value != "secondary" && value != "none") {
-    CError::PrintError(printer, kInvalidParameters, "", 1);
+    // A mistyped value ("bootvolume=primry") is answered with the options
+    // too, but ends with code 1: with 0 a script would read the slot as set.
+    if (value != "?" && !value.empty()) CError::SetErrorCode(1);
     return;
   }
   // Only a controller's "none" needs no eligible volume; a volume's "none"

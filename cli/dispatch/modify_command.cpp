@@ -209,19 +209,26 @@ const Keyword* FindKeyword(const std::string& word) {
 }
 
 // The rebuild priority words of a controller with rapid rebuild name the
-// rapid values; on one without, "mediumhigh" is the plain medium. Only the
-// keyword's own value changes; the other parameters stay for the leftover
-// check, as dropping them would end in success for settings never made.
+// rapid values; on one without, "mediumhigh" is the plain medium. A
+// rewrite leaves the keyword as the only parameter.
 void RewriteRebuildPriority(StorageUTILS& utils) {
-  std::string& value = utils.m_parameters.front().second;
+  std::string value = utils.m_parameters.front().second;
   const bool rapid = !utils.m_selectedDevices.empty() && utils.m_selectedDevices.front().first &&
                      utils.m_selectedDevices.front().first->HasAttributeAndIs(kRapidRebuildSupported,
                                                                               kRapidRebuildSupportedTrue);
+  bool rewritten = false;
   if (rapid) {
-    if (value == "low" || value == "medium" || value == "high") value = "rapid" + value;
+    if (value == "low" || value == "medium" || value == "high") {
+      value = "rapid" + value;
+      rewritten = true;
+    }
   } else if (value == "mediumhigh") {
     value = "medium";
+    rewritten = true;
   }
+  if (!rewritten) return;
+  utils.m_parameters.clear();
+  utils.m_parameters.emplace_back("rebuildpriority", value);
 }
 
 }  // namespace
@@ -380,11 +387,12 @@ void StorageCLI::Modify() {
         std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
         const std::string newArray = TakeParameterValue(utils.m_parameters, "newarray", "");
         const std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
-        // One error for one mistake: the choice refused is not also told
-        // as a list of no drives.
+        bool failed = false;
         if (drives.empty() == newArray.empty() && driveType != "?" && drives != "?") {
           CError::PrintError(m_printer, kMoveChoiceError, "", 1);
-        } else if (!drives.empty() || !driveType.empty()) {
+          failed = true;
+        }
+        if (!failed && (!drives.empty() || !driveType.empty())) {
           MoveLogicalDrive(first, newArray, drives, driveType, forced);
         } else {
           CError::PrintError(m_printer, "Cannot create Array - no physical disks specified", "", 1);

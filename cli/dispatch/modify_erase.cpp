@@ -119,6 +119,7 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
       PrintRefusalBlock(printer, drive, CError::GetUnavailableReason(drive, kErase));
       refused = true;
       drop(drive);
+      lastFailed = false;
       continue;
     }
     utils.m_selectedDevices = left;

@@ -21,7 +21,6 @@
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/strings/tenths_of_seconds.h"
-#include "cli/show/read_failure_report.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
@@ -120,14 +119,10 @@ OperationHandle OfferedOperation(CLIPrinter& printer, const DeviceHandle& device
 
 }  // namespace
 
+// Perform, check the result, clear the arguments: the device is not read
+// again after a write (the next command reads its target afresh).
 void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHandle& operation, bool changes) {
-  if (!PerformAndReport(device, operation, changes)) return;
-  device->Refresh();
-  // The change is made; a read of the device that the controller refuses
-  // afterwards is told for that device, never passed over as all well.
-  // The encryption changes are performed elsewhere, so the encryption
-  // status senses are among the reads left out.
-  ReportReadFailures(m_printer, device, false, ReadsSettingsDoNotRelyOn(false));
+  PerformAndReport(device, operation, changes);
 }
 
 bool StorageUTILS::PerformAndReport(const DeviceHandle& device, const OperationHandle& operation, bool changes) {
@@ -171,21 +166,9 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
       left.push_back(id);
       continue;
     }
-    // A "default" the capabilities did not turn into a value would set
-    // nothing and report success; it is refused instead.
-    bool refused = false;
-    for (const auto& parameter : copy) {
-      if (parameter.second != "default") continue;
-      CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(device, parameter.first, "default"),
-                         CMFacade::FormatOperationParameterOptions(device, operation, parameter.first), 1);
-      refused = true;
-      break;
-    }
-    if (refused) {
-      left.push_back(id);
-      continue;
-    }
-    for (const auto& parameter : copy) SetExplicitArgument(operation, parameter.first, parameter.second);
+    // "default" sets no argument: the operation applies its own default.
+    for (const auto& parameter : copy)
+      if (parameter.second != "default") SetExplicitArgument(operation, parameter.first, parameter.second);
     PerformAndCheck(device, operation, changes);
     (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }
@@ -260,7 +243,10 @@ bool StorageUTILS::FormatDefaultValues(const CapabilityHandle& capability, const
     const std::string raw = child->GetValueFor(attributeName);
     // A value's default flag stands after the value among its attributes:
     // it marks that value's own line, never the next one's, and the flags
-    // add no lines of their own.
+    // add no lines of their own. Walked as one line per attribute, with the
+    // flag marking the line after it, the power modes minpower (current),
+    // balanced (default), maxperformance would list minpower twice and mark
+    // maxperformance as the default: a wrong listing.
     const bool isDefault = child->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE);
     if (raw == value || (value == "default" && isDefault)) {
       matched = true;

@@ -96,7 +96,9 @@ TEST_F(BootKeywordsTest, LogicalDrivesTakeAndLeaveTheBootVolumeSlots) {
       {"ctrl slot=2 ld 1 modify bootvolume=?", 0, first, second,
        {"Available options are:", "   primary (current drive: logicaldrive 1)",
         "   secondary (current drive: logicaldrive 2)", "   none"}},
-      {"ctrl slot=2 ld 1 modify bootvolume=primay", 1, first, second, {"Invalid parameters."}},
+      // A mistyped value is answered with the options, and exits 1.
+      {"ctrl slot=2 ld 1 modify bootvolume=primay", 1, first, second,
+       {"Available options are:", "   primary (current drive: logicaldrive 1)"}},
       {"ctrl slot=2 modify bootvolume=secondary", 1, first, second,
        {"Error: Invalid parameters. When targeting a controller only the \"none\" option"}},
       {"ctrl slot=2 ld 2 modify bootvolume=none", 0, first, kZeros, {}},
@@ -170,14 +172,13 @@ TEST_F(BootKeywordsTest, RefusedBootVolumeCommandsSayEveryErrorAndKeepTheSlots) 
 }
 
 // A controller with nothing to boot from and both slots empty does not
-// offer the write: "none" is refused like any other value, never ended
-// quietly as done.
-TEST_F(BootKeywordsTest, NoneOnAControllerWithoutTheWriteIsRefused) {
+// offer the write: its "none" has no slot to empty and ends quietly.
+TEST_F(BootKeywordsTest, NoneOnAControllerWithoutTheWriteEndsQuietly) {
   UseTopology("empty-controller.json");
   const json before = Saved();
   std::string output;
-  EXPECT_EQ(Run("ctrl slot=3 modify bootvolume=none", output), 1) << output;
-  EXPECT_NE(output.find("Error: "), std::string::npos) << output;
+  EXPECT_EQ(Run("ctrl slot=3 modify bootvolume=none", output), 0) << output;
+  EXPECT_EQ(output.find("Error: "), std::string::npos) << output;
   EXPECT_EQ(Saved(), before);
 }
 

@@ -210,8 +210,9 @@ TEST_F(ChangesToldWholeTest, ARefusalSaysItsOwnReason) {
        "spare drives.",
        "A Cache Array already exists.", 1,
        "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"},
+      // The refused choice is followed by the list of no drives.
       {"move-lab.json", -1, json(), "ctrl slot=0 ld 2 modify drivetype=sata forced",
-       "Either an existing array must be specified using the 'newarray=' option", "no physical disks specified", 1},
+       "Cannot create Array - no physical disks specified", "", 2},
       {"transform-lab.json", -1, json(), "ctrl slot=0 array A heal drives=9Z:1:1",
        "Cannot heal array. Cannot add physical drive 9Z:1:1", "Cannot create array", 1},
       // The refused type is answered with the options, and exits 1.

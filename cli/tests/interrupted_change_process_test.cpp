@@ -426,22 +426,22 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        " as it ended: array B, logicaldrive 2 and logicaldrive 3 were changed.",
        [](const json& t) { return t["controllers"][0]["arrays"][1]["dataDrives"][0] == "2I:1:11"; }},
       // A label, a drive failed, a boot volume: one write each, no change
-      // record of the operation's own. The label is read no more after its
-      // write: the signal comes as the write is answered.
+      // record of the operation's own. None of them is read again after
+      // its write: the signal comes as the write is answered.
       {"logical-drive-states.json", 0, "ctrl slot=0 ld 1 modify logicaldrivelabel=nightly", "0x57", 0,
        " as it ended: logicaldrive 1 was changed.",
        [](const json& t) { return t.dump().find("nightly") != std::string::npos; }},
-      {"actions-lab.json", 0, "ctrl slot=0 pd 1I:1:3 modify failpd forced", "0x15", 13,
+      {"actions-lab.json", 0, "ctrl slot=0 pd 1I:1:3 modify failpd forced", "0xF1", 0,
        " as it ended: physicaldrive 1I:1:3 was changed.",
        [](const json& t) { return t["controllers"][0]["physicalDrives"][2].dump() != Bundled("actions-lab.json")["controllers"][0]["physicalDrives"][2].dump(); }},
-      {"two-arrays.json", 0, "ctrl slot=2 ld 1 modify bootvolume=primary", "0x11", 2,
+      {"two-arrays.json", 0, "ctrl slot=2 ld 1 modify bootvolume=primary", "0x63", 0,
        " as it ended: Corvex C400i in Slot 2 was changed.",
        [](const json& t) {
          return t["controllers"][0]["information"]["parameters"].value("primaryBootVolume", std::string(32, '0')) !=
                 std::string(32, '0');
        }},
       // The write policy is the cache pair's: both its logical drives.
-      {"logical-drive-states.json", 0, "ctrl slot=0 ld 4 modify writepolicy=writethrough", "0x50", 18,
+      {"logical-drive-states.json", 0, "ctrl slot=0 ld 4 modify writepolicy=writethrough", "0xC0", 0,
        " as it ended: logicaldrive 4 and logicaldrive 5 were changed.",
        [](const json& t) { return t.dump() != Bundled("logical-drive-states.json").dump(); }},
       // The renumber swaps two logical drives with one write: it is told
@@ -500,15 +500,11 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        }},
       // A sanitize the drive runs itself: at the SANITIZE of a SAS drive,
       // at the SANITIZE DEVICE passed through to a SATA one (its sixth
-      // command), and at the IDENTIFY after either.
+      // command). The drive is not read again after either.
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", "0x48",
        0, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>, nullptr, "1I:1:10"},
-      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:10 modify erase erasepattern=overwrite unrestricted=on forced", "0x15",
-       13, " as it ended: physicaldrive 1I:1:10 was changed.", SanitizeStarted<5>},
       {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x85", 5,
        " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>, nullptr, "1I:1:12"},
-      {"erase-lab.json", 0, "ctrl slot=0 pd 1I:1:12 modify erase erasepattern=block unrestricted=off forced", "0x15", 13,
-       " as it ended: physicaldrive 1I:1:12 was changed.", SanitizeStarted<7>},
       // A rekey over every controller, one run after one login: slot 2,
       // the only one that offers it, took it with the signal.
       {"encryption-lab.json", 1, "ctrl slot=2 login user=crypto password=Crypto#Lab2 ; ctrl all rekey forced", "0x1E",

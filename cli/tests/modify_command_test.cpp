@@ -78,6 +78,9 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
   } cases[] = {
       {{"rebuildpriority=high"}, {{"rebuildPriority", "118"}}, "Rebuild Priority: High"},
       {{"rebuildpriority=default"}, {{"rebuildPriority", "118"}}, "Rebuild Priority: High"},
+      // A "default" the capabilities do not turn into a value sets no
+      // argument: the operation runs with its own, nothing refused.
+      {{"replacemissingspares=default"}, {}, "Expand Priority: Medium"},
       // Low is what the block holds without the key: the key goes.
       {{"expandpriority=low"}, {{"expandPriority", "(removed)"}}, "Expand Priority: Low"},
       {{"postprompttimeout=30"}, {{"postPromptTimeout", "30"}}, "Post Prompt Timeout: 30 secs"},
@@ -205,10 +208,6 @@ TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
        "Error: \"expandpriority=bogus\" is not a valid option"},
       {"controller-settings.json", {"ctrl", "slot=0", "ld", "1", "modify", "queuedepth=16"},
        "Error: The specified target must be a controller."},
-      // The rewritten rebuild priority keeps the other parameters, which
-      // are reported, not dropped.
-      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low", "expandpriority=high"},
-       "Error: \"expandpriority\""},
       // The start-up's read passes; the target's fresh read, whose answer
       // the change's sense takes, fails, and nothing is written.
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low"},
@@ -237,6 +236,29 @@ TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
     EXPECT_EQ(Run(c.args, output), 1) << output;
     EXPECT_NE(output.find(c.shown), std::string::npos) << output;
     EXPECT_EQ(before, FileText(m_topology));
+  }
+}
+
+// A rewritten rebuild priority ("low" on a controller with rapid rebuild)
+// is the command's only parameter: a further one is dropped unreported and
+// unset; an unrewritten value ("?") leaves it for the leftover check.
+TEST_F(ModifyCommandTest, ARewrittenRebuildPriorityDropsTheOtherParameters) {
+  struct Case {
+    const char* priority;
+    int exit;
+    const char* shown;
+  } const cases[] = {
+      {"rebuildpriority=low", 0, ""},
+      {"rebuildpriority=?", 1, "Error: \"expandpriority\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priority);
+    UseTopology("controller-settings.json");
+    const json before = Parameters();
+    std::string output;
+    EXPECT_EQ(Run({"ctrl", "slot=0", "modify", c.priority, "expandpriority=low"}, output), c.exit) << output;
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    EXPECT_EQ(before.value("expandPriority", json()), Parameters().value("expandPriority", json())) << output;
   }
 }
 

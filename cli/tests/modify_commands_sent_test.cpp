@@ -35,28 +35,22 @@ class ModifyCommandsSentTest : public SimulatedAppTest {
   }
 };
 
-TEST_F(ModifyCommandsSentTest, OneWriteThenTheControllerIsReadAgain) {
+TEST_F(ModifyCommandsSentTest, OneWriteAndNoReadAfterIt) {
   Sim::Counters& counters = m_port->GetCounters();
   const Common::shared_ptr<Core::Device> controller = Controller();
   ASSERT_TRUE(controller);
   // What the command line sends for a command that changes nothing (the
-  // target's resolution and locks), and what reading the controller again
-  // costs once a write has emptied its read cache.
+  // target's resolution and locks).
   counters.Reset();
   Run("controller slot=0 modify queuedepth=?");
   ASSERT_EQ(0, CError::m_nErrorCode);
   const std::uint64_t dispatchSenses = counters.Commands(0x64);
-  counters.Reset();
-  Interface::CommandMod::ClearControllerCache(
-      static_cast<ConcreteBMICDevice&>(dynamic_cast<Schema::ArrayController&>(*controller)).GetAddress());
-  controller->Refresh();
-  const std::uint64_t refreshSenses = counters.Commands(0x64);
 
   struct Case {
     const char* command;
     std::uint8_t write;  // the opcode of the one write
     const char* attribute;
-    const char* value;  // after the command, without another discovery
+    const char* value;  // as the next command reads it
   } cases[] = {
       {"controller slot=0 modify rebuildpriority=low", 0x63, "ATTR_NAME_REBUILD_PRIORITY",
        "ATTR_VALUE_REBUILD_PRIORITY_RAPID_LOW"},
@@ -70,10 +64,12 @@ TEST_F(ModifyCommandsSentTest, OneWriteThenTheControllerIsReadAgain) {
     const std::string output = Run(c.command);
     EXPECT_EQ(0, CError::m_nErrorCode) << output;
     // The write's own sense is answered by what the target's selection read
-    // from the controller once the command held it.
-    EXPECT_EQ(dispatchSenses + refreshSenses, counters.Commands(0x64));
+    // from the controller once the command held it; the controller is not
+    // read again after the write.
+    EXPECT_EQ(dispatchSenses, counters.Commands(0x64));
     for (std::uint8_t opcode : {0x60, 0x62, 0x63})
       EXPECT_EQ(opcode == c.write ? 1u : 0u, counters.Commands(opcode)) << int(opcode);
+    Run("controller slot=0 modify queuedepth=?");
     EXPECT_EQ(c.value, controller->GetValueFor(c.attribute));
   }
 

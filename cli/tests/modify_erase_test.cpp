@@ -54,7 +54,7 @@ class ModifyEraseTest : public SimulatedAppTest {
   ModifyEraseTest() : SimulatedAppTest("erase-lab.json") {}
 
   void SetUp() override {
-    Add("OPERATION_WRITE_ERASE_DRIVE", [](const Handle& drive) {
+    m_erase = Add("OPERATION_WRITE_ERASE_DRIVE", [](const Handle& drive) {
       Node patterns = Trees::Class(kPattern);
       bool first = true;
       for (const std::string& value : OfferedPatterns(GetPhysicalDriveDisplayName(drive, 0, false))) {
@@ -102,7 +102,7 @@ class ModifyEraseTest : public SimulatedAppTest {
     for (const auto& remove : m_added) remove();
   }
 
-  void Add(const char* name, StandInOperation::Tree tree) {
+  StandInOperation* Add(const char* name, StandInOperation::Tree tree) {
     auto* raw = new StandInOperation(name, std::move(tree), m_runs);
     Common::shared_ptr<Core::DeviceOperation> shared(raw);
     auto& list = DeviceOperationRegistry<Schema::PhysicalDrive>::sm_operations;
@@ -114,9 +114,11 @@ class ModifyEraseTest : public SimulatedAppTest {
           return;
         }
     });
+    return raw;
   }
 
   std::vector<qmvlk_test::Run> m_runs;
+  StandInOperation* m_erase = nullptr;
 
  private:
   std::vector<std::function<void()>> m_added;
@@ -201,6 +203,37 @@ TEST_F(ModifyEraseTest, CommandsHandOverTheirArgumentsAfterEveryCheck) {
     EXPECT_EQ(c.questions, Questions::asked.size()) << asked;
     EXPECT_EQ(c.code, CError::m_nErrorCode) << printed;
     EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(printed).find(qmvlk_test::Unwrapped(c.printed))) << printed;
+  }
+}
+
+// The final questions follow the last drive examined: one that does not
+// offer the erase (1I:1:11 here) is left out with no error of its own, so
+// an error on the drive before it (1I:1:9's sanitize without a method)
+// still lets the erase question be asked; nothing runs after the error.
+TEST_F(ModifyEraseTest, ADriveWithoutTheEraseLastLeavesTheFinalQuestion) {
+  m_erase->m_offered = [](const Handle& drive) { return GetPhysicalDriveDisplayName(drive, 0, false) != "1I:1:11"; };
+  const struct {
+    std::string drives;
+    std::size_t questions;
+  } cases[] = {
+      {"1I:1:3,1I:1:9,1I:1:11", 3},
+      {"1I:1:3,1I:1:11,1I:1:9", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drives);
+    m_runs.clear();
+    Questions::asked.clear();
+    Questions::answer = true;
+    CError::m_nErrorCode = 0;
+    const std::string printed =
+        RunCommand("controller slot=0 physicaldrive " + c.drives + " modify erase erasepattern=crypto");
+    EXPECT_TRUE(m_runs.empty());
+    EXPECT_EQ(c.questions, Questions::asked.size()) << printed;
+    EXPECT_EQ(1, CError::m_nErrorCode) << printed;
+    EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(printed).find("Error: physicaldrive 1I:1:11")) << printed;
+    EXPECT_NE(std::string::npos,
+              qmvlk_test::Unwrapped(printed).find("The sanitize method must be provided using the \"unrestricted=\" parameter."))
+        << printed;
   }
 }
 
