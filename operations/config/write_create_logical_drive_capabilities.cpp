@@ -7,9 +7,9 @@
 // re-enumeration, plaintext volumes, overprovisioning, the array
 // accelerator and the name.
 //
-// The largest size of a geometry is computed with its own strip size, the
-// granularity the create step checks "size" with, so the listed maximum is
-// always one the create step accepts.
+// The largest size of a geometry is computed with the array's largest
+// parity stripe size (GetMaxParityStripeSize), the same for every strip
+// choice, not with the strip size of the choice it hangs under.
 
 #include <cstdint>
 #include <string>
