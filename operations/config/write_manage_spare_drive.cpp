@@ -411,7 +411,6 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
       change.Fail(result);
       return result;
     }
-    change.Settle();
   }
   Schema::ArrayController* owner = dynamic_cast<Schema::ArrayController*>(controller.get());
   if (owner != nullptr &&
