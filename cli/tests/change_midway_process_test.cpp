@@ -185,14 +185,17 @@ TEST_F(ChangeMidwayTest, ARefusedSpareMapLeavesTheSpareModeWrittenAndSaysSo) {
   }
 }
 
-TEST_F(ChangeMidwayTest, AFailedSpareRollbackSaysWhichLogicalDriveKeptTheNewSpares) {
+// Nothing is written back: the logical drive set before the refusal keeps
+// the new spares, and the error names it.
+TEST_F(ChangeMidwayTest, ASpareSetRefusedMidwaySaysWhichLogicalDriveKeptTheNewSpares) {
   UseTopology("two-arrays.json", [](json& topology) {
     Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
   });
   EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7"));
   EXPECT_NE(std::string::npos, Joined().find("logicaldrive 2 was given the new spares; logicaldrive 3 was left as it "
-                                             "was. Writing back the earlier settings failed too."))
+                                             "was."))
       << m_output;
+  EXPECT_EQ(std::string::npos, Joined().find("Writing back")) << m_output;
   json saved = Saved();
   EXPECT_EQ(json::array({"1I:1:7"}), FindLogicalDrive(Controller(saved), 1)->value("spareMap", json::array()));
   EXPECT_EQ(json::array(), FindLogicalDrive(Controller(saved), 2)->value("spareMap", json::array()));

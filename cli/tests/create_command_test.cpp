@@ -343,21 +343,24 @@ TEST_F(CreateCommandTest, ArrayR0RereadsTheControllerOnlyWhenItMadeNothing) {
   }
 }
 
-// A drive the create does not offer (the failed 1I:1:11), and an address
-// that names no drive, are passed over without a message: the drives
-// named before them are made arrays of their own; with none left, "No
-// valid drives specified." and the options follow.
-TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoOfferedDrive) {
+// An address that names no drive is passed over without a message: the
+// drives named before it are made arrays of their own; with none left,
+// "No valid drives specified." and the options follow. The failed
+// 1I:1:11 is offered, and the controller's create-array refuses it: the
+// run ends there, its logical-drive step not run, and no array stays.
+TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoDriveAndEndsAtARefusedDrive) {
   const struct {
     const char* drives;
     int exit;
-    const char* made;  // the data drives of the arrays, in order
+    const char* made;   // the data drives of the arrays, in order
+    const char* error;  // the error text of a failed run
+    bool options;       // the drive options follow it
   } cases[] = {
-      {"1I:1:1,1I:1:11", 0, "[[\"1I:1:1\"]]"},
-      {"1I:1:11,1I:1:1", 0, "[[\"1I:1:1\"]]"},
-      {"1I:1:8,1I:1:99", 0, "[[\"1I:1:8\"]]"},
-      {"1I:1:8,1I:1:99,1I:1:1", 0, "[[\"1I:1:8\"]]"},
-      {"1I:1:99,1I:1:8", 1, "[]"},
+      {"1I:1:1,1I:1:11", 1, "[]", "Error: This command did not complete properly.", false},
+      {"1I:1:11,1I:1:1", 1, "[]", "Error: This command did not complete properly.", false},
+      {"1I:1:8,1I:1:99", 0, "[[\"1I:1:8\"]]", nullptr, false},
+      {"1I:1:8,1I:1:99,1I:1:1", 0, "[[\"1I:1:8\"]]", nullptr, false},
+      {"1I:1:99,1I:1:8", 1, "[]", "Error: No valid drives specified.\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drives);
@@ -367,11 +370,11 @@ TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoOfferedDrive) {
     json made = json::array();
     for (const json& array : Arrays()) made.push_back(array["dataDrives"]);
     EXPECT_EQ(c.made, made.dump()) << output;
-    if (c.exit == 0) {
+    if (c.error == nullptr) {
       EXPECT_EQ(std::string::npos, output.find("Error")) << output;
     } else {
-      EXPECT_NE(std::string::npos, output.find("Error: No valid drives specified.\n")) << output;
-      EXPECT_NE(std::string::npos, output.find("\"drives\" Available options are:")) << output;
+      EXPECT_NE(std::string::npos, output.find(c.error)) << output;
+      EXPECT_EQ(c.options, output.find("\"drives\" Available options are:") != std::string::npos) << output;
     }
   }
 }
@@ -398,9 +401,9 @@ TEST_F(CreateCommandTest, TheDrivesQueryNarrowedByDriveTypeAndAValueThatFindsNoD
   EXPECT_EQ(before, Text());
 }
 
-// A failed drive alone is not offered, and no more arrays are taken than
-// logical drives can still be made: each refusal leaves the controller as
-// it was.
+// A failed drive alone is offered and refused by the controller's
+// create-array, and no more arrays are taken than logical drives can still
+// be made: each refusal leaves the controller as it was.
 TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
   const struct {
     const char* drives;
@@ -421,7 +424,7 @@ TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
   std::string output;
   EXPECT_EQ(0, Run("ctrl slot=1 create type=arrayr0 drives=?", output)) << output;
   EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:1\n")) << output;
-  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:11\n")) << output;
+  EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:11\n")) << output;
 }
 
 // The controller refuses the create: the command says so and exits 1

@@ -38,6 +38,7 @@
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
 #include "operations/config/write_create_array.h"
+#include "operations/config/write_create_array_and_r0.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
@@ -1865,3 +1866,61 @@ TEST_P(FailedIdentifyTest, JudgesTheSizeAndMakesNoVolume) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailedIdentifyTest,
                          ::testing::Values(std::make_pair("2048000", ""),
                                            std::make_pair("999999999999", Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG)));
+
+// One RAID 0 array per drive, the controller refusing the second logical
+// drive's configuration: the three arrays are made first, the logical
+// drives follow until the refusal, nothing made is undone, and the count
+// names every array made.
+class ArrayR0RefusedMidwayTest : public CreateLogicalDriveOperationTest {
+ protected:
+  void Edit(json& topology) override {
+    topology["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
+  }
+};
+
+TEST_F(ArrayR0RefusedMidwayTest, TheArraysMadeStayAndAreCounted) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateArrayAndR0());
+  for (int number : {0, 1, 2}) {
+    const Handle drive = Drive(controller, number);
+    ASSERT_TRUE(drive) << number;
+    Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  }
+  const Core::OperationReturn result = controller->Perform(operation);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ("3", result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"));
+  // In the tree: the three arrays, the first with its logical drive.
+  const Operations::DeviceList arrays = Operations::FindArrays(controller);
+  ASSERT_EQ(3, std::distance(arrays.begin(), arrays.end()));
+  std::vector<std::size_t> logicalDrives;
+  for (const Handle& array : arrays) {
+    const Operations::DeviceList drives = Operations::FindLogicalDrives(array);
+    logicalDrives.push_back(static_cast<std::size_t>(std::distance(drives.begin(), drives.end())));
+  }
+  EXPECT_EQ((std::vector<std::size_t>{1, 0, 0}), logicalDrives);
+  // On the controller: the first array with its logical drive alone.
+  const json saved = SavedController(1);
+  ASSERT_EQ(1u, saved["arrays"].size()) << saved["arrays"].dump();
+  EXPECT_EQ(json::array({"1I:1:1"}), saved["arrays"][0]["dataDrives"]);
+}
+
+// An id that names no device below the controller refuses the whole run
+// before anything is made: passed over, the run would report success with
+// that drive given no array.
+TEST_F(CreateLogicalDriveOperationTest, ArrayR0WithAnIdOfNoDeviceMakesNothing) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle drive = Drive(controller, 0);
+  ASSERT_TRUE(drive);
+  const std::string before = Saved();
+  Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateArrayAndR0());
+  Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, "PD:no such drive");
+  const Core::OperationReturn result = controller->Perform(operation);
+  EXPECT_EQ(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+            result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS));
+  const Operations::DeviceList arrays = Operations::FindArrays(controller);
+  EXPECT_EQ(0, std::distance(arrays.begin(), arrays.end()));
+  EXPECT_EQ(before, Saved());
+}

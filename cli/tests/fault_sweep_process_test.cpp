@@ -16,7 +16,9 @@ const SweepCase kCases[] = {
     {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
     {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
-    {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
+    // A spare-map set refused after the first logical drive took it leaves
+    // that drive with the new spares; the error names it.
+    {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7", {}, true},
     {"AddDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B add drives=2I:1:11 forced", {}, true},
     // remove
     {"RemoveDrives", "transform-lab.json", 0, nullptr, "ctrl slot=0 array B remove drives=1I:1:7 forced", {}, true},

@@ -103,10 +103,10 @@ class ManageSpareDriveOnOneArrayTest : public ManageSpareDriveOperationTest {
   ManageSpareDriveOnOneArrayTest() : ManageSpareDriveOperationTest("single-controller.json") {}
 };
 
-TEST_F(ManageSpareDriveOnOneArrayTest, AnArrayWhoseLogicalDrivesTakeNoMapReportsNoSuccess) {
+TEST_F(ManageSpareDriveOnOneArrayTest, AnArrayWhoseLogicalDrivesTakeNoMapSendsNothingAndSucceeds) {
   // A RAID 0 logical drive takes no spare map while spares are activated
-  // on failure only: nothing is sent, which is no success, and the drive
-  // is not marked a spare.
+  // on failure only: nothing is sent, the named drive is marked a spare,
+  // and the run is a success.
   const Handle arrayA = Array(0);
   ASSERT_TRUE(arrayA);
   Core::DeviceFinder finder(arrayA);
@@ -115,9 +115,10 @@ TEST_F(ManageSpareDriveOnOneArrayTest, AnArrayWhoseLogicalDrivesTakeNoMapReports
   ASSERT_TRUE(logical);
   logical->SetAttribute(Core::Attribute("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"));
   const std::string before = ReadFile(TopologyPath());
-  EXPECT_FALSE(Perform(arrayA, Drive("3")->GetValueFor("ATTR_NAME_UNIQUE_ID")).IsSuccess());
+  EXPECT_TRUE(Perform(arrayA, Drive("3")->GetValueFor("ATTR_NAME_UNIQUE_ID")).IsSuccess());
+  EXPECT_EQ(0, Sets());
   EXPECT_EQ(before, ReadFile(TopologyPath()));
-  EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", Drive("3")->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
+  EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_SPARE", Drive("3")->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
 }
 
 TEST_F(ManageSpareDriveOnOneArrayTest, TheNamedDrivesAreTheWholeSpareSet) {

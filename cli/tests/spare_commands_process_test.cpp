@@ -314,7 +314,7 @@ TEST_F(SpareCommandsProcessTest, AnArrayThatEndsTheCommandStillShowsWhatFollowsI
   }
 }
 
-TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalDriveAsItWas) {
+TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayKeepsTheNewSparesOfTheLogicalDrivesBeforeIt) {
   Load("two-arrays.json");
   // Array B's first logical drive takes the new map, the second's set fails.
   m_parsed["controllers"][0]["faults"] = nlohmann::json::array(
@@ -322,21 +322,18 @@ TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalD
   Save();
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7", output)) << output;
-  // The command's own failure text, and nothing was left half-done to tell.
+  // The command's own failure text, then the logical drives it changed and
+  // those it left; nothing is put back.
   EXPECT_TRUE(Has(output, "Error: One or more drives could not be added as spares because either they are in a bad "
                           "state or are too small for the targeted array."))
       << output;
-  EXPECT_FALSE(Has(output, "This command did not complete properly.")) << output;
-  EXPECT_EQ(3, SpareMapWrites()) << output;  // the set, the failed set, the record put back
+  EXPECT_TRUE(Has(output, "logicaldrive 2 was given the new spares; logicaldrive 3 was left as it was.")) << output;
+  EXPECT_EQ(2, SpareMapWrites()) << output;  // the set, the failed set
   const nlohmann::json saved = Saved();
-  EXPECT_TRUE(ArrayOf(saved, "B").value("spares", nlohmann::json::array()).empty());
-  for (const auto& drive : ArrayOf(saved, "B")["logicalDrives"])
-    EXPECT_EQ(nlohmann::json::array(), drive.value("spareMap", nlohmann::json::array())) << drive.dump();
-  ASSERT_EQ(0, Run("ctrl slot=2 show config", output)) << output;
-  // Still array A's spare alone: listed once.
-  const std::size_t first = output.find("physicaldrive 1I:1:7 (");
-  ASSERT_NE(std::string::npos, first) << output;
-  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:7 (", first + 1)) << output;
+  const nlohmann::json& drives = ArrayOf(saved, "B")["logicalDrives"];
+  ASSERT_EQ(2u, drives.size()) << saved.dump();
+  EXPECT_EQ(nlohmann::json::array({"1I:1:7"}), drives[0].value("spareMap", nlohmann::json::array())) << drives.dump();
+  EXPECT_EQ(nlohmann::json::array(), drives[1].value("spareMap", nlohmann::json::array())) << drives.dump();
 }
 
 // "allunassigned" with no unassigned drive that fits: "add" tells which

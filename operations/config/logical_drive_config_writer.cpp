@@ -142,8 +142,11 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
     r.bNumberOfParityGroups = p.parityGroupCount;
     if (p.raid != c.raid || p.parityGroupCount != c.parityGroupCount) r.wOffsetToExtendedPhysicalDriveOrderList = 0;
   }
-  // The parity layout, only where the plan changes it, so that a code the
-  // system cannot name goes back as it came.
+  // The parity layout, only where the plan changes it: a sensed code the
+  // system cannot name (bParityDistributionMode 5, read as right
+  // asymmetric) would otherwise be rewritten as 1 on a drive whose layout
+  // the plan keeps, and the controller would take its parity to lie in
+  // another layout.
   if (!p.parityDistribution.empty() && p.parityDistribution != c.parityDistribution)
     r.bParityDistributionMode = ParityDistributionCode(p.parityDistribution);
   if (!p.parityShift.empty() && p.parityShift != c.parityShift) r.bParityShiftFactor = ParityShiftCode(p.parityShift);
@@ -153,7 +156,10 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   const std::uint64_t cylinders = cylinderBlocks == 0 ? ~std::uint64_t{0} : p.usableBlocks / cylinderBlocks;
   if (cylinders <= Schema::LogicalDrive::MAX_CYLINDERS) {
     // Blocks past the table's whole cylinders are named by the 64-bit
-    // count: a drive re-laid keeps every block it has.
+    // count: a drive re-laid keeps every block it has. With the count 0, a
+    // drive of 534,773,759 blocks on 255 heads x 32 sectors would be taken
+    // as its 65,535 whole cylinders, 534,765,600 blocks, and the data of
+    // its last 8,159 blocks lost.
     const std::uint64_t beside = p.usableBlocks % cylinderBlocks == 0 ? 0 : p.usableBlocks;
     std::memcpy(&r.qwBigBlocksInLogicalDrive, &beside, sizeof beside);
     Schema::DRIVE_PARAM_TABLE table = Schema::LogicalDrive::GetParamTable(r);

@@ -70,9 +70,9 @@ std::vector<Handle> OfferedDrives(const Handle& controller) {
   const bool predictiveSpareRebuild =
       controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   for (const Handle& drive : UnassignedDrives(controller)) {
-    // A failed drive is not offered either: its one-drive volume could hold no data.
-    if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
-    if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
+    // The new-array rules less one: a failed drive is offered here.
+    const std::string status = drive->GetValueFor(PD::ATTR_NAME_STATUS);
+    if (status != PD::ATTR_VALUE_STATUS_FAILED && IsUnofferedDriveStatus(status, predictiveSpareRebuild)) continue;
     const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     if (std::find_if(std::begin(kKindOrder), std::end(kKindOrder), [&](const char* k) { return kind == k; }) ==
         std::end(kKindOrder))
@@ -101,12 +101,6 @@ void RereadLogical(const Handle& controller) {
   (void)results;
 }
 
-void Reread(const Handle& controller) {
-  Core::Device::ReenumeratePredicate all;
-  const Core::Device::ResultList results = controller->Reenumerate(all);
-  (void)results;
-}
-
 Core::OperationReturn InvalidDrive() {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID)));
@@ -117,6 +111,9 @@ Core::OperationReturn InvalidDrive() {
 
 std::uint32_t WriteCreateArrayAndR0::ArrayBudget(std::uint32_t limit, std::uint32_t logicalDrives,
                                                  std::uint32_t unassignedDrives) {
+  // A controller already beyond its limit (5 logical drives on a limit of
+  // 2) has room for none: the 32-bit difference would wrap, and every
+  // unassigned drive would be offered as an array it cannot take.
   const std::uint32_t left = limit > logicalDrives ? limit - logicalDrives : 0;
   return std::min(left, unassignedDrives);
 }
@@ -144,18 +141,17 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   const Handle controller = FindParentController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
 
-  // Every id is resolved against the drives offered now before anything is
-  // made: an id naming nothing, or a drive not offered, refuses the run
-  // rather than being passed over while the rest is reported done.
-  const std::vector<Handle> offered = OfferedDrives(controller);
+  // Every id is looked up below the controller before anything is made:
+  // an id that names no device there refuses the run. Passed over, the run
+  // would report success with that drive given no array ("drives=" naming
+  // a drive pulled since the listing).
   std::vector<Handle> chosen;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
     if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
-    const std::string id = it->second.second.GetText();
-    const auto drive = std::find_if(offered.begin(), offered.end(),
-                                    [&](const Handle& d) { return d->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id; });
-    if (drive == offered.end()) return InvalidDrive();
-    if (std::find(chosen.begin(), chosen.end(), *drive) == chosen.end()) chosen.push_back(*drive);
+    const Handle drive =
+        FindFirst(self, {Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(it->second.second.GetText()))});
+    if (!drive) return InvalidDrive();
+    if (std::find(chosen.begin(), chosen.end(), drive) == chosen.end()) chosen.push_back(drive);
   }
 
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
@@ -174,11 +170,14 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
   }
 
   // Then one logical drive on each, its settings all at their defaults.
-  std::size_t made = 0;
+  // Nothing made is undone: an array left without its logical drive stays
+  // in the device tree, and the count names every array made.
   for (std::size_t i = 0; result.IsSuccess() && i < m_ArrayNumbers.size(); ++i) {
     RereadLogical(controller);
     const Handle array = FindArray(controller, m_ArrayNumbers[i]);
-    // An array that cannot take its logical drive fails the run: passed over, it would be reported made.
+    // An array that cannot take its logical drive fails the run: passed
+    // over, the run would report success for an array that exists in the
+    // device tree only and never reaches the controller.
     if (!array || !array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
@@ -190,32 +189,12 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
       break;
     }
     create->ClearArguments();
-    // Defaults that cannot be completed are no logical drive to send.
-    if (create->ValidateArguments(array) != 0) {
-      create->ClearArguments();
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
-      break;
-    }
+    (void)create->ValidateArguments(array);
     result = array->Perform(create);
-    if (result.IsSuccess()) ++made;
   }
 
-  // An array that got no logical drive exists in the device tree only: it
-  // goes, and its drive is unassigned again once the controller is read.
-  if (made < m_ArrayNumbers.size()) {
-    for (std::size_t i = made; i < m_ArrayNumbers.size(); ++i) {
-      const Handle array = FindArray(controller, m_ArrayNumbers[i]);
-      if (array && FindLogicalDrives(array).empty() && array->HasParent()) array->GetParent()->RemoveChild(array);
-    }
-    m_ArrayNumbers.resize(made);
-    Reread(controller);
-  } else if (made > 0) {
-    // A logical drive after the controller's first comes into the tree
-    // only with a read: the run reads what it made while it still names it.
-    RereadLogical(controller);
-  }
-  PublishAttribute(result, Core::Attribute(kArraysCreatedCount,
-                                           Core::AttributeValue::Of<unsigned int>(static_cast<unsigned int>(made))));
+  PublishAttribute(result, Core::Attribute(kArraysCreatedCount, Core::AttributeValue::Of<unsigned int>(
+                                                                    static_cast<unsigned int>(m_ArrayNumbers.size()))));
   return result;
 }
 

@@ -5,12 +5,12 @@
 // controller's create-array operation once per drive, then each new array's
 // create-logical-drive operation, which writes the configuration.
 //
-// The capability tree offers the usable unassigned drives by interface,
-// never a failed one, with a budget of as many arrays as logical drives
-// can still be made. The visit refuses, with nothing changed, an id that
-// names no offered drive; a run that fails part way drops the arrays it
-// made that got no logical drive (they exist in the device tree only), so
-// that ATTR_NAME_ARRAYS_CREATED_COUNT counts what reached the controller.
+// The capability tree offers the unassigned drives by interface (a failed
+// one too), with a budget of as many arrays as logical drives can still be
+// made. The visit refuses, with nothing changed, an id that names no device
+// below the controller. Nothing made is undone: a run that fails part way
+// keeps the arrays it made, and ATTR_NAME_ARRAYS_CREATED_COUNT counts them
+// all.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_ARRAY_AND_R0_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_ARRAY_AND_R0_H_

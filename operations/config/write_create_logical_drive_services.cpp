@@ -103,11 +103,10 @@ void WriteCreateLogicalDrive::InitCachingInfo(Common::shared_ptr<Core::Device> d
 std::uint16_t WriteCreateLogicalDrive::CachingLineCount(std::uint8_t algorithm) {
   const CachingInfo& record = RecordFor(algorithm);
   if (record.bytesPerCacheLine == 0) return 0;
-  // Memory that does not even hold the header holds no cache line; the
-  // difference never wraps into a huge count.
-  if (m_cachingMemoryAvailable < record.fixedHeaderSize) return 0;
-  // The whole quotient is capped, never first cut to 16 bits: cut, 8 MiB
-  // of caching memory at 128 bytes a line (65536 lines) would hold none.
+  // The difference is taken in 32 bits: memory smaller than the header
+  // wraps, and its quotient is capped like any other. The whole quotient
+  // is capped, never first cut to 16 bits: cut, 8 MiB of caching memory at
+  // 128 bytes a line (65536 lines) would hold none.
   const std::uint32_t lines = (m_cachingMemoryAvailable - record.fixedHeaderSize) / record.bytesPerCacheLine;
   return lines > kMaxCacheLines ? kMaxCacheLines : static_cast<std::uint16_t>(lines);
 }

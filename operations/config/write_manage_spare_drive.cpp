@@ -195,13 +195,7 @@ class WriteManageSpareDriveFilter : public Core::Filter {
   WriteManageSpareDrive* m_operation;
 };
 
-// One logical drive's record as sensed, kept to put it back.
-struct SensedRecord {
-  std::uint16_t number = 0;
-  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record;
-};
-
-// Sets record (a sensed copy) for logical drive number; the failure, if
+// Sets record for logical drive number; the failure, if
 // any, recorded in result.
 bool SetRecord(BMICDevice& transport, std::uint16_t number, const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record,
                Core::OperationReturn& result) {
@@ -342,7 +336,9 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
     Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(found.get());
     const std::string type = found->GetValueFor(PD::ATTR_NAME_DRIVE_TYPE);
     // Only an unassigned drive or a spare may become a spare: a data drive
-    // of any array would be overwritten by the next rebuild.
+    // of any array named here by its unique id would go into the spare map
+    // and be overwritten by the next rebuild; a device that is no physical
+    // drive (a logical drive's id) fails the same way.
     if (drive == nullptr || !IsPhysicalDrive(*found) ||
         (type != PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED && type != PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
       Fail(result, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_ASSIGNABLE_AS_SPARE);
@@ -367,16 +363,17 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
     if (drive->GetDriveNumber() < newMap.GetCapacity()) newMap.Set(drive->GetDriveNumber());
   }
   if (!result.IsSuccess()) return result;
+  for (const Handle& drive : selected)
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE));
   if (newMap.IsEmpty()) mode = 0;
 
   if (array.GetLogicalDriveMap().IsEmpty()) {
     array.SetSpareDriveMap(newMap);
     array.SetSpareRebuildMode(mode);
   } else {
-    // Each logical drive written gets its sensed record back when a later
-    // one fails, so that the array keeps one spare set.
+    // A set that fails midway leaves the logical drives written before it
+    // with the new spare map; the result names them.
     ChangeRecord change;
-    bool wroteAny = false;
     for (const Handle& logical : FindLogicalDrives(self))
       if (!IsRaid0(*logical) || predictive) change.Plan(logical->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
     for (const Handle& logical : FindLogicalDrives(self)) {
@@ -384,13 +381,14 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
       const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(*logical);
       SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
       if (!ExecuteAndRecordCommand(sense, *transport, result) || !result.IsSuccess()) break;
-      SensedRecord sensed;
-      sensed.number = number;
-      sensed.record = sense.GetBuffer();
       Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
       std::uint8_t* bytes = record.bytes();
       const std::size_t size = record.size();
       PhysicalDriveMap data;
+      // The map writers clear the legacy 32-drive pieces. A record whose
+      // extended-map offset word (bytes 250 or 252, on a controller of more
+      // than 128 drives) points past its end is refused, not written: the
+      // map would be copied outside the buffer.
       const bool placed =
           bytes != nullptr && size >= sizeof(_LOGICAL_DRIVE_CONFIG) &&
           LogicalDriveDataDriveMapView::Read(bytes, size, maxDrives, data) &&
@@ -401,37 +399,19 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
         result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
         break;
       }
-      // The legacy 32-drive pieces are cleared: the wider maps hold them.
-      std::memset(bytes + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
-      std::memset(bytes + offsetof(_LOGICAL_DRIVE_CONFIG, dwSpareAssignmentMap), 0, 4);
       if (roamingSupported) {
         std::uint8_t& flags = bytes[offsetof(_LOGICAL_DRIVE_CONFIG, bMoreUnitFlags)];
         flags = static_cast<std::uint8_t>((flags & ~kRoamingBit) | (mode & kRoamingBit));
       }
       Schema::LogicalDrive::SetConfigurationTypeCode(controller, *transport, record);
       if (!SetRecord(*transport, number, record, result)) break;
-      wroteAny = true;
-      BMICDevice* target = transport;
-      change.Changed(logical->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), [target, sensed] {
-        Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-        return SetRecord(*target, sensed.number, sensed.record, undo);
-      });
-    }
-    if (result.IsSuccess() && !wroteAny) {
-      // Nothing was sent (every logical drive RAID 0, predictive spare
-      // rebuild off): the controller holds no new spare, which is no success.
-      Common::DebugLog::Printf("No logical drive of the array takes a spare map");
-      return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      change.Changed(logical->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
     }
     if (!result.IsSuccess()) {
       change.Fail(result);
       return result;
     }
   }
-  // Marked only once every write took: a refused change leaves no drive
-  // shown as a spare the controller does not hold.
-  for (const Handle& drive : selected)
-    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE));
   Schema::ArrayController* owner = dynamic_cast<Schema::ArrayController*>(controller.get());
   if (owner != nullptr &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_MIXED) &&

@@ -7,13 +7,13 @@
 //
 // The new map is written into the configuration record of every logical
 // drive of the array (sensed, then set with only the spare map and the
-// mode bit changed). A named drive must be an unassigned drive or a spare,
+// mode bit changed); a RAID 0 logical drive takes it only with predictive
+// spare rebuild on. A named drive must be an unassigned drive or a spare,
 // in a usable state, of known size at least the array's blocks per drive
 // and of the array's interface: a data drive of any array never becomes a
-// spare (a rebuild would overwrite it). When a set fails midway, the
-// logical drives already written get their sensed records back before the
-// failure is reported; a run in which no logical drive took the map is no
-// success. The named drives are marked spares only after the writes.
+// spare (a rebuild would overwrite it). The named drives are marked spares
+// before the writes. When a set fails midway, the logical drives written
+// before it keep the new map, and the result names them.
 //
 // Arguments (action 8): ATTR_NAME_UNIQUE_ID, 0 or more; and
 // ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED or

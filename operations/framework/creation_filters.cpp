@@ -168,11 +168,12 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Common::shared_ptr<Core::Devi
            "The maximum number of logical drives has been reached on this controller");
     return result;
   }
-  // With drives beyond 2 TiB the offset has no limit.
-  if (!largeDrives &&
-      Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_NEXT_DATA_OFFSET)) > kMaxOffsetWithoutLargeDrives) {
+  // The highest data offset a new logical drive may start at.
+  const std::uint64_t offsetLimit = largeDrives ? ~std::uint64_t{0} : kMaxOffsetWithoutLargeDrives;
+  if (Common::StringToNumber<std::uint64_t>(Text(array, AR::ATTR_NAME_NEXT_DATA_OFFSET)) > offsetLimit) {
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_CREATEABLE_OFFSET_REACHED,
-           "The maximum data offset in the array has been reached (>2TB not supported)");
+           largeDrives ? "The maximum data offset in the array has been reached (>2TB supported)"
+                       : "The maximum data offset in the array has been reached (>2TB not supported)");
     return result;
   }
 

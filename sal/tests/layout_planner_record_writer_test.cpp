@@ -167,6 +167,13 @@ TEST_F(RecordWriterTest, EachPlannedValueLandsInItsOwnBytesAndNothingElseChanges
          r.m_planned.parityDistribution = LD::ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC;
        },
        {{71, 1, 3}}},
+      {"an unnamed parity code of a kept layout goes back as sensed",
+       [](std::vector<std::uint8_t>& b) { b[71] = 5; },
+       [](VirtualArray&, VirtualLogicalDrive& r) {
+         for (Operations::LogicalDriveLayout* l : {&r.m_current, &r.m_planned})
+           l->parityDistribution = LD::ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC;
+       },
+       {{71, 1, 5}}},
       {"I/O bypass off clears only its bit", [](std::vector<std::uint8_t>& b) { b[26] = 0xFF; },
        [](VirtualArray&, VirtualLogicalDrive& r) { r.m_planned.ioBypass = false; }, {{26, 1, 0xF7}}},
       {"I/O bypass on sets only its bit", [](std::vector<std::uint8_t>& b) { b[26] = 0x01; },

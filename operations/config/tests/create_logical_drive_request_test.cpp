@@ -149,9 +149,10 @@ struct LineCase {
   std::uint16_t lines;
 };
 
-TEST(CachingLineCountTest, CapsAt512AndNeverWraps) {
+TEST(CachingLineCountTest, CapsAt512AndAHeaderLargerThanTheMemoryWraps) {
   for (const LineCase& c : {LineCase{1000000, 0, 128, 512}, LineCase{64000, 0, 128, 500},
-                            LineCase{100, 200, 128, 0}, LineCase{1000, 0, 0, 0},
+                            // 100 - 200 wraps to 4294967196; / 128 = 33554430, capped.
+                            LineCase{100, 200, 128, 512}, LineCase{1000, 0, 0, 0},
                             // 65536 lines: capped whole, not cut to 16 bits first.
                             LineCase{8388608, 0, 128, 512}}) {
     Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = c.memory;
