@@ -36,7 +36,7 @@ bool Exchange(Cmd::SCSIRequest& request, std::uint8_t operationCode, std::uint8_
     return false;
   }
 
-  const std::uint32_t size = std::min(BigEndian::Get32(header), kMaxLunReportListLength) + kHeaderSize;
+  const std::uint32_t size = Core::SysMod::LunReportAllocationLength(BigEndian::Get32(header));
   std::vector<std::uint8_t> reply(size, 0);
   cdb[1] = header[4];
   BigEndian::Put32(cdb + 6, size);

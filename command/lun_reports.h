@@ -9,11 +9,10 @@
 // appends the second list after the first.
 //
 // The device's list length is not trusted: the entries read are bounded by
-// the second reply's own length and by the buffer, a length beyond
-// kMaxLunReportListLength is cut to it (taken whole, a length near 4 GiB
-// would ask for a buffer that large and end the process, or wrap past 32
-// bits to a buffer shorter than the header). Every whole entry is kept,
-// all-zero ones too: in the plain format that is LUN 0.
+// the second reply's own length and by the buffer, and the second request
+// asks for Core::SysMod::LunReportAllocationLength of it (a length beyond
+// the longest list read is cut). Every whole entry is kept, all-zero ones
+// too: in the plain format that is LUN 0.
 #pragma once
 
 #include <array>
@@ -21,8 +20,7 @@
 
 #include "command/scsi_command.h"
 #include "common/list.h"
-
-inline constexpr std::uint32_t kMaxLunReportListLength = 8192 * 24;
+#include "sysmod/lun_report.h"
 
 // Plain (format 0) or, through ReportLogicalLunsEx, extended logical report.
 class ReportLogicalLuns : public ScsiCommand {

@@ -125,7 +125,11 @@ class VolumeIdentification : public ScsiCommand {
 // also stops at the received bytes: a descriptor whose header or designator
 // runs past them would be read past the buffer (page length 0xFF, and at
 // byte 148 of the 157 bytes a descriptor with a 20-byte designator), so it
-// ends the walk.
+// ends the walk. The page length is bytes 2-3, as the page defines it:
+// read from byte 3 alone, a page of length 0x0110 (a drive with many
+// designators) would end the walk after 16 bytes and drop the descriptors
+// received behind them, such as a SAS drive's target-port NAA after its
+// logical-unit NAA, the one its world wide name is taken from.
 template <typename Visit>
 void ForEachDesignationDescriptor(const std::uint8_t* page, std::size_t received, Visit visit) {
   if (received < 4) return;

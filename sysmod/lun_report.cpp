@@ -56,17 +56,13 @@ std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCo
   const std::uint32_t announced = BigEndian32(header.data());
   if (announced / kLunReportEntrySize == 0) return 0;
 
-  // The second request asks for L + 8 in the 32 bits of its allocation
-  // length, and its buffer holds as much. A list length of 0xFFFFFFF8 or
-  // more wraps that to a few bytes (0xFFFFFFFF: 7): the entries announced
-  // would be read past the buffer, so none is read.
-  std::vector<std::uint8_t> reply(static_cast<std::uint32_t>(announced + kLunReportHeaderSize));
+  std::vector<std::uint8_t> reply(LunReportAllocationLength(announced));
   if (!SendReport(address, operationCode, format, reply, failed)) return 0;
-  if (reply.size() < kLunReportHeaderSize + kLunReportEntrySize) return 0;
   // A second reply that lists fewer entries than the first announced gives
   // only those: its zero-filled tail is not read as entries.
   const std::uint32_t listed = BigEndian32(reply.data());
-  const std::size_t count = std::min(announced, listed) / kLunReportEntrySize;
+  const std::size_t count =
+      std::min<std::size_t>(std::min(announced, listed), reply.size() - kLunReportHeaderSize) / kLunReportEntrySize;
   entries.assign(reply.begin() + kLunReportHeaderSize,
                  reply.begin() + static_cast<std::ptrdiff_t>(kLunReportHeaderSize + count * kLunReportEntrySize));
   return static_cast<std::uint32_t>(count);

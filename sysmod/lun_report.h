@@ -3,8 +3,7 @@
 // header for the list length, a second reads header and list.
 //
 // The entries are those the first reply announces, as far as the second
-// reply lists them; a list length whose L + 8 wraps the 32-bit allocation
-// length gives none.
+// reply lists them and its buffer holds them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +16,21 @@ namespace Core::SysMod {
 
 inline constexpr std::size_t kLunReportHeaderSize = 8;
 inline constexpr std::size_t kLunReportEntrySize = 24;  // extended logical and physical type 2 entries
+
+// The longest list length a report is read with (8192 entries of 24
+// bytes); a longer one announced is cut to it. Taken whole as L + 8, a
+// list length near 4 GiB (0xFFFFFF00) would ask for a buffer that large and
+// end the process, and one of 0xFFFFFFF8 or more wraps the 32-bit
+// allocation length to fewer bytes than the header (0xFFFFFFFF: 7).
+inline constexpr std::uint32_t kMaxLunReportListLength = 8192 * 24;
+
+// The allocation length, and buffer size, of a report's second request for
+// the list length its first reply announced: the list, cut as above, and
+// the header.
+constexpr std::uint32_t LunReportAllocationLength(std::uint32_t listLength) {
+  return (listLength < kMaxLunReportListLength ? listLength : kMaxLunReportListLength) +
+         static_cast<std::uint32_t>(kLunReportHeaderSize);
+}
 
 inline constexpr std::uint8_t kReportLogicalLuns = 0xC2;
 inline constexpr std::uint8_t kReportPhysicalLuns = 0xC3;

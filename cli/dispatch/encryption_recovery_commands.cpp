@@ -205,9 +205,10 @@ void StorageCLI::RecoverPassword() {
   // refused before any check is that refusal, not a wrong answer. Told as
   // "Invalid crypto recovery answer.", the right answer refused unchecked
   // (fault "abortedFunctions":[22]) would be called wrong. An answer longer
-  // than any stored one is refused unsent (ARGUMENT_INVALID): it is wrong,
-  // and told so.
-  const bool checked = result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) ||
+  // than any stored one is refused unsent (an invalid argument): it is
+  // wrong, and told so.
+  const bool checked = result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                                Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT) ||
                        !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||
                        attemptsBefore.empty() ||
                        target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) != attemptsBefore;

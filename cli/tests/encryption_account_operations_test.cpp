@@ -11,6 +11,7 @@
 #include "cli/session/interaction.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "cli/words/cli_error.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
@@ -101,7 +102,9 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   counters.Reset();
   Core::OperationReturn tooLong = Perform<Operations::WriteSetEncryptionBootPassword>(
       slot2, Config::ATTR_NAME_NEW_PASSWORD, std::string(33, 'B') + "#1b");
-  EXPECT_TRUE(tooLong.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+  EXPECT_TRUE(tooLong.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
+  EXPECT_TRUE(tooLong.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT));
   EXPECT_EQ(0u, counters.EncryptionCommands(25, true));
   // A short one is the controller's to judge: it is sent, as typed.
   counters.Reset();

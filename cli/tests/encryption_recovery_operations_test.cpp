@@ -117,17 +117,18 @@ TEST_F(EncryptionRecoveryOperationsTest, RecoveryTextsAreCheckedBeforeTheControl
   // would open the account, the password set would not be the one given).
   const struct {
     std::string answer, password;
-    const char* argument;
   } refusedRecovery[] = {
-      {std::string(65, 'a'), "New#Crypto1", Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER},
-      {kAnswer, "New#Crypto1New#Cryp", Config::ATTR_NAME_NEW_PASSWORD},
+      {std::string(65, 'a'), "New#Crypto1"},
+      {kAnswer, "New#Crypto1New#Cryp"},
   };
   for (const auto& c : refusedRecovery) {
     counters.Reset();
     const Core::OperationReturn result = Perform<Operations::WriteSetEncryptionRecoverPassword>(
         slot1, {{Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, c.answer}, {Config::ATTR_NAME_NEW_PASSWORD, c.password}});
-    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID)) << c.password;
-    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_ARGUMENT_NAME, c.argument)) << c.password;
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE)) << c.password;
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                         Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT))
+        << c.password;
     EXPECT_EQ(0u, counters.EncryptionCommands(22, true)) << c.password;
     EXPECT_EQ(5, Engine()["cryptoAttempts"]) << c.password;
   }

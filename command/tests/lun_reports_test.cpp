@@ -120,7 +120,7 @@ TEST(LunReports, PhysicalReportKeepsEveryWholeEntryAndCapsTheLength) {
   ASSERT_EQ(device.cdbs.size(), 2u);
   EXPECT_EQ(device.cdbs[0][0], 0xC3);
   EXPECT_EQ(device.cdbs[0][1], 2);
-  EXPECT_EQ(AllocationOf(device.cdbs[1]), kMaxLunReportListLength + 8);
+  EXPECT_EQ(AllocationOf(device.cdbs[1]), Core::SysMod::kMaxLunReportListLength + 8);
   ASSERT_EQ(CountOf(report), 2u);
   EXPECT_EQ((*report.Begin())[6], 3);
 

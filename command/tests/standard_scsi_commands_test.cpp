@@ -176,10 +176,12 @@ TEST(StandardScsiCommandsTest, DeviceIdentificationPageBecomesDescriptorList) {
 
   // A descriptor that starts inside the page length is taken whole, also
   // past that length; the one after it starts past the page and is not.
-  // One that would run past the 157 bytes received ends the walk.
+  // One that would run past the 157 bytes received ends the walk. The
+  // page length is two bytes: of a page longer than 255 bytes, the
+  // descriptors received past its low byte's count are walked too.
   struct Case {
     const char* label;
-    std::uint8_t pageLength;
+    std::uint16_t pageLength;
     std::vector<std::uint8_t> designatorLengths;
     std::size_t found;
   } cases[] = {
@@ -188,10 +190,12 @@ TEST(StandardScsiCommandsTest, DeviceIdentificationPageBecomesDescriptorList) {
       {"header past the received bytes", 0xFF, {147}, 1},
       {"designator past the received bytes", 0xFF, {140, 6}, 1},
       {"ends at the received bytes", 0xFF, {140, 5}, 2},
+      {"a page length over 255", 0x0110, {16, 16, 109}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::vector<std::uint8_t> reply = {0x00, 0x83, 0x00, c.pageLength};
+    std::vector<std::uint8_t> reply = {0x00, 0x83, static_cast<std::uint8_t>(c.pageLength >> 8),
+                                       static_cast<std::uint8_t>(c.pageLength)};
     for (std::uint8_t length : c.designatorLengths) {
       reply.insert(reply.end(), {0x01, 0x03, 0x00, length});
       reply.insert(reply.end(), length, 0xAA);

@@ -65,6 +65,9 @@ void Encryption::SetRecoveryParams(const std::string& question, const std::strin
 }
 
 bool Encryption::RecoverPassword(std::string& newPassword, const std::string& answer, Core::OperationReturn& result) {
+  // Cut, the first 64 bytes of a longer wrong answer would open the account,
+  // and a 20-byte "New#Crypto1-more" would set its first 16 bytes, a
+  // password nobody gave: a longer text is refused, unsent.
   if (!HasController(m_controller, result) || !FitsField(answer, kAnswerWidth, result) ||
       !FitsField(newPassword, kPasswordWidth, result)) {
     return true;
@@ -91,6 +94,9 @@ std::string Encryption::GetRecoveryQuestion() {
 }
 
 void Encryption::SetBootPassword(const std::string& bootPassword, Core::OperationReturn& result) {
+  // A password longer than its 32-byte field is refused, unsent: the
+  // controller would keep its first 32 bytes, and the whole text typed at
+  // boot would not unlock it. A short one is the controller's to refuse.
   if (HasController(m_controller, result) && FitsField(bootPassword, kBootPasswordWidth, result)) {
     RequestBuffer<SetControllerEncryptionSetBootPassword> request;
     FillCredential(request.Bytes(), 0, 16);

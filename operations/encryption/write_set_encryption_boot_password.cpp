@@ -77,12 +77,6 @@ Core::OperationReturn WriteSetEncryptionBootPassword::visit(Schema::ArrayControl
   Encryption encryption(&controller);
   if (!encryption.IsLoginValid()) {
     result = TimedOut();
-  } else if (password.size() > static_cast<std::size_t>(kMaximumLength)) {
-    // Only a password longer than its 32-byte field is refused: the
-    // controller would keep its first 32 bytes as the boot password, and the
-    // whole text typed at boot would not unlock it. A short one is the
-    // controller's to refuse.
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
   } else {
     encryption.SetBootPassword(password, result);
   }

@@ -130,15 +130,9 @@ Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayCont
   std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
   std::string answer = GetArgument(Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER);
   // The texts go as given, short or breaking the rule: the controller
-  // judges them. Only one longer than its field is refused, unsent: cut,
-  // the first 64 bytes of a longer wrong answer would open the account, and
-  // a 20-byte "New#Crypto1-more" would set its first 16 bytes, a password
-  // nobody gave.
-  if (answer.size() > WriteSetEncryptionRecoveryParams::kMaximumAnswerLength) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, result);
-  } else if (password.size() > kMaximumPasswordLength) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_NEW_PASSWORD, result);
-  } else {
+  // judges them. One longer than its field is refused unsent by the
+  // recovery request itself (Encryption::RecoverPassword).
+  {
     Encryption encryption(&controller);
     // The old password cannot be written back: the new one, once taken, is
     // named to an interruption. The request and the login with the new

@@ -15,9 +15,9 @@
 // (ATTR_NAME_NEW_PASSWORD), sent as given in one recovery check: the
 // controller compares the answer, counts a wrong one against the crypto
 // officer's attempts and judges the new password. Only a text longer than
-// its field (answer 64 bytes, password 16) is refused, unsent, with
-// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming that argument. On success the
-// crypto officer is logged in with the new password.
+// its field (answer 64 bytes, password 16) is refused, unsent, by the
+// recovery request (ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT).
+// On success the crypto officer is logged in with the new password.
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_RECOVERY_H_
 #define QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_RECOVERY_H_

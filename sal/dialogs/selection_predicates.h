@@ -26,7 +26,8 @@ Common::vector<std::string> SplitAtBar(const std::string& text);
 // Same length, equal texts at every position. Also named
 // `VLKSAL_PRIVATE::SameIdLists`.
 bool SameStringLists(const Common::vector<std::string>& a, const Common::vector<std::string>& b);
-// Decimal digits after white space and one sign character; 0 without any.
+// Decimal digits after white space and one sign character, which is skipped,
+// not applied (" -5" reads 5); 0 without any digit.
 std::uint64_t StringToUInt64(const std::string& text);
 
 // The device of a registered id, or none.

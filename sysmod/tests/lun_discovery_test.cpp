@@ -11,6 +11,7 @@
 #include "sysmod/device_address.h"
 #include "sysmod/driver_records.h"
 #include "sysmod/logical_device_discovery.h"
+#include "sysmod/lun_report.h"
 #include "sysmod/physical_device_discovery.h"
 
 namespace Core::SysMod {
@@ -218,19 +219,18 @@ std::uint32_t AskedLength(const std::vector<std::uint8_t>& cdb) {
   return (static_cast<std::uint32_t>(cdb[6]) << 24) | (cdb[7] << 16) | (cdb[8] << 8) | cdb[9];
 }
 
-// A list length whose L + 8 wraps the 32-bit allocation length asks for
-// those few bytes and yields no unit.
-TEST(LogicalDeviceDiscovery, AListLengthThatWrapsTheAllocationLengthYieldsNothing) {
+// A list length near 4 GiB is cut to the longest list read: the second
+// request asks for that and the header, and the units its reply lists are
+// found.
+TEST(LogicalDeviceDiscovery, AListLengthNear4GiBIsCutToTheLongestList) {
   ScriptedReports script;
   script.lengths = {0xFFFFFFFFu, 24};
   script.entries = {LogicalEntry(2)};
   Common::list<std::string> external;
   LogicalDriveAddresses local;
-  EXPECT_EQ(DiscoverLogicalDevices(Controller(), external, local), 0u);
+  EXPECT_EQ(DiscoverLogicalDevices(Controller(), external, local), 1u);
   ASSERT_EQ(script.cdbs.size(), 2u);
-  EXPECT_EQ(AskedLength(script.cdbs[1]), 7u);
-  EXPECT_TRUE(local.empty());
-  EXPECT_TRUE(external.empty());
+  EXPECT_EQ(AskedLength(script.cdbs[1]), kMaxLunReportListLength + 8);
 }
 
 TEST(LogicalDeviceDiscovery, BuildersSendNothing) {
@@ -321,19 +321,23 @@ TEST(PhysicalDeviceDiscovery, LaterUnitsAndAShortSecondListGetNoAddress) {
   EXPECT_EQ(Field(*result[0].begin(), kFieldDeviceNumber), "2");
 }
 
-// The second request asks for the announced length + 8 in 32 bits: a
-// list length of 0xFFFFFFF8 or more wraps it, and no entry is read past
-// the few bytes asked for. A long list is read whole.
-TEST(PhysicalDeviceDiscovery, TheAnnouncedLengthIsAskedForAndReadAsFarAsTheBufferHolds) {
-  constexpr std::uint32_t kLong = 8193 * 24;
+// The second request asks for the announced length + 8, the length cut to
+// the longest list read (8192 entries): a length near 4 GiB would ask for
+// a buffer that large, and one of 0xFFFFFFF8 or more would wrap the 32-bit
+// allocation length. No entry is read past the buffer.
+TEST(PhysicalDeviceDiscovery, TheAnnouncedLengthIsAskedForCutToTheLongestList) {
+  constexpr std::uint32_t kLongest = 8192 * 24;
   const struct {
     std::uint32_t announced;
     std::uint32_t asked;
     std::uint32_t count;
   } cases[] = {
-      {0xFFFFFFF8u, 0, 0},
-      {0xFFFFFFFFu, 7, 0},
-      {kLong, kLong + 8, 8193},
+      {0xFFFFFFF8u, kLongest + 8, 8192},
+      {0xFFFFFFFFu, kLongest + 8, 8192},
+      {0xFFFFFF00u, kLongest + 8, 8192},
+      {kLongest + 24, kLongest + 8, 8192},
+      {kLongest, kLongest + 8, 8192},
+      {48, 56, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.announced);
