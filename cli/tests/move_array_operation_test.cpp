@@ -119,17 +119,23 @@ TEST_F(MoveArrayOperationTest, EachVisitRefusesADataDriveOfAnotherArray) {
     const Handle& target;
     const char* status;
     const char* reason;
+    // 1I:1:9 afterwards: the replacement's walk marks each drive it takes
+    // as a data drive in memory, also when a later drive refuses it.
+    const char* drive9;
   };
+  const char* const kUnassigned = "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED";
   const std::vector<Case> cases = {
       {"move B onto a drive of A", [] { return OperationHandle(new Operations::WriteMoveArray()); }, nullptr,
-       {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, none, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
-      {"replace B by a new array with a drive of A", [] { return OperationHandle(new Operations::WriteReplaceArray()); },
-       kNewArray, {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, none, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+       {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, none, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "", kUnassigned},
       {"replace B by A (degraded, with its own logical drive)",
        [] { return OperationHandle(new Operations::WriteReplaceArray()); }, kExistingArray, {}, a,
-       Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK"},
+       Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK", kUnassigned},
       {"replace B by an empty array that is not OK", [] { return OperationHandle(new Operations::WriteReplaceArray()); },
-       kExistingArray, {}, notOk, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK"},
+       kExistingArray, {}, notOk, Ret::ATTR_VALUE_STATUS_FAILURE, "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK",
+       kUnassigned},
+      {"replace B by a new array with a drive of A", [] { return OperationHandle(new Operations::WriteReplaceArray()); },
+       kNewArray, {"1I:1:1", "1I:1:9", "1I:1:10", "1I:1:11"}, none, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "",
+       "ATTR_VALUE_DRIVE_TYPE_DATA"},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   const std::size_t arrays = Operations::FindArrays(controller).size();
@@ -150,8 +156,7 @@ TEST_F(MoveArrayOperationTest, EachVisitRefusesADataDriveOfAnotherArray) {
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
     EXPECT_EQ(arrays, Operations::FindArrays(controller).size()) << c.what;
-    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", DriveAt(controller, "1I:1:9")->GetValueFor("ATTR_NAME_DRIVE_TYPE"))
-        << c.what;
+    EXPECT_EQ(c.drive9, DriveAt(controller, "1I:1:9")->GetValueFor("ATTR_NAME_DRIVE_TYPE")) << c.what;
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount()) << c.what;
   }
 }
@@ -277,9 +282,10 @@ TEST_F(MoveArrayOperationTest, TheMoveTakesOnlyDrivesOfKnownRoomAndOneRecordingK
   }
 }
 
-// A refused new-array replacement leaves no array behind and marks none of
-// its drives as data drives.
-TEST_F(MoveArrayOperationTest, ARefusedReplacementLeavesNoArrayAndNoDataDrive) {
+// A new-array replacement refused before the array is made leaves no
+// array behind; each drive its walk took stays marked as a data drive in
+// memory until the next discovery.
+TEST_F(MoveArrayOperationTest, ARefusedReplacementLeavesNoArrayAndMarksTheDrivesItTook) {
   const struct {
     const char* what;
     std::vector<std::string> drives;
@@ -299,6 +305,9 @@ TEST_F(MoveArrayOperationTest, ARefusedReplacementLeavesNoArrayAndNoDataDrive) {
     const Handle b = Array(controller, "B");
     ASSERT_TRUE(b) << c.what;
     const std::size_t arrays = Operations::FindArrays(controller).size();
+    for (const char* location : {"1I:1:13", "1I:1:16", "2I:1:15"})
+      DriveAt(controller, location)
+          ->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", Core::AttributeValue("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")));
     const OperationHandle operation(new Operations::WriteReplaceArray());
     Name(operation, "ATTR_NAME_REPLACE_TYPE", kNewArray);
     for (const std::string& location : c.drives)
@@ -310,7 +319,7 @@ TEST_F(MoveArrayOperationTest, ARefusedReplacementLeavesNoArrayAndNoDataDrive) {
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
     EXPECT_EQ(arrays, Operations::FindArrays(controller).size()) << c.what;
     for (const char* location : {"1I:1:13", "1I:1:16", "2I:1:15"})
-      EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", DriveAt(controller, location)->GetValueFor("ATTR_NAME_DRIVE_TYPE"))
+      EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_DATA", DriveAt(controller, location)->GetValueFor("ATTR_NAME_DRIVE_TYPE"))
           << c.what << " " << location;
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
   }

@@ -280,27 +280,40 @@ TEST_F(MoveLogicalDriveOfferTest, TheMoveRefusesWhatItsTreeDoesNotOffer) {
   const auto bay = [&](const char* number) { return id("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER", number); };
   const std::string existing = "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY";
   const std::string fresh = "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY";
+  const char* const kUnassigned = "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED";
+  const char* const kData = "ATTR_VALUE_DRIVE_TYPE_DATA";
   const char* const notOk = "ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK";
   const struct {
     const char* what;
     Pairs arguments;
     const char* reason;  // the failure reason, where one is due
+    // Drive 11 afterwards: a drive the new-array walk took stays marked as
+    // a data drive in memory when a later drive or the count refuses.
+    const char* drive11;
   } cases[] = {
-      {"its own array", {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "A")}}, ""},
+      {"its own array", {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "A")}}, "",
+       kUnassigned},
       {"array C, failed since the tree was read",
-       {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C")}}, notOk},
-      {"a drive as the array", {{kMoveType, existing}, {kUniqueId, bay("7")}}, ""},
+       {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C")}}, notOk, kUnassigned},
+      {"a drive as the array", {{kMoveType, existing}, {kUniqueId, bay("7")}}, "", kUnassigned},
       {"a data drive of array B",
        {{kMoveType, fresh}, {kUniqueId, bay("4")}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")},
-        {kUniqueId, bay("13")}}, ""},
-      {"three drives", {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")}}, ""},
+        {kUniqueId, bay("13")}}, "", kUnassigned},
+      {"three drives", {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")}}, "",
+       kData},
       {"SAS and SATA",
        {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")},
-        {kUniqueId, bay("15")}}, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE"},
+        {kUniqueId, bay("15")}}, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE", kData},
   };
   const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  const std::string elevenId = bay("11");
   for (const auto& c : cases) {
     const Handle drive = LogicalDrive(0);
+    Core::DeviceFinder finder(Controller());
+    finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(elevenId)));
+    const Handle eleven = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    ASSERT_TRUE(eleven) << c.what;
+    eleven->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", Core::AttributeValue(kUnassigned)));
     // The status a discovery could have found: an offered target is still refused for it.
     if (c.reason == notOk)
       for (const Handle& array : Operations::FindArrays(Controller()))
@@ -310,6 +323,7 @@ TEST_F(MoveLogicalDriveOfferTest, TheMoveRefusesWhatItsTreeDoesNotOffer) {
     const Core::OperationReturn result = Perform(drive, kMove, c.arguments);
     EXPECT_FALSE(result.IsSuccess()) << c.what;
     EXPECT_EQ(c.reason, result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON")) << c.what;
+    EXPECT_EQ(c.drive11, eleven->GetValueFor("ATTR_NAME_DRIVE_TYPE")) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
     EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
@@ -417,9 +431,10 @@ class RefusedNewArrayMoveTest : public MoveLogicalDriveOfferTest {
   }
 };
 
-// Kept after the failed commit, the tree would go on showing an array and
-// four data drives the controller never made.
-TEST_F(RefusedNewArrayMoveTest, AFailedCommitLeavesNoArrayAndNoDataDriveInTheTree) {
+// The new array made for the move, and the drives taken for it as data
+// drives, stay in the tree after the failed commit until the next
+// discovery.
+TEST_F(RefusedNewArrayMoveTest, AFailedCommitLeavesTheNewArrayAndItsDataDrivesInTheTree) {
   const std::size_t arrays = Operations::FindArrays(Controller()).size();
   std::vector<Handle> drives = NewArrayDrives();
   for (const Handle& each : drives) ASSERT_TRUE(each);
@@ -427,9 +442,9 @@ TEST_F(RefusedNewArrayMoveTest, AFailedCommitLeavesNoArrayAndNoDataDriveInTheTre
   const Core::OperationReturn result = Perform(LogicalDrive(0), kMove, NewArrayArguments(drives));
   EXPECT_FALSE(result.IsSuccess());
   EXPECT_EQ(1u, m_port->GetCounters().Commands(0x54));
-  EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+  EXPECT_EQ(arrays + 1, Operations::FindArrays(Controller()).size());
   for (const Handle& each : drives)
-    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", each->GetValueFor("ATTR_NAME_DRIVE_TYPE")) << each->GetValueFor(kUniqueId);
+    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_DATA", each->GetValueFor("ATTR_NAME_DRIVE_TYPE")) << each->GetValueFor(kUniqueId);
 }
 
 // Five drives named for a logical drive laid over four, the fifth without

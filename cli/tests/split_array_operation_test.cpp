@@ -87,19 +87,24 @@ TEST_F(SplitArrayOperationTest, OnlyOneSideOfEveryMirrorPairIsSent) {
       {"one drive of two pairs", {"1I:1:1"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
-  for (const Case& c : cases) {
-    const OperationHandle operation(new Operations::WriteCreateSplitMirrorBackup());
-    for (const std::string& location : c.drives) {
-      const std::string id = IdOf(controller, location);
-      ASSERT_FALSE(id.empty()) << c.what << " " << location;
-      Name(operation, id);
+  // The offline split is held to the same choice as the backup.
+  Mask::m_EnableOfflineSupport = true;
+  for (const bool backup : {true, false}) {
+    for (const Case& c : cases) {
+      const OperationHandle operation(backup ? static_cast<Core::DeviceOperation*>(new Operations::WriteCreateSplitMirrorBackup())
+                                             : new Operations::WriteSplitArray());
+      for (const std::string& location : c.drives) {
+        const std::string id = IdOf(controller, location);
+        ASSERT_FALSE(id.empty()) << c.what << " " << location;
+        Name(operation, id);
+      }
+      m_port->GetCounters().Reset();
+      const Core::OperationReturn result = array->Perform(operation);
+      EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what << (backup ? " (backup)" : " (split)");
+      EXPECT_EQ(0u, m_port->GetCounters().Commands(0x5E)) << c.what;
+      EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+      EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
     }
-    m_port->GetCounters().Reset();
-    const Core::OperationReturn result = array->Perform(operation);
-    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
-    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x5E)) << c.what;
-    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
-    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
   }
 }
 
@@ -193,6 +198,33 @@ TEST_F(SplitArrayOperationTest, AThreeWayMirrorWithoutDrivesHasNoGroups) {
     std::size_t classes = 0;
     for (auto it = root->Begin(); it != root->End(); ++it) ++classes;
     EXPECT_EQ(c.classes, classes) << c.what;
+  }
+}
+
+// An array whose data-drive map holds no drives: the split's tree has no
+// classes and no reason, so its filter lets it run; the backup's tree says
+// the drives do not pair.
+TEST_F(SplitArrayOperationTest, AMapOfNoDrivesGivesTheSplitNoClassesAndTheBackupAReason) {
+  const Handle controller = Controller(0);
+  ASSERT_TRUE(controller);
+  const Handle array = Array(controller, "A");
+  Schema::Array* typed = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+  ASSERT_NE(nullptr, typed);
+  typed->GetDataDriveMap() = PhysicalDriveMap(0);
+  const struct {
+    const char* what;
+    OperationHandle operation;
+    const char* reason;
+  } cases[] = {
+      {"split", OperationHandle(new Operations::WriteSplitArray()), ""},
+      {"backup", OperationHandle(new Operations::WriteCreateSplitMirrorBackup()),
+       "ATTR_VALUE_UNAVAILABLE_REASON_MIRROR_DRIVE_PAIRS_DO_NOT_MATCH"},
+  };
+  for (const auto& c : cases) {
+    const Common::shared_ptr<Core::Capability> root = c.operation->pCapabilitiesImpl(array);
+    ASSERT_TRUE(root) << c.what;
+    EXPECT_EQ(c.reason, root->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")) << c.what;
+    EXPECT_TRUE(root->Begin() == root->End()) << c.what;
   }
 }
 

@@ -41,6 +41,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/operation_helpers.h"
 #include "operations/framework/transformation_filters.h"
 #include "schema/array.h"
 #include "schema/logical_drive.h"
@@ -325,6 +326,7 @@ Core::OperationReturn ChooseNewArrayDrives(const std::vector<std::string>& ids, 
     if (!Common::TryStringToNumberStrict(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER), number) ||
         number >= map.GetCapacity() || map.IsSet(number))
       return invalid();
+    PublishAttribute(*drive, Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
     map.Set(number);
     chosen.push_back(drive);
   }
@@ -338,12 +340,10 @@ Core::OperationReturn ChooseNewArrayDrives(const std::vector<std::string>& ids, 
 // placed at the end of the target array and committed (the controller
 // takes the drive with its blocks to the target's drives), then the source
 // array's plan closes the gap it left, unless it was the source's last
-// logical drive. Only a target the move's own tree offers is taken; a new
-// array made for the move leaves the tree again when the move fails, and
-// its drives become data drives only once the move is committed: the new
-// array is the tool's own model until the commit, and kept after a failed
-// one the tree would show an array, and data drives, the controller never
-// made.
+// logical drive. Only a target the move's own tree offers is taken. Each
+// drive taken for a new array is marked as a data drive as it is walked,
+// and a new array made for the move stays in the tree, also when the move
+// then fails, until the next discovery.
 Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))
@@ -386,12 +386,8 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     Core::Device::ReenumeratePredicate all;
     target->Reenumerate(all);
   }
-  const auto undo = [&](const Core::OperationReturn& failure) {
-    if (created) at.owner->RemoveChild(created);
-    return failure;
-  };
   if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
-    return undo(Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK));
+    return Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
 
   // The move cannot be taken back once the controller took it: an
   // interruption after it, or a refusal of the source array's re-layout
@@ -408,14 +404,12 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) 
     VirtualLogicalDrive record(self);
     record.AddDrives(source->GetDataDriveMap(), controllerDrives);  // VirtualLogicalDrive::SetMoveSource
     VirtualArrayFactory::ScopedModel plan(target);
-    if (!plan->IsValid()) return undo(Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE));
+    if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     plan->AddLogicalDrive(record, true);
     result = plan->Commit(false);
   }
-  if (!result.IsSuccess()) return undo(result);
+  if (!result.IsSuccess()) return result;
   change.Changed(movedId);
-  for (const Handle& each : chosen)
-    each->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
 
   const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   source->RemoveLogicalDrive(number);

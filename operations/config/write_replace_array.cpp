@@ -22,6 +22,7 @@
 #include "operations/config/write_create_array.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/operation_helpers.h"
 
 namespace Operations {
 
@@ -53,11 +54,11 @@ CapHandle OfferedBelow(const CapHandle& tree, const char* type, const char* para
 // one group, each with a device number the drive map holds, as many as
 // the array has data drives. Any other drive refuses the whole list; the
 // walk goes on to the last named drive, and the last refusal met is the
-// result. Drives are marked as data drives only once the new array holds
-// them: marked as walked, "drives=" of a SAS and a SATA drive would leave
-// the SAS drive shown as a data drive of no array. A named drive without a
-// device number is refused, not skipped: skipped, the array would be made
-// of fewer drives than named.
+// result. Each drive taken is marked as a data drive as it is walked, and
+// stays so in memory until the next discovery, also when a later drive or
+// step refuses the replacement. A named drive without a device number is
+// refused, not skipped: skipped, the array would be made of fewer drives
+// than named.
 Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHandle& tree, const Handle& owner,
                                    std::uint16_t wanted, PhysicalDriveMap& map, std::string& interface,
                                    std::vector<Handle>& chosen) {
@@ -84,6 +85,7 @@ Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHa
     }
     interface = kind;
     group = driveGroup;
+    PublishAttribute(*drive, Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
     chosen.push_back(drive);
   }
   if (!result.IsSuccess()) return result;
@@ -97,10 +99,8 @@ Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHa
 // array when asked for one, then appends the array's logical drives to the
 // target's plan, aligned as the target aligns when that still fits each
 // drive and packed otherwise, and commits it. Both plans are released on
-// every path; a new array leaves the tree again when the replacement
-// fails before the controller took any of it: until then it is the tool's
-// own model, and kept the tree would show an array, and data drives, the
-// controller never made.
+// every path; a new array stays in the tree once made, also when a later
+// step fails, until the next discovery.
 Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))
@@ -144,16 +144,8 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
     Core::Device::ReenumeratePredicate all;
     target->Reenumerate(all);
   }
-  // The new array's discovery marks its drives as data drives: they are
-  // unassigned again once it leaves the tree.
-  const auto undo = [&](const Core::OperationReturn& failure) {
-    if (created) owner->RemoveChild(created);
-    for (const Handle& drive : chosen)
-      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)));
-    return failure;
-  };
   if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
-    return undo(Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK));
+    return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
   const std::uint32_t alignment = target->HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE)
                                       ? Common::StringToNumber<std::uint32_t>(target->GetValueFor(A::ATTR_NAME_ALIGNMENT_SIZE))
                                       : 512;
@@ -165,7 +157,7 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
   {
     VirtualArrayFactory::ScopedModel source(self);
     VirtualArrayFactory::ScopedModel plan(target);
-    if (!source->IsValid() || !plan->IsValid()) return undo(Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE));
+    if (!source->IsValid() || !plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     bool aligned = true;
     if (alignment > 512) {
       // An alignment below the plan's block size still places each drive on
@@ -179,15 +171,12 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
   }
   // A commit refused after the controller took a logical drive onto the
   // new array (array B of move-lab, its second drive's change refused)
-  // leaves that array made: it stays in the tree, its drives data drives.
-  if (!result.IsSuccess() && result.GetValueFor(ChangeRecord::kChangedDevices).empty()) return undo(result);
-  if (!result.IsSuccess() && created) {
+  // leaves that array made on the controller, and says so.
+  if (!result.IsSuccess() && created && !result.GetValueFor(ChangeRecord::kChangedDevices).empty()) {
     ChangeRecord made;
     made.ChangedHow(created->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCreated);
     made.Fail(result);
   }
-  for (const Handle& drive : chosen)
-    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
   if (result.IsSuccess()) array.SetChangedFlag(true);
   return result;
 }
