@@ -321,7 +321,9 @@ TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyD
        "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
       {"no type, one drive", false, {"1I:1:8"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
       {"no type, no drive", false, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
-      {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_UNIQUE_ID", ""},
+      // No drive: the limits pass for the current count, and the planner
+      // expands by the empty map, which changes nothing.
+      {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "", ""},
       {"no type, two drives, no limit", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING,
        "ATTR_NAME_EXPAND_TYPE", "", nullptr},
   };

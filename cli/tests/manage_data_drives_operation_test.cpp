@@ -332,7 +332,6 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
        "ATTR_NAME_UNIQUE_ID"},
       {"an expansion by a data drive of array A", kPrefix + "EXPAND_ARRAY", {"1I:1:1"}, "ATTR_NAME_UNIQUE_ID"},
       {"a mirror of a RAID 5 array", kPrefix + "MIRROR_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}, kType},
-      {"a type of no transformation", kPrefix + "FOO", {"1I:1:8"}, kType},
       {"a form for parity groups on an array without them", kPrefix + "EXPAND_ARRAY_NDPG", {"1I:1:8"}, kType},
       {"a shrink keeping an unassigned drive", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:8"},
        "ATTR_NAME_UNIQUE_ID"},
@@ -357,6 +356,14 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
     EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
+  // A type text of no transformation, its drive found and large enough:
+  // success, and nothing changes.
+  const Core::OperationReturn none = Manage("B", kPrefix + "FOO", {"1I:1:8"});
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_SUCCESS, none.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(none);
+  EXPECT_TRUE(SentWrites().empty());
+  EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+  EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+  EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   // Both arguments missing: the drives are named as the missing one.
   const OperationHandle bare(new Operations::WriteManageDataDrives());
   const Core::OperationReturn missing = ArrayOf("B")->Perform(bare);

@@ -282,10 +282,9 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   if (!typed) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kExpandType, result);
   const Handle controller = FindParentArrayController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  // With no drive named the limits are checked for the current drive
+  // count and the planner is asked to expand by the empty map.
   const std::vector<std::string> ids = Change::NamedDriveIds(*this);
-  // No drive named is refused: the empty map would commit an expansion
-  // that adds nothing and report the array expanded.
-  if (typed && ids.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   // Only the drives the tree offers for this type now may join.
   const CapHandle instance =
       Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kExpandType), GetArgument(kExpandType));

@@ -351,14 +351,13 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
     if (usable && *usable != 0 && required > *usable)
       return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL);
   }
+  // A type text that names no transformation changes nothing, and its
+  // answer is the success the drives have earned.
   const Transformation* transformation = FindTransformation(typeText);
+  if (transformation == nullptr) return result;
   const CapHandle typeInstance =
-      transformation != nullptr && self
-          ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type)
-          : CapHandle();
-  // A type that names no transformation (or one the tree does not offer)
-  // is refused: answered with success, a type "FOO" would report a change
-  // of the array that never happened.
+      self ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type) : CapHandle();
+  // A type the tree does not offer now is refused.
   if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
 
   const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);
