@@ -119,9 +119,8 @@ class WriteExpandArrayFilter : public TreeFilter<WriteExpandArray> {
       result.SetAvailable(false);
       return result;
     }
-    if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
-        Change::DataDriveCount(static_cast<Schema::Array&>(*device)) ==
-            Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))) {
+    if (Change::DataDriveCount(static_cast<Schema::Array&>(*device)) ==
+        Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))) {
       result.SetUnavailableReason(kMaximumReached);
       return result;
     }
@@ -320,11 +319,9 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   }
   const std::uint32_t dataDrives = Change::DataDriveCount(array);
   const std::uint32_t count = named.CountDrives();
-  // A controller publishing no drives-per-array limit sets none: read as 0,
-  // every drive named would be refused as past the maximum.
-  if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
-      dataDrives + count >
-          Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))
+  // A controller publishing no drives-per-array limit reads as 0.
+  if (dataDrives + count >
+      Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))
     result = Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY);
   CheckStripSizeForExpand(self, controller, static_cast<std::uint16_t>(count), result);
   if (!result.IsSuccess()) return result;

@@ -390,7 +390,13 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
 
   // Only a choice the tree offers now is sent. No drive named is refused:
-  // each copy would be split off onto no drives (wAssignedDrives 0).
+  // each copy would be split off onto no drives (wAssignedDrives 0), a
+  // logical drive without drives. A choice that is not one side of every
+  // mirror pair breaks the data: both drives of one pair (1I:1:1 and
+  // 1I:1:3 of a RAID 1+0) leave the logical drive that stays with no copy
+  // of that pair's strips, one drive for two pairs (1I:1:1 alone) makes a
+  // copy that holds half of every stripe, and a drive of another array
+  // would be taken from under that array's logical drives.
   const std::vector<std::string> named = Change::NamedDriveIds(*this);
   if (named.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   const CapHandle root = pCapabilitiesImpl(self);
