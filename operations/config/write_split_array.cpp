@@ -412,7 +412,11 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   }
 
   // The numbers in use, and one free number for each logical drive of the
-  // array, taken before anything is sent.
+  // array, taken before anything is sent and only below the controller's
+  // maximum: the lowest clear bit of the map alone would name a number the
+  // controller cannot hold (a controller of 4 logical drives holding 0-2,
+  // splitting an array of two: the second copy would become logical drive
+  // 4) after the first split was already made.
   const std::uint16_t maxLogical = MaxLogicalDrives(controller);
   LogicalDriveMap used(LogicalDriveMap::ByteCountFor(maxLogical));
   for (const Handle& drive : FindLogicalDrives(controller)) {
