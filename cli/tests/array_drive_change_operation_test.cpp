@@ -307,7 +307,7 @@ TEST_F(ArrayDriveChangeOperationTest, AFailedUnassignedDriveIsNeverTakenIntoAnAr
 
 TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyDrivesAndSendsNothing) {
   // B holds four drives; the controller takes five per array here, or
-  // publishes no limit (nullptr), which sets none.
+  // publishes no limit (nullptr), which reads as 0.
   const struct {
     const char* what;
     bool typed;
@@ -321,9 +321,12 @@ TEST_F(ArrayDriveChangeOperationTest, AnExpandWithoutItsTypeStillReportsTooManyD
        "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
       {"no type, one drive", false, {"1I:1:8"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
       {"no type, no drive", false, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_EXPAND_TYPE", ""},
-      {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, "ATTR_NAME_UNIQUE_ID", ""},
-      {"no type, two drives, no limit", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING,
-       "ATTR_NAME_EXPAND_TYPE", "", nullptr},
+      // No drive: the limits pass for the current count, and the planner
+      // expands by the empty map, which changes nothing.
+      {"a type, no drive", true, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "", ""},
+      // A controller that publishes no limit reads as a limit of 0.
+      {"no type, two drives, no limit", false, {"1I:1:8", "1I:1:9"}, Ret::ATTR_VALUE_STATUS_FAILURE, "",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY", nullptr},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   for (const auto& c : cases) {

@@ -103,6 +103,49 @@ TEST_F(EndSplitOperationsTest, OfflineRemirrorOfASplitHalfJoinsItWithItsPartnerW
   EXPECT_EQ("C", arrays[1]["id"]);
 }
 
+// A join on A naming B, and with it a logical drive of either half (or a
+// physical drive): the logical drive of this half that is named survives
+// its pair; any other named device with a drive number leaves the
+// partner's surviving. The join is sent to the surviving drive.
+struct NamedSurvivor {
+  const char* what;
+  const char* named;  // the logical drive named beside B: "A", "B" or none
+  int joinedDrive;
+};
+
+class JoinSurvivorTest : public EndSplitOperationsTest, public ::testing::WithParamInterface<NamedSurvivor> {};
+
+INSTANTIATE_TEST_SUITE_P(Named, JoinSurvivorTest,
+                         ::testing::Values(NamedSurvivor{"only the partner", "", 1},
+                                           NamedSurvivor{"this half's logical drive", "A", 0},
+                                           NamedSurvivor{"the partner's logical drive", "B", 1}));
+
+TEST_P(JoinSurvivorTest, TheNamedLogicalDriveOfThisHalfSurvives) {
+  const NamedSurvivor& c = GetParam();
+  Mask::m_EnableOfflineSupport = true;
+  const Handle controller = Controller(2);
+  ASSERT_TRUE(controller);
+  const Handle array = Array(controller, "A");
+  const Handle partner = Array(controller, "B");
+  Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+  ASSERT_NE(nullptr, target);
+  ASSERT_TRUE(partner);
+  Operations::WriteJoinArray operation;
+  Set(operation, "ATTR_NAME_UNIQUE_ID", partner->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  if (*c.named != '\0') {
+    const Handle half = Array(controller, c.named);
+    const Operations::DeviceList drives = Operations::FindLogicalDrives(half);
+    ASSERT_EQ(1u, drives.size());
+    Set(operation, "ATTR_NAME_UNIQUE_ID", (*drives.begin())->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  }
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = operation.visit(*target);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_SUCCESS, result.GetValueFor(Ret::ATTR_NAME_STATUS))
+      << result.GetValueFor("ATTR_NAME_ARGUMENT_NAME") << Refusals();
+  const std::vector<std::pair<int, int>> joins = {{0x5E, c.joinedDrive}};
+  EXPECT_EQ(joins, Writes());
+}
+
 // B holds a second logical drive that A has no half for.
 class JoinWithUnequalHalvesTest : public EndSplitOperationsTest {
  protected:

@@ -119,9 +119,8 @@ class WriteExpandArrayFilter : public TreeFilter<WriteExpandArray> {
       result.SetAvailable(false);
       return result;
     }
-    if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
-        Change::DataDriveCount(static_cast<Schema::Array&>(*device)) ==
-            Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))) {
+    if (Change::DataDriveCount(static_cast<Schema::Array&>(*device)) ==
+        Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))) {
       result.SetUnavailableReason(kMaximumReached);
       return result;
     }
@@ -282,10 +281,9 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   if (!typed) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kExpandType, result);
   const Handle controller = FindParentArrayController(self);
   if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  // With no drive named the limits are checked for the current drive
+  // count and the planner is asked to expand by the empty map.
   const std::vector<std::string> ids = Change::NamedDriveIds(*this);
-  // No drive named is refused: the empty map would commit an expansion
-  // that adds nothing and report the array expanded.
-  if (typed && ids.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   // Only the drives the tree offers for this type now may join.
   const CapHandle instance =
       Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kExpandType), GetArgument(kExpandType));
@@ -321,11 +319,9 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   }
   const std::uint32_t dataDrives = Change::DataDriveCount(array);
   const std::uint32_t count = named.CountDrives();
-  // A controller publishing no drives-per-array limit sets none: read as 0,
-  // every drive named would be refused as past the maximum.
-  if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
-      dataDrives + count >
-          Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))
+  // A controller publishing no drives-per-array limit reads as 0.
+  if (dataDrives + count >
+      Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))
     result = Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY);
   CheckStripSizeForExpand(self, controller, static_cast<std::uint16_t>(count), result);
   if (!result.IsSuccess()) return result;

@@ -7,8 +7,8 @@
 //
 // The visit acts only on drives the tree offers for the chosen type now
 // (usable unassigned drives of the array's interface and recording kind,
-// large enough): any other unique id, a drive named that lies beyond the
-// controller's drive map, or no drive at all is refused with nothing sent.
+// large enough): any other unique id, or a drive named that lies beyond
+// the controller's drive map, is refused with nothing sent.
 // Arrays of RAID 1 and 1+0 logical drives that would grow to an odd drive
 // count are bounded by the controller's transformable full stripe.
 

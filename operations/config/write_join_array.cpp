@@ -6,12 +6,14 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/string_utils.h"
 #include "core/attributes/configmod_array_split_mirror.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
@@ -31,6 +33,7 @@ namespace A = Interface::StorageMod::Array;
 namespace CA = Interface::ConfigMod::Array;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
@@ -155,24 +158,30 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
   if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const bool expose = HasArgumentAndIs(kExpose, kExposeTrue);
 
-  // The named partner must be one the tree offers; a named logical drive
-  // must be one of this array's, whose blocks then survive its pair.
+  // A named array is the partner; any other named device with a drive
+  // number selects that number, and a selected logical drive of this
+  // array survives its pair.
   const CapHandle root = pCapabilitiesImpl(self);
   const CapHandle offered = Change::ChildClass(root, kUniqueId);
   LogicalDriveMap survivors(LogicalDriveMap::ByteCountFor(transport->GetMaxLogicalDrivesSupported()));
   Handle partner;
-  const DeviceList mineList = FindLogicalDrives(self);
   for (const std::string& id : Change::NamedDriveIds(*this)) {
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
     const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    if (found && found->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) && Change::Offers(offered, id)) {
+    if (!found) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
+    if (found->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)) {
+      // Only an array the tree offers is taken: by default the partner's
+      // logical drive survives and is mirrored onto this array's drives,
+      // so a partner whose logical drive is not OK (a failed half) would
+      // be copied over this array's good data.
+      if (!Change::Offers(offered, id)) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
       partner = found;
       continue;
     }
-    const bool mine = found && std::find(mineList.begin(), mineList.end(), found) != mineList.end();
-    if (!mine) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
-    const std::uint16_t number = NumberOf(found);
+    if (!found->HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER))
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueId);
+    const std::uint16_t number = Common::StringToNumber<unsigned short>(found->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     if (number < survivors.GetCapacity()) survivors.Set(number);
   }
   Schema::Array* other = partner ? dynamic_cast<Schema::Array*>(partner.get()) : nullptr;

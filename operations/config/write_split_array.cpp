@@ -340,9 +340,7 @@ bool BuildMirrorGroupCapabilities(const PhysicalDriveMap& dataDrives, const Spli
   }
   if (!seen) return false;
   // One class per group that holds drives, not per group number below a
-  // third of the drives: groups 0, 0, 0, 1, 1 would offer group 0 alone,
-  // and a split of its defaults would take no drive of group 1, leaving the
-  // copy without that group's data.
+  // third of the drives: that would offer empty classes and drop groups.
   for (const std::vector<std::uint16_t>& group : groups) {
     if (group.empty()) continue;
     const CapHandle driveClass = MultipleDriveClass();
@@ -359,9 +357,6 @@ CapHandle WriteSplitArray::pCapabilitiesImpl(Handle device) {
   const DeviceList found = FindLogicalDrives(device);
   const SplitDeviceList drives(found.begin(), found.end());
   Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
-  // A map of no drives: the split offers no classes and gives no reason;
-  // the backup is refused as drives that do not pair.
-  if (array != nullptr && array->GetDataDriveMap().GetCapacity() == 0 && !IsBackup()) return root;
   if (array == nullptr || drives.empty()) {
     root->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kPairsDiffer)));
     return root;
@@ -395,11 +390,13 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
 
   // Only a choice the tree offers now is sent. No drive named is refused:
-  // each copy would be split off onto no drives (wAssignedDrives 0). Sent
-  // as named, both drives of one pair (1I:1:1 and 1I:1:3 of split-lab's
-  // array A) would leave the logical drive that stays on no drive of that
-  // pair, and one drive of two pairs would split off a copy that lacks the
-  // other pair's half: either loses the data of one of the two.
+  // each copy would be split off onto no drives (wAssignedDrives 0), a
+  // logical drive without drives. A choice that is not one side of every
+  // mirror pair breaks the data: both drives of one pair (1I:1:1 and
+  // 1I:1:3 of a RAID 1+0) leave the logical drive that stays with no copy
+  // of that pair's strips, one drive for two pairs (1I:1:1 alone) makes a
+  // copy that holds half of every stripe, and a drive of another array
+  // would be taken from under that array's logical drives.
   const std::vector<std::string> named = Change::NamedDriveIds(*this);
   if (named.empty()) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID);
   const CapHandle root = pCapabilitiesImpl(self);
@@ -415,10 +412,11 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   }
 
   // The numbers in use, and one free number for each logical drive of the
-  // array, taken before anything is sent. With none left (a controller of
-  // four logical drives holding three, array A's two to split) the split-off
-  // copy would be sent the map's capacity, a number the controller holds no
-  // logical drive under, after the first split was already made.
+  // array, taken before anything is sent and only below the controller's
+  // maximum: the lowest clear bit of the map alone would name a number the
+  // controller cannot hold (a controller of 4 logical drives holding 0-2,
+  // splitting an array of two: the second copy would become logical drive
+  // 4) after the first split was already made.
   const std::uint16_t maxLogical = MaxLogicalDrives(controller);
   LogicalDriveMap used(LogicalDriveMap::ByteCountFor(maxLogical));
   for (const Handle& drive : FindLogicalDrives(controller)) {
