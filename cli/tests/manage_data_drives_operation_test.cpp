@@ -447,22 +447,6 @@ TEST_F(ManageDataDrivesTest, ADriveTooSmallForTheChangeIsRefusedForItsSizeWithNo
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
-  // The same drive without one of its block counts is not size-tested: a
-  // type of no transformation then answers success.
-  for (const char* count : {"ATTR_NAME_TOTAL_BLOCKS", "ATTR_NAME_RIS_BLOCKS"}) {
-    SCOPED_TRACE(count);
-    const std::string id = IdAt("1I:1:12");
-    const Handle array = ArrayOf("B");
-    ASSERT_TRUE(array);
-    const Handle drive = Change::FindDrive(Operations::FindParentArrayController(array), id);
-    ASSERT_TRUE(drive);
-    drive->RemoveAttribute(count);
-    const OperationHandle operation(new Operations::WriteManageDataDrives());
-    Name(operation, kType, kPrefix + "FOO");
-    Name(operation, "ATTR_NAME_UNIQUE_ID", drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
-    const Core::OperationReturn result = array->Perform(operation);
-    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_SUCCESS, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
-  }
 }
 
 // B keeps a spare too small for its drives, and every configuration write

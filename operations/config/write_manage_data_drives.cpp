@@ -313,9 +313,7 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
     if (transformation != nullptr && transformation->way != Way::kShrink && !member &&
         !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
-    // A drive without both block counts is not size-tested.
-    const std::uint64_t usable =
-        drive->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS) ? GetUsableDriveBlocks(*drive).value_or(0) : 0;
+    const std::uint64_t usable = GetUsableDriveBlocks(*drive).value_or(0);
     if (!member && usable != 0 && required > usable)
       return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL);
     alignment = LeastCommonMultiple(alignment, Change::NumberOf(*drive, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
