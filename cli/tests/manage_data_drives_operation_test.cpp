@@ -3,9 +3,8 @@
 // two-drive RAID 0 array added, shown as E): its tree lists the transformations each
 // array allows now with their drives and counts; each transformation ends
 // with the saved layout, and the configuration writes, that the
-// single-purpose operation of that change gives; a drive that is neither
-// unassigned nor the array's own, or no drive, is refused with nothing
-// sent, and any other choice is made on the array's plan.
+// single-purpose operation of that change gives; whatever its tree does
+// not offer is refused with nothing sent and the topology untouched.
 
 #include <gtest/gtest.h>
 
@@ -319,10 +318,10 @@ TEST_F(ManageDataDrivesTest, EachTransformationEndsAsItsSinglePurposeOperationEn
   }
 }
 
-// A drive of another array or of no device is refused before anything is
-// sent: the topology stays byte for byte, the tree keeps its arrays and no
-// plan is left registered.
-TEST_F(ManageDataDrivesTest, ADriveOfAnotherArrayOrOfNoDeviceIsRefusedWithNothingSent) {
+// What the tree does not offer is refused before anything is sent: the
+// topology stays byte for byte, the tree keeps its arrays and no plan is
+// left registered.
+TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   const struct {
     const char* what;
     std::string type;
@@ -332,9 +331,13 @@ TEST_F(ManageDataDrivesTest, ADriveOfAnotherArrayOrOfNoDeviceIsRefusedWithNothin
       {"a move onto a data drive of array A", kPrefix + "MOVE_ARRAY", {"1I:1:1", "1I:1:8", "1I:1:9", "1I:1:10"},
        "ATTR_NAME_UNIQUE_ID"},
       {"an expansion by a data drive of array A", kPrefix + "EXPAND_ARRAY", {"1I:1:1"}, "ATTR_NAME_UNIQUE_ID"},
-      {"a replacement onto a data drive of array A", kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "1I:1:1"},
+      {"a mirror of a RAID 5 array", kPrefix + "MIRROR_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}, kType},
+      {"a form for parity groups on an array without them", kPrefix + "EXPAND_ARRAY_NDPG", {"1I:1:8"}, kType},
+      {"a shrink keeping an unassigned drive", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:8"},
        "ATTR_NAME_UNIQUE_ID"},
-      {"a mirror onto a data drive of array A", kPrefix + "MIRROR_ARRAY", {"1I:1:1"}, "ATTR_NAME_UNIQUE_ID"},
+      {"a replacement mixing SAS and SATA", kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "1I:1:8"}, nullptr},
+      {"a replacement onto the array's own interface", kPrefix + "REPLACE_ARRAY",
+       {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}, nullptr},
       {"a drive of no device", kPrefix + "EXPAND_ARRAY", {"9I:9:9"}, "ATTR_NAME_UNIQUE_ID"},
   };
   ASSERT_TRUE(Controller());
@@ -366,40 +369,14 @@ TEST_F(ManageDataDrivesTest, ADriveOfAnotherArrayOrOfNoDeviceIsRefusedWithNothin
   const Core::OperationReturn missing = ArrayOf("B")->Perform(bare);
   EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, missing.GetValueFor(Ret::ATTR_NAME_STATUS));
   EXPECT_EQ("ATTR_NAME_UNIQUE_ID", missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
-}
-
-// Past its drives, each type text makes its change on the array's plan,
-// whether the tree offers it now or not; the plan's validation and the
-// controller decide. Each case on a fresh lab.
-TEST_F(ManageDataDrivesTest, EachTypeMakesItsChangeOnThePlanWhetherTheTreeOffersItOrNot) {
-  const struct {
-    const char* what;
-    std::string type;
-    std::vector<std::string> drives;
-    const char* status;
-    const char* reason;
-    bool changed;  // the saved topology
-  } cases[] = {
-      {"a mirror of a RAID 5 array", kPrefix + "MIRROR_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}, Ret::ATTR_VALUE_STATUS_SUCCESS, "", true},
-      {"a form for parity groups on an array without them", kPrefix + "EXPAND_ARRAY_NDPG", {"1I:1:8"}, Ret::ATTR_VALUE_STATUS_SUCCESS, "", true},
-      {"a shrink keeping an unassigned drive", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:8"}, Ret::ATTR_VALUE_STATUS_FAILURE, "", false},
-      {"a shrink keeping every data drive", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7"},
-       Ret::ATTR_VALUE_STATUS_SUCCESS, "", false},
-      {"a replacement mixing SAS and SATA", kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "1I:1:8"},
-       Ret::ATTR_VALUE_STATUS_SUCCESS, "", true},
-      {"a replacement onto the array's own interface", kPrefix + "REPLACE_ARRAY",
-       {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}, Ret::ATTR_VALUE_STATUS_SUCCESS, "", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Restart();
-    const std::string before = qmvlk_test::ReadFile(TopologyPath());
-    const Core::OperationReturn result = Manage("B", c.type, c.drives);
-    EXPECT_EQ(c.status, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
-    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
-    EXPECT_EQ(c.changed, before != qmvlk_test::ReadFile(TopologyPath())) << SentWrites().size();
-    EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
-  }
+  // A shrink keeping every data drive of B removes nothing: refused, not
+  // told as done.
+  const Core::OperationReturn keepAll = Manage("B", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7"});
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, keepAll.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(keepAll);
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS",
+            keepAll.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_TRUE(SentWrites().empty());
+  EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
 // A replacement's drives are walked to the last named one, and the last
@@ -463,42 +440,47 @@ class FailingWritesTest : public ManageDataDrivesTest {
   }
 };
 
-// What a change did to the device tree before its commit stays when the
-// commit is refused: the replacement's new array, which the controller
-// made, stays in the tree with its drives; the shrink's spare, too small
-// for the drives that stay, stays dropped from the array.
-TEST_F(FailingWritesTest, AFailedCommitKeepsWhatTheChangeDidBeforeIt) {
+// A failed commit leaves the array as it was: the replacement's new array
+// leaves the tree again and its drives are unassigned again.
+TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
+  const Handle b = ArrayOf("B");
+  ASSERT_TRUE(b);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  const auto spares = [&] { return static_cast<Schema::Array&>(*ArrayOf("B")).GetSpareDriveMap().CountDrives(); };
+  const auto spareCount = spares();
   const struct {
     std::string type;
     std::vector<std::string> drives;
-    std::size_t addedArrays;
-    unsigned spares;
   } cases[] = {
-      {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}, 1, 1},
-      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}, 0, 0},
+      {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}},
+      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}},
   };
-  const auto spares = [&] { return static_cast<Schema::Array&>(*ArrayOf("B")).GetSpareDriveMap().CountDrives(); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    Restart();
-    ASSERT_TRUE(ArrayOf("B"));
-    ASSERT_EQ(1u, spares());
-    const std::size_t arrays = Operations::FindArrays(Controller()).size();
-    const Handle b = ArrayOf("B");
-    const OperationHandle operation(new Operations::WriteManageDataDrives());
-    Name(operation, kType, c.type);
-    for (const std::string& location : c.drives) Name(operation, "ATTR_NAME_UNIQUE_ID", IdAt(location));
-    const Core::OperationReturn result = b->Perform(operation);
+    const Core::OperationReturn result = Manage("B", c.type, c.drives);
     EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
-    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-    const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    ASSERT_TRUE(controller);
-    EXPECT_EQ(arrays + c.addedArrays, Operations::FindArrays(controller).size());
-    EXPECT_EQ(c.spares, static_cast<Schema::Array&>(*b).GetSpareDriveMap().CountDrives());
+    EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+    EXPECT_EQ(spareCount, spares());
+    EXPECT_EQ(4u, static_cast<Schema::Array&>(*ArrayOf("B")).GetDataDriveMap().CountDrives());
+    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED",
+              Change::FindDrive(Controller(), IdAt("1I:1:13"))->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
+  // The shrink plans B without its too-small spare; the array the change
+  // was handed has it back once the commit is refused, with no new
+  // discovery between.
+  ASSERT_EQ(1u, spareCount);
+  std::vector<std::string> staying;
+  for (const char* location : {"1I:1:4", "1I:1:5", "1I:1:6"}) staying.push_back(IdAt(location));
+  const Handle shrunk = ArrayOf("B");
+  const OperationHandle shrink(new Operations::WriteManageDataDrives());
+  Name(shrink, kType, kPrefix + "SHRINK_ARRAY");
+  for (const std::string& id : staying) Name(shrink, "ATTR_NAME_UNIQUE_ID", id);
+  const Core::OperationReturn refused = shrunk->Perform(shrink);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, refused.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(refused);
+  EXPECT_EQ(1u, static_cast<Schema::Array&>(*shrunk).GetSpareDriveMap().CountDrives()) << Describe(refused);
 }
 
 // Every configuration write after the first fails: a replacement of B
@@ -646,6 +628,9 @@ TEST_F(AcelessLabTest, WithoutAceOnlyExpandAndMirrorRemain) {
   EXPECT_NE(std::string::npos, listing.find(kPrefix + "EXPAND_ARRAY default")) << listing;
   for (const char* type : {"MOVE_ARRAY", "SHRINK_ARRAY", "REPLACE_ARRAY"})
     EXPECT_EQ(std::string::npos, listing.find(kPrefix + type)) << listing;
+  const Core::OperationReturn move = Manage("B", kPrefix + "MOVE_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"});
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, move.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_TRUE(SentWrites().empty());
 
   // With B at the controller's drives per array, nothing is left to B.
   const Handle controller = Controller();
@@ -654,12 +639,6 @@ TEST_F(AcelessLabTest, WithoutAceOnlyExpandAndMirrorRemain) {
   EXPECT_FALSE(none.IsAvailable());
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", none.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
   EXPECT_TRUE(operation.pFilter()->Apply(ArrayOf("E")).IsAvailable());
-
-  // A perform that reaches the visit all the same makes the move on the
-  // plan; the controller decides.
-  const Core::OperationReturn move = Manage("B", kPrefix + "MOVE_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"});
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_SUCCESS, move.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(move);
-  EXPECT_FALSE(SentWrites().empty());
 }
 
 // The array's own state decides before any way is tried: B (RAID 5, which
