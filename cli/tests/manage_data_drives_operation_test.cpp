@@ -440,8 +440,8 @@ class FailingWritesTest : public ManageDataDrivesTest {
   }
 };
 
-// A failed commit leaves the array as it was: the replacement's new array
-// leaves the tree again and its drives are unassigned again.
+// A failed commit leaves the array as it was; the replacement's new array
+// stays in the tree, its drives data drives, until the next discovery.
 TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
   const Handle b = ArrayOf("B");
   ASSERT_TRUE(b);
@@ -452,19 +452,21 @@ TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
   const struct {
     std::string type;
     std::vector<std::string> drives;
+    std::size_t arraysAfter;
+    const char* drive13;
   } cases[] = {
-      {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}},
-      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}},
+      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}, arrays, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"},
+      {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}, arrays + 1,
+       "ATTR_VALUE_DRIVE_TYPE_DATA"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     const Core::OperationReturn result = Manage("B", c.type, c.drives);
     EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
-    EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size());
+    EXPECT_EQ(c.arraysAfter, Operations::FindArrays(Controller()).size());
     EXPECT_EQ(spareCount, spares());
     EXPECT_EQ(4u, static_cast<Schema::Array&>(*ArrayOf("B")).GetDataDriveMap().CountDrives());
-    EXPECT_EQ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED",
-              Change::FindDrive(Controller(), IdAt("1I:1:13"))->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
+    EXPECT_EQ(c.drive13, Change::FindDrive(Controller(), IdAt("1I:1:13"))->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
