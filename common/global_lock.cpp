@@ -261,29 +261,13 @@ void GlobalLock::Close() {
 
 void GlobalLock::Delete(bool force) {
   ScopedSignalBlock block;
-  if (!force && m_isOpen && m_isCreator) {
-    // The lock file goes only while this object holds the marker, and
-    // before the marker: an opener holding it keeps both files, and no
-    // opener can take the marker for a lock file on its way out.
-    if (!m_isLocked && MakeMarker(false) != 0) {
-      m_isCreator = false;
-      Close();
-      return;
-    }
-    {
-      FileChange change(m_heldSlot);
-      if (!change.IsOpen()) return;  // ending: the release removes both
-      ::unlink(m_fileName.c_str());
-      m_isCreator = false;
-      SyncRecord();
-    }
-    Close();  // gives the marker back
-    return;
-  }
+  // The marker goes first, then the lock file, both in one change of the
+  // held-lock record; the stream is closed afterwards, which nobody else
+  // sees.
   if (m_isCreator || force) {
     const std::string marker = GetMarkerFileName();
     FileChange change(m_heldSlot);
-    if (!change.IsOpen()) return;
+    if (!change.IsOpen()) return;  // ending: the release removes both
     ::unlink(marker.c_str());
     ::unlink(m_fileName.c_str());
     m_isLocked = false;

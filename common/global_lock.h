@@ -69,8 +69,7 @@ class GlobalLock : private Common::NonCopyable {
   void Close();
 
   // Closes, then deletes both files when this object created the lock file
-  // or force is set. A missing file is no error. A creator whose marker
-  // another object holds leaves both files to that holder.
+  // or force is set (the marker first). A missing file is no error.
   void Delete(bool force);
 
   // For a signal handler that has removed this process's files through

@@ -1,6 +1,5 @@
 #include "common/timer.h"
 
-#include <cerrno>
 #include <cstdint>
 
 namespace Common {
@@ -22,11 +21,11 @@ void SleepMilliseconds(unsigned int milliseconds) {
   // in 32 bits would overflow past 71 minutes, and SleepMilliseconds(5000000)
   // would sleep 705 seconds.
   const std::uint64_t ms = milliseconds;
-  timespec remaining;
-  remaining.tv_sec = static_cast<time_t>(ms / 1000);
-  remaining.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
-  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
+  timespec duration;
+  duration.tv_sec = static_cast<time_t>(ms / 1000);
+  duration.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+  // A signal that cuts the sleep short ends it.
+  nanosleep(&duration, nullptr);
 }
 
 }  // namespace Common

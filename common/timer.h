@@ -31,8 +31,8 @@ class Timer {
   std::clock_t m_start;
 };
 
-// Suspends the calling thread for the given number of milliseconds; a sleep
-// cut short by a signal goes on for the rest of the time. 0 returns at once.
+// Suspends the calling thread for the given number of milliseconds; a
+// signal delivered meanwhile ends the sleep early. 0 returns at once.
 // It also serves the form that takes the count by reference (one
 // SleepMilliseconds; a second overload would make every call ambiguous).
 void SleepMilliseconds(unsigned int milliseconds);

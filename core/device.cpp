@@ -430,7 +430,13 @@ void Device::RemoveAllAssociations(bool recursive) {
 
 OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
   // The visit may re-enumerate: the re-enumeration lock comes first, as in
-  // every re-enumeration (core/reenumeration_lock.h).
+  // every re-enumeration (core/reenumeration_lock.h). Taken only by the
+  // re-enumeration inside the visit, it would come under the tree's mutex:
+  // a write whose visit refreshes its own device (the logical-drive
+  // creation reads its array again) takes the two in the opposite order to
+  // every Reenumerate, which ThreadSanitizer reports as a lock-order
+  // inversion (a potential deadlock with a re-enumeration on another
+  // thread).
   ReenumerationLock order;
   Lock lock(*this);
   // Reading the processor clock is a system call: only a profiling run

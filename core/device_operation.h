@@ -142,9 +142,6 @@ class DeviceOperation : public VisitorDevice,
   // happens whatever the result.
   int ValidateArguments(Common::shared_ptr<Device> device);
 
-  // Inside a run of Device::Perform: the arguments belong to that run.
-  bool IsRunning() const { return m_runDepth > 0; }
-
   // One run of the operation, held by Device::Perform. The outermost run
   // clears the arguments at its end. A run of the same object nested inside
   // it (an operation performing itself on another device) gets the

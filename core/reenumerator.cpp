@@ -91,11 +91,10 @@ OperationReturn SummaryRecord(Device& device, const char* status) {
 }
 
 // An operation object is shared by every device of its type and handed out
-// again by each registration: without arguments and in the idle context.
-// One that is running (its visit re-enumerates) is left as it is, since
-// its arguments and context belong to that run, which clears them itself.
+// again by each registration: without arguments and in the idle context,
+// also while it runs (an operation whose visit re-enumerates keeps what it
+// still needs itself).
 void ResetForHandOut(DeviceOperation& operation) {
-  if (operation.IsRunning()) return;
   operation.ClearArguments();
   operation.SetContext(Device::sm_idleContext);
 }
@@ -471,9 +470,7 @@ void Reenumerator::Associate(const Common::shared_ptr<Device>& device) {
         RecordRefusal(*device, std::move(verdict), name);
         continue;
       }
-      // The context is left as it is; only an operation that never held
-      // one gets the idle context.
-      if (!operation->pContext()) operation->SetContext(Device::sm_idleContext);
+      // The context is left as it is.
       m_results.push_back(device->Perform(operation));
     }
   }

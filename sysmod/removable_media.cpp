@@ -106,11 +106,8 @@ std::set<std::string> gMadeMountPoints;
 std::string MakeMountPoint(const std::string& mountPoint) {
   Platform::Port& port = Platform::Get();
   const std::string pattern = WithoutTrailingSlashes(mountPoint) + "XXXXXX";
-  for (std::size_t slash = pattern.find('/', 1); slash != std::string::npos; slash = pattern.find('/', slash + 1)) {
-    const std::string parent = pattern.substr(0, slash);
-    struct stat info {};
-    if (port.Stat(parent, info) != 0) port.MakeDirectory(parent, 0777);
-  }
+  const std::size_t last = pattern.rfind('/');
+  if (last != std::string::npos && last > 0) MakeDirectories(pattern.substr(0, last));
   std::string made;
   if (port.MakeTemporaryDirectory(pattern, made) != 0) return "";
   std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
@@ -127,6 +124,19 @@ void RemoveMountPoint(const std::string& mountPoint) {
 }
 
 }  // namespace
+
+bool MakeDirectories(const std::string& path) {
+  Platform::Port& port = Platform::Get();
+  bool made = !path.empty();
+  for (std::size_t end = 0; made && end != std::string::npos;) {
+    end = path.find('/', end + 1);
+    const std::string prefix = path.substr(0, end);
+    struct stat info {};
+    if (port.Stat(prefix, info) == 0) made = S_ISDIR(info.st_mode);
+    else made = port.MakeDirectory(prefix, 0777) == 0;
+  }
+  return made;
+}
 
 Common::list<std::string> ListDirectoryMatching(const std::string& directory, const std::string& expression) {
   Common::list<std::string> result;

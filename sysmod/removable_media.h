@@ -31,6 +31,11 @@ bool ListRemovableDevices(Common::map<std::string, std::string>& devices);
 // is mounted at "/mnt/bootdevice".
 bool IsBootDevice(const std::string& link);
 
+// Makes each missing directory along path, parents first, as mkdir -p
+// does, and stops at the first that cannot be made; true when every one
+// of them is a directory afterwards.
+bool MakeDirectories(const std::string& path);
+
 // Mounts device at a new directory named from mountPoint (its path with
 // six unique characters added, "/tmp/mnt1" -> "/tmp/mnt1Ab3xYz"), which
 // mountPoint then holds. On failure false with error set to

@@ -1,6 +1,5 @@
 #include "cli/dispatch/storage_utils.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +25,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "sysmod/port/platform_port.h"
+#include "sysmod/removable_media.h"
 
 namespace {
 
@@ -267,20 +267,14 @@ void StorageUTILS::SortSelectedTargets(SelectedDevices& selection, bool physical
 }
 
 bool StorageUTILS::MountRemovableDevice(const std::string& device, const std::string& directory) {
-  Interface::SysMod::Platform::Port& port = Interface::SysMod::Platform::Get();
-  bool made = !directory.empty();
-  for (std::size_t end = 0; made && end != std::string::npos;) {
-    end = directory.find('/', end + 1);
-    const std::string prefix = directory.substr(0, end);
-    struct stat info {};
-    if (port.Stat(prefix, info) == 0) made = S_ISDIR(info.st_mode);
-    else made = port.MakeDirectory(prefix, 0777) == 0;
-  }
+  // The directory and its parents are made as the removable-media layer
+  // makes a mount point's parents.
+  const bool made = VLKCOMMON::MakeDirectories(directory);
   if (!made) {
     std::printf("ERROR: could not create temporary mount point\n");
     return false;
   }
-  const int result = port.Mount(device, directory, "vfat", 0, "");
+  const int result = Interface::SysMod::Platform::Get().Mount(device, directory, "vfat", 0, "");
   if (result != 0 && result != -EBUSY) {
     std::printf("ERROR could not mount device\nerrno=%d\n", -result);
     return false;

@@ -250,25 +250,23 @@ TEST_F(GlobalLockTest, TryLockAndLockOfAnOpener) {
   EXPECT_TRUE(Exists(m_lock));
 }
 
-// However creators and openers take turns, no two objects ever hold the
-// marker of one lock file at once.
-TEST_F(GlobalLockTest, ACreatorNeverDeletesTheFilesOfTheOpenerHoldingTheMarker) {
+// A creator's Delete removes the marker and the lock file, whoever holds
+// the marker; an opener whose lock file went does not take a marker for
+// it, so the next creator is alone.
+TEST_F(GlobalLockTest, ACreatorDeletesBothFilesEvenWhenAnOpenerHoldsTheMarker) {
   {
     auto creator = std::make_unique<VLKCOMMON::GlobalLock>(m_lock);
     ASSERT_TRUE(creator->Create(false));
     VLKCOMMON::GlobalLock opener(m_lock);
     ASSERT_TRUE(opener.Open());
     ASSERT_TRUE(opener.TryLock());
-    creator->Delete(false);  // the opener holds the marker: both files stay
-    EXPECT_TRUE(Exists(m_lock));
-    EXPECT_TRUE(Exists(m_marker));
-    VLKCOMMON::GlobalLock third(m_lock);
-    EXPECT_FALSE(third.Create(true));
-    EXPECT_TRUE(opener.IsLocked());
-    opener.Unlock(false);
+    creator->Delete(false);
+    EXPECT_FALSE(Exists(m_lock));
     EXPECT_FALSE(Exists(m_marker));
+    VLKCOMMON::GlobalLock third(m_lock);
+    EXPECT_TRUE(third.Create(true));
+    third.Delete(false);
     creator.reset();
-    ::unlink(m_lock.c_str());  // left to whoever clears a lock by hand
   }
   {
     // An opener whose lock file went while it waited does not take a marker

@@ -97,4 +97,37 @@ TEST(SleepMilliseconds, LongSleepDoesNotWrapAround) {
   waitpid(pid, &status, 0);
 }
 
+void NoteSignal(int) {}
+
+TEST(SleepMilliseconds, ASignalEndsTheSleepEarly) {
+  // The child sleeps an hour; a signal it catches ends the sleep, and the
+  // child exits. A sleep that went on would be the runner's time-out.
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    struct sigaction action = {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (sigaction(SIGUSR1, &action, nullptr) != 0) _exit(2);
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(2);
+    Common::SleepMilliseconds(3600000u);
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  close(ready[0]);
+  qmvlk_test::WaitUntil([&] { return qmvlk_test::IsASleep(qmvlk_test::ChildBlockedCall(pid)); });
+  ASSERT_EQ(0, kill(pid, SIGUSR1));
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(ReenumerateTest, PassesRunInOrderUnderTheirMasks) {
 
   EXPECT_EQ(
       "DISCOVER_SHELVES@BX#1 READ_SHELF@SH:1#1 DISCOVER_DISKS@SH:1#1 "
-      "READ_DISK@DK:A#1 ASSOCIATE_SHELF@SH:1#1 READ_SHELF@SH:1#2",
+      "READ_DISK@DK:A#1 ASSOCIATE_SHELF@SH:1#- READ_SHELF@SH:1#2",
       Joined(Journal()));
   EXPECT_EQ("BX", readShelf->lastSourceId);
   EXPECT_EQ(Core::Device::sm_idleContext.get(), readShelf->pContext().get());
@@ -246,6 +246,35 @@ TEST_F(ReenumerateTest, ReadOutsideTheBottomUpPassEndsWithTheIdleContext) {
   EXPECT_EQ(Core::Device::sm_idleContext.get(), late->pContext().get());
   // A read that holds the idle context already is not filtered again.
   EXPECT_EQ(1, disk.filterCalls);
+}
+
+// The association pass performs an association without touching its
+// context: one that never had a context runs without one, one given
+// another context runs in it, and both keep it afterwards.
+TEST_F(ReenumerateTest, AssociationKeepsTheContextItHas) {
+  BuildSchema();
+  hardware.AddController("1");
+  const Common::shared_ptr<Core::OperationContext> stranger(new Core::OperationContext());
+  const struct {
+    const char* what;
+    Common::shared_ptr<Core::OperationContext> given;
+  } cases[] = {{"never had one", Common::shared_ptr<Core::OperationContext>()}, {"another context", stranger}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptOpPtr associate;
+    Core::OperationContext unseen;
+    Core::OperationContext* seen = &unseen;
+    associate = Add<Shelf>(std::string("ASSOCIATE_KEEPING_") + (c.given ? "GIVEN" : "NONE"),
+                           DeviceOperation::KIND_ASSOCIATION, DeviceOperation::kMaskDefault,
+                           [&](Core::Device&) {
+                             seen = associate->pContext().get();
+                             return Core::OperationReturn();
+                           });
+    if (c.given) associate->SetContext(c.given);
+    Full();
+    EXPECT_EQ(c.given.get(), seen);
+    EXPECT_EQ(c.given.get(), associate->pContext().get());
+  }
 }
 
 TEST_F(ReenumerateTest, FailedOperationIsRecordedAndPassesGoOn) {
@@ -386,7 +415,7 @@ TEST_F(ReenumerateTest, PredicateDecidesReadsAndDepth) {
 
   // The disk is discovered by its shelf, but no pass reaches it.
   EXPECT_EQ(
-      "DISCOVER_SHELVES@BX#1 DISCOVER_DISKS@SH:1#1 ASSOCIATE_SHELF@SH:1#1",
+      "DISCOVER_SHELVES@BX#1 DISCOVER_DISKS@SH:1#1 ASSOCIATE_SHELF@SH:1#-",
       Joined(Journal()));
   EXPECT_EQ("read READ_SHELF read READ_SHELF", Joined(predicate.asked));
   Common::shared_ptr<Core::Device> disk =
@@ -406,7 +435,7 @@ TEST_F(ReenumerateTest, RefreshRereadsOneDeviceAndLeavesChildren) {
 
   shelf->Refresh();
 
-  EXPECT_EQ("READ_SHELF@SH:1#1 ASSOCIATE_SHELF@SH:1#1 READ_SHELF@SH:1#2",
+  EXPECT_EQ("READ_SHELF@SH:1#1 ASSOCIATE_SHELF@SH:1#- READ_SHELF@SH:1#2",
             Joined(Journal()));
   EXPECT_EQ(disk.get(), ChildById(shelf, "DK:A").get());
   EXPECT_TRUE(disk->IsValid());
@@ -511,9 +540,9 @@ TEST_F(ReenumerateTest, FilterAskingForOperationsDuringRegistration) {
 }
 
 // A write that re-enumerates its own device in its visit: the registration
-// hands the same operation object out again, and must leave the arguments
-// of the run in progress alone.
-TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitKeepsItsArguments) {
+// hands the same operation object out again, without arguments, also while
+// it runs.
+TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitIsHandedOutWithoutArguments) {
   BuildSchema();
   hardware.AddController("1");
   std::string before, after;
@@ -533,7 +562,7 @@ TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitKeepsItsArguments) {
   EXPECT_TRUE(shelf->Perform(write).IsSuccess());
 
   EXPECT_EQ("7", before);
-  EXPECT_EQ("7", after);
+  EXPECT_EQ("", after);
   EXPECT_TRUE(shelf->HasOperation("REENUMERATING_WRITE"));
   // The run's end still hands the operation back without arguments.
   EXPECT_FALSE(write->HasArgument(kX));

@@ -148,20 +148,6 @@ class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
   }
 };
 
-// Runs each predicate over the plain drives, then over the 4K-native ones:
-// left out, an array or controller on 4K-native drives would list none of
-// its drives.
-unsigned int AssociateAmongDrives(DeviceAssociationOperation& operation, const Common::shared_ptr<Core::Device>& source,
-                                  DeviceAssociationOperation::PredicateList& predicates, const DeviceList& drives,
-                                  const DeviceList& drives4kn) {
-  unsigned int links = 0;
-  for (auto it = predicates.begin(); it != predicates.end(); ++it) {
-    links += operation.AssociateAmong(source, **it, drives);
-    links += operation.AssociateAmong(source, **it, drives4kn);
-  }
-  return links;
-}
-
 // The drives, in their order, that one of the predicates' maps of the
 // array holds: no other drive can pass any of them.
 DeviceList ListedInAMap(const DeviceList& drives, Schema::Array& array,
@@ -178,13 +164,6 @@ DeviceList ListedInAMap(const DeviceList& drives, Schema::Array& array,
   return listed;
 }
 
-unsigned int RunOne(DeviceAssociationOperation& operation, Common::shared_ptr<Core::Device> source,
-                    Predicate& predicate, Common::shared_ptr<Core::Device> root) {
-  DeviceAssociationOperation::PredicateList predicates;
-  predicates.push_back(&predicate);
-  return AssociateWithPhysicalDrives(operation, source, predicates, root);
-}
-
 // The predicate over the drives under root whose type is the plain
 // physical drive's: a 4K-native drive is no candidate.
 unsigned int RunOverPlainDrives(DeviceAssociationOperation& operation, Common::shared_ptr<Core::Device> source,
@@ -196,19 +175,6 @@ unsigned int RunOverPlainDrives(DeviceAssociationOperation& operation, Common::s
 }
 
 }  // namespace
-
-unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
-                                         Common::shared_ptr<Core::Device> source,
-                                         DeviceAssociationOperation::PredicateList& predicates,
-                                         Common::shared_ptr<Core::Device> root) {
-  // The drives of both types are gathered once for all the predicates.
-  DeviceList scratch, scratch4kn;
-  const DeviceList& drives =
-      DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch);
-  const DeviceList& drives4kn =
-      DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root, scratch4kn);
-  return AssociateAmongDrives(operation, source, predicates, drives, drives4kn);
-}
 
 AssociationArrayControllerPhysicalDrive::AssociationArrayControllerPhysicalDrive()
     : DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
@@ -224,7 +190,7 @@ Common::shared_ptr<Core::Filter> AssociationArrayControllerPhysicalDrive::pFilte
 Core::OperationReturn AssociationArrayControllerPhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
   UnassignedDrivePredicate predicate;
-  RunOne(*this, self, predicate, self);
+  RunOverPlainDrives(*this, self, predicate, self);
   return Success();
 }
 
@@ -248,14 +214,13 @@ Core::OperationReturn AssociationArrayPhysicalDrive::visit(Core::Device& device)
   Schema::Array* array = Common::DownCast<Schema::Array>(self.get());
   if (array == nullptr) return Success();  // no map: no drive passes
   // Each predicate is offered only the drives that a map of the array
-  // holds, rather than every drive of the controller.
+  // holds, rather than every drive of the controller: the links and their
+  // order stay those of the walk over every drive.
   const Common::shared_ptr<Core::Device> root = FindParentController(self);
-  DeviceList scratch, scratch4kn;
+  DeviceList scratch;
   const DeviceList drives =
       ListedInAMap(Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch), *array, {&data, &spare, &transient});
-  const DeviceList drives4kn = ListedInAMap(Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root, scratch4kn),
-                                            *array, {&data, &spare, &transient});
-  AssociateAmongDrives(*this, self, predicates, drives, drives4kn);
+  for (auto it = predicates.begin(); it != predicates.end(); ++it) AssociateAmong(self, **it, drives);
   return Success();
 }
 

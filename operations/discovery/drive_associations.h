@@ -27,13 +27,6 @@
 
 namespace Operations {
 
-// Runs each predicate over the physical drives below root, the plain ones
-// first, then the 4K-native ones; the number of links made.
-unsigned int AssociateWithPhysicalDrives(Core::DeviceAssociationOperation& operation,
-                                         Common::shared_ptr<Core::Device> source,
-                                         Core::DeviceAssociationOperation::PredicateList& predicates,
-                                         Common::shared_ptr<Core::Device> root);
-
 // Runs only on a controller whose status is OK.
 class AssociationArrayControllerPhysicalDrive : public Core::DeviceAssociationOperation {
  public:

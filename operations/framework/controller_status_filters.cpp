@@ -2,6 +2,7 @@
 
 #include "common/string_utils.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -9,6 +10,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "operations/framework/apply_filter.h"
@@ -25,15 +27,14 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace SReason = Interface::StorageMod::UnavailableOperationReason;
 namespace CReason = Interface::ConfigMod::UnavailableOperationReason;
 
-// A physical drive (either type) at or below controller for which test
-// holds. 4K-native drives count too: counting PHYSICAL_DRIVE alone, a
-// controller whose logical drives all lie on 4K-native drives reads as
-// "There are no logical drives on this controller", and a 4K-native drive
-// of mismatched port mode lets a RAID operation through.
-template <typename Test>
-bool HasPhysicalDrive(const DevicePtr& controller, const Test& test) {
+// A device of type ATTR_VALUE_TYPE_PHYSICAL_DRIVE at or below controller
+// whose attribute name has exactly the text value; a 4K-native drive is
+// not searched for.
+bool HasPhysicalDrive(const DevicePtr& controller, const char* name, const char* value) {
   if (!controller) return false;
-  return static_cast<bool>(Operations::FindFirstPhysicalDrive(controller, test));
+  return static_cast<bool>(Operations::FindFirstDevice(
+      controller, {Operations::Criterion(Interface::NIMBMod::Device::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                   Operations::Criterion(name, value)}));
 }
 
 }  // namespace
@@ -90,10 +91,8 @@ Core::FilterReturn FilterControllerStatusHBAMode::Apply(
            "the next reboot");
     return result;
   }
-  if (mixedMode && HasPhysicalDrive(controller, [](const DevicePtr& drive) {
-        return Is(drive, PD::ATTR_NAME_DRIVE_PORTS_MATCH,
-                  PD::ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE);
-      })) {
+  if (mixedMode && HasPhysicalDrive(controller, PD::ATTR_NAME_DRIVE_PORTS_MATCH,
+                                    PD::ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE)) {
     Refuse(result,
            SReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS,
            "The controller has connected physical drives with mismatched port "
@@ -109,9 +108,7 @@ Core::FilterReturn FilterConfiguredController::Apply(
   const DevicePtr controller = Operations::FindParentArrayController(device);
   if (Has(controller, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT) &&
       Common::StringToNumber(Text(controller, AC::ATTR_NAME_LOGICAL_DRIVE_COUNT)) != 0 &&
-      HasPhysicalDrive(controller, [](const DevicePtr& drive) {
-        return Is(drive, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK);
-      })) {
+      HasPhysicalDrive(controller, PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK)) {
     result.SetAvailable(true);
   }
   if (!result.IsAvailable()) result.SetComment("There are no logical drives on this controller");

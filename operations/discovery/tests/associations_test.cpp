@@ -1,6 +1,6 @@
 // The association operations on small in-memory trees: which drives each
-// links and under which names, 4K-native drives taking part in an array's
-// links but in no group's, and a port without a connection number matching drives by the
+// links and under which names, 4K-native drives in no array's, controller's
+// or group's links, and a port without a connection number matching drives by the
 // connection method as connection 0.
 
 #include <cstring>
@@ -95,22 +95,26 @@ class AssociationsTest : public ::testing::Test {
   DevicePtr m_controller;
 };
 
-TEST_F(AssociationsTest, ArrayLinksItsDrivesOfEitherTypeUnderEachName) {
+// 4K-native drives are never candidates: even a map or an unassigned role
+// that names one links nothing.
+TEST_F(AssociationsTest, ArrayAndControllerLinkOnlyTheirPlainDrivesUnderEachName) {
   DevicePtr d0 = AddDrive(0, false, Schema::PhysicalDrive::kKindData);
   DevicePtr d1 = AddDrive(1, true, Schema::PhysicalDrive::kKindData);
   DevicePtr d2 = AddDrive(2, true, Schema::PhysicalDrive::kKindSpare);
   DevicePtr d3 = AddDrive(3, false, Schema::PhysicalDrive::kKindUnassigned);
   DevicePtr d200 = AddDrive(200, false, Schema::PhysicalDrive::kKindData);  // beyond the maps
+  DevicePtr d4 = AddDrive(4, true, Schema::PhysicalDrive::kKindUnassigned);
   DevicePtr array(new Schema::Array(0, LogicalDriveMap(4), Map({0, 1}), Map({}), Map({2}), Map({}), Map({}),
                                     Schema::Array::EntryList(), 0, 0));
   m_controller->AddChild(array);
 
   Run(new Operations::AssociationArrayPhysicalDrive(), array);
-  EXPECT_EQ("0,1", Linked(array, A::ASSOCIATION_DATA_DRIVE));
-  EXPECT_EQ("2", Linked(array, A::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_EQ("0", Linked(array, A::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("-", Linked(array, A::ASSOCIATION_SPARE_DRIVE));
   EXPECT_EQ("-", Linked(array, A::ASSOCIATION_TRANSIENT_DATA_DRIVE));
-  EXPECT_EQ("A0", Linked(d1, PD::ASSOCIATION_DATA_DRIVE));
-  EXPECT_EQ("A0", Linked(d2, PD::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_EQ("A0", Linked(d0, PD::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("-", Linked(d1, PD::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("-", Linked(d2, PD::ASSOCIATION_SPARE_DRIVE));
   EXPECT_EQ("-", Linked(d200, PD::ASSOCIATION_DATA_DRIVE));
 
   // Only a controller whose status is OK lists its unassigned drives.
@@ -122,9 +126,11 @@ TEST_F(AssociationsTest, ArrayLinksItsDrivesOfEitherTypeUnderEachName) {
   EXPECT_EQ("3", Linked(m_controller, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
   EXPECT_EQ("-", Linked(d3, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
 
+  EXPECT_EQ("-", Linked(d4, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+
   // Run again: nothing listed twice.
   Run(new Operations::AssociationArrayPhysicalDrive(), array);
-  EXPECT_EQ("0,1", Linked(array, A::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("0", Linked(array, A::ASSOCIATION_DATA_DRIVE));
 }
 
 TEST_F(AssociationsTest, ArrayLinksEachMapsDrivesInTreeOrderWhateverTheirNumbers) {
@@ -140,7 +146,8 @@ TEST_F(AssociationsTest, ArrayLinksEachMapsDrivesInTreeOrderWhateverTheirNumbers
   m_controller->AddChild(array);
 
   Run(new Operations::AssociationArrayPhysicalDrive(), array);
-  EXPECT_EQ("6,5", Linked(array, A::ASSOCIATION_DATA_DRIVE));  // plain drives before 4K-native ones
+  EXPECT_EQ("6", Linked(array, A::ASSOCIATION_DATA_DRIVE));  // 5 is 4K-native
+  EXPECT_EQ("-", Linked(d5, PD::ASSOCIATION_DATA_DRIVE));
   EXPECT_EQ("6,4", Linked(array, A::ASSOCIATION_TRANSIENT_DATA_DRIVE));
   EXPECT_EQ("1", Linked(array, A::ASSOCIATION_SPARE_DRIVE));
   EXPECT_EQ("A3", Linked(d6, PD::ASSOCIATION_TRANSIENT_DATA_DRIVE));
