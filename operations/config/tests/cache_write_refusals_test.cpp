@@ -109,34 +109,6 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
          return o;
        },
        false, AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT},
-      {"id of no logical drive",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, Dev::ATTR_NAME_UNIQUE_ID, "nothing", DeviceOperation::ACTION_RELATIVE_OTHER);
-         return o;
-       },
-       false, Dev::ATTR_NAME_UNIQUE_ID},
-      {"a cache volume, which is not offered",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, Dev::ATTR_NAME_UNIQUE_ID, "cache");
-         return o;
-       },
-       false, Dev::ATTR_NAME_UNIQUE_ID},
-      {"unknown no-battery write cache value",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE, "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_MAYBE");
-         return o;
-       },
-       false, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE},
-      {"wait for cache room on a controller without it",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM, AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE);
-         return o;
-       },
-       false, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM},
       {"acceleration mode of neither kind",
        [] {
          Operation o(new Operations::WriteManageLogicalDriveAcceleration());
@@ -152,6 +124,49 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
     EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
     EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
     EXPECT_EQ(before, scope.controller->exchanges.size());
+  }
+}
+
+// Arguments the accelerator change does not refuse: an id that names no
+// logical drive still counts as named and sets no bit; a named cache
+// volume ends off; a flag the controller does not take, or of another
+// value, is ignored. Each sends the sensed structure back with the map
+// the named drives leave: the data drive's accelerator off when it was
+// not named with an absolute set, the cache volume's always.
+TEST_F(CacheWriteRefusalsTest, ArgumentsThatChangeNothingOfTheirOwnAreNotRefused) {
+  const struct {
+    const char* what;
+    const char* name;
+    const char* value;
+    DeviceOperation::EnAction action;
+    std::uint8_t disabledMap;  // byte 0 of the structure sent
+    std::uint8_t allOff;       // byte 8
+  } cases[] = {
+      {"id of no logical drive, disabled keeping the others", Dev::ATTR_NAME_UNIQUE_ID, "nothing",
+       DeviceOperation::ACTION_RELATIVE_OTHER, 0xFE, 0},
+      {"id of no logical drive, the only one enabled", Dev::ATTR_NAME_UNIQUE_ID, "nothing",
+       DeviceOperation::ACTION_EXPLICIT, 0xFF, 1},
+      {"the cache volume enabled", Dev::ATTR_NAME_UNIQUE_ID, "cache", DeviceOperation::ACTION_EXPLICIT, 0xFF, 1},
+      {"unknown no-battery write cache value", LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE,
+       "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_MAYBE", DeviceOperation::ACTION_EXPLICIT, 0, 0},
+      {"wait for cache room on a controller without it", AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM,
+       AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE, DeviceOperation::ACTION_EXPLICIT, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> sent;
+    scope.controller->respond = [&sent](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (e.cdb[6] == 0xC0 && data != nullptr) sent.assign(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+    Operation o(new Operations::WriteManageArrayAccelerator());
+    Set(o, c.name, c.value, c.action);
+    const Core::OperationReturn result = controller->Perform(o);
+    EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+    ASSERT_EQ(512u, sent.size());
+    EXPECT_EQ(c.disabledMap, sent[0]);
+    EXPECT_EQ(c.allOff, sent[8]);
+    EXPECT_EQ(0, sent[15]) << "no flag set";
   }
 }
 
