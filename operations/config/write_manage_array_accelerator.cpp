@@ -407,10 +407,13 @@ Common::shared_ptr<Core::Capability> WriteManageArrayAccelerator::pCapabilitiesI
                                                AC::ATTR_VALUE_ALTERNATE_ZRM_CACHE_ALGORITHM_TRUE);
     ratio->SetAttribute(Core::Attribute(AC::ATTR_NAME_CACHE_RATIO_INCREMENT,
                                         Core::AttributeValue::Of<unsigned short>(alternate ? 50 : 5)));
-    // One instance when both are the same ratio, marked current as well as
-    // default: the ratio in force is never shown as not current.
-    ParameterCapabilities::AddCurrentAndDefault(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(currentRead)),
-                         NumberToString<unsigned short>(static_cast<unsigned short>(defaultRead)));
+    // The current read share, then the default one; when both are the
+    // same, the default replaces the current instance (AddChild), which
+    // leaves one instance flagged default only.
+    ParameterCapabilities::AddValue(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(currentRead)), false,
+                                    true);
+    ParameterCapabilities::AddValue(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(defaultRead)), true,
+                                    false);
     root->AddChild(ratio);
   }
 

@@ -17,6 +17,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
@@ -167,6 +168,40 @@ TEST_F(CacheWriteRefusalsTest, ArgumentsThatChangeNothingOfTheirOwnAreNotRefused
     EXPECT_EQ(c.disabledMap, sent[0]);
     EXPECT_EQ(c.allOff, sent[8]);
     EXPECT_EQ(0, sent[15]) << "no flag set";
+  }
+}
+
+// The read-share class holds the current share, then the default one;
+// the same share twice is one instance, flagged default only.
+TEST_F(CacheWriteRefusalsTest, TheReadShareClassHoldsTheCurrentThenTheDefaultShare) {
+  for (const auto& [name, value] : {std::pair{AC::ATTR_NAME_HAS_SPLITCACHE, AC::ATTR_VALUE_HAS_SPLITCACHE_FALSE},
+                                    std::pair{AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE},
+                                    std::pair{AC::ATTR_NAME_BATTERY_PACK_COUNT, "1"},
+                                    std::pair{AC::ATTR_NAME_DEFAULT_CACHE_RATIO, "ATTR_VALUE_CACHE_RATIO_25_75"}})
+    controller->SetAttribute(Core::Attribute(name, value));
+  const struct {
+    const char* current;
+    std::vector<std::string> instances;  // value, then "d" default and "c" current
+  } cases[] = {
+      {"ATTR_VALUE_CACHE_RATIO_25_75", {"25 d"}},
+      {"ATTR_VALUE_CACHE_RATIO_50_50", {"50 c", "25 d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.current);
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CACHE_RATIO, c.current));
+    Operation o(new Operations::WriteManageArrayAccelerator());
+    const Common::shared_ptr<Core::Capability> root = o->pCapabilities(controller);
+    ASSERT_NE(root->Begin(), root->End());
+    const Common::shared_ptr<Core::Capability> ratio = *root->Begin();
+    ASSERT_EQ(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT, ratio->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME"));
+    std::vector<std::string> seen;
+    for (auto it = ratio->Begin(); it != ratio->End(); ++it) {
+      std::string text = (*it)->GetValueFor(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT) + " ";
+      if ((*it)->GetValueFor("ATTR_NAME_DEFAULT_VALUE") == "ATTR_VALUE_DEFAULT_VALUE_TRUE") text += "d";
+      if ((*it)->GetValueFor("ATTR_NAME_CURRENT_VALUE") == "ATTR_VALUE_CURRENT_VALUE_TRUE") text += "c";
+      seen.push_back(text);
+    }
+    EXPECT_EQ(c.instances, seen);
   }
 }
 
