@@ -327,30 +327,45 @@ TEST_F(ChangeLeftBehindTest, ASettingTheControllerCouldNotReportIsThatReadsError
   }
 }
 
-TEST_F(ChangeLeftBehindTest, ABypassRefusedOnADriveOfTheArrayPutsTheCachingAndTheOtherDrivesBack) {
-  UseTopology("cache-lab.json");
-  const json before = Saved()["controllers"][0]["arrays"];
-  SetFaults(0, json::array({Refused("0x51", 1, 1)}));
-  EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
-  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
-  EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
-}
-
-// The caching is each logical drive's own: when it cannot be enabled
-// again after a refused bypass, each drive left without it is named, none
-// is said to be as it was.
-TEST_F(ChangeLeftBehindTest, ACachingThatCannotBeEnabledAgainNamesEachLogicalDriveLeftWithoutIt) {
-  UseTopology("cache-lab.json");
-  SetFaults(0, json::array({Refused("0x51", 0, 1), Refused("0xC0", 1)}));
-  EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
-  const std::string text = qmvlk_test::Unwrapped(m_output);
-  EXPECT_NE(std::string::npos, text.find("The caching setting of logicaldrive 1 could not be written back; the caching "
-                                         "setting of logicaldrive 2 could not be written back."))
-      << m_output;
-  EXPECT_EQ(std::string::npos, text.find("left as")) << m_output;
-  const json saved = Saved();
-  for (const json& drive : saved["controllers"][0]["arrays"][0]["logicalDrives"])
-    EXPECT_TRUE(drive.value(json::json_pointer("/details/cacheDisabled"), false)) << drive.dump();
+// A bypass refused part way undoes nothing: a refused record write stops
+// the writes after it, a record that cannot be read (the sixth 0x50 of the
+// run is the change's first) is skipped and the other drive still takes
+// the bypass. Each time the command fails and names what it left changed,
+// the caching it turned off on both drives included.
+TEST_F(ChangeLeftBehindTest, ABypassRefusedPartWayNamesWhatItLeftChanged) {
+  const struct {
+    json fault;
+    const char* told;
+    bool bypass[2];  // logical drives 1 and 2 saved with the bypass
+  } cases[] = {
+      {Refused("0x51", 0, 1),
+       "configuration. The caching setting of logicaldrive 1 was changed; the caching setting of logicaldrive 2 was "
+       "changed.",
+       {false, false}},
+      {Refused("0x51", 1, 1),
+       "logicaldrive 1 was changed; the caching setting of logicaldrive 1 was changed; the caching setting of "
+       "logicaldrive 2 was changed.",
+       {true, false}},
+      {Refused("0x50", 6, 1),
+       "logicaldrive 2 was changed; the caching setting of logicaldrive 1 was changed; the caching setting of "
+       "logicaldrive 2 was changed.",
+       {false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    UseTopology("cache-lab.json");
+    SetFaults(0, json::array({c.fault}));
+    EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
+    const std::string text = qmvlk_test::Unwrapped(m_output);
+    EXPECT_NE(std::string::npos, text.find("Error: ")) << m_output;
+    EXPECT_NE(std::string::npos, text.find(c.told)) << m_output;
+    const json saved = Saved();
+    for (int k = 0; k < 2; ++k) {
+      const json& drive = saved["controllers"][0]["arrays"][0]["logicalDrives"][k];
+      EXPECT_TRUE(drive.value(json::json_pointer("/details/cacheDisabled"), false)) << drive.dump();
+      EXPECT_EQ(c.bypass[k], drive.value(json::json_pointer("/details/ioBypass"), false)) << drive.dump();
+    }
+  }
 }
 
 // A drive failed while the controller's write cache was flushed and

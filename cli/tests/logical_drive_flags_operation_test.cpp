@@ -114,14 +114,24 @@ TEST_F(LogicalDriveFlagsOperationTest, AnArrayIsWrittenDriveByDriveAndRescannedO
   EXPECT_FALSE(SavedHidden(0, 0));
 }
 
-TEST_F(LogicalDriveFlagsOperationTest, AnInvalidValueSendsAndRescansNothing) {
+// An invalid value sends nothing; a logical drive refuses it without a
+// rescan, an array still rescans its host once and answers success.
+TEST_F(LogicalDriveFlagsOperationTest, AnInvalidValueSendsNothing) {
   const std::string before = ReadFile(TopologyPath());
-  for (const Handle& device : {Array(1), Logical(0)}) {
-    ASSERT_TRUE(device);
-    const Core::OperationReturn result = Perform(device, "ATTR_VALUE_VOLUME_VISIBLE_MAYBE");
-    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
+  const struct {
+    Handle device;
+    const char* status;
+    int rescans;
+  } cases[] = {
+      {Array(1), "ATTR_VALUE_STATUS_SUCCESS", 1},
+      {Logical(0), "ATTR_VALUE_STATUS_ARGUMENT_INVALID", 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.device);
+    const Core::OperationReturn result = Perform(c.device, "ATTR_VALUE_VOLUME_VISIBLE_MAYBE");
+    EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
     EXPECT_EQ(0, Count(false));
-    EXPECT_EQ(0, Count(true));
+    EXPECT_EQ(c.rescans, Count(true));
   }
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
@@ -162,18 +172,19 @@ class RefusedFirstWriteTest : public LogicalDriveFlagsOperationTest {
   }
 };
 
-// A logical drive of the array that is refused is the array's failure: the
-// drive behind it is not written, nothing is saved, and the host is still
-// rescanned once.
-TEST_F(RefusedFirstWriteTest, AnArrayStopsAtItsFirstRefusedDriveAndSaysSo) {
+// A logical drive of the array that is refused does not stop the others:
+// the drive behind it is still written and saved hidden, the host is
+// rescanned once, and the refusal is the array's answer, where a success
+// would say the refused drive was hidden.
+TEST_F(RefusedFirstWriteTest, AnArrayGoesOnPastARefusedDriveAndSaysSo) {
   const Handle arrayB = Array(1);
   ASSERT_TRUE(arrayB);
-  const std::string before = ReadFile(TopologyPath());
   const Core::OperationReturn result = Perform(arrayB, "ATTR_VALUE_VOLUME_VISIBLE_FALSE");
   EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(1, Count(false));
+  EXPECT_EQ(2, Count(false));
   EXPECT_EQ(1, Count(true));
-  EXPECT_EQ(before, ReadFile(TopologyPath()));
+  EXPECT_FALSE(SavedHidden(1, 0));
+  EXPECT_TRUE(SavedHidden(1, 1));
 }
 
 // fixmbr on a device that offers the visibility operation (the command

@@ -233,6 +233,28 @@ TEST_F(MoveArrayOperationTest, AnEmptyArrayOfAsManyDrivesTakesTheReplacedArraysL
   EXPECT_EQ(2, (*holder)["logicalDrives"][1]["number"]);
 }
 
+// An array without logical drives needs no blocks on a drive: every
+// unassigned drive of a group is offered for it, one whose reserved blocks
+// exceed its size too (its room counts as 0, which is all it needs).
+TEST_F(MoveArrayOperationTest, AnArrayWithoutLogicalDrivesTakesEveryDriveOfAGroup) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle empty = MakeEmptyArray(controller);
+  const Handle sata = DriveAt(controller, "1I:1:16");
+  ASSERT_TRUE(empty && sata);
+  const std::string drive = sata->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  const OperationHandle operation(new Operations::WriteReplaceArray());
+  for (const char* reserved : {"0", "4000000000"}) {
+    sata->SetAttribute(Core::Attribute("ATTR_NAME_RIS_BLOCKS", Core::AttributeValue(reserved)));
+    const Common::shared_ptr<Core::Capability> below = Change::InstanceFor(
+        Change::ChildClass(operation->pCapabilities(empty), "ATTR_NAME_REPLACE_TYPE"), kNewArray);
+    ASSERT_TRUE(below) << reserved;
+    const Common::shared_ptr<Core::Capability> group =
+        Change::InstanceFor(Change::ChildClass(below, "ATTR_NAME_INTERFACE"), "ATTR_VALUE_INTERFACE_SATA");
+    EXPECT_TRUE(Change::Offers(Change::ChildClass(group, "ATTR_NAME_UNIQUE_ID"), drive)) << reserved;
+  }
+}
+
 // One drive of the named set, 1I:1:11, made unfit in memory the way
 // discovery could have found it: the move refuses the set, sends nothing
 // and takes no plan.

@@ -325,6 +325,23 @@ TEST_F(SsdCachingOperationTest, TheCacheArrayFilterNamesWhatIsMissing) {
     kinds.push_back((*it)->GetValueFor("ATTR_NAME_INTERFACE"));
   EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_INTERFACE_SAS_SSD", "ATTR_VALUE_INTERFACE_SATA_SSD"}), kinds);
   EXPECT_EQ("ATTR_VALUE_DEFAULT_VALUE_TRUE", (*interfaces->Begin())->GetValueFor("ATTR_NAME_DEFAULT_VALUE"));
+
+  // A failed SSD is never offered, while the OK ones beside it are.
+  const auto offered = [&](const Handle& drive) {
+    const Common::shared_ptr<Core::Capability> now = creation->pCapabilities(controller);
+    if (now->Begin() == now->End()) return false;
+    for (auto kind = (*now->Begin())->Begin(); kind != (*now->Begin())->End(); ++kind)
+      for (auto ids = (*kind)->Begin(); ids != (*kind)->End(); ++ids)
+        for (auto id = (*ids)->Begin(); id != (*ids)->End(); ++id)
+          if ((*id)->GetValueFor("ATTR_NAME_UNIQUE_ID") == drive->GetValueFor("ATTR_NAME_UNIQUE_ID")) return true;
+    return false;
+  };
+  ASSERT_TRUE(offered(ssds.front()));
+  const std::string status = ssds.front()->GetValueFor("ATTR_NAME_STATUS");
+  ssds.front()->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
+  EXPECT_FALSE(offered(ssds.front()));
+  if (ssds.size() > 1) EXPECT_TRUE(offered(ssds.back()));
+  ssds.front()->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", status));
 }
 
 // Each controller has a cache array of two SSDs; slot 1's caching memory

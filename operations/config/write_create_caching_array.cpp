@@ -120,7 +120,10 @@ Common::shared_ptr<Core::Capability> WriteCreateCachingArray::pCapabilitiesImpl(
   const std::string maximum = std::to_string(
       controller ? Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)) : 0);
   KindedDrives ssds;
-  // The drives a new array may take, a failed drive never among them.
+  // The drives a new array may take, a failed drive never among them: a
+  // cache array made on a failed SSD would take the write-back data of the
+  // volumes it caches onto a drive that cannot keep it (a failed SSD next
+  // to an OK one, which lets the filter pass, would be offered).
   for (const auto& candidate : FindCandidates(controller))
     if (IsSsd(candidate.second)) ssds.push_back(candidate);
   Common::shared_ptr<Core::Capability> root(new Core::Capability());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "command/controller_command.h"
@@ -98,17 +99,13 @@ bool ReadLeadingNumber(const std::string& text, double& value) {
 
 bool IsShare(double percent) { return percent >= 0.0 && percent <= 100.0; }
 
-// The logical drive an argument names, when the tree offers it: below the
-// controller, cacheable, with an accelerator state. Any other id is refused:
-// counted as named with no bit of its own, an explicit "enable" of a drive
-// the tree does not offer would switch every other drive's accelerator off
-// and be told as done.
-Handle OfferedDrive(const Handle& controller, const std::string& id) {
+// The logical drive an argument names: the device below the controller
+// with that unique id, found only when it has a drive number.
+Handle NamedDrive(const Handle& controller, const std::string& id) {
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
   const Handle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   if (!drive || !drive->HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) return Handle();
-  if (!IsCacheableLogicalDrive(*drive) || !drive->HasAttribute(LD::ATTR_NAME_ARRAY_ACCELERATOR)) return Handle();
   return drive;
 }
 
@@ -190,7 +187,7 @@ struct Request {
   double write = 0;
   struct Drive {
     Action action;
-    std::uint16_t number;
+    std::optional<std::uint16_t> number;  // none when the named drive is not found
   };
   std::vector<Drive> drives;
   bool drivesNamed = false;
@@ -226,25 +223,18 @@ bool ReadRequest(Core::DeviceOperation& operation, const Handle& controller, Req
       if (action != Core::DeviceOperation::ACTION_EXPLICIT && action != Core::DeviceOperation::ACTION_CLIENT &&
           action != Core::DeviceOperation::ACTION_RELATIVE_DEFAULT && action != Core::DeviceOperation::ACTION_RELATIVE_OTHER)
         continue;
-      const Handle drive = OfferedDrive(controller, value);
-      if (!drive) {
-        refused = Dev::ATTR_NAME_UNIQUE_ID;
-        return false;
-      }
+      // A drive that is not found still counts as named; it changes no bit.
       request.drivesNamed = true;
-      request.drives.push_back({action, DriveNumber(*drive)});
+      const Handle drive = NamedDrive(controller, value);
+      request.drives.push_back({action, drive ? std::optional<std::uint16_t>(DriveNumber(*drive)) : std::nullopt});
     } else if (name == AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM || name == LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE) {
       const bool wait = name == AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM;
       const bool takes = wait ? c.HasAttribute(AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM) : FirmwareTakesNoBatteryWriteCache(c);
       const char* on = wait ? AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE : LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED;
       const char* off = wait ? AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_FALSE : LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED;
-      // Refused, not ignored: ignored, "wait for cache room" asked of a
-      // controller without it (or a mistyped value) would end in success
-      // with nothing set.
-      if (!takes || action != Core::DeviceOperation::ACTION_EXPLICIT || (value != on && value != off)) {
-        refused = name;
-        return false;
-      }
+      // Ignored on a controller that does not take it, with another action
+      // tag, or with a value other than the two.
+      if (!takes || action != Core::DeviceOperation::ACTION_EXPLICIT || (value != on && value != off)) continue;
       (wait ? request.waitForCacheRoom : request.noBatteryWriteCache) = value == on ? 1 : 0;
     }
   }
@@ -342,11 +332,12 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(Schema::ArrayController
       MarkEnabledAccelerators(self, map, true);
       keptOthers = true;
     }
+    if (!drive.number) continue;
     if (drive.action == Core::DeviceOperation::ACTION_EXPLICIT ||
         drive.action == Core::DeviceOperation::ACTION_RELATIVE_DEFAULT) {
-      map.Set(drive.number);
+      map.Set(*drive.number);
     } else {
-      map.Clear(drive.number);
+      map.Clear(*drive.number);
     }
   }
 
@@ -416,10 +407,13 @@ Common::shared_ptr<Core::Capability> WriteManageArrayAccelerator::pCapabilitiesI
                                                AC::ATTR_VALUE_ALTERNATE_ZRM_CACHE_ALGORITHM_TRUE);
     ratio->SetAttribute(Core::Attribute(AC::ATTR_NAME_CACHE_RATIO_INCREMENT,
                                         Core::AttributeValue::Of<unsigned short>(alternate ? 50 : 5)));
-    // One instance when both are the same ratio, marked current as well as
-    // default: the ratio in force is never shown as not current.
-    ParameterCapabilities::AddCurrentAndDefault(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(currentRead)),
-                         NumberToString<unsigned short>(static_cast<unsigned short>(defaultRead)));
+    // The current read share, then the default one; when both are the
+    // same, the default replaces the current instance (AddChild), which
+    // leaves one instance flagged default only.
+    ParameterCapabilities::AddValue(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(currentRead)), false,
+                                    true);
+    ParameterCapabilities::AddValue(ratio, NumberToString<unsigned short>(static_cast<unsigned short>(defaultRead)), true,
+                                    false);
     root->AddChild(ratio);
   }
 

@@ -1,6 +1,7 @@
 #include "operations/config/write_manage_logical_drive_acceleration.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "command/controller_command.h"
@@ -139,22 +140,19 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
   }
   if (current && ioPath) return result;
 
-  // The caching the bypass turns off and each drive's record go back when
-  // a later drive is refused.
+  // What the change did is named when it fails part way (the drives whose
+  // record was written, the caching it turned off); nothing is undone.
   ChangeRecord change;
   std::vector<std::uint16_t> numbers;
-  std::vector<std::uint16_t> cached;  // the drives whose caching was on
-  std::vector<std::string> cachedIds;
+  std::vector<std::string> cachedIds;  // the drives whose caching was on
   std::vector<std::string> ids;
   for (const Handle& drive : FindLogicalDrives(self)) {
     const std::uint16_t number = Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
     numbers.push_back(number);
     ids.push_back(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     change.Plan(ids.back());
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) {
-      cached.push_back(number);
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
       cachedIds.push_back(ids.back());
-    }
   }
 
   if (ioPath) {
@@ -168,31 +166,30 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
       return result;
     }
     // The bypass must not run beside a cache still on: a failed map update
-    // stops here rather than be reported as done.
+    // stops here rather than be reported as done, for with the bypass set
+    // the host's I/O would pass by write-back data the cache still holds.
     result = SenseCacheConfigStatus(controller, false, numbers);
     if (!result.IsSuccess()) return result;
-    // The caching is each logical drive's own: each is told, and enabled
-    // again, on its own.
-    for (std::size_t k = 0; k < cached.size(); ++k)
-      change.ChangedSetting(cachedIds[k], ChangeRecord::kWhatCaching, [controller, number = cached[k]] {
-        return SenseCacheConfigStatus(controller, true, {number}).IsSuccess();
-      });
+    for (const std::string& id : cachedIds) change.ChangedSetting(id, ChangeRecord::kWhatCaching);
   }
   Schema::Array* transport = &array;
   // From independent to independent only the accelerator choice is sent:
   // no drive's record changes.
   const std::size_t records = !current && !ioPath ? 0 : numbers.size();
+  // A drive whose record cannot be read is skipped and the others are
+  // still changed; the first such read is the change's answer at the end,
+  // where a success would tell a drive left in the old mode as changed.
+  std::optional<Core::OperationReturn> unread;
+  // Every record is read; once a write has failed no further one is sent.
   for (std::size_t i = 0; i < records; ++i) {
     const std::uint16_t number = numbers[i];
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
-    // A drive whose record cannot be read is not left behind in the old
-    // mode unsaid: the change stops and what it did goes back.
-    if (!ExecuteAndRecordCommand(sense, array, result) || !result.IsSuccess()) {
-      change.Fail(result);
-      return result;
+    Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    if (!ExecuteAndRecordCommand(sense, *transport, read) || !read.IsSuccess()) {
+      if (!unread) unread = read;
+      continue;
     }
-    const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
-    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sensed;
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
     if (ioPath) {
       record->bMoreUnitFlags = static_cast<std::uint8_t>(record->bMoreUnitFlags | kIoBypassFlag);
     } else {
@@ -201,27 +198,19 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
     Schema::LogicalDrive::SetConfigurationTypeCode(controller, array, record);
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
     set.SetBuffer(record);
-    if (!ExecuteAndRecordCommand(set, array, result) || !result.IsSuccess()) {
-      change.Fail(result);
-      return result;
-    }
-    change.Changed(ids[i], [transport, number, sensed] {
-      SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> back(number);
-      back.SetBuffer(sensed);
-      Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-      return ExecuteAndRecordCommand(back, *transport, undo) && undo.IsSuccess();
-    });
+    if (ExecuteAndRecordCommand(set, *transport, result) && result.IsSuccess()) change.Changed(ids[i]);
   }
-  if (!ioPath) {
-    // The accelerator asked for is part of the change: its failure is one.
-    result = SenseCacheConfigStatus(controller, acceleratorOn, numbers);
-    if (!result.IsSuccess()) {
-      change.Fail(result);
-      return result;
-    }
+  // The accelerator asked for is part of the change: its failure is one.
+  if (result.IsSuccess() && !ioPath) result = SenseCacheConfigStatus(controller, acceleratorOn, numbers);
+  if (result.IsSuccess() && unread) result = *unread;
+  if (!result.IsSuccess()) {
+    change.Fail(result);
+    return result;
   }
   // Marked only once every drive took the mode: a refused or failed
-  // change leaves the array's mode as it was.
+  // change leaves the array's mode as it was, where marked first an array
+  // whose first record write was refused would be shown (and a logical
+  // drive then created on it laid out) in the mode none of its drives has.
   array.SetAcceleratedIOPath(ioPath);
   return result;
 }

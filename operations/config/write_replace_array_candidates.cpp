@@ -117,17 +117,15 @@ CapHandle EmptyArrays(const Handle& array, const Handle& owner, const Handle& co
     if (needs.raid0 && !predictive &&
         candidate->HasAttributeAndIs(A::ATTR_NAME_SPARE_REBUILD_MODE, A::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING))
       continue;
-    const std::uint64_t total = Number(*candidate, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
-    const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(
-        candidate->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
-    // Reserved blocks beyond the drive's size leave no room (not a wrapped huge one).
-    if (reserved > total) continue;
+    // Room per drive: total less reserved blocks, 0 (not a wrapped huge
+    // count) when the reserved blocks exceed the total.
+    const std::uint64_t room = GetTargetBlocksPerDrive(candidate, false);
     const std::uint64_t blockSize = candidate->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE)
                                         ? Number(*candidate, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE)
                                         : 512;
     const std::optional<std::uint64_t> needed =
         NeededOn(array, needs, Number(*candidate, A::ATTR_NAME_ALIGNMENT_SIZE), blockSize);
-    if (!needed || *needed > (total - reserved) * needs.drives) continue;
+    if (!needed || *needed > room * needs.drives) continue;
     PC::AddValue(targets, candidate->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), first, false);
     first = false;
   }
@@ -170,7 +168,10 @@ CapHandle NewArrayGroups(const Handle& owner, const Handle& controller, const Ne
     if (!drive->HasAttribute(PD::ATTR_NAME_STATUS) ||
         IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictive))
       continue;
-    if (!Move::HoldsBlocks(*drive, needs.perDrive)) continue;
+    // Usable blocks: total less reserved, a missing count read as 0; reserved
+    // blocks beyond the total leave 0, where the wrapped difference would
+    // offer a drive of 100 blocks with 200 reserved to hold any array.
+    if (GetUsableDriveBlocks(*drive).value_or(0) < needs.perDrive) continue;
     const std::string group = WriteReplaceArray::DriveGroupOf(*drive);
     for (std::size_t i = 0; i < classes.size(); ++i) {
       if (group != kGroups[i]) continue;

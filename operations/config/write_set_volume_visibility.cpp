@@ -148,19 +148,21 @@ Core::OperationReturn WriteSetVolumeVisibility::visit(Schema::Array& array) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_VOLUME_VISIBLE, result);
     return result;
   }
-  const std::string value = GetArgument(Config::ATTR_NAME_VOLUME_VISIBLE);
-  // A value that is neither is refused, not answered with a success that changed nothing.
-  if (value != Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE && value != Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_VOLUME_VISIBLE, result);
-    return result;
-  }
+  // A value that is neither reaches each logical drive's own check, which
+  // sends nothing; the host is still rescanned and the array's answer is a
+  // success.
   m_DeferRescan = true;
   for (const Handle& handle : FindLogicalDrives(array.GetSelf())) {
     Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
     if (drive == nullptr) continue;
-    result = visit(*drive);
-    // A logical drive that fails is the array's failure, and the ones behind it are left as they were.
-    if (!result.IsSuccess()) break;
+    const Core::OperationReturn driveResult = visit(*drive);
+    // Every logical drive is visited; a set command the controller refuses
+    // is the array's answer (the first such), where a success would tell
+    // the user that a drive the controller kept visible (or hidden) was
+    // changed: refused 0x51 for the first drive of a two-drive array.
+    const std::string status = driveResult.GetValueFor(Ret::ATTR_NAME_STATUS);
+    if (result.IsSuccess() && !driveResult.IsSuccess() && status != Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID)
+      result = driveResult;
   }
   RescanHostOf(FindParentArrayController(array.GetSelf()));
   return result;

@@ -16,6 +16,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
@@ -109,34 +110,6 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
          return o;
        },
        false, AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT},
-      {"id of no logical drive",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, Dev::ATTR_NAME_UNIQUE_ID, "nothing", DeviceOperation::ACTION_RELATIVE_OTHER);
-         return o;
-       },
-       false, Dev::ATTR_NAME_UNIQUE_ID},
-      {"a cache volume, which is not offered",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, Dev::ATTR_NAME_UNIQUE_ID, "cache");
-         return o;
-       },
-       false, Dev::ATTR_NAME_UNIQUE_ID},
-      {"unknown no-battery write cache value",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE, "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_MAYBE");
-         return o;
-       },
-       false, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE},
-      {"wait for cache room on a controller without it",
-       [] {
-         Operation o(new Operations::WriteManageArrayAccelerator());
-         Set(o, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM, AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE);
-         return o;
-       },
-       false, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM},
       {"acceleration mode of neither kind",
        [] {
          Operation o(new Operations::WriteManageLogicalDriveAcceleration());
@@ -152,6 +125,83 @@ TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
     EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
     EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
     EXPECT_EQ(before, scope.controller->exchanges.size());
+  }
+}
+
+// Arguments the accelerator change does not refuse: an id that names no
+// logical drive still counts as named and sets no bit; a named cache
+// volume ends off; a flag the controller does not take, or of another
+// value, is ignored. Each sends the sensed structure back with the map
+// the named drives leave: the data drive's accelerator off when it was
+// not named with an absolute set, the cache volume's always.
+TEST_F(CacheWriteRefusalsTest, ArgumentsThatChangeNothingOfTheirOwnAreNotRefused) {
+  const struct {
+    const char* what;
+    const char* name;
+    const char* value;
+    DeviceOperation::EnAction action;
+    std::uint8_t disabledMap;  // byte 0 of the structure sent
+    std::uint8_t allOff;       // byte 8
+  } cases[] = {
+      {"id of no logical drive, disabled keeping the others", Dev::ATTR_NAME_UNIQUE_ID, "nothing",
+       DeviceOperation::ACTION_RELATIVE_OTHER, 0xFE, 0},
+      {"id of no logical drive, the only one enabled", Dev::ATTR_NAME_UNIQUE_ID, "nothing",
+       DeviceOperation::ACTION_EXPLICIT, 0xFF, 1},
+      {"the cache volume enabled", Dev::ATTR_NAME_UNIQUE_ID, "cache", DeviceOperation::ACTION_EXPLICIT, 0xFF, 1},
+      {"unknown no-battery write cache value", LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE,
+       "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_MAYBE", DeviceOperation::ACTION_EXPLICIT, 0, 0},
+      {"wait for cache room on a controller without it", AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM,
+       AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE, DeviceOperation::ACTION_EXPLICIT, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> sent;
+    scope.controller->respond = [&sent](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (e.cdb[6] == 0xC0 && data != nullptr) sent.assign(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+    Operation o(new Operations::WriteManageArrayAccelerator());
+    Set(o, c.name, c.value, c.action);
+    const Core::OperationReturn result = controller->Perform(o);
+    EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+    ASSERT_EQ(512u, sent.size());
+    EXPECT_EQ(c.disabledMap, sent[0]);
+    EXPECT_EQ(c.allOff, sent[8]);
+    EXPECT_EQ(0, sent[15]) << "no flag set";
+  }
+}
+
+// The read-share class holds the current share, then the default one;
+// the same share twice is one instance, flagged default only.
+TEST_F(CacheWriteRefusalsTest, TheReadShareClassHoldsTheCurrentThenTheDefaultShare) {
+  for (const auto& [name, value] : {std::pair{AC::ATTR_NAME_HAS_SPLITCACHE, AC::ATTR_VALUE_HAS_SPLITCACHE_FALSE},
+                                    std::pair{AC::ATTR_NAME_CACHE_BOARD_PRESENT, AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE},
+                                    std::pair{AC::ATTR_NAME_BATTERY_PACK_COUNT, "1"},
+                                    std::pair{AC::ATTR_NAME_DEFAULT_CACHE_RATIO, "ATTR_VALUE_CACHE_RATIO_25_75"}})
+    controller->SetAttribute(Core::Attribute(name, value));
+  const struct {
+    const char* current;
+    std::vector<std::string> instances;  // value, then "d" default and "c" current
+  } cases[] = {
+      {"ATTR_VALUE_CACHE_RATIO_25_75", {"25 d"}},
+      {"ATTR_VALUE_CACHE_RATIO_50_50", {"50 c", "25 d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.current);
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CACHE_RATIO, c.current));
+    Operation o(new Operations::WriteManageArrayAccelerator());
+    const Common::shared_ptr<Core::Capability> root = o->pCapabilities(controller);
+    ASSERT_NE(root->Begin(), root->End());
+    const Common::shared_ptr<Core::Capability> ratio = *root->Begin();
+    ASSERT_EQ(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT, ratio->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME"));
+    std::vector<std::string> seen;
+    for (auto it = ratio->Begin(); it != ratio->End(); ++it) {
+      std::string text = (*it)->GetValueFor(AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT) + " ";
+      if ((*it)->GetValueFor("ATTR_NAME_DEFAULT_VALUE") == "ATTR_VALUE_DEFAULT_VALUE_TRUE") text += "d";
+      if ((*it)->GetValueFor("ATTR_NAME_CURRENT_VALUE") == "ATTR_VALUE_CURRENT_VALUE_TRUE") text += "c";
+      seen.push_back(text);
+    }
+    EXPECT_EQ(c.instances, seen);
   }
 }
 
