@@ -346,9 +346,11 @@ bool Encryption::VerifyPassword(int role, std::string& password) {
 }
 
 bool Encryption::VerifyPassword(int role, std::string& password, Core::OperationReturn& result) {
-  if (m_controller == nullptr || !Operations::EncryptionDetail::FitsField(password, kPasswordWidth, result))
-    return false;
-  {
+  if (m_controller == nullptr) return false;
+  // A password longer than its 16-byte field is not sent and fails as a
+  // refused one: cut, "Crypto#Lab1xxxxxZ" would log in where the password
+  // is "Crypto#Lab1xxxxx".
+  if (Operations::EncryptionDetail::FitsField(password, kPasswordWidth, result)) {
     Operations::EncryptionDetail::RequestBuffer<SetControllerEncryptionVerifyPassword> request;
     request.PutText(0, password);
     request.Put32(16, static_cast<std::uint32_t>(role));

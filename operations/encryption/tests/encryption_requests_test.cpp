@@ -422,7 +422,7 @@ TEST_F(EncryptionRequestsTest, RoleCapabilityFollowsWhoIsLoggedIn) {
   EXPECT_FALSE(Operations::FilterEncryptionCheckPrivilege().Apply(controller, 0x8).IsAvailable());
 }
 
-TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtTheFirstFailure) {
+TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerUntilDoneOrFailed) {
   const struct {
     const char* name;
     Bytes status;       // page 7: bIkek, bIkekReset, bControllerKey
@@ -438,8 +438,12 @@ TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtThe
        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_NOT_FOUND},
       {"communication failure for every poll", {5, 0, 0}, false, false, false, 480, 480 * 250000,
        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_COMM_FAILURE},
-      {"key command refused", {3, 0, 3}, true, false, false, 0, 0, nullptr},
-      {"progress unreadable", {3, 0, 3}, false, true, false, 1, 0, nullptr},
+      // A failed key command or read sends nothing more; the tries left
+      // are waits, and the key counts as not retrieved.
+      {"key command refused", {3, 0, 3}, true, false, false, 0, 480 * 250000,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY},
+      {"progress unreadable", {3, 0, 3}, false, true, false, 1, 480 * 250000,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY},
   };
   for (const auto& c : cases) {
     refused.clear();
@@ -460,11 +464,9 @@ TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtThe
     EXPECT_EQ(c.waited, fake().Now() - start) << c.name;
     EXPECT_EQ(c.success, result.IsSuccess()) << c.name;
     if (c.reason != nullptr) {
+      // A bare failure with the reason: the command status is dropped.
       EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.name;
-    } else if (!c.success) {
-      // The failed command's own status stays.
-      EXPECT_TRUE(result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS)) << c.name;
-      EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.name;
+      EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS)) << c.name;
     }
   }
   // A local key is one command and no wait.
