@@ -230,6 +230,9 @@ class Encryption {
  private:
   LoginRecord* FindRecord() const;
   std::string UniqueId() const;
+  // A controller without ATTR_NAME_UNIQUE_ID has no cached credential; one
+  // whose id is the empty text has the record kept under it.
+  bool HasUniqueId() const;
   void PublishLoginStatus(const char* value);
   void RemoveLoginStatus();
   // Removes the published login status from every controller of the tree

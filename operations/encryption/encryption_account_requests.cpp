@@ -91,6 +91,8 @@ std::string Encryption::GetRecoveryQuestion() {
 }
 
 void Encryption::SetBootPassword(const std::string& bootPassword, Core::OperationReturn& result) {
+  // A boot password over its 32 bytes is refused, never cut: cut, any text
+  // sharing the first 32 bytes of a 40-byte boot password would unlock.
   if (HasController(m_controller, result) && FitsField(bootPassword, kBootPasswordWidth, result)) {
     RequestBuffer<SetControllerEncryptionSetBootPassword> request;
     FillCredential(request.Bytes(), 0, 16);

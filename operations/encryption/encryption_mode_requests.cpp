@@ -359,6 +359,8 @@ void Encryption::SetLocalKEKCache(std::uint32_t control, std::uint16_t retryAtte
 }
 
 void Encryption::UnlockVolumes(const std::string& password, Core::OperationReturn& result) {
+  // A password over its 32 bytes is refused, never cut: cut, a 40-byte text
+  // whose first 32 bytes are the boot password would unlock the volumes.
   if (!HasController(m_controller, result) || !FitsField(password, kBootPasswordWidth, result)) return;
   RequestBuffer<SetControllerEncryptionUnlockVolumes> request;
   request.Put8(0, 1);

@@ -327,6 +327,21 @@ TEST_F(EncryptionRequestsTest, LogoutAndFailedLoginForgetTheCredential) {
   EXPECT_FALSE(encryption.IsLoggedIn());
 }
 
+// The credential is cached under the controller's unique id: a controller
+// without one never counts as logged in, one whose id is empty does.
+TEST_F(EncryptionRequestsTest, TheLoginIsCachedUnderTheUniqueIdWhenThereIsOne) {
+  for (const bool hasId : {false, true}) {
+    SCOPED_TRACE(hasId);
+    Encryption::ForgetAllLogins();
+    controller->RemoveAttribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (hasId) controller->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, ""));
+    Login(Encryption::kRoleCrypto, "Crypto#Pw1");
+    Encryption encryption(controller.get());
+    EXPECT_EQ(hasId, encryption.IsLoggedIn());
+    EXPECT_EQ(hasId ? "Crypto#Pw1" : "", encryption.GetCachedPassword(Encryption::kRoleCrypto));
+  }
+}
+
 TEST_F(EncryptionRequestsTest, ReturnToFactoryForgetsEveryControllersLogin) {
   Common::shared_ptr<Schema::ArrayController> other(
       new Schema::ArrayController(qmvlk_test::FakeAddress("KVSI:0000000000000000", "corvex-1"), 32, 128, "L"));
