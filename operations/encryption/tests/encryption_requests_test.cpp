@@ -175,6 +175,19 @@ TEST_F(EncryptionRequestsTest, RolePageReadLearnsItsTransferSize) {
   const auto& cdb = fake().exchanges[0].cdb;
   EXPECT_EQ((Bytes{0x26, 0, 0, 0, 0, 0x02, 0x1E, 0x02, 0x00, 0}), Bytes(cdb.begin(), cdb.begin() + 10));
   EXPECT_EQ(512u, static_cast<BMICDevice&>(*controller).GetTransferSize(0x1E));
+  // A size the controller keeps for the opcode: a larger one grows the
+  // buffer and the transfer, a smaller one leaves the 512 bytes.
+  for (const std::uint32_t kept : {1024u, 256u}) {
+    SCOPED_TRACE(kept);
+    static_cast<BMICDevice&>(*controller).SetTransferSize(0x1E, kept);
+    fake().exchanges.clear();
+    Encryption(controller.get()).GetNumberOfRoles();
+    ASSERT_EQ(1u, fake().exchanges.size());
+    const std::uint32_t length = kept > 512 ? kept : 512;
+    EXPECT_EQ(length >> 8, fake().exchanges[0].cdb[7]);
+    EXPECT_EQ(length & 0xFF, fake().exchanges[0].cdb[8]);
+    EXPECT_EQ(length, fake().exchanges[0].length);
+  }
 }
 
 TEST_F(EncryptionRequestsTest, CredentialHeaderCarriesTheLoggedInRoleAndPassword) {
