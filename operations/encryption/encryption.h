@@ -178,8 +178,9 @@ class Encryption {
 
   // ---- Units, drives, key cache, unlock ---------------------------------
   void RekeyController(Core::OperationReturn& result);
-  // driveType: 0 a logical drive, 1 a physical drive.
-  void RekeyUnit(std::uint32_t driveNumber, std::uint32_t driveType, Core::OperationReturn& result);
+  // A logical drive's key (unit type 0), a physical drive's (unit type 1).
+  void RekeyUnit(std::uint32_t logicalDrive, Core::OperationReturn& result);
+  void RekeyPhysicalDrive(std::uint32_t driveNumber, Core::OperationReturn& result);
   void EncodeUnit(std::uint32_t unitType, std::uint32_t unitNumber, bool keepData, Core::OperationReturn& result);
   void EncodeLogicalDriveDiscardingData(std::uint32_t logicalDrive, Core::OperationReturn& result);
   void DisableOnUnit(std::uint32_t unitType, std::uint32_t unitNumber, Core::OperationReturn& result);
@@ -229,6 +230,9 @@ class Encryption {
  private:
   LoginRecord* FindRecord() const;
   std::string UniqueId() const;
+  // A controller without ATTR_NAME_UNIQUE_ID has no cached credential; one
+  // whose id is the empty text has the record kept under it.
+  bool HasUniqueId() const;
   void PublishLoginStatus(const char* value);
   void RemoveLoginStatus();
   // Removes the published login status from every controller of the tree

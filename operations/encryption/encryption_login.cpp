@@ -82,6 +82,10 @@ std::string Encryption::UniqueId() const {
   return m_controller->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
 }
 
+bool Encryption::HasUniqueId() const {
+  return m_controller != nullptr && m_controller->HasAttribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+}
+
 Encryption::LoginRecord* Encryption::FindRecord() const {
   if (m_controller == nullptr) return nullptr;
   const auto it = Records().find(UniqueId());
@@ -164,7 +168,7 @@ bool Encryption::Logout() {
 
 std::string Encryption::GetCachedPassword(int role) const {
   const LoginRecord* record = FindRecord();
-  if (record == nullptr || UniqueId().empty()) return std::string();
+  if (record == nullptr || !HasUniqueId()) return std::string();
   if (role == kRoleCrypto) return FieldText(record->crypto);
   if (role == kRoleUser) return FieldText(record->user);
   return std::string();
@@ -172,7 +176,7 @@ std::string Encryption::GetCachedPassword(int role) const {
 
 void Encryption::CopyCachedPassword(unsigned char* destination, int role) const {
   const LoginRecord* record = FindRecord();
-  if (record == nullptr || UniqueId().empty() || (role != kRoleCrypto && role != kRoleUser)) return;
+  if (record == nullptr || !HasUniqueId() || (role != kRoleCrypto && role != kRoleUser)) return;
   const auto& field = role == kRoleCrypto ? record->crypto : record->user;
   const std::size_t length = static_cast<std::size_t>(std::find(field.begin(), field.end(), 0) - field.begin());
   std::memcpy(destination, field.data(), length);
@@ -180,7 +184,7 @@ void Encryption::CopyCachedPassword(unsigned char* destination, int role) const 
 
 bool Encryption::HasCachedPassword(int role) const {
   const LoginRecord* record = FindRecord();
-  if (record == nullptr || UniqueId().empty()) return false;
+  if (record == nullptr || !HasUniqueId()) return false;
   if (role == kRoleCrypto) return record->crypto[0] != 0;
   if (role == kRoleUser) return record->user[0] != 0;
   return false;
@@ -346,9 +350,11 @@ bool Encryption::VerifyPassword(int role, std::string& password) {
 }
 
 bool Encryption::VerifyPassword(int role, std::string& password, Core::OperationReturn& result) {
-  if (m_controller == nullptr || !Operations::EncryptionDetail::FitsField(password, kPasswordWidth, result))
-    return false;
-  {
+  if (m_controller == nullptr) return false;
+  // A password longer than its 16-byte field is not sent and fails as a
+  // refused one: cut, "Crypto#Lab1xxxxxZ" would log in where the password
+  // is "Crypto#Lab1xxxxx".
+  if (Operations::EncryptionDetail::FitsField(password, kPasswordWidth, result)) {
     Operations::EncryptionDetail::RequestBuffer<SetControllerEncryptionVerifyPassword> request;
     request.PutText(0, password);
     request.Put32(16, static_cast<std::uint32_t>(role));

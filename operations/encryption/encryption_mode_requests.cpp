@@ -34,6 +34,7 @@ constexpr std::uint32_t kEncodeKeepingData = 4;
 constexpr std::uint32_t kEncodeDiscardingData = 8;
 constexpr std::uint32_t kDisableOnUnit = 16;
 constexpr std::uint32_t kLogicalDriveUnit = 0;
+constexpr std::uint32_t kPhysicalDriveUnit = 1;
 
 // IKEK progress codes.
 constexpr unsigned char kIkekDone = 3;
@@ -213,32 +214,31 @@ void Encryption::SetKEK(const std::string& masterKey, bool local, Core::Operatio
       m_controller != nullptr &&
       m_controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET, AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE);
   SetIKEK(masterKey, result);
-  // A key command or a progress read that failed ends the wait at once and
-  // keeps its own status: waiting on would only replace it by a retrieval
-  // reason that no read supports (a key command the controller refused
-  // would be told, two minutes later, as a key the key manager failed to
-  // give, UNABLE_TO_RETRIEVE_KEY).
-  if (!result.IsSuccess()) return;
+  if (m_controller == nullptr) return;
+  // A key command or a progress read that failed leaves result failed, and
+  // a failed result sends nothing: every later try is a pure wait, and the
+  // wait ends as a key not retrieved, judged by the last page read.
   SenseEncryptionIKEKStatus command;
   command.SetNoCacheStore(true);
   unsigned char ikek = 0, reset = 0;
   for (int poll = 0; poll < kKekPolls; ++poll) {
-    if (!Operations::ExecuteAndRecordCommand(command, *m_controller, result) || !result.IsSuccess()) return;
-    const unsigned char* page = command.GetBytes();
-    ikek = page[0];
-    reset = page[1];
-    const unsigned char controllerKey = page[2];
-    bool done = false, failed = false;
-    if (remoteKeySet) {
-      if (reset == kIkekDone) done = true;
-      else if (reset == kIkekFailed) failed = true;
-      else if (reset == 0 && ikek == kIkekDone) done = true;
-    } else {
-      if (controllerKey == kIkekDone && ikek == kIkekDone) done = true;
-      else if (ikek == kIkekFailed) failed = true;
+    if (Operations::ExecuteAndRecordCommand(command, *m_controller, result) && result.IsSuccess()) {
+      const unsigned char* page = command.GetBytes();
+      ikek = page[0];
+      reset = page[1];
+      const unsigned char controllerKey = page[2];
+      bool done = false, failed = false;
+      if (remoteKeySet) {
+        if (reset == kIkekDone) done = true;
+        else if (reset == kIkekFailed) failed = true;
+        else if (reset == 0 && ikek == kIkekDone) done = true;
+      } else {
+        if (controllerKey == kIkekDone && ikek == kIkekDone) done = true;
+        else if (ikek == kIkekFailed) failed = true;
+      }
+      if (done) return;
+      if (failed) break;
     }
-    if (done) return;
-    if (failed) break;
     Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{kKekPollMilliseconds} * 1000u);
   }
   FailWithReason(result, RetrievalReason(ikek, reset, remoteKeySet));
@@ -310,8 +310,11 @@ void Encryption::SendRekey(std::uint32_t keyType, std::uint32_t index, std::uint
 }
 
 void Encryption::RekeyController(Core::OperationReturn& result) { SendRekey(kRekeyController, 0, 0, result); }
-void Encryption::RekeyUnit(std::uint32_t driveNumber, std::uint32_t driveType, Core::OperationReturn& result) {
-  SendRekey(kRekeyUnit, driveNumber, driveType, result);
+void Encryption::RekeyUnit(std::uint32_t logicalDrive, Core::OperationReturn& result) {
+  SendRekey(kRekeyUnit, logicalDrive, kLogicalDriveUnit, result);
+}
+void Encryption::RekeyPhysicalDrive(std::uint32_t driveNumber, Core::OperationReturn& result) {
+  SendRekey(kRekeyUnit, driveNumber, kPhysicalDriveUnit, result);
 }
 void Encryption::EncodeUnit(std::uint32_t unitType, std::uint32_t unitNumber, bool keepData,
                             Core::OperationReturn& result) {
@@ -356,6 +359,8 @@ void Encryption::SetLocalKEKCache(std::uint32_t control, std::uint16_t retryAtte
 }
 
 void Encryption::UnlockVolumes(const std::string& password, Core::OperationReturn& result) {
+  // A password over its 32 bytes is refused, never cut: cut, a 40-byte text
+  // whose first 32 bytes are the boot password would unlock the volumes.
   if (!HasController(m_controller, result) || !FitsField(password, kBootPasswordWidth, result)) return;
   RequestBuffer<SetControllerEncryptionUnlockVolumes> request;
   request.Put8(0, 1);

@@ -85,19 +85,19 @@ Core::OperationReturn WriteSetEncryptionLogin::visit(Schema::ArrayController& co
   Encryption encryption(&controller);
   if (encryption.AreUnlockAttemptsExhausted(role)) {
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED);
-  } else if (password.size() > static_cast<std::size_t>(kMaximumPasswordLength)) {
-    // Only a password longer than its 16-byte field is refused, unsent: cut,
-    // "Crypto#Lab1xxxxxZ" would log in on its first 16 bytes. A short one is
-    // the controller's to refuse.
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_CURRENT_PASSWORD, result);
   } else {
     Core::OperationReturn command(Ret::ATTR_VALUE_STATUS_SUCCESS);
     if (!encryption.VerifyPassword(role, password, command)) {
-      // Only a refusal is INVALID_PASSWORD: a verify that aborted (fault
-      // "abortedFunctions":[20]) would tell the right password as wrong.
-      result = EncryptionDetail::ControllerRefused(command)
-                   ? FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD)
-                   : command;
+      // A refused password, or one over its 16-byte field that was never
+      // sent, is INVALID_PASSWORD. A verify command that failed on its way
+      // keeps its own status: told as INVALID_PASSWORD, an aborted verify
+      // (fault "abortedFunctions":[20]) would tell the right password as
+      // wrong.
+      const bool failedOnItsWay =
+          command.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS) || command.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS);
+      result = failedOnItsWay && !EncryptionDetail::ControllerRefused(command)
+                   ? command
+                   : FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
     }
   }
   Common::SecureClear(password);

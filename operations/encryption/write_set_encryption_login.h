@@ -4,13 +4,12 @@
 // the controller verifies the role's password (one verify request) and the
 // login cache of Encryption then holds the credential. Arguments: the role
 // (ATTR_NAME_ENCRYPTION_MYROLE; any text but the user value means the
-// crypto officer) and the password (ATTR_NAME_CURRENT_PASSWORD). A password
-// longer than the published 16 bytes is refused as an invalid argument
-// before anything is sent: cut, a longer wrong password would log in on its
-// first 16 bytes. A shorter one goes to the controller. A role whose attempts are
-// used up is refused without a request. A refused password fails with
-// ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD; a verify command
-// that failed otherwise keeps that command's own status.
+// crypto officer) and the password (ATTR_NAME_CURRENT_PASSWORD). A role
+// whose attempts are used up is refused without a request. A refused
+// password fails with ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD,
+// and so does one longer than its 16-byte field, which is never sent (cut,
+// a longer wrong password would log in on its first 16 bytes); a verify
+// command that failed on its way keeps that command's own status.
 //
 // WriteSetEncryptionLogout forgets the controller's cached login; it sends
 // nothing and takes no argument.

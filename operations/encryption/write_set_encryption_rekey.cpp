@@ -35,9 +35,6 @@ char const* const kTypeArray = A::ATTR_VALUE_TYPE_ARRAY;
 char const* const kTypeLogicalDrive = LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 char const* const kTypePhysicalDrive = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
 char const* const kTypePhysicalDrive4Kn = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
-// dwDriveType of a unit rekey.
-constexpr std::uint32_t kLogicalDriveUnit = 0;
-constexpr std::uint32_t kPhysicalDriveUnit = 1;
 
 bool IsEncrypted(const Handle& drive) {
   return Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON);
@@ -192,14 +189,14 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::ArrayController& co
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::LogicalDrive& drive) {
   const std::uint32_t number = Schema::LogicalDrive::GetDriveNumber(drive);
   return RunRekey(*this, ControllerOf(drive), [number](Encryption& encryption, Core::OperationReturn& result) {
-    encryption.RekeyUnit(number, kLogicalDriveUnit, result);
+    encryption.RekeyUnit(number, result);
   });
 }
 
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::PhysicalDrive& drive) {
   const std::uint32_t number = drive.GetDriveNumber();
   return RunRekey(*this, ControllerOf(drive), [number](Encryption& encryption, Core::OperationReturn& result) {
-    encryption.RekeyUnit(number, kPhysicalDriveUnit, result);
+    encryption.RekeyPhysicalDrive(number, result);
   });
 }
 
@@ -216,7 +213,7 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::Array& array) {
       if (!IsEncrypted(drive) || !drive->IsFalse(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE)) continue;
       // A failed request leaves the result failed, and a failed result
       // sends nothing more.
-      encryption.RekeyUnit(Schema::LogicalDrive::GetDriveNumber(*drive), kLogicalDriveUnit, result);
+      encryption.RekeyUnit(Schema::LogicalDrive::GetDriveNumber(*drive), result);
       if (!result.IsSuccess()) break;
       change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     }

@@ -175,6 +175,19 @@ TEST_F(EncryptionRequestsTest, RolePageReadLearnsItsTransferSize) {
   const auto& cdb = fake().exchanges[0].cdb;
   EXPECT_EQ((Bytes{0x26, 0, 0, 0, 0, 0x02, 0x1E, 0x02, 0x00, 0}), Bytes(cdb.begin(), cdb.begin() + 10));
   EXPECT_EQ(512u, static_cast<BMICDevice&>(*controller).GetTransferSize(0x1E));
+  // A size the controller keeps for the opcode: a larger one grows the
+  // buffer and the transfer, a smaller one leaves the 512 bytes.
+  for (const std::uint32_t kept : {1024u, 256u}) {
+    SCOPED_TRACE(kept);
+    static_cast<BMICDevice&>(*controller).SetTransferSize(0x1E, kept);
+    fake().exchanges.clear();
+    Encryption(controller.get()).GetNumberOfRoles();
+    ASSERT_EQ(1u, fake().exchanges.size());
+    const std::uint32_t length = kept > 512 ? kept : 512;
+    EXPECT_EQ(length >> 8, fake().exchanges[0].cdb[7]);
+    EXPECT_EQ(length & 0xFF, fake().exchanges[0].cdb[8]);
+    EXPECT_EQ(length, fake().exchanges[0].length);
+  }
 }
 
 TEST_F(EncryptionRequestsTest, CredentialHeaderCarriesTheLoggedInRoleAndPassword) {
@@ -327,6 +340,21 @@ TEST_F(EncryptionRequestsTest, LogoutAndFailedLoginForgetTheCredential) {
   EXPECT_FALSE(encryption.IsLoggedIn());
 }
 
+// The credential is cached under the controller's unique id: a controller
+// without one never counts as logged in, one whose id is empty does.
+TEST_F(EncryptionRequestsTest, TheLoginIsCachedUnderTheUniqueIdWhenThereIsOne) {
+  for (const bool hasId : {false, true}) {
+    SCOPED_TRACE(hasId);
+    Encryption::ForgetAllLogins();
+    controller->RemoveAttribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (hasId) controller->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, ""));
+    Login(Encryption::kRoleCrypto, "Crypto#Pw1");
+    Encryption encryption(controller.get());
+    EXPECT_EQ(hasId, encryption.IsLoggedIn());
+    EXPECT_EQ(hasId ? "Crypto#Pw1" : "", encryption.GetCachedPassword(Encryption::kRoleCrypto));
+  }
+}
+
 TEST_F(EncryptionRequestsTest, ReturnToFactoryForgetsEveryControllersLogin) {
   Common::shared_ptr<Schema::ArrayController> other(
       new Schema::ArrayController(qmvlk_test::FakeAddress("KVSI:0000000000000000", "corvex-1"), 32, 128, "L"));
@@ -422,7 +450,7 @@ TEST_F(EncryptionRequestsTest, RoleCapabilityFollowsWhoIsLoggedIn) {
   EXPECT_FALSE(Operations::FilterEncryptionCheckPrivilege().Apply(controller, 0x8).IsAvailable());
 }
 
-TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtTheFirstFailure) {
+TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerUntilDoneOrFailed) {
   const struct {
     const char* name;
     Bytes status;       // page 7: bIkek, bIkekReset, bControllerKey
@@ -438,8 +466,12 @@ TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtThe
        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_NOT_FOUND},
       {"communication failure for every poll", {5, 0, 0}, false, false, false, 480, 480 * 250000,
        Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_COMM_FAILURE},
-      {"key command refused", {3, 0, 3}, true, false, false, 0, 0, nullptr},
-      {"progress unreadable", {3, 0, 3}, false, true, false, 1, 0, nullptr},
+      // A failed key command or read sends nothing more; the tries left
+      // are waits, and the key counts as not retrieved.
+      {"key command refused", {3, 0, 3}, true, false, false, 0, 480 * 250000,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY},
+      {"progress unreadable", {3, 0, 3}, false, true, false, 1, 480 * 250000,
+       Config::ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY},
   };
   for (const auto& c : cases) {
     refused.clear();
@@ -460,11 +492,9 @@ TEST_F(EncryptionRequestsTest, RemoteMasterKeyWaitsForTheControllerAndStopsAtThe
     EXPECT_EQ(c.waited, fake().Now() - start) << c.name;
     EXPECT_EQ(c.success, result.IsSuccess()) << c.name;
     if (c.reason != nullptr) {
+      // A bare failure with the reason: the command status is dropped.
       EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.name;
-    } else if (!c.success) {
-      // The failed command's own status stays.
-      EXPECT_TRUE(result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS)) << c.name;
-      EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << c.name;
+      EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS)) << c.name;
     }
   }
   // A local key is one command and no wait.

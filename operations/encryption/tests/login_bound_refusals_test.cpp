@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
@@ -57,6 +58,36 @@ TEST_F(LoginBoundRefusalsTest, TheStateThatStopsTheRequestIsToldBeforeAnOverlong
     EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
     EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
     EXPECT_TRUE(EncryptionWrites().empty());
+  }
+}
+
+// A password over its 16-byte field fails as a refused one and is never
+// sent (cut, it would log in on its first 16 bytes); the role's cached
+// credential and the published login go as after any refused password.
+TEST_F(LoginBoundRefusalsTest, AnOverlongPasswordFailsAsARefusedOneUnsent) {
+  const struct {
+    const char* password;
+    const char* reason;  // nullptr: logged in
+    std::vector<int> writes;
+  } cases[] = {
+      {"Crypto#Lab1xxxxxZ", Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD, {}},
+      {"Wrong#Pass1", Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD, {20}},
+      {"Crypto#Lab1", nullptr, {20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password);
+    LogIn(1, "Crypto#Lab1");
+    Operations::WriteSetEncryptionLogin login;
+    const Core::OperationReturn result =
+        Visit(login, 1,
+              {{Config::ATTR_NAME_ENCRYPTION_MYROLE, Config::ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO},
+               {Config::ATTR_NAME_CURRENT_PASSWORD, c.password}});
+    EXPECT_EQ(c.reason == nullptr, result.IsSuccess());
+    EXPECT_EQ(c.reason == nullptr ? "" : c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    EXPECT_EQ(c.writes, EncryptionWrites());
+    EXPECT_EQ(c.reason == nullptr, Slot(1).HasCachedPassword(Encryption::kRoleCrypto));
+    EXPECT_EQ(c.reason == nullptr ? Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO : "",
+              m_controllers.at(0)->GetValueFor(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS));
   }
 }
 

@@ -42,10 +42,10 @@ TEST_F(UnitRekeyEngineTest, EachKeyTypeChangesOnlyAUnitInTheStateItChanges) {
   };
   const Case cases[] = {
       {"rekey the controller", [](Encryption& e, Core::OperationReturn& r) { e.RekeyController(r); }, "1"},
-      {"rekey encrypted drive 0", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(0, 0, r); }, "2"},
-      {"rekey plaintext drive 1", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(1, 0, r); }, nullptr},
-      {"rekey missing drive 9", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(9, 0, r); }, nullptr},
-      {"rekey encrypted physical drive 0", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(0, 1, r); },
+      {"rekey encrypted drive 0", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(0, r); }, "2"},
+      {"rekey plaintext drive 1", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(1, r); }, nullptr},
+      {"rekey missing drive 9", [](Encryption& e, Core::OperationReturn& r) { e.RekeyUnit(9, r); }, nullptr},
+      {"rekey encrypted physical drive 0", [](Encryption& e, Core::OperationReturn& r) { e.RekeyPhysicalDrive(0, r); },
        "2"},
       {"encode encrypted drive 0", [](Encryption& e, Core::OperationReturn& r) { e.EncodeUnit(0, 0, true, r); },
        nullptr},
@@ -104,7 +104,7 @@ TEST_F(UnitRekeyEngineTest, WithoutTheCredentialNothingIsSaved) {
     Core::OperationReturn result;
     if (step == 0) Slot(1).RekeyController(result);
     if (step == 1) Slot(1).DisableOnUnit(0, 0, result);
-    if (step == 2) Slot(1).RekeyUnit(0, 0, result);
+    if (step == 2) Slot(1).RekeyUnit(0, result);
     EXPECT_FALSE(result.IsSuccess()) << step;
   }
   EXPECT_EQ(before, SavedText());
