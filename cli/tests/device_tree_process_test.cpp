@@ -204,10 +204,10 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorRep
 }
 
 // The product identification is stored as the processor sent it, NUL
-// padding included: the marketing-name table is searched with that text
-// exactly, so a NUL-padded model is named by its product id (each NUL shown
-// as '?'), while the processor's own line trims the padding off; a control
-// byte shows as '?' in both.
+// padding included; the marketing-name table is searched with its padding
+// trimmed, so a NUL-padded model is named as a blank-padded one is, and the
+// processor's own line trims the padding off; a control byte shows as '?'
+// in both.
 TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsItStands) {
   const struct {
     std::string product;
@@ -215,7 +215,7 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsI
     std::string processor;
   } rows[] = {
       {"CVX E1200 SAS", "Corvex E1200 12-Bay Storage Enclosure", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
-      {std::string("CVX E1200 SAS\0\0\0", 16), "CVX E1200 SAS???", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
+      {std::string("CVX E1200 SAS\0\0\0", 16), "Corvex E1200 12-Bay Storage Enclosure", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
       {"CVX\x1b[2J", "CVX?[2J         ", "Enclosure SEP (Model CVX?[2J) 0 "},
   };
   for (const auto& row : rows) {
