@@ -145,13 +145,19 @@ void TellDrivesFound(CLIPrinter& printer, const std::vector<DeviceHandle>& drive
 
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
   const bool rescan = word == "pdrescan";
-  TakeFlagParameter(utils.m_parameters, word);
   bool failed = false;
   utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
-  // A further parameter is reported, not passed over: "pdrescan=?" would
-  // otherwise rescan the controller, where "?" answers and changes nothing
+  // The keyword and any further parameter stay unreported, except one
+  // asked with "?": "pdrescan=?" or "pdrescan raid=?" would otherwise
+  // rescan the controller, where "?" answers and changes nothing
   // (actions-lab: the drive that appears at the next rescan is taken).
-  utils.CheckUnusedParameters(failed);
+  // That parameter is reported as one the command does not use.
+  bool asked = false;
+  for (const auto& parameter : utils.m_parameters) asked = asked || parameter.second == "?";
+  if (asked) {
+    TakeFlagParameter(utils.m_parameters, word);
+    utils.CheckUnusedParameters(failed);
+  }
   if (failed) return;
   std::vector<std::pair<DeviceHandle, std::set<std::string> > > drives;
   if (rescan)

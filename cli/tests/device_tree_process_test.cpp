@@ -168,7 +168,7 @@ TEST_F(DeviceTreeProcessTest, PortTextsOfBlanksAndTabsGiveWayAndControlsShowAsQu
 // processor: the product identification all 16 bytes as they stand, the
 // revision right-trimmed (a byte outside printable ASCII shown as '?'), the
 // serial number from the unit serial number page, as many bytes as the
-// page length gives, trimmed, and never more than the 251 the 255-byte page
+// page length gives (a NUL inside it kept), trimmed, and never more than the 251 the 255-byte page
 // holds after its header (a serial number of 255 characters gives length
 // 255).
 TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorReports) {
@@ -183,6 +183,7 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorRep
       {"CX-ENC-12", "01", alphabet.substr(0, 251), "CX-ENC-12       ", alphabet.substr(0, 251), "01"},
       {"CX-ENC-12", "0102", alphabet, "CX-ENC-12       ", alphabet.substr(0, 251), "0102"},
       {"CX\x1b[31mENC", "0\x1b" "02", "CVXENC000B", "CX?[31mENC      ", "CVXENC000B", "0?02"},
+      {"CX-ENC-12", "0102", std::string("CVXENC\0B01\0\0", 12), "CX-ENC-12       ", "CVXENC?B01", "0102"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.shownProduct + " " + row.shownRevision + " " + std::to_string(row.serial.size()));
@@ -203,10 +204,10 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterShowsWhatItsProcessorRep
 }
 
 // The product identification is stored as the processor sent it, NUL
-// padding included: the marketing-name table is searched with that text
-// exactly, so a NUL-padded model is named by its product id (each NUL shown
-// as '?'), while the processor's own line trims the padding off; a control
-// byte shows as '?' in both.
+// padding included; the marketing-name table is searched with its padding
+// trimmed, so a NUL-padded model is named as a blank-padded one is, and the
+// processor's own line trims the padding off; a control byte shows as '?'
+// in both.
 TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsItStands) {
   const struct {
     std::string product;
@@ -214,7 +215,7 @@ TEST_F(DeviceTreeProcessTest, AnEnclosureBehindAnAdapterIsNamedByItsProductIdAsI
     std::string processor;
   } rows[] = {
       {"CVX E1200 SAS", "Corvex E1200 12-Bay Storage Enclosure", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
-      {std::string("CVX E1200 SAS\0\0\0", 16), "CVX E1200 SAS???", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
+      {std::string("CVX E1200 SAS\0\0\0", 16), "Corvex E1200 12-Bay Storage Enclosure", "Enclosure SEP (Model CVX E1200 SAS) 0 "},
       {"CVX\x1b[2J", "CVX?[2J         ", "Enclosure SEP (Model CVX?[2J) 0 "},
   };
   for (const auto& row : rows) {

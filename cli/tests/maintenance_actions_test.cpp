@@ -103,26 +103,32 @@ TEST_F(MaintenanceActionsTest, BothMembersOfACachingPairShowTheSameHitRates) {
   EXPECT_EQ(statisticsLines(), "") << m_output;
 }
 
+// A further parameter is passed over unreported: the rescan runs the same.
 TEST_F(MaintenanceActionsTest, PdrescanPausesAndResumesAndTheWaitingDriveJoins) {
-  ASSERT_EQ(Run("ctrl slot=0 pd all show"), 0) << m_output;
-  EXPECT_EQ(m_output.find("1I:1:12"), std::string::npos) << m_output;
+  for (const char* command : {"ctrl slot=0 modify pdrescan", "ctrl slot=0 modify pdrescan raid=5"}) {
+    SCOPED_TRACE(command);
+    SetUp();
+    ASSERT_EQ(Run("ctrl slot=0 pd all show"), 0) << m_output;
+    EXPECT_EQ(m_output.find("1I:1:12"), std::string::npos) << m_output;
 
-  ASSERT_EQ(Run("ctrl slot=0 modify pdrescan"), 0) << m_output;
-  std::vector<Sent> actions;
-  for (const Sent& s : m_sent)
-    if (s.Opcode() == 0x98 || s.Opcode() == 0x99) actions.push_back(s);
-  ASSERT_EQ(actions.size(), 2u);
-  EXPECT_EQ(actions[0].Opcode(), 0x98);
-  EXPECT_EQ(actions[0].Block(), 1u);
-  EXPECT_EQ(actions[1].Opcode(), 0x99);
-  EXPECT_EQ(actions[1].Block(), 0u);
-  json saved = Saved();
-  const json* joined = FindDrive(Controller(saved), "1I:1:12");
-  ASSERT_NE(joined, nullptr);
-  EXPECT_FALSE(joined->contains("onRescan"));
+    ASSERT_EQ(Run(command), 0) << m_output;
+    EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
+    std::vector<Sent> actions;
+    for (const Sent& s : m_sent)
+      if (s.Opcode() == 0x98 || s.Opcode() == 0x99) actions.push_back(s);
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].Opcode(), 0x98);
+    EXPECT_EQ(actions[0].Block(), 1u);
+    EXPECT_EQ(actions[1].Opcode(), 0x99);
+    EXPECT_EQ(actions[1].Block(), 0u);
+    json saved = Saved();
+    const json* joined = FindDrive(Controller(saved), "1I:1:12");
+    ASSERT_NE(joined, nullptr);
+    EXPECT_FALSE(joined->contains("onRescan"));
 
-  ASSERT_EQ(Run("ctrl slot=0 pd all show"), 0) << m_output;
-  EXPECT_NE(m_output.find("1I:1:12"), std::string::npos) << m_output;
+    ASSERT_EQ(Run("ctrl slot=0 pd all show"), 0) << m_output;
+    EXPECT_NE(m_output.find("1I:1:12"), std::string::npos) << m_output;
+  }
 }
 
 // A rescan sends one pause and one resume whatever the controller answers:
@@ -194,11 +200,12 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       {"ctrl slot=0 array c modify ldrefresh", "Has failed data drive", nullptr},
       {"ctrl slot=0 modify ldrefresh", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 array a modify pdrescan", "The specified target must be a controller.", nullptr},
-      // Further parameters are reported, not ignored.
-      {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
-      {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
+      // A further parameter asked with "?" is reported: "?" changes nothing.
+      {"ctrl slot=0 modify pdrescan raid=?", "\"raid\"  See help for usage.", nullptr},
+      {"ctrl slot=0 modify pdrescan=?", "\"pdrescan\"  See help for usage.", nullptr},
+      {"ctrl slot=0 array b modify ldrefresh raid=?", "\"raid\"  See help for usage.", nullptr},
       // The target is judged before the further parameters.
-      {"ctrl slot=0 array a modify pdrescan raid=5", "The specified target must be a controller.", nullptr},
+      {"ctrl slot=0 array a modify pdrescan raid=?", "The specified target must be a controller.", nullptr},
       {"ctrl slot=0 modify ldrefresh raid=5", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
       {"ctrl slot=0 reenablecache foo", "Error: Syntax error at \"foo\"", nullptr},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -277,6 +278,23 @@ TEST_F(ModifyModesTest, AConfiguredControllerNeverGetsHbaMode) {
     EXPECT_NE(output.find(capable ? "Has Logical Volumes" : "HBA Mode NOT supported"), std::string::npos) << output;
     EXPECT_EQ(FileText(), before);
   }
+}
+
+// Switched whole to HBA mode through its port mode, a controller without
+// mixed mode support is sent its sensed parameter block back with the HBA
+// bits set; the controller's identify data is not read again on the way.
+TEST_F(ModifyModesTest, AWholeControllerPortModeSwitchSetsWhatItSensed) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "portmode=hba", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(1)["parameters"]["nvramFlags"], 0x0C);
+  std::vector<int> opcodes;
+  for (const auto& sent : m_sent)
+    if (sent.slot == 1 && sent.Opcode() >= 0) opcodes.push_back(sent.Opcode());
+  const auto set = std::find(opcodes.begin(), opcodes.end(), 0x63);
+  ASSERT_NE(set, opcodes.end()) << output;
+  const auto sense = std::find(std::make_reverse_iterator(set), opcodes.rend(), 0x64);
+  ASSERT_NE(sense, opcodes.rend()) << output;
+  EXPECT_EQ(std::find(sense.base(), set, 0x11), set) << "no identify read between the sense and the set";
 }
 
 // Over several controllers a port mode or power mode change is one

@@ -178,9 +178,13 @@ bool VirtualArray::Validate(bool heal) const {
     // drives' usable blocks into the controller's own.
     if (recordEnd > end) end = recordEnd;
   }
-  // Heal mode lays the logical drives out on other drives at the sizes and
-  // offsets they already have, so the fit is not tested there.
-  if (heal) return true;
+  // The layout must fit the drives in heal mode too, where a skipped fit
+  // check would let a layout past the drives' usable blocks be written
+  // over the controller's own: the removal of array drives commits in heal
+  // mode, and a RAID 0 of three drives of 1000 usable blocks holding 900
+  // blocks per drive, one drive removed, is planned at 1350 blocks per
+  // drive on the two left.
+  (void)heal;
   const std::uint64_t available =
       m_plannedTotalBlocksPerDrive > m_reservedBlocksPerDrive ? m_plannedTotalBlocksPerDrive - m_reservedBlocksPerDrive
                                                               : 0;

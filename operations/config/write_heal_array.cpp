@@ -325,8 +325,11 @@ Core::OperationReturn WriteHealArray::visit(Schema::Array& array) {
     VirtualArrayFactory::ScopedModel plan(self);
     if (!plan->IsValid()) return result;
     plan->SetArrayDrives(data, spares);
-    // A failed member leaves the array without a drive size of its own:
-    // the healed array has the size of the smallest drive it is laid over.
+    // A failed member leaves the array without a drive size of its own,
+    // and the commit checks the fit in heal mode too (a removal of array
+    // drives would otherwise be laid past the drives left): the healed
+    // array has the size of the smallest drive it is laid over, so that
+    // the fit is judged on the drives it will hold.
     std::uint64_t smallest = ~std::uint64_t{0};
     std::uint64_t reserved = 0;
     for (const Handle& member : members) {

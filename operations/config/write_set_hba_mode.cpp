@@ -17,7 +17,6 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "operations/config/parameter_capabilities.h"
-#include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/controller_info_groups.h"
 
@@ -144,17 +143,6 @@ std::uint8_t Mask(const Core::Device& controller) {
   return Is(controller, AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED, AC::ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE)
              ? kDunmoorHbaBits
              : kHbaBits;
-}
-
-bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::OperationReturn& result) {
-  SenseControllerCommand<IdentifyControllerTrait> identify;
-  identify.SetBypassCache(true);
-  if (!ExecuteAndRecordCommand(identify, controller, result) || !result.IsSuccess()) return false;
-  if (ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())) == 0) return true;
-  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
-  result.SetAttribute(
-      Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Reason::ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES));
-  return false;
 }
 
 void WriteHBABits(Schema::ArrayController& controller, ControllerParameterBlock& block, bool enable,

@@ -44,11 +44,6 @@ void LogicalVolumesStep(const Core::Device& controller, Core::FilterReturn& resu
 // The HBA bits of the NVRAM flags for this controller.
 std::uint8_t Mask(const Core::Device& controller);
 
-// Asks the controller (identify, past the read cache) whether it holds a
-// logical volume. False, with result failed, when it does or when it
-// could not be asked.
-bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::OperationReturn& result);
-
 // Sets or clears the HBA bits in the sensed block and writes it back.
 void WriteHBABits(Schema::ArrayController& controller, ControllerParameterBlock& block, bool enable,
                   Core::OperationReturn& result);

@@ -300,10 +300,7 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
       RefuseArgument(result);
       return result;
     }
-    const bool hba = value == PortAttr::ATTR_VALUE_PORT_MODE_HBA;
-    // The controller itself is asked first: a volume created since it was read would be lost to HBA mode.
-    if (hba && !HBAModeEligibility::ConfirmNoLogicalVolumes(controller, result)) return result;
-    HBAModeEligibility::WriteHBABits(controller, block, hba, result);
+    HBAModeEligibility::WriteHBABits(controller, block, value == PortAttr::ATTR_VALUE_PORT_MODE_HBA, result);
     return result;
   }
   if (!HasArgument(PortAttr::ATTR_NAME_PORT_MODE)) {

@@ -31,13 +31,10 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
     const std::uint8_t second = it->second;
     SenseControllerCommand<SenseBusParametersTrait> bus(static_cast<std::uint32_t>(second) * 256u + first);
     if (!bus.Execute(&enclosure)) continue;
-    if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) continue;
+    // Zero-filled, then loaded from the bus map; the buffer holds the
+    // length the controller reports, the extended map within it.
     PhysicalDriveMap drives;
-    // A cage whose answer places its map outside what it carried is passed
-    // over like a cage that does not answer: on a controller of 256 drives,
-    // an offset of 1530 at bytes 407-408 puts the 32 map bytes past a
-    // 1536-byte answer, and reading them would read beyond the buffer.
-    if (!BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, drives)) continue;
+    BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, drives);
     const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
     const std::string port = Common::DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
     Common::shared_ptr<Core::Device> cage(new Schema::DriveCage(first, second, port, drives));

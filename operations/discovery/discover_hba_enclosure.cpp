@@ -9,7 +9,6 @@
 #include "command/scsi_inquiry_commands.h"
 #include "common/debug_log.h"
 #include "common/convertible.h"
-#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_sep.h"
@@ -91,6 +90,10 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
                                                      const std::string& expanderKey, const GroupMap& groups,
                                                      const AttachmentMap& downstream, std::uint8_t box,
                                                      KeyList& visited) {
+  // An expander walked once is not walked again: where two expanders each
+  // report the other as the device they are attached to (expander A behind
+  // B and B behind A in the address list), the walk behind them would call
+  // itself without end and overflow the stack.
   if (Contains(visited, expanderKey)) return;
   visited.push_back(expanderKey);
 
@@ -135,7 +138,7 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
       // length byte above 251 (a serial number of 255 characters gives
       // 255) would read past the 255-byte page.
       const std::size_t length = page[3] < VPDPage80::kLength - 4 ? page[3] : VPDPage80::kLength - 4;
-      serial = Common::Trim(Common::DeviceText(page + 4, length));
+      serial = Common::Trim(std::string(reinterpret_cast<const char*>(page + 4), length));
     }
     Common::DebugLog::PrintfMask(kEnclosureLogCategory, "CSMI Enclosure Found. Index: %d, SN: %s",
                                  static_cast<int>(box), serial.c_str());

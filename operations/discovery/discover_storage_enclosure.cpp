@@ -177,6 +177,20 @@ const std::map<std::string, std::string>& MarketingNames() {
   return kNames;
 }
 
+// The table's row for a product identification, the two compared with
+// their trailing blanks and NULs trimmed, as the processor's own model
+// compares are: held as sent, an enclosure that pads its identification
+// with NULs ("CVX E1200 SAS" and three NULs) would match no row and be
+// shown as a "Storage Enclosure" of no known model. Every text the table
+// holds still finds its own row.
+std::map<std::string, std::string>::const_iterator FindMarketingName(const std::string& productId) {
+  const std::string wanted = Common::TrimRight(productId);
+  for (auto it = MarketingNames().begin(); it != MarketingNames().end(); ++it) {
+    if (Common::TrimRight(it->first) == wanted) return it;
+  }
+  return MarketingNames().end();
+}
+
 }  // namespace
 
 std::string DiscoverStorageEnclosure::nameImpl() const { return AC::OPERATION_DISCOVER_STORAGE_ENCLOSURES; }
@@ -350,9 +364,9 @@ void DiscoverStorageEnclosure::PublishBackplanePIC(Core::Device& enclosure, cons
 void DiscoverStorageEnclosure::PublishMarketingName(const Common::shared_ptr<Core::Device>& enclosure) {
   std::string name = "Storage Enclosure";
   if (enclosure->HasAttribute(SE::ATTR_NAME_PRODUCT_ID)) {
-    auto it = MarketingNames().find(enclosure->GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
+    auto it = FindMarketingName(enclosure->GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
     // A variant the table does not list goes by its family's product id.
-    if (it == MarketingNames().end()) it = MarketingNames().find(GetProductID(enclosure));
+    if (it == MarketingNames().end()) it = FindMarketingName(GetProductID(enclosure));
     if (it != MarketingNames().end()) name = it->second;
   }
   enclosure->SetAttribute(Core::Attribute(SE::ATTR_NAME_MARKETING_NAME, name));

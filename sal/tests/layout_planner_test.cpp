@@ -207,6 +207,22 @@ class DebugLogCapture {
   Common::OutputStreamToBuffer* m_buffer;
 };
 
+// A heal-mode commit, which the removal of array drives makes, still
+// refuses a layout past the drives' usable blocks and sends nothing.
+TEST_F(LayoutPlannerTest, AHealModeCommitStillRefusesALayoutPastTheDrives) {
+  Start("planner-lab.json");
+  const std::string before = ReadText(TopologyPath());
+  DebugLogCapture log;
+  {
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+    plan->ExtendLogicalDrive(1, 400000000);
+    EXPECT_FALSE(plan->Commit(true).IsSuccess());
+  }
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(before, ReadText(TopologyPath()));
+  EXPECT_NE(std::string::npos, log.Text().find("Logical drives do not fit on array")) << log.Text();
+}
+
 TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
   struct Invalid {
     const char* name;

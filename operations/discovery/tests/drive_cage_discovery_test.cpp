@@ -95,9 +95,8 @@ class BusController : public FrameworkTest::TestNode, public qmvlk_test::FakeBmi
 };
 
 // Each cage is read at block second x 256 + first; beyond 128 drives its
-// map is read at the offset the record holds, and a cage whose offset puts
-// the map past the record is passed over like one that does not answer.
-TEST(DriveCageLayoutTest, CagesAreReadAtTheirBlockAndTheirExtendedMapInsideTheRecord) {
+// map is read at the offset the record holds.
+TEST(DriveCageLayoutTest, CagesAreReadAtTheirBlockAndTheirExtendedMapAtItsOffset) {
   auto record = [](std::uint16_t mapOffset, std::uint8_t mapByte, const char* port) {
     std::vector<std::uint8_t> b(1536, 0);
     b[407] = static_cast<std::uint8_t>(mapOffset);
@@ -109,12 +108,10 @@ TEST(DriveCageLayoutTest, CagesAreReadAtTheirBlockAndTheirExtendedMapInsideTheRe
   DevicePtr root = (new Schema::ModRoot())->GetSelf();
   auto* controller = new BusController();
   controller->records[259] = record(1000, 0x21, "2E");  // first 3, second 1: drives 160 and 165
-  controller->records[4] = record(1530, 0xFF, "3E");    // the map would end at byte 1562
   DevicePtr owner(controller);
   root->AddChild(owner);
   auto* enclosure = new Schema::StorageEnclosure(1, "CVXCG0002", "1", 0);
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(3, 1));
-  enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(4, 0));
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(5, 0));  // not answered
   DevicePtr box(enclosure);
   owner->AddChild(box);

@@ -245,6 +245,9 @@ TEST_F(PortsModeDialogTest, AShownPortNoLongerOfferingItsModeChangeIsTold) {
   EXPECT_EQ("ERROR:STR_PORT_NAME_X|2I,STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\nNOTE:STR_ERROR_SOME_PORTS_HAVE_ERRORS\n",
             MessagesText(result->m_Messages));
   EXPECT_EQ("ExecutedWithError", result->m_Result);
+  // 2I's own change is refused, yet 2I takes 4I's mode: setting 4I gives
+  // it to every other port its drives reach, and 2I:1:2 is wired to both.
+  EXPECT_EQ("1I 2\n2I 2\n3I 2\n4I 2\n", PendingModes());
 }
 
 TEST_F(ChangedPortsDialogTest, OnePortBackToRaidModeIsAskedAndToItsOwnModeRunsAtOnce) {
