@@ -115,6 +115,9 @@ Core::OperationReturn WriteClearRIS::visit(Schema::ArrayController& controller) 
       change.Fail(result);
       return result;
     }
+    // The drive number the drive was discovered with is the number its
+    // ATTR_NAME_DEVICE_NUMBER shows; a drive without that attribute is
+    // never cleared as drive 0.
     if (!ClearDrive(*drive, result, &change)) {
       change.Fail(result);
       return result;
