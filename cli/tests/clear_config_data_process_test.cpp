@@ -72,9 +72,8 @@ TEST_F(ClearConfigDataProcessTest, ADriveAndThenTheRestOfTheControllerAreCleared
   EXPECT_NE(std::string::npos, output.find("Not applicable. No RIS found.")) << output;
 }
 
-// The clear reads its drive again once; the command reads nothing more
-// after it.
-TEST_F(ClearConfigDataProcessTest, AClearIsFollowedOnlyByItsOwnReadOfTheDrive) {
+// Nothing reads the drive again after its clear.
+TEST_F(ClearConfigDataProcessTest, AClearIsFollowedByNoReadOfTheDrive) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=3 pd 1I:1:1 modify clearconfigdata", output)) << output;
   const std::vector<qmvlk_test::SentCommand> sent = qmvlk_test::ReadCommandLog(m_dir.file("commands.log"));
@@ -84,9 +83,10 @@ TEST_F(ClearConfigDataProcessTest, AClearIsFollowedOnlyByItsOwnReadOfTheDrive) {
   ASSERT_LT(clear, sent.size()) << output;
   int inquiries = 0;
   for (std::size_t i = clear + 1; i < sent.size(); ++i) inquiries += !sent[i].cdb.empty() && sent[i].cdb[0] == 0x12;
-  EXPECT_EQ(1, inquiries) << output;
+  EXPECT_EQ(0, inquiries) << output;
 }
 
+// Each command reads the drives afresh: the second clear finds nothing.
 TEST_F(ClearConfigDataProcessTest, AClearedDriveIsNotClearedAgainInTheSameRun) {
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=3 pd 1I:1:1 modify clearconfigdata forced ; ctrl slot=3 pd 1I:1:1 modify clearconfigdata "

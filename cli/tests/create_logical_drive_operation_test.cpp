@@ -1635,8 +1635,8 @@ TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {
   EXPECT_EQ(8, pair.value("maxReadCommands", -1)) << pair.dump();
 }
 
-// A listed cache line size is the one the pair is made with; a size off the
-// list leaves the default of 128 blocks and is no refusal.
+// A listed cache line size is the one the pair is made with (a size off
+// the list is a refusal: CachingRefusalTest).
 struct LineSizeCase {
   const char* name;
   const char* given;
@@ -1645,7 +1645,7 @@ struct LineSizeCase {
 
 class LineSizeTest : public SsdCachingTest, public ::testing::WithParamInterface<LineSizeCase> {};
 
-TEST_P(LineSizeTest, ThePairIsMadeWithTheListedSizeAndAnyOtherLeaves128) {
+TEST_P(LineSizeTest, ThePairIsMadeWithTheListedSize) {
   const LineSizeCase& c = GetParam();
   Target target;
   ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
@@ -1662,7 +1662,7 @@ TEST_P(LineSizeTest, ThePairIsMadeWithTheListedSizeAndAnyOtherLeaves128) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSizeTest,
                          ::testing::Values(LineSizeCase{"Listed64", LD::ATTR_VALUE_CACHE_LINE_SIZE_64, 64},
-                                           LineSizeCase{"OffTheList100", "ATTR_VALUE_CACHE_LINE_SIZE_100", 128}),
+                                           LineSizeCase{"Listed512", LD::ATTR_VALUE_CACHE_LINE_SIZE_512, 512}),
                          [](const ::testing::TestParamInfo<LineSizeCase>& info) { return std::string(info.param.name); });
 
 // A controller that reports no cache operations: the caching drive is
@@ -1826,6 +1826,9 @@ INSTANTIATE_TEST_SUITE_P(
                        {LD::ATTR_NAME_MAX_LU_READ_COMMANDS, "abc"}, LD::ATTR_NAME_MAX_LU_READ_COMMANDS, true},
         CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY, true},
+        CachingRefusal{"LineSizeOffTheList", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_CACHE_LINE_SIZE, "ATTR_VALUE_CACHE_LINE_SIZE_100"}, LD::ATTR_NAME_CACHE_LINE_SIZE,
+                       true},
         // RAID 5 on one drive: no strip size can be found for it.
         CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
     [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });

@@ -220,10 +220,11 @@ TEST_F(LedLabBlinkTest, AControllerClearSendsOneRecordPerMaskedDriveWithItsOwnNu
     expected[4] = number;
     EXPECT_EQ(expected, clears[number].dataOut) << "drive number " << int{number};
   }
-  // Both drives were read again: neither is offered a clear any more.
+  // Read again, neither drive is offered a clear any more.
   for (const char* location : {"1I:1:1", "1I:1:2"}) {
     const Handle drive = DriveAt(controller, location);
     ASSERT_TRUE(drive) << location;
+    drive->Refresh();
     EXPECT_FALSE(drive->HasOperation("OPERATION_WRITE_CLEAR_RIS")) << location;
   }
   controller->Refresh();

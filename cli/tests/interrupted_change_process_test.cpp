@@ -291,8 +291,7 @@ TEST_F(InterruptedChangeTest, EveryChangeAnInterruptionLeavesIsNamed) {
            if (controller["slot"] == 2 || controller["slot"] == 4) kept.push_back(controller);
          t["controllers"] = kept;
        }},
-      // Both drives cleared, the second as the command ended: it is told
-      // although the signal came before the drive was read again.
+      // Both drives cleared, the second as the command ended: it is told.
       {"led-lab.json", 2, "ctrl slot=3 modify clearconfigdata forced", "0x6E", 1,
        " as it ended: physicaldrive 1I:1:1 and physicaldrive 1I:1:2 were changed.",
        [](const json& c) {
@@ -491,8 +490,8 @@ TEST_F(InterruptedChangeTest, ASignalAfterTheLastWriteNamesWhatTheCommandDid) {
        [](const json& t) {
          return t["controllers"][0]["information"].value(json::json_pointer("/parameters/moreConfigFlags"), 0) == 4;
        }},
-      // One drive's configuration data, at the IDENTIFY after its write.
-      {"led-lab.json", 2, "ctrl slot=3 pd 1I:1:1 modify clearconfigdata forced", "0x15", 3,
+      // One drive's configuration data, at its clear.
+      {"led-lab.json", 2, "ctrl slot=3 pd 1I:1:1 modify clearconfigdata forced", "0x6E", 0,
        " as it ended: physicaldrive 1I:1:1 was changed.",
        [](const json& t) {
          const json& details = t["controllers"][2]["physicalDrives"][0]["details"];

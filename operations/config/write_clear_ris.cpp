@@ -72,11 +72,8 @@ class WriteClearRISFilter : public Core::Filter {
 };
 
 // One clear through the drive's transport, which forwards to its
-// controller; the drive is read again when it went through: unread, a
-// cleared drive (1I:1:1 of led-lab, slot 3) would go on reading as hidden
-// for its configuration data and be offered the clear again. The clear is
-// recorded in change, when given, before that read: an interruption at
-// the read tells the drive as cleared.
+// controller. The clear is recorded in change, when given, once it went
+// through.
 bool ClearDrive(Schema::PhysicalDrive& drive, Core::OperationReturn& result, ChangeRecord* change = nullptr) {
   SetControllerCommand<ClearControllerConfigTrait> clear(0, 0);
   clear.GetBuffer() = Common::copy_ptr<CLEAR_CONTROLLER_CONFIG>::ByteArray(sizeof(CLEAR_CONTROLLER_CONFIG));
@@ -88,7 +85,6 @@ bool ClearDrive(Schema::PhysicalDrive& drive, Core::OperationReturn& result, Cha
   bytes[kDriveSpecifier + 1] = static_cast<std::uint8_t>(number >> 8);
   if (!ExecuteAndRecordCommand(clear, drive, result) || !result.IsSuccess()) return false;
   if (change != nullptr) change->Changed(drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
-  drive.Refresh();
   return true;
 }
 
@@ -119,6 +115,9 @@ Core::OperationReturn WriteClearRIS::visit(Schema::ArrayController& controller) 
       change.Fail(result);
       return result;
     }
+    // The drive number the drive was discovered with is the number its
+    // ATTR_NAME_DEVICE_NUMBER shows; a drive without that attribute is
+    // never cleared as drive 0.
     if (!ClearDrive(*drive, result, &change)) {
       change.Fail(result);
       return result;

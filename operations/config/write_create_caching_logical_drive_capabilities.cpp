@@ -169,8 +169,10 @@ bool IsCandidate(const Core::Device& drive, std::uint64_t largest) {
 
 Node WriteCreateCachingLogicalDrive::pCapabilitiesImpl(Handle device) {
   Node root(new Core::Capability());
-  // This device's own controller's limits, whatever an earlier run loaded.
-  LoadCachingLimits(device);
+  // This device's own controller's caching limits, whatever an earlier run
+  // loaded; the supported-algorithm list stays as the filter left it (the
+  // sizes below use the first algorithm's limits).
+  WriteCreateLogicalDrive::InitCachingInfo(FindParentArrayController(device));
   Context context;
   context.controller = FindParentController(device);
   if (!context.controller) return root;

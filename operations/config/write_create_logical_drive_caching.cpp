@@ -141,8 +141,11 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
       invalid(LD::ATTR_NAME_CACHE_ALGORITHM);
   }
   if (HasArgument(LD::ATTR_NAME_CACHE_LINE_SIZE)) {
-    // A size not in the list leaves the default of 128 blocks.
-    if (Lookup(kLineSizes, GetArgument(LD::ATTR_NAME_CACHE_LINE_SIZE), code)) lineSize = code;
+    // A size not in the list is refused and leaves the default of 128 blocks.
+    if (Lookup(kLineSizes, GetArgument(LD::ATTR_NAME_CACHE_LINE_SIZE), code))
+      lineSize = code;
+    else
+      invalid(LD::ATTR_NAME_CACHE_LINE_SIZE);
     if (lineSize > CachingLineCount(static_cast<std::uint8_t>(algorithm))) invalid(LD::ATTR_NAME_CACHE_LINE_SIZE);
   }
   if (HasArgument(LD::ATTR_NAME_CACHE_WRITE_POLICY)) {

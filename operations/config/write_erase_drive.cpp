@@ -207,7 +207,8 @@ class WriteEraseDriveFilter : public Core::Filter {
   }
 };
 
-// The erase code of a pattern; false for a text that names none.
+// The erase code of a pattern; false, with code and sanitize untouched, for
+// a text that names none.
 bool EraseCodeOf(const std::string& pattern, std::uint16_t base, std::uint16_t& code, bool& sanitize) {
   const struct {
     const char* pattern;
@@ -248,23 +249,12 @@ Core::OperationReturn WriteEraseDrive::DoErase(Core::Device& drive, BMICDevice& 
   const bool modeGiven = HasArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE);
   const std::string mode = modeGiven ? GetArgument(Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE) : std::string();
   const bool unrestricted = mode == Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED;
-  std::uint16_t code = 0;
+  // A text that names no pattern is erased as pattern 2 and is no sanitize
+  // pattern; a completion mode other than unrestricted is restricted.
+  std::uint16_t code = 0x20;
   bool sanitize = false;
-  if (!EraseCodeOf(GetArgument(PD::ATTR_NAME_ERASE_PATTERN), unrestricted ? kUnrestrictedBase : kRestrictedBase, code,
-                   sanitize)) {
-    // An unknown text never becomes some other pattern's erase
-    // ("ATTR_VALUE_ERASE_PATTERN_5" would overwrite the drive with pattern 2).
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, PD::ATTR_NAME_ERASE_PATTERN, result);
-    return result;
-  }
-  // An unknown completion mode of a sanitize pattern is refused rather than
-  // run as a restricted sanitize the user did not ask for (a drive the
-  // sanitize fails on could not leave its failure mode); a numbered
-  // pattern has no completion mode to mind.
-  if (sanitize && modeGiven && !unrestricted && mode != Erase::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Erase::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, result);
-    return result;
-  }
+  EraseCodeOf(GetArgument(PD::ATTR_NAME_ERASE_PATTERN), unrestricted ? kUnrestrictedBase : kRestrictedBase, code,
+              sanitize);
   const Handle controller = FindParentArrayController(drive.GetSelf());
   const bool physical = IsType(drive, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
   const bool controllerErases =

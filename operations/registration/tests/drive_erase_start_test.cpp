@@ -553,7 +553,7 @@ class DriveEraseOperationTest : public DriveEraseStartTest {
   }
 };
 
-TEST_F(DriveEraseOperationTest, PatternsGiveTheirWordsAndUnknownTextsAreRefusedWithNothingSent) {
+TEST_F(DriveEraseOperationTest, PatternsGiveTheirWordsAndAnUnknownTextIsPatternTwo) {
   const struct {
     const char* serial;
     std::vector<std::pair<const char*, std::string>> args;
@@ -579,11 +579,13 @@ TEST_F(DriveEraseOperationTest, PatternsGiveTheirWordsAndUnknownTextsAreRefusedW
         {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, ConfigPD::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED}},
        Ret::ATTR_VALUE_STATUS_SUCCESS, 0x00A9},
       {"CVXE0D0009", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, 0},
-      {"CVXE0D0009", {{PD::ATTR_NAME_ERASE_PATTERN, "ATTR_VALUE_ERASE_PATTERN_5"}}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
-      {"CVXE0D0009",
+      // A text that names no pattern is erased as pattern 2.
+      {"CVXE0D0009", {{PD::ATTR_NAME_ERASE_PATTERN, "ATTR_VALUE_ERASE_PATTERN_5"}}, Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0021},
+      // A sanitize pattern with a completion mode other than unrestricted is restricted.
+      {"CVXE1D0002",
        {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE},
         {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_PARTIAL"}},
-       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
+       Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0081},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.serial) + " " + (c.args.empty() ? "" : c.args.front().second));
