@@ -340,7 +340,9 @@ bool BuildMirrorGroupCapabilities(const PhysicalDriveMap& dataDrives, const Spli
   }
   if (!seen) return false;
   // One class per group that holds drives, not per group number below a
-  // third of the drives: that would offer empty classes and drop groups.
+  // third of the drives: groups 0, 0, 0, 1, 1 would offer group 0 alone,
+  // and a split of its defaults would take no drive of group 1, leaving the
+  // copy without that group's data.
   for (const std::vector<std::uint16_t>& group : groups) {
     if (group.empty()) continue;
     const CapHandle driveClass = MultipleDriveClass();
@@ -357,6 +359,9 @@ CapHandle WriteSplitArray::pCapabilitiesImpl(Handle device) {
   const DeviceList found = FindLogicalDrives(device);
   const SplitDeviceList drives(found.begin(), found.end());
   Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
+  // A map of no drives: the split offers no classes and gives no reason;
+  // the backup is refused as drives that do not pair.
+  if (array != nullptr && array->GetDataDriveMap().GetCapacity() == 0 && !IsBackup()) return root;
   if (array == nullptr || drives.empty()) {
     root->SetAttribute(Core::Attribute(NimbWhy::ATTR_NAME_UNAVAILABLE_REASON, Core::AttributeValue(kPairsDiffer)));
     return root;
