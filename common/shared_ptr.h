@@ -32,14 +32,8 @@ class shared_ptr {
   // A null pointer with a count cell of its own.
   shared_ptr() : m_ptr(nullptr), m_count(new SharedCount(1)) {}
 
-  // Takes ownership of p (which may be null). An object that hands out
-  // handles on itself (a device, through its GetSelf) is told the cell of
-  // the pointer that adopted it.
-  explicit shared_ptr(T* p) : m_ptr(p), m_count(NewCell(p)) {
-    if constexpr (requires(T* q, SharedCount* c) { q->AdoptedBySharedPointer(c); }) {
-      if (p != nullptr) p->AdoptedBySharedPointer(m_count);
-    }
-  }
+  // Takes ownership of p (which may be null).
+  explicit shared_ptr(T* p) : m_ptr(p), m_count(NewCell(p)) {}
 
   shared_ptr(const shared_ptr& other)
       : m_ptr(other.m_ptr), m_count(other.m_count) {

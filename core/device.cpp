@@ -101,8 +101,8 @@ Common::shared_ptr<Device> Device::NearestOfType(const Common::shared_ptr<Device
     if (device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type)) {
       return device == start.get() ? start : device->GetSelf();
     }
-    // GetParent answers empty for a parent without a handle of its own
-    // (one made on the stack), which ends the walk there.
+    // GetParent answers empty for a parent without a handle of its own,
+    // which ends the walk there.
     Device* parent = device->m_parent;
     if (parent == nullptr || (parent->m_parent == nullptr && !parent->GetSelf())) break;
     device = parent;
@@ -158,12 +158,9 @@ bool Device::EqualityKey(DeviceKey& /*key*/) const { return false; }
 Common::shared_ptr<Device> Device::GetSelf() {
   Lock lock(*this);
   // A linked device remembers the cell of the handle its parent's list
-  // holds, so this costs the same however many siblings it has; one
-  // without a parent shares the cell of the pointer that adopted it, so
-  // that a child below it gets it as its parent.
-  if (m_parent != nullptr && m_selfCell != nullptr) return Common::shared_ptr<Device>::ShareCell(this, m_selfCell);
-  if (m_ownCell != nullptr) return Common::shared_ptr<Device>::ShareCell(this, m_ownCell);
-  return Common::shared_ptr<Device>();
+  // holds, so this costs the same however many siblings it has.
+  if (m_parent == nullptr || m_selfCell == nullptr) return Common::shared_ptr<Device>();
+  return Common::shared_ptr<Device>::ShareCell(this, m_selfCell);
 }
 
 void Device::UpdateFrom(Common::shared_ptr<Device> /*fresh*/) {}

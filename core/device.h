@@ -148,11 +148,6 @@ class Device : public AttributePublisher,
   // The handle that the parent's child list holds for this device; empty
   // without a parent.
   virtual Common::shared_ptr<Device> GetSelf();
-  // Told by the shared pointer that first takes ownership of the device:
-  // its cell is the one GetSelf shares while the device has no parent.
-  void AdoptedBySharedPointer(Common::SharedCount* cell) {
-    if (m_ownCell == nullptr) m_ownCell = cell;
-  }
 
   // The operation-list accessors but the end positions first register the
   // device's pending write operations. Searches by name take the first
@@ -311,9 +306,6 @@ class Device : public AttributePublisher,
   // cleared with m_parent: GetSelf shares it instead of searching the
   // parent's list for this device.
   Common::SharedCount* m_selfCell = nullptr;
-  // The count cell of the shared pointer that adopted the device (null for
-  // one made on the stack or owned otherwise); not copied with the device.
-  Common::SharedCount* m_ownCell = nullptr;
   OperationList m_operations;
   bool m_writeOperationsPending;
   AssociationList m_associations;

@@ -237,7 +237,7 @@ TEST_F(DeviceTreeTest, CloneTreeIsADetachedSnapshot) {
 
 TEST(DeviceTest, UnlinkedDevices) {
   Handle lone(new Controller("5"));
-  EXPECT_EQ(lone->GetSelf().get(), lone.get());
+  EXPECT_FALSE(lone->GetSelf());
   EXPECT_FALSE(lone->GetParent());
   EXPECT_TRUE(lone->IsValid());
   EXPECT_TRUE(lone->IsRediscoverable());
@@ -289,7 +289,7 @@ TEST(DeviceTest, AChildOutlivingItsParentForgetsIt) {
   }
   EXPECT_FALSE(child->HasParent());
   EXPECT_FALSE(child->GetParent());
-  EXPECT_EQ(child->GetSelf().get(), child.get());
+  EXPECT_FALSE(child->GetSelf());
 }
 
 // A device that takes no children: Core::Device's own LinkChild.
@@ -315,33 +315,7 @@ TEST(DeviceTest, ADeviceThatTakesNoChildrenIsNoChildsParent) {
   EXPECT_FALSE(drive->GetParent());
 }
 
-// A drive directly below a controller that has no parent of its own gets
-// that controller as its parent, sharing the count of the controller's
-// handle; a device made on the stack has no handle to give.
-TEST(DeviceTest, AParentWithoutAParentIsStillItsChildsParent) {
-  Handle drive(new Drive("A"));
-  {
-    Handle controller(new Controller("1"));
-    ASSERT_TRUE(controller->AddChild(drive));
-    const unsigned int owners = controller.use_count();
-    {
-      const Handle parent = drive->GetParent();
-      EXPECT_EQ(parent.get(), controller.get());
-      EXPECT_EQ(controller.use_count(), owners + 1);
-    }
-    EXPECT_EQ(controller.use_count(), owners);
-    controller->RemoveChild(drive);
-  }
-  EXPECT_FALSE(drive->GetParent());
-
-  Controller onStack("2");
-  Handle child(new Drive("B"));
-  ASSERT_TRUE(onStack.AddChild(child));
-  EXPECT_FALSE(child->GetParent());
-  onStack.RemoveChild(child);
-}
-
-TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndTheOwnersOnceTheChildIsRemoved) {
+TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved) {
   // Linked below a root, each controller has a handle of its own too, so
   // a drive's parent handle is the root list's.
   Handle root(new Root());
@@ -365,16 +339,11 @@ TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndTheOwnersOnceTheChildIsRe
     EXPECT_EQ(drive.use_count(), owners);
   }
 
-  // Removed, a drive has no parent and is still its owners' own handle;
-  // linked elsewhere, it is the new list's handle.
+  // Removed, a drive has no place and so no self; linked elsewhere, it is
+  // the new list's handle.
   const Handle removed = drives[20];
   parent->RemoveChild(removed);
-  {
-    const unsigned int owners = removed.use_count();
-    const Handle self = removed->GetSelf();
-    EXPECT_EQ(self.get(), removed.get());
-    EXPECT_EQ(removed.use_count(), owners + 1);
-  }
+  EXPECT_FALSE(removed->GetSelf());
   EXPECT_FALSE(removed->GetParent());
   EXPECT_EQ(drives.back()->GetSelf().get(), drives.back().get());
   Handle other(new Controller("2"));

@@ -50,7 +50,7 @@ TEST_F(NearestOfTypeTest, SelfOrNearestAncestorUpToTheFirstDeviceNoLongerValid) 
       {"no such type", diskA, "ATTR_VALUE_TYPE_NONE", nullptr},
       {"a deleted parent ends the walk", diskB, ATTR_VALUE_TYPE_BOX, nullptr},
       {"a deleted device is not found", diskB, ATTR_VALUE_TYPE_SHELF, nullptr},
-      {"a parent in no tree is its own handle", diskZ, ATTR_VALUE_TYPE_SHELF, loose.get()},
+      {"a parent in no tree has no handle", diskZ, ATTR_VALUE_TYPE_SHELF, nullptr},
       {"a start in no tree", loose, ATTR_VALUE_TYPE_SHELF, loose.get()},
       {"no start", none, ATTR_VALUE_TYPE_DISK, nullptr},
   };
