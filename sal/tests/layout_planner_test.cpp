@@ -318,7 +318,9 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
   }
 }
 
-TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesOutsideHealModeOnly) {
+// The fit is tested in heal mode as well: the removal of array drives
+// commits in heal mode and its layout may run past the drives.
+TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesInHealModeToo) {
   struct Case {
     const char* name;
     std::uint64_t pastTheLastUsableBlock;
@@ -327,7 +329,7 @@ TEST_F(LayoutPlannerTest, TheLayoutMustFitTheDrivesOutsideHealModeOnly) {
   } cases[] = {
       {"ending on the last usable block", 0, false, true},
       {"one block more", 1, false, false},
-      {"one block more in heal mode", 1, true, true},
+      {"one block more in heal mode", 1, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
