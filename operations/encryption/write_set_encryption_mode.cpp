@@ -110,11 +110,16 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   const Choice mixed = choice(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
                               AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
                               AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
-  // A text that is neither value would pass the turn-off test yet count
-  // as off in the mode command; refuse it before anything is sent.
+  // An enabled or standalone text that is neither value is refused before
+  // anything is sent: it would pass the guards yet count as off in the mode
+  // command. Enabled "yes" with an encrypted logical drive and no offline
+  // support passes the turn-off test and then switches encryption off over
+  // that drive; standalone "remote" asks for no key name and then switches
+  // a controller without a remote key to remote key management, leaving
+  // its encrypted volumes without a key. A mixed-volumes text other than
+  // its TRUE value counts as false, as the mode command takes it.
   const std::pair<Choice, const char*> choices[] = {{enable, AC::ATTR_NAME_ENCRYPTION_ENABLED},
-                                                    {local, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED},
-                                                    {mixed, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED}};
+                                                    {local, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED}};
   for (const auto& [value, name] : choices) {
     if (value == Choice::kInvalid) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);

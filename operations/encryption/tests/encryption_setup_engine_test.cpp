@@ -124,10 +124,11 @@ class ManualSetUpTest : public EncryptionSetupEngineTest {
   }
 };
 
-TEST_F(ManualSetUpTest, ASettingThatIsNeitherValueIsRefusedWithNothingSent) {
+// An enabled or standalone text that is neither value would slip past the
+// turn-off and key-name guards; a mixed-volumes text counts as false.
+TEST_F(ManualSetUpTest, AnEnabledOrStandaloneTextThatIsNeitherValueIsRefusedWithNothingSent) {
   const std::string before = SavedText();
-  for (const char* name : {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                           "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"}) {
+  for (const char* name : {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"}) {
     std::vector<std::pair<std::string, std::string>> arguments = {
         {"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
         {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
@@ -143,6 +144,19 @@ TEST_F(ManualSetUpTest, ASettingThatIsNeitherValueIsRefusedWithNothingSent) {
     EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS")) << name;
     EXPECT_EQ(before, SavedText()) << name;
   }
+}
+
+TEST_F(ManualSetUpTest, AMixedVolumesTextOtherThanTrueCountsAsFalse) {
+  const Core::OperationReturn result =
+      Visit({{"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
+             {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
+             {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+             {"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "on"},
+             {"ATTR_NAME_KEK_NAME", "LabKey-0001"}});
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+  const nlohmann::json engine = SavedEngine(3);
+  EXPECT_TRUE(engine.value("enabled", false));
+  EXPECT_FALSE(engine.value("mixedVolumes", true));
 }
 
 // A local key name longer than its field is never cut: it fails the
