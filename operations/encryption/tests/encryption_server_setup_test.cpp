@@ -166,9 +166,27 @@ TEST_F(ServerSetUpTest, AControllerThatFailsIsReturnedToFactoryAndEndsTheWalk) {
       << error;
   const Core::OperationReturn result = Visit(Settings(), {Id(3), Id(5)});
   EXPECT_FALSE(result.IsSuccess());
+  EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
   EXPECT_FALSE(SavedEngine(3)["cryptoPassword"].is_object());
   EXPECT_FALSE(SavedEngine(3)["localKey"].is_object());
   EXPECT_FALSE(SavedEngine(5)["cryptoPassword"].is_object());
+}
+
+// A return to factory state that the controller refuses leaves it with
+// the password and key of the failed set-up: the outcome says so.
+TEST_F(ServerSetUpTest, AFactoryReturnTheControllerRefusesIsSaid) {
+  std::string error;
+  ASSERT_TRUE(m_port->ChangeTopology(
+      [](Sim::Topology& topology) {
+        topology.controllers[2].extra["information"]["encryption"]["abortedFunctions"] = nlohmann::json::array({13, 18});
+      },
+      error))
+      << error;
+  const Core::OperationReturn result = Visit(Settings(), {Id(3)});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ("ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE", result.GetValueFor("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+  EXPECT_TRUE(SavedEngine(3)["cryptoPassword"].is_object());
+  EXPECT_FALSE(Slot(3).IsLoggedIn());
 }
 
 // The password and the key name are judged at each controller in turn: one
