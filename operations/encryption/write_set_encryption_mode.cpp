@@ -211,18 +211,19 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   if (change && sentSomething && result.IsSuccess())
     change->ChangedSetting(controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatEncryptionSetUp);
   if (firstSetUp && !result.IsSuccess()) {
-    // Undo a half-made first set-up. A refusal before the controller took
-    // any of its writes (the crypto officer password refused) has nothing
-    // to undo, and a reset sent then would change a controller the refused
-    // command never touched.
+    // A failed first set-up returns the controller to its factory state,
+    // also when the controller took none of its writes.
     const Common::Interruption::Hold hold;
-    if (sentSomething && Common::Interruption::WritesTaken() != writesBefore) {
-      Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
-      encryption.ReturnToFactory(std::string(), rollback);
-      if (!rollback.IsSuccess()) {
-        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
-                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
-      }
+    const bool tookSome = Common::Interruption::WritesTaken() != writesBefore;
+    Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    encryption.ReturnToFactory(std::string(), rollback);
+    // A refused return is said where the controller took part of the
+    // set-up: it keeps that part (the password it took before its key-name
+    // command was refused), which a bare failure would hide. Where it took
+    // nothing, there is nothing left to tell.
+    if (!rollback.IsSuccess() && tookSome) {
+      result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
+                                          Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
     }
     encryption.Logout();
   }

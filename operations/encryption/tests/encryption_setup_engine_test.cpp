@@ -159,6 +159,35 @@ TEST_F(ManualSetUpTest, AMixedVolumesTextOtherThanTrueCountsAsFalse) {
   EXPECT_FALSE(engine.value("mixedVolumes", true));
 }
 
+// A first set-up that fails before any command is still followed by the
+// return to factory state, the one command sent.
+TEST_F(ManualSetUpTest, AFirstSetUpRefusedBeforeAnyCommandReturnsToFactory) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> arguments;
+    const char* status;
+    const char* named;  // the argument or failure reason
+  } cases[] = {
+      {"a password that breaks the rule", {{"ATTR_NAME_NEW_PASSWORD", "weak"}}, "ATTR_VALUE_STATUS_FAILURE",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      {"no arguments, encryption off", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_NEW_PASSWORD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Visit(c.arguments);
+    EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(c.named, result.HasAttribute("ATTR_NAME_ARGUMENT_NAME")
+                           ? result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")
+                           : result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+    EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));  // the return to factory state
+    EXPECT_EQ(0u, m_port->GetCounters().EncryptionCommands(12, true));  // no password
+    EXPECT_EQ(0u, m_port->GetCounters().EncryptionCommands(13, true));  // no mode
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+    EXPECT_FALSE(Slot(3).IsLoggedIn());
+  }
+}
+
 // A local key name longer than its field is never cut: it fails the
 // first set-up where the key-name command would go, after the password,
 // and the set-up is undone.
