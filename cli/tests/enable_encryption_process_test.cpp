@@ -166,9 +166,9 @@ TEST_F(EnableEncryptionProcessTest, ARefusedRequestIsToldAsTheRequestThatFailed)
 }
 
 // A refused crypto officer password request leaves the controller as it
-// was: no return to the factory state follows it (here one the controller
-// would refuse too), and it is told as the command that did not
-// complete, not as a set-up left incomplete. Once the controller took the
+// was: the return to the factory state that follows it (here one the
+// controller refuses too) leaves nothing behind, and it is told as the
+// command that did not complete, not as a set-up left incomplete. Once the controller took the
 // password, a refused key request and a refused return are told as an
 // incomplete set-up.
 TEST_F(EnableEncryptionProcessTest, ASetUpTheControllerTookNothingOfIsNotToldAsIncomplete) {
@@ -177,7 +177,7 @@ TEST_F(EnableEncryptionProcessTest, ASetUpTheControllerTookNothingOfIsNotToldAsI
     std::vector<int> writes;   // the encryption writes sent
     bool incomplete;
   } cases[] = {
-      {{12, 18}, {12}, false},
+      {{12, 18}, {12, 18}, false},
       {{19, 18}, {12, 20, 19, 18}, true},
   };
   for (const auto& c : cases) {

@@ -110,11 +110,16 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   const Choice mixed = choice(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
                               AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
                               AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
-  // A text that is neither value would pass the turn-off test yet count
-  // as off in the mode command; refuse it before anything is sent.
+  // An enabled or standalone text that is neither value is refused before
+  // anything is sent: it would pass the guards yet count as off in the mode
+  // command. Enabled "yes" with an encrypted logical drive and no offline
+  // support passes the turn-off test and then switches encryption off over
+  // that drive; standalone "remote" asks for no key name and then switches
+  // a controller without a remote key to remote key management, leaving
+  // its encrypted volumes without a key. A mixed-volumes text other than
+  // its TRUE value counts as false, as the mode command takes it.
   const std::pair<Choice, const char*> choices[] = {{enable, AC::ATTR_NAME_ENCRYPTION_ENABLED},
-                                                    {local, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED},
-                                                    {mixed, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED}};
+                                                    {local, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED}};
   for (const auto& [value, name] : choices) {
     if (value == Choice::kInvalid) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
@@ -206,18 +211,19 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   if (change && sentSomething && result.IsSuccess())
     change->ChangedSetting(controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatEncryptionSetUp);
   if (firstSetUp && !result.IsSuccess()) {
-    // Undo a half-made first set-up. A refusal before the controller took
-    // any of its writes (the crypto officer password refused) has nothing
-    // to undo, and a reset sent then would change a controller the refused
-    // command never touched.
+    // A failed first set-up returns the controller to its factory state,
+    // also when the controller took none of its writes.
     const Common::Interruption::Hold hold;
-    if (sentSomething && Common::Interruption::WritesTaken() != writesBefore) {
-      Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
-      encryption.ReturnToFactory(std::string(), rollback);
-      if (!rollback.IsSuccess()) {
-        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
-                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
-      }
+    const bool tookSome = Common::Interruption::WritesTaken() != writesBefore;
+    Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    encryption.ReturnToFactory(std::string(), rollback);
+    // A refused return is said where the controller took part of the
+    // set-up: it keeps that part (the password it took before its key-name
+    // command was refused), which a bare failure would hide. Where it took
+    // nothing, there is nothing left to tell.
+    if (!rollback.IsSuccess() && tookSome) {
+      result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
+                                          Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
     }
     encryption.Logout();
   }

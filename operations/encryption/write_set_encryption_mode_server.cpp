@@ -106,28 +106,12 @@ Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root)
   }
   if (missing) return result;
 
-  // A mode text that is neither value is refused: counted as off, a set-up
-  // asked with encryption "yes" would leave it off under a success.
-  const struct {
-    const char* name;
-    const char* trueText;
-    const char* falseText;
-  } kModes[] = {{AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
-                 AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE},
-                {AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
-                 AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE},
-                {AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
-                 AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE}};
-  bool settings[3] = {false, false, false};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string text = GetArgument(kModes[i].name);
-    if (text != kModes[i].trueText && text != kModes[i].falseText) {
-      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kModes[i].name, result);
-      return result;
-    }
-    settings[i] = text == kModes[i].trueText;
-  }
-  const bool standalone = settings[0], mixed = settings[1], enabled = settings[2];
+  // Any text other than a mode's TRUE value counts as false.
+  const bool standalone = GetArgument(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED) ==
+                          AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
+  const bool mixed =
+      GetArgument(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED) == AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE;
+  const bool enabled = GetArgument(AC::ATTR_NAME_ENCRYPTION_ENABLED) == AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE;
 
   std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
   std::string keyName = GetArgument(Config::ATTR_NAME_KEK_NAME);
@@ -139,33 +123,31 @@ Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root)
       Common::SecureClear(b);
     }
   } wipe{password, keyName};
-  // Every id must name a controller offered for choice, before anything
-  // is sent to any of them: skipped, a mistyped id would leave its
-  // controller unset under a success; taken, the id of a controller already
-  // set up would have its encryption returned to factory state once its
-  // password change failed.
-  const DeviceList eligible = EligibleControllers(root.GetSelf());
-  std::vector<Schema::ArrayController*> chosen;
+  std::vector<std::string> ids;
   for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
-    if (it->first != ACTION_EXPLICIT || it->second.first != kUniqueIdName) continue;
-    const std::string id = it->second.second.GetText();
-    Schema::ArrayController* controller = nullptr;
-    for (const auto& device : eligible) {
-      if (!id.empty() && device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id) {
-        controller = dynamic_cast<Schema::ArrayController*>(device.get());
-        break;
-      }
-    }
-    if (controller == nullptr) {
-      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueIdName, result);
-      return result;
-    }
-    chosen.push_back(controller);
+    if (it->first == ACTION_EXPLICIT && it->second.first == kUniqueIdName) ids.push_back(it->second.second.GetText());
   }
 
-  for (Schema::ArrayController* controller : chosen) {
-    result = SetUpController(*controller, password, keyName, standalone, mixed, enabled);
+  for (const std::string& id : ids) {
     if (!result.IsSuccess()) break;
+    Core::DeviceFinder finder(root.GetSelf());
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+    finder.AddCriterion(Core::Attribute(kUniqueIdName, id));
+    const Common::shared_ptr<Core::Device> found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    auto* controller = dynamic_cast<Schema::ArrayController*>(found.get());
+    // An id that names no controller is skipped.
+    if (controller == nullptr) continue;
+    // An id of a controller that already has a crypto-officer password is
+    // refused, and the walk ends: set up, its password change would fail
+    // without that password and the return to factory state that follows
+    // would drop the master key of its encrypted volumes (the id of an
+    // enabled controller given among those offered).
+    if (!controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                       AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE)) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueIdName, result);
+      break;
+    }
+    result = SetUpController(*controller, password, keyName, standalone, mixed, enabled);
   }
   return result;
 }

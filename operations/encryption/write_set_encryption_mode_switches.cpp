@@ -98,21 +98,16 @@ class WriteSetEncryptionModeKeyManagerFilter : public Core::Filter {
   }
 };
 
-// The argument name as exactly TRUE (true) or FALSE (false); anything else,
-// or its absence, is put on the result, which then is returned as it is.
-// A mistyped text is refused, never read as FALSE: it would switch encryption, mixed volumes or local keys off unasked.
-bool ReadChoice(const Core::DeviceOperation& operation, const char* name, const char* trueText, const char* falseText,
-                bool& value, Core::OperationReturn& result) {
+// The argument name as a two-valued setting: true exactly for its TRUE
+// text, false for any other; its absence is put on the result, which then
+// is returned as it is.
+bool ReadChoice(const Core::DeviceOperation& operation, const char* name, const char* trueText, bool& value,
+                Core::OperationReturn& result) {
   if (!operation.HasArgument(name)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
     return false;
   }
-  const std::string text = operation.GetArgument(name);
-  if (text != trueText && text != falseText) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
-    return false;
-  }
-  value = text == trueText;
+  value = operation.GetArgument(name) == trueText;
   return true;
 }
 
@@ -137,8 +132,7 @@ Core::OperationReturn WriteSetEncryptionModeEnable::visit(Schema::ArrayControlle
   if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadMixedVolumesEnabled(result, mixed))
     return result;
   bool enable = false;
-  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
-                  AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, enable, result))
+  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE, enable, result))
     return result;
   std::string keyName = enable && HasArgument(Config::ATTR_NAME_KEK_NAME) ? GetArgument(Config::ATTR_NAME_KEK_NAME)
                                                                           : std::string();
@@ -195,8 +189,7 @@ Core::OperationReturn WriteSetEncryptionModeMixedVols::visit(Schema::ArrayContro
     return result;
   bool mixed = false;
   if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
-                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
-                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, mixed, result))
+                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE, mixed, result))
     return result;
   encryption.SetMode(false, mixed, standalone, enabled, result);
   return result;
@@ -231,8 +224,7 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
     return result;
   bool local = false;
   if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
-                  AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
-                  AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, local, result))
+                  AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, local, result))
     return result;
   const bool keySet = local ? controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
                                                            AC::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE)

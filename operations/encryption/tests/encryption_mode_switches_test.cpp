@@ -54,6 +54,14 @@ TEST_F(EncryptionModeSwitchesTest, EachSwitchChangesOnlyItsOwnBit) {
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
         {"ATTR_NAME_KEK_NAME", "LabKey-0009"}},
        true, true, false, {19, 13}},
+      // A text other than the TRUE value counts as false.
+      {"an empty mixed text turns mixed volumes off", 1, kCrypto1, mixed,
+       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", ""}}, true, true, false, {13}},
+      {"enable text \"on\" switches encryption off", 1, kCrypto1, enable, {{"ATTR_NAME_ENCRYPTION_ENABLED", "on"}},
+       false, true, true, {13}},
+      {"key manager text \"local\" asks for remote management", 1, kCrypto1, manager,
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "local"}, {"ATTR_NAME_KEK_NAME", "rk-1"}}, true, false, true,
+       {10, 13}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,7 +90,7 @@ TEST_F(EncryptionModeSwitchesTest, EnableReadsTheModeTwiceBeforeItsOneWrite) {
 }
 
 // Each switch reads the two settings it keeps before it looks at its
-// argument; a refused argument then sends no write. A key name too long
+// argument; a missing argument then sends no write. A key name too long
 // for its field is refused where the key-name command would go, so the
 // mode is read once more after it, as after an empty key name, which goes
 // to the controller and is refused there.
@@ -96,13 +104,6 @@ TEST_F(EncryptionModeSwitchesTest, RefusalsSendNoWrite) {
     int reads;
   };
   Case cases[] = {
-      {"empty mixed text", std::make_unique<Operations::WriteSetEncryptionModeMixedVols>(),
-       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 2},
-      {"enable text \"on\"", std::make_unique<Operations::WriteSetEncryptionModeEnable>(),
-       {{"ATTR_NAME_ENCRYPTION_ENABLED", "on"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 2},
-      {"key manager text \"remote\"", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
-       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "remote"}, {"ATTR_NAME_KEK_NAME", "rk-1"}},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 2},
       {"no enable argument", std::make_unique<Operations::WriteSetEncryptionModeEnable>(), {},
        "ATTR_VALUE_STATUS_ARGUMENT_MISSING", {}, 2},
       {"remote mode without a key name on a controller without one",

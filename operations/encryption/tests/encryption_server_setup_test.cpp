@@ -1,12 +1,14 @@
 // The server-wide encryption set-up of the module root on the simulated
 // controllers of encryption-lab.json: it offers only the controllers whose
 // crypto-officer password is not set, sets up every one it is given with
-// the same settings, and refuses before anything is sent an id of any
-// other controller or a mode text that is neither value. A bad password or
+// the same settings, skips an id that names no controller, counts a mode
+// text other than its TRUE value as false, and ends the walk at the id of a
+// controller that has a crypto-officer password. A bad password or
 // a local key name longer than its field fails the first controller, which
 // goes back to factory state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,12 +108,8 @@ TEST_F(ServerSetUpTest, RefusalsSendNothingToAnyController) {
     const char* status;
     const char* named;  // the argument or failure reason
   } cases[] = {
-      // Slot 1 already has a password: refused though slot 3 comes first.
-      {Settings(), {Id(3), Id(1)}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
-      {Settings(), {Id(3), "no-such-controller"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
-      // A text that is neither value would have counted as off.
-      {Settings({{"ATTR_NAME_ENCRYPTION_ENABLED", "yes"}}), {Id(3)}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_ENCRYPTION_ENABLED"},
+      // Slot 1 already has a password.
+      {Settings(), {Id(1), Id(3)}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
       {Arguments{{"ATTR_NAME_NEW_PASSWORD", "Lab#Setup1"}}, {Id(3)}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
        "ATTR_NAME_ENCRYPTION_ENABLED"},
   };
@@ -127,6 +125,36 @@ TEST_F(ServerSetUpTest, RefusalsSendNothingToAnyController) {
   }
 }
 
+TEST_F(ServerSetUpTest, TheWalkSkipsUnknownIdsAndStopsAtAControllerWithAPassword) {
+  const struct {
+    const char* what;
+    Arguments settings;
+    std::vector<std::string> ids;
+    const char* status;
+    bool slot3SetUp, slot3Enabled;
+  } cases[] = {
+      {"an id that names no controller", Settings(), {"no-such-controller"}, "ATTR_VALUE_STATUS_SUCCESS", false, false},
+      {"an unknown id before slot 3", Settings(), {"no-such-controller", Id(3)}, "ATTR_VALUE_STATUS_SUCCESS", true, true},
+      {"enabled text \"yes\" counts as off", Settings({{"ATTR_NAME_ENCRYPTION_ENABLED", "yes"}}), {Id(3)},
+       "ATTR_VALUE_STATUS_SUCCESS", true, false},
+      {"slot 1, with a password, after slot 3", Settings(), {Id(3), Id(1)}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", true,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh copy of the lab for each case.
+    TearDown();
+    std::filesystem::remove(TopologyPath());
+    SetUp();
+    const nlohmann::json slot1 = SavedEngine(1);
+    const Core::OperationReturn result = Visit(c.settings, c.ids);
+    EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(c.slot3SetUp, SavedEngine(3)["cryptoPassword"].is_object());
+    EXPECT_EQ(c.slot3Enabled, SavedEngine(3).value("enabled", false));
+    EXPECT_EQ(slot1, SavedEngine(1));
+  }
+}
+
 TEST_F(ServerSetUpTest, AControllerThatFailsIsReturnedToFactoryAndEndsTheWalk) {
   // Slot 3's mode command fails on its way.
   std::string error;
@@ -138,9 +166,27 @@ TEST_F(ServerSetUpTest, AControllerThatFailsIsReturnedToFactoryAndEndsTheWalk) {
       << error;
   const Core::OperationReturn result = Visit(Settings(), {Id(3), Id(5)});
   EXPECT_FALSE(result.IsSuccess());
+  EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
   EXPECT_FALSE(SavedEngine(3)["cryptoPassword"].is_object());
   EXPECT_FALSE(SavedEngine(3)["localKey"].is_object());
   EXPECT_FALSE(SavedEngine(5)["cryptoPassword"].is_object());
+}
+
+// A return to factory state that the controller refuses leaves it with
+// the password and key of the failed set-up: the outcome says so.
+TEST_F(ServerSetUpTest, AFactoryReturnTheControllerRefusesIsSaid) {
+  std::string error;
+  ASSERT_TRUE(m_port->ChangeTopology(
+      [](Sim::Topology& topology) {
+        topology.controllers[2].extra["information"]["encryption"]["abortedFunctions"] = nlohmann::json::array({13, 18});
+      },
+      error))
+      << error;
+  const Core::OperationReturn result = Visit(Settings(), {Id(3)});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ("ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE", result.GetValueFor("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+  EXPECT_TRUE(SavedEngine(3)["cryptoPassword"].is_object());
+  EXPECT_FALSE(Slot(3).IsLoggedIn());
 }
 
 // The password and the key name are judged at each controller in turn: one

@@ -124,10 +124,11 @@ class ManualSetUpTest : public EncryptionSetupEngineTest {
   }
 };
 
-TEST_F(ManualSetUpTest, ASettingThatIsNeitherValueIsRefusedWithNothingSent) {
+// An enabled or standalone text that is neither value would slip past the
+// turn-off and key-name guards; a mixed-volumes text counts as false.
+TEST_F(ManualSetUpTest, AnEnabledOrStandaloneTextThatIsNeitherValueIsRefusedWithNothingSent) {
   const std::string before = SavedText();
-  for (const char* name : {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                           "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"}) {
+  for (const char* name : {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"}) {
     std::vector<std::pair<std::string, std::string>> arguments = {
         {"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
         {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
@@ -142,6 +143,48 @@ TEST_F(ManualSetUpTest, ASettingThatIsNeitherValueIsRefusedWithNothingSent) {
     const Core::OperationReturn result = Visit(arguments);
     EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS")) << name;
     EXPECT_EQ(before, SavedText()) << name;
+  }
+}
+
+TEST_F(ManualSetUpTest, AMixedVolumesTextOtherThanTrueCountsAsFalse) {
+  const Core::OperationReturn result =
+      Visit({{"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
+             {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
+             {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+             {"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "on"},
+             {"ATTR_NAME_KEK_NAME", "LabKey-0001"}});
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+  const nlohmann::json engine = SavedEngine(3);
+  EXPECT_TRUE(engine.value("enabled", false));
+  EXPECT_FALSE(engine.value("mixedVolumes", true));
+}
+
+// A first set-up that fails before any command is still followed by the
+// return to factory state, the one command sent.
+TEST_F(ManualSetUpTest, AFirstSetUpRefusedBeforeAnyCommandReturnsToFactory) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> arguments;
+    const char* status;
+    const char* named;  // the argument or failure reason
+  } cases[] = {
+      {"a password that breaks the rule", {{"ATTR_NAME_NEW_PASSWORD", "weak"}}, "ATTR_VALUE_STATUS_FAILURE",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      {"no arguments, encryption off", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_NEW_PASSWORD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Visit(c.arguments);
+    EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(c.named, result.HasAttribute("ATTR_NAME_ARGUMENT_NAME")
+                           ? result.GetValueFor("ATTR_NAME_ARGUMENT_NAME")
+                           : result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+    EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));  // the return to factory state
+    EXPECT_EQ(0u, m_port->GetCounters().EncryptionCommands(12, true));  // no password
+    EXPECT_EQ(0u, m_port->GetCounters().EncryptionCommands(13, true));  // no mode
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+    EXPECT_FALSE(Slot(3).IsLoggedIn());
   }
 }
 
