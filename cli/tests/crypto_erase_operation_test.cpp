@@ -194,24 +194,20 @@ class CryptoEraseRefusedTest : public CryptoEraseOperationTest {
         }) {}
 };
 
-TEST_F(CryptoEraseRefusedTest, ARefusedEraseShowsTheDriveAgainKeepsItsDataAndFails) {
+TEST_F(CryptoEraseRefusedTest, ARefusedEraseLeavesTheDriveHiddenKeepsItsDataAndFails) {
   json before = Saved();
   const std::string blocks = Drive(before)["blocks"].dump();
   ASSERT_NE("null", blocks);
   const Core::OperationReturn result = Erase();
   EXPECT_FALSE(result.IsSuccess());
   EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
-  // The hide is undone by writing back the configuration as it was sensed,
-  // with no second sense.
-  EXPECT_EQ(std::vector<std::string>({"50", "51", "rescan", "1E/16", "51", "rescan"}), Steps());
+  // The hide stays: nothing is written after the refused erase.
+  EXPECT_EQ(std::vector<std::string>({"50", "51", "rescan", "1E/16"}), Steps());
   const auto writes = DataOf(0x51);
-  ASSERT_EQ(2u, writes.size());
-  EXPECT_EQ(0x00, writes[1][kBiosDisableFlag] & 0x02);
-  std::vector<std::uint8_t> sensed = writes[0];
-  sensed[kBiosDisableFlag] &= static_cast<std::uint8_t>(~0x02);
-  EXPECT_EQ(sensed, writes[1]);
+  ASSERT_EQ(1u, writes.size());
+  EXPECT_EQ(0x02, writes[0][kBiosDisableFlag] & 0x02);
   json saved = Saved();
-  EXPECT_FALSE(Drive(saved)["details"].value("hidden", false));
+  EXPECT_TRUE(Drive(saved)["details"].value("hidden", false));
   EXPECT_EQ(blocks, Drive(saved)["blocks"].dump());
 }
 

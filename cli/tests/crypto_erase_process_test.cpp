@@ -88,14 +88,12 @@ TEST_F(CryptoEraseProcessTest, ARefusalMidwayIsUndoneOrToldDriveByDrive) {
     bool leftHidden;  // saved afterwards
     const char* told;  // "" for none beyond the failure
   } cases[] = {
-      // The erase refused: shown again, its data all there.
-      {"erase refused", false, true, json::array(), true, false, ""},
-      {"erase request refused", false, false, json::array({Refused("0x1E", kEraseRequest)}), true, false, ""},
-      // A drive hidden before is written back hidden, as it was sensed.
+      // The erase refused: left hidden, its data all there, and told.
+      {"erase refused", false, true, json::array(), true, true, "The host visibility of logicaldrive 1 was changed."},
+      {"erase request refused", false, false, json::array({Refused("0x1E", kEraseRequest)}), true, true,
+       "The host visibility of logicaldrive 1 was changed."},
+      // A drive hidden before stays hidden, as it was.
       {"erase refused, hidden before", true, true, json::array(), true, true, ""},
-      // The write-back refused too: left hidden, and told.
-      {"erase and write-back refused", false, true, json::array({Refused("0x51", kShow)}), true, true,
-       "The host visibility of logicaldrive 1 could not be written back."},
       // Erased, then the show refused: both are told.
       {"show refused", false, false, json::array({Refused("0x51", kShow)}), false, true,
        "logicaldrive 1 was erased: its data can no longer be read; the host visibility of logicaldrive 1 was "

@@ -195,9 +195,9 @@ TEST_F(VolatileKeyOperationsTest, AnArrayChangesOnlyItsOwnCandidatesAndChecksThe
   EXPECT_EQ(id1, midway.GetValueFor(Operations::ChangeRecord::kUnchangedDevices));
 }
 
-// A physical drive's request names one of the two settings: none, or any
-// other text, is refused unsent, never taken as turning its keys off.
-TEST_F(VolatileKeyOperationsTest, APhysicalDriveRequestWithoutASettingSendsNothing) {
+// A physical drive's request: without a setting nothing is sent and the
+// answer is a success; only _TRUE turns its keys on, any other text off.
+TEST_F(VolatileKeyOperationsTest, APhysicalDriveRequestSendsOnlyTheSettingNamed) {
   LogIn(2);
   Core::DeviceFinder finder(Controller(2));
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
@@ -206,17 +206,27 @@ TEST_F(VolatileKeyOperationsTest, APhysicalDriveRequestWithoutASettingSendsNothi
   const struct {
     const char* what;
     Arguments arguments;
-    const char* status;
+    int option;  // -1: nothing sent
   } cases[] = {
-      {"no setting", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING},
-      {"a mistyped setting", {{V::ATTR_NAME_VOLATILE_KEY, "ATTR_VALUE_VOLATILE_KEY_ON"}}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"no setting", {}, -1},
+      {"on", {{V::ATTR_NAME_VOLATILE_KEY, V::ATTR_VALUE_VOLATILE_KEY_TRUE}}, 1},
+      {"off", {{V::ATTR_NAME_VOLATILE_KEY, V::ATTR_VALUE_VOLATILE_KEY_FALSE}}, 0},
+      {"another text", {{V::ATTR_NAME_VOLATILE_KEY, "ATTR_VALUE_VOLATILE_KEY_ON"}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     m_port->GetCounters().Reset();
-    EXPECT_TRUE(Status(Perform<Operations::WriteSetEncryptionDriveOptions>(drive, c.arguments), c.status,
-                       V::ATTR_NAME_VOLATILE_KEY));
-    EXPECT_TRUE(DriveFeatures().empty());
+    const Core::OperationReturn result = Perform<Operations::WriteSetEncryptionDriveOptions>(drive, c.arguments);
+    const std::vector<Request> sent = DriveFeatures();
+    if (c.option < 0) {
+      EXPECT_TRUE(result.IsSuccess());
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(0u, sent[0].feature);
+    EXPECT_EQ(static_cast<unsigned>(c.option), sent[0].option);
+    EXPECT_EQ(1u, sent[0].type);
   }
 }
 

@@ -126,9 +126,11 @@ TEST_F(VolumeEncryptionOperationsTest, AnArrayRequestNamingAnythingButItsOwnPlai
     for (const std::string& id : c.ids) arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, id);
     EXPECT_TRUE(Invalid(Perform<Operations::WriteSetEncryptionEncode>(arrayB, arguments), Dev::ATTR_NAME_UNIQUE_ID));
     EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
-    EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+    // The login step comes before the drives named are looked at.
+    EXPECT_EQ(1u, counters.EncryptionCommands(kVerifyFunction, true));
     EXPECT_EQ(before, Controller1().dump());
   }
+
 
   // A drive whose number does not read as a number is never sent as unit 0.
   const Handle drive3 = LogicalDrive(3);
@@ -161,6 +163,16 @@ TEST_F(VolumeEncryptionOperationsTest, AnArrayRequestNamingAnythingButItsOwnPlai
   EXPECT_EQ(2u, counters.EncryptionCommands(kRekeyFunction, true));
   EXPECT_EQ(1, Encrypted(1));
   EXPECT_EQ(1, Encrypted(3));
+
+  // A wrong password is told as such, whatever the drives named.
+  counters.Reset();
+  const Core::OperationReturn wrong = Perform<Operations::WriteSetEncryptionEncode>(
+      arrayB, {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE},
+               {V::ATTR_NAME_ENCRYPTION_PASSWORD, "Wrong#Pass1"},
+               {Dev::ATTR_NAME_UNIQUE_ID, "NO-SUCH-DRIVE"}});
+  EXPECT_TRUE(wrong.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                      V::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD));
+  EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
 }
 
 TEST_F(VolumeEncryptionOperationsTest, APasswordArgumentLogsInForTheRequestAndOutAfterIt) {

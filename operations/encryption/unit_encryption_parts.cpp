@@ -152,17 +152,13 @@ bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& cand
 void SendToArrayUnits(Core::DeviceOperation& operation, Encryption& encryption, const DeviceList& candidates,
                       Core::OperationReturn& result,
                       const std::function<void(std::uint32_t, Core::OperationReturn&)>& send) {
-  // The drives are checked before a password is verified: a request that
-  // cannot run spends none of the role's unlock attempts (a stray id with a
-  // mistyped password would use one). The login step's other answers send
-  // nothing and come first, as the step gives them.
-  const bool verifies = !encryption.IsLoggedIn() && operation.HasArgument(V::ATTR_NAME_ENCRYPTION_PASSWORD);
+  // The login step comes first; only a login that stands lets the drives
+  // named be looked at.
   bool loggedInHere = false;
-  if (!verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
+  EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
   std::vector<std::uint32_t> numbers;
-  if (!result.IsSuccess() || !CheckedUnitNumbers(operation, candidates, numbers, result)) return;
-  if (verifies) EnsureEncryptionLogin(operation, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
-  if (result.IsSuccess()) SendToCheckedUnits(operation, numbers, result, send);
+  if (result.IsSuccess() && CheckedUnitNumbers(operation, candidates, numbers, result))
+    SendToCheckedUnits(operation, numbers, result, send);
   if (loggedInHere) encryption.Logout();
 }
 

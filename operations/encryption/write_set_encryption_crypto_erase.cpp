@@ -131,8 +131,8 @@ bool WriteHiddenBit(Schema::LogicalDrive& drive, bool hidden, Common::copy_ptr<_
   return ExecuteAndRecordCommand(set, drive, result) && result.IsSuccess();
 }
 
-// The undo of the hide, before the erase: the sensed configuration written
-// back as it was, then the host rescan. True when the controller took it.
+// The undo of the hide for a signal taken before the erase: the sensed
+// configuration written back as it was, then the host rescan. True when the controller took it.
 ChangeRecord::Undo WriteBackSensed(const Handle& drive, const Handle& controller,
                                    const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& sensed) {
   return [drive, controller, sensed] {
@@ -202,11 +202,12 @@ Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive&
       if (!offline) change.ChangedSetting(id, ChangeRecord::kWhatHostAccess, ShowAgain(self, controller));
     }
   }
-  // A refused erase is a change that failed midway: the configuration goes
-  // back as sensed, for left hidden, a drive whose data are all still there
-  // (fault "abortedFunctions":[16]) would stay hidden; a write-back the
-  // controller refuses too is told.
+  // A refused erase shows the drive no more: it stays hidden, and that is
+  // told where it was not hidden before.
+  const bool wasHidden = !offline && (sensed.bytes()[kBiosDisableFlag] & kHiddenBit) != 0;
   if (!result.IsSuccess()) {
+    change.Settle();
+    if (!offline && !wasHidden) change.ChangedSetting(id, ChangeRecord::kWhatHostAccess);
     change.Fail(result);
     return result;
   }
@@ -214,7 +215,6 @@ Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive&
 
   // Erased, the drive is shown to the host (its hidden bit cleared, also
   // where it was hidden before).
-  const bool wasHidden = (sensed.bytes()[kBiosDisableFlag] & kHiddenBit) != 0;
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> erased;
   const bool shown = WriteHiddenBit(drive, false, erased, result);
   RescanHost(controller);

@@ -158,18 +158,10 @@ Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& 
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(ControllerOf(drive));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  // No setting named is refused, not reported done with nothing sent.
-  if (!operation.HasArgument(V::ATTR_NAME_VOLATILE_KEY)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY, result);
-    return result;
-  }
-  // Only the two values: read as any other value, a mistyped
-  // "ATTR_VALUE_VOLATILE_KEY_ON" would turn the drive's volatile keys off.
+  // Without a setting nothing is sent and the answer is a success.
+  if (!operation.HasArgument(V::ATTR_NAME_VOLATILE_KEY)) return result;
+  // Only _TRUE turns the keys on; any other text turns them off.
   const std::string value = operation.GetArgument(V::ATTR_NAME_VOLATILE_KEY);
-  if (value != V::ATTR_VALUE_VOLATILE_KEY_TRUE && value != V::ATTR_VALUE_VOLATILE_KEY_FALSE) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_VOLATILE_KEY, result);
-    return result;
-  }
   encryption.SetDriveFeatures(drive.GetDriveNumber(), 0, value == V::ATTR_VALUE_VOLATILE_KEY_TRUE ? 1 : 0,
                               kPhysicalDriveType, result);
   return result;

@@ -6,7 +6,8 @@
 // request (function 34) per unit.
 //
 // Arguments: ATTR_NAME_VOLATILE_KEY, _TRUE or _FALSE (any other text is
-// refused unsent, on a physical drive too); ATTR_NAME_VOLATILE_KEY_ACTION
+// refused unsent on a logical drive or an array; on a physical drive it
+// turns the keys off); ATTR_NAME_VOLATILE_KEY_ACTION
 // _BACKUP, with keys turned on for logical drives, asks for them to be
 // backed up to the remote key manager as well (offered only outside local
 // key manager mode).
@@ -55,8 +56,9 @@ class WriteSetEncryptionDriveOptions : public Schema::VisitorLogicalDrive,
 };
 
 // Turns a physical drive's volatile keys on or off as operation's
-// ATTR_NAME_VOLATILE_KEY says (_TRUE or _FALSE; missing or any other text
-// is refused unsent): one drive-features request. The key-action
+// ATTR_NAME_VOLATILE_KEY says (_TRUE turns them on, any other text off):
+// one drive-features request; without the argument nothing is sent and
+// the result is a success. The key-action
 // operation's physical-drive form is this same request.
 Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& operation, Schema::PhysicalDrive& drive);
 
