@@ -158,11 +158,8 @@ Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& 
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(ControllerOf(drive));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  // No setting named is refused, not reported done with nothing sent.
-  if (!operation.HasArgument(V::ATTR_NAME_VOLATILE_KEY)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY, result);
-    return result;
-  }
+  // No setting named: nothing to send, success.
+  if (!operation.HasArgument(V::ATTR_NAME_VOLATILE_KEY)) return result;
   // Only the two values: read as any other value, a mistyped
   // "ATTR_VALUE_VOLATILE_KEY_ON" would turn the drive's volatile keys off.
   const std::string value = operation.GetArgument(V::ATTR_NAME_VOLATILE_KEY);
