@@ -36,7 +36,11 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace Dev = Interface::NIMBMod::Device;
 
 // Draws that may be thrown away before a text gives up: far beyond what a
-// working random source needs (about one byte in three is refused).
+// working random source needs (about one byte in three is refused). Drawn
+// without end, a random source that answers an error (a port without one),
+// or only bytes outside the range, would hold the tool in an endless loop
+// with the controller locked; such a source gives no text, and the set-up
+// fails before its first command.
 constexpr std::size_t kDrawLimit = 1u << 16;
 constexpr std::size_t kStatusEncryptionFlags = 1026;  // _LOGICAL_DRIVE_STATUS bEncryptionFlags
 constexpr std::uint32_t kLogicalDriveUnit = 0;
