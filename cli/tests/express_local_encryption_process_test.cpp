@@ -146,21 +146,24 @@ TEST_F(ExpressLocalEncryptionProcessTest, RefusalsAndUnansweredQuestionsSendNoth
   }
 }
 
-// A set-up the controller refused once it took part of it is returned to
-// factory state; one whose first write it refused took nothing and is sent
-// no return. Either way nothing is left changed, and the failure is told
-// as the one-button set-up not possible, with no generic result text.
+// A set-up the controller refused, at its first write or later, is
+// returned to factory state. Either way nothing is left changed, and the
+// failure is told as the one-button set-up not possible, with no generic
+// result text.
 TEST_F(ExpressLocalEncryptionProcessTest, AFailedSetUpThatLeftNothingChangedIsToldAsNotPossible) {
   const struct Case {
-    int aborted;  // the encryption function the controller refuses
+    std::vector<int> aborted;  // the encryption functions the controller refuses
     std::vector<int> writes;
   } cases[] = {
-      {21, {12, 20, 21, 18}},
-      {12, {12}},
+      {{21}, {12, 20, 21, 18}},
+      {{12}, {12, 18}},
+      // Refused too, the return leaves nothing half set up: the controller
+      // took none of the set-up.
+      {{12, 18}, {12, 18}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.aborted);
-    Engine(m_parsed, 3)["abortedFunctions"] = json::array({c.aborted});
+    SCOPED_TRACE(c.aborted.size() == 1 ? std::to_string(c.aborted[0]) : "12 and 18");
+    Engine(m_parsed, 3)["abortedFunctions"] = c.aborted;
     Save();
     std::string output;
     EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));

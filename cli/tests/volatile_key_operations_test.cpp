@@ -249,18 +249,38 @@ TEST_F(VolatileKeyOperationsTest, KeyActionsAreSentOnlyForAnActionNamedOnAVolati
                     .IsSuccess());
     EXPECT_EQ(std::vector<Request>({c.sent}), DriveFeatures());
   }
-  m_port->GetCounters().Reset();
-  EXPECT_TRUE(Status(Perform<Operations::WriteSetEncryptionVolatileKey>(
-                         LogicalDrive(2, 1), {{V::ATTR_NAME_VOLATILE_KEY_ACTION, "ATTR_VALUE_VOLATILE_KEY_ACTION_ERASE"}}),
-                     Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_VOLATILE_KEY_ACTION));
-  EXPECT_TRUE(Status(Perform<Operations::WriteSetEncryptionVolatileKey>(LogicalDrive(2, 1), {}),
-                     Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY_ACTION));
-  // A drive whose keys are stored: refused with a reason, not done.
-  const Core::OperationReturn stored = Perform<Operations::WriteSetEncryptionVolatileKey>(
-      LogicalDrive(2, 4), {{V::ATTR_NAME_VOLATILE_KEY_ACTION, V::ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP}});
-  EXPECT_TRUE(stored.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
-  EXPECT_TRUE(stored.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
-  EXPECT_TRUE(DriveFeatures().empty());
+  // Nothing to send: no action named, or a drive whose keys are stored
+  // (logical drive 4), whatever the action's text; an unknown action on a
+  // volatile drive is refused.
+  const struct {
+    const char* what;
+    int number;
+    Arguments arguments;
+    const char* status;
+  } unsent[] = {
+      {"an unknown action", 1, {{V::ATTR_NAME_VOLATILE_KEY_ACTION, "ATTR_VALUE_VOLATILE_KEY_ACTION_ERASE"}},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"an action in other letter case", 1, {{V::ATTR_NAME_VOLATILE_KEY_ACTION, "ATTR_VALUE_VOLATILE_KEY_ACTION_backup"}},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"no action", 1, {}, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {"stored keys", 4, {{V::ATTR_NAME_VOLATILE_KEY_ACTION, V::ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {"stored keys, an unknown action", 4, {{V::ATTR_NAME_VOLATILE_KEY_ACTION, "ATTR_VALUE_VOLATILE_KEY_ACTION_ERASE"}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS},
+  };
+  for (const auto& c : unsent) {
+    SCOPED_TRACE(c.what);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result =
+        Perform<Operations::WriteSetEncryptionVolatileKey>(LogicalDrive(2, c.number), c.arguments);
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status));
+    if (std::string(c.status) == Ret::ATTR_VALUE_STATUS_SUCCESS) {
+      EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    } else {
+      EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_ARGUMENT_NAME, V::ATTR_NAME_VOLATILE_KEY_ACTION));
+    }
+    EXPECT_TRUE(DriveFeatures().empty());
+  }
 }
 
 TEST_F(VolatileKeyOperationsTest, TheFiltersGiveTheirReasonsAndComments) {

@@ -36,7 +36,11 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace Dev = Interface::NIMBMod::Device;
 
 // Draws that may be thrown away before a text gives up: far beyond what a
-// working random source needs (about one byte in three is refused).
+// working random source needs (about one byte in three is refused). Drawn
+// without end, a random source that answers an error (a port without one),
+// or only bytes outside the range, would hold the tool in an endless loop
+// with the controller locked; such a source gives no text, and the set-up
+// fails before its first command.
 constexpr std::size_t kDrawLimit = 1u << 16;
 constexpr std::size_t kStatusEncryptionFlags = 1026;  // _LOGICAL_DRIVE_STATUS bEncryptionFlags
 constexpr std::uint32_t kLogicalDriveUnit = 0;
@@ -202,19 +206,24 @@ Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, boo
       change.Fail(result);
       result.SetAttribute(
           Core::Attribute(Config::ATTR_NAME_ENCRYPTION_SETUP_KEPT, Config::ATTR_VALUE_ENCRYPTION_SETUP_KEPT_TRUE));
-    } else if (Common::Interruption::WritesTaken() == writesBefore) {
-      // The controller took none of the set-up: nothing to return.
-      change.Settle();
     } else {
+      // Whether the controller took any of the set-up, known before the
+      // return to factory state (itself a write) is sent.
+      const bool taken = Common::Interruption::WritesTaken() != writesBefore;
       change.Settle();
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
       encryption.ReturnToFactory(std::string(), rollback);
-      if (!rollback.IsSuccess())
-        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
-                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
-      else
-        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY,
-                                            Config::ATTR_VALUE_ENCRYPTION_RETURNED_TO_FACTORY_TRUE));
+      // The return's own outcome is told only where the controller took
+      // part of the set-up: refused then, it leaves a half set-up
+      // controller whose credentials nobody knows.
+      if (taken) {
+        if (!rollback.IsSuccess())
+          result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
+                                              Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
+        else
+          result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY,
+                                              Config::ATTR_VALUE_ENCRYPTION_RETURNED_TO_FACTORY_TRUE));
+      }
     }
   }
   encryption.Logout();

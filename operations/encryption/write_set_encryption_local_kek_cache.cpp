@@ -81,11 +81,14 @@ Common::shared_ptr<Core::Capability> RetryClass(const char* name, std::uint16_t 
 
 // The text as a retry setting, read as a decimal number: leading blanks
 // skipped, an optional sign, the digits up to the first other character
-// ("5abc" is 5). Text without a digit is refused, never sent as a count of 0
-// that would leave the key unfetched after a failure; so is a number no
-// 16-bit field holds, which would be sent as another ("65597" as 61, "-1"
-// as 65535).
+// ("5abc" is 5); text without a digit, the empty text included, is 0. A
+// number no 16-bit field holds is refused: read into the field it would be
+// sent as another ("65597" as 61, "-1" as 65535).
 bool ReadRetrySetting(const std::string& text, std::uint16_t& value) {
+  if (!Common::string_utils_internal::ScanDecimal(text).hasDigits) {
+    value = 0;
+    return true;
+  }
   return Common::TryStringToNumber(text, value);
 }
 

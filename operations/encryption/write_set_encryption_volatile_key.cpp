@@ -120,11 +120,9 @@ Core::OperationReturn WriteSetEncryptionVolatileKey::visit(Schema::LogicalDrive&
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(ControllerOf(drive));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  // No action named is refused, not reported done with nothing sent.
-  if (!HasArgument(V::ATTR_NAME_VOLATILE_KEY_ACTION)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY_ACTION, result);
-    return result;
-  }
+  // A drive whose keys are not volatile, or a request that names no action,
+  // has nothing to send: success, with no command.
+  if (!KeysVolatile(drive.GetSelf()) || !HasArgument(V::ATTR_NAME_VOLATILE_KEY_ACTION)) return result;
   const std::string value = GetArgument(V::ATTR_NAME_VOLATILE_KEY_ACTION);
   const Action* action = nullptr;
   for (const Action& known : kActions)
@@ -133,9 +131,6 @@ Core::OperationReturn WriteSetEncryptionVolatileKey::visit(Schema::LogicalDrive&
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_VOLATILE_KEY_ACTION, result);
     return result;
   }
-  // A drive whose keys are not volatile has no key to act on: refused, not
-  // reported done.
-  if (!KeysVolatile(drive.GetSelf())) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED);
   encryption.SetDriveFeatures(Schema::LogicalDrive::GetDriveNumber(drive), kKeyActionFeature, action->code,
                               kLogicalDriveType, result);
   return result;

@@ -199,15 +199,15 @@ TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOther
 
 TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreTheControllersToRefuse) {
   // Slot 2 takes 1 to 10 retries and intervals of 1 to 60: a number out of
-  // them is sent and refused; text without a digit, or a number no 16-bit
-  // field holds, is refused unsent.
+  // them is sent and refused, text without a digit too, as 0; a number no
+  // 16-bit field holds is refused unsent.
   const struct {
     Arguments arguments;
     const char* status;
     std::vector<int> writes;
   } cases[] = {
-      {{{kCacheEnable, kCacheOn}, {kAttempts, "abc"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
-      {{{kCacheEnable, kCacheOn}, {kAttempts, ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, "abc"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
+      {{{kCacheEnable, kCacheOn}, {kAttempts, ""}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
       {{{kCacheEnable, kCacheOn}, {kAttempts, "11"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
       {{{kCacheEnable, kCacheOn}, {kAttempts, "-1"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
       {{{kCacheEnable, kCacheOn}, {kInterval, "0"}}, "ATTR_VALUE_STATUS_FAILURE", {14}},
