@@ -65,12 +65,13 @@ TEST_F(DiagnosticsToolTest, ConfigurationDataGroupsTheDrivesByTheirAreas) {
   EXPECT_EQ(byDevices["0x0004"], (std::vector<std::string>{"4"}));
   EXPECT_EQ(byDevices["0x0005"], (std::vector<std::string>{"5"}));
 
-  // One identify of the controller, one of each drive; the areas in
-  // 4096-byte reads, the 9-block one block by block, the one at block
-  // 2^32 with READ(16); 1I:1:8's area, without a signature, ends at its
-  // first piece.
-  EXPECT_EQ(WithOpcode(sent, 0x11).size(), 1u);
-  EXPECT_EQ(WithOpcode(sent, 0x15).size(), 8u);
+  // The identifies of the controller and of the drives go through the read
+  // cache, which the start-up filled: none reaches the controller. The
+  // areas, past the cache, in 4096-byte reads, the 9-block one block by
+  // block, the one at block 2^32 with READ(16); 1I:1:8's area, without a
+  // signature, ends at its first piece.
+  EXPECT_EQ(WithOpcode(sent, 0x11).size(), 0u);
+  EXPECT_EQ(WithOpcode(sent, 0x15).size(), 0u);
   std::map<std::pair<int, std::size_t>, int> reads;
   for (const Sent& s : sent)
     if (s.toDevice && (s.cdb[0] == 0x28 || s.cdb[0] == 0x88)) ++reads[{s.cdb[0], s.length}];

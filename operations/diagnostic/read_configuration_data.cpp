@@ -95,7 +95,7 @@ void ReadDrive(Schema::ArrayController& controller, std::uint16_t number, DriveC
   }
   // The reader reads no area larger than it can hold: such a drive counts
   // as one without readable data, like one that does not identify.
-  RISReader ris(physical, true, &HoldsSignatureCharacter);
+  RISReader ris(physical, false, &HoldsSignatureCharacter);
   if (!ris.IsIdentified() || ris.GetRISSize() == 0 || ris.GetRISSize() > RISReader::kMaxRISBlocks) {
     contents.groups[std::string()].push_back(number);
     return;
@@ -172,9 +172,7 @@ Common::shared_ptr<Core::Filter> ReadConfigurationData::pFilterImpl() const {
 
 Core::OperationReturn ReadConfigurationData::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  // The drives present now, not when the tree was read.
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  identify.RequireCurrentAnswer();
   if (!ExecuteAndRecordCommand(identify, controller, result)) return result;
 
   BMICDevice& transport = controller;

@@ -88,7 +88,10 @@ Core::OperationReturn ReadDebugLog::visit(Schema::ArrayController& controller) {
     PublishAttribute(result, Core::Attribute(Log::ATTR_NAME_DEBUG_LOG_SIZE, Core::AttributeValue("0")));
     return result;
   }
-  // A length no log reaches is not allocated.
+  // A length no log reaches is not allocated: the length is the
+  // controller's word, and a size reply of 0xFFFFFFFF would have the tool
+  // take 4 GiB and send 262144 data requests. A buffer the host cannot give
+  // fails the read rather than ending the process (std::bad_alloc).
   if (length > kMaxLogLength) {
     result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_STATUS, Core::AttributeValue(Ret::ATTR_VALUE_STATUS_FAILURE)));
     return result;

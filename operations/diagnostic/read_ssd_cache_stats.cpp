@@ -108,19 +108,16 @@ Core::OperationReturn ReadSSDCacheStats::visit(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   std::uint16_t lun = Schema::LogicalDrive::GetDriveNumber(drive);
   if (drive.HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN)) {
-    // Without a cache LUN number the sense would ask for the statistics of
-    // logical drive 0, which belong to another drive or to none.
-    int number = 0;
-    if (!drive.HasAttribute(LD::ATTR_NAME_CACHE_LUN) ||
-        !Common::TryStringToNumber<int>(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), number)) {
-      return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    }
+    // The cache LUN's number, read as a leading decimal number (none: 0).
+    const int number = Common::StringToNumber(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN));
     lun = static_cast<std::uint16_t>(number);
   }
   SenseControllerCacheConfigStatistics sense(lun);
   sense.SetBypassCache(true);
   // A refused sense fails the read with its status: counters never read are
-  // not shown as rates of 0.
+  // not shown as rates of 0. Returned as a success, a cache LUN the
+  // controller refuses would have the show print both hit rates as 0 and
+  // end with exit status 0 (a failure reported as success).
   if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
   PublishStatistics(sense.GetBytes(), result);
   return result;

@@ -250,6 +250,9 @@ std::string FormatStructureMember(const StructureHandle& handle,
                                   const char* memberName) {
   std::string text;
   const MemberInstance* member = FindMember(handle, memberName);
+  // A handle made for sizes only (FindStructure(name, nullptr)) has no
+  // bytes: formatting or parsing its member would touch the address of
+  // the member's offset and end the process. Such a member reads as empty.
   if (member == nullptr || handle.buffer == nullptr) return text;
   const unsigned char* field =
       static_cast<const unsigned char*>(handle.buffer) + member->offset;

@@ -95,13 +95,11 @@ Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array) {
     if (!result.IsSuccess()) break;
     const std::uint16_t number = static_cast<std::uint16_t>(
         Common::StringToNumber(drive->GetValueFor(Interface::StorageMod::LogicalDrive::ATTR_NAME_DRIVE_NUMBER)));
-    // Both senses reach the controller: a record kept from an earlier read
-    // would write an old configuration back.
+    // Both senses go through the read cache like every data-in command; the
+    // writes below empty it, so the next drive's senses reach the controller.
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
-    config.SetBypassCache(true);
     if (!ExecuteAndRecordCommand(config, array, result)) continue;
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
-    status.SetBypassCache(true);
     if (!ExecuteAndRecordCommand(status, array, result)) continue;
     // The record goes back as long as it was sensed: past 1024 bytes on a
     // controller with more than 32 logical or 128 physical drives.

@@ -6,9 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "command/tests/fake_controller.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/mod_root.h"
 #include "core/operation_return.h"
 #include "operations/diagnostic/read_ssd_cache_stats.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/logical_drive.h"
 
 namespace {
 
@@ -49,6 +55,44 @@ TEST(SsdCacheStatisticsTest, TotalsComeFromTheReplyOnlyWhenItSaysSo) {
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_WRITE_CACHE_HITS"), "0");
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_WRITE_CACHE_MISSES_TOTAL"), "0");
     EXPECT_FALSE(result.HasAttribute("ATTR_NAME_WRITE_CACHE_HIT_RATE"));
+  }
+}
+
+// A primary LUN asks for the statistics of the LUN its cache-LUN text
+// names, read as a leading decimal number: none gives LUN 0.
+TEST(SsdCacheStatisticsTest, APrimaryLunAsksForTheLunItsCacheLunTextNames) {
+  namespace LD = Interface::StorageMod::LogicalDrive;
+  qmvlk_test::FakeControllerScope scope;
+  const Common::shared_ptr<Core::Device> root = (new Schema::ModRoot())->GetSelf();
+  const Common::shared_ptr<Core::Device> controller(
+      new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+  root->AddChild(controller);
+  const Common::shared_ptr<Core::Device> array(new Schema::Array(0, LogicalDriveMap(8), PhysicalDriveMap(16),
+      PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+      Schema::Array::EntryList(), 0, 0));
+  controller->AddChild(array);
+  const struct {
+    const char* cacheLun;  // null: no such attribute
+    std::uint32_t block;
+  } cases[] = {
+      {"5", 0x00010005u}, {nullptr, 0x00010000u}, {"none", 0x00010000u}, {" +7x", 0x00010007u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cacheLun == nullptr ? "absent" : c.cacheLun);
+    const Common::shared_ptr<Core::Device> drive(new Schema::LogicalDrive(2, "primary"));
+    array->AddChild(drive);
+    drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN));
+    if (c.cacheLun != nullptr) drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_CACHE_LUN, c.cacheLun));
+    scope.controller->exchanges.clear();
+    const Core::OperationReturn result =
+        drive->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::ReadSSDCacheStats()));
+    EXPECT_TRUE(result.IsSuccess());
+    ASSERT_EQ(scope.controller->exchanges.size(), 1u);
+    const auto& cdb = scope.controller->exchanges[0].cdb;
+    EXPECT_EQ(cdb[6], 0xC1);
+    EXPECT_EQ(cdb[1], 1);
+    EXPECT_EQ((std::uint32_t{cdb[2]} << 24) | (cdb[3] << 16) | (cdb[4] << 8) | cdb[5], c.block);
+    array->RemoveChild(drive);
   }
 }
 

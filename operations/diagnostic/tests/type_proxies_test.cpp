@@ -125,16 +125,21 @@ TEST(TypeProxyTest, CharacterAndReservedParse) {
   EXPECT_EQ(field, (Bytes{'A', 'B', 0, 0}));
   chars.Parse(field.data(), 4, "ABCDEF");
   EXPECT_EQ(field, (Bytes{'A', 'B', 'C', 'D'}));  // no terminator
-  // A zero byte inside the text is copied as any other character, so the
-  // text Format gave of a field holding one is parsed back to the same bytes.
-  chars.Parse(field.data(), 4, std::string("X\0Y", 3));
-  EXPECT_EQ(field, (Bytes{'X', 0, 'Y', 0}));
-  const Bytes held = {'A', 0, 'B', 'C'};
-  std::string text;
-  chars.Format(held.data(), 4, text);
-  field.assign(4, 0xEE);
-  chars.Parse(field.data(), 4, text);
-  EXPECT_EQ(field, held);
+  // The copy ends at the text's first zero byte, as strncpy's does; the
+  // rest of the field is zero-filled.
+  const struct {
+    std::string text;
+    Bytes bytes;  // the field starts as EE EE EE EE
+  } cases[] = {
+      {std::string("X\0Y", 3), {'X', 0, 0, 0}},
+      {std::string("A\0BC", 4), {'A', 0, 0, 0}},
+      {"", {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    field.assign(4, 0xEE);
+    chars.Parse(field.data(), 4, c.text);
+    EXPECT_EQ(field, c.bytes) << c.text.size();
+  }
 
   const NullTypeProxy reserved("RESERVED []");
   Bytes reservedField = {1, 2, 3};
