@@ -119,8 +119,9 @@ bool ReadEnclosureSubcomponentVersions2::ParseVersions(const std::uint8_t* confi
       if (at + span > received) break;
       at += span;
     }
-    // Only a marked position with at least one element carries versions.
-    if (!kCarriesVersions[k] || elements == 0) continue;
+    // Only a marked position carries versions; one without elements may
+    // still carry its version in the overall descriptor.
+    if (!kCarriesVersions[k]) continue;
     if (overallLength > 0) {
       AppendComponentVersion(m_versions[k], counters[k], overallText, overallLength);
     } else if (elementLength > 0) {

@@ -81,6 +81,22 @@ TEST_F(EnclosureDiagnosticsTest, EnclosureGivesItsCagesBusParametersThenItsProce
   }
 }
 
+// A power-supply position with no elements still gives the version its
+// overall descriptor holds.
+TEST_F(EnclosureDiagnosticsTest, PositionWithoutElementsGivesItsOverallVersion) {
+  Use("enclosures.json");
+  json lab = m_lab;
+  for (json& controller : lab["controllers"])
+    for (json& enclosure : controller["enclosures"])
+      if (enclosure["port"] == "2E") enclosure["sep"]["groups"][3] = {{"type", 2}, {"count", 0}, {"overall", "5.55"}};
+  Save(lab);
+  const std::vector<std::string> records = Records({"ctrl", "slot=2", "enclosure", "2E:1"});
+  ASSERT_EQ(records, (std::vector<std::string>{"SENSE_BUS_PARAMETERS", "SUBCOMPONENT_VERSIONS"}));
+  const json* supply = FindChild(Record(1), "ATTR_NAME_MEMBER", "PowerSupply");
+  ASSERT_NE(supply, nullptr) << m_output;
+  EXPECT_EQ((*supply)["values"]["ATTR_NAME_VALUE"], "(1) 5.55");
+}
+
 // With no SEP below it, the enclosure gives its cages' bus parameters and
 // nothing more: its read searches the tree for a SEP and discovers none.
 TEST_F(EnclosureDiagnosticsTest, EnclosureWithoutASepGivesItsCagesBusParametersOnly) {

@@ -129,7 +129,7 @@ TEST_F(EnclosureCommandsTest, ElementDescriptorVersionsFollowTheConfigurationPag
   counts[4] = 2, element[4] = "4.01";                  // one version per element
   counts[12] = 1, element[12] = "A1.2";                // position 12 shares with 6
   counts[7] = 1, overall[7] = "7.77";                  // a position without versions
-  overall[5] = "5.55";                                 // marked, but no element
+  overall[5] = "5.55";                                 // marked, no element: overall text
   EnclosurePages pages(counts, overall, element);
   ReadEnclosureSubcomponentVersions2 command(pages.elements.data());
   ASSERT_TRUE(command.ParseVersions(pages.configuration.data()));
@@ -138,7 +138,7 @@ TEST_F(EnclosureCommandsTest, ElementDescriptorVersionsFollowTheConfigurationPag
   EXPECT_EQ(command.GetVersion(12), "(1) 1.2");
   EXPECT_EQ(command.GetVersion(6), "(1) 1.2");
   EXPECT_EQ(command.GetVersion(7), "");
-  EXPECT_EQ(command.GetVersion(5), "");
+  EXPECT_EQ(command.GetVersion(5), "(1) 5.55");
 }
 
 TEST_F(EnclosureCommandsTest, ElementDescriptorWalkStopsAtTheReceivedBytes) {

@@ -209,6 +209,7 @@ void DumpSenseBusParameters(BMICDevice& device, RecordNode parent, const std::ui
   MarkCriticalWhenSet(bytes, structure, "bIOModuleFailureMap", kIOModuleFailureMap);
   MarkCriticalWhenSet(bytes, structure, "bRedundantPathFailureMap", kRedundantPathFailureMap);
   AppendZonedBays(bytes, structure);
+  // The maximum number of physical devices (BMICDevice::GetMaximumPhysicalDevices).
   DumpBusParametersExtensions(bytes, command.GetBufferSize(), structure, device.GetMaxPhysicalDrivesSupported());
 }
 

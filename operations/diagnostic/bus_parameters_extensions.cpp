@@ -74,6 +74,8 @@ void DumpModules(const std::uint8_t* bytes, std::size_t size, const RecordNode& 
 
   RecordNode counts = AppendMember(structure, "pbModuleCount", UInt8Value(kModuleCountBytes), UInt16Value(at),
                                    bytes + at, kModuleCountBytes);
+  // The record just appended is the structure's only "pbModuleCount" child,
+  // the one FindChildByName would return: the counts go under it directly.
   AppendIndex(counts, UInt8Value(0), SE::ATTR_NAME_FAN_MODULE_COUNT, UInt8Value(fans));
   AppendIndex(counts, UInt8Value(1), SE::ATTR_NAME_POWER_SUPPLY_MODULE_COUNT, UInt8Value(supplies));
 

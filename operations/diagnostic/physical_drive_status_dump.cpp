@@ -211,6 +211,10 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
                  MetaValue(PD::ATTR_NAME_INTERFACE, Schema::PhysicalDrive::AdjustInterfaceText(buffer)));
 
   // Each table holds 256 entries: a larger count stops at the last one.
+  // Followed as the controller gives it, a count of 300 would report the
+  // bay numbers after the type table as PHY interfaces, and a count of
+  // 926 or more (up to 0xFFFF) would read the device-link words past the
+  // 2560-byte answer.
   std::uint32_t phys = fields.U16(kPhyCount);
   if (phys > kPhysicalDriveStatusPhyEntries) phys = kPhysicalDriveStatusPhyEntries;
   for (std::uint16_t i = 0; i < phys; ++i)
