@@ -19,6 +19,8 @@ const DriveArrayLayout kSurfaceStatusWord526 = {526, 64, 1406, 4, 2, 2, false};
 const DriveArrayLayout kSurfaceStatusDWord590 = {590, 128, 1410, 4, 4, 4, false};
 const DriveArrayLayout kSurfaceStatusDWordQWord = {1262, 128, 1414, 4, 4, 8, false};
 const DriveArrayLayout kSurfaceStatusPhysicalDWordQWord = {718, 512, 1418, 4, 4, 8, true};
+const DriveArrayLayout kEraseStatePhysicalWords = {0, 0, 0, 4, 2, 2, true};
+const DriveArrayLayout kEraseStateLogicalWords = {0, 0, 4, 4, 2, 2, false};
 
 bool ReadDriveArrayView(const DriveArrayLayout& layout, const std::uint8_t* structure, std::size_t bytesReceived,
                         std::uint32_t limit, DriveArrayView& view) {

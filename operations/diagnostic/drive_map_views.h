@@ -73,6 +73,12 @@ extern const DriveArrayLayout kSurfaceStatusWord526;              // (526, 64), 
 extern const DriveArrayLayout kSurfaceStatusDWord590;             // (590, 128), (1410, 4)
 extern const DriveArrayLayout kSurfaceStatusDWordQWord;           // (1262, 128), (1414, 4)
 extern const DriveArrayLayout kSurfaceStatusPhysicalDWordQWord;   // (718, 512), (1418, 4)
+// ERASE_STATE's word arrays, `PhysicalDriveWordArrayTemplate1` (position at
+// 0) and `LogicalDriveWordArrayTemplate1` (position at 4): no fixed form,
+// so a controller of at most 128 physical or 32 logical drives has an
+// empty view; else one word per drive, wherever in the bytes received.
+extern const DriveArrayLayout kEraseStatePhysicalWords;           // (0, 0), (0, 4)
+extern const DriveArrayLayout kEraseStateLogicalWords;            // (0, 0), (4, 4)
 
 class FilterExtendedDrivemapController : public Core::Filter {
  public:

@@ -12,8 +12,8 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 #include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
-#include "operations/framework/erase_state.h"
 #include "operations/framework/structure_bytes.h"
 
 namespace Operations {
@@ -28,14 +28,16 @@ constexpr std::size_t kOffsetToLogicalWords = 4;
 constexpr std::size_t kMaximumPhysicalDevices = 8;
 constexpr std::size_t kMaximumLogicalDevices = 10;
 
-// The words of an array as the view loaded them; none when the structure
+// The words of an array as its view holds them: none when the controller
+// has no more drives than the fixed forms count, or when the structure
 // places the array where the bytes received do not hold it.
-template <typename View>
-std::vector<std::uint16_t> LoadWords(std::uint16_t maxDrives, const std::uint8_t* bytes, std::size_t size) {
-  View view(maxDrives);
+std::vector<std::uint16_t> LoadWords(const DriveArrayLayout& layout, std::uint16_t maxDrives,
+                                     const std::uint8_t* bytes, std::size_t size) {
+  DriveArrayView view;
   std::vector<std::uint16_t> words;
-  if (!view.Load(bytes, size)) return words;
-  for (std::uint32_t i = 0; i < view.capacity(); ++i) words.push_back(*view.Get(i));
+  if (!ReadDriveArrayView(layout, bytes, size, maxDrives, view)) return words;
+  for (std::uint32_t i = 0; i < view.EntryCount(); ++i)
+    words.push_back(static_cast<std::uint16_t>(view.bytes[2u * i] | (view.bytes[2u * i + 1] << 8)));
   return words;
 }
 
@@ -82,10 +84,10 @@ void DumpEraseState(BMICDevice& device, RecordNode parent) {
   const std::size_t size = command.GetBufferSize();
   const StructureBytes fields(bytes, size);
   AppendArray(structure, "wPhysicalDriveEraseState", fields.U32(kOffsetToPhysicalWords),
-              LoadWords<PhysicalDriveEraseWords>(device.GetMaxPhysicalDrives(), bytes, size),
+              LoadWords(kEraseStatePhysicalWords, device.GetMaxPhysicalDrives(), bytes, size),
               fields.U16(kMaximumPhysicalDevices), true);
   AppendArray(structure, "wLogicalDriveEraseState", fields.U32(kOffsetToLogicalWords),
-              LoadWords<LogicalDriveEraseWords>(device.GetMaxLogicalDrives(), bytes, size),
+              LoadWords(kEraseStateLogicalWords, device.GetMaxLogicalDrives(), bytes, size),
               fields.U16(kMaximumLogicalDevices), false);
 }
 

@@ -79,6 +79,44 @@ TEST(DriveMapViewsTest, ArraysTakeTheirFormsAndStayInsideTheBytesReceived) {
   EXPECT_EQ(view.bytes.back(), 0x5A);
 }
 
+// ERASE_STATE's word arrays: empty on a controller the fixed forms count,
+// else one word per drive wherever the structure places them inside the
+// bytes received, also inside the fixed part and past a total length the
+// structure states shorter.
+TEST(DriveMapViewsTest, EraseStateWordsLieWhereverTheBytesReceivedHoldThem) {
+  std::vector<std::uint8_t> erase(1024, 0);
+  erase[1] = 0x01;  // physical words at 0x100, inside the fixed 512 bytes
+  erase[4] = 0x58;
+  erase[5] = 0x02;  // logical words at 600
+  erase[12] = 0x10;  // dwTotalStructureLength 16
+  erase[0x100 + 2 * 5] = 0xA5;
+  erase[600 + 2 * 40 + 1] = 0x80;
+  struct Case {
+    const char* name;
+    DriveArrayLayout layout;
+    std::size_t received;
+    std::uint32_t limit;
+    bool read;
+    std::uint32_t entries;
+    std::uint32_t flagged;  // the entry holding a non-zero word
+  } cases[] = {
+      {"128 physical drives", kEraseStatePhysicalWords, 1024, 128, true, 0, 0},
+      {"129 physical drives", kEraseStatePhysicalWords, 1024, 129, true, 129, 5},
+      {"32 logical drives", kEraseStateLogicalWords, 1024, 32, true, 0, 0},
+      {"64 logical drives", kEraseStateLogicalWords, 1024, 64, true, 64, 40},
+      {"64 logical drives, past the bytes received", kEraseStateLogicalWords, 700, 64, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DriveArrayView view;
+    EXPECT_EQ(ReadDriveArrayView(c.layout, erase.data(), c.received, c.limit, view), c.read) << c.name;
+    ASSERT_EQ(view.EntryCount(), c.entries) << c.name;
+    EXPECT_EQ(view.bytes.size(), 2u * c.entries) << c.name;
+    if (c.entries == 0) continue;
+    const std::uint16_t word = static_cast<std::uint16_t>(view.bytes[2u * c.flagged] | view.bytes[2u * c.flagged + 1] << 8);
+    EXPECT_NE(word, 0) << c.name;
+  }
+}
+
 TEST(DriveMapViewsTest, ExtendedDriveMapTestLooksForTheController) {
   Handle root(new TestSchema::Root());
   Handle controller(new Schema::ArrayController("", 32, 256, "1"));
