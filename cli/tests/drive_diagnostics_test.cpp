@@ -8,6 +8,7 @@
 // instead of comparing them.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,3 +233,38 @@ TEST_F(DriveDiagnosticsTest, StatusAndPairRecordsOfSmallAndLargeControllers) {
 }
 
 }  // namespace
+
+// A mirror pair structure that announces more than 512 drives per logical
+// unit gets its extended paired-drive record also on a controller of 128
+// drives: there the 256 elements of the fixed array, at the offset word's
+// value (0 when the controller places no extended array).
+TEST_F(DriveDiagnosticsTest, ExtendedPairRecordFollowsTheAnnouncement) {
+  const struct {
+    const char* name;
+    int perLogicalUnit;
+    std::string expected;  // "offset size", or "" for no record
+  } cases[] = {
+      {"64 per unit", 64, ""},
+      {"600 per unit on 128 drives", 600, "0 256"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use("diag-lab.json");
+    json topology = Saved();
+    topology["controllers"][0]["limits"]["maxDrivesPerLogicalDrive"] = c.perLogicalUnit;
+    Save(topology);
+    ASSERT_EQ(Run({"ctrl", "slot=0", "ld", "1", "perform", kRead}), 0) << m_errors;
+    const json tree = json::parse(m_output, nullptr, false);
+    ASSERT_FALSE(tree.is_discarded());
+    std::string found;
+    const std::function<void(const json&)> walk = [&](const json& node) {
+      if (node.is_object() && node.contains("values") && node["values"].is_object() &&
+          node["values"].value("ATTR_NAME_NAME", "") == "wExtendedPairedDrive")
+        found = node["values"].value("ATTR_NAME_OFFSET", "") + " " + node["values"].value("ATTR_NAME_SIZE", "");
+      if (node.is_structured())
+        for (const json& child : node) walk(child);
+    };
+    walk(tree);
+    EXPECT_EQ(found, c.expected);
+  }
+}

@@ -301,9 +301,9 @@ void AnnotateMirrorDrivePairs(const RecordNode& structure, const std::uint8_t* m
     FindChildByName(structure, "pwPairedDrive")
         ->AddChild(PairRecord(drive, fields.U16(kPairedDrive + 2u * drive), namesPairedDrive));
   }
-  // The extended array exists only above 128 drives: below, the view would
-  // give the fixed array again under the offset word's value.
-  if (fields.U16(kMaximumDrivesPerLogicalUnit) <= kExtendedPairsAbove || maxPhysicalDrives <= kFixedDrives) return;
+  // Announced by more than 512 drives per logical unit; on a controller of
+  // 128 drives or fewer the view gives the 256 elements of the fixed array.
+  if (fields.U16(kMaximumDrivesPerLogicalUnit) <= kExtendedPairsAbove) return;
   std::vector<std::uint16_t> pairs;
   if (!MirrorPairedDriveTableView::Read(mirror, bytesReceived, maxPhysicalDrives, pairs)) return;
   const RecordNode member =

@@ -573,8 +573,8 @@ TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
 
 // The pair records: partners for RAID 1 and 1+0, parity groups otherwise,
 // for member drives only; the extended array only when the structure
-// announces more than 512 drives per logical unit on a controller of more
-// than 128 drives, and only inside the answer.
+// announces more than 512 drives per logical unit, and only inside the
+// answer.
 TEST_F(LogicalDriveRecordsTest, MirrorPairsAndParityGroups) {
   const struct {
     const char* name;
@@ -597,7 +597,9 @@ TEST_F(LogicalDriveRecordsTest, MirrorPairsAndParityGroups) {
       {"RAID 1+0 of three, group 300", 128, false, {2}, {{2, 300}}, 64, 0, 1024, {"2->2 ATTR_NAME_PARITY_GROUP=300"}, {}},
       {"drive outside the members", 128, true, {4}, {{7, 9}}, 64, 0, 1024, {"4->4 ATTR_NAME_ASSOCIATION=#0"}, {}},
       {"512 per unit", 200, true, {0}, {}, 512, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#0"}, {}},
-      {"600 per unit on 128 drives", 128, true, {0}, {}, 600, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#0"}, {}},
+      // At 128 drives or fewer the view gives the fixed array's 256 elements.
+      {"600 per unit on 128 drives", 128, true, {0}, {{0, 5}}, 600, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#5"},
+       {"wExtendedPairedDrive 1024 256", "0->0 ATTR_NAME_ASSOCIATION=#5"}},
       // Element 200 names a drive, but no member map names drive 200.
       {"RAID 60 with 256 drives", 256, false, {1}, {{1, 2}, {512 + 1, 3}, {512 + 200, 201}}, 600, 1024, 1536,
        {"1->1 ATTR_NAME_PARITY_GROUP=2"}, {"wExtendedPairedDrive 1024 256", "1->1 ATTR_NAME_ASSOCIATION=#3"}},
