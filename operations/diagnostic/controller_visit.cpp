@@ -75,7 +75,8 @@ void DumpControllerDiagnostics(Schema::ArrayController& controller, const Record
   DumpVpdPage80(scsi, root);
   DumpVpdPage83(scsi, root);
   DumpLocalNvram(device, identity.boardId, family, root);
-  if (controller.IsTrue(AC::ATTR_NAME_POWER_MODE_SUPPORTED)) DumpGetPowerMode(device, root);
+  if (controller.HasAttributeAndIs(AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_VALUE_POWER_MODE_SUPPORTED_TRUE))
+    DumpGetPowerMode(device, root);
 }
 
 }  // namespace Operations
