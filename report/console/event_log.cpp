@@ -125,6 +125,9 @@ bool ParseEventLog(const std::uint8_t* buffer, std::size_t length, Common::list<
   serialNumber = Common::Trim(std::string(reinterpret_cast<const char*>(buffer + kEventLogSerialNumber), 16));
   const std::uint16_t count = Big16(buffer + kEventLogCount);
   const std::uint16_t start = Big16(buffer + kEventLogStart);
+  // The start is taken modulo 128: a stored report with start 3000 and count
+  // 4000 would otherwise walk records 3000 to 6999, far past the 163,840-byte
+  // buffer, since the index only wraps on reaching 128.
   std::size_t index = count > start ? start % kEventRingRecords : 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     EventLogEntry entry;
