@@ -311,9 +311,7 @@ TEST_F(EnclosureRecordsTest, SubcomponentVersionsInEitherForm) {
 
 // A position that lists no elements still carries the version of its
 // overall text, and the report shows it among the enclosure's versions.
-// Only a position with at least one element carries versions: an overall
-// text of a position without elements names nothing that is there.
-TEST_F(EnclosureRecordsTest, AnOverallTextWithoutElementsIsNoVersion) {
+TEST_F(EnclosureRecordsTest, AnOverallTextWithoutElementsIsAVersionToo) {
   typedef std::vector<std::pair<std::string, std::string>> Listing;
   json lab = m_lab;
   lab["controllers"][0]["enclosures"][1]["sep"]["groups"][4] = {{"type", 3}, {"count", 0}, {"overall", "2.00"}};
@@ -324,6 +322,7 @@ TEST_F(EnclosureRecordsTest, AnOverallTextWithoutElementsIsNoVersion) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(Versions(records[0]), (Listing{{"SEP", "(1) 0210"},
                                            {"PowerSupply", "(1) 1.10, (2) 1.10"},
+                                           {"FanModule1", "(1) 2.00"},
                                            {"FanModule2", "(1) 2.01"},
                                            {"PortAEnclosureLinkModule", "(1) 3.05"},
                                            {"PortBEnclosureLinkModule", "(1) 3.05"}}));
