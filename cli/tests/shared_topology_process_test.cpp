@@ -24,6 +24,9 @@ using qmvlk_test::CommandWords;
 using qmvlk_test::ReadFile;
 using qmvlk_test::ScratchDir;
 
+// The controller lock file beside the topology (not its marker), or empty.
+std::string LockFileNextTo(const std::string& topology);
+
 class SharedTopologyTest : public ::testing::Test {
  protected:
   void UseTopology(const std::string& name) {
@@ -44,6 +47,19 @@ class SharedTopologyTest : public ::testing::Test {
     for (const json& controller : saved["controllers"])
       if (controller.value("slot", 0u) == slot) return controller;
     return json();
+  }
+
+  // Leaves what a run killed outright in the middle of a change on slot 2
+  // leaves: the topology put back as it was (before) and the controller's
+  // lock file beside it, whose path is returned.
+  std::string LeaveTheLockOfAKilledRun(const std::string& before) {
+    json faulted = json::parse(before);
+    faulted["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}}});
+    qmvlk_test::WriteFile(m_topology, faulted.dump(2));
+    Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
+    EXPECT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
+    qmvlk_test::WriteFile(m_topology, before);
+    return LockFileNextTo(m_topology);
   }
 
   ScratchDir m_dir;
@@ -127,8 +143,7 @@ TEST_F(SharedTopologyTest, AFailedSaveIsNotInForceAndSaysWhy) {
 // closed by its blank line.
 const char kLockedMessage[] = "configuration utility.\n\n";
 
-// The controller lock file beside the topology (not its marker), or empty.
-std::string LockFileBeside(const std::string& topology) {
+std::string LockFileNextTo(const std::string& topology) {
   const std::filesystem::path path(topology);
   const std::string prefix = path.filename().string() + ".lock.";
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
@@ -161,7 +176,7 @@ TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheController
   EXPECT_EQ(said.find("Lock file"), std::string::npos) << said;
   EXPECT_EQ(ReadFile(m_topology), before);
 
-  const std::string lockFile = LockFileBeside(m_topology);
+  const std::string lockFile = LockFileNextTo(m_topology);
   ASSERT_FALSE(lockFile.empty());
   std::filesystem::remove(lockFile);
   std::filesystem::remove(lockFile + ".locked");
@@ -176,13 +191,7 @@ TEST_F(SharedTopologyTest, ARunKilledMidChangeLeavesTheFileWholeAndTheController
 TEST_F(SharedTopologyTest, AChangeThroughFirstOrIndexIsRefusedWhileAnotherRunHoldsTheLock) {
   UseTopology("two-arrays.json");
   const std::string before = ReadFile(m_topology);
-  json faulted = json::parse(before);
-  faulted["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}}});
-  qmvlk_test::WriteFile(m_topology, faulted.dump(2));
-  Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
-  ASSERT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
-  qmvlk_test::WriteFile(m_topology, before);
-  ASSERT_FALSE(LockFileBeside(m_topology).empty());
+  ASSERT_FALSE(LeaveTheLockOfAKilledRun(before).empty());
   for (const char* command : {"ctrl first modify rebuildpriority=high", "ctrl index=1 modify rebuildpriority=high"}) {
     SCOPED_TRACE(command);
     Child refused = Start(command);
@@ -199,13 +208,7 @@ TEST_F(SharedTopologyTest, AChangeThroughFirstOrIndexIsRefusedWhileAnotherRunHol
 TEST_F(SharedTopologyTest, ALockRefusalIsTheSameWhetherTheFileIsHeldOrLeft) {
   UseTopology("two-arrays.json");
   const std::string before = ReadFile(m_topology);
-  json faulted = json::parse(before);
-  faulted["controllers"][0]["faults"] = json::array({{{"opcode", "0x63"}, {"signal", "SIGKILL"}}});
-  qmvlk_test::WriteFile(m_topology, faulted.dump(2));
-  Child killed = Start("ctrl slot=2 modify rebuildpriority=high");
-  ASSERT_EQ(killed.Wait(), 128 + SIGKILL) << killed.output();
-  qmvlk_test::WriteFile(m_topology, before);
-  const std::string lockFile = LockFileBeside(m_topology);
+  const std::string lockFile = LeaveTheLockOfAKilledRun(before);
   ASSERT_FALSE(lockFile.empty());
 
   // A process of its own holds the file open, as the run that made it does.
