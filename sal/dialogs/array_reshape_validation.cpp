@@ -3,8 +3,8 @@
 // nothing and of an odd drive count a mirrored array cannot take, the
 // warnings about spares, mixed sizes, failing drives and drives the
 // operating system or the boot uses, and the drive arguments of the
-// device operation. The odd-count refusal holds also when the warnings
-// are confirmed.
+// device operation. A confirmed page skips every check, the odd-count
+// refusal too: a drive the host uses turns that refusal into a question.
 
 #include <algorithm>
 #include <cstdint>
@@ -166,13 +166,16 @@ void CheckEvenCount(ValidationContext& c, unsigned int added) {
 
 void Expand(ValidationContext& c) {
   const IdList drives = DrivesOfAnswer(c, 1);
-  if (c.target) CheckEvenCount(c, drives.size());
-  if (c.check.Result() != "ExecutedWithError") {
-    if (AnySelectedDevicePredictiveFailure(drives)) c.check.Warn("STR_WARNING_QUIX_DRIVE_EXPAND_MOVE");
-    if (SelectedDriveSizesDifferFromArray(drives, c.target)) c.check.Warn("STR_WARNING_MIXED_CAP_EXPAND");
+  if (!c.check.Confirmed()) {
+    if (c.target) CheckEvenCount(c, drives.size());
+    if (c.check.Result() != "ExecutedWithError") {
+      if (AnySelectedDevicePredictiveFailure(drives)) c.check.Warn("STR_WARNING_QUIX_DRIVE_EXPAND_MOVE");
+      if (SelectedDriveSizesDifferFromArray(drives, c.target)) c.check.Warn("STR_WARNING_MIXED_CAP_EXPAND");
+    }
+    // After the odd-count refusal these warnings make the page ask.
+    if (AnyDriveExposedToOS(drives)) c.check.WarnReplacingResult("STR_NOTE_DRIVE_EXPOSED_TO_OS");
+    if (AnyDriveIsBootTarget(drives)) c.check.WarnReplacingResult("STR_WARNING_BOOT_DRIVE_IN_ARRAY");
   }
-  if (AnyDriveExposedToOS(drives)) c.check.Warn("STR_NOTE_DRIVE_EXPOSED_TO_OS");
-  if (AnyDriveIsBootTarget(drives)) c.check.Warn("STR_WARNING_BOOT_DRIVE_IN_ARRAY");
   if (drives.empty()) return;
   c.arguments.push_back(AnswerAt(c.answers, 0));
   AppendDriveArguments(drives, false, c.arguments);

@@ -128,19 +128,6 @@ void Mark(OperationControl& control, const std::string& key, const std::string& 
 }  // namespace
 
 OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capability) {
-  // Only the outermost call starts the remembered RAID level afresh; the
-  // nested calls of its values share it.
-  struct Depth {
-    explicit Depth(ControlBuildState& state) : m_state(state) {
-      if (m_state.depth++ == 0) {
-        m_state.raid.clear();
-        m_state.parityGroups = 1;
-      }
-    }
-    ~Depth() { --m_state.depth; }
-    ControlBuildState& m_state;
-  } depth(m_controlBuild);
-
   OperationControlList controls;
   if (!capability) return controls;
   for (auto parameter = capability->Begin(); parameter != capability->End(); ++parameter) {
@@ -199,13 +186,19 @@ OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capab
   return controls;
 }
 
+SALOperationHandler::ControlBuildState& SALOperationHandler::RememberedBuild() {
+  static ControlBuildState state;
+  return state;
+}
+
 std::string SALOperationHandler::ValueText(const std::string& parameter, const std::string& text) {
-  if (parameter == kRaid) m_controlBuild.raid = text;
-  if (parameter == kParityGroups) m_controlBuild.parityGroups = Common::StringToNumber(text);
+  ControlBuildState& remembered = RememberedBuild();
+  if (parameter == kRaid) remembered.raid = text;
+  if (parameter == kParityGroups) remembered.parityGroups = Common::StringToNumber(text);
   // The full stripe over the array's data drives, at the level and group
   // count read last.
   if (parameter == kStripeSize)
-    return VLKSAL_PRIVATE::StripSizeValueText(StripSizeArray(), m_controlBuild.raid, m_controlBuild.parityGroups, text);
+    return VLKSAL_PRIVATE::StripSizeValueText(StripSizeArray(), remembered.raid, remembered.parityGroups, text);
   return text;
 }
 

@@ -82,6 +82,11 @@ void SALCreateLogicalDriveHandler::FinishControl(const ParameterReading&, Operat
 // The dialog's target is the array the new logical drive goes on.
 Common::shared_ptr<Core::Device> SALCreateLogicalDriveHandler::StripSizeArray() const { return m_targetDevice; }
 
+SALOperationHandler::ControlBuildState& SALCreateLogicalDriveHandler::RememberedBuild() {
+  static ControlBuildState state;
+  return state;
+}
+
 }  // namespace VLKSAL
 
 namespace VLKSAL_PRIVATE {

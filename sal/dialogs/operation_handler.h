@@ -124,6 +124,16 @@ class SALOperationHandler {
   // The array whose data drives the full stripe of a strip-size value
   // spans.
   virtual Common::shared_ptr<Core::Device> StripSizeArray() const;
+  // The last RAID level and parity-group count the builder read, which
+  // the strip-size values after them are computed with. They live for the
+  // whole process, shared by every handler that builds alike and by the
+  // nested calls, and are only overwritten, never reset: a build reads
+  // what earlier builds left. No lock: dialog calls run one at a time.
+  struct ControlBuildState {
+    std::string raid;
+    std::int32_t parityGroups = 1;
+  };
+  virtual ControlBuildState& RememberedBuild();
 
   // A page of the handler's operation: state "NORMAL", tag 0.
   OperationPagePtr NewPage() const;
@@ -156,17 +166,6 @@ class SALOperationHandler {
   bool m_ranThrough = false;
 
  private:
-  // What one top-level GetControls call remembers while it descends: the
-  // last RAID level and parity-group count read, which the stripe-size
-  // values below them are computed with. Each top-level call starts empty
-  // and with one group, so no earlier dialog's level leaks in.
-  struct ControlBuildState {
-    unsigned int depth = 0;
-    std::string raid;
-    std::int32_t parityGroups = 1;
-  };
-  ControlBuildState m_controlBuild;
-
   // text, a value of parameter, as its control offers it (a strip size
   // with its full stripe); a RAID level or group count is remembered.
   std::string ValueText(const std::string& parameter, const std::string& text);

@@ -60,6 +60,8 @@ class SALCreateLogicalDriveHandler : public SALOperationHandler {
   void BeginValues(ParameterReading& reading, OperationControl& control) override;
   void FinishControl(const ParameterReading& reading, OperationControl& control) override;
   Common::shared_ptr<Core::Device> StripSizeArray() const override;
+  // Its own pair, apart from the generic builder's.
+  ControlBuildState& RememberedBuild() override;
 };
 
 class SALDeleteMultipleArrayHandler : public SALOperationHandler {

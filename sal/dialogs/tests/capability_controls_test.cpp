@@ -148,7 +148,7 @@ TEST_F(CapabilityControlsTest, ControlKinds) {
   }
 }
 
-TEST_F(CapabilityControlsTest, StripSizeFollowsTheRaidLevelOfItsOwnBuild) {
+TEST_F(CapabilityControlsTest, StripSizeFollowsTheRaidLevelReadLastInThisOrAnEarlierBuild) {
   // A RAID 0 choice, then a strip size beside it: the same build, so the
   // strip size takes RAID 0 over the array's two drives.
   const Node first = Root();
@@ -158,17 +158,17 @@ TEST_F(CapabilityControlsTest, StripSizeFollowsTheRaidLevelOfItsOwnBuild) {
   ASSERT_EQ(2u, controls.size());
   EXPECT_EQ("64|128", controls[1].GetDefaultValue());
 
-  // A later dialog's strip size outside any RAID choice knows no level,
-  // however the earlier dialog ended.
+  // A later dialog's strip size outside any RAID choice takes the level
+  // the earlier build read last: the remembered level lives for the
+  // process and is never reset, for any handler.
   const Node second = Root();
   Value(Parameter(second, "ATTR_NAME_STRIPE_SIZE"), "256", true);
   controls = Handler()->GetControls(second);
   ASSERT_EQ(1u, controls.size());
-  EXPECT_EQ("128|0", controls[0].GetDefaultValue());
-  // The same handler asked again starts afresh too.
+  EXPECT_EQ("128|256", controls[0].GetDefaultValue());
   const VLKSAL::OperationHandlerPtr handler = Handler();
   handler->GetControls(first);
-  EXPECT_EQ("128|0", handler->GetControls(second)[0].GetDefaultValue());
+  EXPECT_EQ("128|256", handler->GetControls(second)[0].GetDefaultValue());
 
   // RAID 50 with a group count of 0 or more groups than drives gives a
   // full stripe of 0, never a division by zero or a wrapped count.

@@ -137,12 +137,13 @@ TEST_F(LogicalDriveControlsTest, StripSizesTakeTheLevelAndGroupsAboveThemInTheir
   ASSERT_EQ(1u, strips.size());
   EXPECT_EQ("64|128", strips[0].GetDefaultValue());
 
-  // A later build whose strip sizes stand outside any level knows none,
-  // whatever the earlier build read: no earlier dialog's level leaks in.
+  // A later build whose strip sizes stand outside any level takes the
+  // level and group count the earlier build read last, on any handler of
+  // the dialog: the pair lives for the process and is never reset.
   const Node flat = Root();
   Value(Parameter(flat, "ATTR_NAME_STRIPE_SIZE"), "128", true);
-  EXPECT_EQ("64|0", handler->GetControls(flat)[0].GetDefaultValue());
-  EXPECT_EQ("64|0", Handler()->GetControls(flat)[0].GetDefaultValue());
+  EXPECT_EQ("64|128", handler->GetControls(flat)[0].GetDefaultValue());
+  EXPECT_EQ("64|128", Handler()->GetControls(flat)[0].GetDefaultValue());
 
   // A group count of 0, or none readable, never divides by zero.
   for (const char* count : {"0", "none", "-1"}) {

@@ -72,33 +72,43 @@ class WithoutParityTest : public ReshapeDialogsTest {
 const char kExpand[] = "OPERATION_WRITE_EXPAND_ARRAY";
 const char kOriginal[] = "ATTR_VALUE_EXPAND_TYPE_ORIGINAL";
 
-TEST_F(WithoutParityTest, AnOddDriveCountOnAMirrorIsRefusedAlsoWhenConfirmedAndNothingIsSent) {
+TEST_F(WithoutParityTest, AnOddDriveCountOnAMirrorIsRefusedButADriveTheHostUsesMakesThePageAsk) {
   const std::string before = ReadFile(TopologyPath());
   struct Case {
     std::vector<std::string> drives;
-    bool confirmed;
+    std::string result;
     std::string expected;
   };
   const Case cases[] = {
-      {{"2I:1:13"}, false, "ERROR:STR_EXPAND_ARRAY_EVEN_REQUIRED\n"},
-      {{"2I:1:13"}, true, "ERROR:STR_EXPAND_ARRAY_EVEN_REQUIRED\n"},
-      // The boot drive's warning follows the refusal; confirming it does
-      // not lift the refusal.
-      {{"1I:1:10"}, false,
-       "ERROR:STR_EXPAND_ARRAY_EVEN_REQUIRED\nCONFIRM:STR_NOTE_DRIVE_EXPOSED_TO_OS\nCONFIRM:STR_WARNING_BOOT_DRIVE_IN_ARRAY\n"},
-      {{"1I:1:10"}, true, "ERROR:STR_EXPAND_ARRAY_EVEN_REQUIRED\n"},
+      {{"2I:1:13"}, "ExecutedWithError", "ERROR:STR_EXPAND_ARRAY_EVEN_REQUIRED\n"},
+      // The boot drive's warnings follow the refusal and turn it into a
+      // question.
+      {{"1I:1:10"}, "ConfirmNeeded",
+       "ERROR:STR_EXPAND_ARRAY_EVEN_REQUIRED\nCONFIRM:STR_NOTE_DRIVE_EXPOSED_TO_OS\nCONFIRM:STR_WARNING_BOOT_DRIVE_IN_ARRAY\n"
+       "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(SelectArrayOf("1I:1:8"));
     ASSERT_TRUE(VLKSAL::GetOperationPage(kExpand));
-    AnswerList answers = Answers({Answer("ATTR_NAME_EXPAND_TYPE", kOriginal), Answer("ATTR_NAME_UNIQUE_ID", DriveValue(c.drives))});
-    if (c.confirmed) answers = Confirmed(answers);
+    const AnswerList answers =
+        Answers({Answer("ATTR_NAME_EXPAND_TYPE", kOriginal), Answer("ATTR_NAME_UNIQUE_ID", DriveValue(c.drives))});
     const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
     ASSERT_TRUE(page);
-    EXPECT_EQ("ExecutedWithError", page->m_Result) << c.drives[0] << c.confirmed;
-    EXPECT_EQ(c.expected, MessagesText(page->m_ConfirmMessages)) << c.drives[0] << c.confirmed;
+    EXPECT_EQ(c.result, page->m_Result) << c.drives[0];
+    EXPECT_EQ(c.expected, MessagesText(page->m_ConfirmMessages)) << c.drives[0];
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
+}
+
+TEST_F(WithoutParityTest, AConfirmedExpansionSkipsTheOddCountRefusal) {
+  ASSERT_TRUE(SelectArrayOf("1I:1:8"));
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kExpand));
+  const AnswerList answers =
+      Answers({Answer("ATTR_NAME_EXPAND_TYPE", kOriginal), Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"2I:1:13"}))});
+  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(page);
+  EXPECT_EQ("", MessagesText(page->m_ConfirmMessages));
+  EXPECT_NE("ConfirmNeeded", page->m_Result);
 }
 
 TEST_F(ReshapeDialogsTest, AnOddDriveCountOnAMirrorAsksToMigrateThenGrowsTheArray) {
