@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/map.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
 #include "sal/dialogs/operation_handler_classes.h"
@@ -40,7 +41,6 @@ bool Contains(const Common::vector<std::string>& list, const std::string& text) 
 struct PortModes {
   Common::shared_ptr<Core::Device> port;
   Common::vector<std::string> modes;
-  std::string current;
 };
 
 }  // namespace
@@ -49,6 +49,9 @@ OperationControlList SALSetAllPortsModeHandler::GetControls(const Common::shared
   VLKSAL_PRIVATE::_SALDeviceManager& manager = VLKSAL_PRIVATE::SALGlobals.m_deviceManager;
   Common::vector<PortModes> ports;
   Common::vector<std::string> common;
+  // Current-mode map: a port's current mode under its unique id, the last
+  // flagged instance of any of its classes winning.
+  Common::map<std::string, std::string> currentModes;
   bool first = true;
   // Without a master device there are no ports to offer. A port that the
   // registry does not hold, or that does not offer its mode change now,
@@ -79,7 +82,9 @@ OperationControlList SALSetAllPortsModeHandler::GetControls(const Common::shared
           Core::AttributeSource& attributes = AttributesOf(**instance);
           const std::string value = attributes.GetValueFor(name);
           entry.modes.push_back(value);
-          if (attributes.HasAttributeAndIs("ATTR_NAME_CURRENT_VALUE", "ATTR_VALUE_CURRENT_VALUE_TRUE")) entry.current = value;
+          if (attributes.HasAttributeAndIs("ATTR_NAME_CURRENT_VALUE", "ATTR_VALUE_CURRENT_VALUE_TRUE")) {
+            currentModes[port->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)] = value;
+          }
         }
         if (isFirst) {
           common = entry.modes;
@@ -117,7 +122,8 @@ OperationControlList SALSetAllPortsModeHandler::GetControls(const Common::shared
     control.AddProperty("CONTROL_TYPE", "Radio");
     control.AddProperty("DATA_TYPE", "String");
     control.m_Values = it->modes;
-    control.AppendPropertyValue("CURRENT_VALUE", it->current);
+    const auto current = currentModes.find(it->port->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+    control.AppendPropertyValue("CURRENT_VALUE", current == currentModes.end() ? std::string() : current->second);
     perPort.push_back(control);
   }
   setType.m_ChildControls.push_back(Common::pair<std::string, OperationControlList>(kSeparately, perPort));
