@@ -54,6 +54,9 @@ void CollectDiagnosticMessages(Common::shared_ptr<Core::Device> device,
       record.m_uniqueId = uniqueId;
       record.m_severity = SeverityCode(it->second);
       record.m_message = it->first;
+      // The record collection is keyed by sequence number: the key is the
+      // number of records already collected, so a record's index here is
+      // its key (0, 1, 2 ... without gaps), as a map keyed by size gives.
       records.push_back(record);
     }
   }
