@@ -53,13 +53,13 @@ void GetCacheManagerList(Common::vector<std::string>& ids) {
   const Handle controller = SALGlobals.m_deviceManager.GetDevice(selected);
   if (!IsController(controller) || !IsControllerFeatureAvailable(controller, "cache")) return;
   // The cache-manager node itself selected: listed as it is, resolving to
-  // the same controller.
+  // the same controller; no controller-cache id is formed from it.
   const bool node = selected.size() >= 3 && selected.compare(selected.size() - 3, 3, ":CM") == 0;
   const std::string master = node ? SALGlobals.m_deviceManager.GetMasterId(selected) : selected;
   const std::string base = node ? selected.substr(0, selected.size() - 3) : selected;
   ids.push_back(base + ":CM");
   SALGlobals.m_deviceManager.SetMasterId(base + ":CM", master.empty() ? base : master);
-  SALGlobals.m_deviceManager.SetMasterId(base + ":CC", master.empty() ? base : master);
+  if (!node) SALGlobals.m_deviceManager.SetMasterId(base + ":CC", master);
 }
 
 void GetCacheList(Common::vector<std::string>& ids) {

@@ -88,6 +88,23 @@ TEST_F(HbaModeCacheListsTest, AControllerInHbaModeHasNoCacheManager) {
   EXPECT_TRUE(managers.empty());
 }
 
+// With the cache-manager node itself selected, the list holds that id as it
+// is and no controller-cache id is recorded from it.
+TEST(CacheListRules, TheSelectedCacheManagerNodeFormsNoCacheId) {
+  const Handle controller(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "nodectl"));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", "nodectl"));
+  SALGlobals.m_deviceManager.AddDevice("nodectl", controller);
+  SALGlobals.m_deviceManager.SetMasterId("nodectl:CM", "nodectl");
+  SelectOnly("nodectl:CM");
+  Common::vector<std::string> managers;
+  GetCacheManagerList(managers);
+  SALGlobals.m_selectedDeviceIds.clear();
+  ASSERT_EQ(1u, managers.size());
+  EXPECT_EQ("nodectl:CM", managers[0]);
+  EXPECT_EQ(controller, SALGlobals.m_deviceManager.GetDevice("nodectl:CM"));
+  EXPECT_EQ("", SALGlobals.m_deviceManager.GetMasterId("nodectl:CC"));
+}
+
 TEST(CacheListRules, ShortIdsAndTheFilterShape) {
   SelectOnly("ab");
   Common::vector<std::string> cache;
