@@ -27,6 +27,8 @@ const RuleRow kPhysicalDriveRows[] = {
     IfNothing(kStatus, "ATTR_VALUE_STATUS_OK"),
     Else(kStatus, "ATTR_VALUE_STATUS_FAILED", C,
         "The physical drive has failed."),
+    // A drive failed by predictive spare activation has failed as surely.
+    Else(kStatus, "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA", C, "The physical drive has failed."),
     ElseStep(kStatus, "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", &PhysicalDriveEraseRule),
     ElseStep(kStatus, "ATTR_VALUE_STATUS_NOT_SUPPORTED", &UnsupportedDriveRule),
     Else(kStatus, "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE", W,

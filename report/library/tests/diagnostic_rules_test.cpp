@@ -382,7 +382,7 @@ TEST(DiagnosticRulesTest, PhysicalDrives) {
       {kPD, {{kStatus, "ATTR_VALUE_STATUS_OK"}}, {}},
       {kPD, {}, {}},
       {kPD4KN, {{kStatus, "ATTR_VALUE_STATUS_FAILED"}}, {"C:The physical drive has failed."}},
-      {kPD, {{kStatus, "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA"}}, {}},  // a status without a row adds nothing
+      {kPD, {{kStatus, "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA"}}, {"C:The physical drive has failed."}},
       {kPD, {{kStatus, "ATTR_VALUE_STATUS_SIZE_NOT_VALID"}},
        {"W:Physical drive status: This drive is not supported for configuration by this version of controller "
         "firmware."}},
