@@ -340,7 +340,9 @@ TEST_F(SsdCachingOperationTest, TheCacheArrayFilterNamesWhatIsMissing) {
   const std::string status = ssds.front()->GetValueFor("ATTR_NAME_STATUS");
   ssds.front()->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
   EXPECT_FALSE(offered(ssds.front()));
-  if (ssds.size() > 1) EXPECT_TRUE(offered(ssds.back()));
+  if (ssds.size() > 1) {
+    EXPECT_TRUE(offered(ssds.back()));
+  }
   ssds.front()->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", status));
 }
 
