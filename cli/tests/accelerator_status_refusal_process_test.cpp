@@ -40,18 +40,25 @@ std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out <
 bool IsStatusRead(const SentCommand& s) { return s.Opcode() == kCacheRead && !s.IsWrite() && s.Block() == 0 && s.DriveIndex() == 0; }
 
 class AcceleratorStatusRefusalProcessTest : public qmvlk_test::TopologyCopyTest,
-                                            public ::testing::WithParamInterface<RefusalCase> {};
+                                            public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  // A copy of logical-drive-states.json whose controller refuses its third
+  // cache status read (0xC1, function 0, drive 0), once.
+  void UseLabRefusingTheThirdStatusRead() {
+    UseTopology("logical-drive-states.json", [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0xC1"},
+                                                     {"function", 0},
+                                                     {"drive", 0},
+                                                     {"commandStatus", 4},
+                                                     {"after", 2},
+                                                     {"count", 1}}});
+    });
+  }
+};
 
 TEST_P(AcceleratorStatusRefusalProcessTest, TheChangeReadsNothingBackAndTheNextReadTellsTheRefusal) {
   const RefusalCase& c = GetParam();
-  UseTopology("logical-drive-states.json", [](json& topology) {
-    Controller(topology)["faults"] = json::array({{{"opcode", "0xC1"},
-                                                   {"function", 0},
-                                                   {"drive", 0},
-                                                   {"commandStatus", 4},
-                                                   {"after", 2},
-                                                   {"count", 1}}});
-  });
+  UseLabRefusingTheThirdStatusRead();
   const std::string drive = c.drive;
   EXPECT_EQ(Run("ctrl slot=0 ld " + drive + " modify writepolicy=writethrough"), 0) << m_output;
   EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
@@ -76,14 +83,7 @@ TEST_P(AcceleratorStatusRefusalProcessTest, TheChangeReadsNothingBackAndTheNextR
   // In one run with a show after it, the refused status read is the
   // show's own read of its target: told as the controller's, never as a
   // re-read of the changed drive, and the run ends with 1.
-  UseTopology("logical-drive-states.json", [](json& topology) {
-    Controller(topology)["faults"] = json::array({{{"opcode", "0xC1"},
-                                                   {"function", 0},
-                                                   {"drive", 0},
-                                                   {"commandStatus", 4},
-                                                   {"after", 2},
-                                                   {"count", 1}}});
-  });
+  UseLabRefusingTheThirdStatusRead();
   EXPECT_EQ(Run("ctrl slot=0 ld " + drive + " modify writepolicy=writethrough ; ctrl slot=0 ld " + drive + " show"), 1)
       << m_output;
   EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: Corvex C400i in Slot 0 (Embedded): The controller information could not"))
