@@ -209,33 +209,16 @@ void GlobalLock::RemoveMarker() {
   SyncRecord();
 }
 
-bool GlobalLock::StillNamed() const {
-  struct stat opened;
-  struct stat named;
-  return m_file != nullptr && ::fstat(::fileno(m_file), &opened) == 0 && IsRegularEntry(m_fileName, &named) &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-bool GlobalLock::KeepMarkerIfStillNamed() {
-  if (!m_isLocked || StillNamed()) return m_isLocked;
-  // The lock file went (and a new one may follow): this marker would let
-  // the next creator in beside this object.
-  ScopedSignalBlock block;
-  RemoveMarker();
-  DropRecordIfUnused();
-  return false;
-}
-
 bool GlobalLock::Lock() {
   if (!m_isOpen || m_isLocked) return m_isLocked;
   while (MakeMarker(false) == EEXIST) ::usleep(100 * 1000);
-  return KeepMarkerIfStillNamed();
+  return m_isLocked;
 }
 
 bool GlobalLock::TryLock() {
   if (!m_isOpen || m_isLocked) return m_isLocked;
   MakeMarker(false);
-  return KeepMarkerIfStillNamed();
+  return m_isLocked;
 }
 
 void GlobalLock::Unlock(bool disown) {

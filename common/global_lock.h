@@ -11,12 +11,8 @@
 // examined with lstat before it is opened: a symbolic link, FIFO or device
 // node planted under a lock name is never opened, followed or truncated.
 //
-// Of all the processes that have the lock file open, at most one holds the
-// marker, and only while the lock file it opened still stands under the
-// name: a marker taken for a lock file already deleted is given back at
-// once, and a creator deletes its lock file only while it holds the marker
-// itself (it takes a free one first, and leaves the files to an opener
-// that holds it). So a marker without its lock file is always stale.
+// The marker is no lock of its own: only the lock file is tested, and a
+// creator deletes the marker with its lock file, whoever made the marker.
 //
 // Every file an object creates is recorded in HeldLockFiles while the
 // object would delete it, so a signal handler can remove it; the record
@@ -55,8 +51,7 @@ class GlobalLock : private Common::NonCopyable {
   bool Create(bool withLock);
 
   // On an open object: waits, 100 ms at a time, while a marker exists,
-  // then creates it; false (the marker given back) when the lock file was
-  // deleted meanwhile. Returns whether this object holds the marker.
+  // then creates it. Returns whether this object holds the marker.
   bool Lock();
   // As Lock, but fails at once when a marker exists.
   bool TryLock();
@@ -99,10 +94,6 @@ class GlobalLock : private Common::NonCopyable {
   void DropRecordIfUnused();
   // Deletes the marker this object made (signals blocked by the caller).
   void RemoveMarker();
-  // The open lock file is still the file under its name.
-  bool StillNamed() const;
-  // After a marker was made: gives it back when the lock file is gone.
-  bool KeepMarkerIfStillNamed();
 
   std::string m_fileName;
   bool m_isOpen;

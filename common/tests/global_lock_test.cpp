@@ -251,8 +251,8 @@ TEST_F(GlobalLockTest, TryLockAndLockOfAnOpener) {
 }
 
 // A creator's Delete removes the marker and the lock file, whoever holds
-// the marker; an opener whose lock file went does not take a marker for
-// it, so the next creator is alone.
+// the marker; an opener whose lock file went still takes a free marker, and
+// the next creator reuses it.
 TEST_F(GlobalLockTest, ACreatorDeletesBothFilesEvenWhenAnOpenerHoldsTheMarker) {
   {
     auto creator = std::make_unique<VLKCOMMON::GlobalLock>(m_lock);
@@ -269,21 +269,17 @@ TEST_F(GlobalLockTest, ACreatorDeletesBothFilesEvenWhenAnOpenerHoldsTheMarker) {
     creator.reset();
   }
   {
-    // An opener whose lock file went while it waited does not take a marker
-    // for it, so the next creator is alone.
     VLKCOMMON::GlobalLock creator(m_lock);
     ASSERT_TRUE(creator.Create(false));
     VLKCOMMON::GlobalLock opener(m_lock);
     ASSERT_TRUE(opener.Open());
     creator.Delete(false);
     EXPECT_FALSE(Exists(m_lock));
-    EXPECT_FALSE(Exists(m_marker));
-    EXPECT_FALSE(opener.TryLock());
-    EXPECT_FALSE(opener.Lock());
-    EXPECT_FALSE(Exists(m_marker));
+    EXPECT_TRUE(opener.TryLock());  // no marker there: it makes one
+    EXPECT_TRUE(Exists(m_marker));
+    EXPECT_TRUE(opener.Lock());     // already its own
     VLKCOMMON::GlobalLock next(m_lock);
-    ASSERT_TRUE(next.Create(true));
-    EXPECT_FALSE(opener.TryLock());
+    ASSERT_TRUE(next.Create(true));  // the marker is no lock of its own
     EXPECT_TRUE(next.IsLocked());
   }
   EXPECT_FALSE(Exists(m_lock));
