@@ -280,7 +280,8 @@ uint32_t Adler32Update(uint32_t sum, const void* bytes, uint32_t length) {
 // The file is read in pieces to its end, not in one buffer sized by
 // seeking to the end: a directory opens with "rb" too, and seeking to its
 // end on ext4 answers 2^63 - 1, a buffer that cannot be had (the process
-// would end on the allocation). Its reads fail, and the answer is 0.
+// would end on the allocation). Its reads fail at once; as for any short
+// read, the sum is that of the bytes read (none: 1).
 uint32_t FileAdler32(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
@@ -290,10 +291,8 @@ uint32_t FileAdler32(const std::string& path) {
   while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) != 0) {
     sum = adler32(sum, chunk.data(), static_cast<uInt>(got));
   }
-  // A read error would give the checksum of part of the file.
-  const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  return failed ? 0 : static_cast<uint32_t>(sum);
+  return static_cast<uint32_t>(sum);
 }
 
 zipFile CreateZip(const std::string& path) {

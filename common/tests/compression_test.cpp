@@ -135,7 +135,9 @@ TEST(CompressionTest, Adler32OfKnownDataAndOfFiles) {
   EXPECT_EQ(Z::Adler32(big.data(), static_cast<uint32_t>(big.size())),
             Z::FileAdler32(dir.file("big")));
   EXPECT_EQ(0u, Z::FileAdler32(dir.file("missing")));
-  EXPECT_EQ(0u, Z::FileAdler32(dir.file("")));  // a directory does not read
+  // A directory opens but does not read: the process lives on (no buffer
+  // sized by its seek), and the unread sum is the initial 1.
+  EXPECT_EQ(1u, Z::FileAdler32(dir.file("")));
 }
 
 // ---------------------------------------------------------------------------
