@@ -415,6 +415,9 @@ unzFile OpenUnzip(const std::string& path) { return OpenArchive(path.c_str(), nu
 int ListZipEntries(unzFile unzip, Common::vector<std::string>& names) {
   names.clear();
   if (unzip == nullptr) return UNZ_PARAMERROR;
+  // An archive without members is walked completely at once: going to its
+  // first member would read its end record as one and answer that a valid
+  // archive is a bad one.
   unz_global_info64 global;
   if (unzGetGlobalInfo64(unzip, &global) == UNZ_OK && global.number_entry == 0) return UNZ_END_OF_LIST_OF_FILE;
   int rc = unzGoToFirstFile(unzip);
