@@ -21,6 +21,9 @@ namespace {
 
 constexpr uInt kDeflateChunk = 65536;
 
+// The in-memory archive's offsets are 32-bit.
+constexpr uint64_t kLimit32 = std::numeric_limits<uint32_t>::max();
+
 // zlib counts input in uInt; a larger input is handed over in pieces.
 uInt NextPiece(size_t remaining) {
   return static_cast<uInt>(
@@ -641,11 +644,12 @@ uLong ZCALLBACK _ZipInMemoryFile::_ZIMF_write_file(voidpf opaque,
   }
   if (count == 0) return 0;
   if (source == nullptr) return 0;
-  constexpr size_t kLimit = std::numeric_limits<uint32_t>::max();
+  constexpr size_t kLimit = kLimit32;
   const size_t position = self->m_position;
-  // Writing starts within the data (seeks never go further), and the end
-  // of the write must stay a 32-bit offset.
-  if (position > self->m_size || count > kLimit - position) return 0;
+  // The end of the write must stay a 32-bit offset: past it, the end would
+  // wrap and no growth would cover the copy. A write that starts past the
+  // data leaves zeros between (the bytes past the data always are).
+  if (count > kLimit - position) return 0;
   const size_t end = position + count;
   if (end > self->m_capacity) {
     const size_t shortfall = end - self->m_capacity;
@@ -697,12 +701,9 @@ long ZCALLBACK _ZipInMemoryFile::_ZIMF_seek_file(voidpf opaque, voidpf stream,
   long long base;
   switch (origin) {
     case ZLIB_FILEFUNC_SEEK_SET:
-      if (offset > self->m_size) return -1;
-      self->m_position = static_cast<uint32_t>(offset);
-      return 0;
+      base = 0;
+      break;
     case ZLIB_FILEFUNC_SEEK_CUR:
-      // A new object's position (all bits set) is no place to move from.
-      if (self->m_position > self->m_size) return -1;
       base = self->m_position;
       break;
     case ZLIB_FILEFUNC_SEEK_END:
@@ -717,8 +718,14 @@ long ZCALLBACK _ZipInMemoryFile::_ZIMF_seek_file(voidpf opaque, voidpf stream,
       signedOffset > std::numeric_limits<long long>::max() - base) {
     return -1;
   }
-  const long long target = base + signedOffset;
-  if (target < 0 || target > static_cast<long long>(self->m_size)) return -1;
+  // A place past the data is taken, as a file's seek takes it. One that no
+  // 32-bit offset holds is refused: taken, it would wrap (2^32 to 0, a
+  // move before the start to 4 GiB on), and the next write would land on
+  // the archive's first bytes instead of after them.
+  const long long target = origin == ZLIB_FILEFUNC_SEEK_SET
+                               ? static_cast<long long>(offset > kLimit32 ? kLimit32 + 1 : offset)
+                               : base + signedOffset;
+  if (target < 0 || target > static_cast<long long>(kLimit32)) return -1;
   self->m_position = static_cast<uint32_t>(target);
   return 0;
 }

@@ -464,7 +464,7 @@ class InMemoryFileTest : public ::testing::Test {
 
 uLong Back(uLong n) { return static_cast<uLong>(0) - n; }  // a negative offset
 
-TEST_F(InMemoryFileTest, SeeksStayWithinTheData) {
+TEST_F(InMemoryFileTest, SeeksStayWithin32BitOffsets) {
   const int kSet = ZLIB_FILEFUNC_SEEK_SET, kCur = ZLIB_FILEFUNC_SEEK_CUR,
             kEnd = ZLIB_FILEFUNC_SEEK_END;
   const struct {
@@ -477,17 +477,19 @@ TEST_F(InMemoryFileTest, SeeksStayWithinTheData) {
   } cases[] = {
       {"set to the start", 10, 0, kSet, 0, 0},
       {"set to the end", 3, 10, kSet, 0, 10},
-      {"set past the end", 3, 11, kSet, -1, 3},
+      {"set past the end", 3, 11, kSet, 0, 11},
       {"set to a huge offset", 3, ULONG_MAX, kSet, -1, 3},
       {"set to 2^32 (would wrap to 0)", 3, 0x100000000ul, kSet, -1, 3},
       {"current forward", 3, 4, kCur, 0, 7},
       {"current backward", 7, Back(5), kCur, 0, 2},
       {"current before the start", 3, Back(4), kCur, -1, 3},
-      {"current past the end", 3, 8, kCur, -1, 3},
+      {"current past the end", 3, 8, kCur, 0, 11},
+      {"current to the last 32-bit offset", 3, 0xFFFFFFFCul, kCur, 0, 4294967295L},
+      {"current past the last 32-bit offset", 3, 0xFFFFFFFDul, kCur, -1, 3},
       {"current by a huge offset", 3, ULONG_MAX / 2, kCur, -1, 3},
       {"end", 3, 0, kEnd, 0, 10},
       {"end backward", 3, Back(10), kEnd, 0, 0},
-      {"end past the end", 3, 1, kEnd, -1, 3},
+      {"end past the end", 3, 1, kEnd, 0, 11},
       {"end before the start", 3, Back(11), kEnd, -1, 3},
       {"unknown origin", 3, 5, 17, 0, 3},
   };
@@ -541,6 +543,27 @@ TEST_F(InMemoryFileTest, WritesGrowTheBufferOrFailWithoutTouchingIt) {
   std::string after;
   file.getData(after);
   EXPECT_EQ(data, after);
+}
+
+// A place past the data can be taken: nothing reads there, and a write
+// there leaves zeros between the data and what it wrote, also across a
+// growth of the buffer.
+TEST_F(InMemoryFileTest, AWritePastTheDataLeavesZerosBetween) {
+  unsigned char to[4];
+  const uLong places[] = {14, _ZipInMemoryFile::kGrowStep + 5};
+  std::string expected("\0\1\2\3\4\5\6\7\x08\x09", 10);
+  for (uLong place : places) {
+    SCOPED_TRACE(place);
+    ASSERT_EQ(0, seek(place, ZLIB_FILEFUNC_SEEK_SET));
+    EXPECT_EQ(0u, read(to, 1));
+    ASSERT_EQ(2u, write("ab", 2));
+    EXPECT_EQ(static_cast<long>(place + 2), tell());
+    expected.resize(place, '\0');
+    expected += "ab";
+    std::string data;
+    file.getData(data);
+    EXPECT_EQ(expected, data);
+  }
 }
 
 TEST(InMemoryFileCallbacksTest, NullObjectStreamAndNewFileAnswerNothing) {
