@@ -17,13 +17,14 @@ MaintenanceFlagArray::MaintenanceFlagArray(std::uint16_t maxPhysicalDrives)
       m_flags(m_extended ? maxPhysicalDrives : std::min<std::size_t>(maxPhysicalDrives, kStandardFlagsLength), 0) {}
 
 // Refused, as nothing may be read or written outside the bytes received
-// or over the record's own fields: an extended area that starts among the
-// fields before the reserved bytes (at 264, the flags of a 128-drive
-// controller would overwrite the offset word and both lengths), one that
-// ends past the bytes received (at 512 in a 512-byte answer, the write
-// would run past the buffer), and, above 128 drives, none at all (the
-// entries would be the duration's own bytes). An area in the reserved
-// bytes is written.
+// or over the record's own fields: an extended area that reaches into the
+// duration and elapsed time before byte 8 or into the fields from 264 to
+// the reserved bytes (at 264, the flags of a 128-drive controller would
+// overwrite the offset word and both lengths), one that ends past the
+// bytes received (at 512 in a 512-byte answer, the write would run past
+// the buffer), and, above 128 drives, none at all (the entries would be
+// the duration's own bytes). An area in the standard area or in the
+// reserved bytes is written.
 std::optional<std::optional<std::size_t>> MaintenanceFlagArray::Locate(const std::uint8_t* structure,
                                                                        std::size_t size) const {
   if (structure == nullptr || size < kFixedLength) return std::nullopt;
@@ -33,7 +34,8 @@ std::optional<std::optional<std::size_t>> MaintenanceFlagArray::Locate(const std
     if (m_extended) return std::nullopt;
     return std::optional<std::size_t>();
   }
-  if (offset < kReserved || offset + m_flags.size() > size) return std::nullopt;
+  const std::size_t end = offset + m_flags.size();
+  if (offset < kStandardFlags || (offset < kReserved && end > kExtendedFlagsOffset) || end > size) return std::nullopt;
   return std::optional<std::size_t>(offset);
 }
 
@@ -73,9 +75,9 @@ unsigned CountMarkedDrives(const std::uint8_t* structure, std::size_t size, std:
     // Above 128 drives the entries are where a load finds them, under the
     // one rule that refuses a record for writing: none counted where the
     // offset is 0 (the duration's own bytes would count as blinking
-    // drives), lies among the fixed fields (offset 264 with 256 drives
-    // would count the offset word and the lengths) or runs past the bytes
-    // received (offset 512 in a 512-byte answer).
+    // drives), where the area reaches into the record's own fields (offset
+    // 264 with 256 drives would count the offset word and the lengths) or
+    // runs past the bytes received (offset 512 in a 512-byte answer).
     MaintenanceFlagArray flags(maxPhysicalDrives);
     return flags.Load(structure, size) ? flags.CountSet() : 0;
   }

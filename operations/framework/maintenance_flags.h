@@ -14,8 +14,9 @@
 // too); above 128 they are read from and written to the extended area only,
 // and the standard area is written as zero.
 //
-// A record whose extended area lies inside the fixed part or past the
-// bytes received gives the entries no place: Load answers false and the
+// A record whose extended area reaches into its own fields (the duration
+// and elapsed time before byte 8, or 264 to 275) or past the bytes received
+// gives the entries no place: Load answers false and the
 // record must not be written back. Above 128 drives a record without an
 // extended area is refused the same way.
 //

@@ -32,6 +32,8 @@ TEST(MaintenanceFlagArrayTest, EntriesComeFromAndGoToTheLayoutsPlaces) {
       {"128 drives with an extended area", 128, 768, 512, 8, {8, 512}, {}},
       {"128 drives with an extended area in the reserved bytes", 128, 512, 276, 8, {8, 276}, {}},
       {"256 drives", 256, 768, 512, 512, {512}, {8, 8 + 255}},
+      {"200 drives, extended area at the standard area", 200, 512, 8, 8, {8}, {8 + 255}},
+      {"128 drives, extended area ending at the offset word", 128, 512, 136, 8, {8, 136}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -96,6 +98,8 @@ TEST(MaintenanceFlagArrayTest, ARecordThatGivesTheEntriesNoPlaceIsRefused) {
   } cases[] = {
       {"256 drives without an extended area", 256, 768, 0},
       {"extended area inside the fixed part", 256, 768, 264},
+      {"extended area reaching the offset word", 200, 768, 100},
+      {"extended area over the elapsed time", 200, 768, 4},
       {"extended area past the bytes received", 256, 600, 512},
       {"128 drives, extended area over the record's own fields", 128, 512, 264},
       {"128 drives, extended area over the fixed length", 128, 512, 272},
@@ -132,7 +136,9 @@ TEST(MaintenanceFlagArrayTest, AReadingCountsTheMarkedDrivesOfItsLayout) {
       {"no drive reported", 0, 512, 0, 0},
       {"256 drives at the extended area", 256, 768, 512, 1},
       {"256 drives, extended area past the bytes received", 256, 600, 512, 0},
-      {"200 drives, extended area over the standard area", 200, 512, 8, 0},
+      {"200 drives, extended area over the standard area", 200, 512, 8, 3},
+      {"200 drives, extended area from 100 reaching the offset word", 200, 512, 100, 0},
+      {"200 drives, extended area over the elapsed time", 200, 512, 4, 0},
       {"256 drives, extended area over the record's own fields", 256, 1024, 264, 0},
       {"200 drives, extended offset 0", 200, 512, 0, 0},
   };
