@@ -123,7 +123,9 @@ Schema::ArrayController* ControllerOf(Core::Device& device) {
 bool WriteSetEncryptionEncode::ReadPreserveFlag(bool& keepData, Core::OperationReturn& result) const {
   const std::string text = GetArgument(V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA);
   keepData = text == V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE;
-  // Only the one value discards the data: a mistyped text never does.
+  // Only the one value discards the data: read as false, a mistyped text
+  // ("FALSE", or "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_NO") would
+  // throw the drive's data away; it is refused with nothing sent.
   if (keepData || text == V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE) return true;
   SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, result);
   return false;
