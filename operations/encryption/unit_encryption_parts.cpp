@@ -123,7 +123,12 @@ void AddUnitClass(Core::Capability& root, const DeviceList& candidates) {
 
 bool CheckedUnitNumbers(Core::DeviceOperation& operation, const DeviceList& candidates,
                         std::vector<std::uint32_t>& numbers, Core::OperationReturn& result) {
-  // An id outside the offered drives refuses the whole request, never skipped; a drive number that is not plain digits is never read as 0.
+  // Only the array's own logical drives, the ones its capability tree
+  // offered, are taken; any other id refuses the whole request unsent, never
+  // skipped. Looked up under the whole controller instead, a request on array
+  // A naming a logical drive of array B would encode (or unlock, or change the
+  // key setting of) a drive nobody was offered on A. A drive number that is
+  // not plain digits is never read as 0, which would reach logical drive 0.
   numbers.clear();
   bool valid = true;
   for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd() && valid; ++it) {
