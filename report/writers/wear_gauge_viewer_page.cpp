@@ -522,11 +522,10 @@ function ShowDetails(ssd) {
    if (!isNaN(flags) && (flags & 0x4000) !== 0) {
       var carrierText = Lookup(list, "Quix Carrier Authentication");
       var driveText = Lookup(list, "Drive Authentication");
-      var carrier = ToNumber(carrierText), auth = ToNumber(driveText);
+      // The script's own number conversion: an empty text reads as 0.
+      var carrier = Number(carrierText), auth = Number(driveText);
       var carrierState, driveState;
-      // A carrier value that is no number tells nothing of the carrier: it
-      // is not shown as a failed one.
-      if (carrierText === undefined || carrier === 0 || isNaN(carrier)) {
+      if (carrierText === undefined || carrier === 0) {
          carrierState = "Not Applicable"; driveState = "Not Applicable";
       } else {
          carrierState = carrier === 1 ? "OK" : (carrier === 2 ? "Failed: Communication Error"
