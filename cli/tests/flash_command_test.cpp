@@ -221,6 +221,20 @@ TEST_F(FlashCommandTest, OperationRefusesBadArgumentsBeforeSendingAnything) {
   }
 }
 
+// An image in memory of length 0, or of a length that is no number, sends
+// nothing and succeeds.
+TEST_F(FlashCommandTest, AnImageInMemoryOfNoLengthSendsNothingAndSucceeds) {
+  for (const char* size : {"ATTR_NAME_BUFFER_SIZE=0", "ATTR_NAME_BUFFER_SIZE=none"}) {
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "image=" + m_image,
+                   size}),
+              0)
+        << size << "\n" << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+    for (const Sent& s : m_sent) EXPECT_FALSE(IsFlashOpcode(BmicOpcode(s))) << size;
+  }
+  EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion"));
+}
+
 TEST_F(FlashCommandTest, ZirlFlashGoesOnlyToTheControllerThatOffersIt) {
   ASSERT_EQ(Run({"ctrl", "slot=1", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "image=" + m_image,
                  "ATTR_NAME_ZIRL=ATTR_VALUE_ZIRL_ENABLE"}),
