@@ -130,7 +130,9 @@ FlashPause::~FlashPause() {
 
 void FlashPause::Resume(Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;
-  // A controller left paused behind a flash must not pass unseen.
+  // A controller left paused behind a flash must not pass unseen: a flash
+  // taken whose resume the controller refuses would end as a success
+  // with the controller's background activity still paused.
   if (!Resume()) return;
   if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
   result.SetAttribute(Core::Attribute(
