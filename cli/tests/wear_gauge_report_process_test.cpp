@@ -406,4 +406,37 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
   }
 }
 
+TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdByItsBlockCountText) {
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const struct {
+    const char* blocks;  // nullptr: no block count
+    const char* size;
+  } cases[] = {
+      {nullptr, "0 MB"},       {"", "0 MB"},           {"1953525168", "1 TB"}, {"2000000", "1.024 GB"},
+      {"0x10", "0.008192 MB"}, {"many", "NaN MB"},
+  };
+  nlohmann::json drives = nlohmann::json::array();
+  for (const auto& c : cases) {
+    nlohmann::json list = List({{"Device Type", "0x01"}});
+    if (c.blocks != nullptr) list.push_back({{"id", "Total Blocks"}, {"value", c.blocks}});
+    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
+                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+                      {"PhysicalDriveStatus", list}});
+  }
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  ASSERT_EQ(std::size(cases), page["details"].size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].blocks != nullptr ? cases[i].blocks : "no block count");
+    EXPECT_EQ(cases[i].size, page["details"][i]["rows"].value("Size", "?"));
+  }
+}
+
 }  // namespace

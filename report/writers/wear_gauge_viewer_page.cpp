@@ -112,9 +112,10 @@ function IntegerText(text) {
 }
 
 function SizeText(blocks) {
-   if (blocks === undefined || blocks === null || blocks === "") return "0 MB";
-   var count = ToNumber(blocks);
-   if (isNaN(count)) return "0 MB";
+   if (blocks === undefined || blocks === null) return "0 MB";
+   // The script's own number conversion: an empty text is 0 blocks, one
+   // that is no number computes as NaN.
+   var count = Number(blocks);
    if (Object.prototype.hasOwnProperty.call(kFixedSizes, String(count))) return kFixedSizes[String(count)];
    var megabytes = count * 512 / 1000000;
    if (megabytes >= 1000) return (megabytes / 1000) + " GB";
