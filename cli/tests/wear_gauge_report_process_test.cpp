@@ -406,7 +406,7 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
   }
 }
 
-TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdByItsBlockCountText) {
+TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdAndCountsItsPhysByTheirTexts) {
   ASSERT_TRUE(Installed("node")) << kNodeMissing;
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
@@ -414,14 +414,17 @@ TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdByItsBlockCountText) {
   const struct {
     const char* blocks;  // nullptr: no block count
     const char* size;
+    const char* phys;       // nullptr: no PHY count
+    const char* phyCount;   // "?": no row
   } cases[] = {
-      {nullptr, "0 MB"},       {"", "0 MB"},           {"1953525168", "1 TB"}, {"2000000", "1.024 GB"},
-      {"0x10", "0.008192 MB"}, {"many", "NaN MB"},
+      {nullptr, "0 MB", nullptr, "?"},      {"", "0 MB", "2", "2"},           {"1953525168", "1 TB", "0x10", "16"},
+      {"2000000", "1.024 GB", "1f", "31"}, {"0x10", "0.008192 MB", "zz", "NaN"}, {"many", "NaN MB", "", "NaN"},
   };
   nlohmann::json drives = nlohmann::json::array();
   for (const auto& c : cases) {
     nlohmann::json list = List({{"Device Type", "0x01"}});
     if (c.blocks != nullptr) list.push_back({{"id", "Total Blocks"}, {"value", c.blocks}});
+    if (c.phys != nullptr) list.push_back({{"id", "PHY Count"}, {"value", c.phys}});
     drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
                       {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
                       {"PhysicalDriveStatus", list}});
@@ -436,6 +439,7 @@ TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdByItsBlockCountText) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].blocks != nullptr ? cases[i].blocks : "no block count");
     EXPECT_EQ(cases[i].size, page["details"][i]["rows"].value("Size", "?"));
+    EXPECT_EQ(cases[i].phyCount, page["details"][i]["rows"].value("PHY Count", "?"));
   }
 }
 

@@ -513,8 +513,7 @@ function ShowDetails(ssd) {
       AddRow(drive, "Maximum Temperature", Temperature(Lookup(list, "Maximum Temperature")));
       var phys = Lookup(list, "PHY Count");
       if (phys !== undefined) {
-         var count = parseInt(String(phys), 16);
-         drive.push(["PHY Count", isNaN(count) ? Esc(phys) : String(count)]);
+         drive.push(["PHY Count", String(parseInt(String(phys), 16))]);
       }
       html += TableMarkup("Physical Drive", drive);
    }
