@@ -286,6 +286,9 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
     case 1:
     case 7:
     case 14: {
+      // An image of length 0 has no chunk: nothing is sent, and the
+      // statuses stay clear.
+      if (m_imageSize == 0) return true;
       if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       // Each chunk with its retries under the mutex; the pause after it
       // outside, and none after the tail (always shorter than a chunk).

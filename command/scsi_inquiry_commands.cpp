@@ -43,7 +43,12 @@ bool VPDPage83::Issue(SCSIDevice& device) {
   std::memset(m_page, 0, sizeof m_page);
   PrepareInquiry(m_request, m_cdb, true, kDeviceIdentificationPage, m_page, kLength);
   if (!ScsiCommand::Issue(device)) return false;
-  if (m_page[1] != kDeviceIdentificationPage || m_page[3] <= 7) return true;
+  // "No descriptors" is decided by the page length of bytes 2-3, the
+  // length the walk reads: by byte 3 alone, a page of length 0x0104 (a
+  // drive with many designators) would give no descriptor at all, and the
+  // drive no world wide name, though its 157 bytes hold them.
+  const unsigned pageLength = (static_cast<unsigned>(m_page[2]) << 8) | m_page[3];
+  if (m_page[1] != kDeviceIdentificationPage || pageLength <= 7) return true;
   ForEachDesignationDescriptor(m_page, kLength,
                                [this](std::uint8_t type, std::uint8_t codeSet, std::uint8_t association,
                                       const std::uint8_t* designator, std::size_t length) {

@@ -6,7 +6,7 @@ set -euo pipefail
 
 qmvlk_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
                 libbenchmark-dev zlib1g-dev libminizip-dev nlohmann-json3-dev
-                libgoogle-perftools-dev clang libclang-rt-14-dev)
+                libgoogle-perftools-dev clang libclang-rt-14-dev nodejs)
 
 qmvlk_install_missing() {
   local missing=()

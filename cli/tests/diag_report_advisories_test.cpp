@@ -154,7 +154,8 @@ TEST_F(DiagReportAdvisoriesTest, PhysicalDriveStates) {
     const char* drive;
     Message message;
   } cases[] = {
-      // Failed by predictive spare activation.
+      // Failed by predictive spare activation: the report shows no drive
+      // status, so this message is the only word of its failure.
       {"Physical Drive (1.2 TB SAS HDD) 1I:1:7", {"", "Critical", "The physical drive has failed."}},
       {"Physical Drive (1.2 TB SAS HDD) 1I:1:6",
        {"", "Warning", "Physical drive status: Predictive failure. This physical drive is predicted to fail soon."}},

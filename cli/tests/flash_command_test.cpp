@@ -221,6 +221,20 @@ TEST_F(FlashCommandTest, OperationRefusesBadArgumentsBeforeSendingAnything) {
   }
 }
 
+// An image in memory of length 0, or of a length that is no number, sends
+// nothing and succeeds.
+TEST_F(FlashCommandTest, AnImageInMemoryOfNoLengthSendsNothingAndSucceeds) {
+  for (const char* size : {"ATTR_NAME_BUFFER_SIZE=0", "ATTR_NAME_BUFFER_SIZE=none"}) {
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "image=" + m_image,
+                   size}),
+              0)
+        << size << "\n" << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+    for (const Sent& s : m_sent) EXPECT_FALSE(IsFlashOpcode(BmicOpcode(s))) << size;
+  }
+  EXPECT_FALSE(Information(0).value("flash", json::object()).contains("pendingVersion"));
+}
+
 TEST_F(FlashCommandTest, ZirlFlashGoesOnlyToTheControllerThatOffersIt) {
   ASSERT_EQ(Run({"ctrl", "slot=1", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", "image=" + m_image,
                  "ATTR_NAME_ZIRL=ATTR_VALUE_ZIRL_ENABLE"}),
@@ -253,11 +267,19 @@ TEST_F(FlashCommandTest, BackgroundActivityIsPausedWithHotPlugEventsHeldAndSaved
   EXPECT_TRUE(WithOpcode(sent, 0x99).empty());
   EXPECT_EQ(Information(0)["backgroundActivity"], json({{"paused", true}, {"hotPlugHeld", true}}));
 
-  // A state that names neither pauses nothing.
-  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", operation, "ATTR_NAME_BACKGROUND_ACTIVITY_STATE=PAUSE"}), 1);
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], "ATTR_NAME_BACKGROUND_ACTIVITY_STATE");
-  for (const Sent& s : m_sent) EXPECT_NE(BmicOpcode(s), 0x98);
+  // A state that names neither sends nothing and succeeds, whatever the
+  // hot-plug value.
+  for (const char* hotPlug : {"ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE", "X"}) {
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", operation, "ATTR_NAME_BACKGROUND_ACTIVITY_STATE=PAUSE",
+                   std::string("ATTR_NAME_DISABLE_HOTPLUG_EVENTS=") + hotPlug}),
+              0)
+        << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+    for (const Sent& s : m_sent) {
+      EXPECT_NE(BmicOpcode(s), 0x98);
+      EXPECT_NE(BmicOpcode(s), 0x99);
+    }
+  }
 }
 
 }  // namespace

@@ -171,8 +171,6 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
-      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_BUFFER_SIZE=0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
-       "ATTR_NAME_BUFFER_SIZE"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
   };
   for (const auto& c : kCases) {
@@ -199,6 +197,20 @@ TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
   EXPECT_EQ(Writes(), (std::vector<std::string>{"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}));
   EXPECT_EQ(SepRevision(0), "2.10");
   EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
+}
+
+// A chunked download of length 0 has no chunk to send, and succeeds.
+TEST_F(PlainFlashTest, AChunkedDownloadOfNoLengthSendsNothingAndSucceeds) {
+  const std::string kImage = "image=" + m_dir.file("sep-m7.bin");
+  for (const char* mode : {"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=14"}) {
+    for (const char* size : {"ATTR_NAME_BUFFER_SIZE=0", "ATTR_NAME_BUFFER_SIZE=none"}) {
+      SCOPED_TRACE(std::string(mode) + " " + size);
+      EXPECT_EQ(PerformOnSep({kImage, mode, size}), 0) << m_output;
+      EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+      EXPECT_TRUE(Writes().empty());
+    }
+  }
+  EXPECT_EQ(SepRevision(0), "2.00");
 }
 
 TEST_F(PlainFlashTest, TheActivationAloneIsOneCommandWithoutData) {

@@ -3,7 +3,7 @@
 // of the text report, the viewer page, its data file and the checksums.
 // The archive is read back with python's zipfile, json and html.parser
 // (check_diag_report.py); the viewer page is run against its data file
-// without a browser (run_wear_gauge_page.js, when node is installed), and
+// without a browser (run_wear_gauge_page.js, under node), and
 // in headless chromium when that is installed. The simulated controllers
 // are only read.
 #include <gtest/gtest.h>
@@ -39,6 +39,9 @@ bool Installed(const std::string& program) {
   }
   return false;
 }
+
+// The viewer page's script runs under node; scripts/setup.sh installs it.
+constexpr char kNodeMissing[] = "node is not installed (Debian package nodejs): the viewer page's script cannot run";
 
 // Calls visit for every device object below list, depth first.
 void ForEachDevice(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& visit) {
@@ -198,7 +201,7 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsEverySsdAndTheTotalsOfItsDataFile
   EXPECT_EQ("14", ValueOf((*nvme)["TelvarSSDWearGauge"], "Utilization"));
   const std::string directory = Unpack(m_dir.file("a.zip"));
 
-  if (!Installed("node")) GTEST_SKIP() << "node is not installed: the page's script is read by html.parser only";
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
   Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
   ASSERT_EQ(0, child.Wait()) << child.output();
   const nlohmann::json page = nlohmann::json::parse(child.output());
@@ -255,7 +258,7 @@ nlohmann::json List(const std::vector<std::pair<std::string, std::string>>& entr
 }
 
 TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
-  if (!Installed("node")) GTEST_SKIP() << "node is not installed";
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
   const std::string directory = Unpack(m_dir.file("t.zip"));
@@ -337,7 +340,7 @@ TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
 }
 
 TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
-  if (!Installed("node")) GTEST_SKIP() << "node is not installed";
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
   const std::string directory = Unpack(m_dir.file("t.zip"));
@@ -349,6 +352,95 @@ TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
                             "Total SAS SSDs", "Total SATA SSDs", "Total NVMe SSDs", "Total SSDs"})
     EXPECT_EQ("0", page["summary"].value(total, "?")) << total;
   EXPECT_TRUE(page["tree"].empty()) << page["tree"].dump();
+}
+
+TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const struct {
+    const char* carrier;  // nullptr: no carrier value
+    const char* drive;    // nullptr: no drive value
+    const char* carrierState;
+    const char* driveState;  // nullptr: no drive row
+  } cases[] = {
+      {nullptr, "0x80", "Not Applicable", nullptr},
+      {"0", "0x80", "Not Applicable", nullptr},
+      {"", "0x80", "Not Applicable", nullptr},
+      {"1", "0x80", "OK", "OK"},
+      {"2", "0", "Failed: Communication Error", "Failed: Device failed the first authentication test"},
+      {"3", "1", "Failed: This is not an authentic QM carrier", "Failed: Device failed the second authentication test"},
+      {"none", "5", "Failed: This is not an authentic QM carrier",
+       "Failed: Device failed at least one authentication test"},
+      {"1", nullptr, "OK", nullptr},
+  };
+  nlohmann::json drives = nlohmann::json::array();
+  for (const auto& c : cases) {
+    nlohmann::json list = List({{"Device Type", "0x01"}, {"Quix Carrier Application Version", "a1"},
+                                {"Quix Carrier Bootloader Version", "b1"}});
+    if (c.carrier != nullptr) list.push_back({{"id", "Quix Carrier Authentication"}, {"value", c.carrier}});
+    if (c.drive != nullptr) list.push_back({{"id", "Drive Authentication"}, {"value", c.drive}});
+    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
+                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+                      {"PhysicalDriveStatus", list}});
+  }
+  const nlohmann::json corvex = {{"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"},
+                                 {"IdentifyController", List({{"Even More Controller Flags", "0x4000"}})},
+                                 {"DeviceList", drives}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  ASSERT_EQ(std::size(cases), page["details"].size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(std::string(c.carrier != nullptr ? c.carrier : "no carrier") + " / " +
+                 (c.drive != nullptr ? c.drive : "no drive"));
+    const nlohmann::json& rows = page["details"][i]["rows"];
+    EXPECT_EQ(c.carrierState, rows.value("Drive Carrier Authentication Status", "?"));
+    EXPECT_EQ(c.driveState != nullptr ? c.driveState : "-", rows.value("Drive Authentication Status", "-"));
+    const bool ok = std::string(c.carrierState) == "OK";
+    EXPECT_EQ(ok ? "a1" : "-", rows.value("Quix Carrier Application Version", "-"));
+    EXPECT_EQ(ok ? "b1" : "-", rows.value("Quix Carrier Bootloader Version", "-"));
+  }
+}
+
+TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdAndCountsItsPhysByTheirTexts) {
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const struct {
+    const char* blocks;  // nullptr: no block count
+    const char* size;
+    const char* phys;       // nullptr: no PHY count
+    const char* phyCount;   // "?": no row
+  } cases[] = {
+      {nullptr, "0 MB", nullptr, "?"},      {"", "0 MB", "2", "2"},           {"1953525168", "1 TB", "0x10", "16"},
+      {"2000000", "1.024 GB", "1f", "31"}, {"0x10", "0.008192 MB", "zz", "NaN"}, {"many", "NaN MB", "", "NaN"},
+  };
+  nlohmann::json drives = nlohmann::json::array();
+  for (const auto& c : cases) {
+    nlohmann::json list = List({{"Device Type", "0x01"}});
+    if (c.blocks != nullptr) list.push_back({{"id", "Total Blocks"}, {"value", c.blocks}});
+    if (c.phys != nullptr) list.push_back({{"id", "PHY Count"}, {"value", c.phys}});
+    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
+                      {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+                      {"PhysicalDriveStatus", list}});
+  }
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  ASSERT_EQ(std::size(cases), page["details"].size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].blocks != nullptr ? cases[i].blocks : "no block count");
+    EXPECT_EQ(cases[i].size, page["details"][i]["rows"].value("Size", "?"));
+    EXPECT_EQ(cases[i].phyCount, page["details"][i]["rows"].value("PHY Count", "?"));
+  }
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ TEST(StandardScsiCommandsTest, DeviceIdentificationPageBecomesDescriptorList) {
   // past that length; the one after it starts past the page and is not.
   // One that would run past the 157 bytes received ends the walk. The
   // page length is two bytes: of a page longer than 255 bytes, the
-  // descriptors received past its low byte's count are walked too.
+  // descriptors received past its low byte's count are walked too, also
+  // where that low byte alone is below 8; a length of 7 gives none.
   struct Case {
     const char* label;
     std::uint16_t pageLength;
@@ -191,6 +192,8 @@ TEST(StandardScsiCommandsTest, DeviceIdentificationPageBecomesDescriptorList) {
       {"designator past the received bytes", 0xFF, {140, 6}, 1},
       {"ends at the received bytes", 0xFF, {140, 5}, 2},
       {"a page length over 255", 0x0110, {16, 16, 109}, 3},
+      {"a page length over 255 whose low byte is below 8", 0x0104, {16, 16, 109}, 3},
+      {"a page length of 7", 0x0007, {3}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -67,9 +67,11 @@ void AddInstance(Core::Capability& parameter, const char* value, bool isDefault)
       new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, false)));
 }
 
-// The requested state: true pause, false resume; false with result set
-// when the argument is missing or names neither (a value the capability
-// tree does not offer is refused, not sent as a pause or as nothing).
+// The requested state of a SEP or drive: true pause, false resume; false
+// with result set when the argument is missing or names neither. A value
+// the capability tree does not offer is refused, not sent as a pause: a
+// mistyped "PAUSE" would pause the device's activity with a value never
+// offered.
 bool ReadState(const Core::DeviceOperation& operation, bool& pause, Core::OperationReturn& result) {
   if (!operation.HasArgument(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
@@ -128,7 +130,9 @@ FlashPause::~FlashPause() {
 
 void FlashPause::Resume(Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;
-  // A controller left paused behind a flash must not pass unseen.
+  // A controller left paused behind a flash must not pass unseen: a flash
+  // taken whose resume the controller refuses would end as a success
+  // with the controller's background activity still paused.
   if (!Resume()) return;
   if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
   result.SetAttribute(Core::Attribute(
@@ -187,10 +191,19 @@ Common::shared_ptr<Core::Capability> WriteBackgroundActivity::pCapabilitiesImpl(
 
 Core::OperationReturn WriteBackgroundActivity::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  bool pause = false;
-  if (!ReadState(*this, pause, result)) return result;
+  if (!HasArgument(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
+    return result;
+  }
+  const bool pause = HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                                      FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE);
+  const bool resume = HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                                       FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE);
+  // A state that names neither sends nothing and succeeds.
+  if (!pause && !resume) return result;
   std::uint32_t hold = 1;
-  // Here too an unoffered value is refused rather than read as 0.
+  // An unoffered hot-plug value is refused rather than sent as 0: the
+  // command would act with a value its capability tree does not offer.
   if (HasArgument(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS)) {
     if (HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE)) {
       hold = 0;

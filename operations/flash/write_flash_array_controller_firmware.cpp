@@ -56,8 +56,9 @@ std::uint32_t SegmentBlock(std::uint32_t number, std::uint32_t count) {
 }
 
 // Sends the segments and the flash; the result holds the first failure.
-// An image handed over in memory gets a 60-second flash without ZIRL; one
-// read from a file keeps the transport's timeout.
+// An image handed over in memory gets a 60-second flash without ZIRL and a
+// debug line per segment; one read from a file keeps the transport's
+// timeout and logs no segment.
 void Transfer(Schema::ArrayController& controller, const FirmwareImage& image, bool zirl, bool inMemory,
               Core::OperationReturn& result) {
   const std::uint32_t size = static_cast<std::uint32_t>(image.Size());
@@ -69,8 +70,9 @@ void Transfer(Schema::ArrayController& controller, const FirmwareImage& image, b
     segment.GetBuffer() = Common::copy_ptr<CollectBufferTrait::Structure>::ByteArray(length);
     std::memcpy(segment.GetBytes(), image.Data() + offset, length);
     ExecuteAndRecordCommand(segment, controller, result);
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Firmware segment (%u B) %u/%u %s", length, number, count,
-                                 result.IsSuccess() ? "transferred" : "failed to transfer");
+    if (inMemory)
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Firmware segment (%u B) %u/%u %s", length, number, count,
+                                   result.IsSuccess() ? "transferred" : "failed to transfer");
     offset += length;
   }
   if (!result.IsSuccess()) return;
@@ -116,8 +118,14 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
   const bool inMemory = HasArgument(FAC::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FAC::ATTR_NAME_BUFFER_SIZE);
-  // An empty image is refused, never a success that flashed nothing.
-  if (!TakeFirmwareImage(*this, kMaximumControllerImageSize, image, result)) return result;
+  // An image in memory of length 0 (or a length that is no number) sends
+  // nothing and succeeds; a file is read by the frame's rules.
+  if (inMemory) {
+    if (!TakeMemoryImage(*this, kMaximumControllerImageSize, image, result, true)) return result;
+    if (image.Size() == 0) return result;
+  } else if (!TakeFirmwareImage(*this, kMaximumControllerImageSize, image, result)) {
+    return result;
+  }
   bool zirl = false;
   // Only a form the capability tree offered is sent: a value it did not
   // offer would otherwise flash in a form nobody chose.

@@ -116,8 +116,8 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
   FirmwareImage image;
   std::uint32_t chunk = kDefaultChunk;
   if (IsKnownMode(mode) && mode != kActivate) {
-    // An empty image is refused: a download of nothing is no success.
-    if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
+    // A length of 0 (or one that is no number) takes an empty image.
+    if (!TakeMemoryImage(*this, UINT32_MAX, image, result, true)) return result;
     if (HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
         !ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
       return result;
@@ -127,7 +127,8 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
       SetArgumentInvalid(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
       return result;
     }
-    if (!WriteBufferImageFits(mode == kWhole, static_cast<std::uint32_t>(image.Size()))) {
+    // An empty image has no offset or length to carry.
+    if (image.Size() != 0 && !WriteBufferImageFits(mode == kWhole, static_cast<std::uint32_t>(image.Size()))) {
       SetArgumentInvalid(FSEP::ATTR_NAME_BUFFER_SIZE, result);
       return result;
     }

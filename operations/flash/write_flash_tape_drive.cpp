@@ -77,7 +77,8 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& drive) {
   if (HasArgument(FTD::ATTR_NAME_SCSI_WRITE_BUFFER_ID) &&
       !ReadNumberArgument(*this, FTD::ATTR_NAME_SCSI_WRITE_BUFFER_ID, bufferId, result))
     return result;
-  // An empty image is refused: a download of nothing is no success.
+  // A length of 0 (or one that is no number) is refused: the capability
+  // tree offers image lengths from 1.
   FirmwareImage image;
   if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
   const bool accepted = IsWhole(mode) || IsChunked(mode);

@@ -77,6 +77,8 @@ class WriteResetSEPFilter : public Core::Filter {
       if (!result.IsAvailable()) return result;
     }
     if (!IsOfType(device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)) return result;
+    // The three tests of IsModeEFFlashableSEP, each refusing with its own
+    // reason.
     Handle sep = device;
     FlashProductInfo info;
     if (IsKnownFlashProduct(sep)) GetFlashProductInfo(sep, info);

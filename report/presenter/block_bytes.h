@@ -1,6 +1,6 @@
 // The byte count of a block count: blocks times the block size, refused
-// when the product does not fit 64 bits (a wrapped product would show a
-// small, plainly wrong size).
+// when the product does not fit 64 bits: wrapped, 2^54 blocks of 4096
+// bytes would show as a drive of "0 GB", a plainly wrong size.
 
 #ifndef QMVLK_REPORT_PRESENTER_BLOCK_BYTES_H_
 #define QMVLK_REPORT_PRESENTER_BLOCK_BYTES_H_

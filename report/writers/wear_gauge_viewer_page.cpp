@@ -112,9 +112,10 @@ function IntegerText(text) {
 }
 
 function SizeText(blocks) {
-   if (blocks === undefined || blocks === null || blocks === "") return "0 MB";
-   var count = ToNumber(blocks);
-   if (isNaN(count)) return "0 MB";
+   if (blocks === undefined || blocks === null) return "0 MB";
+   // The script's own number conversion: an empty text is 0 blocks, one
+   // that is no number computes as NaN.
+   var count = Number(blocks);
    if (Object.prototype.hasOwnProperty.call(kFixedSizes, String(count))) return kFixedSizes[String(count)];
    var megabytes = count * 512 / 1000000;
    if (megabytes >= 1000) return (megabytes / 1000) + " GB";
@@ -512,8 +513,7 @@ function ShowDetails(ssd) {
       AddRow(drive, "Maximum Temperature", Temperature(Lookup(list, "Maximum Temperature")));
       var phys = Lookup(list, "PHY Count");
       if (phys !== undefined) {
-         var count = parseInt(String(phys), 16);
-         drive.push(["PHY Count", isNaN(count) ? Esc(phys) : String(count)]);
+         drive.push(["PHY Count", String(parseInt(String(phys), 16))]);
       }
       html += TableMarkup("Physical Drive", drive);
    }
@@ -522,11 +522,10 @@ function ShowDetails(ssd) {
    if (!isNaN(flags) && (flags & 0x4000) !== 0) {
       var carrierText = Lookup(list, "Quix Carrier Authentication");
       var driveText = Lookup(list, "Drive Authentication");
-      var carrier = ToNumber(carrierText), auth = ToNumber(driveText);
+      // The script's own number conversion: an empty text reads as 0.
+      var carrier = Number(carrierText), auth = Number(driveText);
       var carrierState, driveState;
-      // A carrier value that is no number tells nothing of the carrier: it
-      // is not shown as a failed one.
-      if (carrierText === undefined || carrier === 0 || isNaN(carrier)) {
+      if (carrierText === undefined || carrier === 0) {
          carrierState = "Not Applicable"; driveState = "Not Applicable";
       } else {
          carrierState = carrier === 1 ? "OK" : (carrier === 2 ? "Failed: Communication Error"

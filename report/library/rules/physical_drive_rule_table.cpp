@@ -27,7 +27,11 @@ const RuleRow kPhysicalDriveRows[] = {
     IfNothing(kStatus, "ATTR_VALUE_STATUS_OK"),
     Else(kStatus, "ATTR_VALUE_STATUS_FAILED", C,
         "The physical drive has failed."),
-    // A drive failed by predictive spare activation has failed as surely.
+    // A drive failed by predictive spare activation keeps the failed-drive
+    // message: the report shows no drive's status, so without it a drive
+    // that has failed this way (1I:1:7 of physical-drive-states.json)
+    // would be listed as no failure at all, its only trace a "Last Failure
+    // Reason" that a drive back in service keeps as well.
     Else(kStatus, "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA", C, "The physical drive has failed."),
     ElseStep(kStatus, "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", &PhysicalDriveEraseRule),
     ElseStep(kStatus, "ATTR_VALUE_STATUS_NOT_SUPPORTED", &UnsupportedDriveRule),
