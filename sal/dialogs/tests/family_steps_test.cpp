@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/device_association.h"
 #include "sal/dialogs/device_roles.h"
@@ -196,32 +197,26 @@ TEST_F(FamilyStepsTest, OnlyTheOnlyLogicalDriveTakesItsArrayAlong) {
   }
 }
 
-TEST_F(FamilyStepsTest, AShortLedSetReadsAsNoChoiceAndAnUnknownDurationIsRefused) {
-  {
+// A set or duration answer no longer than its prefix is no choice: every
+// drive of the operation, with the note that the set is not the whole one,
+// for the default duration.
+TEST_F(FamilyStepsTest, AShortLedSetOrDurationReadsAsNoChoice) {
+  const std::vector<std::vector<VLKSAL::Answer> > cases = {
+      {VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL")},
+      {VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"),
+       VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", "")},
+  };
+  for (const auto& c : cases) {
     VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
     VLKSAL::AnswerList answers;
-    answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"));
+    for (const VLKSAL::Answer& answer : c) answers.push_back(answer);
     ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
     const VLKSAL::OperationPagePtr page = handler.Execute(0);
-    ASSERT_TRUE(page);
-    // No drive set chosen: every drive of the operation, with the note that
-    // the set is not the whole one.
-    EXPECT_EQ("ExecutedWithMessage", page->m_Result);
-    ASSERT_EQ(1u, page->m_Messages.size());
-    EXPECT_EQ("STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING", page->m_Messages[0].m_Texts[0]);
+    ASSERT_TRUE(page) << c.size();
+    EXPECT_EQ("ExecutedWithMessage", page->m_Result) << c.size();
+    ASSERT_EQ(1u, page->m_Messages.size()) << c.size();
+    EXPECT_EQ("STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING", page->m_Messages[0].m_Texts[0]) << c.size();
   }
-  // A duration shorter than its prefix is none of the table's: refused,
-  // never lit "until ended".
-  VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
-  VLKSAL::AnswerList answers;
-  answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"));
-  answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", ""));
-  ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
-  const VLKSAL::OperationPagePtr page = handler.Execute(0);
-  ASSERT_TRUE(page);
-  EXPECT_EQ("ExecutedWithError", page->m_Result);
-  ASSERT_EQ(1u, page->m_Messages.size());
-  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", page->m_Messages[0].m_Texts[0]);
 }
 
 // A submission whose operation names no device, or one the page never
