@@ -13,6 +13,7 @@
 #include "sal/dialogs/device_roles.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler_classes.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
@@ -265,6 +266,66 @@ TEST_F(FamilyStepsTest, LedsOnForNoDriveAreRefused) {
     ASSERT_EQ(1u, page->m_Messages.size());
     EXPECT_EQ("STR_ERROR_DEVICE_NO_LONGER_VALID", page->m_Messages[0].m_Texts[0]) << c.set;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A port whose mode change lists two classes: the port modes, then a
+// second parameter offering the mixed mode.
+class TwoClassPortModeOp : public SalTest::RecordOp {
+ public:
+  TwoClassPortModeOp() : SalTest::RecordOp("OPERATION_WRITE_SET_PORT_MODE", Core::DeviceOperation::KIND_WRITE) {}
+
+ private:
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device>) override {
+    const capability_test::Node root = capability_test::Root();
+    const capability_test::Node modes = capability_test::Parameter(root, "ATTR_NAME_PORT_MODE", "String", "Single", "");
+    capability_test::Value(modes, "ATTR_VALUE_PORT_MODE_CORVEX");
+    capability_test::Value(modes, "ATTR_VALUE_PORT_MODE_HBA", false, true);
+    const capability_test::Node other = capability_test::Parameter(root, "ATTR_NAME_OTHER_MODE", "String", "Single", "");
+    capability_test::Value(other, "ATTR_VALUE_PORT_MODE_MIXED");
+    return root;
+  }
+};
+
+class PortModeClassesTest : public SalTest::InstalledTreeTest {
+ protected:
+  void RegisterOperations() override {
+    Common::shared_ptr<Core::DeviceOperation> op(new TwoClassPortModeOp());
+    DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(op);
+  }
+};
+
+// A port's modes gather over the classes of its mode change: after each
+// class the port's list so far gives one per-port control and narrows the
+// modes offered for all ports.
+TEST_F(PortModeClassesTest, APortsModesGatherOverItsClasses) {
+  const DevicePtr port = SalTest::Add(controller, "ATTR_VALUE_TYPE_PORT", "p1");
+  port->SetAttribute(Core::Attribute("ATTR_NAME_PORT_ID", "1I"));
+  port->SetAttribute(Core::Attribute("ATTR_NAME_PORT_NAME", "Port 1I"));
+  Register(port);
+  VLKSAL::SALSetAllPortsModeHandler handler("OPERATION_WRITE_SET_ALL_PORTS_MODE");
+  const VLKSAL::OperationControlList controls = handler.GetControls(Common::shared_ptr<Core::Capability>());
+  ASSERT_EQ(1u, controls.size());
+  std::string values;
+  for (const std::string& value : controls[0].m_Values) values += value + " ";
+  EXPECT_EQ("ATTR_VALUE_ALL_PORT_MODE_CORVEX ATTR_VALUE_ALL_PORT_MODE_HBA ATTR_VALUE_ALL_PORT_MODE_MIXED "
+            "STR_SET_PORT_MODE_SET_TYPE_SEPARATELY ",
+            values);
+  const VLKSAL::OperationControlList perPort = controls[0].GetChildControls("STR_SET_PORT_MODE_SET_TYPE_SEPARATELY");
+  std::string out;
+  for (const VLKSAL::OperationControl& control : perPort) {
+    out += control.m_Name + " " + control.m_Label + " " + control.GetCurrentValue() + ":";
+    for (const std::string& value : control.m_Values) out += " " + value;
+    out += "\n";
+  }
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_1I STR_SEL_PORT_MODE_FOR_PORT_X|Port 1I ATTR_VALUE_PORT_MODE_HBA: "
+            "ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA\n"
+            "STR_SEL_PORT_MODE_FOR_PORT_1I STR_SEL_PORT_MODE_FOR_PORT_X|Port 1I ATTR_VALUE_PORT_MODE_HBA: "
+            "ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA ATTR_VALUE_PORT_MODE_MIXED\n",
+            out);
 }
 
 }  // namespace
