@@ -187,29 +187,20 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   bool on = true;
   std::string set;
   LEDOption option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT;
-  bool shortDuration = false;
   for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
     if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS") {
       on = it->second == "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON";
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET") {
       set = After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_"));
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION") {
-      const std::size_t prefix = std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_");
-      shortDuration = it->second.size() < prefix;
-      const std::string duration = After(it->second, prefix);
-      // A duration outside the table leaves the option as it was.
+      const std::string duration =
+          After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_"));
+      // A duration outside the table, or an answer no longer than the
+      // prefix, leaves the option as it was.
       for (const DurationRow& row : kDurations) {
         if (duration == row.text) option = row.option;
       }
     }
-  }
-  // A duration answer shorter than its prefix (no duration the dialog
-  // offers) is refused rather than read as some duration.
-  if (on && shortDuration) {
-    Common::vector<std::string> texts;
-    texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
-    MakeErrorPage(page, texts, "Dismiss");
-    return page;
   }
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {

@@ -72,11 +72,14 @@ OperationControlList SALSetAllPortsModeHandler::GetControls(const Common::shared
       if (!capability) continue;
       const bool isFirst = first;
       first = false;
+      // The port's modes gather over its classes: after each class the
+      // common modes are narrowed to those so far, and the port's entry
+      // holds them (one class, for the port mode, gives one entry).
+      PortModes entry;
+      entry.port = port;
       for (auto parameter = capability->Begin(); parameter != capability->End(); ++parameter) {
         if (!*parameter) continue;
         const std::string name = AttributesOf(**parameter).GetValueFor("ATTR_NAME_ATTRIBUTE_NAME");
-        PortModes entry;
-        entry.port = port;
         for (auto instance = (*parameter)->Begin(); instance != (*parameter)->End(); ++instance) {
           if (!*instance) continue;
           Core::AttributeSource& attributes = AttributesOf(**instance);

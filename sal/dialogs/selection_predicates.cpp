@@ -26,14 +26,16 @@ Common::vector<Common::shared_ptr<Core::Device> > AssociatedDevices(const Common
   return devices;
 }
 
-// Data drives for the parity and group count, 0 where the drives do not
-// even cover the parity (the subtraction would wrap).
+// Data drives for the parity and group count, in 32-bit unsigned
+// arithmetic: fewer drives than the parity needs wrap around, as the
+// product formed from the factor does. A group count of 0 gives 0 (it
+// would divide by zero).
 std::uint32_t DataDriveFactor(const std::string& raid, std::uint32_t n, std::uint32_t p) {
   if (raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10") return n / 2;
-  if (raid == "ATTR_VALUE_RAID_5") return n >= 1 ? n - 1 : 0;
-  if (raid == "ATTR_VALUE_RAID_6") return n >= 2 ? n - 2 : 0;
-  if (raid == "ATTR_VALUE_RAID_50") return p != 0 && n >= p ? (n - p) / p : 0;
-  if (raid == "ATTR_VALUE_RAID_60") return p != 0 && n >= 2 * p ? (n - 2 * p) / p : 0;
+  if (raid == "ATTR_VALUE_RAID_5") return n - 1;
+  if (raid == "ATTR_VALUE_RAID_6") return n - 2;
+  if (raid == "ATTR_VALUE_RAID_50") return p != 0 ? (n - p) / p : 0;
+  if (raid == "ATTR_VALUE_RAID_60") return p != 0 ? (n - 2 * p) / p : 0;
   if (raid == "ATTR_VALUE_RAID_0") return n;
   if (raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ") return n / 3;
   return 0;

@@ -85,8 +85,9 @@ TEST_F(ControlFamiliesTest, GenericAndCreateLogicalDriveControlsOfOneTree) {
       // Kinds from the parameter's attributes, every other attribute a
       // property, marks joined, a value without the parameter's name kept
       // as "", the strip's full stripe over the target's parent (the
-      // controller: none), the interface a drive selector of its drives,
-      // the new password's touches, no parameter skipped.
+      // controller: no data drives, so RAID 5's one parity drive wraps in
+      // 32 bits, (0 - 1) x 128 halved), the interface a drive selector of
+      // its drives, the new password's touches, no parameter skipped.
       {"OPERATION_WRITE_HEAL_ARRAY",
        "ATTR_NAME_RAID (ATTR_NAME_RAID)\n"
        "  CARDINALITY=Single\n"
@@ -104,9 +105,9 @@ TEST_F(ControlFamiliesTest, GenericAndCreateLogicalDriveControlsOfOneTree) {
        "      CARDINALITY=Single\n"
        "      DATA_TYPE=Integer\n"
        "      CONTROL_TYPE=SelectTable\n"
-       "      DEFAULT_VALUE=64|0\n"
+       "      DEFAULT_VALUE=64|2147483584\n"
        "      DEFAULT_VALUE_INDEX=0\n"
-       "      values: [64|0]\n"
+       "      values: [64|2147483584]\n"
        "ATTR_NAME_UNIQUE_ID (ATTR_NAME_UNIQUE_ID)\n"
        "  CONTROL_TYPE=DriveSelector\n"
        "  DATA_TYPE=DeviceID\n"

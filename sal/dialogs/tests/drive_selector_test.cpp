@@ -172,15 +172,18 @@ TEST_F(DriveSelectorTest, UsableCapacityAndDriveRoles) {
       {"ATTR_VALUE_RAID_5", 1, 500},   {"ATTR_VALUE_RAID_6", 1, 0},       {"ATTR_VALUE_RAID_1VOZ", 1, 0},
       {"ATTR_VALUE_RAID_50", 1, 500},  {"ATTR_VALUE_RAID_50", 2, 0},      {"ATTR_VALUE_RAID_60", 1, 0},
       {"ATTR_VALUE_RAID_5", 0, 500},   {"ATTR_VALUE_RAID_ADG", 1, 0},     {"", 1, 0},
-      // A group count of 0 would divide by zero; more groups than drives
-      // would wrap.
-      {"ATTR_VALUE_RAID_50", 0, 0},    {"ATTR_VALUE_RAID_60", 0, 0},      {"ATTR_VALUE_RAID_50", 3, 0},
+      // A group count of 0 would divide by zero. More groups than drives
+      // wrap in 32 bits: (2 - 3) / 3, (2 - 4) / 2, times 1000, halved.
+      {"ATTR_VALUE_RAID_50", 0, 0},    {"ATTR_VALUE_RAID_60", 0, 0},      {"ATTR_VALUE_RAID_50", 3, 715827716},
+      {"ATTR_VALUE_RAID_60", 2, 2147483148},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.capacity, VLKSAL_PRIVATE::ComputeUsableCapacity(array, c.raid, c.groups, 1000)) << c.raid << " " << c.groups;
   }
-  // No array: no data drives, so a level that needs parity gives 0 too.
-  EXPECT_EQ(0u, VLKSAL_PRIVATE::ComputeUsableCapacity(Handle(), "ATTR_VALUE_RAID_5", 1, 1000));
+  // No array: no data drives, so RAID 5's one parity drive wraps: (0 - 1)
+  // times 1000 in 32 bits, halved; RAID 0 gives 0.
+  EXPECT_EQ(2147483148u, VLKSAL_PRIVATE::ComputeUsableCapacity(Handle(), "ATTR_VALUE_RAID_5", 1, 1000));
+  EXPECT_EQ(0u, VLKSAL_PRIVATE::ComputeUsableCapacity(Handle(), "ATTR_VALUE_RAID_0", 1, 1000));
 
   // Two data drives in the array, three unassigned drives beside it.
   EXPECT_EQ(3u, VLKSAL_PRIVATE::GetDriveRoleMask(controller));

@@ -7,11 +7,13 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/device_association.h"
 #include "sal/dialogs/device_roles.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler_classes.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
@@ -196,32 +198,26 @@ TEST_F(FamilyStepsTest, OnlyTheOnlyLogicalDriveTakesItsArrayAlong) {
   }
 }
 
-TEST_F(FamilyStepsTest, AShortLedSetReadsAsNoChoiceAndAnUnknownDurationIsRefused) {
-  {
+// A set or duration answer no longer than its prefix is no choice: every
+// drive of the operation, with the note that the set is not the whole one,
+// for the default duration.
+TEST_F(FamilyStepsTest, AShortLedSetOrDurationReadsAsNoChoice) {
+  const std::vector<std::vector<VLKSAL::Answer> > cases = {
+      {VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL")},
+      {VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"),
+       VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", "")},
+  };
+  for (const auto& c : cases) {
     VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
     VLKSAL::AnswerList answers;
-    answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"));
+    for (const VLKSAL::Answer& answer : c) answers.push_back(answer);
     ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
     const VLKSAL::OperationPagePtr page = handler.Execute(0);
-    ASSERT_TRUE(page);
-    // No drive set chosen: every drive of the operation, with the note that
-    // the set is not the whole one.
-    EXPECT_EQ("ExecutedWithMessage", page->m_Result);
-    ASSERT_EQ(1u, page->m_Messages.size());
-    EXPECT_EQ("STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING", page->m_Messages[0].m_Texts[0]);
+    ASSERT_TRUE(page) << c.size();
+    EXPECT_EQ("ExecutedWithMessage", page->m_Result) << c.size();
+    ASSERT_EQ(1u, page->m_Messages.size()) << c.size();
+    EXPECT_EQ("STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING", page->m_Messages[0].m_Texts[0]) << c.size();
   }
-  // A duration shorter than its prefix is none of the table's: refused,
-  // never lit "until ended".
-  VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
-  VLKSAL::AnswerList answers;
-  answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"));
-  answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", ""));
-  ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
-  const VLKSAL::OperationPagePtr page = handler.Execute(0);
-  ASSERT_TRUE(page);
-  EXPECT_EQ("ExecutedWithError", page->m_Result);
-  ASSERT_EQ(1u, page->m_Messages.size());
-  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", page->m_Messages[0].m_Texts[0]);
 }
 
 // A submission whose operation names no device, or one the page never
@@ -270,6 +266,66 @@ TEST_F(FamilyStepsTest, LedsOnForNoDriveAreRefused) {
     ASSERT_EQ(1u, page->m_Messages.size());
     EXPECT_EQ("STR_ERROR_DEVICE_NO_LONGER_VALID", page->m_Messages[0].m_Texts[0]) << c.set;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A port whose mode change lists two classes: the port modes, then a
+// second parameter offering the mixed mode.
+class TwoClassPortModeOp : public SalTest::RecordOp {
+ public:
+  TwoClassPortModeOp() : SalTest::RecordOp("OPERATION_WRITE_SET_PORT_MODE", Core::DeviceOperation::KIND_WRITE) {}
+
+ private:
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device>) override {
+    const capability_test::Node root = capability_test::Root();
+    const capability_test::Node modes = capability_test::Parameter(root, "ATTR_NAME_PORT_MODE", "String", "Single", "");
+    capability_test::Value(modes, "ATTR_VALUE_PORT_MODE_CORVEX");
+    capability_test::Value(modes, "ATTR_VALUE_PORT_MODE_HBA", false, true);
+    const capability_test::Node other = capability_test::Parameter(root, "ATTR_NAME_OTHER_MODE", "String", "Single", "");
+    capability_test::Value(other, "ATTR_VALUE_PORT_MODE_MIXED");
+    return root;
+  }
+};
+
+class PortModeClassesTest : public SalTest::InstalledTreeTest {
+ protected:
+  void RegisterOperations() override {
+    Common::shared_ptr<Core::DeviceOperation> op(new TwoClassPortModeOp());
+    DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(op);
+  }
+};
+
+// A port's modes gather over the classes of its mode change: after each
+// class the port's list so far gives one per-port control and narrows the
+// modes offered for all ports.
+TEST_F(PortModeClassesTest, APortsModesGatherOverItsClasses) {
+  const DevicePtr port = SalTest::Add(controller, "ATTR_VALUE_TYPE_PORT", "p1");
+  port->SetAttribute(Core::Attribute("ATTR_NAME_PORT_ID", "1I"));
+  port->SetAttribute(Core::Attribute("ATTR_NAME_PORT_NAME", "Port 1I"));
+  Register(port);
+  VLKSAL::SALSetAllPortsModeHandler handler("OPERATION_WRITE_SET_ALL_PORTS_MODE");
+  const VLKSAL::OperationControlList controls = handler.GetControls(Common::shared_ptr<Core::Capability>());
+  ASSERT_EQ(1u, controls.size());
+  std::string values;
+  for (const std::string& value : controls[0].m_Values) values += value + " ";
+  EXPECT_EQ("ATTR_VALUE_ALL_PORT_MODE_CORVEX ATTR_VALUE_ALL_PORT_MODE_HBA ATTR_VALUE_ALL_PORT_MODE_MIXED "
+            "STR_SET_PORT_MODE_SET_TYPE_SEPARATELY ",
+            values);
+  const VLKSAL::OperationControlList perPort = controls[0].GetChildControls("STR_SET_PORT_MODE_SET_TYPE_SEPARATELY");
+  std::string out;
+  for (const VLKSAL::OperationControl& control : perPort) {
+    out += control.m_Name + " " + control.m_Label + " " + control.GetCurrentValue() + ":";
+    for (const std::string& value : control.m_Values) out += " " + value;
+    out += "\n";
+  }
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_1I STR_SEL_PORT_MODE_FOR_PORT_X|Port 1I ATTR_VALUE_PORT_MODE_HBA: "
+            "ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA\n"
+            "STR_SEL_PORT_MODE_FOR_PORT_1I STR_SEL_PORT_MODE_FOR_PORT_X|Port 1I ATTR_VALUE_PORT_MODE_HBA: "
+            "ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA ATTR_VALUE_PORT_MODE_MIXED\n",
+            out);
 }
 
 }  // namespace

@@ -222,25 +222,29 @@ TEST_F(IdentificationLedsDialogTest, NoDriveOfTheChosenKindLightsNothing) {
 }
 
 // The execute step keeps the option it has for a duration outside its
-// table: the default before any duration answer, else the last known one.
+// table, and for an answer shorter than the duration prefix: the default
+// before any duration answer, else the last known one.
 TEST_F(IdentificationLedsDialogTest, TheLedStepKeepsItsOptionForADurationOutsideItsTable) {
   const Handle drive = Select(Drive("3"));
   ASSERT_TRUE(drive);
+  const std::string prefix = kDurationPrefix;
   struct Case {
-    std::vector<const char*> durations;
+    std::vector<std::string> durations;
     int option;
   } cases[] = {
-      {{"TIME48"}, 1},
-      {{"TIME4", "TIME48"}, 4},
-      {{"TIME1", "SOON"}, 3},
+      {{prefix + "TIME48"}, 1},
+      {{prefix + "TIME4", prefix + "TIME48"}, 4},
+      {{prefix + "TIME1", prefix + "SOON"}, 3},
+      {{"TIME24"}, 1},
+      {{prefix + "TIME4", "TIME24"}, 4},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
     const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
     ASSERT_TRUE(handler);
     AnswerList answers;
-    for (const char* duration : c.durations)
-      answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + duration));
+    for (const std::string& duration : c.durations)
+      answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", duration));
     ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
     const OperationPagePtr page = handler->Execute(0);
     ASSERT_TRUE(page);

@@ -1,11 +1,16 @@
 // The dialog records: control accessors, the page's searches and setters,
-// the affected types, the page copy and the index sort.
+// the affected types, the page copy, the index sort and the current
+// operation's targets.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_records.h"
+#include "sal/sal_globals.h"
+#include "sal/tests/installed_test_tree.h"
 
 namespace {
 
@@ -148,6 +153,41 @@ TEST(OperationRecordsTest, SortIndexes) {
                                 [](unsigned int a, unsigned int b) { return a < b; });
     for (unsigned int i = 0; i < c.out.size(); ++i) EXPECT_EQ(c.out[i], indexes[i]);
   }
+}
+
+// The current operation's targets: the selection when there is one, else
+// the master device, which then is selected too; with neither, only the
+// operation name changes. The master is the controller "TN:c".
+class OperationTargetsTest : public SalTest::InstalledTreeTest {};
+
+TEST_F(OperationTargetsTest, TargetsAreTheSelectionOrElseTheMaster) {
+  using VLKSAL_PRIVATE::SALGlobals;
+  struct Case {
+    std::vector<std::string> selection;
+    bool master;
+    std::vector<std::string> targets;
+    std::vector<std::string> selectionAfter;
+  };
+  const Case cases[] = {
+      {{"TN:y", "TN:x"}, true, {"TN:y", "TN:x"}, {"TN:y", "TN:x"}},
+      {{}, true, {"TN:c"}, {"TN:c"}},
+      {{}, false, {"TN:old"}, {}},
+  };
+  for (const Case& c : cases) {
+    SALGlobals.m_selectedDeviceIds.clear();
+    for (const std::string& id : c.selection) SALGlobals.m_selectedDeviceIds.push_back(id);
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back("TN:old");
+    SALGlobals.m_deviceManager.m_masterDevice = c.master ? controller : SalTest::DevicePtr();
+    SALGlobals.m_currentOperationName = "OPERATION_BEFORE";
+    EXPECT_TRUE(VLKSAL_PRIVATE::SetOperationTargets("OPERATION_TEST"));
+    EXPECT_EQ("OPERATION_TEST", SALGlobals.m_currentOperationName);
+    std::vector<std::string> targets(SALGlobals.m_operationTexts.begin(), SALGlobals.m_operationTexts.end());
+    std::vector<std::string> selected(SALGlobals.m_selectedDeviceIds.begin(), SALGlobals.m_selectedDeviceIds.end());
+    EXPECT_EQ(c.targets, targets) << c.selection.size() << c.master;
+    EXPECT_EQ(c.selectionAfter, selected) << c.selection.size() << c.master;
+  }
+  VLKSAL_PRIVATE::ClearCurrentPage();
 }
 
 }  // namespace
