@@ -58,7 +58,8 @@ class _SALGlobals {
 
 extern _SALGlobals SALGlobals;
 
-// Empties the selection and logs it.
+// Empties the selection and logs it. Also named
+// `VLKSAL_PRIVATE::_SALDeviceManager::ClearSelection`.
 void ClearDeviceSelection();
 
 }  // namespace VLKSAL_PRIVATE

@@ -164,12 +164,15 @@ OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capab
       for (auto it = marks.Begin(); it != marks.End(); ++it) {
         const std::string& key = it->first;
         const std::string text = it->second.GetText();
+        const bool currentMark = key == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE";
         if (key == "ATTR_NAME_DEFAULT_VALUE" && text == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
           isDefault = true;
+        } else if (reading.currentBeforeName && currentMark) {
+          isCurrent = true;
         } else if (!reading.name.empty() && key == reading.name) {
           named = true;
           value = ValueText(reading.name, text);
-        } else if (key == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE") {
+        } else if (currentMark) {
           isCurrent = true;
         }
       }

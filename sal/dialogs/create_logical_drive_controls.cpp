@@ -75,6 +75,7 @@ void SALCreateLogicalDriveHandler::ReadParameterAttribute(const CapabilityPtr&, 
 void SALCreateLogicalDriveHandler::BeginValues(ParameterReading& reading, OperationControl&) {
   reading.joinsMarks = false;
   reading.keepsUnnamedValues = false;
+  reading.currentBeforeName = true;
 }
 
 void SALCreateLogicalDriveHandler::FinishControl(const ParameterReading&, OperationControl&) {}

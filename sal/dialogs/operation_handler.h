@@ -102,6 +102,9 @@ class SALOperationHandler {
     // A value node without the parameter's name still takes its place in
     // the values, as "".
     bool keepsUnnamedValues = true;
+    // A value node's current mark is tried before the parameter's name, so
+    // that a parameter named like the mark takes the mark.
+    bool currentBeforeName = false;
   };
 
   // The steps of GetControls that a family replaces for its own controls.

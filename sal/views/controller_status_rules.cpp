@@ -17,12 +17,12 @@ const char kType[] = "ATTR_NAME_TYPE";
 
 }  // namespace
 
-// Asked about the controller being evaluated, not about the current master
-// device: another process's lock on this controller is what the message
-// tells, whichever device the client works on, and with no master device
-// set no controller is thereby locked.
+// Asked about the current master device of the device manager (no device
+// given), not about the controller being evaluated: the message is filed
+// when there is no master device or when another process holds the
+// master's controller lock. The check never takes the lock.
 void ControllerLockRule(StatusRuleContext& context) {
-  if (!SALGlobals.m_deviceManager.AcquireControllerLock(context.device, false))
+  if (!SALGlobals.m_deviceManager.AcquireControllerLock(DevicePtr(), false))
     context.File("STR_MSG_CONTROLLER_IS_LOCKED", kStatusInfo, 853);
 }
 

@@ -177,6 +177,18 @@ TEST_F(LogicalDriveControlsTest, IndexesCountValueNodesAndANamelessParameterIsAn
   EXPECT_EQ("", controls[1].GetProperty("CONTROL_TYPE"));
 }
 
+// The current mark is tried before the parameter's own name: a parameter
+// named like the mark gets the mark and no value from that node.
+TEST_F(LogicalDriveControlsTest, TheCurrentMarkIsTriedBeforeTheParametersName) {
+  const Node root = Root();
+  const Node marked = Parameter(root, "ATTR_NAME_CURRENT_VALUE");
+  Value(marked, "ATTR_VALUE_CURRENT_VALUE_TRUE");
+  const VLKSAL::OperationControlList controls = Handler()->GetControls(root);
+  ASSERT_EQ(1u, controls.size());
+  EXPECT_EQ("", Values(controls[0]));
+  EXPECT_EQ("0", controls[0].GetProperty("CURRENT_VALUE_INDEX"));
+}
+
 TEST(CreateLogicalDriveAdjustmentsTest, PresetOptimisationAndThePasswordsOwnLabel) {
   const VLKSAL_PRIVATE::AdjustmentFamily adjust =
       VLKSAL_PRIVATE::AdjustmentFamilyFor("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");

@@ -61,6 +61,8 @@ class StatusRulesTest : public ::testing::Test {
     root->RemoveChildren(root);
     root->Refresh();
     SALGlobals.m_deviceManager.m_rootDevice = root;
+    // As after start-up: the root is the master device.
+    SALGlobals.m_deviceManager.m_masterDevice = root;
   }
   void TearDown() override {
     VLKCOMMON::ReleaseAllControllerLocks();
@@ -345,7 +347,8 @@ TEST_F(StatusRulesTest, RulesThatReadOtherDevices) {
   const DevicePtr backup = Add(mirror, kArray, "backup",
                                {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP"}, {"ATTR_NAME_ARRAY_LABEL", "B"}});
   Add(backup, kLogicalDrive, "backup-l", {{"ATTR_NAME_SIGNATURE_OTHER", "S1"}, {"ATTR_NAME_SIGNATURE", "S2"}});
-  // No master device yet: no partner.
+  // No master device: no partner.
+  SALGlobals.m_deviceManager.m_masterDevice = DevicePtr();
   EXPECT_EQ("804/0/STR_MSG_ARRAY_IS_SPLIT_MIRROR_PRIMARY", Evaluate("TN:primary", primary));
   SALGlobals.m_deviceManager.m_masterDevice = mirror;
   EXPECT_EQ("804/0/STR_MSG_ARRAY_IS_SPLIT_MIRROR_PRIMARY_WITH_BACKUP|B", Evaluate("TN:primary", primary));
@@ -398,15 +401,31 @@ TEST_F(StatusRulesTest, RulesThatReadOtherDevices) {
   }
 }
 
-TEST_F(StatusRulesTest, ALockHeldElsewhereIsToldOnItsOwnControllerOnly) {
+// The lock message tells about the current master device, whichever
+// controller is evaluated: filed on every controller while the master's
+// lock is held by another process, or while there is no master device.
+TEST_F(StatusRulesTest, TheLockMessageTellsAboutTheMasterDevice) {
   const DevicePtr held = Add(root, kController, "held", {});
   const DevicePtr free = Add(root, kController, "free", {});
-  // No master device set: no controller is thereby locked.
-  EXPECT_EQ("", Evaluate("TN:held", held));
   std::ofstream(VLKCOMMON::GetControllerLockFileName(held)).put('x');
-  SALGlobals.m_deviceManager.m_masterDevice = free;
-  EXPECT_EQ("853/0/STR_MSG_CONTROLLER_IS_LOCKED", Evaluate("TN:held", held));
-  EXPECT_EQ("", Evaluate("TN:free", free));
+  const char kLocked[] = "853/0/STR_MSG_CONTROLLER_IS_LOCKED";
+  struct Case {
+    const char* name;
+    DevicePtr master;
+    const char* onHeld;
+    const char* onFree;
+  };
+  const Case cases[] = {
+      {"the root", root, "", ""},
+      {"a free controller", free, "", ""},
+      {"a controller locked elsewhere", held, kLocked, kLocked},
+      {"none", DevicePtr(), kLocked, kLocked},
+  };
+  for (const Case& c : cases) {
+    SALGlobals.m_deviceManager.m_masterDevice = c.master;
+    EXPECT_EQ(c.onHeld, Evaluate("TN:held", held)) << c.name;
+    EXPECT_EQ(c.onFree, Evaluate("TN:free", free)) << c.name;
+  }
 }
 
 TEST_F(StatusRulesTest, TheFrameChoosesBySuffixAndWalksTheSubtree) {

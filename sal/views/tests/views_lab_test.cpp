@@ -190,18 +190,37 @@ TEST_F(ViewsLabTest, StatusMessagesOfTheControllerAndBelowIt) {
   ExpectNothingSentOrSaved();
 }
 
-TEST_F(ViewsLabTest, ALockFileOfAnotherInstanceIsToldOnThatControllerOnly) {
+// Another instance's lock file on a controller is told once that
+// controller is the master device, and then on every controller listed.
+TEST_F(ViewsLabTest, ALockFileOfAnotherInstanceOnTheMasterIsToldOnEveryController) {
   const std::string lockFile = VLKCOMMON::GetControllerLockFileName(slot2);
   std::ofstream(lockFile).put('1');
-  m_port->GetCounters().Reset();
-  const std::string all = Listing("MR:0", Manager().GetRootDevice());
-  std::string locked;
-  for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = all.substr(start, end - start);
-    if (line.rfind("853 ", 0) == 0) locked += line + "\n";
+  const Handle other = Controller("10");
+  ASSERT_TRUE(other);
+  Core::DeviceFinder finder(Manager().GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  Core::DeviceFinder::DeviceList controllers;
+  finder.Find(controllers, Core::DeviceFinder::kDepthFirst);
+  std::string everyController;
+  for (auto it = controllers.begin(); it != controllers.end(); ++it)
+    everyController += "853 0 " + Id(*it) + " STR_MSG_CONTROLLER_IS_LOCKED\n";
+  struct Case {
+    Handle master;
+    std::string expected;
+  };
+  const Case cases[] = {{other, ""}, {slot2, everyController}};
+  for (const Case& c : cases) {
+    Manager().m_masterDevice = c.master;
+    m_port->GetCounters().Reset();
+    const std::string all = Listing("MR:0", Manager().GetRootDevice());
+    std::string locked;
+    for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = all.substr(start, end - start);
+      if (line.rfind("853 ", 0) == 0) locked += line + "\n";
+    }
+    EXPECT_EQ(c.expected, locked) << Id(c.master);
+    ExpectNothingSentOrSaved();
   }
-  EXPECT_EQ("853 0 " + Id(slot2) + " STR_MSG_CONTROLLER_IS_LOCKED\n", locked);
-  ExpectNothingSentOrSaved();
 }
 
 }  // namespace
