@@ -54,7 +54,10 @@ bool RecordFailure(const SCSIStatus& command, Core::OperationReturn& result) {
 
   // A failed send whose statuses are all 0 is described by the command
   // layer itself (undelivered, or an answer the command refused), so the
-  // all-zero success row never turns it into success here.
+  // all-zero success row never turns it into success here: described by
+  // that row, a send the transport refused without reporting any status
+  // would answer true, and its caller would read the buffer nothing filled
+  // as the controller's answer.
   const char* status = Result::ATTR_VALUE_STATUS_FAILURE;
   if (command.HasStatusDescription()) {
     const char* described = command.GetStatusDescription();

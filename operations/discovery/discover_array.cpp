@@ -105,9 +105,6 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller) 
 
   SenseControllerCommand<IdentifyControllerTrait> identify;
   if (!ExecuteAndRecordCommand(identify, controller, result)) return result;
-  if (identify.GetBufferSize() < sizeof(_IDENTIFY_CONTROLLER)) {
-    return Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
-  }
 
   const bool rpiSupported = controller.HasAttributeAndIs(
       AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED,

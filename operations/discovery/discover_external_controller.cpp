@@ -87,10 +87,6 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
     result = Schema::PhysicalDrive::IdentifyPhysicalDrive(
         controller, static_cast<std::uint16_t>(external->GetAddressNumber()), identify);
     if (!result.IsSuccess()) break;
-    if (identify.get() == nullptr || identify.size() < sizeof(PHYSICAL_DRIVE_STATUS)) {
-      result = Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
-      break;
-    }
     const PHYSICAL_DRIVE_STATUS& data = *identify;
     Publish(*external, EAC::ATTR_NAME_VENDOR_ID, IdentifyFields::Text(data, IdentifyFields::kModel, 8));
     Publish(*external, EAC::ATTR_NAME_PRODUCT_ID, IdentifyFields::Text(data, IdentifyFields::kModel + 8, kProductWidth));

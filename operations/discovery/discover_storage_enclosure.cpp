@@ -97,30 +97,27 @@ BoxStatus ReadBoxStatus(const _SENSE_BUS_PARAMETERS& data) {
   return box;
 }
 
-// How bad a value is, for merging the boxes of one enclosure: the higher
-// the worse; an empty value (not known) is below all.
-int Severity(const std::string& value) {
-  static const std::map<std::string, int> kRanks = {
-      {SE::ATTR_VALUE_FAN_STATUS_OK, 1},
-      {SE::ATTR_VALUE_FAN_STATUS_DEGRADED, 2},
-      {SE::ATTR_VALUE_FAN_STATUS_FAILURE, 3},
-      {SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT, 1},
-      {SE::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT, 2},
-      {SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED, 3},
-      {SE::ATTR_VALUE_TEMPERATURE_STATUS_OK, 1},
-      {SE::ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION, 2},
-      {SE::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION, 3},
-  };
-  auto it = kRanks.find(value);
-  return it == kRanks.end() ? 0 : it->second;
+// The status of an enclosure made of several boxes, from the values it
+// holds after a further box: the degraded causes are tested before the
+// critical ones; with neither, the further box's own status stands.
+std::string MergedStatusOf(const std::string& fan, const std::string& power, const std::string& temperature,
+                           const std::string& boxStatus) {
+  if (fan == SE::ATTR_VALUE_FAN_STATUS_DEGRADED || power == SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED ||
+      temperature == SE::ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION)
+    return SE::ATTR_VALUE_STATUS_DEGRADED;
+  if (fan == SE::ATTR_VALUE_FAN_STATUS_FAILURE || temperature == SE::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION)
+    return SE::ATTR_VALUE_STATUS_CRITICAL;
+  return boxStatus;
 }
-
-std::string Worse(const std::string& a, const std::string& b) { return Severity(b) > Severity(a) ? b : a; }
 
 void Publish(Core::Device& device, const char* name, const std::string& value) {
   PublishAttribute(device, Core::Attribute(name, value));
 }
 
+// A path's port is its two bytes up to the first NUL, as the enclosure's
+// own port is read. Taken as they stand, a one-character port ("A" and a
+// NUL) would show as "A?" (the NUL made printable), a port that no
+// connector of the controller has.
 Core::AttributeValue PathRecord(const _SENSE_BUS_PARAMETERS& data, unsigned int path) {
   Common::map<std::string, Core::AttributeValue> record;
   record[SE::ATTR_NAME_PORT] = Core::AttributeValue(Common::DeviceText(data.sMultiPathPorts + 2 * path, 2));
@@ -211,29 +208,28 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
   }
   SenseControllerCommand<IdentifyControllerTrait> identify;
   if (ExecuteAndRecordCommand(identify, controller, result)) {
-    if (identify.GetBufferSize() < sizeof(_IDENTIFY_CONTROLLER)) {
-      result = Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
-    } else {
-      const unsigned int wanted = identify.GetData()->bEnclosureCount;
-      KeyList keys;
-      unsigned int found = 0;
-      int unread = -1;
-      for (unsigned int box = 0; found < wanted && box <= kMaxBoxIndex; ++box) {
-        bool answered = true;
-        if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData(), answered)) {
-          ++found;
-        } else if (!answered && unread < 0) {
-          unread = static_cast<int>(box);
-        }
+    const unsigned int wanted = identify.GetData()->bEnclosureCount;
+    KeyList keys;
+    unsigned int found = 0;
+    int unread = -1;
+    for (unsigned int box = 0; found < wanted && box <= kMaxBoxIndex; ++box) {
+      bool answered = true;
+      if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData(), answered)) {
+        ++found;
+      } else if (!answered && unread < 0) {
+        unread = static_cast<int>(box);
       }
-      // Fewer boxes than the controller counts, and a box description
-      // unanswered: an enclosure may be missing for want of a read. It is
-      // reported, and the enclosures of earlier reads stay.
-      if (found < wanted && unread >= 0) {
-        Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES,
-                              "The description of box " + std::to_string(unread) + " (SENSE BUS PARAMETERS)");
-        stale.clear();
-      }
+    }
+    // Fewer boxes than the controller counts, and a box description
+    // unanswered: an enclosure may be missing for want of a read. It is
+    // reported, and the enclosures of earlier reads stay. Skipped silently,
+    // on enclosures.json with the second box's SENSE BUS PARAMETERS (0x65)
+    // refused, "ctrl slot=2 show config" would list the enclosure at port
+    // 1I alone and end 0, as if the one at port 2E were not there.
+    if (found < wanted && unread >= 0) {
+      Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES,
+                            "The description of box " + std::to_string(unread) + " (SENSE BUS PARAMETERS)");
+      stale.clear();
     }
   }
   for (auto it = stale.begin(); it != stale.end(); ++it) {
@@ -249,7 +245,6 @@ bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, 
   SenseControllerCommand<SenseBusParametersTrait> bus(static_cast<std::uint32_t>(upper) * 256u + box);
   answered = bus.Execute(&controller);
   if (!answered) return false;
-  if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) return false;
   const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
   if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) return false;
 
@@ -266,8 +261,10 @@ bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, 
   bool known = false;
   for (auto it = keys.begin(); it != keys.end(); ++it) known = known || *it == key;
   if (known) {
-    // A further box of an enclosure made in this visit: one more cage,
-    // and the enclosure's environment is the worst of its boxes'.
+    // A further box of an enclosure made in this visit: one more cage. A
+    // fan or temperature value the enclosure already holds stays, as does
+    // a power supply value other than not redundant; otherwise this box's
+    // value is taken.
     Core::DeviceFinder finder(controller.GetSelf());
     finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
     Core::DeviceFinder::DeviceList found;
@@ -276,14 +273,22 @@ bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, 
       auto* enclosure = dynamic_cast<Schema::StorageEnclosure*>(it->get());
       if (enclosure == nullptr || enclosure->GetAddress() != key) continue;
       enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(box, upper));
-      const std::string fan = Worse(enclosure->GetValueFor(SE::ATTR_NAME_FAN_STATUS), status.fan);
-      const std::string power = Worse(enclosure->GetValueFor(SE::ATTR_NAME_POWER_SUPPLY_STATUS), status.power);
-      const std::string temperature =
-          Worse(enclosure->GetValueFor(SE::ATTR_NAME_TEMPERATURE_STATUS), status.temperature);
-      Publish(*enclosure, SE::ATTR_NAME_FAN_STATUS, fan);
-      Publish(*enclosure, SE::ATTR_NAME_POWER_SUPPLY_STATUS, power);
-      Publish(*enclosure, SE::ATTR_NAME_TEMPERATURE_STATUS, temperature);
-      Publish(*enclosure, SE::ATTR_NAME_STATUS, StatusOf(fan, power, temperature));
+      std::string fan = status.fan;
+      if (enclosure->HasAttribute(SE::ATTR_NAME_FAN_STATUS))
+        fan = enclosure->GetValueFor(SE::ATTR_NAME_FAN_STATUS);
+      else
+        Publish(*enclosure, SE::ATTR_NAME_FAN_STATUS, fan);
+      std::string power = enclosure->GetValueFor(SE::ATTR_NAME_POWER_SUPPLY_STATUS);
+      if (power == SE::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT) {
+        power = status.power;
+        Publish(*enclosure, SE::ATTR_NAME_POWER_SUPPLY_STATUS, power);
+      }
+      std::string temperature = status.temperature;
+      if (enclosure->HasAttribute(SE::ATTR_NAME_TEMPERATURE_STATUS))
+        temperature = enclosure->GetValueFor(SE::ATTR_NAME_TEMPERATURE_STATUS);
+      else
+        Publish(*enclosure, SE::ATTR_NAME_TEMPERATURE_STATUS, temperature);
+      Publish(*enclosure, SE::ATTR_NAME_STATUS, MergedStatusOf(fan, power, temperature, status.status));
       enclosure->SetAttribute(Core::Attribute(SE::ATTR_NAME_BOX_INDEX, Core::AttributeValue::Of<unsigned char>(box)));
       return true;
     }

@@ -45,11 +45,10 @@ std::uint16_t DeviceNumberOf(const Core::Device& device) {
   return static_cast<std::uint16_t>(Common::StringToNumber(device.GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)));
 }
 
-// `ArrayControllerUnassignedDrivePredicate`: the controller lists its
-// unassigned drives.
-class UnassignedDrivePredicate : public Predicate {
+// The controller lists its unassigned drives.
+class ArrayControllerUnassignedDrivePredicate : public Predicate {
  public:
-  UnassignedDrivePredicate()
+  ArrayControllerUnassignedDrivePredicate()
       : Predicate(Interface::StorageMod::ArrayController::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE,
                   SOURCE_LISTS_TARGET) {}
   bool Test(Common::shared_ptr<Core::Device>, Common::shared_ptr<Core::Device> candidate) override {
@@ -189,7 +188,7 @@ Common::shared_ptr<Core::Filter> AssociationArrayControllerPhysicalDrive::pFilte
 
 Core::OperationReturn AssociationArrayControllerPhysicalDrive::visit(Core::Device& device) {
   Common::shared_ptr<Core::Device> self = device.GetSelf();
-  UnassignedDrivePredicate predicate;
+  ArrayControllerUnassignedDrivePredicate predicate;
   RunOverPlainDrives(*this, self, predicate, self);
   return Success();
 }

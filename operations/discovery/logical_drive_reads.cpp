@@ -99,21 +99,13 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
     const std::uint16_t number = static_cast<std::uint16_t>(n);
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
     if (!Send(config, transport, walk)) continue;
-    if (config.GetBufferSize() < sizeof(_LOGICAL_DRIVE_CONFIG)) {
-      RecordBadAnswer(walk);
-      continue;
-    }
     // A drive whose configuration was read but whose status was not is
     // still listed, by the drives its configuration names: its own read
     // then tells that its status is unknown. Without a status it has
     // neither active spares nor failed drives, and it is not known to wait
     // for parity initialization.
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
-    bool statusRead = Send(status, transport, walk);
-    if (statusRead && status.GetBufferSize() < sizeof(_LOGICAL_DRIVE_STATUS)) {
-      RecordBadAnswer(walk);
-      statusRead = false;
-    }
+    const bool statusRead = Send(status, transport, walk);
     if (stopAtFirstFailure && walk.failed) continue;
     if (statusRead && skipWaitingForParityInitialization) {
       const std::string text = Schema::LogicalDrive::GetStatusText(*status.GetData());
@@ -151,7 +143,7 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
       // map, also of one that assigns no drive; only one that assigns
       // drives gives drives of an original configuration (the walk's
       // union) and counts a map that cannot be read as a bad answer.
-      if (Send(original, transport, walk) && original.GetBufferSize() >= sizeof(_LOGICAL_DRIVE_CONFIG)) {
+      if (Send(original, transport, walk)) {
         const bool assigned = original.GetData()->wAssignedDrives != 0;
         const bool read = LogicalDriveDataDriveMapView::Read(original.GetBytes(), original.GetBufferSize(),
                                                              maxPhysical, record.originalDataDrives);

@@ -144,7 +144,7 @@ TEST_F(StorageEnclosureDiscoveryTest, EnvironmentPathsAndBackplaneOfOneBox) {
 TEST_F(StorageEnclosureDiscoveryTest, IdentityKeyCagesAndPathRecords) {
   DevicePtr controller = Controller(nlohmann::json::array(
       {Box("CVX\x02" "CG1  ", {{"pathsPresent", 0x03}, {"pathsFailed", 0x02}, {"activePath", 0},
-                              {"pathPorts", {"1I", "2I"}}, {"pathBoxes", {1, 2}}, {"targetId", 3}})}));
+                              {"pathPorts", {"1I", "A"}}, {"pathBoxes", {1, 2}}, {"targetId", 3}})}));
   ASSERT_TRUE(Discover(controller));
   std::vector<Schema::StorageEnclosure*> found = Enclosures(controller);
   ASSERT_EQ(1u, found.size());
@@ -165,7 +165,8 @@ TEST_F(StorageEnclosureDiscoveryTest, IdentityKeyCagesAndPathRecords) {
   ASSERT_NE(nullptr, list);
   const char* const want[2][4] = {
       {"1I", "1", SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK, SE::ATTR_VALUE_IS_PATH_ACTIVE_TRUE},
-      {"2I", "2", SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE, SE::ATTR_VALUE_IS_PATH_ACTIVE_FALSE}};
+      // A one-character port ends at its NUL.
+      {"A", "2", SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE, SE::ATTR_VALUE_IS_PATH_ACTIVE_FALSE}};
   ASSERT_EQ(2u, list->value().size());
   std::size_t n = 0;
   for (const Core::AttributeValue& item : list->value()) {
@@ -178,6 +179,62 @@ TEST_F(StorageEnclosureDiscoveryTest, IdentityKeyCagesAndPathRecords) {
     EXPECT_EQ(want[n][2], Field(r, SE::ATTR_NAME_MULTI_DOMAIN_STATUS));
     EXPECT_EQ(want[n][3], Field(r, SE::ATTR_NAME_IS_PATH_ACTIVE));
     ++n;
+  }
+}
+
+// A box whose key an enclosure of the same visit holds already adds its
+// cage to that enclosure: a fan or temperature value the enclosure holds
+// stays, as does a power supply value other than not redundant, else the
+// box's value is taken; the status tests the degraded causes first, then
+// the critical ones, else it is the box's own.
+TEST_F(StorageEnclosureDiscoveryTest, AFurtherBoxOfTheSameKeyJoinsItsEnclosure) {
+  struct Case {
+    const char* what;
+    nlohmann::json first;
+    nlohmann::json further;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {"the fan value held stays; the box's status stands",
+       {{"validAlarmBits", 0x01}}, {{"alarmStatus", 0x01}, {"validAlarmBits", 0x01}},
+       {{SE::ATTR_NAME_FAN_STATUS, SE::ATTR_VALUE_FAN_STATUS_OK}, {SE::ATTR_NAME_TEMPERATURE_STATUS, "-"},
+        {SE::ATTR_NAME_STATUS, SE::ATTR_VALUE_STATUS_CRITICAL}}},
+      {"a fan value not held is the box's", nlohmann::json::object(), {{"alarmStatus", 0x10}, {"validAlarmBits", 0x01}},
+       {{SE::ATTR_NAME_FAN_STATUS, SE::ATTR_VALUE_FAN_STATUS_DEGRADED}, {SE::ATTR_NAME_STATUS, SE::ATTR_VALUE_STATUS_DEGRADED}}},
+      {"a redundant power supply stays", {{"validAlarmBits", 0x08}}, {{"alarmStatus", 0x08}, {"validAlarmBits", 0x08}},
+       {{SE::ATTR_NAME_POWER_SUPPLY_STATUS, SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT},
+        {SE::ATTR_NAME_STATUS, SE::ATTR_VALUE_STATUS_DEGRADED}}},
+      {"not redundant is replaced", nlohmann::json::object(), {{"alarmStatus", 0x08}, {"validAlarmBits", 0x08}},
+       {{SE::ATTR_NAME_POWER_SUPPLY_STATUS, SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED},
+        {SE::ATTR_NAME_STATUS, SE::ATTR_VALUE_STATUS_DEGRADED}}},
+      {"degraded before critical", {{"temperatureStatus", 0x02}, {"validAlarmBits", 0x02}},
+       {{"alarmStatus", 0x10}, {"validAlarmBits", 0x01}},
+       {{SE::ATTR_NAME_TEMPERATURE_STATUS, SE::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION},
+        {SE::ATTR_NAME_FAN_STATUS, SE::ATTR_VALUE_FAN_STATUS_DEGRADED}, {SE::ATTR_NAME_STATUS, SE::ATTR_VALUE_STATUS_DEGRADED}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DevicePtr controller = Controller(nlohmann::json::array({Box("CVXCG0001", c.first)}));
+    auto& owner = dynamic_cast<Schema::ArrayController&>(*controller);
+    const _IDENTIFY_CONTROLLER identify = {};
+    Operations::DiscoverStorageEnclosure::KeyList keys;
+    Operations::DiscoverStorageEnclosure::DeviceList stale;
+    bool answered = false;
+    ASSERT_TRUE(Operations::DiscoverStorageEnclosure::DiscoverBox(owner, 0, 0, keys, stale, identify, answered));
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("single-controller.json")));
+    topology["controllers"][0]["enclosures"] = nlohmann::json::array({Box("CVXCG0001", c.further)});
+    LoadText(topology.dump());
+    ASSERT_TRUE(Operations::DiscoverStorageEnclosure::DiscoverBox(owner, 0, 0, keys, stale, identify, answered));
+    std::vector<Schema::StorageEnclosure*> found = Enclosures(controller);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(2u, found[0]->GetDriveCageList().size());
+    for (const auto& [name, value] : c.expected) {
+      if (value == "-") {
+        EXPECT_FALSE(found[0]->HasAttribute(name)) << name;
+      } else {
+        EXPECT_EQ(value, found[0]->GetValueFor(name)) << name;
+      }
+    }
   }
 }
 
