@@ -377,6 +377,46 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
+// Drives the tree offers, in a count the change cannot take: a move onto
+// three drives for B's four, an expansion of B past the controller's five
+// drives per array. Each is refused for its count with nothing sent.
+TEST_F(ManageDataDrivesTest, OfferedDrivesInACountTheChangeCannotTakeAreRefusedForTheCount) {
+  const struct {
+    const char* what;
+    std::string type;
+    std::vector<std::string> drives;
+    const char* maximum;  // the controller's drives per array, when lowered
+    const char* reason;
+  } cases[] = {
+      {"a move onto three drives", kPrefix + "MOVE_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10"}, nullptr,
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
+      {"an expansion past five drives", kPrefix + "EXPAND_ARRAY", {"1I:1:8", "1I:1:9"}, "5",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> ids;
+    for (const std::string& location : c.drives) ids.push_back(IdAt(location));
+    const Handle b = ArrayOf("B");
+    ASSERT_TRUE(b);
+    // Read last, after the discoveries above.
+    if (c.maximum != nullptr)
+      Operations::FindParentArrayController(b)->SetAttribute(
+          Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue(c.maximum)));
+    const OperationHandle operation(new Operations::WriteManageDataDrives());
+    Name(operation, kType, c.type);
+    for (const std::string& id : ids) Name(operation, "ATTR_NAME_UNIQUE_ID", id);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = b->Perform(operation);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    EXPECT_TRUE(SentWrites().empty());
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
+  }
+}
+
 // A replacement's drives are walked to the last named one, and the last
 // refusal met is the result; nothing is made or marked.
 TEST_F(ManageDataDrivesTest, AReplacementTellsTheLastRefusalOfItsDrives) {
