@@ -293,6 +293,27 @@ TEST_F(MirrorWithFailingJoinTest, AFailedJoinDeletesTheTwinAgainAndFails) {
   EXPECT_EQ("0", arrays[2]["logicalDrives"][0]["raidLevel"]);
 }
 
+// A join the controller refuses (offline, A with B): the result is the
+// refusal, and it names A's array number as a join does once the pair's
+// record was read; nothing follows the refused join.
+TEST_F(MirrorWithFailingJoinTest, ARefusedJoinOfTwoHalvesStillNamesTheArray) {
+  Mask::m_EnableOfflineSupport = true;
+  const Handle controller = Controller(2);
+  const Handle array = Array(controller, "A");
+  const Handle partner = Array(controller, "B");
+  Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+  ASSERT_NE(nullptr, target);
+  ASSERT_TRUE(partner);
+  Operations::WriteJoinArray operation;
+  Set(operation, "ATTR_NAME_UNIQUE_ID", partner->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = operation.visit(*target);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(array->GetValueFor("ATTR_NAME_ARRAY_NUMBER"), result.GetValueFor("ATTR_NAME_ARRAY_NUMBER"));
+  const std::vector<std::pair<int, int>> joins = {{0x5E, 1}};
+  EXPECT_EQ(joins, Writes());
+}
+
 // A controller of three logical drives holding three: no number is free
 // for a twin, which takes the next number, 3, and the controller's answer
 // to its sense decides.

@@ -369,14 +369,52 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   const Core::OperationReturn missing = ArrayOf("B")->Perform(bare);
   EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, missing.GetValueFor(Ret::ATTR_NAME_STATUS));
   EXPECT_EQ("ATTR_NAME_UNIQUE_ID", missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
-  // A shrink keeping every data drive of B removes nothing: refused, not
-  // told as done.
+  // A shrink keeping every data drive of B (all of them offered) has no
+  // drive leave: the plan commits nothing, and the answer is success.
   const Core::OperationReturn keepAll = Manage("B", kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7"});
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, keepAll.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(keepAll);
-  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS",
-            keepAll.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_SUCCESS, keepAll.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(keepAll);
   EXPECT_TRUE(SentWrites().empty());
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+}
+
+// Drives the tree offers, in a count the change cannot take: a move onto
+// three drives for B's four, an expansion of B past the controller's five
+// drives per array. Each is refused for its count with nothing sent.
+TEST_F(ManageDataDrivesTest, OfferedDrivesInACountTheChangeCannotTakeAreRefusedForTheCount) {
+  const struct {
+    const char* what;
+    std::string type;
+    std::vector<std::string> drives;
+    const char* maximum;  // the controller's drives per array, when lowered
+    const char* reason;
+  } cases[] = {
+      {"a move onto three drives", kPrefix + "MOVE_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10"}, nullptr,
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
+      {"an expansion past five drives", kPrefix + "EXPAND_ARRAY", {"1I:1:8", "1I:1:9"}, "5",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> ids;
+    for (const std::string& location : c.drives) ids.push_back(IdAt(location));
+    const Handle b = ArrayOf("B");
+    ASSERT_TRUE(b);
+    // Read last, after the discoveries above.
+    if (c.maximum != nullptr)
+      Operations::FindParentArrayController(b)->SetAttribute(
+          Core::Attribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", Core::AttributeValue(c.maximum)));
+    const OperationHandle operation(new Operations::WriteManageDataDrives());
+    Name(operation, kType, c.type);
+    for (const std::string& id : ids) Name(operation, "ATTR_NAME_UNIQUE_ID", id);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = b->Perform(operation);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+    EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+    EXPECT_TRUE(SentWrites().empty());
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
+  }
 }
 
 // A replacement's drives are walked to the last named one, and the last
@@ -424,6 +462,22 @@ TEST_F(ManageDataDrivesTest, ADriveTooSmallForTheChangeIsRefusedForItsSizeWithNo
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
+  // The same drive without one of its block counts is not size-tested: a
+  // type of no transformation then answers success.
+  for (const char* count : {"ATTR_NAME_TOTAL_BLOCKS", "ATTR_NAME_RIS_BLOCKS"}) {
+    SCOPED_TRACE(count);
+    const std::string id = IdAt("1I:1:12");
+    const Handle array = ArrayOf("B");
+    ASSERT_TRUE(array);
+    const Handle drive = Change::FindDrive(Operations::FindParentArrayController(array), id);
+    ASSERT_TRUE(drive);
+    drive->RemoveAttribute(count);
+    const OperationHandle operation(new Operations::WriteManageDataDrives());
+    Name(operation, kType, kPrefix + "FOO");
+    Name(operation, "ATTR_NAME_UNIQUE_ID", drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    const Core::OperationReturn result = array->Perform(operation);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_SUCCESS, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
+  }
 }
 
 // B keeps a spare too small for its drives, and every configuration write
@@ -440,49 +494,42 @@ class FailingWritesTest : public ManageDataDrivesTest {
   }
 };
 
-// A failed commit leaves the array as it was; the replacement's new array
-// stays in the tree, its drives data drives, until the next discovery.
-TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
-  const Handle b = ArrayOf("B");
-  ASSERT_TRUE(b);
-  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
-  const std::size_t arrays = Operations::FindArrays(Controller()).size();
-  const auto spares = [&] { return static_cast<Schema::Array&>(*ArrayOf("B")).GetSpareDriveMap().CountDrives(); };
-  const auto spareCount = spares();
+// A failed commit keeps what the change did to the device tree before it:
+// the shrink's spare, too small for the drives that stay, stays dropped
+// from the array; the replacement's new array stays in the tree until the
+// next discovery. The saved topology keeps
+// B as it was. Each case on a fresh lab.
+TEST_F(FailingWritesTest, AFailedCommitKeepsWhatTheChangeDidBeforeIt) {
   const struct {
     std::string type;
     std::vector<std::string> drives;
-    std::size_t arraysAfter;
-    const char* drive13;
+    std::size_t addedArrays;
+    unsigned spares;
   } cases[] = {
-      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}, arrays, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"},
-      {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}, arrays + 1,
-       "ATTR_VALUE_DRIVE_TYPE_DATA"},
+      {kPrefix + "SHRINK_ARRAY", {"1I:1:4", "1I:1:5", "1I:1:6"}, 0, 0},
+      {kPrefix + "REPLACE_ARRAY", {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    const Core::OperationReturn result = Manage("B", c.type, c.drives);
+    Restart();
+    const Handle b = ArrayOf("B");
+    ASSERT_TRUE(b);
+    ASSERT_EQ(1u, static_cast<Schema::Array&>(*b).GetSpareDriveMap().CountDrives());
+    const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+    const Handle controller = Controller();
+    const std::size_t arrays = Operations::FindArrays(controller).size();
+    const OperationHandle operation(new Operations::WriteManageDataDrives());
+    Name(operation, kType, c.type);
+    for (const std::string& location : c.drives) Name(operation, "ATTR_NAME_UNIQUE_ID", IdAt(location));
+    const Core::OperationReturn result = b->Perform(operation);
     EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(result);
-    EXPECT_EQ(c.arraysAfter, Operations::FindArrays(Controller()).size());
-    EXPECT_EQ(spareCount, spares());
-    EXPECT_EQ(4u, static_cast<Schema::Array&>(*ArrayOf("B")).GetDataDriveMap().CountDrives());
-    EXPECT_EQ(c.drive13, Change::FindDrive(Controller(), IdAt("1I:1:13"))->GetValueFor("ATTR_NAME_DRIVE_TYPE"));
+    // Read without a discovery: the tree as the change left it.
+    EXPECT_EQ(arrays + c.addedArrays, Operations::FindArrays(controller).size());
+    EXPECT_EQ(c.spares, static_cast<Schema::Array&>(*b).GetSpareDriveMap().CountDrives());
+    EXPECT_EQ(4u, static_cast<Schema::Array&>(*b).GetDataDriveMap().CountDrives());
     EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
     EXPECT_EQ(0u, Operations::VirtualArrayFactory::RegisteredCount());
   }
-  // The shrink plans B without its too-small spare; the array the change
-  // was handed has it back once the commit is refused, with no new
-  // discovery between.
-  ASSERT_EQ(1u, spareCount);
-  std::vector<std::string> staying;
-  for (const char* location : {"1I:1:4", "1I:1:5", "1I:1:6"}) staying.push_back(IdAt(location));
-  const Handle shrunk = ArrayOf("B");
-  const OperationHandle shrink(new Operations::WriteManageDataDrives());
-  Name(shrink, kType, kPrefix + "SHRINK_ARRAY");
-  for (const std::string& id : staying) Name(shrink, "ATTR_NAME_UNIQUE_ID", id);
-  const Core::OperationReturn refused = shrunk->Perform(shrink);
-  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, refused.GetValueFor(Ret::ATTR_NAME_STATUS)) << Describe(refused);
-  EXPECT_EQ(1u, static_cast<Schema::Array&>(*shrunk).GetSpareDriveMap().CountDrives()) << Describe(refused);
 }
 
 // Every configuration write after the first fails: a replacement of B

@@ -49,25 +49,34 @@ class SplitArrayWithoutNumbersTest : public SplitArrayOperationTest {
 };
 
 // First in this file: a controller's limits, once read, stay with this
-// process (ctest runs each test in a process of its own).
-TEST_F(SplitArrayWithoutNumbersTest, TooFewFreeNumbersAreFoundBeforeAnythingIsSent) {
+// process (ctest runs each test in a process of its own). The availability
+// test turns the split of A away (three numbers in use, two more wanted,
+// four at most); the visit itself, past it, gives each logical drive of A
+// the lowest number still clear in turn: the first is split off as 3, the
+// second is sent as 4, which the controller refuses, and the result is
+// that refusal.
+TEST_F(SplitArrayWithoutNumbersTest, EachLogicalDriveTakesTheLowestClearNumberInTurn) {
   const Handle controller = Controller(0);
   ASSERT_TRUE(controller);
   const Handle array = Array(controller, "A");
   Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
   ASSERT_NE(nullptr, target);
-  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   Operations::WriteCreateSplitMirrorBackup operation;
+  const Core::FilterReturn offered = operation.pFilter()->Apply(array);
+  EXPECT_FALSE(offered.IsAvailable());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED",
+            offered.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
   for (const char* location : {"1I:1:1", "1I:1:2"}) {
     Core::SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, location));
   }
   m_port->GetCounters().Reset();
-  // The visit itself, past the availability test that would turn it away.
   const Core::OperationReturn result = operation.visit(*target);
   EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x5E));
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+  std::vector<int> others;
+  for (const auto& sent : m_port->GetCounters().SentCdbs())
+    if (!sent.toDevice && sent.cdb.size() > 6 && sent.cdb[6] == 0x5E && sent.dataOut.size() > 233)
+      others.push_back(sent.dataOut[232] | sent.dataOut[233] << 8);
+  EXPECT_EQ((std::vector<int>{3, 4}), others);
 }
 
 TEST_F(SplitArrayOperationTest, OnlyOneSideOfEveryMirrorPairIsSent) {

@@ -213,7 +213,6 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     const Handle& keeper = aSurvives ? a : x;
     const Handle& gone = aSurvives ? x : a;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(NumberOf(keeper));
-    sense.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(sense, array, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
     Halves::JoinRequest request;
@@ -223,22 +222,23 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
+    // From here each command is sent only while the result succeeds; the
+    // array's number is published once the pair's record was read, also
+    // when the join or the re-read then failed.
     SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> join(NumberOf(keeper));
     join.SetBuffer(record);
-    if (!ExecuteAndRecordCommand(join, array, result)) break;
-    if (result.IsSuccess()) {
+    if (ExecuteAndRecordCommand(join, array, result) && result.IsSuccess()) {
       change.Changed(a->GetValueFor(kUniqueId));
       change.Changed(x->GetValueFor(kUniqueId));
     }
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> reread(NumberOf(keeper));
-    reread.SetBypassCache(true);  // the record as the controller holds it now
-    if (!ExecuteAndRecordCommand(reread, array, result)) break;
+    ExecuteAndRecordCommand(reread, array, result);
     result.SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(array.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))));
     if (expose && (record->bBIOSDisableFlag & kHiddenBit) != 0) {
       record->bBIOSDisableFlag = static_cast<std::uint8_t>(record->bBIOSDisableFlag & ~kHiddenBit);
       SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> show(NumberOf(keeper));
       show.SetBuffer(record);
-      if (!ExecuteAndRecordCommand(show, array, result)) break;
+      ExecuteAndRecordCommand(show, array, result);
     }
   }
   if (!matched) {

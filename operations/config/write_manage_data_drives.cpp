@@ -19,9 +19,11 @@
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "common/string_utils.h"
+#include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/operation_arguments.h"
 #include "operations/config/array_change_frame.h"
@@ -31,15 +33,15 @@
 #include "operations/config/drive_suitability.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/transformation_candidates.h"
-#include "operations/config/write_expand_array.h"
-#include "operations/config/write_mirror_array.h"
-#include "operations/config/write_move_array.h"
-#include "operations/config/write_replace_array.h"
+#include "operations/config/write_create_array.h"
+#include "operations/config/virtual_array_factory.h"
 #include "operations/config/write_shrink_array.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/transformation_filters.h"
+#include "schema/physical_drive.h"
+#include "operations/info/array_geometry.h"
 
 namespace CA = Interface::ConfigMod::Array;
 
@@ -48,42 +50,29 @@ namespace Operations {
 namespace {
 
 using namespace ArrayChangeFrame;
-using OperationPtr = std::unique_ptr<Core::DeviceOperation>;
 
 const char* const kName = CA::OPERATION_WRITE_MANAGE_DATA_DRIVES;
 const char kType[] = "ATTR_NAME_TRANSFORMATION_TYPE";
 
-// The single-purpose operation that carries out each way.
+// The change each type text makes.
 enum class Way { kExpand, kMove, kShrink, kReplace, kMirror };
 
 struct Transformation {
   const char* type;
   Way way;
-  // The single-purpose operation's choice of form and its value; null for
-  // move, which has a single form.
-  const char* choice;
-  const char* form;
 };
 
 // In the order the tree lists them.
 const Transformation kTransformations[] = {
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
-     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
-     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ORIGINAL},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", Way::kExpand, Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE,
-     Interface::ConfigMod::Array::ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", Way::kMove, nullptr, nullptr},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
-     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
-     CA::ATTR_VALUE_SHRINK_TYPE_ORIGINAL},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", Way::kShrink, CA::ATTR_NAME_SHRINK_TYPE,
-     CA::ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", Way::kReplace, CA::ATTR_NAME_REPLACE_TYPE,
-     CA::ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", Way::kMirror, "ATTR_NAME_MIRROR_TYPE",
-     "ATTR_VALUE_MIRROR_TYPE_EXPAND_EXISTING"},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", Way::kExpand},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", Way::kExpand},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", Way::kExpand},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", Way::kMove},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", Way::kShrink},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", Way::kShrink},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", Way::kShrink},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", Way::kReplace},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", Way::kMirror},
 };
 
 // The target interfaces a replacement offers, in order.
@@ -94,22 +83,6 @@ const Transformation* FindTransformation(const std::string& type) {
   for (const Transformation& transformation : kTransformations)
     if (type == transformation.type) return &transformation;
   return nullptr;
-}
-
-OperationPtr MakeOperation(Way way) {
-  switch (way) {
-    case Way::kExpand:
-      return OperationPtr(new WriteExpandArray());
-    case Way::kMove:
-      return OperationPtr(new WriteMoveArray());
-    case Way::kShrink:
-      return OperationPtr(new WriteShrinkArray());
-    case Way::kReplace:
-      return OperationPtr(new WriteReplaceArray());
-    case Way::kMirror:
-      break;
-  }
-  return OperationPtr(new WriteMirrorArray());
 }
 
 // The drive classes below are published as the tree hands them to a
@@ -128,15 +101,6 @@ void OfferType(const CapHandle& types, const char* type, bool byDefault, const C
 }
 
 std::string IdOf(const Handle& drive) { return drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
-
-// The unique ids a drive class offers, in its order.
-std::vector<std::string> OfferedIds(const CapHandle& drives) {
-  std::vector<std::string> ids;
-  if (!drives) return ids;
-  for (auto it = drives->Begin(); it != drives->End(); ++it)
-    if (*it) ids.push_back((*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  return ids;
-}
 
 // The drive classes a type instance of the tree holds: its own, or one per
 // target interface of a replacement.
@@ -323,9 +287,9 @@ CapHandle WriteManageDataDrives::pCapabilitiesImpl(Handle device) {
   return root;
 }
 
-// The type must be one the tree offers now and every named drive must be
-// offered by one drive class of that type; then the way's operation runs
-// with its form and the same drives, and its result is this one's.
+// Walks the named drives into one selection (size-testing the drives from
+// outside the array and gathering the alignment), then makes the type's
+// change on the array's plan and commits it.
 Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (!HasArgument(kType)) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kType, result);
@@ -334,57 +298,134 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
   if (!result.IsSuccess()) return result;
 
   const Handle self = array.GetSelf();
-  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
-  // Every named drive is found and size-tested first: a drive outside the
-  // array must hold what the change needs on each drive (what is in use for
-  // a move or a replacement, the array's whole size per drive otherwise).
+  const Handle controller = self ? FindParentArrayController(self) : Handle();
+  if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   const std::string typeText = GetArgument(kType);
+  const Transformation* transformation = FindTransformation(typeText);
+  PhysicalDriveMap selection = Change::EmptyMapFor(controller);
   const std::uint64_t required = GetTargetBlocksPerDrive(
       self, typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY" || typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY");
-  const Handle controller = self ? FindParentArrayController(self) : Handle();
-  for (const std::string& id : ids) {
-    const Handle drive = controller ? Change::FindDrive(controller, id) : Handle();
+  std::uint64_t alignment = Common::StringToNumber<std::uint32_t>(self->GetValueFor(A::ATTR_NAME_ALIGNMENT_SIZE));
+  const PhysicalDriveMap data = array.GetDataDriveMap();
+  std::string interface;
+  for (const std::string& id : Change::NamedDriveIds(*this)) {
+    const Handle drive = Change::FindDrive(controller, id);
     if (!drive || !IsPhysicalDrive(*drive))
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
-    if (ArrayMove::IsDataDriveOf(*drive, self) || !drive->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS)) continue;
-    const std::optional<std::uint64_t> usable = GetUsableDriveBlocks(*drive);
-    if (usable && *usable != 0 && required > *usable)
+    const bool member = ArrayMove::IsDataDriveOf(*drive, self);
+    // A drive without both block counts is not size-tested.
+    const std::uint64_t usable =
+        drive->HasAttribute(PD::ATTR_NAME_RIS_BLOCKS) ? GetUsableDriveBlocks(*drive).value_or(0) : 0;
+    if (!member && usable != 0 && required > usable)
       return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL);
+    alignment = LeastCommonMultiple(alignment, Change::NumberOf(*drive, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
+    const Schema::PhysicalDrive* physical = dynamic_cast<const Schema::PhysicalDrive*>(drive.get());
+    if (physical != nullptr) selection.Set(physical->GetDriveNumber());
+    interface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
   }
-  // A type text that names no transformation changes nothing, and its
-  // answer is the success the drives have earned.
-  const Transformation* transformation = FindTransformation(typeText);
+  // A type text that names no transformation changes nothing.
   if (transformation == nullptr) return result;
-  const CapHandle typeInstance =
-      self ? Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type) : CapHandle();
-  // A type the tree does not offer now is refused.
+  // The change acts only on what its tree offers now: the type must be
+  // offered, and every named drive by one drive class of it (a replacement
+  // never mixes interfaces). Without this a mirror of a RAID 5 array, or a
+  // replacement onto SAS and SATA drives at once, would be committed on the
+  // plan and reach the controller. Refused with nothing sent.
+  const CapHandle typeInstance = Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type);
   if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
-
+  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
   const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);
-  const bool offered = !ids.empty() && std::any_of(classes.begin(), classes.end(), [&](const CapHandle& drives) {
-    return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return Change::Offers(drives, id); });
-  });
-  if (!offered) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+  if (std::none_of(classes.begin(), classes.end(), [&](const CapHandle& drives) {
+        return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return Change::Offers(drives, id); });
+      }))
+    return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+  const std::uint32_t aligned = static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, 0xFFFFFFFFu));
 
-  // The shrink operation takes the members that leave. Every data drive
-  // named to stay is refused: the plan would remove nothing and the
-  // success would report the array shrunk.
-  std::vector<std::string> named = ids;
-  if (transformation->way == Way::kShrink) {
-    named.clear();
-    for (const std::string& id : OfferedIds(classes.front()))
-      if (std::find(ids.begin(), ids.end(), id) == ids.end()) named.push_back(id);
-    if (named.empty()) return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS);
+  switch (transformation->way) {
+    case Way::kExpand: {
+      const std::uint16_t maximum =
+          static_cast<std::uint16_t>(Change::NumberOf(*controller, AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY));
+      if (data.CountDrives() + selection.CountDrives() > maximum)
+        return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY);
+      VirtualArrayFactory::ScopedModel plan(self);
+      if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      plan->ExpandArray(selection, typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", aligned);
+      return plan->Commit(false);
+    }
+    case Way::kMove: {
+      if (data.CountDrives() != selection.CountDrives())
+        return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS);
+      VirtualArrayFactory::ScopedModel plan(self);
+      if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      plan->SetArrayDrives(selection, Change::EmptyMapFor(controller));
+      return plan->Commit(false);
+    }
+    case Way::kShrink: {
+      // The drives that leave: the data drives the selection does not keep.
+      PhysicalDriveMap leaving = data;
+      for (std::uint32_t d = 0; d < leaving.GetCapacity() && d < selection.GetCapacity(); ++d)
+        if (selection.IsSet(d)) leaving.Clear(d);
+      if (!array.GetSpareDriveMap().IsEmpty() && !AreSparesLargeEnough(self, controller, leaving))
+        array.SetSpareDriveMap(Change::EmptyMapFor(controller));
+      VirtualArrayFactory::ScopedModel plan(self);
+      if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      plan->ShrinkArray(leaving, typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", aligned);
+      return plan->Commit(false);
+    }
+    case Way::kReplace:
+      return ReplaceArray(array, controller, selection, interface);
+    case Way::kMirror: {
+      VirtualArrayFactory::ScopedModel plan(self);
+      if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      plan->ExpandArray(selection, false, aligned);
+      const std::string raid = selection.CountDrives() == 1 ? LD::ATTR_VALUE_RAID_1 : LD::ATTR_VALUE_RAID_10;
+      for (const Handle& drive : FindLogicalDrives(self))
+        plan->MigrateLogicalDrive(Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)),
+                                  raid, 0,
+                                  Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE)),
+                                  std::string(), std::string());
+      return plan->Commit(false);
+    }
   }
+  return result;
+}
 
-  const OperationPtr operation = MakeOperation(transformation->way);
-  if (transformation->choice != nullptr)
-    Core::SetExplicitArgument(*operation, transformation->choice, transformation->form);
-  for (const std::string& id : named)
-    Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, id);
-  Schema::VisitorArray* visitor = dynamic_cast<Schema::VisitorArray*>(operation.get());
-  if (visitor == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-  return visitor->visit(array);
+// The replacement: a new array on the selection, the old array's logical
+// drives appended to it in the old plan's order. The new array stays in
+// the tree whatever follows.
+Core::OperationReturn WriteManageDataDrives::ReplaceArray(Schema::Array& array, const Common::shared_ptr<Core::Device>& controller,
+                                                          const PhysicalDriveMap& selection, const std::string& interface) {
+  Common::shared_ptr<Schema::Array> made;
+  Core::OperationReturn result = WriteCreateArray::CreateArrayOnController(false, selection, interface, controller, made);
+  if (!result.IsSuccess()) return result;
+  if (made) controller->AddChild(made);
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)));
+  finder.AddCriterion(
+      Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))));
+  const Handle target = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  if (!target) return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
+  Core::Device::ReenumeratePredicate all;
+  target->Reenumerate(all);
+  Schema::Array* created = dynamic_cast<Schema::Array*>(target.get());
+  if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
+    if (created != nullptr) created->SetChangedFlag(true);
+    return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK);
+  }
+  const std::uint32_t alignment = Common::StringToNumber<std::uint32_t>(target->GetValueFor(A::ATTR_NAME_ALIGNMENT_SIZE));
+  const std::uint64_t total =
+      Common::StringToNumber<unsigned long long>(target->GetValueFor(A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE));
+  const std::uint64_t reserved =
+      Common::StringToNumber<std::uint32_t>(target->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+  VirtualArrayFactory::ScopedModel old(array.GetSelf());
+  if (!old->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  bool align = true;
+  if (alignment > 512 && total - reserved > old->RequiredSpacePerDrive(alignment)) align = false;
+  VirtualArrayFactory::ScopedModel plan(target);
+  if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  for (auto it = old->LogicalDrivesBegin(); it != old->LogicalDrivesEnd(); ++it) plan->AddLogicalDrive(*it, align);
+  result = plan->Commit(false);
+  if (result.IsSuccess()) array.SetChangedFlag(true);
+  return result;
 }
 
 std::string WriteManageDataDrives::nameImpl() const { return kName; }

@@ -2,21 +2,22 @@
 // one operation for the ways an array's data drives can change, chosen by
 // ATTR_NAME_TRANSFORMATION_TYPE: expand (keeping the parity-group count or
 // adding whole groups), move, shrink (either form), replace onto drives of
-// another interface, or mirror a RAID 0 array. Each way is carried out by
-// the single-purpose operation of that change (expand, move, shrink,
-// replace, mirror), so the controller ends with the same layout as that
-// operation gives and is sent the same commands.
+// another interface, or mirror a RAID 0 array. The visit walks the named
+// drives into one selection, size-testing each drive from outside the
+// array, and makes the type's change on the array's plan: expand by the
+// selection, move onto it, shrink to it, mirror onto it (every logical
+// drive then RAID 1 or 1+0), or replace by a new array made on it that
+// takes the logical drives over. A type text of no transformation changes
+// nothing; a type the tree below does not offer now, or a drive none of
+// its drive classes offers, is refused with nothing sent.
 //
 // Its parameter tree lists the ways its filters (array_transformation_filters.h)
 // allow now, in that order, with the drives the candidate search finds and
 // the counts the options allow (transformation_candidates.h); replace
 // groups its drives by target interface. At most one type is the default:
 // expand when allowed, then move, shrink, replace and mirror each only when
-// the filters of every way before it said no. The visit takes only a type
-// and drives this tree offers, all of one drive class (a replacement never
-// mixes interfaces); anything else is refused with nothing sent; the
-// single-purpose operation's own checks then hold too. Move, shrink and
-// replace need the controller's ACE support.
+// the filters of every way before it said no. Move, shrink and replace
+// need the controller's ACE support.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_
@@ -43,6 +44,10 @@ class WriteManageDataDrives : public Schema::VisitorArray,
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_WRITE; }
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+ private:
+  static Core::OperationReturn ReplaceArray(Schema::Array& array, const Common::shared_ptr<Core::Device>& controller,
+                                            const PhysicalDriveMap& selection, const std::string& interface);
 };
 
 }  // namespace Operations

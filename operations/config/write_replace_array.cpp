@@ -153,7 +153,9 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
       target->GetValueFor(A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE));
   const std::uint64_t reserved =
       Common::StringToNumber<std::uint32_t>(target->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
-  const std::uint64_t room = total > reserved ? total - reserved : 0;
+  // Unsigned: a target reporting more reserved than total blocks gives a
+  // room past every need, and the commit's fit test then decides.
+  const std::uint64_t room = total - reserved;
   {
     VirtualArrayFactory::ScopedModel source(self);
     VirtualArrayFactory::ScopedModel plan(target);

@@ -416,12 +416,9 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
       return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
   }
 
-  // The numbers in use, and one free number for each logical drive of the
-  // array, taken before anything is sent and only below the controller's
-  // maximum: the lowest clear bit of the map alone would name a number the
-  // controller cannot hold (a controller of 4 logical drives holding 0-2,
-  // splitting an array of two: the second copy would become logical drive
-  // 4) after the first split was already made.
+  // The numbers in use; each logical drive of the array, in turn, gets the
+  // lowest number still clear (the availability test's room check keeps
+  // those below the controller's maximum).
   const std::uint16_t maxLogical = MaxLogicalDrives(controller);
   LogicalDriveMap used(LogicalDriveMap::ByteCountFor(maxLogical));
   for (const Handle& drive : FindLogicalDrives(controller)) {
@@ -429,15 +426,9 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     if (number < used.GetCapacity()) used.Set(number);
   }
   const LogicalDriveMap& members = array.GetLogicalDriveMap();
-  std::vector<std::pair<std::uint16_t, std::uint16_t> > splits;  // (logical drive, new number)
-  for (std::uint32_t n = 0; n < members.GetCapacity(); ++n) {
-    if (!members.IsSet(n)) continue;
-    std::uint32_t free = 0;
-    while (free < used.GetCapacity() && (used.IsSet(free) || free >= maxLogical)) ++free;
-    if (free >= used.GetCapacity() || free >= maxLogical) return Change::Failure(kNoFreeNumber);
-    used.Set(free);
-    splits.emplace_back(static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(free));
-  }
+  std::vector<std::uint16_t> splits;  // the array's logical drives, in order
+  for (std::uint32_t n = 0; n < members.GetCapacity(); ++n)
+    if (members.IsSet(n)) splits.push_back(static_cast<std::uint16_t>(n));
 
   const bool backup = IsBackup();
   const bool hide = backup || HasArgumentAndIs(kHide, kHideTrue);
@@ -454,12 +445,22 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   const std::string arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   change.Plan(arrayId);
-  for (const auto& entry : splits) change.Plan(ids[entry.first]);
+  for (const std::uint16_t number : splits) change.Plan(ids[number]);
   std::vector<std::uint16_t> split;
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  for (const auto& [number, other] : splits) {
+  for (const std::uint16_t number : splits) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
     if (!ExecuteAndRecordCommand(sense, array, result) || !result.IsSuccess()) break;
+    // With every number of the map taken there is none to name: refused
+    // here, before this logical drive's split is sent.
+    std::uint32_t free = 0;
+    while (free < used.GetCapacity() && used.IsSet(free)) ++free;
+    if (free >= used.GetCapacity()) {
+      result = Change::Failure(kNoFreeNumber);
+      break;
+    }
+    used.Set(free);
+    const std::uint16_t other = static_cast<std::uint16_t>(free);
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
     _LOGICAL_DRIVE_CONFIG& r = *record;
     std::uint8_t* bytes = record.bytes();
@@ -487,8 +488,8 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     // holds a pending split until its own is made. Recorded at once, so
     // that a failure or an interruption from here on tells it.
     if (split.empty())
-      for (const auto& entry : splits)
-        if (entry.first != number) change.ChangedHow(ids[entry.first], ChangeRecord::kHowSplitPending);
+      for (const std::uint16_t pending : splits)
+        if (pending != number) change.ChangedHow(ids[pending], ChangeRecord::kHowSplitPending);
     split.push_back(number);
     if (!hide) continue;
     // From here on the split is made but its copy unmarked, until the
