@@ -261,11 +261,11 @@ bool FlashSESFirmware::RetrySend(SCSIDevice& device) {
     }
     const std::uint8_t senseKey =
         (m_request.sense != nullptr && m_request.senseLength > 2) ? (m_request.sense[2] & 0x0F) : 0;
-    if (m_request.lowLevelStatus == 0 && senseKey == kUnitAttention) {
+    if (senseKey == kUnitAttention) {
       ++unitAttentions;
       Common::DebugLog::Printf("Unit Attention %d Retrying Command\n", unitAttentions);
       if (unitAttentions > kMaxUnitAttentions) break;
-    } else if (m_request.lowLevelStatus == 0 && m_request.scsiStatus == kTaskSetFull) {
+    } else if (m_request.scsiStatus == kTaskSetFull) {
       ++queueFull;
       Common::DebugLog::Printf("Queue Full %d Retrying Command\n", queueFull);
       PauseMs(kPauseMs);

@@ -41,6 +41,8 @@ EventSubscription::EventSubscription(const SourceMap& sources)
        it != m_eventSources.end(); ++it) {
     _EVENT_SOURCE_CREATOR* record = nullptr;
     if (!FindEventSourceCreator(it->first, &record)) continue;
+    // A record registered with an empty creator handle gets no instance:
+    // calling through the handle would crash.
     if (record->useCount == 0 && record->creator)
       record->eventSource = record->creator->Create();
     ++record->useCount;

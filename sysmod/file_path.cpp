@@ -131,6 +131,9 @@ std::uint32_t FilePath::ListDirectory(Common::list<FilePath>& entries) {
   entries.clear();
   if (!Stat(false)) return 0;
   if (!IsDirectory()) {
+    // After the successful status read errno holds no error of this call
+    // (listing a regular file would keep whatever an earlier call left):
+    // the error kept says why the listing failed.
     m_lastError = ENOTDIR;
     return 0;
   }

@@ -59,7 +59,10 @@ std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCo
   std::vector<std::uint8_t> reply(LunReportAllocationLength(announced));
   if (!SendReport(address, operationCode, format, reply, failed)) return 0;
   // A second reply that lists fewer entries than the first announced gives
-  // only those: its zero-filled tail is not read as entries.
+  // only those: its zero-filled tail is not read as entries. Counted from
+  // the first reply, a drive pulled between the two requests would leave an
+  // all-zero entry, listed as an "UNKNOWN" device of type code 0 at drive
+  // index 65280 beside the physical drives.
   const std::uint32_t listed = BigEndian32(reply.data());
   const std::size_t count =
       std::min<std::size_t>(std::min(announced, listed), reply.size() - kLunReportHeaderSize) / kLunReportEntrySize;

@@ -135,6 +135,24 @@ TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeWritesTheBootSlotBack) {
   EXPECT_EQ(before, SavedState());
 }
 
+// A refused write of the controller parameters does not stop the removal:
+// the boot setting stays as it was, the volume goes, and the command ends
+// in an error that names the deletion.
+TEST_F(ChangeMidwayTest, ARefusedBootSettingWriteLeavesTheSettingAndRemovesTheVolume) {
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
+  const std::string boot = SavedState()["controllers"][0]["information"]["parameters"]["primaryBootVolume"];
+  ASSERT_NE(std::string(32, '0'), boot);
+  AddFault({{"opcode", "0x63"}, {"commandStatus", 4}, {"count", 1}});
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced")) << m_output;
+  EXPECT_NE(std::string::npos, Joined().find("logicaldrive 3 was deleted")) << m_output;
+  EXPECT_EQ(1u, Count(0x63, true));
+  EXPECT_EQ(1u, Count(0x51, true));
+  json saved = SavedState();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 2));
+  EXPECT_EQ(boot, saved["controllers"][0]["information"]["parameters"]["primaryBootVolume"]);
+}
+
 }  // namespace
 
 namespace {

@@ -10,8 +10,10 @@ using fault_sweep::SweepCase;
 
 const SweepCase kCases[] = {
     // delete
+    // A refused boot-setting write leaves the setting and removes the
+    // volume all the same; the error names the deletion.
     {"DeleteBootVolume", "two-arrays.json", 0, "ctrl slot=2 ld 3 modify bootvolume=primary",
-     "ctrl slot=2 ld 3 delete forced"},
+     "ctrl slot=2 ld 3 delete forced", {}, true},
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
     {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
     {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},

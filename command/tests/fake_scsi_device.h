@@ -62,11 +62,10 @@ class FakeScsiDevice : public SCSIDevice {
     } else {
       reply = respond(record);
     }
-    if (reply.lowLevelStatus != 0) {
-      r->lowLevelStatus = reply.lowLevelStatus;
-      return false;
-    }
-    if ((r->direction == 0 || r->direction == 4) && r->buffer != nullptr && !reply.data.empty())
+    // A transport failure still carries whatever status and sense the
+    // reply gives with it, but no data.
+    if (reply.lowLevelStatus == 0 && (r->direction == 0 || r->direction == 4) && r->buffer != nullptr &&
+        !reply.data.empty())
       std::memcpy(r->buffer, reply.data.data(), std::min<std::size_t>(reply.data.size(), r->length));
     r->scsiStatus = reply.scsiStatus;
     r->commandStatus = reply.commandStatus;
@@ -79,6 +78,10 @@ class FakeScsiDevice : public SCSIDevice {
       r->sense[5] = 0x56;
       r->sense[6] = 0x78;
       r->sense[7] = 10;
+    }
+    if (reply.lowLevelStatus != 0) {
+      r->lowLevelStatus = reply.lowLevelStatus;
+      return false;
     }
     return true;
   }

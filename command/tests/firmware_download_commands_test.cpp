@@ -136,6 +136,26 @@ TEST_F(FirmwareDownloadTest, EnclosureChunkWaitsOutTaskSetFull) {
   EXPECT_EQ(m_port->MonotonicMicroseconds() - before, 100000u);
 }
 
+// A unit attention or a full task set is retried whatever low-level status
+// the transport gave with it.
+TEST_F(FirmwareDownloadTest, EnclosureRetriesGoByTheSenseKeyAndTheScsiStatusAlone) {
+  Reply attention = qmvlk_test::CheckCondition(6);
+  attention.lowLevelStatus = 1;
+  Reply full;
+  full.scsiStatus = 0x28;
+  full.lowLevelStatus = 1;
+  for (const Reply& first : {attention, full}) {
+    FakeScsiDevice device;
+    device.replies = {first, Reply{}};
+    std::vector<std::uint8_t> image(100, 1);
+    const std::uint32_t mode = 7, size = 100, chunk = 100;
+    const std::uint8_t bufferId = 0;
+    FlashSESFirmware command(mode, image.data(), size, chunk, bufferId);
+    EXPECT_TRUE(command.Send(device));
+    EXPECT_EQ(device.sent.size(), 2u);
+  }
+}
+
 TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
   // 30,000 characters of 44-character records ("S1" count "13" + 36 + the
   // checksum "EC" + CR LF).

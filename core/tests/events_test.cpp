@@ -283,6 +283,17 @@ TEST(DeviceEventPublisherTest, ASubscriberAddedDuringAPublishIsToldInIt) {
   EXPECT_TRUE(publisher.IsSubscribed(shared_ptr<Core::DeviceSubscriber>(last)));
 }
 
+// An empty handle is not kept: the next Publish would call through it.
+TEST(DeviceEventPublisherTest, AnEmptySubscriberHandleIsNotKept) {
+  Core::DeviceEventPublisher publisher;
+  shared_ptr<Chaining> told(new Chaining(publisher, shared_ptr<Core::DeviceSubscriber>()));
+  publisher.Subscribe(shared_ptr<Core::DeviceSubscriber>());
+  publisher.Subscribe(told);
+  EXPECT_FALSE(publisher.IsSubscribed(shared_ptr<Core::DeviceSubscriber>()));
+  publisher.Publish(DevicePtr(new TestSchema::Root()));
+  EXPECT_EQ(told->told, 1);
+}
+
 // ---- Tree delta ---------------------------------------------------------------
 
 DevicePtr Controller(

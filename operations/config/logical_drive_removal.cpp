@@ -78,25 +78,27 @@ Schema::LogicalDrive* FindNumbered(const Handle& controller, const std::string& 
   return nullptr;
 }
 
-// Clears drive's unique identifier from the controller's boot volumes;
-// false, with the failure in result, when the controller refused the
-// parameters, so that the volume is not removed behind a boot setting
-// that still names it. The parameters sensed before are written back when
-// the removal fails.
-bool ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, ChangeRecord& change,
+// Clears drive's unique identifier from the controller's boot volumes into
+// result. A refused sense or write of the parameters leaves the boot
+// setting as it was and does not stop the removal: the volume goes all the
+// same. The refusal still ends the deletion in failure once every volume
+// is removed: told as done, a controller that refused the write would be
+// reported as having taken it (a failure reported as success). The
+// parameters sensed before are written back when the removal fails.
+void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, ChangeRecord& change,
                      Core::OperationReturn& result) {
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  if (transport == nullptr) return true;
+  if (transport == nullptr) return;
   const std::string text = drive.GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
   std::uint8_t id[kVolumeIdBytes] = {};
   const std::size_t count = text.size() >= 2 * kVolumeIdBytes ? kVolumeIdBytes : text.size() / 2;
   for (std::size_t i = 0; i < count; ++i) id[i] = Common::HexStringToByte(text.substr(2 * i, 2));
   SenseControllerCommand<SenseControllerParametersTrait> sense;
-  if (!ExecuteAndRecordCommand(sense, *transport, result) || !result.IsSuccess()) return false;
+  if (!ExecuteAndRecordCommand(sense, *transport, result) || !result.IsSuccess()) return;
   const Common::copy_ptr<_CONTROLLER_PARAMETERS> sensed = sense.GetBuffer();
   Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sensed;
   unsigned char* bytes = parameters.bytes();
-  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return true;
+  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return;
   bool changed = false;
   for (std::size_t at : {kPrimaryBootVolume, kSecondaryBootVolume}) {
     if (std::memcmp(bytes + at, id, kVolumeIdBytes) == 0) {
@@ -104,10 +106,10 @@ bool ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, Chan
       changed = true;
     }
   }
-  if (!changed) return true;
+  if (!changed) return;
   SetControllerCommand<SetControllerParametersTrait> set;
   set.SetBuffer(parameters);
-  if (!ExecuteAndRecordCommand(set, *transport, result) || !result.IsSuccess()) return false;
+  if (!ExecuteAndRecordCommand(set, *transport, result) || !result.IsSuccess()) return;
   change.ChangedSetting(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatBootVolumes,
                         [transport, sensed] {
     SetControllerCommand<SetControllerParametersTrait> back;
@@ -115,14 +117,15 @@ bool ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, Chan
     Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
     return ExecuteAndRecordCommand(back, *transport, undo);
   });
-  return true;
 }
 
 // Removes drive, its signatures invalidated and its boot volume entries
 // cleared first; both are put back when the removal fails, and change
 // then holds what could not be put back.
+// A refused boot-setting command goes into settingResult (the first one
+// kept), not into result.
 void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::OperationReturn& result,
-                  ChangeRecord& change) {
+                  Core::OperationReturn& settingResult, ChangeRecord& change) {
   ChangeRecord own;
   const std::string driveId = drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   const bool invalidate = !IsCache(drive) && Schema::LogicalDrive::IsStatusUsable(drive);
@@ -139,12 +142,12 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
                          [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved); });
     }
   }
-  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED,
                                                   AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) &&
-      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) && !ClearBootVolume(drive, controller, own, result)) {
-    own.FailInto(change);
-    return;
+      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)) {
+    Core::OperationReturn setting(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    ClearBootVolume(drive, controller, own, setting);
+    if (!setting.IsSuccess() && settingResult.IsSuccess()) settingResult = setting;
   }
   result = DeleteConfiguration(drive);
   if (result.IsSuccess()) {
@@ -234,7 +237,9 @@ namespace {
 
 // DeleteLogicalDrives into change: each volume removed, each cache pair
 // broken, and what a failed removal could not put back.
-void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested, ChangeRecord& change) {
+// A refused boot-setting command goes into settingResult.
+void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested, ChangeRecord& change,
+                Core::OperationReturn& settingResult) {
   result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Handles drives = LogicalDrivesByOffset(scope);
   const Handles cacheArrays = CacheArrays(scope);
@@ -248,14 +253,14 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       // destroy (an SSD cache command answered with an error), the pairs
       // are whole, and the nested removals, which break no pair, would
       // take the cached volumes from under their cache logical drives.
-      DeleteInto(result, *cacheArray, forced, false, change);
+      DeleteInto(result, *cacheArray, forced, false, change, settingResult);
       for (auto it = scope.ChildrenBegin(); it != scope.ChildrenEnd(); ++it) {
         const Handle child = *it;
         if (!result.IsSuccess()) return;
         if (!child || !child->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) ||
             child->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE))
           continue;
-        DeleteInto(result, *child, forced, true, change);
+        DeleteInto(result, *child, forced, true, change, settingResult);
       }
       return;
     }
@@ -290,7 +295,7 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
   for (const Handle& handle : drives) {
     if (!result.IsSuccess()) break;
     Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
-    if (drive != nullptr) RemoveVolume(*drive, controller, result, change);
+    if (drive != nullptr) RemoveVolume(*drive, controller, result, settingResult, change);
   }
   if (controller && WriteBusRescanType::IsBusRescanEnabled()) {
     SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get());
@@ -310,7 +315,9 @@ void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, boo
                          ChangeRecord& change) {
   for (const Handle& drive : FindDevices(scope.GetSelf(), {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
     change.Plan(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
-  DeleteInto(result, scope, forced, nested, change);
+  Core::OperationReturn settingResult(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  DeleteInto(result, scope, forced, nested, change, settingResult);
+  if (result.IsSuccess() && !settingResult.IsSuccess()) result = settingResult;
 }
 
 }  // namespace Operations

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,8 +126,10 @@ TEST_F(FilePathTest, ListingAndPatternSearches) {
 
   FilePath file(m_root + "/host3");
   entries.push_back(FilePath("stale"));
+  errno = EPERM;  // left by an earlier call
   EXPECT_EQ(file.ListDirectory(entries), 0u);
   EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(file.LastError(), ENOTDIR);
 
   EXPECT_EQ(FindFile(FilePath(m_root), "host*", true), m_root + "/host3");
   fs::remove(m_root + "/host3");
