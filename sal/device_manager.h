@@ -97,9 +97,9 @@ class _SALDeviceManager : public Core::CloneConsumer {
   // and any login stay as they are.
   void ReadMasterDeviceTree(const DevicePtr& master);
 
-  // Arrays this process created on a controller. Leaving that controller
-  // deletes those of them that the controller, read again, reports without
-  // a logical drive; no other array is ever deleted on its own.
+  // Arrays this process created on a controller (leaving a controller
+  // deletes every array it reports without a logical drive, these among
+  // them).
   void RecordCreatedArray(const std::string& arrayId);
   // Whether RecordCreatedArray holds arrayId; Forget drops it once the
   // array is gone.
@@ -126,7 +126,8 @@ class _SALDeviceManager : public Core::CloneConsumer {
   void ReenumerateTopLevel();
   // Empties every registry entry but the root's.
   void EmptyRegistryButRoot();
-  void DeleteEmptyCreatedArrays(const DevicePtr& controller);
+  // Deletes the arrays without a logical drive of a controller, read again.
+  void DeleteEmptyArrays(const DevicePtr& controller);
 
   std::set<std::string> m_createdArrays;
 };

@@ -62,15 +62,16 @@ void _SALDeviceManager::EmptyRegistryButRoot() {
   }
 }
 
-void _SALDeviceManager::DeleteEmptyCreatedArrays(const DevicePtr& controller) {
+void _SALDeviceManager::DeleteEmptyArrays(const DevicePtr& controller) {
   namespace Type = Interface::NIMBMod::Device;
-  if (m_createdArrays.empty()) return;
   if (!controller->HasAttributeAndIs(Type::ATTR_NAME_TYPE,
                                      Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
     return;
   }
-  // Judge from what the controller reports now, not from the tree as it
-  // was last read: another process may have added a logical drive.
+  // Judged from what the controller reports now, not from the tree as it
+  // was last read: an array empty in that tree may since have been given a
+  // logical drive by another process, and deleting the array would delete
+  // that logical drive with its data.
   VLKCOMMON::FlushDeviceCache(controller);
   Core::Device::ReenumeratePredicate everything;
   controller->Reenumerate(everything);
@@ -81,17 +82,10 @@ void _SALDeviceManager::DeleteEmptyCreatedArrays(const DevicePtr& controller) {
   finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
   for (auto it = arrays.begin(); it != arrays.end(); ++it) {
     const DevicePtr& array = *it;
-    auto created = m_createdArrays.find(DeviceId(array));
-    // Only arrays this process made: an empty array another tool made (to
-    // put a logical drive on it next) would be deleted just because a
-    // client selected a drive of another controller, a change no command named.
-    if (created == m_createdArrays.end()) continue;
     if (HasChildren(array)) continue;
-    Common::shared_ptr<Core::DeviceOperation> remove =
-        array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY);
-    if (!remove) continue;
-    array->Perform(remove);
-    m_createdArrays.erase(created);
+    if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY)) continue;
+    array->Perform(array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY));
+    m_createdArrays.erase(DeviceId(array));
   }
 }
 
@@ -104,7 +98,7 @@ void _SALDeviceManager::ResetMasterDevice() {
   VLKCOMMON::ReleaseControllerLock(m_masterDevice);
   if (m_masterDevice.get() != m_rootDevice.get() || !m_masterDevice) {
     EmptyRegistryButRoot();
-    if (m_masterDevice) DeleteEmptyCreatedArrays(m_masterDevice);
+    if (m_masterDevice) DeleteEmptyArrays(m_masterDevice);
   }
   m_masterDevice = m_rootDevice;
   m_reenumerateBeforeNextOperation = false;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/dispatch/array_members.h"
@@ -237,19 +238,26 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
   return !stop && !tokenError;
 }
 
-// Runs the spare operation of array with ids as its spare set (and mode,
-// when not empty). True on success.
-bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std::vector<std::string>& ids,
-                       const std::string& mode, const char* failure) {
+// The arguments of one spare operation, in the order they are given.
+using SpareArguments = std::vector<std::pair<const char*, std::string>>;
+
+SpareArguments SpareIds(const std::vector<std::string>& ids) {
+  SpareArguments arguments;
+  for (const std::string& id : ids) arguments.emplace_back(kUniqueId, id);
+  return arguments;
+}
+
+// Runs the spare operation of array with the given arguments (the spare
+// set's ids and, where a command gives one, the spare type). True on
+// success.
+bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const SpareArguments& arguments,
+                       const char* failure) {
   const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kManageSpares);
   if (!operation) {
     CError::PrintOperationNotSupported(printer, array, kManageSpares);
     return false;
   }
-  // The spare type first, then one id per spare in list order.
-  if (!mode.empty()) SetExplicitArgument(operation, kRebuildMode, mode);
-  for (const std::string& id : ids)
-    SetExplicitArgument(operation, kUniqueId, id);
+  for (const auto& argument : arguments) SetExplicitArgument(operation, argument.first, argument.second);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
@@ -300,9 +308,11 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
         CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
       StorageCLI::ModifySpareMode(utils, controller);
       stop = true;
-    } else if (!stop && spares != "?" && spareType != "?") {
+    } else if (spares != "?" && spareType != "?") {
       // A "?" answers and changes nothing: with "spares=?" or "sparetype=?"
       // the mode would be set before the listing that ends the command.
+      // The question is asked also after an error that ends the command;
+      // the mode is then not set.
       if (!Ask(forced, activation == "predictive" ? kEnablingQuestion : kDisablingQuestion)) stop = true;
       if (!stop) {
         // The mode is set now, before the spares; a failure here is told
@@ -371,6 +381,9 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     }
     if (!waited) (void)Operations::ReenumerateAll(controller);
     array = FindArrayById(controller, arrayId);
+    // An array gone when the controller is read again (deleted meanwhile by
+    // another tool) would be used as a null device below, a crash: the
+    // command ends with this error.
     if (!array) {
       Error(m_printer, "The array " + arrayId + " is no longer present.");
       return;
@@ -442,7 +455,10 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
       return;
     // A failed set ends nothing here: the next array is read again, and its
     // drive list then stops the command on the error code.
-    (void)RunSpareOperation(m_printer, array, ids, modeValue, kAddFailed);
+    // One id per drive of the new spare set, then the spare type.
+    SpareArguments arguments = SpareIds(ids);
+    arguments.emplace_back(kRebuildMode, modeValue);
+    (void)RunSpareOperation(m_printer, array, arguments, kAddFailed);
   }
 }
 
@@ -531,7 +547,7 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
       if (!gone) kept.push_back(spare->GetValueFor(kUniqueId));
     }
     // The spare type stays as it is: the operation keeps the array's.
-    RunSpareOperation(m_printer, array, kept, "", nullptr);
+    RunSpareOperation(m_printer, array, SpareIds(kept), nullptr);
   }
 }
 
@@ -613,5 +629,8 @@ void StorageCLI::ModifySpareType(bool forced) {
     AddSpares(true, forced);
     return;
   }
-  RunSpareOperation(m_printer, array, kept, CMFacade::TranslateParameterValue(kRebuildMode, type), nullptr);
+  // The spare type first, then one id per kept spare in list order.
+  SpareArguments arguments{{kRebuildMode, CMFacade::TranslateParameterValue(kRebuildMode, type)}};
+  for (const auto& id : SpareIds(kept)) arguments.push_back(id);
+  RunSpareOperation(m_printer, array, arguments, nullptr);
 }

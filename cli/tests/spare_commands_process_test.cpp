@@ -207,6 +207,11 @@ TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
       // Only one array's spare type is changed: several are refused.
       {"spares-lab.json", "ctrl slot=0 array all modify sparetype=autoreplace forced",
        "The specified target must be a single device.", ""},
+      // The activation mode's question is asked after an error that ends
+      // the command too (from a script: the warning that "forced" is
+      // needed); the mode is not set.
+      {"spares-lab.json", "ctrl slot=0 pd 1I:1:6 add spares=1I:1:6 spareactivationmode=failure",
+       "Under this environment you must use the \"forced\" flag", "y\n"},
       // The failed spare refuses the change after its question (from a
       // script: the warning that "forced" is needed).
       {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace",

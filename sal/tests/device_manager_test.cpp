@@ -386,23 +386,22 @@ TEST_F(DeviceManagerTest, RescanResetsTheMasterDeviceAndKeepsThreeSeconds) {
   EXPECT_TRUE(manager().GetDevice("TN:a"));
 }
 
-TEST_F(DeviceManagerTest, LeavingAControllerDeletesOnlyEmptyArraysCreatedHere) {
-  // mine: created here, empty. foreign: empty but not created here.
-  // refilled: created here, empty in memory, but the controller now
-  // reports a logical drive on it.
+TEST_F(DeviceManagerTest, LeavingAControllerDeletesItsEmptyArrays) {
+  // mine: created here, empty. foreign: empty, not created here.
+  // refilled: empty in memory, but the controller now reports a logical
+  // drive on it. arr: has its logical drive.
   DevicePtr mine = SalTest::Add(a, kArray, "mine");
   DevicePtr foreign = SalTest::Add(a, kArray, "foreign");
   DevicePtr refilled = SalTest::Add(a, kArray, "refilled");
   manager().RecordCreatedArray("TN:mine");
-  manager().RecordCreatedArray("TN:refilled");
-  manager().RecordCreatedArray("TN:arr");  // has its logical drive
   ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
   SalTest::Script()["TN:refilled"] = {{kLogicalDrive, "late"}};
   SalTest::Journal().clear();
   manager().ResetMasterDevice();
-  EXPECT_EQ(std::string(kDeleteArray) + "@TN:mine", SalTest::Runs(kDeleteArray));
+  EXPECT_EQ(std::string(kDeleteArray) + "@TN:mine | " + kDeleteArray + "@TN:foreign", SalTest::Runs(kDeleteArray));
+  EXPECT_FALSE(manager().IsCreatedArray("TN:mine"));
 
-  // Leaving a controller from which nothing was created deletes nothing.
+  // Leaving a controller without empty arrays deletes nothing.
   // (The reset emptied the registry: the top level registers b again.)
   manager().RefreshTopLevelDevices();
   ASSERT_TRUE(manager().ReenumerateDevice("TN:b1"));
