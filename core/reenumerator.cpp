@@ -210,17 +210,15 @@ bool Device::SubscribeDeviceEvent(
   return true;
 }
 
-// Refresh and Reset hold the device's mutex while they re-enumerate: a
-// tree is re-enumerated by one thread at a time, so taking reenumMutex
-// under it here waits for no thread that waits for this tree.
+// Refresh and Reset leave the locking to Reenumerate: taking the tree's
+// mutex here first would take the two locks in the opposite order from
+// every other re-enumeration, and two threads doing both would deadlock.
 Device::ResultList Device::Refresh() {
-  Lock lock(*this);
   RefreshPredicate predicate;
   return Reenumerate(predicate);
 }
 
 Device::ResultList Device::Reset() {
-  Lock lock(*this);
   ResetPredicate predicate;
   return Reenumerate(predicate);
 }

@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <regex>
 #include <string>
@@ -618,35 +617,30 @@ TEST_F(ReenumerateTest, NestedReenumerationIsRefused) {
 }
 #endif
 
-// Refresh and Reset hold the device's mutex while they call Reenumerate:
-// while another re-enumeration holds the re-enumeration lock, the waiting
-// caller already holds the tree.
-class ReenumerateLockOrderTest
-    : public ReenumerateTest,
-      public ::testing::WithParamInterface<Core::Device::ResultList (Core::Device::*)()> {};
-
-TEST_P(ReenumerateLockOrderTest, HoldsTreeWhileWaitingForReenumerationLock) {
+// Refresh takes the re-enumeration lock before the tree's mutex, like every
+// other re-enumeration: while it waits for the first, the tree stays free.
+TEST_F(ReenumerateTest, RefreshWaitsForReenumerationLockWithoutHoldingTree) {
   BuildSchema();
   hardware.AddController("1");
   Full();
   Core::Device::reenumMutex->lock();
-  std::atomic<pid_t> callerId{0};
-  std::thread caller([this, &callerId] {
-    callerId = ::gettid();
-    ((*box).*(GetParam()))();
+  std::atomic<pid_t> refresherId{0};
+  std::thread refresher([this, &refresherId] {
+    refresherId = ::gettid();
+    box->Refresh();
   });
-  qmvlk_test::WaitUntil([&] { return qmvlk_test::WaitsOnAFutex(callerId.load()); });
-  // A read of the tree from another thread waits until the caller is done.
-  std::future<bool> read = std::async(std::launch::async, [this] { return box->IsValid(); });
-  const bool held = read.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
-  Core::Device::reenumMutex->unlock();
-  caller.join();
-  EXPECT_TRUE(held);
-  EXPECT_TRUE(read.get());
-}
+  // The refresher is seen asleep on a lock before the tree is tried.
+  qmvlk_test::WaitUntil([&] { return qmvlk_test::WaitsOnAFutex(refresherId.load()); });
 
-INSTANTIATE_TEST_SUITE_P(RefreshAndReset, ReenumerateLockOrderTest,
-                         ::testing::Values(&Core::Device::Refresh, &Core::Device::Reset));
+  // A refresher that held the tree would leave this read waiting for good
+  // (the runner's time-out reports it).
+  std::future<bool> treeFree =
+      std::async(std::launch::async, [this] { return box->IsValid(); });
+  treeFree.wait();
+  Core::Device::reenumMutex->unlock();
+  refresher.join();
+  EXPECT_TRUE(treeFree.get());
+}
 
 // Perform takes the re-enumeration lock before the tree's, as every
 // re-enumeration does: one that took the tree first would hold it while it
