@@ -212,7 +212,10 @@ bool Device::SubscribeDeviceEvent(
 
 // Refresh and Reset leave the locking to Reenumerate: taking the tree's
 // mutex here first would take the two locks in the opposite order from
-// every other re-enumeration, and two threads doing both would deadlock.
+// every other re-enumeration, and two threads doing both would deadlock:
+// the event poller's thread re-enumerates and resets while the command's
+// thread refreshes, and with the mutex taken here ThreadSanitizer stops the
+// re-enumeration and event tests on that lock-order inversion.
 Device::ResultList Device::Refresh() {
   RefreshPredicate predicate;
   return Reenumerate(predicate);
