@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/tests/command_server.h"
 
@@ -45,6 +46,13 @@ TEST_F(EnclosuresPortModeTest, EveryPortIsSetAndTheArraysPortNeverGoesToTheHost)
   EXPECT_EQ("1I 0 0\n2E 0 1\n", SavedModes());
   ASSERT_EQ(0, Run("ctrl slot=2 modify portmode=mixed forced", output)) << output;
   EXPECT_NE(std::string::npos, output.find("Setting all ports to portmode=mixed")) << output;
+  // One SET per port, in turn, each carrying the changes before it.
+  const std::vector<qmvlk_test::SentCommand> sets = WithOpcode(0x63);
+  ASSERT_EQ(2u, sets.size()) << output;
+  EXPECT_EQ(2, sets[0].data[207]);
+  EXPECT_EQ(1, sets[0].data[208]);
+  EXPECT_EQ(2, sets[1].data[207]);
+  EXPECT_EQ(2, sets[1].data[208]);
   EXPECT_EQ("1I 0 2\n2E 0 2\n", SavedModes());
 }
 

@@ -523,10 +523,14 @@ TEST_F(ModifyModesTest, APortWithoutTheChangeIsReportedAndTheOthersChange) {
   EXPECT_EQ(unwrapped.find(" was left as it was."), std::string::npos) << output;
   EXPECT_EQ(unwrapped.find(" was changed"), std::string::npos) << output;
   EXPECT_EQ(output.find("Setting port 4I"), std::string::npos) << output;
-  std::size_t writes = 0;
+  // One SET for each of 1I, 2I and 3I, and one more right after 2I's for
+  // 4I, which 2I's drive also reaches.
+  std::vector<std::string> writes;
   for (const qmvlk_test::SentCommand& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log")))
-    writes += sent.IsWrite();
-  EXPECT_EQ(writes, 3u) << output;
+    if (sent.IsWrite()) writes.push_back(std::string(sent.data.begin() + 207, sent.data.begin() + 211));
+  EXPECT_EQ(writes, (std::vector<std::string>{std::string("\2\0\0\0", 4), std::string("\2\2\0\0", 4),
+                                               std::string("\2\2\0\2", 4), std::string("\2\2\2\2", 4)}))
+      << output;
   const json ports = Information(0)["ports"];
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
 }

@@ -144,12 +144,6 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
     const Handle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
     if (!drive)
       return chosen.empty() ? Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE) : InvalidDrive();
-    // Only a drive the capability tree offers now may join: never a data
-    // drive or spare of another array, a failed or erasing drive, or a
-    // device of another type whose id was named.
-    const auto offered = std::find_if(candidates.begin(), candidates.end(),
-                                      [&](const auto& candidate) { return candidate.first == drive; });
-    if (offered == candidates.end()) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
     const std::string driveInterface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     if (unsupportedSas &&
         (driveInterface == PD::ATTR_VALUE_INTERFACE_SAS || driveInterface == PD::ATTR_VALUE_INTERFACE_SAS_SSD))
@@ -157,9 +151,18 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
     if (m_IsCachingArray && driveInterface != PD::ATTR_VALUE_INTERFACE_SAS_SSD &&
         driveInterface != PD::ATTR_VALUE_INTERFACE_SATA_SSD)
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
-    // A named drive without a drive number is left out silently: neither
-    // counted nor marked.
+    // A named device without a drive number (a drive without one, or a
+    // device that is no drive, such as an array) is left out silently:
+    // neither counted nor marked.
     if (!drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER)) continue;
+    // Only a drive the capability tree offers now may join: never a data
+    // drive or spare of another array, a failed or erasing drive, or a
+    // device of another type that carries a device number: an enclosure
+    // processor or tape drive numbered 5 would put drive 5's bit in the
+    // new array's map.
+    const auto offered = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](const auto& candidate) { return candidate.first == drive; });
+    if (offered == candidates.end()) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
     const std::string driveSmr = drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
     if ((!smrText.empty() && smrText != driveSmr) || (!interfaceText.empty() && interfaceText != driveInterface))
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);

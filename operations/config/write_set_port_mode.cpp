@@ -152,56 +152,39 @@ void RefuseHba(Core::OperationReturn& result) {
                                       Interface::ConfigMod::ArrayController::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT));
 }
 
-// The mode-table entries one request changes, checked against the sensed
-// block before any is written.
-class PortChanges {
- public:
-  explicit PortChanges(std::uint8_t mode) : m_mode(mode) {}
-
-  // The port's own entry and those of the ports its drives also reach.
-  // False, with result set, when the port cannot take the mode or a peer
-  // names no port.
-  bool Add(const Handle& port, Core::OperationReturn& result) {
-    std::size_t number = 0;
-    if (!ConnectionNumber(*port, number)) {
-      RefuseArgument(result);
-      return false;
-    }
-    // Also for every port of a controller-wide request: `ctrl slot=0 modify portmode=hba` with a spare on port 2I in
-    // unknown mode (HBA is still offered: spares count only on RAID and mixed ports) would hand the spare to the
-    // host, or, where the controller refuses that SET, leave the ports set before 2I in HBA mode under a failure.
-    if (m_mode == kModeHba && (PortHasArrayDrives(port) || PortHasConfiguredDrives(port))) {
-      RefuseHba(result);
-      return false;
-    }
-    m_entries.push_back(number);
-    const Handle controller = FindParentArrayController(port);
-    // A peer that names no port fails the request before anything is
-    // written: port 1I with a drive whose PHY1 is 7, and no port on
-    // connection 7, would otherwise have 1I's own SET taken and stand half
-    // switched under a plain failure that names no port.
-    for (unsigned peer : PeerNumbers(port, number)) {
-      if (!controller || peer >= kConnectorModes || !PortWithConnection(controller, peer)) {
-        result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-        return false;
-      }
-      m_entries.push_back(peer);
-    }
-    return true;
+// Gives the mode to every other port the port's drives are wired to (dual
+// domain), after the port's own SET was taken: one SET per peer, each with
+// the block as it now stands. A peer that names no port turns the result
+// into a plain failure; the SETs already taken stay, and none follows (the
+// execute-and-record routine sends nothing once the result has failed).
+// A peer number beyond the table's 16 entries counts as a missing port, so
+// that no byte after the table is overwritten.
+void PropagateToPeers(const Handle& port, std::size_t own, std::uint8_t mode, ControllerParameterBlock& block,
+                      Core::OperationReturn& result) {
+  const std::vector<unsigned> peers = PeerNumbers(port, own);
+  if (peers.empty()) return;
+  const Handle parent = FindParentArrayController(port);
+  auto* controller = dynamic_cast<Schema::ArrayController*>(parent.get());
+  if (controller == nullptr) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    return;
   }
-
-  // One SET carries every entry (the same bytes as one SET per port and
-  // peer): one per port, a refused second SET would leave 1I switched and
-  // 2I not under a plain failure, with nothing undone or named.
-  void Write(Schema::ArrayController& controller, ControllerParameterBlock& block, Core::OperationReturn& result) const {
-    for (std::size_t entry : m_entries) block->bConnectorMode[entry] = m_mode;
-    SetControllerParameterBlock(controller, block, result);
+  for (unsigned peer : peers) {
+    if (peer >= kConnectorModes || !PortWithConnection(parent, peer)) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      continue;
+    }
+    block->bConnectorMode[peer] = mode;
+    SetControllerParameterBlock(*controller, block, result);
   }
+}
 
- private:
-  std::uint8_t m_mode;
-  std::vector<std::size_t> m_entries;
-};
+// The port's own entry, its SET and, once taken, its peers' entries.
+void SetPortAndPeers(Schema::ArrayController& controller, const Handle& port, std::size_t number, std::uint8_t mode,
+                     ControllerParameterBlock& block, Core::OperationReturn& result) {
+  block->bConnectorMode[number] = mode;
+  if (SetControllerParameterBlock(controller, block, result)) PropagateToPeers(port, number, mode, block, result);
+}
 
 // The availability test of one port.
 Core::FilterReturn PortTest(const Handle& port) {
@@ -278,9 +261,16 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port) {
     RefuseArgument(result);
     return result;
   }
-  PortChanges changes(mode);
-  if (!changes.Add(self, result)) return result;
-  changes.Write(*controller, block, result);
+  std::size_t number = 0;
+  if (!ConnectionNumber(*self, number)) {
+    RefuseArgument(result);
+    return result;
+  }
+  if (mode == kModeHba && (PortHasArrayDrives(self) || PortHasConfiguredDrives(self))) {
+    RefuseHba(result);
+    return result;
+  }
+  SetPortAndPeers(*controller, self, number, mode, block, result);
   return result;
 }
 
@@ -318,12 +308,31 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
     RefuseArgument(result);
     return result;
   }
-  PortChanges changes(mode);
+  // Every port is judged before the first SET, so that a refusal leaves
+  // all ports as they were. A connection number beyond the table's 16
+  // entries is refused. HBA is refused, as on a port's own request, for a
+  // port with array, data or spare drives: a spare on port 2I in unknown
+  // mode (HBA is still offered, spares count only on RAID and mixed
+  // ports) would be handed to the host as a plain disk, and a later
+  // rebuild onto it would overwrite what the host wrote there.
+  std::vector<std::size_t> numbers;
   for (auto it = ports.begin(); it != ports.end(); ++it) {
-    // Each port's peers too: one that names no port fails the request.
-    if (!changes.Add(*it, result)) return result;
+    std::size_t number = 0;
+    if (!ConnectionNumber(**it, number)) {
+      RefuseArgument(result);
+      return result;
+    }
+    if (mode == kModeHba && (PortHasArrayDrives(*it) || PortHasConfiguredDrives(*it))) {
+      RefuseHba(result);
+      return result;
+    }
+    numbers.push_back(number);
   }
-  changes.Write(controller, block, result);
+  // One SET per port in search order, each carrying every change made so
+  // far, with its peers after it; the first failure ends the loop.
+  auto number = numbers.begin();
+  for (auto it = ports.begin(); it != ports.end() && result.IsSuccess(); ++it, ++number)
+    SetPortAndPeers(controller, *it, *number, mode, block, result);
   return result;
 }
 

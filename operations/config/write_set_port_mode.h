@@ -11,14 +11,17 @@
 // switched whole through the HBA bits of its NVRAM flags, as
 // WriteSetHBAMode does (MIXED is then an invalid argument).
 //
-// Every port is checked before anything is sent: a connection number
-// outside the table, a peer port that cannot be found, or HBA asked for a
-// port that carries array, data or spare drives refuses the request
-// (ARGUMENT_INVALID, HBA refusals with the failure reason
-// ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT; a missing peer
-// FAILURE) and nothing is written. The accepted changes then go to the
-// controller in one sense-modify-set cycle, so a request is applied whole
-// or not at all.
+// Each port's byte goes out in its own SET CONTROLLER PARAMETERS, the
+// ports of a controller in search order, each followed by one SET per
+// peer port; every SET carries the block with all changes made so far.
+// The first failed SET ends the request, and what was sent before it
+// stays. A peer that names no port turns the result into FAILURE after
+// the port's own SET. A connection number outside the table, or HBA asked
+// for a port that carries array, data or spare drives (on a controller:
+// for any of its ports, all judged before the first SET), is refused with
+// ARGUMENT_INVALID (HBA refusals with the failure reason
+// ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT) and nothing is
+// written.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_SET_PORT_MODE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_SET_PORT_MODE_H_

@@ -241,35 +241,79 @@ class PortModeWritesTest : public ControllerModeWritesTest {
   int m_ports = 0;
 };
 
-TEST_F(PortModeWritesTest, APortAndThePortsItsDrivesReachChangeInOneSet) {
-  const Handle one = AddPort("1I", "1");
-  AddPort("3I", "3");
-  Attach(one, {"1", "3", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
-  Attach(one, {"3", "1", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
-  EXPECT_TRUE(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").IsSuccess());
-  ASSERT_EQ(sets.size(), 1u);
-  for (std::size_t entry = 0; entry < 16; ++entry)
-    EXPECT_EQ(sets[0][207 + entry], entry == 1 || entry == 3 ? 2 : 0) << entry;
-
-  // A peer that cannot be found: nothing at all is written.
-  sets.clear();
-  Attach(one, {"1", "7", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
-  EXPECT_EQ(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
-  EXPECT_TRUE(sets.empty());
+// The sixteen mode entries of one SET, as digits.
+std::string Entries(const std::vector<std::uint8_t>& set) {
+  std::string out;
+  for (std::size_t entry = 0; entry < 16; ++entry) out += static_cast<char>('0' + set[207 + entry]);
+  return out;
 }
 
-TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
+// The port's own SET goes first, then one per peer number (adjacent repeats
+// dropped), each carrying every change so far. A peer that names no port
+// fails the request after the SETs already taken.
+TEST_F(PortModeWritesTest, APortThenEachPortItsDrivesReachGetTheirOwnSet) {
+  const Handle one = AddPort("1I", "1");
+  AddPort("3I", "3");
+  AddPort("4I", "4");
+  Attach(one, {"1", "3", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  Attach(one, {"3", "4", "3", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_TRUE(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").IsSuccess());
+  std::vector<std::string> got;
+  for (const auto& set : sets) got.push_back(Entries(set));
+  // Peers 3, 3, 4, 3: the adjacent repeat goes, the later 3 stays.
+  EXPECT_EQ(got, (std::vector<std::string>{"0200000000000000", "0202000000000000", "0202200000000000",
+                                           "0202200000000000"}));
+
+  sets.clear();
+  Attach(one, {"1", "7", "255", "4"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_EQ(SetMode(one, "ATTR_VALUE_PORT_MODE_HBA").GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+  got.clear();
+  for (const auto& set : sets) got.push_back(Entries(set));
+  // 1 itself, then 3, 4, 3; 7 names no port, so the 4 after it is not sent.
+  EXPECT_EQ(got, (std::vector<std::string>{"0100000000000000", "0101000000000000", "0101100000000000",
+                                           "0101100000000000"}));
+}
+
+// A controller-wide request sends one SET per port in search order, each
+// port's peers after it.
+TEST_F(PortModeWritesTest, EveryPortOfTheControllerGetsItsOwnSet) {
   AddPort("1I", "0");
   const Handle two = AddPort("2I", "1");
+  AddPort("3I", "2");
   EXPECT_TRUE(SetMode(controller, "ATTR_VALUE_PORT_MODE_HBA").IsSuccess());
-  ASSERT_EQ(sets.size(), 1u);
-  EXPECT_EQ(sets[0][207], 1);
-  EXPECT_EQ(sets[0][208], 1);
+  std::vector<std::string> got;
+  for (const auto& set : sets) got.push_back(Entries(set));
+  EXPECT_EQ(got, (std::vector<std::string>{"1000000000000000", "1100000000000000", "1110000000000000"}));
 
-  // A spare on the second port keeps every port out of HBA mode. The port's
-  // mode is unknown, so the offered modes still hold HBA: only the request's
-  // own check of each port keeps the spare from the host.
+  // A refused SET ends the loop: the ports before it stay set.
   sets.clear();
+  auto answer = scope.controller->respond;
+  scope.controller->respond = [this, answer](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+    qmvlk_test::Answer a = answer(e, data);
+    if (e.cdb[0] == 0x27 && e.cdb[6] == 0x63 && sets.size() == 2) a.commandStatus = 4;
+    return a;
+  };
+  EXPECT_FALSE(SetMode(controller, "ATTR_VALUE_PORT_MODE_MIXED").IsSuccess());
+  scope.controller->respond = answer;
+  EXPECT_EQ(sets.size(), 2u);
+
+  // A drive wired to a connection that no port has: the port's own SET is
+  // taken, then the request fails and no later port is sent.
+  sets.clear();
+  Attach(two, {"1", "9", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_EQ(SetMode(controller, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_FAILURE);
+  got.clear();
+  for (const auto& set : sets) got.push_back(Entries(set));
+  EXPECT_EQ(got, (std::vector<std::string>{"2000000000000000", "2200000000000000"}));
+}
+
+// Kept: HBA for a whole controller is refused, before any SET, when one of
+// its ports carries a spare, also where the port's unknown mode leaves HBA
+// offered: the spare would otherwise go to the host as a plain disk.
+TEST_F(PortModeWritesTest, ASpareOnAnyPortKeepsTheControllerOutOfHbaMode) {
+  AddPort("1I", "0");
+  const Handle two = AddPort("2I", "1");
   Attach(two, {"1"}, "ATTR_VALUE_DRIVE_TYPE_SPARE");
   Core::CapabilityFinder parameter(Operations::WriteSetPortMode().pCapabilities(controller));
   parameter.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_PORT_MODE"));
@@ -281,14 +325,6 @@ TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
             "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
-  EXPECT_TRUE(sets.empty());
-
-  // A drive wired to a connection that no port has fails the controller-wide
-  // request as it fails the port's own, before anything is written.
-  sets.clear();
-  Attach(two, {"1", "9", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
-  EXPECT_EQ(SetMode(controller, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS),
-            Ret::ATTR_VALUE_STATUS_FAILURE);
   EXPECT_TRUE(sets.empty());
 }
 

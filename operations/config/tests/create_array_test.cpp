@@ -142,9 +142,12 @@ TEST_F(CreateArrayTest, ANamedDriveWithoutADriveNumberIsLeftOutSilently) {
       {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_SUCCESS, 1},
       {{"ssd", "sas1"}, Ret::ATTR_VALUE_STATUS_SUCCESS, 1},
       {{"ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE, 0},  // nothing counted
+      // A device that is no drive: the controller itself, named by its id.
+      {{"sas2", controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)}, Ret::ATTR_VALUE_STATUS_SUCCESS, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ids.front() + "," + c.ids.back());
+    ASSERT_FALSE(c.ids.back().empty());
     const Core::OperationReturn result = Create(c.ids);
     EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status));
     const Operations::DeviceList arrays = Operations::FindArrays(controller);
