@@ -58,8 +58,9 @@ bool IsOfType(const Handle& device, const char* type) {
 }
 
 // Reads the selected controller's subtree, once per command: the
-// start-up discovered the controllers only, and the target resolution
-// reads only a controller named by its slot or serial number. Write
+// start-up discovered the controllers only. A controller named by its slot
+// or serial number, which the target resolution read afresh, is read once
+// more here: its re-enumerated flag is still false. Write
 // operations are registered when first asked for: "show" needs none, and
 // evaluating them all costs more than the reads.
 // A controller whose own information cannot be read is not shown as if
@@ -252,9 +253,11 @@ void StorageCLI::ShowStatus() {
   // A controller's status is that of a fresh read, as "show" has it: left
   // as the start-up read it, "ctrl all show status" on a controller whose
   // logical drives could not be read would print its status lines and exit
-  // 0, the failed read unsaid.
+  // 0, the failed read unsaid. A controller its selection read afresh is
+  // read no more.
   for (TargetEntry& entry : utils.m_selectedDevices) {
-    if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
+    if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) && !m_target.WasReadAfresh(entry.first))
+      RefreshOnce(entry, m_printer);
   }
   CStatusOp statusOp(m_printer);
   m_printer.PrintLine("");
@@ -415,8 +418,10 @@ void StorageCLI::ShowSSDInfo() {
     }
   }
   // The report counts the drives below each controller and adapter, which
-  // the start-up did not read.
-  for (TargetEntry& entry : utils.m_selectedDevices) RefreshOnce(entry, m_printer);
+  // the start-up did not read; a controller its selection read afresh is
+  // read no more.
+  for (TargetEntry& entry : utils.m_selectedDevices)
+    if (!m_target.WasReadAfresh(entry.first)) RefreshOnce(entry, m_printer);
   utils.SortSelectedTargets(m_physicalView);
   CShowOp show(detail, m_printer, false, false, false, true, false, true, summary, false);
   m_printer.PrintLine("");

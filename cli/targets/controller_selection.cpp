@@ -46,8 +46,16 @@ void CTarget::ReadControllerAfresh(TargetEntry& entry) {
   VLKCOMMON::FlushDeviceCache(entry.first);
   VLKCOMMON::DeferredReenumeratePredicate predicate;
   entry.first->Reenumerate(predicate);
-  // Read during this command: the handlers need not read it again.
-  entry.second = true;
+  // The entry's re-enumerated flag stays as it was (false for a controller
+  // the selection appended), so "show" and "show config" read the
+  // controller once more.
+  m_readAfresh.push_back(entry.first);
+}
+
+bool CTarget::WasReadAfresh(const Common::shared_ptr<Core::Device>& device) const {
+  for (const Common::shared_ptr<Core::Device>& read : m_readAfresh)
+    if (read.get() == device.get()) return true;
+  return false;
 }
 
 size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {

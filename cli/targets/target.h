@@ -76,8 +76,10 @@ class CTarget {
   // afresh and recorded for locking.
   void SelectDirectly(const Common::shared_ptr<Core::Device>& controller);
   // Flushes a selected controller's command cache and re-reads it and what
-  // lies behind it.
+  // lies behind it; its re-enumerated flag is left as it was.
   void ReadControllerAfresh(TargetEntry& entry);
+  // Whether this resolution's controller selection read device afresh.
+  bool WasReadAfresh(const Common::shared_ptr<Core::Device>& device) const;
   // In lock mode: an array controller whose lock file another process has.
   bool IsLockedElsewhere(const Common::shared_ptr<Core::Device>& controller) const;
   // Locks every resolved array controller (lock mode only).
@@ -119,6 +121,8 @@ class CTarget {
   std::vector<std::string> m_targetWords;
   TargetSelection m_selection;
   DeviceList m_resolvedControllers;
+  // The controllers the selection read afresh in this resolution.
+  std::vector<Common::shared_ptr<Core::Device>> m_readAfresh;
   // The controllers this target locked.
   std::vector<Common::shared_ptr<Core::Device>> m_lockedControllers;
   std::string m_commandText;

@@ -47,6 +47,7 @@ std::string DecrementNumberText(const std::string& text) {
 void CTarget::ResolveTarget(const std::string& commandWord) {
   m_targetWords.clear();
   m_resolvedControllers.clear();
+  m_readAfresh.clear();
   SplitTargetWords();
   const std::vector<std::string>& w = m_targetWords;
   const size_t end = w.size();
@@ -60,7 +61,9 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
   cursor += SelectorWordCount(w, cursor);
   if (cursor >= end || failed) return;
   // The start-up found the adapters only: their drives are read before a
-  // device word below them is resolved.
+  // device word below them is resolved. Unread, "ctrl noncx sep all show"
+  // on hba-sep-flash.json says "The specified device does not have any
+  // configurable SEPs." of an adapter that has one.
   if (m_controllerSelector == "noncx") ReadSelectedAdapters();
 
   if (w[cursor] == "array") {

@@ -57,8 +57,9 @@ class ControllerWarningsProcessTest : public qmvlk_test::ParsedTopologyTest {
 };
 
 // The report names the member drives from the run's first command on,
-// once per command that names the controller; each drive is read once per
-// command, by the one re-enumeration of the selected controller.
+// once per command that names the controller; each drive is identified
+// once per command: the show's second read of the controller is answered
+// from what the selection's fresh read left in the command cache.
 TEST_F(ControllerWarningsProcessTest, TheMemberDrivesAreNamedInEveryCommandThatSelectsTheController) {
   const struct {
     const char* command;

@@ -26,6 +26,33 @@ TEST_F(ShowReadsProcessTest, FirstAndIndexShowTheControllerWithoutTheSelectionCh
   }
 }
 
+// A controller its selector reads afresh (slot, serial number) keeps its
+// re-enumerated flag unset, so the plain, detail and config forms of
+// "show" read it once more; the status form, and a controller that "all"
+// or "first" names (which the selection does not read), are read once.
+// Each read of the controller rescans its host.
+TEST_F(ShowReadsProcessTest, AShowReadsAControllerItsSelectionReadOnceMore) {
+  UseTopology("two-arrays.json");
+  json saved = Saved();
+  const std::string serial = Controller(saved)["serialNumber"];
+  const struct {
+    std::string command;
+    int reads;
+  } cases[] = {
+      {"ctrl slot=2 show", 2},         {"ctrl serialnumber=" + serial + " show", 2},
+      {"ctrl slot=2 show detail", 2},  {"ctrl slot=2 show config", 2},
+      {"ctrl slot=2 show status", 1},  {"ctrl all show", 1},
+      {"ctrl first show", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(0, Run(c.command)) << m_output;
+    int rescans = 0;
+    for (const qmvlk_test::SentCommand& sent : m_sent) rescans += sent.hostRescan.empty() ? 0 : 1;
+    EXPECT_EQ(c.reads, rescans);
+  }
+}
+
 // A tape drive whose identify the controller refuses is still listed; its
 // identify data, transferred as nothing, reads as zeros: no port, box 0 and
 // bay 0.

@@ -443,7 +443,8 @@ TEST_F(SsdCachingProcessTest, AQueryWithTheDrivesWritesNothing) {
 
 // A refused "create type=ldcache" reads the controller again, as one that
 // failed does. Each run's controller commands are counted against those of
-// "ctrl slot=0 show" on the same topology.
+// "ctrl slot=0 show status" (one read of the controller, its selection's)
+// on the same topology.
 TEST_F(SsdCachingProcessTest, ARefusedCreateReadsTheControllerAgain) {
   struct Case {
     const char* command;
@@ -468,13 +469,13 @@ TEST_F(SsdCachingProcessTest, ARefusedCreateReadsTheControllerAgain) {
     if (c.afterCreate) {
       ASSERT_EQ(0, Run(kCreate, output)) << output;
     }
-    ASSERT_EQ(0, Run("ctrl slot=0 show", output)) << output;
+    ASSERT_EQ(0, Run("ctrl slot=0 show status", output)) << output;
     const std::size_t shown = Cdbs().size();
     ASSERT_GT(shown, 0u);
     EXPECT_EQ(1, Run(c.command, output)) << output;
     EXPECT_TRUE(Has(output, c.text)) << output;
     // The refusal reads the controller again: as many reads again as the
-    // whole "show" takes, beside those of the checks.
+    // whole "show status" takes, beside those of the checks.
     EXPECT_GT(Cdbs().size(), shown + shown / 4) << output;
   }
 }
