@@ -540,12 +540,12 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
                            " You have selected at least one physical drive which is in a predictive failure state. "
                            "Using a drive that is in this state is not recommended as it may increase the chance of "
                            "array failure and lead to potential data loss. Continue? (y/n)"))
-    m_printer.PrintLine(kNotCreated);
+    CError::PrintError(m_printer, kNotCreated, "", 1);
   if (!refused && exposed &&
       !ConfirmUnlessForced(refused, m_forced,
                            "One or more selected drive are currently exposed to the OS. This action will cause the "
                            "physical drive(s) to be removed from the operating system. Continue? (y/n)"))
-    m_printer.PrintLine(kNotCreated);
+    CError::PrintError(m_printer, kNotCreated, "", 1);
   if (accepted > 0 && skipped > 0)
     m_printer.PrintLine(
         "\nWarning: The specified range included drives that were previously\n         assigned and will be omitted "

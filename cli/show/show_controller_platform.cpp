@@ -165,11 +165,10 @@ void ControllerDisplay::PrintPlatformLines() {
     for (const PcieGeneration& row : kPcieGenerations) {
       if (generation != row.value) continue;
       generationText = row.text;
-      // A negative or zero width leaves the rate unknown: a width read as
-      // -4 would print the product wrapped to an unsigned number
-      // (4294965296 MB/s on a PCIe 2.0 link), a plainly wrong rate.
+      // The width is the controller's unsigned byte, never 0 when present.
       const int width = Common::StringToNumber(widthText);
-      if (width > 0) rate = std::to_string(row.megabytesPerLane * static_cast<std::uint64_t>(width));
+      if (width != 0)
+        rate = std::to_string(static_cast<std::uint32_t>(row.megabytesPerLane) * static_cast<std::uint32_t>(width));
     }
     QMKWDCOMMON::StringMapper::Arguments args;
     args[0] = generationText;

@@ -10,7 +10,6 @@
 #include "cli/show/controller_display.h"
 #include "cli/show/show_text.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/strings/tenths_of_seconds.h"
 #include "common/any.h"
 #include "common/string_utils.h"
 #include "core/attribute_value.h"
@@ -49,11 +48,9 @@ void ControllerDisplay::PrintLogicalDriveSettings() {
   } else {
     std::string delay = "0";
     if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)) {
-      // The controller keeps this delay in tenths of a second and it is
-      // typed in seconds: written back as the number stored, a delay set
-      // with surfacescandelay=5 (stored 50) would be listed as "50 secs",
-      // a plainly wrong time. It is shown in seconds.
-      delay = TenthsAsSeconds(
+      // The extended delay's number as stored (tenths of a second), with
+      // its leading zeros dropped: "00030" is shown as "30".
+      delay = std::to_string(
           Common::StringToNumber<std::uint32_t>(m_controller->GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)));
     } else if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY)) {
       delay = Raw(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/show/show_op.h"
+#include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "core/attributes/storagemod_non_corvex_physical_drive.h"
@@ -32,7 +33,7 @@ void CShowOp::PrintNonCorvexDrive(Common::shared_ptr<Core::Device> drive) {
     if (drive->HasAttribute(Drive::ATTR_NAME_TOTAL_BLOCKS)) {
       PrintAttributeLine(drive, Drive::ATTR_NAME_TOTAL_BLOCKS, ", ", "", 0, 0);
     } else {
-      m_printer.Print(", ??? GB");
+      m_printer.Print(std::string(", ") + ShowText::kUnreadSize);
     }
     m_printer.Print("\n");
   } else {

@@ -111,7 +111,7 @@ void CShowOp::PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& 
   if (drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {
     PrintAttributeLine(drive, PD::ATTR_NAME_TOTAL_BLOCKS, ", ", "", 0, 0);
   } else {
-    m_printer.Print(", ??? GB");
+    m_printer.Print(std::string(", ") + ShowText::kUnreadSize);
   }
   PrintAttributeLine(drive, PD::ATTR_NAME_STATUS, ", ", "", 0, 0);
 
@@ -196,7 +196,7 @@ void CShowOp::PrintPhysicalDriveIdentity(const Common::shared_ptr<Core::Device>&
   if (drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {
     PrintAttributeLine(drive, PD::ATTR_NAME_TOTAL_BLOCKS, "Size: ", "\n", level, 0);
   } else {
-    m_printer.Print(indent + "Size: ??? GB\n");
+    m_printer.Print(indent + "Size: " + ShowText::kUnreadSize + "\n");
   }
   if (!VLKSCL_PRIVATE::_gIsOfflineCLI) {
     PrintMappedAttributeLine(drive, PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, "\n", level, 0);

@@ -13,6 +13,12 @@
 
 namespace ShowText {
 
+// What a show prints in place of a value that could not be read (its read
+// refused or never made), so that a failed read is never shown as a state:
+// the value, and a size with its unit.
+inline constexpr char kUnread[] = "???";
+inline constexpr char kUnreadSize[] = "??? GB";
+
 // Three blanks per level; none for level 0 or below.
 inline std::string Indent(int level) {
   std::string indent;

@@ -4,6 +4,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/show/show_text.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
@@ -157,7 +158,7 @@ void CStatusOp::PrintPhysicalDrive(const Handle& drive) {
                                         drive->GetValueFor(PhysicalDrive::ATTR_NAME_TOTAL_BLOCKS),
                                         PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
   } else {
-    line += ", ??? GB";
+    line += std::string(", ") + ShowText::kUnreadSize;
   }
   if (drive->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
     const std::string id = drive->GetValueFor(Device::ATTR_NAME_UNIQUE_ID);

@@ -201,12 +201,11 @@ TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
     EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=ld ") + c.parameters, output, "n\n")) << c.name << output;
     EXPECT_NE(std::string::npos, output.find(c.shown)) << c.name << output;
     EXPECT_EQ(before, Text()) << c.name;
-    // The declined predictive-failure question is told as a line of its
-    // own, not as a second error: the question already failed the command.
-    // (The boot drive's question, declined, is told by nothing more.)
+    // A declined predictive-failure question is a refusal, told as the
+    // error "Array not created."; the boot drive's question, declined, is
+    // told by nothing more.
     if (std::string(c.name) == "PredictiveFailure") {
-      EXPECT_NE(std::string::npos, output.find("\nArray not created.\n")) << c.name << output;
-      EXPECT_EQ(std::string::npos, output.find("Error: Array not created.")) << c.name << output;
+      EXPECT_NE(std::string::npos, output.find("Error: Array not created.\n")) << c.name << output;
     }
   }
 }

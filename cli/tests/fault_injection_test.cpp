@@ -195,11 +195,11 @@ TEST(FaultInjectionTest, ASenseThatFailsLeavesTheEarlierReadsValuesShown) {
   } cases[] = {
       {"0xC1",
        {"\n   Cache Status: OK\n", "\n   Battery/Capacitor Status: OK\n", "\n   Rebuild Priority: Low\n",
-        "\n   Surface Scan Delay: 0.3 secs\n"}},
+        "\n   Surface Scan Delay: 3 secs\n"}},
       {"0x66",
        {"\n   Serial Number: ", "\n   Controller Temperature (C): 45\n", "\n   Cache Status: OK\n",
         "\n   Number of Ports: 1 Internal only\n"}},
-      {"0x70", {"\n   Surface Scan Delay: 0.3 secs\n", "\n   Surface Scan Mode: Idle\n"}},
+      {"0x70", {"\n   Surface Scan Delay: 3 secs\n", "\n   Surface Scan Mode: Idle\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opcode);

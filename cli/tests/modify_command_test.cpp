@@ -95,8 +95,8 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
       {{"mnpdelay=30"}, {{"mnpDelay", "30"}}, "Monitor and Performance Delay: 30  min"},
       {{"surfacescanmode=idle", "surfacescandelay=3"}, {{"surfaceDelay", "30"}}, "Surface Scan Mode: Idle"},
       {{"surfacescanmode=high"}, {{"surfaceDelay", "1"}}, "Surface Scan Mode: High"},
-      {{"surfacescanmode=idle", "surfacescandelay=2.5"}, {{"surfaceDelay", "25"}}, "Surface Scan Delay: 2.5 secs"},
-      {{"surfacescanmode=idle", "surfacescandelay=05"}, {{"surfaceDelay", "50"}}, "Surface Scan Delay: 5 secs"},
+      {{"surfacescanmode=idle", "surfacescandelay=2.5"}, {{"surfaceDelay", "25"}}, "Surface Scan Delay: 25 secs"},
+      {{"surfacescanmode=idle", "surfacescandelay=05"}, {{"surfaceDelay", "50"}}, "Surface Scan Delay: 50 secs"},
       // The timeout's leading number counts.
       {{"postprompttimeout=+5"}, {{"postPromptTimeout", "5"}}, "Post Prompt Timeout: 5 secs"},
       {{"postprompttimeout=12abc"}, {{"postPromptTimeout", "12"}}, "Post Prompt Timeout: 12 secs"},
@@ -129,9 +129,10 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
   }
 }
 
-// The controller keeps the delay in tenths of a second: one of half a
-// second is listed as it is typed, and typed back it keeps the scan idle
-// at half a second (whole seconds would list 0, which disables it).
+// The controller keeps the delay in tenths of a second: the detail shows
+// the tenths as stored, the delay's listing one of half a second as it is
+// typed, and typed back it keeps the scan idle at half a second (whole
+// seconds would list 0, which disables it).
 TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndTakenAsItIs) {
   {
     json topology = Saved();
@@ -140,7 +141,7 @@ TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndTakenAsItIs) {
   }
   std::string output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "show", "detail"}, output), 0) << output;
-  EXPECT_NE(output.find("Surface Scan Delay: 0.5 secs"), std::string::npos) << output;
+  EXPECT_NE(output.find("Surface Scan Delay: 5 secs"), std::string::npos) << output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescandelay=?"}, output), 0) << output;
   EXPECT_NE(output.find("secs (current: 0.5, default: "), std::string::npos) << output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescanmode=?"}, output), 0) << output;

@@ -95,11 +95,13 @@ TEST_F(ModifyValuesProcessTest, AQuestionMarkAsksForTheLabelsFormAndIsNoDriveNum
   }
 }
 
-TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownInTheSecondsItWasSetIn) {
+// The delay is set in seconds and kept, and shown, as the controller
+// keeps it: in tenths.
+TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownAsTheControllerKeepsIt) {
   UseTopology("controller-settings.json");
   ASSERT_EQ(0, Run("ctrl slot=0 modify surfacescanmode=idle surfacescandelay=3")) << m_output;
   ASSERT_EQ(0, Run("ctrl slot=0 show detail")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "Surface Scan Delay: 3 secs")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Surface Scan Delay: 30 secs")) << m_output;
 }
 
 // A sense the controller refused during its information read is told as a

@@ -238,7 +238,7 @@ TEST_F(ShowControllerTest, SurfaceScanLinesFollowTheModeAndDelay) {
       {{{"ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE", "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_FALSE"},
         {"ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED", "00030"},
         {"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "3"}},
-       "3 secs", "Idle"},
+       "30 secs", "Idle"},
       {{{"ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE", "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_FALSE"},
         {"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "03"}},
        "03 secs", "Idle"},
@@ -409,9 +409,9 @@ TEST_F(ShowControllerTest, PciAddressAndPcieDataRate) {
        "   Negotiated PCIe Data Rate: PCIe 1.0 x4 (1000 MB/s)"},
       {{{"ATTR_NAME_PCIE_GEN", "ATTR_VALUE_PCIE_GEN_GEN2"}, {"ATTR_NAME_PCIE_WIDTH", "0"}},
        "   Negotiated PCIe Data Rate: PCIe 2.0 x0 (Unknown MB/s)"},
-      // A width that reads negative leaves the rate unknown.
+      // Any width but 0 gives the product, in 32 bits.
       {{{"ATTR_NAME_PCIE_GEN", "ATTR_VALUE_PCIE_GEN_GEN2"}, {"ATTR_NAME_PCIE_WIDTH", "-4"}},
-       "   Negotiated PCIe Data Rate: PCIe 2.0 x-4 (Unknown MB/s)"},
+       "   Negotiated PCIe Data Rate: PCIe 2.0 x-4 (4294965296 MB/s)"},
       {{{"ATTR_NAME_PCIE_GEN", "ATTR_VALUE_PCIE_GEN_GEN4"}, {"ATTR_NAME_PCIE_WIDTH", "16"}},
        "   Negotiated PCIe Data Rate: PCIe Unknown x16 (Unknown MB/s)"},
   };

@@ -105,10 +105,10 @@ TEST_F(ShowPrintersTest, ArrayOneLineFormLeavesOutEachMissingPieceWithItsLabelAn
       {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}, {"ATTR_NAME_FREE_BLOCKS", "0"}},
        "   array A (SAS, Unused Space: 0  MB)\n\n"},
       {{{"ATTR_NAME_FREE_BLOCKS", "0"}}, "   array AUnused Space: 0  MB)\n\n"},
-      // The free space not read: the line ends after the interface's ", ",
-      // at its empty line.
-      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "   array A (SAS, \n"},
-      {{}, "   array A\n"},
+      // The free space not read is marked so, never left out with the
+      // line's closing parenthesis.
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "   array A (SAS, Unused Space: ??? GB)\n\n"},
+      {{}, "   array AUnused Space: ??? GB)\n\n"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -35,15 +35,13 @@ TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheEx
     Controller(topology)["faults"] =
         json::array({{{"opcode", c.opcode}, {"commandStatus", 4}, {"after", c.after}}});
   });
-  json before = Saved();
-  const json arraysBefore = Controller(before)["arrays"];
+  const json before = Saved();
 
   EXPECT_NE(Run(c.command), 0) << m_output;
   EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
   EXPECT_NE(m_output.find(std::string("Error: ") + c.refused), std::string::npos) << m_output;
   // A refused read changes nothing on the controller.
-  json saved = Saved();
-  EXPECT_EQ(Controller(saved)["arrays"], arraysBefore);
+  EXPECT_EQ(Saved(), before);
 }
 
 // 0x12 is the logical drive status: after one send passes, the status of
@@ -53,17 +51,29 @@ TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheEx
 INSTANTIATE_TEST_SUITE_P(
     Refusals, UnreadDeviceProcessTest,
     ::testing::Values(
+        // What was not read is marked so: the second array's free space,
+        // the second drive's status.
         UnreadCase{"StatusOfTheSecondDriveInTheConfiguration", "0x12", 1, "ctrl slot=0 show config",
-                   "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
+                   "   array B (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 2 (9.5 GB, RAID 1, ???)\n",
+                   "logicaldrive 2: "},
+        UnreadCase{"StatusOfTheSecondDriveInItsDetail", "0x12", 1, "ctrl slot=0 ld 2 show",
+                   "         Strip Size: 64 KB\n         Status: ???\n", "logicaldrive 2: "},
+        // The command's own read of the first drive's status refused: the
+        // array's drives are not linked again, so its used space and both
+        // shares are unread, never 0 MB and 100.0% unused.
+        UnreadCase{"StatusOfTheFirstDriveAtTheCommandsRead", "0x12", 1, "ctrl slot=0 array A show",
+                   "      Unused Space: 2191627  MB (???%)\n      Used Space: ??? GB (???%)\n      Status: OK\n",
+                   "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"StatusOfTheSecondDriveInItsOwnShow", "0x12", 1, "ctrl slot=0 ld 2 show",
                    "      Logical Drive: 2\n", "logicaldrive 2: "},
         UnreadCase{"StatusOfEveryDriveInTheConfiguration", "0x12", 0, "ctrl slot=0 show config",
                    "      logicaldrive 1 (47.7 GB, RAID 1", "logicaldrive 1: "},
         UnreadCase{"StatusOfEveryDriveInTheirShow", "0x12", 0, "ctrl slot=0 ld all show",
                    "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
-        // The layout never worked out: the used space is not shown as 0.
+        // The layout never worked out: the space is marked unread, never
+        // shown as 0.
         UnreadCase{"StatusOfEveryDriveInTheArrayDetail", "0x12", 0, "ctrl slot=0 array A show",
-                   "      Interface Type: SAS\n      Used Space: \n      MultiDomain Status: OK\n",
+                   "      Interface Type: SAS\n      Used Space: ??? GB (???%)\n      MultiDomain Status: OK\n",
                    "Corvex C400i in Slot 0 (Embedded): "},
         // No drive identified: each array's texts are those of its failing
         // first drive's zero-filled answer.
