@@ -244,14 +244,14 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
     Common::SecureClear(keyName);
   }
   // The mode is read again after the key name, whatever its outcome; after
-  // a failure nothing more is sent. A failed read stops here: counted as
-  // local, a request for local mode on a remote controller would send no
-  // mode command and still end in success.
+  // a failure nothing more is sent. A failed read counts as local; for a
+  // request for local mode it stops here: a remote controller would get no
+  // mode command and the run would still end in success.
   bool standaloneNow = true;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const bool modeRead = encryption.ReadStandaloneMode(read, standaloneNow);
   if (!result.IsSuccess()) return result;
-  if (!modeRead) return read;
+  if (!modeRead && local) return read;
   if (standaloneNow != local) encryption.SetMode(false, mixed, local, enabled, result);
   return result;
 }
