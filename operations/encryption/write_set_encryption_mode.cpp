@@ -42,7 +42,6 @@ using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::KeyNameFits;
-using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
