@@ -72,10 +72,10 @@ TEST_F(EnableEncryptionProcessTest, RefusalsSendNothing) {
   } cases[] = {
       {"ctrl slot=3 enableencryption encryption=on password=Lab#Setup1", "", "Error: Invalid parameters. masterkey"},
       {"ctrl slot=3 enableencryption", "", "Error: Invalid parameters. encryption\nAvailable options are:\n   on\n   off"},
-      // The local key field holds 32 bytes: a longer name is never cut.
-      {"ctrl slot=3 enableencryption encryption=on masterkey=" + std::string(33, 'K') + " password=Lab#Setup1", "",
+      // A master key name is listed up to 64 characters, local or remote.
+      {"ctrl slot=3 enableencryption encryption=on masterkey=" + std::string(65, 'K') + " password=Lab#Setup1", "",
        "Error: Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: "
-       "32"},
+       "64"},
       {"ctrl slot=3 enableencryption encryption=on masterkey=short password=Lab#Setup1", "",
        "less than the minimum number of chars: 10"},
       {"ctrl slot=3 enableencryption encryption=off mixedvolumes=on password=Lab#Setup1", "",
@@ -100,6 +100,27 @@ TEST_F(EnableEncryptionProcessTest, RefusalsSendNothing) {
     EXPECT_EQ(std::string::npos, output.find(kPassword)) << output;
     EXPECT_EQ(before, ReadFile(m_topology)) << c.command;
     EXPECT_TRUE(EncryptionWrites(ReadFile(m_dir.file("commands.log"))).empty()) << c.command;
+  }
+}
+
+// A local master key name of 33 to 64 characters passes the listed limit;
+// the local key field holds 32 bytes and the name is never cut: the set-up
+// fails where the key name would be sent, after the password, and is
+// returned to factory state.
+TEST_F(EnableEncryptionProcessTest, ALocalKeyNameLongerThanItsFieldFailsTheSetUpWhichIsUndone) {
+  for (const std::size_t length : {33u, 64u}) {
+    SCOPED_TRACE(length);
+    Save();
+    std::string output;
+    EXPECT_EQ(1, Run("ctrl slot=3 enableencryption encryption=on masterkey=" + std::string(length, 'K') +
+                         " password=" + kPassword,
+                     output));
+    EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+    EXPECT_EQ((std::vector<int>{12, 20, 18}), EncryptionWrites(ReadFile(m_dir.file("commands.log")))) << output;
+    const json saved = Engine(Saved(), 3);
+    EXPECT_FALSE(saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
+    EXPECT_FALSE(saved.contains("localKey") && saved["localKey"].is_object()) << saved.dump();
+    EXPECT_FALSE(saved.value("enabled", false));
   }
 }
 

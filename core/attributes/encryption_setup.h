@@ -37,11 +37,6 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE)
 // the controller is left half set up.
 QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE)
-// Set on a failed automatic set-up that the controller took part of and
-// that was returned to factory state; without it (and without a failed
-// return or a kept set-up) the controller took none of it.
-QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_RETURNED_TO_FACTORY_TRUE)
 // Set on a failed automatic set-up that was kept because the controller
 // had accepted an encode request before the failure: returning it to
 // factory state would have destroyed the keys of the drives being encoded.

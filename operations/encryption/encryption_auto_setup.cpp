@@ -213,17 +213,12 @@ Core::OperationReturn RunAutomaticSetup(Schema::ArrayController& controller, boo
       change.Settle();
       Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
       encryption.ReturnToFactory(std::string(), rollback);
-      // The return's own outcome is told only where the controller took
-      // part of the set-up: refused then, it leaves a half set-up
-      // controller whose credentials nobody knows.
-      if (taken) {
-        if (!rollback.IsSuccess())
-          result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
-                                              Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
-        else
-          result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_RETURNED_TO_FACTORY,
-                                              Config::ATTR_VALUE_ENCRYPTION_RETURNED_TO_FACTORY_TRUE));
-      }
+      // A refused return is told only where the controller took part of
+      // the set-up: it then leaves a half set-up controller whose
+      // credentials nobody knows.
+      if (taken && !rollback.IsSuccess())
+        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
+                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
     }
   }
   encryption.Logout();

@@ -47,9 +47,8 @@ Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool e
     const char* value;
     bool isDefault, isCurrent;
     int minimum, maximum;
-  } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10,
-                 static_cast<int>(Encryption::kLocalKeyWidth)},
-                {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, kRemoteKeyNameMaximum}};
+  } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10, kKeyNameListedMaximum},
+                {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, kKeyNameListedMaximum}};
   for (const auto& row : kModes) {
     Common::shared_ptr<Core::Capability> instance(
         new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));

@@ -27,11 +27,15 @@ void AddInstance(Core::Capability& capabilityClass, const std::string& value, bo
 // The longest master key name a remote key manager takes (its key field);
 // a local name is held to Encryption::kLocalKeyWidth.
 inline constexpr int kRemoteKeyNameMaximum = 64;
+// The longest master key name the key-name classes of the set-up, the
+// mode switches and the foreign key import list, local or remote; a
+// local name over its 32-byte field is refused when it is to be sent
+// (KeyNameFits), never cut.
+inline constexpr int kKeyNameListedMaximum = 64;
 // The ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED class: local (the
 // default) and remote, the one in force marked current, each holding the
-// ATTR_NAME_KEK_NAME class its key field allows (a local name only as long
-// as the controller keeps it whole, never cut short). emptyNameIsDefault
-// marks the empty name the default of each.
+// ATTR_NAME_KEK_NAME class, 10 to 64 characters local, 1 to 64 remote.
+// emptyNameIsDefault marks the empty name the default of each.
 Common::shared_ptr<Core::Capability> StandaloneModeClass(bool standalone, bool emptyNameIsDefault);
 // True when keyName fits the key field of its mode (an empty name fits:
 // the controller judges it); a longer one is refused before it is sent,

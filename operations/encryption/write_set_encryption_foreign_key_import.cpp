@@ -84,12 +84,11 @@ Core::OperationReturn WriteSetEncryptionForeignLocalKeyImport::visit(Schema::Arr
   Encryption encryption(&controller);
   if (!encryption.IsLoginValid()) {
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  } else if (keyName.size() > Encryption::kKeyNameWidth) {
-    // A key longer than its 32-byte field is refused unsent, never cut: a
-    // 40-character text whose first 32 are the foreign key would release
-    // that key's drives. Any shorter name, even empty, is the controller's to judge.
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_KEK_NAME, result);
   } else {
+    // A name longer than its 32-byte field is refused by the request
+    // unsent, never cut (a 40-character text whose first 32 are the
+    // foreign key would release that key's drives); any shorter name, even
+    // empty, is the controller's to judge.
     encryption.ImportForeignLocalKey(keyName, result);
   }
   Common::SecureClear(keyName);
@@ -100,8 +99,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionForeignLocalKeyImport::pC
     Common::shared_ptr<Core::Device>) {
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
   Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
-  // Offered only as long as the key field holds the name whole.
-  SetLengthLimits(*key, kKeyNameMinimum, static_cast<int>(Encryption::kKeyNameWidth));
+  SetLengthLimits(*key, kKeyNameMinimum, EncryptionDetail::kKeyNameListedMaximum);
   AddInstance(*key, std::string(), false, false);
   root->AddChild(key);
   return root;

@@ -42,7 +42,6 @@ using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::KeyNameFits;
-using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
@@ -81,7 +80,7 @@ class WriteSetEncryptionModeFilter : public Core::Filter {
 };
 
 // A two-valued argument: absent, its TRUE text, its FALSE text, or
-// anything else (refused).
+// anything else (counted as false, as the mode command takes it).
 enum class Choice { kAbsent, kTrue, kFalse, kInvalid };
 
 }  // namespace
@@ -110,24 +109,9 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
   const Choice mixed = choice(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
                               AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
                               AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
-  // An enabled or standalone text that is neither value is refused before
-  // anything is sent: it would pass the guards yet count as off in the mode
-  // command. Enabled "yes" with an encrypted logical drive and no offline
-  // support passes the turn-off test and then switches encryption off over
-  // that drive; standalone "remote" asks for no key name and then switches
-  // a controller without a remote key to remote key management, leaving
-  // its encrypted volumes without a key. A mixed-volumes text other than
-  // its TRUE value counts as false, as the mode command takes it.
-  const std::pair<Choice, const char*> choices[] = {{enable, AC::ATTR_NAME_ENCRYPTION_ENABLED},
-                                                    {local, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED}};
-  for (const auto& [value, name] : choices) {
-    if (value == Choice::kInvalid) {
-      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
-      return result;
-    }
-  }
-
   bool standalone = true, enabled = false, mixedVolumes = false;
+  // A failed read stops here: the readers' stand-ins (local, off, not
+  // mixed) would switch an enabled controller off in the mode command.
   if (!encryption.ReadModeSettings(standalone, enabled, mixedVolumes, result)) return result;
 
   const bool firstSetUp = controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
@@ -172,9 +156,16 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_NEW_PASSWORD, result);
   }
 
-  if (result.IsSuccess() && enable == Choice::kFalse && encryptedDrive &&
-      !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport) {
-    result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_OFFLINE);
+  if (result.IsSuccess() && encryptedDrive && !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport) {
+    if (enable == Choice::kFalse) {
+      result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_OFFLINE);
+    } else if (enable == Choice::kInvalid) {
+      // An enabled text that is neither value passes the test above and
+      // then counts as off in the mode command: "yes" would switch
+      // encryption off over the encrypted logical drive, outside offline
+      // support. Refused where the off value is.
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_ENCRYPTION_ENABLED, result);
+    }
   }
   if (result.IsSuccess() && enable == Choice::kTrue) {
     const bool required = (!localKeySet && local == Choice::kTrue) || (!remoteKeySet && local == Choice::kFalse);
@@ -182,6 +173,12 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_KEK_NAME, result);
     } else if (required && keyName.empty()) {
       result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+    } else if (local == Choice::kInvalid && !remoteKeySet && keyName.empty()) {
+      // A standalone text that is neither value asks for no key name and
+      // then counts as remote in the mode command: "remote" would switch a
+      // controller without a remote key to remote key management with no
+      // key name, where the remote value asks for one. Refused there.
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, result);
     }
   }
   if (local != Choice::kAbsent) standalone = local == Choice::kTrue;

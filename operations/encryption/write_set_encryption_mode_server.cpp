@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/configmod_encryption_accounts.h"
@@ -67,6 +68,8 @@ Core::OperationReturn SetUpController(Schema::ArrayController& controller, const
                                       const std::string& keyName, bool standalone, bool mixed, bool enabled) {
   Core::OperationReturn outcome(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(&controller);
+  // The controller writes taken before this controller's first send.
+  const unsigned writesBefore = Common::Interruption::WritesTaken();
   if (Encryption::IsValidPassword(newPassword)) {
     std::string password = newPassword;
     encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, outcome);
@@ -80,10 +83,14 @@ Core::OperationReturn SetUpController(Schema::ArrayController& controller, const
   if (outcome.IsSuccess()) encryption.SetKEK(keyName, standalone, outcome);
   if (outcome.IsSuccess()) encryption.SetMode(false, mixed, standalone, enabled, outcome);
   if (!outcome.IsSuccess()) {
+    const bool tookSome = Common::Interruption::WritesTaken() != writesBefore;
     Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
     encryption.ReturnToFactory(std::string(), rollback);
-    // A factory return that failed is said: the controller may keep part of the set-up.
-    if (!rollback.IsSuccess())
+    // A refused return is said where the controller took part of the
+    // set-up: it keeps that part (the password it took before its mode
+    // command failed), which a bare failure would hide. Where it took
+    // nothing, there is nothing left to tell.
+    if (!rollback.IsSuccess() && tookSome)
       outcome.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
   }

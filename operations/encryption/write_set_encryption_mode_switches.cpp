@@ -34,7 +34,7 @@ using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::KeyNameFits;
-using EncryptionDetail::kRemoteKeyNameMaximum;
+using EncryptionDetail::kKeyNameListedMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StandaloneModeClass;
 using EncryptionDetail::StringClass;
@@ -163,9 +163,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionModeEnable::pCapabilities
   Common::shared_ptr<Core::Capability> state = StringClass(AC::ATTR_NAME_ENCRYPTION_ENABLED, false);
   Common::shared_ptr<Core::Capability> on(
       new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE), true, enabled));
-  // A local name is offered only as long as the controller keeps it whole (32 bytes), never cut short.
-  if ((!enabled && remoteWithoutKey) || localWithoutKey)
-    on->AddChild(KeyNameClass(8, local ? static_cast<int>(Encryption::kLocalKeyWidth) : kRemoteKeyNameMaximum));
+  if ((!enabled && remoteWithoutKey) || localWithoutKey) on->AddChild(KeyNameClass(8, kKeyNameListedMaximum));
   state->AddChild(on);
   AddInstance(*state, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, false, !enabled);
   root->AddChild(state);
@@ -244,14 +242,14 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
     Common::SecureClear(keyName);
   }
   // The mode is read again after the key name, whatever its outcome; after
-  // a failure nothing more is sent. A failed read stops here: counted as
-  // local, a request for local mode on a remote controller would send no
-  // mode command and still end in success.
+  // a failure nothing more is sent. A failed read counts as local; for a
+  // request for local mode it stops here: a remote controller would get no
+  // mode command and the run would still end in success.
   bool standaloneNow = true;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const bool modeRead = encryption.ReadStandaloneMode(read, standaloneNow);
   if (!result.IsSuccess()) return result;
-  if (!modeRead) return read;
+  if (!modeRead && local) return read;
   if (standaloneNow != local) encryption.SetMode(false, mixed, local, enabled, result);
   return result;
 }

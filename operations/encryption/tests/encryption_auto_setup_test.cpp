@@ -6,6 +6,7 @@
 // no set-up runs on a weak secret.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -108,6 +109,8 @@ TEST_F(OneButtonSetUpTest, AnEncodeTextThatIsNeitherValueUndoesTheSetUp) {
         dynamic_cast<Schema::VisitorArrayController&>(*operation).visit(Controller3());
     EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
     EXPECT_EQ("ATTR_NAME_ENCRYPTION_ENCODE_DATA", result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+    // The return that succeeded adds nothing: the status and the argument name alone.
+    EXPECT_EQ(2, std::distance(result.Begin(), result.End()));
     EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(13, true));  // the set-up's mode command
     EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));  // then the return to factory state
     const nlohmann::json engine = SavedEngine(3);

@@ -4,6 +4,7 @@
 // commands it sends, and the refusals that send nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "operations/encryption/write_set_encryption_foreign_key_import.h"
 #include "operations/encryption/write_set_encryption_local_kek_cache.h"
 #include "operations/encryption/write_set_encryption_master_key.h"
+#include "operations/encryption/write_set_encryption_mode.h"
 #include "operations/encryption/write_set_encryption_mode_switches.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "sim/hex_text.h"
@@ -160,6 +162,42 @@ TEST_F(EncryptionMasterKeyTest, TheKeyNameLimitsAreTheKeyFieldsOfTheMode) {
   }
 }
 
+// The set-up, the enable and key manager switches and the foreign key
+// import list a master key name of up to 64 characters, local or remote; a
+// local name longer than its 32-byte field is refused when it is to be
+// sent, never cut.
+TEST_F(EncryptionMasterKeyTest, TheOtherKeyNameClassesListUpToSixtyFourCharacters) {
+  using Limits = std::vector<std::pair<std::string, std::string>>;
+  const std::function<void(const Common::shared_ptr<Core::Capability>&, Limits&)> collect =
+      [&collect](const Common::shared_ptr<Core::Capability>& node, Limits& found) {
+        if (node->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") == kKekName)
+          found.push_back({node->GetValueFor("ATTR_NAME_MINIMUM_VALUE"), node->GetValueFor("ATTR_NAME_MAXIMUM_VALUE")});
+        for (auto child = node->Begin(); child != node->End(); ++child) collect(*child, found);
+      };
+  // Slot 3 as a local controller without its local key: the enable switch offers a name.
+  m_controllers.at(2)->SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
+                                                    "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"));
+  m_controllers.at(2)->SetAttribute(
+      Core::Attribute("ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET", "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_FALSE"));
+  const struct {
+    const char* what;
+    std::unique_ptr<Core::DeviceOperation> operation;
+    std::size_t slot;
+    Limits limits;
+  } cases[] = {
+      {"set-up", std::make_unique<Operations::WriteSetEncryptionMode>(), 3, {{"10", "64"}, {"1", "64"}}},
+      {"key manager", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(), 1, {{"10", "64"}, {"1", "64"}}},
+      {"enable", std::make_unique<Operations::WriteSetEncryptionModeEnable>(), 3, {{"8", "64"}}},
+      {"foreign key import", std::make_unique<Operations::WriteSetEncryptionForeignLocalKeyImport>(), 1, {{"8", "64"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Limits found;
+    collect(c.operation->pCapabilities(m_controllers.at(c.slot - 1)), found);
+    EXPECT_EQ(c.limits, found);
+  }
+}
+
 TEST_F(EncryptionMasterKeyTest, TheKekOperationNeedsAValidLogin) {
   LogIn(1, "");
   Operations::WriteSetEncryptionKEK operation;
@@ -244,7 +282,8 @@ TEST_F(EncryptionMasterKeyTest, ForeignKeyNamesTheControllerCannotUseChangeNothi
   } cases[] = {
       {"an unknown name", "Foreign-Key-99", "ATTR_VALUE_STATUS_FAILURE", {23}},
       {"an empty name", "", "ATTR_VALUE_STATUS_FAILURE", {23}},
-      {"a 33-byte name", std::string(33, 'F'), "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      // Refused by the request unsent, never cut to its 32-byte field.
+      {"a 33-byte name", std::string(33, 'F'), "ATTR_VALUE_STATUS_FAILURE", {}},
   };
   LogIn(1, kCrypto1);
   const std::string before = SavedText();

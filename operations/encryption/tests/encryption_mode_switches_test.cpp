@@ -157,26 +157,48 @@ TEST_F(EncryptionModeSwitchesTest, AFailedModeReadSendsNoModeWrite) {
 }
 
 // The key manager switch reads the mode again after the key name. A read
-// that fails there is told as it failed, never counted as local: slot 2,
-// remote, asked for local mode would end in success with its mode left
-// remote.
-TEST_F(EncryptionModeSwitchesTest, AFailedReadAfterTheKeyNameIsToldNotCountedAsLocal) {
-  LogIn(2, kCrypto2);
-  nlohmann::json topology = nlohmann::json::parse(SavedText());
-  topology["controllers"][1]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
-  std::filesystem::remove(TopologyPath());
-  std::ofstream(TopologyPath()) << topology.dump(2);
-  std::string error;
-  ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-  Operations::WriteSetEncryptionModeKeyManager operation;
-  const Core::OperationReturn result =
-      Visit(operation, 2,
-            {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-             {"ATTR_NAME_KEK_NAME", "LabKey-0009"}});
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(std::vector<int>{19}, EncryptionWrites());
-  EXPECT_FALSE(SavedEngine(2)["localKeyManager"].get<bool>());
+// that fails there counts as local: a request for remote mode still sends
+// the mode command; a request for local mode is told as the read failed,
+// never counted as local: slot 2, remote, asked for local mode would end
+// in success with its mode left remote.
+TEST_F(EncryptionModeSwitchesTest, AFailedReadAfterTheKeyNameCountsAsLocalButNeverPassesALocalRequest) {
+  const struct {
+    const char* what;
+    std::size_t slot;
+    const char* password;
+    Arguments arguments;
+    bool success;
+    std::vector<int> writes;
+    bool localKeyManager;
+  } cases[] = {
+      {"local asked of remote slot 2", 2, kCrypto2,
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+        {"ATTR_NAME_KEK_NAME", "LabKey-0009"}},
+       false, {19}, false},
+      {"remote asked of local slot 1", 1, kCrypto1,
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"},
+        {"ATTR_NAME_KEK_NAME", "rk-1"}},
+       true, {10, 13}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    std::filesystem::remove(TopologyPath());
+    SetUp();
+    LogIn(c.slot, c.password);
+    nlohmann::json topology = nlohmann::json::parse(SavedText());
+    topology["controllers"][c.slot - 1]["faults"] =
+        nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+    std::filesystem::remove(TopologyPath());
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    Operations::WriteSetEncryptionModeKeyManager operation;
+    const Core::OperationReturn result = Visit(operation, c.slot, c.arguments);
+    EXPECT_EQ(c.success, result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+    EXPECT_EQ(c.writes, EncryptionWrites());
+    EXPECT_EQ(c.localKeyManager, SavedEngine(c.slot)["localKeyManager"].get<bool>());
+  }
 }
 
 }  // namespace

@@ -173,8 +173,10 @@ TEST_F(ServerSetUpTest, AControllerThatFailsIsReturnedToFactoryAndEndsTheWalk) {
 }
 
 // A return to factory state that the controller refuses leaves it with
-// the password and key of the failed set-up: the outcome says so.
-TEST_F(ServerSetUpTest, AFactoryReturnTheControllerRefusesIsSaid) {
+// the password and key of the failed set-up: the outcome says so. Where
+// the controller took none of the set-up (a password that breaks the rule
+// is never sent) there is nothing left to tell.
+TEST_F(ServerSetUpTest, AFactoryReturnTheControllerRefusesIsSaidWhereTheControllerTookPartOfTheSetUp) {
   std::string error;
   ASSERT_TRUE(m_port->ChangeTopology(
       [](Sim::Topology& topology) {
@@ -182,11 +184,29 @@ TEST_F(ServerSetUpTest, AFactoryReturnTheControllerRefusesIsSaid) {
       },
       error))
       << error;
-  const Core::OperationReturn result = Visit(Settings(), {Id(3)});
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ("ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE", result.GetValueFor("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
-  EXPECT_TRUE(SavedEngine(3)["cryptoPassword"].is_object());
-  EXPECT_FALSE(Slot(3).IsLoggedIn());
+  const struct {
+    const char* what;
+    Arguments settings;
+    bool marked, passwordKept;
+  } cases[] = {
+      {"the mode command fails after the password", Settings(), true, true},
+      {"a weak password, nothing sent", Settings({{"ATTR_NAME_NEW_PASSWORD", "weak"}}), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Core::OperationReturn result = Visit(c.settings, {Id(3)});
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(c.marked, result.HasAttribute("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+    if (c.marked)
+      EXPECT_EQ("ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE", result.GetValueFor("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+    EXPECT_EQ(c.passwordKept, SavedEngine(3)["cryptoPassword"].is_object());
+    EXPECT_FALSE(Slot(3).IsLoggedIn());
+    // Slot 3 back to never set up for the next case.
+    ASSERT_TRUE(m_port->ChangeTopology(
+        [](Sim::Topology& topology) { topology.controllers[2].extra["information"]["encryption"].erase("cryptoPassword"); },
+        error))
+        << error;
+  }
 }
 
 // The password and the key name are judged at each controller in turn: one

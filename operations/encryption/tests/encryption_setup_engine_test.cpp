@@ -19,6 +19,7 @@
 #include "operations/encryption/tests/encryption_lab_fixture.h"
 #include "operations/encryption/write_set_encryption_mode.h"
 #include "schema/array_controller.h"
+#include "schema/logical_drive.h"
 #include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
 #include "sysmod/device_address.h"
@@ -124,25 +125,68 @@ class ManualSetUpTest : public EncryptionSetupEngineTest {
   }
 };
 
-// An enabled or standalone text that is neither value would slip past the
-// turn-off and key-name guards; a mixed-volumes text counts as false.
-TEST_F(ManualSetUpTest, AnEnabledOrStandaloneTextThatIsNeitherValueIsRefusedWithNothingSent) {
-  const std::string before = SavedText();
-  for (const char* name : {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"}) {
-    std::vector<std::pair<std::string, std::string>> arguments = {
-        {"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
-        {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
-        {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-        {"ATTR_NAME_KEK_NAME", "LabKey-0001"}};
-    arguments.push_back({name, "off"});
-    for (auto it = arguments.begin(); it != arguments.end() - 1; ++it)
-      if (it->first == name) {
-        arguments.erase(it);
-        break;
-      }
-    const Core::OperationReturn result = Visit(arguments);
-    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS")) << name;
-    EXPECT_EQ(before, SavedText()) << name;
+// An enabled or standalone text that is neither value counts as false, as
+// the mode command takes it; it is refused only where it would slip past
+// the guard its false value meets: enabled over an encrypted logical drive
+// outside offline support, standalone where a remote key name is needed.
+TEST_F(ManualSetUpTest, AnEnabledOrStandaloneTextThatIsNeitherValueCountsAsFalseUnlessItSlipsPastAGuard) {
+  using Arguments = std::vector<std::pair<std::string, std::string>>;
+  const Arguments local = {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
+                            "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+                           {"ATTR_NAME_KEK_NAME", "LabKey-0001"}};
+  const Arguments on = {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}};
+  const auto with = [](Arguments a, const Arguments& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    Arguments arguments;
+    bool encryptedDrive;
+    const char* status;
+    const char* invalid;  // the argument named, or ""
+    bool enabled, localKeyManager;  // the mode kept after a success
+  } cases[] = {
+      {"enabled \"yes\" counts as off", with(local, {{"ATTR_NAME_ENCRYPTION_ENABLED", "yes"}}), false,
+       "ATTR_VALUE_STATUS_SUCCESS", "", false, true},
+      {"enabled \"yes\" over an encrypted drive", with(local, {{"ATTR_NAME_ENCRYPTION_ENABLED", "yes"}}), true,
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_ENCRYPTION_ENABLED", false, false},
+      {"standalone \"remote\" without encryption on counts as remote",
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "remote"}}, false, "ATTR_VALUE_STATUS_SUCCESS", "", false,
+       false},
+      {"standalone \"remote\" switching on without a remote key name",
+       with(on, {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "remote"}}), false,
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", false, false},
+  };
+  const std::string fresh = SavedText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Slot 3 never set up again, nobody logged in.
+    std::filesystem::remove(TopologyPath());
+    std::ofstream(TopologyPath()) << fresh;
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    Encryption::ForgetAllLogins();
+    const Common::shared_ptr<Core::Device> drive(new Schema::LogicalDrive(static_cast<unsigned short>(0), "ld0"));
+    drive->SetAttribute(Core::Attribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"));
+    if (c.encryptedDrive) m_controllers.at(2)->AddChild(drive);
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Visit(with({{"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"}}, c.arguments));
+    if (c.encryptedDrive) m_controllers.at(2)->RemoveChild(drive);
+    EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    const nlohmann::json engine = SavedEngine(3);
+    if (*c.invalid != '\0') {
+      EXPECT_EQ(c.invalid, result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"));
+      // Refused after the password, the first set-up is undone.
+      EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(12, true));
+      EXPECT_EQ(0u, m_port->GetCounters().EncryptionCommands(13, true));
+      EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(18, true));
+      EXPECT_FALSE(engine["cryptoPassword"].is_object());
+    } else {
+      EXPECT_EQ(1u, m_port->GetCounters().EncryptionCommands(13, true));
+      EXPECT_EQ(c.enabled, engine.value("enabled", true));
+      EXPECT_EQ(c.localKeyManager, engine.value("localKeyManager", !c.localKeyManager));
+    }
   }
 }
 
