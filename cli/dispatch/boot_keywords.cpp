@@ -104,24 +104,38 @@ CapabilityHandle PrecedenceClass(const DeviceHandle& controller) {
   return finder.FindFirst();
 }
 
-// A volume offered with exactly id anywhere below node (the local and the
-// remote lists alike).
-bool OffersVolume(const CapabilityHandle& node, const std::string& id) {
-  for (Core::Capability::Iterator it = node->Begin(); it != node->End(); ++it) {
-    if ((*it)->HasAttributeAndIs(kUniqueId, id)) return true;
-    if (OffersVolume(*it, id)) return true;
+// An attribute of node holds exactly text.
+bool HasAttributeValued(const CapabilityHandle& node, const std::string& text) {
+  const Core::AttributeSource& attributes = *node;
+  for (Core::AttributeSource::ConstIterator it = attributes.Begin(); it != attributes.End(); ++it)
+    if (it->second.GetText() == text) return true;
+  return false;
+}
+
+// The volumes a slot's instance offers: for each child of the instance,
+// that child's first child; among its children, the one that has an
+// attribute with the value ATTR_NAME_UNIQUE_ID lists the volumes, each by
+// its unique id. The first volume of exactly id ends the search.
+bool OffersVolume(const CapabilityHandle& instance, const std::string& id) {
+  for (Core::Capability::Iterator it = instance->Begin(); it != instance->End(); ++it) {
+    const CapabilityHandle first = Core::CapabilityFinder(*it).FindFirst();
+    if (!first) continue;
+    for (Core::Capability::Iterator list = first->Begin(); list != first->End(); ++list) {
+      if (!HasAttributeValued(*list, kUniqueId)) continue;
+      for (Core::Capability::Iterator volume = (*list)->Begin(); volume != (*list)->End(); ++volume)
+        if ((*volume)->HasAttributeAndIs(kUniqueId, id)) return true;
+    }
   }
   return false;
 }
 
 // The target may take the slot precedence names: its id is offered below
-// that slot's instance. An empty id matches nothing.
+// that slot's instance.
 bool IsEligible(const DeviceHandle& controller, const std::string& precedence, const std::string& id) {
-  if (id.empty()) return false;
   const CapabilityHandle slots = PrecedenceClass(controller);
   if (!slots) return false;
   for (Core::Capability::Iterator it = slots->Begin(); it != slots->End(); ++it)
-    if ((*it)->HasAttributeAndIs(kPrecedence, precedence)) return OffersVolume(*it, id);
+    if (HasAttributeValued(*it, precedence)) return OffersVolume(*it, id);
   return false;
 }
 

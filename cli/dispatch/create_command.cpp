@@ -146,7 +146,6 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     t.caching = TakeParameterValue(p, "caching", "default");
     if (t.caching.empty()) t.caching = TakeParameterValue(p, "arrayaccelerator", "default");
   }
-  if (t.caching.empty()) t.caching = "default";
   const std::string typedDrives = TakeParameterValue(p, "drives", "");
   t.driveType = TakeParameterValue(p, "drivetype", "");
 

@@ -146,16 +146,12 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
   // when the command stops midway over several devices.
   std::vector<std::string> done;
   std::vector<std::string> left;
-  // Set when a device's error stopped the loop before later devices.
-  bool stopped = false;
-  const bool clean = CError::GetErrorCode() == 0;
   const ChangeNames names = ChangeNames::OfTree(GetTargetRoot());
   for (const auto& selected : m_selectedDevices) {
     const DeviceHandle& device = selected.first;
     if (!device) continue;
     const std::string id = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
     if (CError::GetErrorCode() != 0) {
-      stopped = stopped || clean;
       left.push_back(id);
       continue;
     }
@@ -172,9 +168,11 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
     PerformAndCheck(device, operation, changes);
     (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }
-  // Each outcome is said: also where the first device failed and the
-  // loop stopped before the others, none of which was changed.
-  if (!left.empty() && (!done.empty() || stopped)) CError::PrintError(m_printer, names.Tell(done, left, "changed"), "", 1);
+  // A stop after a device was changed leaves a half-done change: without
+  // the names, "ctrl all modify ..." whose second controller fails would
+  // end with only that failure's error, the first one's change untold.
+  // Where nothing was changed the failure's own error is all there is.
+  if (!left.empty() && !done.empty()) CError::PrintError(m_printer, names.Tell(done, left, "changed"), "", 1);
 }
 
 void StorageUTILS::PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
@@ -276,9 +274,8 @@ void StorageUTILS::ModifyPostPromptTimeout(const DeviceHandle& device, const std
     CError::PrintError(m_printer, "Expecting \"postprompttimeout=0|1..255|?\"", "", 1);
     return;
   }
-  // The operation reads only digits: the number of the text as typed is
-  // what it is given, so the byte the controller gets is the typed one's.
-  SetExplicitArgument(operation, kPostPromptTimeout, std::to_string(seconds));
+  // The value goes on as typed: the operation reads its leading number.
+  SetExplicitArgument(operation, kPostPromptTimeout, value);
   PerformAndCheck(device, operation);
 }
 
@@ -303,7 +300,7 @@ void StorageUTILS::ModifyMnpDelay(const DeviceHandle& device, const std::string&
     CError::PrintError(m_printer, "Expecting \"mnpdelay=#\" where # is between 0 and 1440 minutes", "", 1);
     return;
   }
-  SetExplicitArgument(operation, kMnpDelay, std::to_string(minutes));
+  SetExplicitArgument(operation, kMnpDelay, value);
   PerformAndCheck(device, operation);
 }
 

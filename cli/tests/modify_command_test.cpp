@@ -101,6 +101,8 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
       {{"postprompttimeout=+5"}, {{"postPromptTimeout", "5"}}, "Post Prompt Timeout: 5 secs"},
       {{"postprompttimeout=12abc"}, {{"postPromptTimeout", "12"}}, "Post Prompt Timeout: 12 secs"},
       {{"postprompttimeout= 255"}, {{"postPromptTimeout", "255"}}, "Post Prompt Timeout: 255 secs"},
+      // Handed on as typed: the operation reads the number.
+      {{"mnpdelay=007"}, {{"mnpDelay", "7"}}, "Monitor and Performance Delay: 7  min"},
       {{"parallelsurfacescancount=2"}, {{"parallelScanCount", "2"}}, "Current Parallel Surface Scan Count: 2"},
   };
   // The keys that the first write of the block brings in unchanged.

@@ -84,9 +84,9 @@ class SepSettingsTest : public ::testing::Test {
 };
 
 // The SEPs are changed in turn and the command stops at the first that
-// cannot take the change: its error (with the reason) is told, and so is
-// every SEP by whether it was changed. Revisions set per enclosure: 1.98
-// keeps no mode.
+// cannot take the change: its error (with the reason) is told and, once
+// one SEP was changed, every SEP by whether it was changed. Revisions set
+// per enclosure: 1.98 keeps no mode.
 TEST_F(SepSettingsTest, ConfigurationModeStopsAtTheFirstSepThatCannotKeepOneNamingEachSep) {
   const std::string sep = "Enclosure SEP (Vendor ID CORVEX, Model Corvex EP 12G";
   const struct {
@@ -100,7 +100,7 @@ TEST_F(SepSettingsTest, ConfigurationModeStopsAtTheFirstSepThatCannotKeepOneNami
        1,
        0,
        {false, false, false, false},
-       " 15872, " + sep + ") 15873, " + sep + "X) 15874 and " + sep + "X) 15875 were left as they were."},
+       ""},
       {{"2.00", "1.98", "3.09", "3.10"},
        1,
        1,
@@ -128,7 +128,11 @@ TEST_F(SepSettingsTest, ConfigurationModeStopsAtTheFirstSepThatCannotKeepOneNami
     if (c.status != 0) {
       EXPECT_NE(joined.find("Error: This operation is not supported"), std::string::npos) << output;
       EXPECT_NE(joined.find("Reason: "), std::string::npos) << output;
-      EXPECT_NE(joined.find(c.told), std::string::npos) << c.told << "\n" << joined;
+      // The SEPs are named only where one was changed before the stop.
+      if (c.told.empty())
+        EXPECT_EQ(joined.find("left as"), std::string::npos) << joined;
+      else
+        EXPECT_NE(joined.find(c.told), std::string::npos) << c.told << "\n" << joined;
     }
     EXPECT_EQ(Count(kModeFiveWrite), c.writes) << output;
     for (int k = 0; k < 4; ++k)
@@ -158,9 +162,10 @@ TEST_F(SepSettingsTest, ConfigurationModeStopsAtTheFirstSepThatCannotKeepOneNami
 TEST_F(SepSettingsTest, ZoningIsSetOnlyWhereTheSepZonesAndReadsBack) {
   Write(m_original);
   std::string output;
-  // The first SEP does not zone: the command stops there, nothing sent.
+  // The first SEP does not zone: the command stops there, nothing sent,
+  // and its error is all that is said.
   EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=on", output), 1) << output;
-  EXPECT_NE(output.find("were left as they were."), std::string::npos) << output;
+  EXPECT_EQ(output.find("left as"), std::string::npos) << output;
   EXPECT_EQ(SepWrites(), 0) << output;
   for (int k = 0; k < 4; ++k) EXPECT_FALSE(Sep(k).contains("zoning") && Sep(k)["zoning"] == true) << k;
 
