@@ -1603,21 +1603,6 @@ TEST_F(SsdCachingTest, AWriteThroughCachingDriveIsUndoneAndNotRedoneAsAPlainDriv
   EXPECT_EQ(before, Saved());
 }
 
-// The caching drive's size is held to the largest data volume the default
-// algorithm caches, not to the smaller cache-volume size.
-TEST_F(SsdCachingTest, ACachingDriveAboveTheCacheVolumeSizeIsMade) {
-  Target target;
-  ASSERT_NO_FATAL_FAILURE(MakeTarget({8, 9}, target));
-  const Handle& primary = target.primary;
-  const Handle& cache = target.cache;
-  const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "600000000"));
-  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
-                                  << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
-  const json saved = SavedController(1);
-  ASSERT_EQ(2u, saved["arrays"].size());
-  EXPECT_EQ(600000000u, saved["arrays"][1]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
-}
-
 // A command limit of a new pair is read as the change of a pair reads it:
 // past blanks and a sign, up to the first character that is not a digit.
 TEST_F(SsdCachingTest, ACommandLimitIsTheNumberItsTextBeginsWith) {
@@ -1812,6 +1797,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CachingRefusalTest,
     ::testing::Values(
         CachingRefusal{"BelowTheSmallestCachingDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554431", {"", ""},
+                       LD::ATTR_NAME_USEABLE_BLOCKS, true},
+        // Past the default algorithm's largest cache volume, though within
+        // the data volume it caches.
+        CachingRefusal{"AboveTheCacheVolumeSize", {8, 9}, LD::ATTR_VALUE_RAID_0, "600000000", {"", ""},
                        LD::ATTR_NAME_USEABLE_BLOCKS, true},
         CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
                        {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, true},

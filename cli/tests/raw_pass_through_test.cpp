@@ -242,10 +242,6 @@ TEST_F(RefusedCommandTest, AFailedRequestIsRecordedWithAnySenseBuffer) {
 TEST_F(RawPassThroughTest, UnusableControllerRequestsSendNothing) {
   const Handle controller = Controller();
   ASSERT_TRUE(controller);
-  IdentifyRequest badDirection;
-  badDirection.request.direction = 7;
-  IdentifyRequest noBuffer;
-  noBuffer.request.buffer = nullptr;
   const struct {
     const char* label;
     bool read;
@@ -254,8 +250,6 @@ TEST_F(RawPassThroughTest, UnusableControllerRequestsSendNothing) {
   } cases[] = {
       {"read without a command", true, nullptr, "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
       {"write without anything", false, nullptr, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
-      {"unknown direction", false, &badDirection.request, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
-      {"length without a buffer", false, &noBuffer.request, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -271,6 +265,37 @@ TEST_F(RawPassThroughTest, UnusableControllerRequestsSendNothing) {
   Set<Cmd::BMICRequest*>(write, "ATTR_NAME_BMIC_REQUEST", nullptr);
   EXPECT_EQ(Perform(controller, write).GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
   EXPECT_TRUE(Sent().empty());
+}
+
+// Any other controller request goes out as the caller filled it in: a
+// direction outside the defined ones and a data length without a buffer
+// reach the transport, which carries them or fails them; the failure is
+// recorded, never an argument refusal.
+TEST_F(RawPassThroughTest, ControllerRequestsGoOutAsGiven) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const struct {
+    const char* label;
+    std::uint32_t direction;
+    bool buffer;
+    const char* status;
+    int sent;  // identify commands that reached the controller
+  } cases[] = {
+      {"a direction outside the defined ones", 7, true, "ATTR_VALUE_STATUS_FAILURE", 1},
+      {"length without a buffer", Cmd::kDirectionIn, false, "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    IdentifyRequest identify;
+    identify.request.direction = c.direction;
+    if (!c.buffer) identify.request.buffer = nullptr;
+    Operation write(new Operations::WriteBMICCommand());
+    Set<Cmd::BMICRequest*>(write, "ATTR_NAME_BMIC_REQUEST", &identify.request);
+    const Core::OperationReturn result = Perform(controller, write);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), c.status);
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ARGUMENT_NAME"));
+    EXPECT_EQ(ControllerCommands(kIdentifyController), c.sent);
+  }
 }
 
 // A SCSI request with its own buffers.
@@ -454,12 +479,49 @@ TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   Operation bmicRead(new Operations::ReadBMICCommand());
   const Core::FilterReturn bmic = bmicRead->pFilter()->Apply(Controller());
   EXPECT_TRUE(bmic.IsAvailable());
+
+  // The module root has no controller transport, an array no ATA
+  // transport: performed there anyway, the controller commands send
+  // nothing and answer success, the ATA command answers NOT_SUPPORTED, none
+  // with a reason.
+  const Handle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
+  EXPECT_FALSE(bmicRead->pFilter()->Apply(root).IsAvailable());
+  SenseControllerCommand<IdentifyControllerTrait> identify;
+  Set<BmicCommand*>(bmicRead, "ATTR_NAME_BMIC_COMMAND", &identify);
+  IdentifyRequest request;
+  Operation bmicWrite(new Operations::WriteBMICCommand());
+  Set<Cmd::BMICRequest*>(bmicWrite, "ATTR_NAME_BMIC_REQUEST", &request.request);
+  std::vector<std::uint8_t> data(512, 0);
+  Cmd::ATARequest ata;
+  std::memset(&ata, 0, sizeof ata);
+  ata.direction = Cmd::kDirectionIn;
+  ata.command = 0xEC;  // IDENTIFY DEVICE
+  ata.buffer = data.data();
+  ata.length = static_cast<std::uint32_t>(data.size());
+  Operation ataSend(new Operations::SendATACommand());
+  Set<Cmd::ATARequest*>(ataSend, "ATTR_NAME_ATA_REQUEST", &ata);
+  const struct {
+    const char* label;
+    Handle device;
+    Operation operation;
+    const char* status;
+  } others[] = {{"controller command", root, bmicRead, "ATTR_VALUE_STATUS_SUCCESS"},
+                {"controller request", root, bmicWrite, "ATTR_VALUE_STATUS_SUCCESS"},
+                {"ATA request", array, ataSend, "ATTR_VALUE_STATUS_NOT_SUPPORTED"}};
+  for (const auto& c : others) {
+    SCOPED_TRACE(c.label);
+    const Core::OperationReturn result = Perform(c.device, c.operation);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), c.status);
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_UNAVAILABLE_REASON"));
+    EXPECT_TRUE(Sent().empty());
+  }
 }
 
-// An ATA request goes out only when the driver could carry it: a known
-// direction, and a buffer for any data. Anything else is refused as an
-// invalid argument with nothing sent, as the BMIC and SCSI requests are.
-TEST_F(RawPassThroughTest, AnAtaRequestThatCannotBeSentIsRefused) {
+// An ATA request goes out as the caller filled it in, as the controller
+// and SCSI requests do: a direction outside the defined ones, a message
+// direction and data without a buffer reach the transport, which carries
+// them or fails them; the failure is recorded, never an argument refusal.
+TEST_F(RawPassThroughTest, AtaRequestsGoOutAsGiven) {
   const Handle drive = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
   ASSERT_TRUE(drive);
   std::vector<std::uint8_t> data(512, 0);
@@ -467,11 +529,11 @@ TEST_F(RawPassThroughTest, AnAtaRequestThatCannotBeSentIsRefused) {
     const char* name;
     std::uint32_t direction;
     bool buffer;
-    std::uint32_t length;
+    std::size_t sent;
   } cases[] = {
-      {"a direction outside the defined ones", 7, true, 512},
-      {"a message direction", Cmd::kDirectionMessageRead, true, 512},
-      {"data without a buffer", Cmd::kDirectionIn, false, 512},
+      {"a direction outside the defined ones", 7, true, 1},
+      {"a message direction", Cmd::kDirectionMessageRead, true, 0},
+      {"data without a buffer", Cmd::kDirectionIn, false, 0},
   };
   for (const auto& c : cases) {
     Cmd::ATARequest request;
@@ -479,13 +541,13 @@ TEST_F(RawPassThroughTest, AnAtaRequestThatCannotBeSentIsRefused) {
     request.direction = c.direction;
     request.command = 0xEC;  // IDENTIFY DEVICE
     request.buffer = c.buffer ? data.data() : nullptr;
-    request.length = c.length;
+    request.length = 512;
     Operation send(new Operations::SendATACommand());
     Set<Cmd::ATARequest*>(send, "ATTR_NAME_ATA_REQUEST", &request);
     const Core::OperationReturn result = Perform(drive, send);
-    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << c.name;
-    EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_ATA_REQUEST") << c.name;
-    EXPECT_TRUE(Sent().empty()) << c.name;
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE") << c.name;
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ARGUMENT_NAME")) << c.name;
+    EXPECT_EQ(Sent().size(), c.sent) << c.name;
   }
 }
 

@@ -87,9 +87,10 @@ Core::OperationReturn ReadBMICCommand::visit(Core::Device& device) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_BMIC_COMMAND, result);
     return result;
   }
+  // A device without the controller transport answers success, nothing
+  // sent (its filter does not offer the operation there).
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE);
+  if (transport == nullptr) return result;
   BmicCommand* command = PointerArgument<BmicCommand>(*this, Dev::ATTR_NAME_BMIC_COMMAND);
   if (command == nullptr) {
     Invalid(result);
@@ -102,8 +103,7 @@ Core::OperationReturn ReadBMICCommand::visit(Core::Device& device) {
 Core::OperationReturn WriteBMICCommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE);
+  if (transport == nullptr) return result;
   if (HasArgument(Dev::ATTR_NAME_BMIC_COMMAND)) {
     if (BmicCommand* command = PointerArgument<BmicCommand>(*this, Dev::ATTR_NAME_BMIC_COMMAND)) {
       ExecuteAndRecordCommand(*command, *transport, result);
@@ -113,7 +113,7 @@ Core::OperationReturn WriteBMICCommand::visit(Core::Device& device) {
     return result;
   }
   const BMICRequest* request = PointerArgument<BMICRequest>(*this, Dev::ATTR_NAME_BMIC_REQUEST);
-  if (request == nullptr || !IsSendableTransfer(request->direction, request->buffer, request->length)) {
+  if (request == nullptr) {
     Invalid(result);
     return result;
   }

@@ -10,15 +10,16 @@
 // value, drive number, buffer and length, block count, timeout), copied
 // afresh for every try of the retry rule, through the read cache as any
 // other controller command goes (a data-in request repeated with nothing
-// changed between is answered from it). The command sends with
+// changed between is answered from it), whatever direction and length it
+// holds: the transport carries it or fails it. The command sends with
 // its own sense buffer and copies back as much as the caller's holds; the
-// caller's request block itself is left as it was. A request with an
-// unknown direction, or a data length without a buffer, is refused unsent.
+// caller's request block itself is left as it was.
 //
 // Both record a failed command in their result (status, low-level or SCSI
 // fields) and report an unusable argument as ARGUMENT_INVALID (the read a
 // missing one as ARGUMENT_MISSING). Available on devices with a controller
-// transport; performed on any other device they send nothing.
+// transport; performed on any other device they send nothing and answer
+// success.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_
 #define QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_

@@ -88,12 +88,11 @@ class SendATACommandFilter : public Core::Filter {
 Core::OperationReturn SendATACommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   ATADevice* transport = dynamic_cast<ATADevice*>(&device);
-  if (transport == nullptr)
-    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_AN_ATA_DEVICE);
+  if (transport == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
 
   if (HasArgument(Dev::ATTR_NAME_ATA_REQUEST)) {
     ATARequest* request = HeldPointer<ATARequest>(GetArgumentValue(Dev::ATTR_NAME_ATA_REQUEST));
-    if (request == nullptr || !IsSendableTransfer(request->direction, request->buffer, request->length)) {
+    if (request == nullptr) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_ATA_REQUEST, result);
       return result;
     }

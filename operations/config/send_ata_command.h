@@ -4,9 +4,10 @@
 // other code inside the process give it a pointer-valued argument:
 //
 //   ATTR_NAME_ATA_REQUEST  an Interface::SysMod::Command::ATARequest*: the
-//                          request is sent as the caller filled it (its
-//                          time-out included) and, after a successful
-//                          send, comes back with the returned registers;
+//                          request is sent as the caller filled it (but
+//                          for its time-out: the transport's default) and,
+//                          after a successful send, comes back with the
+//                          returned registers;
 //   ATTR_NAME_ATA_COMMAND  an ATACommand* (any subclass), executed as it is.
 //
 // A pointer counts only when the argument holds exactly that pointer type
@@ -16,7 +17,8 @@
 // registers as two upper-case hex digits each, separated by blanks.
 //
 // Available on physical drives (behind a controller or a plain host bus
-// adapter) whose interface is SATA or SATA SSD.
+// adapter) whose interface is SATA or SATA SSD; performed on a device
+// without the ATA transport it answers NOT_SUPPORTED, nothing sent.
 #ifndef QMVLK_OPERATIONS_CONFIG_SEND_ATA_COMMAND_H_
 #define QMVLK_OPERATIONS_CONFIG_SEND_ATA_COMMAND_H_
 

@@ -46,7 +46,6 @@ typedef Common::shared_ptr<Core::Capability> Node;
 
 constexpr std::uint8_t kHashing = 1;
 constexpr unsigned char kCachingSectors = 32;
-constexpr std::uint64_t kLargestCachingVolume = std::uint64_t{1} << 31;
 const char kSmallestText[] = "33554432";
 
 Node Class(const char* name, const char* type, const char* range) {
@@ -129,9 +128,10 @@ void AddRaidClass(const Context& context, const Core::Device& primary, const Nod
                 std::uint64_t{16} * drives)
           continue;
         std::uint64_t fits = 0;
+        // No cylinder cap, the 2^31-block cap of a caching volume, no
+        // boot-boundary cap.
         Schema::LogicalDrive::ComputeMaxSize(large, true, true, freeBlocks, kCachingSectors, parityStripe, drives,
                                              dataDrives, fits, false);
-        fits = std::min(fits, kLargestCachingVolume);
         std::uint64_t maximum = std::min(fits, WriteCreateLogicalDrive::MaxCacheVolumeSize(kHashing));
         if (maximum < WriteCreateCachingLogicalDrive::kSmallestCachingVolume) continue;
         std::uint64_t byDefault = std::max(primaryBlocks / 10, WriteCreateCachingLogicalDrive::kSmallestCachingVolume);

@@ -162,12 +162,9 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
       invalid(commandArguments[i]);
   }
   const std::uint64_t blocks = Common::StringToNumber<unsigned long long>(GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS));
-  // The limit is the default algorithm's data-volume size, whichever
-  // algorithm was chosen; the capability tree offers no more than the
-  // cache-volume size. Where the cache LUN command's description gives the
-  // largest cache volume, the new drive's SSD caching description, which
-  // specifies this check (MaxDataVolumeSize), holds.
-  if (blocks > MaxDataVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
+  // The limit is the default algorithm's largest cache volume, whichever
+  // algorithm was chosen: the new drive is the cache volume.
+  if (blocks > MaxCacheVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
     invalid(LD::ATTR_NAME_USEABLE_BLOCKS);
   if (!result.IsSuccess()) return false;
   bytes[kAlgorithm] = static_cast<unsigned char>(algorithm);
