@@ -178,14 +178,6 @@ std::uint64_t LogicalDriveGeometry::RoundDownToCylinders(
   return belowBoundary && cylinder != 0 ? blocks - blocks % cylinder : blocks;
 }
 
-std::uint64_t LogicalDriveGeometry::RoundUpToCylinders(
-    std::uint64_t blocks, unsigned char heads, unsigned char sectorsPerTrack) {
-  const std::uint64_t down = RoundDownToCylinders(blocks, heads, sectorsPerTrack);
-  if (down == blocks) return blocks;
-  // The next whole cylinder; at the boundary nothing is rounded any more.
-  return down + static_cast<std::uint64_t>(heads) * sectorsPerTrack;
-}
-
 void LogicalDriveGeometry::ComputeMaxSize(
     const bool& largeLogicalDriveSupported, const bool& cylinderLimitLifted,
     const bool& cachingVolume, const std::uint64_t& freeBlocks,

@@ -100,12 +100,6 @@ class LogicalDriveGeometry {
   static std::uint64_t RoundDownToCylinders(std::uint64_t blocks,
                                             unsigned char heads,
                                             unsigned char sectorsPerTrack);
-  // The smallest size at or above blocks that RoundDownToCylinders keeps
-  // at or above blocks: blocks itself when nothing is rounded, else the
-  // next whole cylinder.
-  static std::uint64_t RoundUpToCylinders(std::uint64_t blocks,
-                                          unsigned char heads,
-                                          unsigned char sectorsPerTrack);
 
   // The largest logical drive, in blocks, that freeBlocks of free space
   // over driveCount drives hold with dataDriveCount data drives and the

@@ -110,24 +110,71 @@ TEST_F(CreateAndReapplyProcessTest, ARatioOffTheStepsShowsItsValueAndIsMarkedCur
 // Removing the controller's last array, or its whole configuration, sends
 // the controller's settings again: with the values in force, the nested
 // ones of the performance profile included, and the array accelerator
-// last, whose cache sizes go back exactly as sensed.
+// last, without the cache ratio, so that the cache sizes go back exactly
+// as sensed, also sizes that lie off the ratio shown (300 of 2048 for
+// reading where 10% read is shown).
 TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainAfterTheLastArrayGoesKeepTheValuesInForce) {
-  for (const char* removal : {"ctrl slot=0 array A delete forced", "ctrl slot=0 delete forced"}) {
-    SCOPED_TRACE(removal);
-    UseTopology("controller-settings.json");
+  const struct {
+    const char* removal;
+    unsigned readCache;  // as held before; 0: as the ratio gives it
+  } kCases[] = {
+      {"ctrl slot=0 array A delete forced", 0},
+      {"ctrl slot=0 delete forced", 0},
+      {"ctrl slot=0 array A delete forced", 300},
+      {"ctrl slot=0 delete forced", 300},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.removal) + " read cache " + std::to_string(c.readCache));
+    UseTopology("controller-settings.json", [&c](json& topology) {
+      if (c.readCache == 0) return;
+      json& cache = Slot(topology, 0)["information"]["cache"];
+      cache["readCache"] = c.readCache;
+      cache["writeCache"] = 2048 - c.readCache;
+    });
     for (const char* setting : {"ctrl slot=0 modify rebuildpriority=high", "ctrl slot=0 modify queuedepth=16",
                                 "ctrl slot=0 modify elevatorsort=disable"})
       ASSERT_EQ(0, Run(setting)) << setting << "\n" << m_output;
     const json parameters = Information(0, "parameters");
     ASSERT_EQ(16, parameters.value("queueDepth", 0)) << parameters.dump();
     const json cacheBefore = Information(0, "cache");
-    ASSERT_EQ(0, Run(removal)) << m_output;
+    ASSERT_EQ(0, Run(c.removal)) << m_output;
     EXPECT_TRUE(LogicalDrives(0).empty()) << Text();
     EXPECT_EQ(parameters, Information(0, "parameters"));
     EXPECT_EQ(1u, Count(0xC0, true)) << m_output;
-    // The sizes went back as sensed, so the controller's cache record is
-    // as it was.
     EXPECT_EQ(cacheBefore, Information(0, "cache"));
+  }
+}
+
+// A ratio asked for is cut into sizes from its shares, also the ratio in
+// force: sizes that lie off it (300 and 1748 of 2048 where 10% read is
+// shown) are sent as the shares cut them, 205 and 1843, and the map of
+// the logical drives' accelerators is written as the tree shows it.
+TEST_F(CreateAndReapplyProcessTest, TheRatioInForceAskedAgainIsCutFromItsShares) {
+  const struct {
+    unsigned readCache;
+    const char* ratio;
+    unsigned read, write;
+  } kCases[] = {
+      {300, "10/90", 205, 1843},
+      {205, "10/90", 205, 1843},
+      {300, "25/75", 512, 1536},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.ratio) + " read cache " + std::to_string(c.readCache));
+    UseTopology("controller-settings.json", [&c](json& topology) {
+      json& cache = Slot(topology, 0)["information"]["cache"];
+      cache["readCache"] = c.readCache;
+      cache["writeCache"] = 2048 - c.readCache;
+    });
+    ASSERT_EQ(0, Run(std::string("ctrl slot=0 modify cacheratio=") + c.ratio)) << m_output;
+    ASSERT_EQ(1u, Count(0xC0, true)) << m_output;
+    for (const qmvlk_test::SentCommand& sent : m_sent) {
+      if (sent.Opcode() != 0xC0 || !sent.IsWrite()) continue;
+      ASSERT_LE(9u, sent.data.size());
+      EXPECT_EQ(c.read, static_cast<unsigned>(sent.data[4] | sent.data[5] << 8));
+      EXPECT_EQ(c.write, static_cast<unsigned>(sent.data[6] | sent.data[7] << 8));
+      EXPECT_EQ(0, sent.data[8]);  // the accelerator stays on for the logical drives that have it
+    }
   }
 }
 

@@ -178,6 +178,49 @@ INSTANTIATE_TEST_SUITE_P(Commit, ExtendRescanTest, ::testing::Values(true, false
                            return std::string(info.param ? "Taken" : "Refused");
                          });
 
+// A drive below the boot boundary grows in whole cylinders of 8160 blocks
+// (255 heads of 32 sectors). The sizes are offered from the drive's own
+// size; one the planner rounds back to that size or below is refused with
+// nothing sent: 204001 to 212159 on a drive of 204000 would extend nothing
+// and be told as done, 2000001 on a drive of 2000000 (245 cylinders and
+// 800 blocks) would lay it out at 1999200 and lose its last 800 blocks.
+struct CylinderCase {
+  unsigned long long size;
+  unsigned long long asked;
+  unsigned long long laidOut;  // 0: refused
+};
+
+class ExtendCylinderTest : public ExtendLogicalDriveOperationTest,
+                           public ::testing::WithParamInterface<CylinderCase> {
+ protected:
+  void Reshape(json& controller) override { controller["arrays"][0]["logicalDrives"][0]["sizeBlocks"] = GetParam().size; }
+};
+
+TEST_P(ExtendCylinderTest, ASizeRoundedBackToTheDrivesOwnIsRefused) {
+  const CylinderCase& c = GetParam();
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(std::to_string(c.size), drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+  EXPECT_EQ(std::to_string(c.size), OfferedRange(drive).first);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  const std::string blocks = std::to_string(c.asked);
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = Extend(drive, &blocks);
+  if (c.laidOut == 0) {
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+    EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+  } else {
+    ASSERT_TRUE(result.IsSuccess());
+    EXPECT_EQ(c.laidOut, SavedDrives()[0]["sizeBlocks"].get<unsigned long long>());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExtendCylinderTest,
+                         ::testing::Values(CylinderCase{204000, 204001, 0}, CylinderCase{204000, 212159, 0},
+                                           CylinderCase{204000, 212160, 212160}, CylinderCase{2000000, 2000001, 0},
+                                           CylinderCase{2000000, 2007359, 0}, CylinderCase{2000000, 2007360, 2007360}));
+
 }  // namespace
 
 namespace {

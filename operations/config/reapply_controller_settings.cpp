@@ -51,6 +51,17 @@ Core::OperationReturn RunByName(const Common::shared_ptr<Core::Device>& controll
   const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(controller);
   if (root) SetCurrentValues(*operation, *root);
   operation->ValidateArguments(controller);
+  // The cache ratio is not sent again (taken out after the validation,
+  // which would put the default ratio in its place): a ratio asked for is
+  // cut into sizes anew from its shares, and the share in force is only the
+  // rounded picture of the sizes the controller holds (300 of 2048 blocks
+  // for reading shows as 10%, cut again as 205), so "array A delete" would
+  // move the controller's cache split.
+  Core::DeviceOperation::Arguments kept;
+  for (auto it = operation->ArgumentsBegin(); it != operation->ArgumentsEnd(); ++it)
+    if (it->second.first != Interface::StorageMod::ArrayController::ATTR_NAME_CACHE_RATIO_READ_PERCENT) kept.push_back(*it);
+  operation->ClearArguments();
+  for (const Core::DeviceOperation::Argument& argument : kept) operation->SetArgument(argument);
   // The parameter blocks keep a byte that already stands for the value in
   // force: several bytes read as one value.
   auto* parameters = dynamic_cast<WriteManageControllerParameters*>(operation.get());

@@ -119,19 +119,10 @@ CapHandle WriteExtendLogicalDrive::pCapabilitiesImpl(Handle device) {
   std::uint64_t maximum = 0;
   Schema::LogicalDrive::ComputeMaxSize(controller->IsLargeLogicalDriveSupported(), true, false, space, sectors, granule,
                                        drives, dataDrives, maximum, false);
-  // The drive grows in whole cylinders of its table (the planner rounds
-  // down to them): the least size offered is the one that keeps every
-  // block the drive has. Offered from the current size, a drive of 2000000
-  // blocks (245 cylinders of 8160 and 800 more) asked for 2000001 would be
-  // laid out at 245 cylinders and lose its last 800 blocks.
-  const unsigned char heads =
-      device->HasAttribute(LD::ATTR_NAME_HEADS) ? static_cast<unsigned char>(Number(device->GetValueFor(LD::ATTR_NAME_HEADS)))
-                                                : 255;
-  const std::uint64_t least = Schema::LogicalDrive::RoundUpToCylinders(usable, heads, sectors);
-  if (maximum <= usable || maximum < least) return root;
+  if (maximum <= usable) return root;
   const CapHandle size =
       PC::Parameter(LD::ATTR_NAME_USEABLE_BLOCKS, Cap::ATTR_VALUE_INSTANCE_TYPE_BLOCK, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
-  PC::SetLimits(size, std::to_string(least), std::to_string(maximum));
+  PC::SetLimits(size, current, std::to_string(maximum));
   PC::AddValue(size, current, false, true);
   PC::AddValue(size, std::to_string(maximum), true, false);
   root->AddChild(size);
@@ -162,10 +153,11 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(Schema::LogicalDrive& drive
     if (!plan->IsValid()) return result;
     plan->ExtendLogicalDrive(number, requested);
     // The planner rounds the size down to whole cylinders; a size that lands
-    // at or below the current one would extend nothing and is refused before
-    // anything is sent, never reported as done: a drive of 25 cylinders of
-    // 8160 blocks (204000) asked for 204001 to 212159 blocks would be sent
-    // again at 204000 and the extension told as done.
+    // at or below the current one is refused before anything is sent. Sent,
+    // a drive of 25 cylinders of 8160 blocks (204000) asked for 204001 to
+    // 212159 blocks would be laid out again at 204000 and the extension told
+    // as done, and one of 2000000 blocks (245 cylinders and 800 blocks more)
+    // asked for 2000001 would be laid out at 1999200 and lose its last 800.
     const std::uint64_t usable = Number(drive.GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
     for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it)
       if (it->m_number == number && it->m_planned.usableBlocks <= usable) return Refused();

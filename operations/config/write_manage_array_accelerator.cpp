@@ -300,14 +300,6 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(Schema::ArrayController
   Common::copy_ptr<_CACHE_CONFIG_STATUS> record = sense.GetBuffer();
   _CACHE_CONFIG_STATUS& status = *record;
 
-  // The ratio in force asked again is the one the controller holds: its
-  // sizes go back exactly as sensed. Recomputed from the shares, the
-  // settings sent again after "array A delete" would move the controller's
-  // cache split by what the percentages round away, a change nobody asked.
-  double currentRead = 0, currentWrite = 0;
-  if (request.ratio && ParseCacheRatio(controller.GetValueFor(AC::ATTR_NAME_CACHE_RATIO), currentRead, currentWrite) &&
-      currentRead == request.read && currentWrite == request.write)
-    request.ratio = false;
   if (request.ratio) {
     const std::uint8_t shift = status.bMemorySizeShiftFactor;
     const std::uint32_t total = shift < 32 ? static_cast<std::uint32_t>(status.wTotalMemorySize) << shift : 0;
