@@ -301,19 +301,24 @@ TEST_F(ModifyReshapeProcessTest, AMigrationFitsTheTransformationCache) {
 }
 
 // spare-mode-sep.json's logical drive 1 holds 2000000 blocks, 245
-// cylinders of 8160 blocks and 800 more. It grows in whole cylinders: the
-// least size offered is 246 of them (2007360 blocks, 980 MB), which is
-// taken as typed; a size below it is an invalid value and sends nothing.
-TEST_F(ModifyReshapeProcessTest, AnExtensionOffersTheWholeCylindersItTakes) {
+// cylinders of 8160 blocks and 800 more. The least size offered is the
+// drive's own (977 MB), and a size is cut to whole cylinders: 979 and 980 MB
+// come back to 245 of them, below the drive's size, so they are refused and
+// send nothing (else the extension would drop the 800 blocks past the last
+// whole cylinder); 981 MB is 246 cylinders (2007360 blocks).
+TEST_F(ModifyReshapeProcessTest, AnExtensionTakesWholeCylindersPastTheDrivesSize) {
   UseTopology("spare-mode-sep.json");
   const std::string before = Text();
   ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=?")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "   Min: 980 (Units in MB)\n")) << m_output;
-  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify size=979 forced")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: \"size=979\" is not a valid option for logicaldrive 1")) << m_output;
-  EXPECT_EQ(0u, Writes());
-  EXPECT_EQ(before, Text());
-  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=980 forced")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "   Min: 977 (Units in MB)\n")) << m_output;
+  for (const char* size : {"979", "980"}) {
+    const std::string line = std::string("ctrl slot=0 ld 1 modify size=") + size + " forced";
+    EXPECT_EQ(1, Run(line)) << line << "\n" << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: This command did not complete properly.")) << m_output;
+    EXPECT_EQ(0u, Writes()) << line;
+    EXPECT_EQ(before, Text()) << line;
+  }
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=981 forced")) << m_output;
   const json drives = Saved()["controllers"][0]["arrays"][0]["logicalDrives"];
   EXPECT_EQ(2007360u, drives[0]["sizeBlocks"].get<std::uint64_t>());
   EXPECT_EQ(2000000u, drives[1]["sizeBlocks"].get<std::uint64_t>()) << "the drive behind it keeps its size";
