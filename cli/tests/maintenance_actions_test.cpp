@@ -95,12 +95,18 @@ TEST_F(MaintenanceActionsTest, BothMembersOfACachingPairShowTheSameHitRates) {
   EXPECT_EQ(shown[0], shown[1]);
 
   // A sense the controller refuses (the primary names a cache LUN it does
-  // not have) prints none of the lines, never rates of 0.
+  // not have) prints none of the lines, never rates of 0: the failed read is
+  // told after the drive's lines and the show ends with code 1.
   json lab = Saved();
   Controller(lab)["arrays"][2]["logicalDrives"][0]["details"]["ssdCaching"]["other"] = 9;
   Save(lab);
-  Run("ctrl slot=0 ld 4 show detail");
+  EXPECT_EQ(Run("ctrl slot=0 ld 4 show detail"), 1) << m_output;
   EXPECT_EQ(statisticsLines(), "") << m_output;
+  EXPECT_NE(m_output.find("Error: logicaldrive 4: The SSD cache statistics (SENSE CACHE CONFIGURATION\n"
+                          "       STATUS) could not be read."),
+            std::string::npos)
+      << m_output;
+  EXPECT_LT(m_output.find("LD Acceleration Method"), m_output.find("Error: ")) << m_output;
 }
 
 // A further parameter is passed over unreported: the rescan runs the same.
