@@ -196,6 +196,26 @@ TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
   EXPECT_NE(m_output.find("OK"), std::string::npos) << m_output;
 }
 
+// Past 128 physical drives a record's drive maps follow its first 1024
+// bytes: the refresh writes back the whole record it sensed, which the
+// controller takes; cut to 1024 bytes it would refuse it.
+TEST_F(MaintenanceActionsTest, LdrefreshWritesBackTheWholeRecordOfALargeController) {
+  json lab = Saved();
+  Controller(lab)["limits"]["maxPhysicalDrives"] = 256;
+  Controller(lab)["limits"]["identifyLength"] = 1024;
+  Save(lab);
+  ASSERT_EQ(Run("ctrl slot=0 array b modify ldrefresh"), 0) << m_output;
+  ASSERT_FALSE(WithOpcode(0x50).empty());
+  const std::size_t sensed = WithOpcode(0x50).back().length;
+  EXPECT_GT(sensed, 1024u);
+  for (int write : {0x54, 0x51}) {
+    ASSERT_EQ(WithOpcode(write).size(), 1u) << write;
+    EXPECT_EQ(WithOpcode(write)[0].length, sensed) << write;
+  }
+  json saved = Saved();
+  EXPECT_EQ(Controller(saved)["arrays"][1]["logicalDrives"][1].value("status", 0), 0) << "logical drive 2 back";
+}
+
 TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
   struct Case {
     const char* command;
