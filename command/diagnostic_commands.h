@@ -33,11 +33,7 @@ class SenseDebugLogInfo : public SenseControllerCommand<DebugLogParametersTrait>
         m_selectorHigh(selectorHigh),
         m_offset(offset),
         m_destination(destination),
-        m_length(length) {
-    // The log changes while the controller runs: every read goes to it.
-    SetBypassCache(true);
-    SetNoCacheStore(true);
-  }
+        m_length(length) {}
 
  protected:
   bool Send(BMICDevice& device) override;

@@ -95,12 +95,18 @@ TEST_F(MaintenanceActionsTest, BothMembersOfACachingPairShowTheSameHitRates) {
   EXPECT_EQ(shown[0], shown[1]);
 
   // A sense the controller refuses (the primary names a cache LUN it does
-  // not have) prints none of the lines, never rates of 0.
+  // not have) prints none of the lines, never rates of 0: the failed read is
+  // told after the drive's lines and the show ends with code 1.
   json lab = Saved();
   Controller(lab)["arrays"][2]["logicalDrives"][0]["details"]["ssdCaching"]["other"] = 9;
   Save(lab);
-  Run("ctrl slot=0 ld 4 show detail");
+  EXPECT_EQ(Run("ctrl slot=0 ld 4 show detail"), 1) << m_output;
   EXPECT_EQ(statisticsLines(), "") << m_output;
+  EXPECT_NE(m_output.find("Error: logicaldrive 4: The SSD cache statistics (SENSE CACHE CONFIGURATION\n"
+                          "       STATUS) could not be read."),
+            std::string::npos)
+      << m_output;
+  EXPECT_LT(m_output.find("LD Acceleration Method"), m_output.find("Error: ")) << m_output;
 }
 
 // A further parameter is passed over unreported: the rescan runs the same.
@@ -188,6 +194,26 @@ TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
   // The command line counts logical drives from 1: "ld 3" is number 2.
   ASSERT_EQ(Run("ctrl slot=0 ld 3 show status"), 0) << m_output;
   EXPECT_NE(m_output.find("OK"), std::string::npos) << m_output;
+}
+
+// Past 128 physical drives a record's drive maps follow its first 1024
+// bytes: the refresh writes back the whole record it sensed, which the
+// controller takes; cut to 1024 bytes it would refuse it.
+TEST_F(MaintenanceActionsTest, LdrefreshWritesBackTheWholeRecordOfALargeController) {
+  json lab = Saved();
+  Controller(lab)["limits"]["maxPhysicalDrives"] = 256;
+  Controller(lab)["limits"]["identifyLength"] = 1024;
+  Save(lab);
+  ASSERT_EQ(Run("ctrl slot=0 array b modify ldrefresh"), 0) << m_output;
+  ASSERT_FALSE(WithOpcode(0x50).empty());
+  const std::size_t sensed = WithOpcode(0x50).back().length;
+  EXPECT_GT(sensed, 1024u);
+  for (int write : {0x54, 0x51}) {
+    ASSERT_EQ(WithOpcode(write).size(), 1u) << write;
+    EXPECT_EQ(WithOpcode(write)[0].length, sensed) << write;
+  }
+  json saved = Saved();
+  EXPECT_EQ(Controller(saved)["arrays"][1]["logicalDrives"][1].value("status", 0), 0) << "logical drive 2 back";
 }
 
 TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {

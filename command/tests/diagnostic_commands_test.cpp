@@ -35,6 +35,10 @@ TEST(DiagnosticCommandsTest, DebugLogRequestsGoStraightToTheCallersMemory) {
   EXPECT_EQ(request.buffer, static_cast<void*>(piece));
   EXPECT_EQ(request.length, 100u);
   EXPECT_TRUE(device.sizes.empty());  // no transfer size learnt or asked for
+  // A data-in command like every other: the read cache may answer it and
+  // keep its answer.
+  EXPECT_FALSE(data.GetBypassCache());
+  EXPECT_FALSE(data.GetNoCacheStore());
 }
 
 TEST(DiagnosticCommandsTest, SampleProbesWithoutResettingAndSendsAgainOnlyWhenItMust) {

@@ -42,6 +42,9 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_CACHE_STATUS)
 // A drive's erase progress (SENSE DRIVE ERASE PROGRESS), read while the
 // controller erases it.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ERASE_PROGRESS)
+// The hit and miss counters of an SSD caching pair (the cache statistics
+// sense), read for a logical drive's show.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS)
 
 }  // namespace ReadFailure
 }  // namespace NIMBMod

@@ -30,7 +30,8 @@ class ReadPMSDataFilter : public Core::Filter {
 };
 
 // The texts of attribute number of every device of type below (and at)
-// root.
+// root, each once: the duplicate-refusing `Common::CompoundList` of the
+// drive numbers, of which the decode asks only whether it holds a number.
 std::set<std::string> NumbersOf(const Common::shared_ptr<Core::Device>& root, const char* type, const char* number) {
   Core::DeviceFinder finder(root);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type));

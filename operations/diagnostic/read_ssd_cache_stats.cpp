@@ -6,11 +6,13 @@
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_logical_drive.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_volumes.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/filter.h"
+#include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
@@ -114,11 +116,20 @@ Core::OperationReturn ReadSSDCacheStats::visit(Schema::LogicalDrive& drive) {
   }
   SenseControllerCacheConfigStatistics sense(lun);
   sense.SetBypassCache(true);
-  // A refused sense fails the read with its status: counters never read are
-  // not shown as rates of 0. Returned as a success, a cache LUN the
-  // controller refuses would have the show print both hit rates as 0 and
-  // end with exit status 0 (a failure reported as success).
-  if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
+  // A refused sense fails the read with its status, and the drive carries
+  // the failed read until a sense succeeds again: returned as a success
+  // without counters, a cache LUN the controller refuses ("ctrl slot=0 ld 4
+  // show detail" on actions-lab.json, the pair's cache LUN number changed to
+  // one it does not have) had the show print "Read Cache Hit Rate: 0" and
+  // "Write Cache Hit Rate: 0" for counters never read, and end with exit
+  // status 0 (a failure reported as success). The show reports the mark
+  // after the drive's lines and ends with code 1.
+  if (!ExecuteAndRecordCommand(sense, drive, result)) {
+    Core::MarkReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS,
+                          "The SSD cache statistics (SENSE CACHE CONFIGURATION STATUS)");
+    return result;
+  }
+  Core::ClearReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS);
   PublishStatistics(sense.GetBytes(), result);
   return result;
 }

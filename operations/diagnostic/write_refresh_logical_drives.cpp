@@ -102,7 +102,13 @@ Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array) {
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
     if (!ExecuteAndRecordCommand(status, array, result)) continue;
     // The record goes back as long as it was sensed: past 1024 bytes on a
-    // controller with more than 32 logical or 128 physical drives.
+    // controller with more than 32 logical or 128 physical drives. Beyond
+    // 128 physical drives the data and spare drive maps follow the record's
+    // first 1024 bytes (their offsets at 250 and 252): cut to 1024 bytes,
+    // the record written back would not be the one sensed, its drive maps
+    // pointing past the bytes sent, and the controller refuses it ("ctrl
+    // slot=0 array b modify ldrefresh" on actions-lab.json made a
+    // controller of 256 drives fails at its first write).
     if (status.GetBytes()[0] != kUnitFailed) {
       SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(number);
       change.SetBuffer(config.GetBuffer());

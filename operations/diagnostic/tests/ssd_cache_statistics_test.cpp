@@ -8,6 +8,7 @@
 
 #include "command/tests/fake_controller.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/mod_root.h"
 #include "core/operation_return.h"
@@ -93,6 +94,42 @@ TEST(SsdCacheStatisticsTest, APrimaryLunAsksForTheLunItsCacheLunTextNames) {
     EXPECT_EQ(cdb[1], 1);
     EXPECT_EQ((std::uint32_t{cdb[2]} << 24) | (cdb[3] << 16) | (cdb[4] << 8) | cdb[5], c.block);
     array->RemoveChild(drive);
+  }
+}
+
+// A refused sense fails the read and marks the drive's failed read, which
+// the show tells; the next sense that succeeds takes the mark away.
+TEST(SsdCacheStatisticsTest, ARefusedSenseMarksTheFailedReadUntilASenseSucceeds) {
+  namespace LD = Interface::StorageMod::LogicalDrive;
+  const char* const kMark = Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS;
+  qmvlk_test::FakeControllerScope scope;
+  const Common::shared_ptr<Core::Device> root = (new Schema::ModRoot())->GetSelf();
+  const Common::shared_ptr<Core::Device> controller(
+      new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+  root->AddChild(controller);
+  const Common::shared_ptr<Core::Device> array(new Schema::Array(0, LogicalDriveMap(8), PhysicalDriveMap(16),
+      PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+      Schema::Array::EntryList(), 0, 0));
+  controller->AddChild(array);
+  const Common::shared_ptr<Core::Device> drive(new Schema::LogicalDrive(3, "cache"));
+  array->AddChild(drive);
+  drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN));
+  const struct {
+    std::uint16_t commandStatus;
+    bool success;
+  } cases[] = {{4, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandStatus);
+    scope.controller->respond = [&c](const qmvlk_test::Exchange&, std::uint8_t*) {
+      qmvlk_test::Answer answer;
+      answer.commandStatus = c.commandStatus;
+      return answer;
+    };
+    const Core::OperationReturn result =
+        drive->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::ReadSSDCacheStats()));
+    EXPECT_EQ(result.IsSuccess(), c.success);
+    EXPECT_EQ(result.HasAttribute("ATTR_NAME_READ_CACHE_HITS"), c.success);
+    EXPECT_EQ(drive->HasAttribute(kMark), !c.success);
   }
 }
 
