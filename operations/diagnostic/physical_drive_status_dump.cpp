@@ -258,7 +258,6 @@ void DumpPhysicalDriveStatus(BMICDevice& device, RecordNode parent, const std::u
   map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(kStructure);
   const RecordNode structure = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
   parent->AddChild(structure);
-  if (command.GetBuffer().size() < kSize) return;  // nothing to walk or read
   DumpStructureMembers(kStructure, command.GetBytes(), structure);
   Annotate(command.GetBuffer(), structure);
 }
