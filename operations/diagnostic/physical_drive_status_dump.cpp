@@ -42,7 +42,6 @@ constexpr std::size_t kNegotiatedLinkRate = 1224;
 constexpr std::size_t kRedundantPathFailureMap = 1737;
 constexpr std::size_t kEncryptionFlags = 1867;
 constexpr std::size_t kMiscDriveFlags = 1932;
-constexpr std::size_t kSize = 2560;
 
 const char* const kWarning = Composite::ATTR_VALUE_STATUS_WARNING;
 const char* const kCritical = Composite::ATTR_VALUE_STATUS_CRITICAL;
