@@ -38,8 +38,9 @@ void Dump(BMICDevice& device, const char* name, RecordNode parent) {
   raw[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Core::AttributeValue::Of<const char*>("BYTE []");
   raw["ATTR_NAME_OFFSET"] = UInt8Value(0);
   raw[Composite::ATTR_NAME_SIZE] = UInt32Value(kSize);
-  raw[Composite::ATTR_NAME_VALUE] =
-      Core::AttributeValue(FormatBytes(command.GetBytes(), std::min(kSize, command.GetBufferSize())));
+  // Every byte of the buffer, also when a larger transfer size recorded
+  // for the opcode grew it past the structure's size.
+  raw[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatBytes(command.GetBytes(), command.GetBufferSize()));
   structure->AddChild(NewRecordNode(Composite::ATTR_NAME_MEMBER, raw));
 }
 

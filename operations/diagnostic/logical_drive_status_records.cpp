@@ -155,7 +155,10 @@ void AppendFixedMap(const RecordNode& structure, const char* name, const std::ui
 
 // Whether the offset word places an extended member: 0 is the controller's
 // word for one it does not report, never a place in the answer (where the
-// fixed layout begins).
+// fixed layout begins). Taken as a place, a 200-drive controller's word 0
+// at 1012 would show the first 400 bytes (unit status, legacy maps) as the
+// spare-to-replace table, each active spare replacing a drive those bytes
+// happen to name: a plainly wrong report.
 bool PlacesExtendedMember(const std::uint8_t* status, std::size_t bytesReceived, std::size_t offsetWord) {
   return StructureBytes(status, bytesReceived).U16(offsetWord) != 0;
 }

@@ -42,7 +42,6 @@ constexpr std::size_t kNegotiatedLinkRate = 1224;
 constexpr std::size_t kRedundantPathFailureMap = 1737;
 constexpr std::size_t kEncryptionFlags = 1867;
 constexpr std::size_t kMiscDriveFlags = 1932;
-constexpr std::size_t kSize = 2560;
 
 const char* const kWarning = Composite::ATTR_VALUE_STATUS_WARNING;
 const char* const kCritical = Composite::ATTR_VALUE_STATUS_CRITICAL;
@@ -258,7 +257,6 @@ void DumpPhysicalDriveStatus(BMICDevice& device, RecordNode parent, const std::u
   map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(kStructure);
   const RecordNode structure = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
   parent->AddChild(structure);
-  if (command.GetBuffer().size() < kSize) return;  // nothing to walk or read
   DumpStructureMembers(kStructure, command.GetBytes(), structure);
   Annotate(command.GetBuffer(), structure);
 }

@@ -38,7 +38,9 @@ DriveMapPlacement PlacementFor(const DriveMapLayout& layout, std::uint32_t limit
 
 // A drive-map view of structure S: the three places as template arguments
 // (legacy offset and length, short offset and length, offset member and its
-// width).
+// width). S stands for the structure's buffer holder, Common::copy_ptr<S>:
+// LogicalDriveFailedDriveMapView is `PhysicalDriveDriveMapTemplate3<
+// Common::copy_ptr<_LOGICAL_DRIVE_STATUS>, 1u, 4u, 539u, 16u, 1004u, 2u>`.
 // A write leaves only the form in use: the legacy map goes as 0, and so
 // does the big map when the extended one is written, or the extended-map
 // offset member (its own bytes only: the bytes after it hold the drive
@@ -119,7 +121,8 @@ struct LogicalDriveDriveMapTemplate2 {
   }
 };
 
-// An entry-per-drive table of structure S, its lengths in entries.
+// An entry-per-drive table of structure S, its lengths in bytes, which
+// are its entries in the byte forms (the extended form holds words).
 template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
           std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
 struct PhysicalDriveByteByteWordArrayTemplate3 {
@@ -135,13 +138,15 @@ struct PhysicalDriveByteByteWordArrayTemplate3 {
 };
 
 // A table of one 16-bit entry per drive of structure S in three forms, its
-// lengths in entries: the legacy one (never read), the fixed one up to
-// 128 drives and the extended one at the offset member's position.
+// lengths in bytes (two per entry): the legacy one (never read), the fixed
+// one up to 128 drives and the extended one at the offset member's
+// position. The layout counts entries.
 template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
           std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
 struct PhysicalDriveWordArrayTemplate3 {
-  static constexpr DriveMapLayout kLayout = {O1, L1, O2, L2, O3, L3};
-  static_assert(O2 + 2 * L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
+  static constexpr DriveMapLayout kLayout = {O1, L1 / 2, O2, L2 / 2, O3, L3};
+  static_assert(L1 % 2 == 0 && L2 % 2 == 0);
+  static_assert(O2 + L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
 
   static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
                    std::uint32_t maxPhysicalDrives,
@@ -151,7 +156,7 @@ struct PhysicalDriveWordArrayTemplate3 {
   }
 };
 
-// The same in two forms: the fixed one (L1 entries at O1) and the
+// The same in two forms: the fixed one (L1 bytes at O1) and the
 // extended one.
 template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
           std::uint32_t L2>
@@ -200,11 +205,11 @@ typedef PhysicalDriveByteByteWordArrayTemplate3<_LOGICAL_DRIVE_STATUS, 499u, 32u
     LogicalDriveSpareToReplaceTableView;
 typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_STATUS, 531u, 4u, 971u, 16u, 1010u, 2u>
     LogicalDriveReplacedMarkedOKMapView;
-typedef PhysicalDriveWordArrayTemplate3<_LOGICAL_DRIVE_STATUS, 426u, 32u, 555u, 128u, 1014u, 2u>
+typedef PhysicalDriveWordArrayTemplate3<_LOGICAL_DRIVE_STATUS, 426u, 64u, 555u, 256u, 1014u, 2u>
     LogicalDriveRemapCountTableView;
 typedef PhysicalDriveDriveMapTemplate2<_LOGICAL_DRIVE_STATUS, 1028u, 16u, 1024u, 2u>
     LogicalDriveRedundantPathFailureMapView;
-typedef PhysicalDriveWordArrayTemplate2<_MIRROR_DRIVE_PAIR_INFO, 0u, 256u, 512u, 2u>
+typedef PhysicalDriveWordArrayTemplate2<_MIRROR_DRIVE_PAIR_INFO, 0u, 512u, 512u, 2u>
     MirrorPairedDriveTableView;
 typedef PhysicalDriveDriveMapTemplate3<_SENSE_BUS_PARAMETERS, 200u, 4u, 232u, 16u, 407u, 2u>
     BusMapView;

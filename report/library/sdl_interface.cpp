@@ -73,7 +73,10 @@ void _SDLGlobals::Initialize() {
   Operations::RegisterDiagnosticModOperations();
   // The report starts from what the application knows, devices below the
   // controllers included, so that a controller that answers one read badly
-  // keeps in the report the devices the listings show for it.
+  // keeps in the report the devices the listings show for it. Copied from
+  // the factory's root instead, a controller whose identify fails from its
+  // fourth send on would be reported with its expander alone: its arrays,
+  // logical and physical drives, listed by "show config", would be lost.
   Common::shared_ptr<Core::Device> applicationRoot = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
   if (!applicationRoot) applicationRoot = Core::DeviceFactory().GetRootDevice();
   m_root = applicationRoot ? applicationRoot->CloneTree() : Common::shared_ptr<Core::Device>();

@@ -1,7 +1,8 @@
 // The cache configuration status and controller parameters dumps over a
 // scripted controller: the extended cache-disabled map read only where it
 // lies inside what the controller sent, and the priorities and elevator
-// sort by the configured logical-drive count.
+// sort by the configured logical-drive count, and the local NVRAM's raw
+// member over the whole buffer read.
 
 #include <cstdint>
 #include <string>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "operations/diagnostic/cache_config_status_dump.h"
+#include "core/attributes/storagemod_array_controller_models.h"
 #include "operations/diagnostic/controller_parameters_dump.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/diagnostic/local_nvram_dump.h"
 #include "operations/diagnostic/tests/scripted_controller.h"
 
 namespace {
@@ -145,3 +148,42 @@ TEST(ControllerParametersDumpTest, PrioritiesAndElevatorSortFollowTheConfiguredC
 }
 
 }  // namespace
+
+// The raw NVRAM member formats the whole buffer the read filled: the
+// structure's bytes, or more where the controller's transfer size for the
+// opcode was recorded larger (a Pellor read of the same controller before
+// its board was known); its size stays the structure's.
+TEST(LocalNvramDumpTest, TheRawMemberHoldsEveryByteOfTheBuffer) {
+  qmvlk_test::RegisterLayouts();
+  constexpr std::uint8_t kNvram = 0x43;
+  constexpr std::uint32_t kGlimrodBoard = 0x20011E5C;  // halves exchanged: in the list
+  const struct {
+    const char* name;
+    std::uint32_t board;
+    const char* family;
+    std::uint32_t recorded;  // transfer size known for the opcode (0: none)
+    const char* structure;
+    const char* size;
+    std::size_t bytes;
+  } cases[] = {
+      {"Glimrod board", kGlimrodBoard, "", 0, "GLIMROD_LOCAL_NVRAM", "1024", 1024},
+      {"Glimrod board after an 8,192-byte read", kGlimrodBoard, "", 8192, "GLIMROD_LOCAL_NVRAM", "1024", 8192},
+      {"Pellor family", 0, Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PELLOR, 0,
+       "PELLOR_LOCAL_NVRAM", "8192", 8192},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedController controller;
+    controller.answers[kNvram] = std::vector<std::uint8_t>(9000, 0xAB);
+    if (c.recorded != 0) controller.SetTransferSize(kNvram, c.recorded);
+    const RecordNode parent = NewParent();
+    Operations::DumpLocalNvram(controller, c.board, c.family, parent);
+    const std::vector<RecordNode> records = Children(parent);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Text(records[0], "ATTR_NAME_NAME"), c.structure);
+    const RecordNode raw = FindChildByName(records[0], "bNVRAMRawHexDump");
+    EXPECT_EQ(Text(raw, "ATTR_NAME_SIZE"), c.size);
+    EXPECT_EQ(Text(raw, "ATTR_NAME_OFFSET"), "0");
+    EXPECT_EQ(Text(raw, "ATTR_NAME_VALUE").size(), 5 * c.bytes - 1);
+  }
+}
