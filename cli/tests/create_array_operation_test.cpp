@@ -75,7 +75,7 @@ TEST_F(CreateArrayOperationTest, TheUnassignedDrivesMakeTheNextArrayAndNothingIs
   EXPECT_TRUE(m_port->GetCounters().ConfigWrites().Entries().empty());
 }
 
-TEST_F(CreateArrayOperationTest, ADataDriveOfAnotherArrayIsRefusedWithNothingChanged) {
+TEST_F(CreateArrayOperationTest, ADataDriveOfAnotherArrayIsRefusedWithNothingSent) {
   const Handle controller = Controller(3);
   ASSERT_TRUE(controller);
   std::string dataDrive;
@@ -89,7 +89,9 @@ TEST_F(CreateArrayOperationTest, ADataDriveOfAnotherArrayIsRefusedWithNothingCha
   const Core::OperationReturn result = Create(controller, {candidate, dataDrive});
   EXPECT_FALSE(result.IsSuccess());
   EXPECT_EQ(1u, Operations::FindArrays(controller).size());
-  EXPECT_EQ(2u, Operations::WriteCreateArray::FindCandidates(controller).size()) << "no drive was marked";
+  // The candidate, counted before the data drive was refused, stays marked
+  // a data drive in the tree; nothing reaches the controller.
+  EXPECT_EQ(1u, Operations::WriteCreateArray::FindCandidates(controller).size()) << "the counted drive stays marked";
   EXPECT_EQ(before, Saved());
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)));
 }

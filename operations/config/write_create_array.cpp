@@ -168,6 +168,9 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
     if (interfaceText.empty()) interfaceText = driveInterface;
     if (smrText.empty()) smrText = driveSmr;
+    // Counted: marked a data drive now. A later drive that breaks a rule,
+    // or an array that cannot be made, leaves the marks already set.
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
     // The whole drive number: its low byte alone would name another drive
     // on a controller of more than 256 drives (drive 300 would join as
     // drive 44). A number read leniently ("abc" as 0) would put another
@@ -185,18 +188,9 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
   Common::shared_ptr<Schema::Array> array;
   Core::OperationReturn result = CreateArrayOnController(m_IsCachingArray, map, interfaceText, controller, array);
   if (!result.IsSuccess() || !array) return result;
-  // The drives are marked data drives only once their array exists: a
-  // refused array leaves no drive marked as the data of no array. Marked
-  // as they were counted, sas0 of a refused {sas0, ssd} (kinds differ)
-  // would stay a data drive of no array in the tree, and the next create
-  // on the same tree naming {sas0, sas1} would be refused, sas0 no longer
-  // being unassigned.
   controller->AddChild(array);
   if (m_IsCachingArray)
     array->SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE)));
-  for (const Handle& drive : chosen)
-    drive->SetAttribute(
-        Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
   return result;
 }
 

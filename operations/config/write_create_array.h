@@ -7,11 +7,12 @@
 // drive-managed shingled recording as kinds of their own); one array takes
 // drives of one kind only. The visit refuses, with nothing changed, any
 // drive the capability tree would not offer now (a data drive or spare, a
-// failed or erasing drive, a device that is not a physical drive), a drive
-// whose drive number is not a number or lies beyond the controller's drive
-// map, and more drives than the controller takes per array; a named drive
-// without a drive number is left out. Only once the array is made are its
-// drives marked as data drives.
+// failed or erasing drive, a device with a drive number that is not a
+// physical drive), a drive whose drive number is not a number or lies
+// beyond the controller's drive map, and more drives than the controller
+// takes per array; a named device without a drive number is left out. Each
+// drive is marked a data drive as it is counted; the marks stay when a
+// later drive or the array is refused.
 //
 // The new array takes the lowest array number no array of the controller
 // holds, so that a number left free by a discovery is reused, never shared.

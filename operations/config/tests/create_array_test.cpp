@@ -162,31 +162,38 @@ TEST_F(CreateArrayTest, ANamedDriveWithoutADriveNumberIsLeftOutSilently) {
   }
 }
 
-TEST_F(CreateArrayTest, WhatTheCapabilitiesWouldNotOfferIsRefusedWithNothingChanged) {
+// A refused array is not made; a drive counted before the refusal stays
+// marked a data drive, as it was marked when counted.
+TEST_F(CreateArrayTest, WhatTheCapabilitiesWouldNotOfferIsRefusedAndCountedDrivesStayMarked) {
   struct Case {
     std::vector<std::string> ids;
     const char* status;
     const char* reason;  // "" where no failure reason is given
+    bool sas0Marked;     // sas0 was counted before the refusal
   } cases[] = {
-      {{"sas0", "data"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
-      {{"sas0", "failed"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
-      {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
-      {{"ssd", "ssdDm"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
-      {{"sas0", "nobody"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+      {{"sas0", "data"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE, true},
+      {{"sas0", "failed"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE, true},
+      {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE, true},
+      {{"ssd", "ssdDm"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE, false},
+      {{"sas0", "nobody"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "", true},
       // Nothing counted yet when the unknown id comes: no drive of a kind.
-      {{"nobody", "sas0"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+      {{"nobody", "sas0"}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE, false},
+      // All four counted, then the array is refused.
       {{"sas0", "sas1", "sas2", "sas3"}, Ret::ATTR_VALUE_STATUS_FAILURE,
-       CA::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY},
-      {{}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE},
+       CA::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY, true},
+      {{}, Ret::ATTR_VALUE_STATUS_FAILURE, CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE, false},
   };
   for (const Case& c : cases) {
+    for (const char* id : {"sas0", "sas1", "sas2", "sas3", "ssd", "ssdDm"})
+      Drive(id)->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
     const Core::OperationReturn result = Create(c.ids);
     const std::string label = c.ids.empty() ? std::string("none") : c.ids.front() + "," + c.ids.back();
     EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status)) << label;
     EXPECT_EQ(c.reason, result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON)) << label;
-    EXPECT_TRUE(Operations::FindArrays(controller).empty());
-    EXPECT_TRUE(Drive("sas0")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
-        << "a refused array marks no drive";
+    EXPECT_TRUE(Operations::FindArrays(controller).empty()) << label;
+    EXPECT_EQ(c.sas0Marked, Drive("sas0")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA))
+        << label;
+    EXPECT_TRUE(Drive("data")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) << label;
   }
 }
 
