@@ -377,10 +377,11 @@ TEST_F(ManageDataDrivesTest, WhatTheTreeDoesNotOfferIsRefusedWithNothingSent) {
   EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
 }
 
-// Drives the tree offers, in a count the change cannot take: a move onto
-// three drives for B's four, an expansion of B past the controller's five
-// drives per array. Each is refused for its count with nothing sent.
-TEST_F(ManageDataDrivesTest, OfferedDrivesInACountTheChangeCannotTakeAreRefusedForTheCount) {
+// Drives in a count the change cannot take: a move onto three drives for
+// B's four, an expansion of B past the controller's five drives per array,
+// and one past six that names a data drive of B, which counts again. Each
+// is refused for its count with nothing sent.
+TEST_F(ManageDataDrivesTest, DrivesInACountTheChangeCannotTakeAreRefusedForTheCount) {
   const struct {
     const char* what;
     std::string type;
@@ -391,6 +392,9 @@ TEST_F(ManageDataDrivesTest, OfferedDrivesInACountTheChangeCannotTakeAreRefusedF
       {"a move onto three drives", kPrefix + "MOVE_ARRAY", {"1I:1:8", "1I:1:9", "1I:1:10"}, nullptr,
        "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
       {"an expansion past five drives", kPrefix + "EXPAND_ARRAY", {"1I:1:8", "1I:1:9"}, "5",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
+      // B's own 1I:1:4 counts again: 4 + 3 drives past six.
+      {"an expansion naming a data drive of B", kPrefix + "EXPAND_ARRAY", {"1I:1:4", "1I:1:8", "1I:1:9"}, "6",
        "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY"},
   };
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());

@@ -161,6 +161,23 @@ TEST_F(SplitMirrorCommandTest, ABackupSplitMakesAHiddenStampedRaid0ArrayOfEachLo
     EXPECT_NE(std::string::npos, section.find(line)) << line << "\n" << section;
 }
 
+// Each logical drive of the array takes, in turn, the lowest number still
+// clear on the controller: with 0, 1 and 3 in use, the backups of 0 and 1
+// become 2 and 4.
+TEST_F(SplitMirrorCommandTest, EachBackupTakesTheLowestNumberStillClear) {
+  UseTopology([](json& topology) { topology["controllers"][0]["arrays"][1]["logicalDrives"][0]["number"] = 3; });
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array A splitmirror action=splitwithbackup forced", output)) << output;
+  std::vector<std::pair<int, int>> writes;
+  for (const Sent& s : Writes()) writes.push_back({s.opcode, s.drive});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{0x5E, 0}, {0x51, 2}, {0x5E, 1}, {0x51, 4}}), writes);
+  const auto drives = DrivesOf(Arrays());
+  for (const auto& [backup, source] : std::map<int, int>{{2, 0}, {4, 1}}) {
+    ASSERT_EQ(1u, drives.count(backup)) << backup;
+    EXPECT_EQ(source, drives.at(backup).second["details"]["otherVolume"].get<int>()) << backup;
+  }
+}
+
 TEST_F(SplitMirrorCommandTest, ARefusedSplitSendsNothingAndSavesNothing) {
   struct Case {
     const char* name;

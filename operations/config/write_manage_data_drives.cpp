@@ -329,15 +329,22 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
   // offered, and every named drive by one drive class of it (a replacement
   // never mixes interfaces). Without this a mirror of a RAID 5 array, or a
   // replacement onto SAS and SATA drives at once, would be committed on the
-  // plan and reach the controller. Refused with nothing sent.
-  const CapHandle typeInstance = Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type);
-  if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
-  const std::vector<std::string> ids = Change::NamedDriveIds(*this);
-  const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);
-  if (std::none_of(classes.begin(), classes.end(), [&](const CapHandle& drives) {
-        return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return Change::Offers(drives, id); });
-      }))
-    return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+  // plan and reach the controller. Tested after the type's own count test
+  // (so an expansion still counts a named data drive twice against the
+  // drives per array) and before anything changes; refused with nothing
+  // sent.
+  const auto refusedUnoffered = [&]() -> std::optional<Core::OperationReturn> {
+    const CapHandle typeInstance =
+        Change::InstanceFor(Change::ChildClass(pCapabilitiesImpl(self), kType), transformation->type);
+    if (!typeInstance) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kType);
+    const std::vector<std::string> ids = Change::NamedDriveIds(*this);
+    const std::vector<CapHandle> classes = DriveClassesOf(typeInstance);
+    if (std::none_of(classes.begin(), classes.end(), [&](const CapHandle& drives) {
+          return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return Change::Offers(drives, id); });
+        }))
+      return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+    return std::nullopt;
+  };
   const std::uint32_t aligned = static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, 0xFFFFFFFFu));
 
   switch (transformation->way) {
@@ -346,6 +353,7 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
           static_cast<std::uint16_t>(Change::NumberOf(*controller, AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY));
       if (data.CountDrives() + selection.CountDrives() > maximum)
         return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY);
+      if (const auto refused = refusedUnoffered()) return *refused;
       VirtualArrayFactory::ScopedModel plan(self);
       if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       plan->ExpandArray(selection, typeText == "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", aligned);
@@ -354,12 +362,14 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
     case Way::kMove: {
       if (data.CountDrives() != selection.CountDrives())
         return Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS);
+      if (const auto refused = refusedUnoffered()) return *refused;
       VirtualArrayFactory::ScopedModel plan(self);
       if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       plan->SetArrayDrives(selection, Change::EmptyMapFor(controller));
       return plan->Commit(false);
     }
     case Way::kShrink: {
+      if (const auto refused = refusedUnoffered()) return *refused;
       // The drives that leave: the data drives the selection does not keep.
       PhysicalDriveMap leaving = data;
       for (std::uint32_t d = 0; d < leaving.GetCapacity() && d < selection.GetCapacity(); ++d)
@@ -372,8 +382,10 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
       return plan->Commit(false);
     }
     case Way::kReplace:
+      if (const auto refused = refusedUnoffered()) return *refused;
       return ReplaceArray(array, controller, selection, interface);
     case Way::kMirror: {
+      if (const auto refused = refusedUnoffered()) return *refused;
       VirtualArrayFactory::ScopedModel plan(self);
       if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       plan->ExpandArray(selection, false, aligned);

@@ -58,7 +58,8 @@ CapHandle OfferedBelow(const CapHandle& tree, const char* type, const char* para
 // stays so in memory until the next discovery, also when a later drive or
 // step refuses the replacement. A named drive without a device number is
 // refused, not skipped: skipped, the array would be made of fewer drives
-// than named.
+// than named (five drives named for a four-drive array, one of them
+// without a number: a new array on the other four, told done).
 Core::OperationReturn ChooseDrives(Core::DeviceOperation& operation, const CapHandle& tree, const Handle& owner,
                                    std::uint16_t wanted, PhysicalDriveMap& map, std::string& interface,
                                    std::vector<Handle>& chosen) {
