@@ -78,9 +78,10 @@ TEST_F(EncryptionMasterKeyProcessTest, KeyNamesOutsideThePublishedLimitsAreRefus
   } cases[] = {
       {"LabKey-01", "Invalid parameters. \"masterkey\" - The value entered contains less than the minimum number of "
                     "chars: 10"},
-      // The controller's local key holds 32 bytes; 33 were once taken and cut.
-      {std::string(33, 'K'), "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum "
-                             "number of chars: 32"},
+      {std::string(65, 'K'), "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum "
+                             "number of chars: 64"},
+      // Offered, but over the local key's 32 bytes: refused unsent, never cut.
+      {std::string(33, 'K'), "Error: This command did not complete properly."},
       {"", "Invalid parameters. masterkey"},
   };
   const std::string before = ReadFile(m_topology);

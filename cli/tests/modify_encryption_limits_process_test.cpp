@@ -1,7 +1,8 @@
 // "modify encryption=on masterkey=..." and "modify ctrlpasswdstate=..." as
 // a user meets them: the built tool on a copy of encryption-lab.json, with
 // the limits and the values the real operations publish (a local master
-// key of 10 to 32 characters; the one state the boot password can go to),
+// key of 10 to 64 characters, one over its 32-byte field refused unsent;
+// the one state the boot password can go to),
 // and the engine the simulator saved.
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ constexpr char kLogin2[] = " user=crypto password=Crypto#Lab2";
 
 class ModifyEncryptionLimitsProcessTest : public qmvlk_test::EncryptionLabProcessTest {};
 
-TEST_F(ModifyEncryptionLimitsProcessTest, ALocalMasterKeyIsTenToThirtyTwoCharacters) {
+TEST_F(ModifyEncryptionLimitsProcessTest, ALocalMasterKeyIsListedTenToSixtyFourCharactersAndSentUpToThirtyTwo) {
   const struct {
     std::string key;
     const char* refusal;  // "" when the key is set
@@ -27,7 +28,10 @@ TEST_F(ModifyEncryptionLimitsProcessTest, ALocalMasterKeyIsTenToThirtyTwoCharact
       {"K12345678", "contains less than the minimum number of chars: 10"},
       {"K123456789", ""},
       {"K1234567890123456789012345678901", ""},
-      {"K12345678901234567890123456789012", "contains more than the maximum number of chars: 32"},
+      // Offered, but over the local key's 32-byte field: refused unsent, never cut.
+      {"K12345678901234567890123456789012", "Error: This command did not complete properly."},
+      {std::string(64, 'K'), "Error: This command did not complete properly."},
+      {std::string(65, 'K'), "contains more than the maximum number of chars: 64"},
   };
   for (const auto& c : cases) {
     Save();  // slot 7 with encryption off again

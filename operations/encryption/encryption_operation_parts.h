@@ -28,7 +28,8 @@ void AddInstance(Core::Capability& capabilityClass, const std::string& value, bo
 // a local name is held to Encryption::kLocalKeyWidth.
 inline constexpr int kRemoteKeyNameMaximum = 64;
 // The longest master key name the key-name classes of the set-up, the
-// mode switches and the foreign key import list, local or remote; a
+// mode switches, the key-name operations and the foreign key import
+// list, local or remote; a
 // local name over its 32-byte field is refused when it is to be sent
 // (KeyNameFits), never cut.
 inline constexpr int kKeyNameListedMaximum = 64;

@@ -30,7 +30,7 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 using EncryptionDetail::AddInstance;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::KeyNameFits;
-using EncryptionDetail::kRemoteKeyNameMaximum;
+using EncryptionDetail::kKeyNameListedMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
@@ -98,14 +98,14 @@ class WriteSetEncryptionKEKFilter : public Core::Filter {
   }
 };
 
-// The name's one class: 10 to 32 characters under local key management,
-// 1 to 64 under a remote key manager, the widths the controller takes.
+// The name's one class: 10 to 64 characters under local key management,
+// 1 to 64 under a remote key manager. A local name over its 32-byte field
+// is refused when it is to be sent (SendKeyName), never cut.
 Common::shared_ptr<Core::Capability> KeyNameTree(const Common::shared_ptr<Core::Device>& device) {
   const bool local = Encryption(device).IsStandaloneMode();
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
   Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
-  SetLengthLimits(*key, local ? kLocalKeyNameMinimum : kRemoteKeyNameMinimum,
-                  local ? static_cast<int>(Encryption::kLocalKeyWidth) : kRemoteKeyNameMaximum);
+  SetLengthLimits(*key, local ? kLocalKeyNameMinimum : kRemoteKeyNameMinimum, kKeyNameListedMaximum);
   AddInstance(*key, std::string(), false, false);
   root->AddChild(key);
   return root;
@@ -126,6 +126,10 @@ void SendKeyName(const std::string& argument, Encryption& encryption, bool local
                  Core::OperationReturn& result) {
   std::string keyName = argument;
   if (!local && checkKeyManager) encryption.CheckKeyManagerStatus(result);
+  // A local name of 33 to 64 characters, which the class offers, is
+  // refused unsent rather than cut to its 32-byte field: a 40-character
+  // name would be held as its first 32, a weaker key than the one printed
+  // to record, opened by any text sharing them (KeyNameFits).
   if (result.IsSuccess() && !KeyNameFits(keyName, local))
     result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
   if (result.IsSuccess()) encryption.SetKEK(keyName, local, result);

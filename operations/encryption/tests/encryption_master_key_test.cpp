@@ -144,12 +144,14 @@ TEST_F(EncryptionMasterKeyTest, AnUnreadableKeyModeSendsNoKeyName) {
   }
 }
 
-TEST_F(EncryptionMasterKeyTest, TheKeyNameLimitsAreTheKeyFieldsOfTheMode) {
+// Local 10 to 64 characters, remote 1 to 64; a local name over its
+// 32-byte field is refused when it is to be sent (above), never cut.
+TEST_F(EncryptionMasterKeyTest, TheKeyNameLimitsAreTenLocalOneRemoteToSixtyFour) {
   struct Case {
     std::size_t slot;
     const char* minimum;
     const char* maximum;
-  } cases[] = {{1, "10", "32"}, {2, "1", "64"}};
+  } cases[] = {{1, "10", "64"}, {2, "1", "64"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     Operations::WriteSetEncryptionModeKeyName operation;
