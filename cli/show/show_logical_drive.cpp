@@ -55,12 +55,10 @@ std::string StatusPiece(const Common::shared_ptr<Core::Device>& logicalDrive, co
 
 std::string CShowOp::LogicalDriveStatusText(const Common::shared_ptr<Core::Device>& logicalDrive, bool summary) {
   const std::string status = logicalDrive->GetValueFor(LD::ATTR_NAME_STATUS);
-  // A status not read (its read refused) is marked so: empty, the summary
-  // would end in "RAID 1, )" and the detail in "Status: " as though the
-  // drive had no state ("ctrl slot=0 show config" on ssd-caching-lab.json
-  // with 0x12 refused after one send).
-  const std::string base = !logicalDrive->HasAttribute(LD::ATTR_NAME_STATUS) ? std::string(ShowText::kUnread)
-                           : summary && status == LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS
+  // A status not read leaves the text empty: the summary ends in
+  // "RAID 1, )" and the detail prints "Status: " alone, while the error
+  // after the listing names the failed read and the command fails.
+  const std::string base = summary && status == LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS
                                ? StatusPiece(logicalDrive, LD::ATTR_NAME_ERASE_STATUS)
                                : StatusPiece(logicalDrive, LD::ATTR_NAME_STATUS);
   if (status == LD::ATTR_VALUE_STATUS_EXPANDING || status == LD::ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION) {

@@ -299,8 +299,8 @@ TEST_F(ChangesToldWholeTest, EveryTopicTheHelpListsAnswers) {
 // A read of slot 2 that the controller refuses: the listing shows what
 // was read and leaves out what was not, and the error lines after it name
 // what could not be read; the command fails. A drive line stays whole,
-// its unread status marked "???"; an array line marks its unread free
-// space "??? GB".
+// keeping the place of its unread status, empty; an array line marks its
+// unread free space "??? GB".
 TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
   struct Case {
     const char* opcode;
@@ -309,10 +309,11 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
     std::vector<const char*> notShown; // states no read gave
   } const cases[] = {
       {"0x12", "could not be read.",
-       // The free space and the status not read are marked so.
-       {"\n   array A (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 1 (1.1 TB, RAID 1, ???)\n",
+       // The free space not read is marked so; the status not read is
+       // left empty.
+       {"\n   array A (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 1 (1.1 TB, RAID 1, )\n",
         "\n   array B (SAS, Unused Space: ??? GB)\n\n"},
-       {"Unused Space: 0", "RAID 1, OK", "RAID 1, )", "(SAS, \n"}},
+       {"Unused Space: 0", "RAID 1, OK", "(SAS, \n"}},
       // The drives' sizes not read (shown as unknown), and a drive whose
       // identify failed is a failed drive: each array's geometry failed,
       // which leaves it no free space, and the identify errors say why. The

@@ -582,12 +582,11 @@ TEST_F(ShowLogicalDriveTest, StatusAndParityInitializationLines) {
     EXPECT_NE(text.find(lines), std::string::npos) << text;
     EXPECT_EQ(text.find("transformation") != std::string::npos, large) << text;
   }
-  // A status line stands even when the status was not read, marked so in
-  // both forms.
+  // A status line stands even when the status is empty, in both forms.
   Attributes blank = Volume("0", "ATTR_VALUE_RAID_5");
   blank.erase(blank.begin() + 3);
-  EXPECT_NE(Print(LogicalDrive(0, blank), true).find("\n         Status: ???\n"), std::string::npos);
-  EXPECT_NE(Print(LogicalDrive(0, blank), false).find(", RAID 5, ???)\n"), std::string::npos);
+  EXPECT_NE(Print(LogicalDrive(0, blank), true).find("\n         Status: \n"), std::string::npos);
+  EXPECT_NE(Print(LogicalDrive(0, blank), false).find(", RAID 5, )\n"), std::string::npos);
 }
 
 TEST_F(ShowLogicalDriveTest, NoticesLockAndGroupListings) {

@@ -51,13 +51,13 @@ TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheEx
 INSTANTIATE_TEST_SUITE_P(
     Refusals, UnreadDeviceProcessTest,
     ::testing::Values(
-        // What was not read is marked so: the second array's free space,
-        // the second drive's status.
+        // The second array's free space not read is marked so; the second
+        // drive's status not read leaves its status text empty.
         UnreadCase{"StatusOfTheSecondDriveInTheConfiguration", "0x12", 1, "ctrl slot=0 show config",
-                   "   array B (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 2 (9.5 GB, RAID 1, ???)\n",
+                   "   array B (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 2 (9.5 GB, RAID 1, )\n",
                    "logicaldrive 2: "},
         UnreadCase{"StatusOfTheSecondDriveInItsDetail", "0x12", 1, "ctrl slot=0 ld 2 show",
-                   "         Strip Size: 64 KB\n         Status: ???\n", "logicaldrive 2: "},
+                   "         Strip Size: 64 KB\n         Status: \n", "logicaldrive 2: "},
         // The command's own read of the first drive's status refused: the
         // array's drives are not linked again, so its used space and both
         // shares are unread, never 0 MB and 100.0% unused.

@@ -165,8 +165,10 @@ OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capab
         const std::string& key = it->first;
         const std::string text = it->second.GetText();
         const bool currentMark = key == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE";
-        if (key == "ATTR_NAME_DEFAULT_VALUE" && text == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
-          isDefault = true;
+        const bool defaultMark = key == "ATTR_NAME_DEFAULT_VALUE" && text == "ATTR_VALUE_DEFAULT_VALUE_TRUE";
+        if (defaultMark) isDefault = true;
+        if (defaultMark && !reading.nameAfterDefault) {
+          // The default mark is the first rule that applies.
         } else if (reading.currentBeforeName && currentMark) {
           isCurrent = true;
         } else if (!reading.name.empty() && key == reading.name) {

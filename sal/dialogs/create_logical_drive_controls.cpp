@@ -76,6 +76,7 @@ void SALCreateLogicalDriveHandler::BeginValues(ParameterReading& reading, Operat
   reading.joinsMarks = false;
   reading.keepsUnnamedValues = false;
   reading.currentBeforeName = true;
+  reading.nameAfterDefault = true;
 }
 
 void SALCreateLogicalDriveHandler::FinishControl(const ParameterReading&, OperationControl&) {}

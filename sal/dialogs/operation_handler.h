@@ -105,6 +105,9 @@ class SALOperationHandler {
     // A value node's current mark is tried before the parameter's name, so
     // that a parameter named like the mark takes the mark.
     bool currentBeforeName = false;
+    // The parameter's name is tried also on the attribute that gave the
+    // default mark, so that a parameter named like the mark takes both.
+    bool nameAfterDefault = false;
   };
 
   // The steps of GetControls that a family replaces for its own controls.

@@ -53,25 +53,25 @@ OperationControlList SALSetAllPortsModeHandler::GetControls(const Common::shared
   // flagged instance of any of its classes winning.
   Common::map<std::string, std::string> currentModes;
   bool first = true;
-  // Without a master device there are no ports to offer. A port that the
-  // registry does not hold, or that does not offer its mode change now,
-  // gets no control and leaves the common modes as they are: a mode it
-  // cannot be asked about is never offered for all ports.
+  // Without a master device there are no ports to offer. A port that does
+  // not offer its mode change now has no classes to read (asking the missing
+  // operation for its tree would end the client): it takes its place in the
+  // port order, adds no entry and narrows nothing, so that a first port
+  // without it leaves no mode offered for all ports.
   if (const Common::shared_ptr<Core::Device>& master = manager.GetMasterDevice()) {
     Core::DeviceFinder finder(master);
     finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_PORT"));
     Core::DeviceFinder::DeviceList found;
     finder.Find(found, Core::DeviceFinder::kDepthFirst);
     for (auto it = found.begin(); it != found.end(); ++it) {
-      const Common::shared_ptr<Core::Device> port =
-          manager.GetDevice((*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+      const Common::shared_ptr<Core::Device>& port = *it;
+      const bool isFirst = first;
+      first = false;
       if (!port || !port->HasOperation(kSetPortMode)) continue;
       const Common::shared_ptr<Core::DeviceOperation> operation = port->GetOperation(kSetPortMode);
       const Common::shared_ptr<Core::Capability> capability =
           operation ? operation->GetCapabilities(port) : Common::shared_ptr<Core::Capability>();
       if (!capability) continue;
-      const bool isFirst = first;
-      first = false;
       // The port's modes gather over its classes: after each class the
       // common modes are narrowed to those so far, and the port's entry
       // holds them (one class, for the port mode, gives one entry).
@@ -119,13 +119,18 @@ OperationControlList SALSetAllPortsModeHandler::GetControls(const Common::shared
 
   OperationControlList perPort;
   for (auto it = ports.begin(); it != ports.end(); ++it) {
+    const std::string id = it->port->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    // A port the registry does not hold gets no control: there is no
+    // device to name it by (its modes still narrowed the common ones).
+    const Common::shared_ptr<Core::Device> registered = manager.GetDevice(id);
+    if (!registered) continue;
     OperationControl control;
-    control.m_Name = "STR_SEL_PORT_MODE_FOR_PORT_" + it->port->GetValueFor("ATTR_NAME_PORT_ID");
-    control.m_Label = "STR_SEL_PORT_MODE_FOR_PORT_X|" + it->port->GetValueFor("ATTR_NAME_PORT_NAME");
+    control.m_Name = "STR_SEL_PORT_MODE_FOR_PORT_" + registered->GetValueFor("ATTR_NAME_PORT_ID");
+    control.m_Label = "STR_SEL_PORT_MODE_FOR_PORT_X|" + registered->GetValueFor("ATTR_NAME_PORT_NAME");
     control.AddProperty("CONTROL_TYPE", "Radio");
     control.AddProperty("DATA_TYPE", "String");
     control.m_Values = it->modes;
-    const auto current = currentModes.find(it->port->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+    const auto current = currentModes.find(id);
     control.AppendPropertyValue("CURRENT_VALUE", current == currentModes.end() ? std::string() : current->second);
     perPort.push_back(control);
   }

@@ -189,6 +189,19 @@ TEST_F(LogicalDriveControlsTest, TheCurrentMarkIsTriedBeforeTheParametersName) {
   EXPECT_EQ("0", controls[0].GetProperty("CURRENT_VALUE_INDEX"));
 }
 
+// The default mark does not end the rules: a parameter named like it gets
+// the mark and the node's value.
+TEST_F(LogicalDriveControlsTest, TheDefaultMarkIsAlsoReadAsTheParametersValue) {
+  const Node root = Root();
+  const Node marked = Parameter(root, "ATTR_NAME_DEFAULT_VALUE");
+  Value(marked, "ATTR_VALUE_DEFAULT_VALUE_TRUE");
+  const VLKSAL::OperationControlList controls = Handler()->GetControls(root);
+  ASSERT_EQ(1u, controls.size());
+  EXPECT_EQ("ATTR_VALUE_DEFAULT_VALUE_TRUE", Values(controls[0]));
+  EXPECT_EQ("ATTR_VALUE_DEFAULT_VALUE_TRUE", controls[0].GetProperty("DEFAULT_VALUE"));
+  EXPECT_EQ("0", controls[0].GetProperty("DEFAULT_VALUE_INDEX"));
+}
+
 TEST(CreateLogicalDriveAdjustmentsTest, PresetOptimisationAndThePasswordsOwnLabel) {
   const VLKSAL_PRIVATE::AdjustmentFamily adjust =
       VLKSAL_PRIVATE::AdjustmentFamilyFor("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");

@@ -223,6 +223,35 @@ TEST_F(ChangedPortsDialogTest, APortWithoutItsModeChangeGetsNoControlAndIsToldWh
   EXPECT_EQ("1I -\n2I -\n3I 0\n4I -\n", PendingModes());
 }
 
+// controller-modes.json with drive 1I:1:1 on a second connector: the
+// first port, 1I, cannot have its mode set.
+class FirstPortUnchangeableDialogTest : public PortsModeDialogTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    for (auto& drive : topology["controllers"][0]["physicalDrives"]) {
+      if (drive["location"] == "1I:1:1") drive["details"]["connectors"] = nlohmann::json::array({2, 0, 255, 255});
+    }
+    std::ofstream(path) << topology.dump(2) << "\n";
+  }
+};
+
+// The first port found has no modes to read: the modes for all ports
+// start from it, so none is offered for all ports; the other ports keep
+// their own controls.
+TEST_F(FirstPortUnchangeableDialogTest, AFirstPortWithoutItsModeChangeLeavesNoModeForAllPorts) {
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAllPorts);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(1u, page->m_Controls.size());
+  const VLKSAL::OperationControl& setType = page->m_Controls[0];
+  EXPECT_EQ("STR_SET_PORT_MODE_SET_TYPE_SEPARATELY ", ValuesText(setType));
+  ASSERT_EQ(1u, setType.m_ChildControls.size());
+  const VLKSAL::OperationControlList& perPort = setType.m_ChildControls[0].second;
+  ASSERT_EQ(3u, perPort.size());
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_X|2I", perPort[0].m_Label);
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_X|4I", perPort[2].m_Label);
+}
+
 // 2I shown with its own control, then, elsewhere, drive 2I:1:2 seen on a
 // second connector (a dual-domain path) before the answer: 2I no longer
 // offers its mode change and is named, never counted as set.
