@@ -78,10 +78,16 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
   const bool cache = array->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_TYPE, Array::ATTR_VALUE_ARRAY_TYPE_CACHE);
   if (!m_bDetail) {
     const std::string label = cache ? "   " + MapString(Array::ATTR_VALUE_ARRAY_TYPE_CACHE) + " " : "   array ";
-    // Each piece goes with its label and suffix when its attribute is
-    // missing: without an interface the " (" and ", " go with it.
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "", 0, 0);
-    PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
+    if (array->HasAttribute(Array::ATTR_NAME_INTERFACE)) {
+      PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
+    } else {
+      // The interface not read (the drives' identify refused): left out
+      // with its piece, the line would run on as "   array AUnused Space: "
+      // ("ctrl all show config" on two-arrays.json with 0x15 refused). It
+      // is marked unread, as the free space is.
+      m_printer.Print(std::string(" (") + ShowText::kUnread + ", ");
+    }
     if (array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)) {
       PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
     } else {
@@ -108,8 +114,14 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
     const bool usedRead = array->HasAttribute(Array::ATTR_NAME_NEXT_DATA_OFFSET) && CountArrayDataDrives(array) > 0;
     const std::string unusedShare = usedRead ? GetArrayUnusedSpacePercentText(array) : ShowText::kUnread;
     PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", " (" + unusedShare + "%)\n", 2, 0);
+    // The used share needs the free space too: unread (the drives'
+    // identify refused), it would be worked out against 0 and show 100.0%
+    // ("ctrl slot=2 array A show" on two-arrays.json with 0x15 refused).
+    const std::string usedShare = usedRead && array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)
+                                      ? GetArrayUsedSpacePercentText(array)
+                                      : ShowText::kUnread;
     m_printer.PrintLine("      Used Space: " +
-                        (usedRead ? GetArrayUsedSpaceText(array) + " (" + GetArrayUsedSpacePercentText(array) + "%)"
+                        (usedRead ? GetArrayUsedSpaceText(array) + " (" + usedShare + "%)"
                                   : std::string(ShowText::kUnreadSize) + " (" + ShowText::kUnread + "%)"));
     PrintAttributeLine(array, Array::ATTR_NAME_STATUS, "Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_MULTI_DOMAIN_STATUS, "MultiDomain Status: ", "\n", 2, 0);

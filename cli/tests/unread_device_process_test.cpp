@@ -75,10 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"StatusOfEveryDriveInTheArrayDetail", "0x12", 0, "ctrl slot=0 array A show",
                    "      Interface Type: SAS\n      Used Space: ??? GB (???%)\n      MultiDomain Status: OK\n",
                    "Corvex C400i in Slot 0 (Embedded): "},
-        // No drive identified: each array's texts are those of its failing
-        // first drive's zero-filled answer.
+        // No drive identified: each array's interface and free space are
+        // unread, never those of a zero-filled answer ("Parallel SCSI",
+        // 0 MB), and its used share with them.
         UnreadCase{"IdentifyOfEveryDrive", "0x15", 0, "ctrl slot=0 show config",
-                   "\n   array A (Parallel SCSI, Unused Space: 0  MB)\n", "physicaldrive 1:0: "},
+                   "\n   array A (???, Unused Space: ??? GB)\n", "physicaldrive 1:0: "},
+        UnreadCase{"IdentifyOfEveryDriveInTheArrayDetail", "0x15", 0, "ctrl slot=0 array A show",
+                   "   Array: A\n      Used Space: 95.4 GB (???%)\n      Status: ", "physicaldrive 1:0: "},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",

@@ -60,6 +60,8 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
       geometry.alignment = 512;
       geometry.reservedBlocks = 0;
       geometry.allDrivesGood = false;
+      geometry.identifyRefused = !answered;
+      geometry.textsUnread = !answered;
       // The failing drive's texts, from its answer as it stands (zero
       // filled when the command was not answered); the second walk below
       // replaces them with those of a drive that says present.
@@ -86,6 +88,7 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
     identify(static_cast<std::uint16_t>(index), buffer);
     if (StructureBytes(buffer).Bit(kDeviceFlags, kPresentBit)) {
       TakeTexts(geometry, buffer);
+      geometry.textsUnread = false;
       break;
     }
   }

@@ -25,6 +25,12 @@ struct ArrayGeometry {
   std::string shingledText;
   bool allDrivesGood = true;
   bool erasing = false;
+  // The drive that ended the walk did not answer its identify: the sizes
+  // reset for it are not read.
+  bool identifyRefused = false;
+  // The texts are those of a zero-filled answer that never came (no drive
+  // answered present): the interface is not read.
+  bool textsUnread = false;
 };
 
 // Identifies data drive `index` into the given zero-filled buffer; true

@@ -87,7 +87,14 @@ void PublishGeometry(Schema::Array& array, const Handle& controller, const Array
   out.Publish(A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, std::to_string(g.smallestBlocks));
   out.Publish(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, std::to_string(g.reservedBlocks));
   out.Publish(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, std::to_string(g.blockSize));
-  out.Publish(A::ATTR_NAME_INTERFACE, g.interfaceText);
+  // An interface taken from an identify answer that never came is not
+  // read: worked out from the zero-filled buffer it would show as "Parallel
+  // SCSI" ("ctrl all show config" on two-arrays.json with 0x15 refused), a
+  // failed read shown as the drives' kind. It is left unpublished.
+  if (g.textsUnread)
+    out.Remove(A::ATTR_NAME_INTERFACE);
+  else
+    out.Publish(A::ATTR_NAME_INTERFACE, g.interfaceText);
   out.Publish(A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, g.shingledText);
   out.Publish(A::ATTR_NAME_ALIGNMENT_SIZE, std::to_string(g.alignment));
   if (ControllerSays(controller, AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE)) {
@@ -98,7 +105,8 @@ void PublishGeometry(Schema::Array& array, const Handle& controller, const Array
 }
 
 // The identify data of every data drive; true when all answered present.
-bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
+// sizesUnread: a drive's identify was refused, so the sizes are not read.
+bool ReadDriveGeometry(Schema::Array& array, bool& erasing, bool& sizesUnread) {
   const Handle self = array.GetSelf();
   const Handle controller = ControllerOf(self);
   const bool bigDrives = ControllerSays(controller, AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
@@ -109,12 +117,13 @@ bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
         return Schema::PhysicalDrive::ReadIdentify(array, index, buffer);
       });
   if (geometry.erasing) erasing = true;
+  sizesUnread = geometry.identifyRefused;
   PublishGeometry(array, controller, geometry);
   return geometry.allDrivesGood;
 }
 
-void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& erasing, bool& initializing,
-                            Core::OperationReturn& result) {
+void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool sizesUnread, bool& erasing,
+                            bool& initializing, Core::OperationReturn& result) {
   AttributeWriter out(array);
   for (const char* name : {A::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, A::ATTR_NAME_IS_ARRAY_TRANSFORMING,
                            A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, A::ATTR_NAME_ARRAY_HAS_GAPS,
@@ -177,7 +186,13 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& era
   if (layout.nextDataOffset) out.Publish(A::ATTR_NAME_NEXT_DATA_OFFSET, std::to_string(*layout.nextDataOffset));
   if (layout.maxAlignedBlockSize)
     out.Publish(A::ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, std::to_string(*layout.maxAlignedBlockSize));
-  if (layout.freeBlocks) out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
+  // The free space of drives whose identify was refused is not read: the
+  // failed geometry's 0 would show "Unused Space: 0  MB" for an array whose
+  // drives were never sized (two-arrays.json with 0x15 refused).
+  if (sizesUnread)
+    out.Remove(A::ATTR_NAME_FREE_BLOCKS);
+  else if (layout.freeBlocks)
+    out.Publish(A::ATTR_NAME_FREE_BLOCKS, std::to_string(*layout.freeBlocks));
 }
 
 // The letter label of the array's number, when it has one.
@@ -336,9 +351,10 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
   }
   bool erasing = false;
   bool initializing = false;
-  const bool geometryGood = ReadDriveGeometry(array, erasing);
+  bool sizesUnread = false;
+  const bool geometryGood = ReadDriveGeometry(array, erasing, sizesUnread);
   PublishArrayLabel(array);
-  ReadLogicalDriveLayout(array, !geometryGood, erasing, initializing, result);
+  ReadLogicalDriveLayout(array, !geometryGood, sizesUnread, erasing, initializing, result);
   const bool sparesOk = SparesLargeEnough(array);
   if (result.IsSuccess())
     AttributeWriter(array).Publish(A::ATTR_NAME_STATUS, ArrayStatus(array, geometryGood, erasing, initializing, sparesOk));

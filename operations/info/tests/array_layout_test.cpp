@@ -59,6 +59,14 @@ ArrayGeometry Expect(std::uint64_t smallest, std::uint32_t reserved, std::uint64
   return g;
 }
 
+// What an identify that never came leaves unread: the sizes, and the
+// texts while no drive's answer says present.
+ArrayGeometry Unread(ArrayGeometry g, bool sizes, bool texts) {
+  g.identifyRefused = sizes;
+  g.textsUnread = texts;
+  return g;
+}
+
 TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
   const GeometryCase cases[] = {
       {"smallest of three gives reserved and block size",
@@ -84,7 +92,7 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
        Expect(1ull << 40, 1, 512, 512, true, false)},
       {"second drive fails: numbers reset, erasing kept",
        {{800, 10, 512, 0, true, true, true}, {700, 20, 512, 0, false}, {600, 30, 512, 0, true, true, true}}, false,
-       Expect(0, 0, 0, 512, false, true, PD::ATTR_VALUE_INTERFACE_SAS)},
+       Unread(Expect(0, 0, 0, 512, false, true, PD::ATTR_VALUE_INTERFACE_SAS), true, false)},
       {"a drive not present fails; interface from the first present drive",
        {{800, 10, 512, 0, true, false, false, 1}, {900, 20, 512, 0, true, true, false, 2}}, false,
        Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SAS)},
@@ -97,10 +105,10 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
       // Its answer zero filled: device type 0.
       {"an unanswered drive, none present: the texts of the failing drive",
        {{800, 10, 512, 0, false, false, false, 0}}, false,
-       Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_PARALLEL)},
+       Unread(Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_PARALLEL), true, true)},
       {"an unanswered drive, a later one present: the texts of the present drive",
        {{800, 10, 512, 0, false, false, false, 0}, {900, 20, 512, 0, true, true, false, 1}}, false,
-       Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SATA)},
+       Unread(Expect(0, 0, 0, 512, false, false, PD::ATTR_VALUE_INTERFACE_SATA), true, false)},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +138,8 @@ TEST(ArrayGeometryTest, SmallestDriveBlockSizeAlignmentAndFailures) {
     EXPECT_EQ(g.alignment, c.expected.alignment);
     EXPECT_EQ(g.allDrivesGood, c.expected.allDrivesGood);
     EXPECT_EQ(g.erasing, c.expected.erasing);
+    EXPECT_EQ(g.identifyRefused, c.expected.identifyRefused);
+    EXPECT_EQ(g.textsUnread, c.expected.textsUnread);
     EXPECT_EQ(g.interfaceText, c.expected.interfaceText);
     EXPECT_EQ(g.shingledText, c.expected.interfaceText.empty()
                                   ? std::string()

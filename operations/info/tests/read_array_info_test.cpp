@@ -161,9 +161,11 @@ TEST_F(ReadArrayInfoTest, StatusRowsInOrder) {
 }
 
 // A data drive that does not answer its identify fails the geometry: the
-// array is failed and its free space is "0", with or without logical
-// drives, the layout still read.
-TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesNoFreeSpace) {
+// array is failed, with or without logical drives, the layout still read.
+// Its free space and interface are not read: they are left unpublished,
+// never the 0 and "Parallel SCSI" of the zero-filled answer, and the
+// values of the read before are gone.
+TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesTheFreeSpaceAndInterfaceUnread) {
   for (const bool withLogicalDrive : {true, false}) {
     SCOPED_TRACE(withLogicalDrive ? "one logical drive" : "no logical drive");
     nlohmann::json topology = Bundled("single-controller.json");
@@ -171,12 +173,14 @@ TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesNoFreeSpace) {
     Handle array = withLogicalDrive ? MakeArray(0, {0}, {0, 1}) : MakeArray(0, {}, {0, 1});
     m_controller->AddChild(array);
     ASSERT_TRUE(Read(array).IsSuccess());
-    ASSERT_NE(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS), "0");
+    ASSERT_TRUE(array->HasAttribute(A::ATTR_NAME_FREE_BLOCKS));
+    ASSERT_TRUE(array->HasAttribute(A::ATTR_NAME_INTERFACE));
     topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
     Reinstall(topology);
     ASSERT_TRUE(Read(array).IsSuccess());
     EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_STATUS), A::ATTR_VALUE_STATUS_FAILED);
-    EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS), "0");
+    EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_FREE_BLOCKS));
+    EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_INTERFACE));
     EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_NEXT_DATA_OFFSET), withLogicalDrive ? "2344191360" : "0");
     m_controller->RemoveChild(array);
   }
