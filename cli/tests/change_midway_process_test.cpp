@@ -173,6 +173,40 @@ TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 7));
 }
 
+// The cache logical drive's refused removal is dropped: the pair is
+// broken, the volume goes with its array, and the command ends in success.
+TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheCacheDriveLeavesItUnpairedAndDeletesTheVolume) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
+  });
+  EXPECT_EQ(0, Run("ctrl slot=1 ld 6 delete forced")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_EQ(nullptr, FindArray(Controller(saved), "D"));
+  json* cache = FindLogicalDrive(Controller(saved), 7);
+  ASSERT_NE(nullptr, cache);
+  EXPECT_FALSE(cache->value("details", json::object()).contains("ssdCaching")) << cache->dump();
+}
+
+// A cached volume removed before a later removal of its array is refused
+// is told as deleted, not as having only lost its cache.
+TEST_F(ChangeMidwayTest, ACachedVolumeRemovedBeforeARefusalIsToldAsDeleted) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    Controller(topology)["arrays"][3]["logicalDrives"].push_back(
+        {{"number", 8}, {"raidLevel", "1"}, {"sizeBlocks", 2048000}, {"name", "behind"}});
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"drive", 8}}});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=1 array D delete forced"));
+  EXPECT_NE(std::string::npos,
+            Joined().find("logicaldrive 6 and logicaldrive 8 were deleted; logicaldrive 9 was left as it was."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("lost its SSD cache")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 8));
+}
+
 // The drive flags and every logical drive's spare map as the controller
 // reports them (a drive without a map of its own has its array's spares).
 json SpareState(json topology) {

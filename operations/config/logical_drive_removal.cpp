@@ -151,7 +151,8 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
   }
   result = DeleteConfiguration(drive);
   if (result.IsSuccess()) {
-    change.Changed(driveId);
+    // A cached volume told before as having lost its pair is now deleted.
+    change.ChangedAfterAll(driveId);
     return;
   }
   own.FailInto(change);
@@ -213,22 +214,16 @@ Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive) {
   return result;
 }
 
-bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result) {
+bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& destroyed) {
   const std::uint32_t mode = forced ? SetSSDCacheDestroy::kForced : SetSSDCacheDestroy::kSafe;
-  // A refused destroy is the result: deleting a volume still cached, or
-  // a cache whose pair stayed whole, would lose what the cache holds.
   if (IsPrimary(drive)) {
-    std::uint16_t unit = 0;
-    if (!Common::TryStringToNumberStrict(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), unit)) {
-      Fail(result, "The cached logical drive names no cache logical drive");
-      return false;
-    }
-    SetSSDCacheDestroy destroy(unit, mode);
-    return ExecuteAndRecordCommand(destroy, drive, result);
+    SetSSDCacheDestroy destroy(Common::StringToNumber<std::uint16_t>(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN)), mode);
+    ExecuteAndRecordCommand(destroy, drive, destroyed);
+    return true;
   }
   if (IsCache(drive)) {
     SetSSDCacheDestroy destroy(Schema::LogicalDrive::GetDriveNumber(drive), mode);
-    ExecuteAndRecordCommand(destroy, drive, result);
+    ExecuteAndRecordCommand(destroy, drive, destroyed);
   }
   return false;
 }
@@ -278,18 +273,24 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
       if (drive == nullptr || drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED))
         continue;
-      if (!DestroyCacheAssociation(*drive, forced, result)) continue;
+      // A refused destroy does not stop the deletion: the controller then
+      // refuses to remove either half of the pair still whole.
+      Core::OperationReturn destroyed(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      if (!DestroyCacheAssociation(*drive, forced, destroyed)) continue;
       // The controller has no command that pairs a volume with its cache
       // again, so a broken pair stays broken when a later step fails.
-      change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
+      if (destroyed.IsSuccess())
+        change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
       Schema::LogicalDrive* cache = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_CACHE_LUN));
       if (cache == nullptr) continue;
       const std::string cacheId = cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
       // The cache logical drive lost its pair with the volume's: so it is
       // told should the deletion below be refused or interrupted.
-      change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
-      result = DeleteConfiguration(*cache);
-      if (result.IsSuccess()) change.ChangedAfterAll(cacheId);
+      if (destroyed.IsSuccess()) change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
+      // A refused removal of the cache logical drive is dropped: the pair
+      // is broken, the primary's removal goes on, and the cache logical
+      // drive is told as unpaired should a later removal fail.
+      if (DeleteConfiguration(*cache).IsSuccess()) change.ChangedAfterAll(cacheId);
     }
   }
   for (const Handle& handle : drives) {
