@@ -123,16 +123,24 @@ class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
 
 const json kRefuse51 = {{"opcode", "0x51"}, {"commandStatus", 4}};
 
-TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeWritesTheBootSlotBack) {
+// A refused removal ends the deletion: the volume stays, the boot slot
+// cleared before is not written back, and the error says so.
+TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeLeavesTheBootSlotClearedAndSaysSo) {
   UseTopology("two-arrays.json");
   ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
-  const json before = SavedState();
-  const std::string boot = before["controllers"][0]["information"]["parameters"]["primaryBootVolume"];
-  ASSERT_NE(std::string(32, '0'), boot);
+  json expected = SavedState();
+  ASSERT_NE(std::string(32, '0'), expected["controllers"][0]["information"]["parameters"]["primaryBootVolume"]);
   AddFault(kRefuse51);
   EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
-  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
-  EXPECT_EQ(before, SavedState());
+  EXPECT_NE(std::string::npos, Joined().find("The boot volume setting of Corvex C400i in Slot 2 was changed; "
+                                             "logicaldrive 3 was left as it was."))
+      << m_output;
+  EXPECT_EQ(1u, Count(0x63, true));
+  json saved = SavedState();
+  EXPECT_EQ(std::string(32, '0'), saved["controllers"][0]["information"]["parameters"]["primaryBootVolume"]);
+  saved["controllers"][0]["information"]["parameters"].erase("primaryBootVolume");
+  expected["controllers"][0]["information"]["parameters"].erase("primaryBootVolume");
+  EXPECT_EQ(expected, saved);
 }
 
 // A refused write of the controller parameters does not stop the removal:

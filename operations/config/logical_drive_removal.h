@@ -10,7 +10,8 @@
 // a later logical drive on the same extent does not show the old
 // partitions; the blocks this changes are saved first and written back
 // whenever the volume is not removed after all. The volume's entries in
-// the controller's boot settings are cleared.
+// the controller's boot settings are cleared; a volume not removed after
+// all is told as having lost them.
 //
 // A refused removal of a logical drive stops the removal and is the
 // result; no later logical drive is touched. A refused destroy of a cache
