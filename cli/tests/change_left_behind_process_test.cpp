@@ -41,12 +41,14 @@ json Refused(const char* opcode, int after = 0, int count = -1) {
   return fault;
 }
 
-TEST_F(ChangeLeftBehindTest, ABootVolumeSettingThatCouldNotBeWrittenBackIsNamedAsThatSetting) {
+// The boot setting cleared before a refused removal is not written back:
+// it is named as that setting, changed.
+TEST_F(ChangeLeftBehindTest, ABootVolumeSettingClearedBeforeARefusedRemovalIsNamedAsThatSetting) {
   UseTopology("two-arrays.json");
   ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
-  SetFaults(0, json::array({Refused("0x51"), Refused("0x63", 1)}));
+  SetFaults(0, json::array({Refused("0x51")}));
   EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
-  EXPECT_NE(std::string::npos, Flat().find("The boot volume setting of Corvex C400i in Slot 2 could not be written back; "
+  EXPECT_NE(std::string::npos, Flat().find("The boot volume setting of Corvex C400i in Slot 2 was changed; "
                                            "logicaldrive 3 was left as it was."))
       << m_output;
   EXPECT_EQ(std::string::npos, Flat().find("was deleted")) << m_output;

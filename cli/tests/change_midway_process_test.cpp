@@ -123,16 +123,24 @@ class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
 
 const json kRefuse51 = {{"opcode", "0x51"}, {"commandStatus", 4}};
 
-TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeWritesTheBootSlotBack) {
+// A refused removal ends the deletion: the volume stays, the boot slot
+// cleared before is not written back, and the error says so.
+TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeLeavesTheBootSlotClearedAndSaysSo) {
   UseTopology("two-arrays.json");
   ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
-  const json before = SavedState();
-  const std::string boot = before["controllers"][0]["information"]["parameters"]["primaryBootVolume"];
-  ASSERT_NE(std::string(32, '0'), boot);
+  json expected = SavedState();
+  ASSERT_NE(std::string(32, '0'), expected["controllers"][0]["information"]["parameters"]["primaryBootVolume"]);
   AddFault(kRefuse51);
   EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
-  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
-  EXPECT_EQ(before, SavedState());
+  EXPECT_NE(std::string::npos, Joined().find("The boot volume setting of Corvex C400i in Slot 2 was changed; "
+                                             "logicaldrive 3 was left as it was."))
+      << m_output;
+  EXPECT_EQ(1u, Count(0x63, true));
+  json saved = SavedState();
+  EXPECT_EQ(std::string(32, '0'), saved["controllers"][0]["information"]["parameters"]["primaryBootVolume"]);
+  saved["controllers"][0]["information"]["parameters"].erase("primaryBootVolume");
+  expected["controllers"][0]["information"]["parameters"].erase("primaryBootVolume");
+  EXPECT_EQ(expected, saved);
 }
 
 // A refused write of the controller parameters does not stop the removal:
@@ -171,6 +179,40 @@ TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
   json saved = Saved();
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 5));
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 7));
+}
+
+// The cache logical drive's refused removal is dropped: the pair is
+// broken, the volume goes with its array, and the command ends in success.
+TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheCacheDriveLeavesItUnpairedAndDeletesTheVolume) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
+  });
+  EXPECT_EQ(0, Run("ctrl slot=1 ld 6 delete forced")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_EQ(nullptr, FindArray(Controller(saved), "D"));
+  json* cache = FindLogicalDrive(Controller(saved), 7);
+  ASSERT_NE(nullptr, cache);
+  EXPECT_FALSE(cache->value("details", json::object()).contains("ssdCaching")) << cache->dump();
+}
+
+// A cached volume removed before a later removal of its array is refused
+// is told as deleted, not as having only lost its cache.
+TEST_F(ChangeMidwayTest, ACachedVolumeRemovedBeforeARefusalIsToldAsDeleted) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    Controller(topology)["arrays"][3]["logicalDrives"].push_back(
+        {{"number", 8}, {"raidLevel", "1"}, {"sizeBlocks", 2048000}, {"name", "behind"}});
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"drive", 8}}});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=1 array D delete forced"));
+  EXPECT_NE(std::string::npos,
+            Joined().find("logicaldrive 6 and logicaldrive 8 were deleted; logicaldrive 9 was left as it was."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("lost its SSD cache")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 8));
 }
 
 // The drive flags and every logical drive's spare map as the controller

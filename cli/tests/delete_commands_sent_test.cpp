@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,15 @@ class DeleteCommandsSentTest : public SimulatedAppTest {
       if (entry.controller == controller) writes.push_back({entry.opcode, entry.drive});
     }
     return writes;
+  }
+
+  // Every configuration write sent to controller, taken or refused, as
+  // (opcode, drive, taken).
+  std::vector<std::tuple<int, int, bool>> Sent(std::size_t controller) const {
+    std::vector<std::tuple<int, int, bool>> sent;
+    for (const Sim::ConfigWriteLog::Entry& entry : m_port->GetCounters().ConfigWrites().Entries())
+      if (entry.controller == controller) sent.emplace_back(entry.opcode, entry.drive, entry.accepted);
+    return sent;
   }
 
   // The last row of block 0 of the logical drive as showmbr prints it.
@@ -95,19 +105,20 @@ class FailedDestroyTest : public DeleteCommandsSentTest {
   }
 };
 
-TEST_F(FailedDestroyTest, NoDriveOfThePairIsSentForDeletion) {
+TEST_F(FailedDestroyTest, TheRefusedDestroyLeavesThePairToTheControllersRefusals) {
   m_port->GetCounters().Reset();
   const std::string output = RunCommand("controller slot=1 logicaldrive 6 delete forced");
   EXPECT_EQ(1, CError::m_nErrorCode) << output;
   EXPECT_NE(std::string::npos, output.find("Error:")) << output;
-  // Neither the cache drive nor its primary is offered to the controller
-  // once the pair stays whole.
-  EXPECT_EQ(std::vector<Write>{}, Writes(0));
+  // The deletion goes on: the cache drive's removal, refused, is dropped;
+  // the primary's, refused too, ends it. Both halves of the whole pair stay.
+  EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{{0x51, 7, false}, {0x51, 5, false}}), Sent(0));
 }
 
 // The whole-controller removal is refused to a command while cache pairs
-// stand, so it is run here on the started tree itself: a removal that the
-// refused destroy stops changes nothing, yet the host still rescans.
+// stand, so it is run here on the started tree itself: the refused
+// destroys do not stop it, the controller's refusal of the first cache
+// drive's removal does, and the host still rescans.
 TEST_F(FailedDestroyTest, AStoppedRemovalStillHasTheHostRescan) {
   RunCommand("controller slot=1 show");
   Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
@@ -119,7 +130,7 @@ TEST_F(FailedDestroyTest, AStoppedRemovalStillHasTheHostRescan) {
   Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   Operations::DeleteLogicalDrives(result, *controller, true, false);
   EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(std::vector<Write>{}, Writes(0));
+  EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{{0x51, 7, false}}), Sent(0));
   EXPECT_EQ(1u, m_port->GetCounters().HostRescans());
 }
 

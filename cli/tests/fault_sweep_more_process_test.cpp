@@ -29,8 +29,8 @@ void RenumberingFirmware(json& controller) {
 void DriveWithData(json& controller) { controller["arrays"][0]["logicalDrives"][0]["blocks"] = {{"1", "DA7ADA7A"}}; }
 
 const SweepCase kCases[] = {
-    // a deletion whose signature restore and boot-volume write-back are
-    // refused too
+    // a deletion of a boot volume whose signature restore is refused too;
+    // a boot setting cleared before a refused removal stays cleared, told
     {.name = "DeleteBootVolumeFailedUndo",
      .topology = "two-arrays.json",
      .controller = 0,

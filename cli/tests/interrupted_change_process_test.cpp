@@ -141,15 +141,16 @@ TEST_F(InterruptedChangeTest, ASignalFromOutsideDuringAFlashEndsItTheSameWay) {
   EXPECT_TRUE(HiddenFiles().empty());
 }
 
-TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVolumeBackAndOneAfterSaysWhatItDid) {
+TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalSaysTheBootVolumeWasClearedAndOneAfterSaysWhatItDid) {
   struct Case {
     const char* opcode;  // the signal comes as this command arrives
     bool removed;
     const char* told;
   } const cases[] = {
-      // The boot volume entry was cleared: it is written back. The drive,
+      // The boot volume entry was cleared: it stays so, told. The drive,
       // whose blocks hold no signature, had nothing written.
-      {"0x63", false, ": Corvex C400i in Slot 2 was put back as it was."},
+      {"0x63", false,
+       ": the boot volume setting of Corvex C400i in Slot 2 was changed; logicaldrive 3 was left as it was."},
       // The removal was taken: nothing puts it back.
       {"0x51", true,
        ": logicaldrive 3 was deleted; the boot volume setting of Corvex C400i in Slot 2 was changed."},
@@ -167,11 +168,15 @@ TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVol
           << m_output;
       json saved = Saved();
       const std::string boot = Controller(saved)["information"]["parameters"]["primaryBootVolume"];
+      EXPECT_EQ(std::string(32, '0'), boot);
       if (c.removed) {
         EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 2));
-        EXPECT_EQ(std::string(32, '0'), boot);
       } else {
-        EXPECT_EQ(before.dump(), SavedState().dump());
+        json expected = before;
+        json is = SavedState();
+        Controller(expected)["information"]["parameters"].erase("primaryBootVolume");
+        Controller(is)["information"]["parameters"].erase("primaryBootVolume");
+        EXPECT_EQ(expected.dump(), is.dump());
       }
     }
   }
@@ -586,13 +591,6 @@ TEST_F(InterruptedChangeTest, ASignalThatComesAgainEndsTheRunNamingWhatTheUndoLe
          }
          return moved && left;
        }},
-      // The first at the deletion's boot volume write, again at its
-      // write-back: the undo ends, all is as it was.
-      {"two-arrays.json", "ctrl slot=2 ld 3 modify bootvolume=primary", "ctrl slot=2 ld 3 delete forced",
-       json::array({SignalAt("0x63", 1, "SIGTERM"), SignalAt("0x63", 0, "SIGINT")}),
-       "Error: The command was interrupted by SIGINT, and by SIGTERM again before what it left was read again; in "
-       "the names the devices had when it began: Corvex C400i in Slot 2 was put back as it was.",
-       [](const json& before, const json& after) { return before == after; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -83,8 +83,9 @@ Schema::LogicalDrive* FindNumbered(const Handle& controller, const std::string& 
 // setting as it was and does not stop the removal: the volume goes all the
 // same. The refusal still ends the deletion in failure once every volume
 // is removed: told as done, a controller that refused the write would be
-// reported as having taken it (a failure reported as success). The
-// parameters sensed before are written back when the removal fails.
+// reported as having taken it (a failure reported as success). A boot
+// setting cleared for a volume whose removal is then refused stays
+// cleared, and the error says so.
 void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, ChangeRecord& change,
                      Core::OperationReturn& result) {
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
@@ -95,8 +96,7 @@ void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, Chan
   for (std::size_t i = 0; i < count; ++i) id[i] = Common::HexStringToByte(text.substr(2 * i, 2));
   SenseControllerCommand<SenseControllerParametersTrait> sense;
   if (!ExecuteAndRecordCommand(sense, *transport, result) || !result.IsSuccess()) return;
-  const Common::copy_ptr<_CONTROLLER_PARAMETERS> sensed = sense.GetBuffer();
-  Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sensed;
+  Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sense.GetBuffer();
   unsigned char* bytes = parameters.bytes();
   if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return;
   bool changed = false;
@@ -110,18 +110,12 @@ void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, Chan
   SetControllerCommand<SetControllerParametersTrait> set;
   set.SetBuffer(parameters);
   if (!ExecuteAndRecordCommand(set, *transport, result) || !result.IsSuccess()) return;
-  change.ChangedSetting(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatBootVolumes,
-                        [transport, sensed] {
-    SetControllerCommand<SetControllerParametersTrait> back;
-    back.SetBuffer(sensed);
-    Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-    return ExecuteAndRecordCommand(back, *transport, undo);
-  });
+  change.ChangedSetting(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatBootVolumes);
 }
 
 // Removes drive, its signatures invalidated and its boot volume entries
-// cleared first; both are put back when the removal fails, and change
-// then holds what could not be put back.
+// cleared first. When the removal fails, the signature blocks are written
+// back and the cleared boot entries are told in change.
 // A refused boot-setting command goes into settingResult (the first one
 // kept), not into result.
 void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::OperationReturn& result,
@@ -130,6 +124,11 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
   const std::string driveId = drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   const bool invalidate = !IsCache(drive) && Schema::LogicalDrive::IsStatusUsable(drive);
   if (invalidate) {
+    // The blocks the invalidation changes are read first and written back
+    // when the removal is refused: the volume then stays with its data,
+    // and left invalidated its partitions would be lost to the host (ld 4
+    // of delete-lab, with a boot signature and GPT headers, deleted with
+    // its 0x51 refused; nothing else restores GPT headers).
     Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(drive);
     // A volume whose blocks could not be kept is not changed before its
     // removal: the controller may still refuse it. One without signatures
@@ -151,7 +150,8 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
   }
   result = DeleteConfiguration(drive);
   if (result.IsSuccess()) {
-    change.Changed(driveId);
+    // A cached volume told before as having lost its pair is now deleted.
+    change.ChangedAfterAll(driveId);
     return;
   }
   own.FailInto(change);
@@ -213,22 +213,16 @@ Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive) {
   return result;
 }
 
-bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result) {
+bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& destroyed) {
   const std::uint32_t mode = forced ? SetSSDCacheDestroy::kForced : SetSSDCacheDestroy::kSafe;
-  // A refused destroy is the result: deleting a volume still cached, or
-  // a cache whose pair stayed whole, would lose what the cache holds.
   if (IsPrimary(drive)) {
-    std::uint16_t unit = 0;
-    if (!Common::TryStringToNumberStrict(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), unit)) {
-      Fail(result, "The cached logical drive names no cache logical drive");
-      return false;
-    }
-    SetSSDCacheDestroy destroy(unit, mode);
-    return ExecuteAndRecordCommand(destroy, drive, result);
+    SetSSDCacheDestroy destroy(Common::StringToNumber<std::uint16_t>(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN)), mode);
+    ExecuteAndRecordCommand(destroy, drive, destroyed);
+    return true;
   }
   if (IsCache(drive)) {
     SetSSDCacheDestroy destroy(Schema::LogicalDrive::GetDriveNumber(drive), mode);
-    ExecuteAndRecordCommand(destroy, drive, result);
+    ExecuteAndRecordCommand(destroy, drive, destroyed);
   }
   return false;
 }
@@ -278,18 +272,24 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
       if (drive == nullptr || drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED))
         continue;
-      if (!DestroyCacheAssociation(*drive, forced, result)) continue;
+      // A refused destroy does not stop the deletion: the controller then
+      // refuses to remove either half of the pair still whole.
+      Core::OperationReturn destroyed(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      if (!DestroyCacheAssociation(*drive, forced, destroyed)) continue;
       // The controller has no command that pairs a volume with its cache
       // again, so a broken pair stays broken when a later step fails.
-      change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
+      if (destroyed.IsSuccess())
+        change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
       Schema::LogicalDrive* cache = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_CACHE_LUN));
       if (cache == nullptr) continue;
       const std::string cacheId = cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
       // The cache logical drive lost its pair with the volume's: so it is
       // told should the deletion below be refused or interrupted.
-      change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
-      result = DeleteConfiguration(*cache);
-      if (result.IsSuccess()) change.ChangedAfterAll(cacheId);
+      if (destroyed.IsSuccess()) change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
+      // A refused removal of the cache logical drive is dropped: the pair
+      // is broken, the primary's removal goes on, and the cache logical
+      // drive is told as unpaired should a later removal fail.
+      if (DeleteConfiguration(*cache).IsSuccess()) change.ChangedAfterAll(cacheId);
     }
   }
   for (const Handle& handle : drives) {

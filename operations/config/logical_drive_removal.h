@@ -10,10 +10,13 @@
 // a later logical drive on the same extent does not show the old
 // partitions; the blocks this changes are saved first and written back
 // whenever the volume is not removed after all. The volume's entries in
-// the controller's boot settings are cleared.
+// the controller's boot settings are cleared; a volume not removed after
+// all is told as having lost them.
 //
-// The first command that fails stops the removal and is the result; no
-// later logical drive is touched.
+// A refused removal of a logical drive stops the removal and is the
+// result; no later logical drive is touched. A refused destroy of a cache
+// pair and a refused removal of a cache logical drive in the pair step
+// are dropped: the removals go on.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
 #define QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
@@ -31,11 +34,11 @@ namespace Operations {
 // configuration writes.
 Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive);
 
-// Breaks drive's cache pair (destroy mode forced or safe) into result.
-// True when drive is a primary whose cache logical drive's pair was
-// broken, so that the cache logical drive is to be removed next.
+// Breaks drive's cache pair (destroy mode forced or safe); the destroy's
+// outcome goes into destroyed, which the deletion drops. True when drive
+// is a primary, so that its cache logical drive is to be removed next.
 // (`Schema::LogicalDrive::DestroyCacheAssociation`.)
-bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result);
+bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& destroyed);
 
 // Removes every logical drive of scope. Callers pass nested false.
 // (`Schema::LogicalDrive::DeleteLogicalDrives`, which the delete

@@ -275,19 +275,13 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     const std::string reason = VLKSAL_PRIVATE::FailureReasonOf(result);
     if (m_operationName == kCreateLogicalDrive && IsLoginFailure(reason)) {
       // An array without a logical drive was made for this one alone and
-      // goes again; the deletion's result is not examined. Only an array
-      // this process created is taken: an empty array another tool or an
-      // earlier session made (to hold spares, or a logical drive to come)
-      // would otherwise be deleted, spares and all, by a mistyped password
-      // on its first logical drive: configuration lost that no command
-      // named.
+      // goes again, whoever made it; the deletion's result is not examined.
       const std::string arrayId = m_targetDevice->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
       Core::DeviceFinder finder(m_targetDevice);
       finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-      const Common::shared_ptr<Core::Device> array =
-          manager.IsCreatedArray(arrayId) && !finder.FindFirst(Core::DeviceFinder::kDepthFirst)
-              ? manager.ReenumerateBeforeOperation(m_targetDevice, kDeleteArray)
-              : Common::shared_ptr<Core::Device>();
+      const Common::shared_ptr<Core::Device> array = !finder.FindFirst(Core::DeviceFinder::kDepthFirst)
+                                                         ? manager.ReenumerateBeforeOperation(m_targetDevice, kDeleteArray)
+                                                         : Common::shared_ptr<Core::Device>();
       if (array && array->HasOperation(kDeleteArray)) {
         const Common::shared_ptr<Core::Device> parent = array->GetParent();
         const Core::OperationReturn removed = array->Perform(array->GetOperation(kDeleteArray));

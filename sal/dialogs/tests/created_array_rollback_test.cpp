@@ -1,6 +1,6 @@
 // A failed encrypted logical-drive creation on an array: the array goes
-// again only when this process created it and it holds no logical drive;
-// the deletion's result is not examined.
+// again when it holds no logical drive, whoever made it; the deletion's
+// result is not examined.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ class CreatedArrayRollbackTest : public SalTest::InstalledTreeTest {
   }
 };
 
-TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndItsDeletionIsNotExamined) {
+TEST_F(CreatedArrayRollbackTest, AnEmptyArrayGoesAndItsDeletionIsNotExamined) {
   struct Case {
     const char* key;
     bool recorded;
@@ -87,9 +87,9 @@ TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndItsDeletionIs
     const char* texts;
     const char* button;
   } cases[] = {
-      // An empty array this process did not make (another tool's, kept
-      // for spares or a logical drive to come) stays.
-      {"older", false, false, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
+      // An empty array this process did not make goes all the same.
+      {"older", false, false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:older",
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Refresh"},
       {"holding", true, true, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
       {"new", true, false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:new", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD",
        "Refresh"},
