@@ -181,14 +181,16 @@ TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 7));
 }
 
-// The cache logical drive's refused removal is dropped: the pair is
-// broken, the volume goes with its array, and the command ends in success.
+// The cache logical drive's refused removal does not stop the deletion:
+// the pair is broken and the volume goes with its array, but the command
+// ends in failure naming what it deleted.
 TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheCacheDriveLeavesItUnpairedAndDeletesTheVolume) {
   UseTopology("delete-lab.json", [](json& topology) {
     Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
   });
-  EXPECT_EQ(0, Run("ctrl slot=1 ld 6 delete forced")) << m_output;
-  EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 6 delete forced")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("Error")) << m_output;
+  EXPECT_NE(std::string::npos, Joined().find("logicaldrive 6")) << m_output;
   json saved = Saved();
   EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
   EXPECT_EQ(nullptr, FindArray(Controller(saved), "D"));

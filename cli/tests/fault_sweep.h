@@ -87,12 +87,6 @@ struct SweepCase {
   // Single sends whose refusal the command's steps ignore, as (opcode, k)
   // for the k-th send of the opcode: a check after the change was taken.
   std::vector<std::pair<int, int>> ignorableSends = {};
-  // Single sends whose refusal the command's steps drop, leaving what the
-  // send was to change as it was, as (opcode, k) for the send after k of
-  // the opcode: such a run ends in success (a cache logical drive whose
-  // removal is refused stays, its pair broken); a process test of its own
-  // says what it leaves.
-  std::vector<std::pair<int, int>> droppedSends = {};
   // Sends of the swept device commands whose refusal the command's steps
   // ignore, as k for the k-th send (the drive's reads among them): such a
   // run ends as the fault-free one does.
@@ -737,17 +731,6 @@ inline void SweepOnController(FaultSweepTest& test, const SweepCase& c, int inde
     faulty["controllers"][0]["faults"] = faults;
     const FaultSweepTest::Outcome run = test.Run(faulty, command, c.offline);
     const json saved = Compared(run.saved);
-    // The send refused once (alone, or with opcodes sent before it
-    // refused from their next send on).
-    const bool refusedOnce = signal == nullptr && faults[0].value("count", 0) == 1 && faults[0].contains("opcode");
-    const std::pair<int, int> once =
-        refusedOnce ? std::pair<int, int>(std::stoi(faults[0]["opcode"].get<std::string>(), nullptr, 16),
-                                          faults[0].value("after", 0))
-                    : std::pair<int, int>(-1, -1);
-    if (refusedOnce && std::find(c.droppedSends.begin(), c.droppedSends.end(), once) != c.droppedSends.end()) {
-      EXPECT_EQ(0, run.status) << run.output;
-      continue;
-    }
     if (ignoredRefusal || std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end() ||
         std::find(c.ignorableSends.begin(), c.ignorableSends.end(), std::pair<int, int>(opcode, send)) !=
             c.ignorableSends.end()) {

@@ -17,14 +17,8 @@ const SweepCase kCases[] = {
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
     {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
     // The refused removal of the cache logical drive, its pair broken,
-    // is dropped: the volume goes all the same.
-    {.name = "DeleteCachedVolume",
-     .topology = "delete-lab.json",
-     .controller = 0,
-     .setup = nullptr,
-     .command = "ctrl slot=1 ld 6 delete forced",
-     .keepsPartialState = true,
-     .droppedSends = {{0x51, 0}}},
+    // does not stop the volume's removal; the error names what went.
+    {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
     // A spare-map set refused after the first logical drive took it leaves
     // that drive with the new spares; the error names it.
