@@ -71,6 +71,18 @@ TEST_F(MaintenanceActionsTest, IdentitiesAsReadAndTheExpanderRevisionInTheDiagno
   EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_SERIAL_NUMBER"], " IOM5678 ");
   EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_PART_NUMBER"], "871234-001");
   EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION"], "04030201");
+  EXPECT_FALSE(out["device"].contains("ATTR_NAME_READ_FAILURE_IO_MODULE_AREA"));
+
+  // The IO module area refused: the read still succeeds, and the SEP
+  // carries the failed read in place of the area's values.
+  json refusing = Saved();
+  Controller(refusing)["enclosures"][0]["sep"]["refused"] = json::array({0x20});
+  Save(refusing);
+  ASSERT_EQ(Run("ctrl slot=0 sep 15872 perform OPERATION_READ_SEP_INFO", QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
+  out = json::parse(m_output.substr(0, m_output.find('\n')));
+  EXPECT_EQ(out["device"]["ATTR_NAME_READ_FAILURE_IO_MODULE_AREA"], "The IO module identity (READ BUFFER 0x20)");
+  EXPECT_FALSE(out["device"].contains("ATTR_NAME_IO_MODULE_SERIAL_NUMBER"));
+  EXPECT_EQ(out["device"]["ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER"], "BPL4321");
 
   const std::string target = "ctrl slot=0 sep 15873 perform OPERATION_READ_SEP_INFO";
   ASSERT_EQ(Run(target, QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
