@@ -112,18 +112,34 @@ std::vector<Handle> DrivesOfArray(const Handle& target) {
   return drives;
 }
 
+// The enclosure processors below an enclosure, whose details its show
+// prints.
+std::vector<Handle> SEPsOfEnclosure(const Handle& target) {
+  std::vector<Handle> seps;
+  if (!IsOfType(target, Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) return seps;
+  Core::DeviceFinder finder(target);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                      Core::AttributeValue(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  for (const Handle& sep : found) seps.push_back(sep);
+  return seps;
+}
+
 // Reports the failed reads of every target and, once each, of the
-// controller a target below it depends on and of the drives an array or
-// logical drive target is laid over: an array's interface, status and
-// space come from its drives' reads, and with their identify refused
-// "ctrl slot=2 array A show" on two-arrays.json printed the array as
-// Parallel SCSI and Failed and ended 0, the refused reads unsaid.
+// controller a target below it depends on, of the drives an array or
+// logical drive target is laid over and of the SEPs an enclosure target
+// shows: an array's interface, status and space come from its drives'
+// reads, and with their identify refused "ctrl slot=2 array A show" on
+// two-arrays.json printed the array as Parallel SCSI and Failed and ended
+// 0, the refused reads unsaid.
 void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer) {
   std::vector<const Core::Device*> controllersDone;
   std::vector<const Core::Device*> drivesDone;
   for (const TargetEntry& entry : targets) {
     if (!entry.first) continue;
     ReportReadFailures(printer, entry.first, false);
+    for (const Handle& sep : SEPsOfEnclosure(entry.first)) ReportReadFailures(printer, sep, false);
     for (const Handle& drive : DrivesOfArray(entry.first)) {
       if (!drive || std::find(drivesDone.begin(), drivesDone.end(), drive.get()) != drivesDone.end()) continue;
       drivesDone.push_back(drive.get());

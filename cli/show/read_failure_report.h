@@ -23,8 +23,9 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
 // The failed-read marks a setting made on a controller does not rely on:
 // the physical LUN report (it gives the drives their own addresses, which
 // no controller setting uses; a rescan reads it again) and the expanders
-// left undiscovered (no setting changes one), the SSD cache counters a
-// show read (no setting uses them); and, unless the setting is
+// left undiscovered (no setting changes one), the SSD cache counters and
+// the SEP's IO module and backplane identities a show read (no setting
+// uses them); and, unless the setting is
 // an encryption one, the encryption status senses. Told, a refused key
 // cache sense would stop "ctrl slot=1 modify rebuildpriority=high" on a
 // controller whose priority it has nothing to do with.

@@ -31,13 +31,37 @@ TEST_F(MaintenanceActionsTest, SepShowPrintsTheBoardIdentitiesOfBothAreas) {
   for (const char* line : kIoModule) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
   for (const char* line : kBackplane) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
 
-  // The IO module area refused: its lines go, the backplane's stay.
-  json lab = Saved();
-  Controller(lab)["enclosures"][0]["sep"]["refused"] = json::array({0x20});
-  Save(lab);
-  ASSERT_EQ(Run("ctrl slot=0 enclosure all show detail"), 0) << m_output;
-  EXPECT_EQ(m_output.find("IO Module"), std::string::npos) << m_output;
-  for (const char* line : kBackplane) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
+  // An area refused: its lines go, the other area's stay, and the failed
+  // read is told after the SEP's lines, ending with code 1, whichever show
+  // prints the SEP.
+  const std::string kSep = "Error: Enclosure SEP (Vendor ID CORVEX, Model TAVISK 70) 15872: ";
+  const struct {
+    const char* command;
+    int buffer;
+    const char* gone;
+    const char* const* kept;
+    const char* error;
+  } cases[] = {
+      {"ctrl slot=0 enclosure all show detail", 0x20, "IO Module", kBackplane,
+       "The IO module\n       identity (READ BUFFER 0x20) could not be read."},
+      {"ctrl slot=0 sep 15872 show", 0x20, "IO Module", kBackplane,
+       "The IO module\n       identity (READ BUFFER 0x20) could not be read."},
+      {"ctrl slot=0 enclosure all show detail", 0x01, "Backplane 1", kIoModule,
+       "The backplane 1\n       identity (READ BUFFER 0x01) could not be read."},
+  };
+  const json lab = Saved();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    json refusing = lab;
+    Controller(refusing)["enclosures"][0]["sep"]["refused"] = json::array({c.buffer});
+    Save(refusing);
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    EXPECT_EQ(m_output.find(c.gone), std::string::npos) << m_output;
+    for (int i = 0; i < 5; ++i) EXPECT_NE(m_output.find(c.kept[i]), std::string::npos) << c.kept[i] << m_output;
+    const std::size_t error = m_output.find(kSep + c.error);
+    EXPECT_NE(error, std::string::npos) << m_output;
+    EXPECT_LT(m_output.find(c.kept[4]), error) << m_output;
+  }
 }
 
 TEST_F(MaintenanceActionsTest, IdentitiesAsReadAndTheExpanderRevisionInTheDiagnosticsTool) {
@@ -47,6 +71,18 @@ TEST_F(MaintenanceActionsTest, IdentitiesAsReadAndTheExpanderRevisionInTheDiagno
   EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_SERIAL_NUMBER"], " IOM5678 ");
   EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_PART_NUMBER"], "871234-001");
   EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION"], "04030201");
+  EXPECT_FALSE(out["device"].contains("ATTR_NAME_READ_FAILURE_IO_MODULE_AREA"));
+
+  // The IO module area refused: the read still succeeds, and the SEP
+  // carries the failed read in place of the area's values.
+  json refusing = Saved();
+  Controller(refusing)["enclosures"][0]["sep"]["refused"] = json::array({0x20});
+  Save(refusing);
+  ASSERT_EQ(Run("ctrl slot=0 sep 15872 perform OPERATION_READ_SEP_INFO", QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
+  out = json::parse(m_output.substr(0, m_output.find('\n')));
+  EXPECT_EQ(out["device"]["ATTR_NAME_READ_FAILURE_IO_MODULE_AREA"], "The IO module identity (READ BUFFER 0x20)");
+  EXPECT_FALSE(out["device"].contains("ATTR_NAME_IO_MODULE_SERIAL_NUMBER"));
+  EXPECT_EQ(out["device"]["ATTR_NAME_BACKPLANE_1_SERIAL_NUMBER"], "BPL4321");
 
   const std::string target = "ctrl slot=0 sep 15873 perform OPERATION_READ_SEP_INFO";
   ASSERT_EQ(Run(target, QMVLK_DIAGNOSTICS_PATH), 0) << m_output;

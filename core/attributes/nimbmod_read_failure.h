@@ -45,6 +45,11 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ERASE_PROGRESS)
 // The hit and miss counters of an SSD caching pair (the cache statistics
 // sense), read for a logical drive's show.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS)
+// The board identity and log record an enclosure processor keeps for its
+// IO module and for backplane 1 (READ BUFFER of the area), read for the
+// SEP's show.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_IO_MODULE_AREA)
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_BACKPLANE_AREA)
 
 }  // namespace ReadFailure
 }  // namespace NIMBMod

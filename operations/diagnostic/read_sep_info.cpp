@@ -7,9 +7,11 @@
 #include "command/ses_commands.h"
 #include "core/attributes/diagnosticmod_sep.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/filter.h"
+#include "core/read_failures.h"
 #include "operations/framework/execute_and_record_scsi.h"
 #include "operations/framework/operation_helpers.h"
 #include "operations/framework/product_identification.h"
@@ -55,6 +57,19 @@ const SubComponentNames kBackplane = {
     DSEP::ATTR_NAME_BACKPLANE_1_LOG_RUNTIME_INFORMATION,
     DSEP::ATTR_NAME_BACKPLANE_1_LOG_DIAGNOSTIC_FAILURE_CODE,
     DSEP::ATTR_NAME_BACKPLANE_1_LOG_DIAGNOSTIC_FAILURE_DESCRIPTION,
+};
+
+// The failed-read mark of each area and what it tells.
+struct AreaMark {
+  std::uint8_t bufferId;
+  const char* mark;
+  const char* what;
+};
+const AreaMark kAreaMarks[] = {
+    {kIoModuleBuffer, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IO_MODULE_AREA,
+     "The IO module identity (READ BUFFER 0x20)"},
+    {kBackplaneBuffer, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_BACKPLANE_AREA,
+     "The backplane 1 identity (READ BUFFER 0x01)"},
 };
 
 // The row of the product in kProducts; -1 when it is not there.
@@ -110,7 +125,21 @@ void ReadSEPInfo::ReadSubComponentNVRAM(Schema::SEP& sep, std::uint8_t bufferId,
   ReadSEPSubComponentNVRAM command(bufferId, area.data(), kAreaLength);
   command.SetNoCacheStore(true);
   SCSIDevice& transport = sep;
-  if (!command.Send(transport)) return;
+  const AreaMark* mark = nullptr;
+  for (const AreaMark& m : kAreaMarks)
+    if (m.bufferId == bufferId) mark = &m;
+  // A refused area marks the SEP's failed read until the area is read
+  // again; the operation's result stays a success. Dropped without a word,
+  // "ctrl slot=0 enclosure all show detail" on actions-lab.json with the
+  // TAVISK 70 SEP refusing buffer 0x20 printed the backplane's lines
+  // without the IO module's and ended with exit status 0 (a failure
+  // reported as success). The show reports the mark after the SEP's lines
+  // and ends with code 1.
+  if (!command.Send(transport)) {
+    if (mark != nullptr) Core::MarkReadFailure(sep, mark->mark, mark->what);
+    return;
+  }
+  if (mark != nullptr) Core::ClearReadFailure(sep, mark->mark);
   DecodeSubComponentArea(area.data(), kAreaLength, names,
                          [&sep](const char* name, const std::string& text) { Publish(sep, name, text); });
 }

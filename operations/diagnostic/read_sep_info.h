@@ -6,7 +6,8 @@
 // 0x20) and of backplane 1 (buffer 0x01), decoded by
 // operations/diagnostic/sep_nvram_records.h. The result fails only when
 // the revision read fails or its reply is not a revision descriptor; an
-// NVRAM area that cannot be read leaves the SEP as it was.
+// NVRAM area that cannot be read leaves the SEP's values as they were and
+// marks the SEP's failed read (core/read_failures.h) until it is read.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_READ_SEP_INFO_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_READ_SEP_INFO_H_
@@ -33,7 +34,8 @@ class ReadSEPInfo : public Schema::VisitorSEP, public Core::DeviceOperation {
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
   // Reads one 256-byte area past the command read cache and publishes
-  // what it decodes on the SEP; a failed read publishes nothing.
+  // what it decodes on the SEP; a failed read publishes nothing and marks
+  // the area's failed read on the SEP.
   static void ReadSubComponentNVRAM(Schema::SEP& sep, std::uint8_t bufferId, const SubComponentNames& names);
 };
 

@@ -2,9 +2,10 @@
 // keeps for an SSD caching pair, with the read and write hit rates, as
 // attributes of the result. Both members of a pair ask for the cache LUN
 // (the primary by its ATTR_NAME_CACHE_LUN), with one 0xC1 sense past the
-// command read cache. A sense the controller refuses fails the result with
-// its error fields, and a primary LUN whose cache LUN is not a number
-// fails without a command: neither ever yields counters of 0.
+// command read cache; a primary LUN whose cache LUN text holds no number
+// asks for LUN 0. A sense the controller refuses fails the result with its
+// error fields and marks the drive's failed read: it never yields counters
+// of 0.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_READ_SSD_CACHE_STATS_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_READ_SSD_CACHE_STATS_H_
