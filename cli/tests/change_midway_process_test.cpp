@@ -181,19 +181,17 @@ TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 7));
 }
 
-// The cache logical drive's refused removal does not stop the deletion:
-// the pair is broken and the volume goes with its array, but the command
-// ends in failure naming what it deleted.
-TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheCacheDriveLeavesItUnpairedAndDeletesTheVolume) {
+// The cache logical drive's refused removal stops the deletion: the pair
+// is broken, the volume and the cache logical drive stay, and the command
+// ends in failure naming the broken pair.
+TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheCacheDriveStopsTheDeletionAndIsTold) {
   UseTopology("delete-lab.json", [](json& topology) {
     Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}});
   });
   EXPECT_EQ(1, Run("ctrl slot=1 ld 6 delete forced")) << m_output;
   EXPECT_NE(std::string::npos, m_output.find("Error")) << m_output;
-  EXPECT_NE(std::string::npos, Joined().find("logicaldrive 6")) << m_output;
   json saved = Saved();
-  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
-  EXPECT_EQ(nullptr, FindArray(Controller(saved), "D"));
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 5));
   json* cache = FindLogicalDrive(Controller(saved), 7);
   ASSERT_NE(nullptr, cache);
   EXPECT_FALSE(cache->value("details", json::object()).contains("ssdCaching")) << cache->dump();

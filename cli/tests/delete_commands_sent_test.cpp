@@ -110,8 +110,8 @@ TEST_F(FailedDestroyTest, TheRefusedDestroyLeavesThePairToTheControllersRefusals
   const std::string output = RunCommand("controller slot=1 logicaldrive 6 delete forced");
   EXPECT_EQ(1, CError::m_nErrorCode) << output;
   EXPECT_NE(std::string::npos, output.find("Error:")) << output;
-  // The deletion goes on: the cache drive's removal, refused, is dropped;
-  // the primary's, refused too, ends it. Both halves of the whole pair stay.
+  // The refused destroy does not stop the deletion: the controller refuses
+  // the removals of both halves of the pair it left whole, and both stay.
   EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{{0x51, 7, false}, {0x51, 5, false}}), Sent(0));
 }
 

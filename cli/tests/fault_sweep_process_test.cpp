@@ -17,7 +17,7 @@ const SweepCase kCases[] = {
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
     {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
     // The refused removal of the cache logical drive, its pair broken,
-    // does not stop the volume's removal; the error names what went.
+    // stops the deletion; the error names the broken pair.
     {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
     // A spare-map set refused after the first logical drive took it leaves

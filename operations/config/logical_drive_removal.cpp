@@ -286,17 +286,13 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       // The cache logical drive lost its pair with the volume's: so it is
       // told should the deletion below be refused or interrupted.
       if (destroyed.IsSuccess()) change.ChangedHow(cacheId, ChangeRecord::kHowCacheUnpaired);
-      // A refused removal of the cache logical drive does not stop the
-      // deletion: the pair is broken and the primary's removal goes on.
-      // The refusal still ends the command in failure, as a refused boot
-      // setting does: dropped, "ld 6 delete" with the cache drive's removal
-      // refused would end 0 with no word of the cache logical drive the
-      // controller kept, a controller failure told as success.
-      const Core::OperationReturn removed = DeleteConfiguration(*cache);
-      if (removed.IsSuccess())
-        change.ChangedAfterAll(cacheId);
-      else if (settingResult.IsSuccess())
-        settingResult = removed;
+      // A refused removal of the cache logical drive stops the deletion and
+      // is its result. Dropped, as the steps have it, "ld 6 delete" with the
+      // cache drive's removal refused would end 0 with no word of the cache
+      // logical drive the controller kept: a controller failure told as
+      // success.
+      result = DeleteConfiguration(*cache);
+      if (result.IsSuccess()) change.ChangedAfterAll(cacheId);
     }
   }
   for (const Handle& handle : drives) {

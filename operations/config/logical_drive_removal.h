@@ -15,8 +15,7 @@
 //
 // A refused removal of a logical drive stops the removal and is the
 // result; no later logical drive is touched. A refused destroy of a cache
-// pair and a refused removal of a cache logical drive in the pair step
-// are dropped: the removals go on.
+// pair is dropped: the removals go on.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
 #define QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
