@@ -110,9 +110,10 @@ TEST_F(FailedDestroyTest, TheRefusedDestroyLeavesThePairToTheControllersRefusals
   const std::string output = RunCommand("controller slot=1 logicaldrive 6 delete forced");
   EXPECT_EQ(1, CError::m_nErrorCode) << output;
   EXPECT_NE(std::string::npos, output.find("Error:")) << output;
-  // The refused destroy does not stop the deletion: the controller refuses
-  // the removals of both halves of the pair it left whole, and both stay.
-  EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{{0x51, 7, false}, {0x51, 5, false}}), Sent(0));
+  // The refused destroy does not stop the deletion: the cache drive's
+  // removal goes out, the controller refuses it while the pair stays whole,
+  // and that refusal ends the deletion. Both halves of the pair stay.
+  EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{{0x51, 7, false}}), Sent(0));
 }
 
 // The whole-controller removal is refused to a command while cache pairs
