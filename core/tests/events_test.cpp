@@ -184,23 +184,35 @@ TEST(EventSubscriptionTest, SourcesAreSharedCountedAndUnsubscribedPairByPair) {
             "#2 deleted\n");
 }
 
+// A record registered with an empty creator handle is counted as any
+// other and gets no instance (called through, the handle would crash).
 TEST(EventSubscriptionTest, UnknownNamesAndNullSourcesAcceptNothing) {
   Core::RegisterEventSourceCreator(
       "NULL", shared_ptr<Core::EventSourceCreatorBase>(new NullCreator()));
+  Core::RegisterEventSourceCreator("NO_CREATOR",
+                                   shared_ptr<Core::EventSourceCreatorBase>());
   DevicePtr root(new TestSchema::Root());
   const Core::EventSubscription::SourceMap cases[] = {
       Core::EventSubscription::SourceMap(), Sources("NEVER_REGISTERED"),
-      Sources("NULL")};
+      Sources("NULL"), Sources("NO_CREATOR")};
   for (const auto& sources : cases) {
     shared_ptr<Core::EventSubscription> subscription =
         Core::EventSubscription::Create(sources);
     EXPECT_FALSE(subscription->IsSupported(root));
     subscription->Subscribe(root, shared_ptr<Core::EventSubscriber>(new Recorder()),
                             shared_ptr<Core::EventSubscriberTag>());
+    for (const char* name : {"NULL", "NO_CREATOR"}) {
+      Core::_EVENT_SOURCE_CREATOR* record = nullptr;
+      ASSERT_TRUE(Core::FindEventSourceCreator(name, &record));
+      EXPECT_EQ(record->useCount, sources.find(name) != sources.end() ? 1 : 0) << name;
+      EXPECT_EQ(record->eventSource, nullptr) << name;
+    }
   }
-  Core::_EVENT_SOURCE_CREATOR* record = nullptr;
-  ASSERT_TRUE(Core::FindEventSourceCreator("NULL", &record));
-  EXPECT_EQ(record->useCount, 0);
+  for (const char* name : {"NULL", "NO_CREATOR"}) {
+    Core::_EVENT_SOURCE_CREATOR* record = nullptr;
+    ASSERT_TRUE(Core::FindEventSourceCreator(name, &record));
+    EXPECT_EQ(record->useCount, 0) << name;
+  }
 }
 
 // ---- Before-re-enumerate channel -------------------------------------------------
