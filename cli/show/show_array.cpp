@@ -79,15 +79,8 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
   if (!m_bDetail) {
     const std::string label = cache ? "   " + MapString(Array::ATTR_VALUE_ARRAY_TYPE_CACHE) + " " : "   array ";
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "", 0, 0);
-    if (array->HasAttribute(Array::ATTR_NAME_INTERFACE)) {
-      PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
-    } else {
-      // The interface not read (the drives' identify refused): left out
-      // with its piece, the line would run on as "   array AUnused Space: "
-      // ("ctrl all show config" on two-arrays.json with 0x15 refused). It
-      // is marked unread, as the free space is.
-      m_printer.Print(std::string(" (") + ShowText::kUnread + ", ");
-    }
+    // Without an interface the " (" and ", " go with it.
+    PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
     if (array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)) {
       PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
     } else {

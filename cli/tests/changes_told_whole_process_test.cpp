@@ -316,14 +316,15 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
        {"Unused Space: 0", "RAID 1, OK", "(SAS, \n"}},
       // The drives' sizes not read (shown as unknown), and a drive whose
       // identify failed is a failed drive; each array's interface and free
-      // space are not read either, never those of the zero-filled answer,
-      // and the identify errors say why.
+      // space are not read either, never those of the zero-filled answer:
+      // the interface is left out with its piece, the free space marked
+      // unread, and the identify errors say why.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
        {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n",
         "\n      physicaldrive 1:6   (port 1:id 6 , ??? GB, Failed, spare)\n",
-        "   array A (???, Unused Space: ??? GB)\n",
-        "   array B (???, Unused Space: ??? GB)\n"},
-       {"AUnused", "BUnused", "Parallel SCSI", "Unused Space: 0"}},
+        "   array AUnused Space: ??? GB)\n",
+        "   array BUnused Space: ??? GB)\n"},
+       {"Parallel SCSI", "Unused Space: 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

@@ -347,4 +347,27 @@ TEST_F(MoveArrayOperationTest, ARefusedReplacementLeavesNoArrayAndMarksTheDrives
   }
 }
 
+// A named device that is no drive (array A, without a device number) is
+// refused with the rest of the list, not skipped: skipped, B's four drives
+// named with it would make a new array and report the replacement done.
+TEST_F(MoveArrayOperationTest, ANamedDeviceWithoutADriveNumberRefusesTheReplacement) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  const Handle a = Array(controller, "A");
+  const Handle b = Array(controller, "B");
+  ASSERT_TRUE(a && b);
+  ASSERT_FALSE(a->HasAttribute("ATTR_NAME_DEVICE_NUMBER"));
+  const std::size_t arrays = Operations::FindArrays(controller).size();
+  const OperationHandle operation(new Operations::WriteReplaceArray());
+  Name(operation, "ATTR_NAME_REPLACE_TYPE", kNewArray);
+  for (const char* location : {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"})
+    Name(operation, "ATTR_NAME_UNIQUE_ID", DriveAt(controller, location)->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  Name(operation, "ATTR_NAME_UNIQUE_ID", a->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = b->Perform(operation);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(arrays, Operations::FindArrays(controller).size());
+}
+
 }  // namespace

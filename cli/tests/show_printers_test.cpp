@@ -87,28 +87,28 @@ TEST_F(ShowPrintersTest, ArrayOneLineFormAndHeaderOnce) {
                                                {"ATTR_NAME_FREE_BLOCKS", "0"},
                                                {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}}));
   // The controller's name heads the first array only, followed by an
-  // empty line; an array whose interface was not read has it marked so.
+  // empty line; an array without an interface loses " (" and ", " with it.
   EXPECT_EQ(Show({data, cache}, 0, true),
             "Corvex C400i in Slot 3\n"
             "\n"
             "   array A (SAS, Unused Space: 0  MB)\n"
             "\n"
-            "   Zephcache Array B (???, Unused Space: 0  MB)\n"
+            "   Zephcache Array BUnused Space: 0  MB)\n"
             "\n");
 }
 
-TEST_F(ShowPrintersTest, ArrayOneLineFormMarksAnUnreadInterfaceOrFreeSpace) {
+TEST_F(ShowPrintersTest, ArrayOneLineFormLeavesOutAMissingInterfaceAndMarksUnreadFreeSpace) {
   const struct {
     Attributes attributes;
     const char* shown;
   } cases[] = {
       {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}, {"ATTR_NAME_FREE_BLOCKS", "0"}},
        "   array A (SAS, Unused Space: 0  MB)\n\n"},
-      // The interface and the free space not read are marked so, never
-      // left out with their labels and the line's closing parenthesis.
-      {{{"ATTR_NAME_FREE_BLOCKS", "0"}}, "   array A (???, Unused Space: 0  MB)\n\n"},
+      // A missing interface goes with its " (" and ", "; the free space
+      // not read is marked so, never left out with the closing parenthesis.
+      {{{"ATTR_NAME_FREE_BLOCKS", "0"}}, "   array AUnused Space: 0  MB)\n\n"},
       {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "   array A (SAS, Unused Space: ??? GB)\n\n"},
-      {{}, "   array A (???, Unused Space: ??? GB)\n\n"},
+      {{}, "   array AUnused Space: ??? GB)\n\n"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -77,9 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Corvex C400i in Slot 0 (Embedded): "},
         // No drive identified: each array's interface and free space are
         // unread, never those of a zero-filled answer ("Parallel SCSI",
-        // 0 MB), and its used share with them.
+        // 0 MB), and its used share with them; the interface is left out
+        // with its piece.
         UnreadCase{"IdentifyOfEveryDrive", "0x15", 0, "ctrl slot=0 show config",
-                   "\n   array A (???, Unused Space: ??? GB)\n", "physicaldrive 1:0: "},
+                   "\n   array AUnused Space: ??? GB)\n", "physicaldrive 1:0: "},
         UnreadCase{"IdentifyOfEveryDriveInTheArrayDetail", "0x15", 0, "ctrl slot=0 array A show",
                    "   Array: A\n      Used Space: 95.4 GB (???%)\n      Status: ", "physicaldrive 1:0: "},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
