@@ -37,7 +37,7 @@ TEST(BackgroundActivityTest, OnlyADeviceWithACsmiAddressGetsTheRequest) {
     const char* status;
   } cases[] = {
       {"CSMI:0:500605B000EE003E", 0, 1, Ret::ATTR_VALUE_STATUS_SUCCESS},
-      // A request the adapter refuses is told (kept: a failure is never a success).
+      // A request the adapter refuses is told as a failure.
       {"CSMI:0:500605B000EE003E", -5, 1, Ret::ATTR_VALUE_STATUS_FAILURE},
       {"SCSI:0:1:0", 0, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
       {"KVSI:0000000000003F00", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
