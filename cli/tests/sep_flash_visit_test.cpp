@@ -18,6 +18,7 @@
 #include "core/operation_arguments.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/write_flash_sep_firmware.h"
+#include "operations/flash/write_flash_ses_firmware.h"
 #include "cli/tests/simulated_app_fixture.h"
 
 namespace {
@@ -110,6 +111,40 @@ TEST_F(SepFlashVisitTest, TheFlashPausesFirstAndASepThatMayNotBeFlashedIsLeftWit
     EXPECT_EQ(c.flashed ? 3u : 0u, WriteBuffers());
     EXPECT_LE(1u, Sent(0x98));
     EXPECT_LE(1u, Sent(0x99));
+  }
+}
+
+// The plain WRITE BUFFER flash names its mode and chunk length in its
+// first debug line, also where no chunk goes out: the activation alone, or
+// a mode it refuses.
+TEST_F(SepFlashVisitTest, TheFirstFlashLineNamesTheChunkLengthGiven) {
+  const Common::shared_ptr<Core::Device> sep = SepOfRevision("2.00");
+  ASSERT_TRUE(sep);
+  const struct {
+    const char* mode;
+    const char* chunk;  // nullptr: not given
+    const char* line;
+  } kCases[] = {
+      {"15", "512", "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:512"},
+      {"15", nullptr, "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:4096"},
+      {"3", "2k", "Flash started SCSI WRITE BUFFER - mode:0x03,ts:2"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    auto* lines = new FlashLines();
+    const Common::shared_ptr<Common::OutputStream> held(lines);
+    Common::DebugLog::AddOutputStream(Common::DebugLog::kFlash, held);
+    Common::shared_ptr<Core::DeviceOperation> flash(new Operations::WriteFlashSESFirmware());
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue(std::string(c.mode)));
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_ADDRESS, Core::AttributeValue(std::string("0")));
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::string("0")));
+    if (c.chunk != nullptr)
+      Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue(std::string(c.chunk)));
+    sep->Perform(flash);
+    Common::DebugLog::RemoveAllOutputStreams();
+    const std::vector<std::string> logged = lines->Lines();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(c.line, logged[0]);
   }
 }
 

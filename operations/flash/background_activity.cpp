@@ -20,6 +20,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
+#include "sysmod/device_address.h"
 
 namespace Operations {
 
@@ -231,10 +232,15 @@ Core::OperationReturn WriteBackgroundActivity::visit(Schema::NonCorvexPhysicalDr
   return VisitCsmiDevice(drive);
 }
 
-Core::OperationReturn WriteBackgroundActivity::VisitCsmiDevice(CSMIDevice& device) {
+Core::OperationReturn WriteBackgroundActivity::VisitCsmiDevice(ConcreteCSMIDevice& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   bool pause = false;
   if (!ReadState(*this, pause, result)) return result;
+  // A device whose address is not a CSMI one gets no request, and the
+  // operation succeeds: nothing went to a device, nothing was refused.
+  Core::SysMod::AddressFields fields;
+  Core::SysMod::ParseDeviceAddress(device.GetAddress(), fields);
+  if (!Core::SysMod::StartsWith(fields[Core::SysMod::kFieldProtocolAddress], Core::SysMod::kPrefixCsmi)) return result;
   CSMIPauseResumeActivity request(pause);
   // A request that did not go through changed nothing: not a success.
   if (!request.Execute(device)) result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);

@@ -92,7 +92,7 @@ class WriteBackgroundActivity : public Schema::VisitorArrayController,
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
  private:
-  Core::OperationReturn VisitCsmiDevice(CSMIDevice& device);
+  Core::OperationReturn VisitCsmiDevice(ConcreteCSMIDevice& device);
 };
 
 }  // namespace Operations

@@ -4,6 +4,7 @@
 
 #include "command/firmware_download_commands.h"
 #include "common/debug_log.h"
+#include "common/string_utils.h"
 #include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -140,6 +141,10 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_BUFFER_SIZE, result);
     if (!result.IsSuccess()) return result;
   }
+  // Where no chunk goes out (the activation, a mode refused below) the
+  // chunk length given only shows in the debug line, read as any number.
+  if (!(IsKnownMode(mode) && mode != kActivate) && HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE))
+    chunk = Common::StringToNumber<std::uint32_t>(GetArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
   const auto size = static_cast<std::uint32_t>(image.Size());
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started SCSI WRITE BUFFER - mode:0x%02X,ts:%d", mode,
                                static_cast<int>(chunk));

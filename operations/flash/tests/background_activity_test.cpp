@@ -1,0 +1,62 @@
+// The background activity state of a SEP behind a host bus adapter: the
+// CSMI request goes out only for a device with a CSMI address; one with
+// another address gets none and the operation succeeds.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "operations/flash/background_activity.h"
+#include "schema/sep.h"
+#include "sysmod/device_address.h"
+#include "sysmod/tests/fake_port.h"
+
+namespace {
+
+namespace FSEP = Interface::FlashMod::SEP;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+std::string SepAddress(const std::string& protocol) {
+  Core::SysMod::AddressFields fields;
+  fields[Core::SysMod::kFieldAdapterKey] = "csmi-0";
+  fields[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:0";
+  fields[Core::SysMod::kFieldTransportMode] = std::string("2");
+  fields[Core::SysMod::kFieldProtocolAddress] = protocol;
+  fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindSep;
+  return Core::SysMod::JoinDeviceAddress(fields);
+}
+
+TEST(BackgroundActivityTest, OnlyADeviceWithACsmiAddressGetsTheRequest) {
+  const struct {
+    const char* protocol;
+    int ioctlAnswer;  // what the CSMI ioctl returns
+    std::size_t requests;
+    const char* status;
+  } cases[] = {
+      {"CSMI:0:500605B000EE003E", 0, 1, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      // A request the adapter refuses is told as a failure.
+      {"CSMI:0:500605B000EE003E", -5, 1, Ret::ATTR_VALUE_STATUS_FAILURE},
+      {"SCSI:0:1:0", 0, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {"KVSI:0000000000003F00", -5, 0, Ret::ATTR_VALUE_STATUS_SUCCESS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    auto port = std::make_shared<qmvlk_test::FakePort>();
+    port->onIoctl = [&c](unsigned long, void*) { return c.ioctlAnswer; };
+    qmvlk_test::ScopedPort scope(port);
+    Schema::SEP sep(SepAddress(c.protocol));
+    Operations::WriteBackgroundActivity operation;
+    operation.SetArgument(Core::DeviceOperation::Argument(
+        Core::DeviceOperation::ACTION_EXPLICIT,
+        Core::Attribute(FSEP::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                        Core::AttributeValue(FSEP::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE))));
+    const Core::OperationReturn result = operation.visit(sep);
+    EXPECT_EQ(port->ioctls.size(), c.requests);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+  }
+}
+
+}  // namespace
