@@ -197,6 +197,36 @@ TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheCacheDriveStopsTheDeletionAndIsTold
   EXPECT_FALSE(cache->value("details", json::object()).contains("ssdCaching")) << cache->dump();
 }
 
+// A controller cleared without its own clear command (delete-lab's slot 1
+// with the clear bit of its extra flags off): a refused removal of a cache
+// logical drive ends the cache array's part, the data arrays still go, and
+// the command ends in failure. A refused destroy leaves the pairs whole:
+// their halves stay.
+TEST_F(ChangeMidwayTest, ClearingGoesOnWithTheDataArraysAfterTheCacheArrayFailed) {
+  const struct {
+    const char* what;
+    json fault;
+    std::vector<unsigned> kept;  // logical drive numbers left, ascending
+  } cases[] = {
+      {"the cache drive's removal refused", {{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}}, {6, 7}},
+      // The two destroys, after the cache setting sent before the clear.
+      {"both destroys refused", {{"opcode", "0xC0"}, {"commandStatus", 4}, {"after", 1}, {"count", 2}}, {4, 5, 6, 7}},
+  };
+  for (const auto& c : cases) {
+    UseTopology("delete-lab.json", [&](json& topology) {
+      Controller(topology)["information"]["identify"]["extraFlags"] = "0x8000";
+      Controller(topology)["faults"] = json::array({c.fault});
+    });
+    EXPECT_EQ(1, Run("ctrl slot=1 delete forced override")) << c.what << m_output;
+    std::vector<unsigned> kept;
+    json saved = Saved();
+    for (const json& array : Controller(saved)["arrays"])
+      for (const json& drive : array.value("logicalDrives", json::array())) kept.push_back(drive["number"].get<unsigned>());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(c.kept, kept) << c.what << m_output;
+  }
+}
+
 // A cached volume removed before a later removal of its array is refused
 // is told as deleted, not as having only lost its cache.
 TEST_F(ChangeMidwayTest, ACachedVolumeRemovedBeforeARefusalIsToldAsDeleted) {

@@ -118,9 +118,11 @@ TEST_F(FailedDestroyTest, TheRefusedDestroyLeavesThePairToTheControllersRefusals
 
 // The whole-controller removal is refused to a command while cache pairs
 // stand, so it is run here on the started tree itself: the refused
-// destroys do not stop it, the controller's refusal of the first cache
-// drive's removal does, and the host still rescans.
-TEST_F(FailedDestroyTest, AStoppedRemovalStillHasTheHostRescan) {
+// destroys do not stop it. The controller refuses the first cache drive's
+// removal, which ends the cache array's part; each data array still goes
+// (the two cached volumes refused, their pairs whole), the first refusal
+// is the result, and each array's removal has the host rescan.
+TEST_F(FailedDestroyTest, EachArrayGoesAfterTheCacheArrayAndHasTheHostRescan) {
   RunCommand("controller slot=1 show");
   Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
@@ -131,8 +133,10 @@ TEST_F(FailedDestroyTest, AStoppedRemovalStillHasTheHostRescan) {
   Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   Operations::DeleteLogicalDrives(result, *controller, true, false);
   EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{{0x51, 7, false}}), Sent(0));
-  EXPECT_EQ(1u, m_port->GetCounters().HostRescans());
+  EXPECT_EQ((std::vector<std::tuple<int, int, bool>>{
+                {0x51, 7, false}, {0x51, 0, true}, {0x51, 3, true}, {0x51, 2, true}, {0x51, 1, true}, {0x51, 4, false}, {0x51, 5, false}}),
+            Sent(0));
+  EXPECT_EQ(5u, m_port->GetCounters().HostRescans());
 }
 
 }  // namespace

@@ -240,21 +240,21 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
   if (!cacheArrays.empty()) {
     const Handle& cacheArray = cacheArrays.front();
     if (scope.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)) {
-      // The cache array goes first, then each data array; the first that
-      // fails is the result and the rest stay, so that a deletion that
-      // stopped midway is never reported as done. Nor do the data arrays
-      // go after the cache array failed: when the controller refused a
-      // destroy (an SSD cache command answered with an error), the pairs
-      // are whole, and the nested removals, which break no pair, would
-      // take the cached volumes from under their cache logical drives.
+      // The cache array goes first, then each data array, whatever the
+      // arrays before it met (a refused destroy leaves a pair whole, and
+      // the controller then refuses to remove either half of it). The
+      // first failure is still the result: dropped, "ctrl slot=1 delete"
+      // with the removal of a cache logical drive refused would end 0 with
+      // that drive kept, a controller failure told as success.
       DeleteInto(result, *cacheArray, forced, false, change, settingResult);
       for (auto it = scope.ChildrenBegin(); it != scope.ChildrenEnd(); ++it) {
         const Handle child = *it;
-        if (!result.IsSuccess()) return;
         if (!child || !child->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) ||
             child->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE))
           continue;
-        DeleteInto(result, *child, forced, true, change, settingResult);
+        Core::OperationReturn nestedResult(Ret::ATTR_VALUE_STATUS_SUCCESS);
+        DeleteInto(nestedResult, *child, forced, true, change, settingResult);
+        if (result.IsSuccess() && !nestedResult.IsSuccess()) result = nestedResult;
       }
       return;
     }

@@ -14,8 +14,10 @@
 // all is told as having lost them.
 //
 // A refused removal of a logical drive stops the removal and is the
-// result; no later logical drive is touched. A refused destroy of a cache
-// pair is dropped: the removals go on.
+// result; no later logical drive of its scope is touched. A controller's
+// data arrays go after its cache array whatever it met, the first failure
+// the result. A refused destroy of a cache pair is dropped: the removals
+// go on.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
 #define QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
