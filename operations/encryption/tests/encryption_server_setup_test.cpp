@@ -197,8 +197,9 @@ TEST_F(ServerSetUpTest, AFactoryReturnTheControllerRefusesIsSaidWhereTheControll
     const Core::OperationReturn result = Visit(c.settings, {Id(3)});
     EXPECT_FALSE(result.IsSuccess());
     EXPECT_EQ(c.marked, result.HasAttribute("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
-    if (c.marked)
+    if (c.marked) {
       EXPECT_EQ("ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE", result.GetValueFor("ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED"));
+    }
     EXPECT_EQ(c.passwordKept, SavedEngine(3)["cryptoPassword"].is_object());
     EXPECT_FALSE(Slot(3).IsLoggedIn());
     // Slot 3 back to never set up for the next case.
