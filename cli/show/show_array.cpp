@@ -8,7 +8,6 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/show/show_op.h"
-#include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/target.h"
@@ -81,41 +80,28 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "", 0, 0);
     // Without an interface the " (" and ", " go with it.
     PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, " (", ", ", 0, 0);
-    if (array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)) {
-      PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
-    } else {
-      // The free space not read (the logical drives' status refused, so the
-      // layout was never worked out): left out with its piece, the line
-      // would stop at "   array B (SAS, " ("ctrl slot=0 show config" on
-      // ssd-caching-lab.json with 0x12 refused after one send). It is
-      // marked unread, as a drive's unread size is.
-      m_printer.Print(std::string("Unused Space: ") + ShowText::kUnreadSize + ")\n");
-    }
+    PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", ")\n", 0, 0);
     m_printer.PrintLine("");
   } else {
     const std::string label = cache ? MapString(Array::ATTR_VALUE_ARRAY_TYPE_CACHE) + ": " : "Array: ";
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_LABEL, label, "\n", 1, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_INTERFACE, "Interface Type: ", "\n", 2, 0);
     // The used space and both shares need the next data offset and the
-    // data drives: unread (the logical drives' status refused, so the
-    // layout was never worked out, or the drives not linked again by a
-    // rediscovery that failed), they would be worked out as 0 and show
+    // data drives, and the shares the free space too. One of them unread
+    // (the logical drives' status refused, so the layout was never worked
+    // out; the drives not linked again by a rediscovery that failed; the
+    // drives' identify refused) would be worked out as 0 and show
     // "Used Space: 0 MB (0.0%)" and an unused share of 100.0% for an array
     // holding a 47.7 GB logical drive ("ctrl slot=0 array A show" on
-    // ssd-caching-lab.json with 0x12 refused after one send). Each unread
-    // value is marked so; the used-space line stays.
+    // ssd-caching-lab.json with 0x12 refused after one send). A value
+    // worked out from an unread one is left empty, as an unread attribute
+    // leaves its line; the used-space line stays.
     const bool usedRead = array->HasAttribute(Array::ATTR_NAME_NEXT_DATA_OFFSET) && CountArrayDataDrives(array) > 0;
-    const std::string unusedShare = usedRead ? GetArrayUnusedSpacePercentText(array) : ShowText::kUnread;
+    const bool sharesRead = usedRead && array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS);
+    const std::string unusedShare = sharesRead ? GetArrayUnusedSpacePercentText(array) : "";
     PrintAttributeLine(array, Array::ATTR_NAME_FREE_BLOCKS, "Unused Space: ", " (" + unusedShare + "%)\n", 2, 0);
-    // The used share needs the free space too: unread (the drives'
-    // identify refused), it would be worked out against 0 and show 100.0%
-    // ("ctrl slot=2 array A show" on two-arrays.json with 0x15 refused).
-    const std::string usedShare = usedRead && array->HasAttribute(Array::ATTR_NAME_FREE_BLOCKS)
-                                      ? GetArrayUsedSpacePercentText(array)
-                                      : ShowText::kUnread;
-    m_printer.PrintLine("      Used Space: " +
-                        (usedRead ? GetArrayUsedSpaceText(array) + " (" + usedShare + "%)"
-                                  : std::string(ShowText::kUnreadSize) + " (" + ShowText::kUnread + "%)"));
+    m_printer.PrintLine("      Used Space: " + (usedRead ? GetArrayUsedSpaceText(array) : std::string()) + " (" +
+                        (sharesRead ? GetArrayUsedSpacePercentText(array) : std::string()) + "%)");
     PrintAttributeLine(array, Array::ATTR_NAME_STATUS, "Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_MULTI_DOMAIN_STATUS, "MultiDomain Status: ", "\n", 2, 0);
     PrintAttributeLine(array, Array::ATTR_NAME_ARRAY_TYPE, "Array Type: ", " ", 2, 0);

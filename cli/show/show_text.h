@@ -13,10 +13,8 @@
 
 namespace ShowText {
 
-// What a show prints in place of a value that could not be read (its read
-// refused or never made), so that a failed read is never shown as a state:
-// the value, and a size with its unit.
-inline constexpr char kUnread[] = "???";
+// What a show prints in place of a size that could not be read (its read
+// refused or never made), so that a failed read is never shown as a state.
 inline constexpr char kUnreadSize[] = "??? GB";
 
 // Three blanks per level; none for level 0 or below.

@@ -299,8 +299,8 @@ TEST_F(ChangesToldWholeTest, EveryTopicTheHelpListsAnswers) {
 // A read of slot 2 that the controller refuses: the listing shows what
 // was read and leaves out what was not, and the error lines after it name
 // what could not be read; the command fails. A drive line stays whole,
-// keeping the place of its unread status, empty; an array line marks its
-// unread free space "??? GB".
+// keeping the place of its unread status, empty; an array line leaves out
+// its unread free space with its label and suffix.
 TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
   struct Case {
     const char* opcode;
@@ -309,22 +309,22 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
     std::vector<const char*> notShown; // states no read gave
   } const cases[] = {
       {"0x12", "could not be read.",
-       // The free space not read is marked so; the status not read is
-       // left empty.
-       {"\n   array A (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 1 (1.1 TB, RAID 1, )\n",
-        "\n   array B (SAS, Unused Space: ??? GB)\n\n"},
-       {"Unused Space: 0", "RAID 1, OK", "(SAS, \n"}},
+       // The free space not read is left out with its piece; the status
+       // not read is left empty.
+       {"\n   array A (SAS, \n\n      logicaldrive 1 (1.1 TB, RAID 1, )\n",
+        "\n   array B (SAS, \n\n"},
+       {"Unused Space", "RAID 1, OK", "???"}},
       // The drives' sizes not read (shown as unknown), and a drive whose
       // identify failed is a failed drive; each array's interface and free
       // space are not read either, never those of the zero-filled answer:
-      // the interface is left out with its piece, the free space marked
-      // unread, and the identify errors say why.
+      // both are left out with their pieces, and the identify errors say
+      // why.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
        {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n",
         "\n      physicaldrive 1:6   (port 1:id 6 , ??? GB, Failed, spare)\n",
-        "   array AUnused Space: ??? GB)\n",
-        "   array BUnused Space: ??? GB)\n"},
-       {"Parallel SCSI", "Unused Space: 0"}},
+        "\n   array A\n\n",
+        "\n   array B\n\n"},
+       {"Parallel SCSI", "Unused Space"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

@@ -97,18 +97,18 @@ TEST_F(ShowPrintersTest, ArrayOneLineFormAndHeaderOnce) {
             "\n");
 }
 
-TEST_F(ShowPrintersTest, ArrayOneLineFormLeavesOutAMissingInterfaceAndMarksUnreadFreeSpace) {
+TEST_F(ShowPrintersTest, ArrayOneLineFormLeavesOutAMissingInterfaceOrFreeSpaceWithItsPieces) {
   const struct {
     Attributes attributes;
     const char* shown;
   } cases[] = {
       {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}, {"ATTR_NAME_FREE_BLOCKS", "0"}},
        "   array A (SAS, Unused Space: 0  MB)\n\n"},
-      // A missing interface goes with its " (" and ", "; the free space
-      // not read is marked so, never left out with the closing parenthesis.
+      // A missing interface goes with its " (" and ", ", a missing free
+      // space with its "Unused Space: " and ")".
       {{{"ATTR_NAME_FREE_BLOCKS", "0"}}, "   array AUnused Space: 0  MB)\n\n"},
-      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "   array A (SAS, Unused Space: ??? GB)\n\n"},
-      {{}, "   array AUnused Space: ??? GB)\n\n"},
+      {{{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}, "   array A (SAS, \n"},
+      {{}, "   array A\n"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -160,6 +160,43 @@ TEST_F(ShowPrintersTest, ArrayDetailSharesSparesAndWarnings) {
   EXPECT_NE(withSpare.find("      Array Type: Data \n      Spare Type: dedicated\n      QMK SSD Flintpath: disable\n"),
             std::string::npos)
       << withSpare;
+}
+
+TEST_F(ShowPrintersTest, ArrayDetailLeavesOutWhatWasNotReadAndWhatNeedsIt) {
+  // 3 data drives at offset 1000 blocks each and 1000 free, with one of
+  // the inputs missing: a missing free space leaves its line out; a value
+  // worked out from a missing one is left empty, its used-space line kept.
+  const struct {
+    const char* name;
+    const char* missing;  // attribute left out, or "" for the data drives
+    const char* shown;
+  } cases[] = {
+      {"all read", "-", "      Unused Space: 0  MB (25.0%)\n      Used Space: 0 MB (75.0%)\n"},
+      {"no free space", "ATTR_NAME_FREE_BLOCKS", "      Interface Type: SAS\n      Used Space: 0 MB (%)\n"},
+      {"no data offset", "ATTR_NAME_NEXT_DATA_OFFSET", "      Unused Space: 0  MB (%)\n      Used Space:  (%)\n"},
+      {"no data drives", "", "      Unused Space: 0  MB (%)\n      Used Space:  (%)\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Attributes attributes;
+    for (const auto& a : Attributes{{"ATTR_NAME_ARRAY_LABEL", "A"},
+                                    {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"},
+                                    {"ATTR_NAME_FREE_BLOCKS", "1000"},
+                                    {"ATTR_NAME_NEXT_DATA_OFFSET", "1000"}}) {
+      if (a.first != c.missing) attributes.push_back(a);
+    }
+    const std::string id = "U" + std::to_string(n++);
+    const Handle array = Add(m_controller, Make(id, "ATTR_VALUE_TYPE_ARRAY", attributes));
+    if (*c.missing != '\0') {
+      for (const char* drive : {"D1", "D2", "D3"}) {
+        Associate(array, "ASSOCIATION_DATA_DRIVE", Add(m_controller, Make(id + drive, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")));
+      }
+    }
+    const std::string shown = Show({array}, kDetail);
+    EXPECT_NE(shown.find(std::string("   Array: A\n      Interface Type: SAS\n")), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+  }
 }
 
 TEST_F(ShowPrintersTest, SplitMirrorArraysNameTheirPartner) {

@@ -51,18 +51,19 @@ TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheEx
 INSTANTIATE_TEST_SUITE_P(
     Refusals, UnreadDeviceProcessTest,
     ::testing::Values(
-        // The second array's free space not read is marked so; the second
-        // drive's status not read leaves its status text empty.
+        // The second array's free space not read leaves its piece out, label
+        // and suffix with it; the second drive's status not read leaves its
+        // status text empty.
         UnreadCase{"StatusOfTheSecondDriveInTheConfiguration", "0x12", 1, "ctrl slot=0 show config",
-                   "   array B (SAS, Unused Space: ??? GB)\n\n\n      logicaldrive 2 (9.5 GB, RAID 1, )\n",
+                   "   array B (SAS, \n\n      logicaldrive 2 (9.5 GB, RAID 1, )\n",
                    "logicaldrive 2: "},
         UnreadCase{"StatusOfTheSecondDriveInItsDetail", "0x12", 1, "ctrl slot=0 ld 2 show",
                    "         Strip Size: 64 KB\n         Status: \n", "logicaldrive 2: "},
         // The command's own read of the first drive's status refused: the
         // array's drives are not linked again, so its used space and both
-        // shares are unread, never 0 MB and 100.0% unused.
+        // shares are left empty, never 0 MB and 100.0% unused.
         UnreadCase{"StatusOfTheFirstDriveAtTheCommandsRead", "0x12", 1, "ctrl slot=0 array A show",
-                   "      Unused Space: 2191627  MB (???%)\n      Used Space: ??? GB (???%)\n      Status: OK\n",
+                   "      Unused Space: 2191627  MB (%)\n      Used Space:  (%)\n      Status: OK\n",
                    "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"StatusOfTheSecondDriveInItsOwnShow", "0x12", 1, "ctrl slot=0 ld 2 show",
                    "      Logical Drive: 2\n", "logicaldrive 2: "},
@@ -70,19 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "      logicaldrive 1 (47.7 GB, RAID 1", "logicaldrive 1: "},
         UnreadCase{"StatusOfEveryDriveInTheirShow", "0x12", 0, "ctrl slot=0 ld all show",
                    "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
-        // The layout never worked out: the space is marked unread, never
-        // shown as 0.
+        // The layout never worked out: the free space line is left out and
+        // the used space line keeps its labels alone, never a space of 0.
         UnreadCase{"StatusOfEveryDriveInTheArrayDetail", "0x12", 0, "ctrl slot=0 array A show",
-                   "      Interface Type: SAS\n      Used Space: ??? GB (???%)\n      MultiDomain Status: OK\n",
+                   "      Interface Type: SAS\n      Used Space:  (%)\n      MultiDomain Status: OK\n",
                    "Corvex C400i in Slot 0 (Embedded): "},
         // No drive identified: each array's interface and free space are
         // unread, never those of a zero-filled answer ("Parallel SCSI",
-        // 0 MB), and its used share with them; the interface is left out
-        // with its piece.
+        // 0 MB): both are left out with their pieces, and the used share
+        // that needs the free space is left empty.
         UnreadCase{"IdentifyOfEveryDrive", "0x15", 0, "ctrl slot=0 show config",
-                   "\n   array AUnused Space: ??? GB)\n", "physicaldrive 1:0: "},
+                   "\n   array A\n\n      logicaldrive 1 (", "physicaldrive 1:0: "},
         UnreadCase{"IdentifyOfEveryDriveInTheArrayDetail", "0x15", 0, "ctrl slot=0 array A show",
-                   "   Array: A\n      Used Space: 95.4 GB (???%)\n      Status: ", "physicaldrive 1:0: "},
+                   "   Array: A\n      Used Space: 95.4 GB (%)\n      Status: ", "physicaldrive 1:0: "},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",
