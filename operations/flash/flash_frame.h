@@ -128,14 +128,19 @@ inline bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* na
 // ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO: the open's errno; EINVAL for
 // what is not a regular file; ENODATA for an empty one; EFBIG, unread, for
 // one of more than maximumSize bytes; EIO when fewer bytes than its size
-// could be read (a short read never passes as a shorter image).
+// could be read (a short read never passes as a shorter image: a file cut
+// as it is read would go out as the first part of an image). With
+// emptyTaken, a file whose reading ends before its first byte, with no
+// error, is the empty image (for the operations that send nothing then);
+// a read that fails keeps its errno, never passing as a file read empty.
 bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, FirmwareImage& image,
-                      Core::OperationReturn& result);
+                      Core::OperationReturn& result, bool emptyTaken = false);
 
-// The operation's image, by the rules above, of 1 to maximumSize bytes;
+// The operation's image, by the rules above, of 1 to maximumSize bytes
+// (or, with emptyTaken, the empty image of a file that read no byte);
 // false with result set when there is none to send.
 bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
-                       Core::OperationReturn& result);
+                       Core::OperationReturn& result, bool emptyTaken = false);
 
 // The image in memory alone, for the operations that take no file:
 // ATTR_VALUE_STATUS_ARGUMENT_MISSING naming ATTR_NAME_BUFFER_ADDRESS, or
