@@ -126,6 +126,26 @@ TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
   EXPECT_EQ(result["ATTR_NAME_SCSI_ASCQ"], "0");
 }
 
+// The operation's own file: one that reads no byte although the system
+// gives it a length (sysfs gives an empty text a page) sends nothing and
+// succeeds, as an image of length 0 does.
+TEST_F(FlashCommandTest, AnOperationFileThatReadsNoByteSendsNothingAndSucceeds) {
+  const std::string path = "/sys/class/net/lo/ifalias";
+  struct stat info {};
+  std::string text;
+  if (::stat(path.c_str(), &info) != 0 || info.st_size <= 0 || !std::getline(std::ifstream(path), text).eof() ||
+      !text.empty())
+    GTEST_SKIP() << path << " is not an empty text with a length here";
+  const std::string before = qmvlk_test::ReadFile(m_topology);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE",
+                 "ATTR_NAME_FIRMWARE_FILE_NAME=" + path}),
+            0)
+      << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << m_output;
+  EXPECT_TRUE(FlashSteps().empty());
+  EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
+}
+
 TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
   std::ofstream(m_dir.file("empty.bin")).close();
   std::filesystem::create_directory(m_dir.file("folder"));

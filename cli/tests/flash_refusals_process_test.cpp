@@ -481,7 +481,7 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
 }
 
 // What the flash operations refuse of their arguments (a transfer size of
-// 0, one past the 24 bits of a WRITE BUFFER length, a deferred update of
+// 0, a drive's one past the 24 bits of a WRITE BUFFER length, a deferred update of
 // more chunks than its package holds) is refused by the operation after
 // the start line, before anything reaches the device, and before a
 // deferred package is built.
@@ -502,8 +502,7 @@ TEST_F(FlashRefusalsTest, ArgumentsTheOperationRefusesEndAfterTheStartLineWithNo
       // One record too long for the package at the default transfer size.
       {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=deferred.bin forced", kFailed},
       {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced", kFailed},
-      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=16777216 forced",
-       kFailed},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=0 forced", kFailed},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);

@@ -93,4 +93,41 @@ TEST_F(ModifyEncryptionModesProcessTest, AModeWriteRefusedAfterTheMasterKeyWasSe
   EXPECT_NE(keyBefore, Engine(saved, 7)["localKey"]);
 }
 
+// The key manager switch reads the mode again after the remote key name.
+// The controller failing that read counts as local, so the mode command
+// still goes out, and the run ends in the remote switch's failure, never
+// in 0.
+TEST_F(ModifyEncryptionModesProcessTest, AFailedModeReadAfterTheRemoteKeyNameFailsTheCommand) {
+  constexpr char kCommand[] = "modify encryption=on eula=yes localkeymanagermode=off masterkey=RemoteKeyA1";
+  // Slot 1 alone, without volatile keys backed up (whose question no run
+  // here could answer).
+  m_parsed["controllers"] = nlohmann::json::array({m_parsed["controllers"][0]});
+  for (auto& array : m_parsed["controllers"][0]["arrays"])
+    for (auto& drive : array["logicalDrives"])
+      if (drive.contains("details")) drive["details"]["volatileKeyFlags"] = 0;
+  const nlohmann::json start = m_parsed;
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run(LoggedIn(1, kCommand), output)) << output;
+  // The identify reads the run sends before the one after the key status.
+  int identifies = 0;
+  bool statusSeen = false;
+  for (const auto& sent : qmvlk_test::ReadCommandLog(m_dir.file("commands.log"))) {
+    if (sent.Opcode() == 0x1E && sent.cdb[5] == 7) statusSeen = true;
+    if (sent.Opcode() != 0x11) continue;
+    if (statusSeen) break;
+    ++identifies;
+  }
+  m_parsed = start;
+  m_parsed["controllers"][0]["faults"] =
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", identifies}, {"count", 1}}});
+  Save();
+  EXPECT_EQ(1, Run(LoggedIn(1, kCommand), output)) << output;
+  EXPECT_TRUE(Has(output, "Error: The operation failed. Sentro was unable to retrieve the Array Controller Master "
+                          "Key from the Remote Key Manager. Please check your Sentro and remote key manager "
+                          "settings."))
+      << output;
+  EXPECT_EQ((std::vector<int>{20, 10, 13}), EncryptionWrites(ReadFile(m_dir.file("commands.log")))) << output;
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
 // small stand-in for the document (elements by id holding their markup),
 // the body's load handler is called, and what the page drew is printed as
 // one JSON object: the banner, the tree lines, the summary rows by label,
-// and the details of every SSD as the page shows them when it is picked.
+// the overall numbers and bar colours, and the details of every SSD as the
+// page shows them when it is picked.
 // Usage: run_wear_gauge_page.js DIRECTORY [GROUP SORT FILTER]
 "use strict";
 const fs = require("fs");
@@ -69,6 +70,10 @@ const result = {
   summary: Rows(elements.details.innerHTML),
   summaryText: Text(elements.details.innerHTML).replace(/\u0001+/g, "|"),
   tree: TreeLines(),
+  // The overall numbers the page works out, and the fill colour of each
+  // SSD's usage bar, in discovery order.
+  counts: vm.runInContext("gCounts", context),
+  colours: vm.runInContext("gSsds.map(BarColour)", context),
   details: [],
 };
 const count = vm.runInContext("gSsds.length", context);

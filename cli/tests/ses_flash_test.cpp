@@ -68,6 +68,11 @@ TEST_F(PlainFlashTest, ASepTakesTheModeTheUserGivesAndShowsItsNewRevision) {
        0,
        "2.10"},
       {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=5 forced", {"3B 05 00 00 00 00 00 27 10 00"}, 0, "2.10"},
+      // A chunk longer than the image carries it whole.
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 transfersize=16777216 forced",
+       {"3B 07 00 00 00 00 00 27 10 00"},
+       0,
+       "2.10"},
       // The text image goes raw, in 4096-byte chunks, then its activation.
       {"ctrl slot=0 sep 15875 flash file=sep-s1.txt mode=e+f forced",
        {"3B 0E 00 00 00 00 00 10 00 00", "3B 0E 00 00 10 00 00 0D B0 00", "3B 0F 00 00 00 00 00 00 00 00"},
@@ -169,9 +174,13 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_BUFFER_ID"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=239", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
-      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"},
+      // Read as numbers are: no digit is 0, a chunk that never advances.
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=k4"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=-17"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=x7"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
   };
   for (const auto& c : kCases) {
     const std::string label = c.arguments.empty() ? "no arguments" : c.arguments.back();
@@ -189,14 +198,29 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
   EXPECT_EQ(SepRevision(0), "2.00");
 }
 
+// The numbers are read as far as their digits go, after blanks and a
+// sign; a chunk longer than the 10000-byte image carries it in one piece.
 TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
-  ASSERT_EQ(PerformOnSep({"image=" + m_dir.file("sep-m7.bin"), "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1",
-                          "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=6000"}),
-            0)
-      << m_output;
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}));
-  EXPECT_EQ(SepRevision(0), "2.10");
-  EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
+  const struct {
+    const char* mode;
+    const char* chunk;
+    std::vector<std::string> writes;
+  } kCases[] = {
+      {"1", "6000", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
+      {" +1", "6000 bytes", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
+      {"7", "16777216", {"3B 07 00 00 00 00 00 27 10 00"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.chunk);
+    Save(m_lab);
+    ASSERT_EQ(PerformOnSep({"image=" + m_dir.file("sep-m7.bin"), std::string("ATTR_NAME_SCSI_WRITE_BUFFER_MODE=") + c.mode,
+                            std::string("ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=") + c.chunk}),
+              0)
+        << m_output;
+    EXPECT_EQ(Writes(), c.writes);
+    EXPECT_EQ(SepRevision(0), "2.10");
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
+  }
 }
 
 // A chunked download of length 0 has no chunk to send, and succeeds.

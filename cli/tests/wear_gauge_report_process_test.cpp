@@ -52,6 +52,13 @@ void ForEachDevice(const nlohmann::json& list, const std::function<void(const nl
   }
 }
 
+// The labels of a table's rows, in the page's order of keys.
+std::vector<std::string> Labels(const nlohmann::json& rows) {
+  std::vector<std::string> labels;
+  for (const auto& row : rows.items()) labels.push_back(row.key());
+  return labels;
+}
+
 std::string ValueOf(const nlohmann::json& section, const std::string& id) {
   if (!section.is_array()) return "";
   for (const nlohmann::json& entry : section)
@@ -307,9 +314,9 @@ TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
   EXPECT_EQ(nlohmann::json::array({"TelvarSSD Wear Gauge Report", "Version: 9.9 <beta>"}), page["banner"]);
   // b failed (its full log does not lower it), c warning (its 56-day note
   // is not counted as informational), d informational.
-  EXPECT_EQ("1", page["overall"]["Failed SSDs"]);
-  EXPECT_EQ("1", page["overall"]["Warning SSDs"]);
-  EXPECT_EQ("1", page["overall"]["Informational SSDs"]);
+  EXPECT_EQ(nlohmann::json({{"failed", 1}, {"warning", 1}, {"informational", 1}}), page["counts"]);
+  // The overall panel shows its two values alone.
+  EXPECT_EQ((std::vector<std::string>{"Diagnostic Module Version", "Time Generated"}), Labels(page["overall"]));
   const nlohmann::json& summary = page["summary"];
   EXPECT_EQ("5", summary["Total Corvex SSDs"]);
   EXPECT_EQ("1", summary["Total Non Corvex SSDs"]);
@@ -352,6 +359,42 @@ TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
                             "Total SAS SSDs", "Total SATA SSDs", "Total NVMe SSDs", "Total SSDs"})
     EXPECT_EQ("0", page["summary"].value(total, "?")) << total;
   EXPECT_TRUE(page["tree"].empty()) << page["tree"].dump();
+}
+
+// The usage bar's fill: red for a failed SSD with a wearout trip, yellow
+// for another with one, blue at 5 % usage left or 56 days or fewer (an
+// empty count of days reads as 0), green otherwise.
+TEST_F(WearGaugeReportProcessTest, TheUsageBarsColourEachSsdByItsWearAndDaysLeft) {
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const struct {
+    std::vector<std::pair<std::string, std::string>> wear;
+    const char* colour;
+  } kCases[] = {
+      {{{"Status", "FAILED"}, {"Has Smart Trip SSD Wearout", "TRUE"}}, "#CE0000"},
+      {{{"Status", "OK"}, {"Has Smart Trip SSD Wearout", "TRUE"}}, "#FFD600"},
+      {{{"Status", "OK"}, {"Utilization", "95"}}, "#258DED"},
+      {{{"Status", "OK"}, {"Utilization", "10"}, {"Remaining Days Until Wearout", "56"}}, "#258DED"},
+      {{{"Status", "OK"}, {"Utilization", "10"}, {"Remaining Days Until Wearout", ""}}, "#258DED"},
+      {{{"Status", "OK"}, {"Utilization", "10"}, {"Remaining Days Until Wearout", "57"}}, "#40D929"},
+      {{{"Status", "OK"}, {"Utilization", "10"}}, "#40D929"},
+  };
+  nlohmann::json drives = nlohmann::json::array();
+  std::vector<std::string> expected;
+  for (const auto& c : kCases) {
+    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", std::to_string(drives.size())}, {"marketingName", "d"},
+                      {"TelvarSSDWearGauge", List(c.wear)}, {"PhysicalDriveStatus", List({{"Device Type", "0x01"}})}});
+    expected.push_back(c.colour);
+  }
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  EXPECT_EQ(nlohmann::json(expected), page["colours"]);
 }
 
 TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {

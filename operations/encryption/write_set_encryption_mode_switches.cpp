@@ -242,15 +242,17 @@ Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayContr
     Common::SecureClear(keyName);
   }
   // The mode is read again after the key name, whatever its outcome; after
-  // a failure nothing more is sent. A failed read counts as local; for a
-  // request for local mode it stops here: a remote controller would get no
-  // mode command and the run would still end in success.
+  // a failure nothing more is sent. A failed read counts as local, so a
+  // request for remote management still gets its mode command; the read's
+  // failure then ends the run unless the mode command failed too (its own
+  // failure is told). Ended in success, a run whose controller did not
+  // answer the read would pass for one whose mode is known to be set.
   bool standaloneNow = true;
   Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const bool modeRead = encryption.ReadStandaloneMode(read, standaloneNow);
   if (!result.IsSuccess()) return result;
-  if (!modeRead && local) return read;
   if (standaloneNow != local) encryption.SetMode(false, mixed, local, enabled, result);
+  if (!modeRead && result.IsSuccess()) return read;
   return result;
 }
 

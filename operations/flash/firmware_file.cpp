@@ -61,6 +61,7 @@ FirmwareFileRead ReadFirmwareFile(const std::string& path, std::uint64_t maximum
       const int error = got < 0 ? errno : 0;
       bytes.clear();
       bytes.shrink_to_fit();
+      read.bytesRead = done;
       return Problem(read, FirmwareFileProblem::kShortRead, error);
     }
     done += static_cast<std::size_t>(got);

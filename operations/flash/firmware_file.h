@@ -29,6 +29,7 @@ struct FirmwareFileRead {
   FirmwareFileProblem problem = FirmwareFileProblem::kNone;
   int error = 0;
   std::uint64_t fileSize = 0;  // as the system reports it
+  std::uint64_t bytesRead = 0;  // on a short read, the bytes read before it ended
 };
 
 // Reads path whole into bytes; bytes is left empty on any problem.

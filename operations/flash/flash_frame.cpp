@@ -65,12 +65,20 @@ void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& resu
 }
 
 bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, FirmwareImage& image,
-                      Core::OperationReturn& result) {
+                      Core::OperationReturn& result, bool emptyTaken) {
   std::vector<std::uint8_t> bytes;
   const FirmwareFileRead read = ReadFirmwareFile(fileName, maximumSize, bytes);
   switch (read.problem) {
     case FirmwareFileProblem::kNone: break;
-    case FirmwareFileProblem::kShortRead: return FileReadError(read.error == 0 ? EIO : read.error, result);
+    case FirmwareFileProblem::kShortRead:
+      // A file with a length whose reading ends at once, without an error
+      // (a sysfs text left empty, such as /sys/class/net/lo/ifalias, a
+      // page long by its size), read no byte: the empty image.
+      if (emptyTaken && read.error == 0 && read.bytesRead == 0) {
+        image = FirmwareImage();
+        return true;
+      }
+      return FileReadError(read.error == 0 ? EIO : read.error, result);
     default: return FileReadError(read.error, result);
   }
   image = FirmwareImage(std::move(bytes));
@@ -78,14 +86,15 @@ bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, Fi
 }
 
 bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
-                       Core::OperationReturn& result) {
+                       Core::OperationReturn& result, bool emptyTaken) {
   if (operation.HasArgument(AC::ATTR_NAME_BUFFER_ADDRESS) && operation.HasArgument(AC::ATTR_NAME_BUFFER_SIZE))
     return TakeMemoryImage(operation, maximumSize, image, result);
   if (!operation.HasArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, AC::ATTR_NAME_FIRMWARE_FILE_NAME, result);
     return false;
   }
-  return LoadFirmwareFile(operation.GetArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME), maximumSize, image, result);
+  return LoadFirmwareFile(operation.GetArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME), maximumSize, image, result,
+                          emptyTaken);
 }
 
 bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,

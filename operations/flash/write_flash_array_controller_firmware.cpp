@@ -118,14 +118,15 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
   const bool inMemory = HasArgument(FAC::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FAC::ATTR_NAME_BUFFER_SIZE);
-  // An image in memory of length 0 (or a length that is no number) sends
-  // nothing and succeeds; a file is read by the frame's rules.
+  // An image in memory of length 0 (or a length that is no number), or a
+  // file that read no byte, sends nothing and succeeds; a file is
+  // otherwise read by the frame's rules.
   if (inMemory) {
     if (!TakeMemoryImage(*this, kMaximumControllerImageSize, image, result, true)) return result;
-    if (image.Size() == 0) return result;
-  } else if (!TakeFirmwareImage(*this, kMaximumControllerImageSize, image, result)) {
+  } else if (!TakeFirmwareImage(*this, kMaximumControllerImageSize, image, result, true)) {
     return result;
   }
+  if (image.Size() == 0) return result;
   bool zirl = false;
   // Only a form the capability tree offered is sent: a value it did not
   // offer would otherwise flash in a form nobody chose.

@@ -1,5 +1,6 @@
 #include "operations/flash/write_flash_ses_firmware.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "command/firmware_download_commands.h"
@@ -106,8 +107,8 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_BUFFER_SIZE, result);
     return result;
   }
-  // The mode and the buffer ID as given: a value past 8 bits is refused,
-  // never cut to its low byte (495 would run as 239).
+  // The mode and the buffer ID as the frame reads numbers; a value past 8
+  // bits is refused, never cut to its low byte (495 would run as 239).
   std::uint8_t mode = 0;
   if (!ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, mode, result)) return result;
   std::uint8_t bufferId = 0;
@@ -122,9 +123,12 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
     if (HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
         !ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
       return result;
-    // A chunk of 0 would never advance; one past the CDB's field, or an
-    // image whose length or offsets it cannot carry, would be sent cut.
-    if (IsChunked(mode) && (chunk == 0 || chunk > kWriteBufferFieldMax)) {
+    // A chunk of 0 would never advance. A piece longer than the CDB's
+    // length field would be sent cut: a chunk, or the whole image when the
+    // chunk is longer, of 2^24 bytes. A longer chunk over a shorter image
+    // goes out as that image in one piece.
+    if (IsChunked(mode) &&
+        (chunk == 0 || std::min(chunk, static_cast<std::uint32_t>(image.Size())) > kWriteBufferFieldMax)) {
       SetArgumentInvalid(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
       return result;
     }

@@ -259,8 +259,8 @@ function SsdTitle(ssd, withUsage, withController) {
 function BarColour(ssd) {
    if (ssd.tripped && ssd.level === 1) return "#CE0000";
    if (ssd.tripped) return "#FFD600";
-   var days = ToNumber(ssd.daysRemaining);
-   if (ssd.usage <= 5 || (!isNaN(days) && days <= 56)) return "#258DED";
+   // The script's own number conversion: an empty text is 0 days.
+   if (ssd.usage <= 5 || Number(ssd.daysRemaining) <= 56) return "#258DED";
    return "#40D929";
 }
 
@@ -375,10 +375,11 @@ function BarMarkup(ssd, inTree) {
       BarColour(ssd) + ";\"></span></span>";
 }
 
-// A labelled table; rows are [label, value] with the value as markup
-// already escaped; an empty value shows as a blank.
+// A labelled table, with its caption unless that is empty; rows are
+// [label, value] with the value as markup already escaped; an empty value
+// shows as a blank.
 function TableMarkup(caption, rows) {
-   var html = "<table class=\"dataTable\"><caption>" + Esc(caption) + "</caption>";
+   var html = "<table class=\"dataTable\">" + (caption === "" ? "" : "<caption>" + Esc(caption) + "</caption>");
    for (var i = 0; i < rows.length; ++i) {
       var value = rows[i][1] === "" ? "&#160;" : rows[i][1];
       html += "<tr" + (i % 2 ? " class=\"altRowColor\"" : "") + "><td class=\"label\">" + Esc(rows[i][0]) +
@@ -400,10 +401,8 @@ function Option(value, chosen) {
 
 function DrawFrame() {
    var left = "<div class=\"panel\"><div class=\"panelTitle\">SSDs Overall Status</div><div class=\"panelBody\">" +
-      TableMarkup("Report", [["Time Generated", Esc(InformationValue("Time Generated"))],
-                             ["Diagnostic Module Version", Esc(InformationValue("Diagnostic Module Version"))],
-                             ["Failed SSDs", String(gCounts.failed)], ["Warning SSDs", String(gCounts.warning)],
-                             ["Informational SSDs", String(gCounts.informational)]]) +
+      TableMarkup("", [["Time Generated", Esc(InformationValue("Time Generated"))],
+                       ["Diagnostic Module Version", Esc(InformationValue("Diagnostic Module Version"))]]) +
       "<span class=\"link\" id=\"viewSummary\" onclick=\"ShowSummary();\">View Summary</span></div></div>" +
       "<div class=\"panel\"><div class=\"panelTitle\">Solid State Drives and Devices</div><div class=\"panelBody\">" +
       "<div class=\"controls\"><button onclick=\"ExpandAll(true);\" title=\"Expand all groups\">++</button>" +
@@ -417,8 +416,7 @@ function DrawFrame() {
       "<div id=\"ssdTree\"></div></div></div>";
    Element("TelvarSSDWearGaugeReport").innerHTML =
       "<div id=\"leftPane\">" + left + "</div><div id=\"splitter\" onmousedown=\"StartDrag(event);\"></div>" +
-      "<div id=\"rightPane\"><div class=\"panel\"><div class=\"panelTitle\">Details</div>" +
-      "<div class=\"panelBody\" id=\"details\"></div></div></div>";
+      "<div id=\"rightPane\"><div class=\"panel\"><div class=\"panelBody\" id=\"details\"></div></div></div>";
 }
 
 function DrawTree() {
@@ -565,7 +563,7 @@ function SummaryListMarkup(caption, note, ssds) {
    if (ssds.length === 0) return "";
    var rows = [];
    for (var i = 0; i < ssds.length; ++i) {
-      rows.push([String(i + 1), "<span class=\"link\" onclick=\"SelectSsd(" + ssds[i].index + ");\">" +
+      rows.push(["", "<span class=\"link\" onclick=\"SelectSsd(" + ssds[i].index + ");\">" +
                  Esc(SsdTitle(ssds[i], true, true)) + "</span>"]);
    }
    return "<div class=\"note\">" + Esc(note) + "</div>" + TableMarkup(caption, rows);
@@ -574,7 +572,7 @@ function SummaryListMarkup(caption, note, ssds) {
 function NameListMarkup(caption, names) {
    if (names.length === 0) return "";
    var rows = [];
-   for (var i = 0; i < names.length; ++i) rows.push([String(i + 1), Esc(names[i])]);
+   for (var i = 0; i < names.length; ++i) rows.push(["", Esc(names[i])]);
    return TableMarkup(caption, rows);
 }
 

@@ -158,10 +158,10 @@ TEST_F(EncryptionModeSwitchesTest, AFailedModeReadSendsNoModeWrite) {
 
 // The key manager switch reads the mode again after the key name. A read
 // that fails there counts as local: a request for remote mode still sends
-// the mode command; a request for local mode is told as the read failed,
-// never counted as local: slot 2, remote, asked for local mode would end
-// in success with its mode left remote.
-TEST_F(EncryptionModeSwitchesTest, AFailedReadAfterTheKeyNameCountsAsLocalButNeverPassesALocalRequest) {
+// the mode command, a request for local mode sends none; either way the
+// failed read fails the run: slot 2, remote, asked for local mode would
+// end in success with its mode left remote.
+TEST_F(EncryptionModeSwitchesTest, AFailedReadAfterTheKeyNameCountsAsLocalAndFailsTheRun) {
   const struct {
     const char* what;
     std::size_t slot;
@@ -178,7 +178,7 @@ TEST_F(EncryptionModeSwitchesTest, AFailedReadAfterTheKeyNameCountsAsLocalButNev
       {"remote asked of local slot 1", 1, kCrypto1,
        {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"},
         {"ATTR_NAME_KEK_NAME", "rk-1"}},
-       true, {10, 13}, false},
+       false, {10, 13}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
