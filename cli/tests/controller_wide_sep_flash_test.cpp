@@ -119,13 +119,13 @@ TEST_F(ControllerWideSepFlashTest, AMissingOrContradictorySelectionSendsNothing)
       // A wait whose milliseconds do not fit 32 bits.
       {"slot=2", {Image("sep-rc.bin"), kCage, "ATTR_NAME_RESCAN_DELAY=4294968"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_RESCAN_DELAY"},
-      // Read as far as their digits go, and still too long a wait or too
-      // many SEPs for their fields.
-      {"slot=2", {Image("sep-rc.bin"), kCage, "ATTR_NAME_RESCAN_DELAY=4294968ms"},
-       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_RESCAN_DELAY"},
+      // Read as far as their digits go: a rescan 2 seconds after the
+      // resets, and no limit on the SEPs flashed at once.
+      {"slot=2", {Image("sep-rc.bin"), kCage, "ATTR_NAME_RESCAN_DELAY=2m"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_RESCAN_DELAY"},
       {"slot=2",
        {Image("sep-rc.bin"), kCage, "ATTR_NAME_FLASH_TYPE=ATTR_VALUE_FLASH_TYPE_PARALLEL",
-        "ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE=65536 SEPs"},
+        "ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE=abc"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE"},
       {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_PRODUCT_ID=CVX EPF 12G     ", "ATTR_NAME_UNIQUE_ID=" + e874},
        "ATTR_VALUE_STATUS_FAILURE", ""},

@@ -174,13 +174,13 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_BUFFER_ID"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=239", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
-      // Read as numbers are: no digit is 0, a chunk that never advances.
-      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=k4"},
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=7", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=4k"},
        "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=-17"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
        "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
       {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=6"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
-      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=x7"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
+      {{kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=x7"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
   };
   for (const auto& c : kCases) {
     const std::string label = c.arguments.empty() ? "no arguments" : c.arguments.back();
@@ -198,8 +198,8 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
   EXPECT_EQ(SepRevision(0), "2.00");
 }
 
-// The numbers are read as far as their digits go, after blanks and a
-// sign; a chunk longer than the 10000-byte image carries it in one piece.
+// The numbers are read after blanks and a "+"; a chunk longer than the
+// 10000-byte image carries it in one piece.
 TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
   const struct {
     const char* mode;
@@ -207,7 +207,7 @@ TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
     std::vector<std::string> writes;
   } kCases[] = {
       {"1", "6000", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
-      {" +1", "6000 bytes", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
+      {" +1", " 6000", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
       {"7", "16777216", {"3B 07 00 00 00 00 00 27 10 00"}},
   };
   for (const auto& c : kCases) {

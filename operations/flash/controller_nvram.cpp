@@ -107,7 +107,7 @@ class NvramFilter : public Core::Filter {
 // has no NVRAM at.
 bool ReadId(const Core::DeviceOperation& operation, std::uint8_t& id, Core::OperationReturn& result) {
   std::uint32_t given = 0;
-  if (!ReadDigitsArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, given, result)) return false;
+  if (!ReadNumberArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, given, result)) return false;
   id = static_cast<std::uint8_t>(given & 0xFF);
   return true;
 }

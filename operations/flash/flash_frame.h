@@ -6,9 +6,9 @@
 //   if (!TakeFirmwareImage(*this, kMaximumImageSize, image, result))
 //     return result;  // nothing sent
 //
-// A number is read as Common::StringToNumber reads it, refused only when
-// its value does not fit (ReadNumberArgument); one that names the device
-// a command goes to is read as digits alone (ReadDigitsArgument). An image given in memory is the FirmwareImage held by
+// A number that decides what is sent to a device is read strictly
+// (ReadNumberArgument); any other is read as Common::StringToNumber reads
+// it. An image given in memory is the FirmwareImage held by
 // ATTR_NAME_BUFFER_ADDRESS, with ATTR_NAME_BUFFER_SIZE (read as the frame
 // reads any number: "100abc" is 100) equal to its length;
 // a text address is refused unread (read as a pointer, outside input would
@@ -92,34 +92,20 @@ void MarkActivationRefused(Core::OperationReturn& result);
 // argument.
 void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result);
 
-// The argument name read as a decimal number of T, as the frame reads any
-// number (Common::TryStringToNumber): leading white space, one "+" or "-",
-// then the digits up to the first other character, so " +100abc" is 100;
-// a text without a digit is 0. False, with result made
-// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, when the value does not
-// fit T: cut to its width or wrapped, a value would name another one
-// than the user gave (mode 495 would run as 239, and -17 as 239 too).
+// The argument name read as a decimal number of T: leading white space and
+// one "+" are skipped, so " 100" and "+100" are 100. False, with result made
+// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, when the rest is not digits
+// alone or the value does not fit. Only for a number that decides what is
+// sent to a device (a mode, a buffer id, a transfer size, an I2C id, the
+// wait before a rescan, the number of SEPs flashed at once): read as far
+// as its digits go, with 0 for no digit, ATTR_NAME_BMIC_I2C_ID=0x05 would
+// write the NVRAM image to I2C id 0, ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=4k
+// would download firmware in chunks of 4 bytes,
+// ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE=abc would flash every SEP at once
+// and ATTR_NAME_RESCAN_DELAY=2m would rescan 2 seconds after the resets,
+// while the SEPs are still restarting.
 template <typename T>
 bool ReadNumberArgument(const Core::DeviceOperation& operation, const std::string& name, T& value,
-                        Core::OperationReturn& result) {
-  const std::string text = operation.GetArgument(name);
-  if (!Common::string_utils_internal::ScanDecimal(text).hasDigits) {
-    value = 0;
-    return true;
-  }
-  if (Common::TryStringToNumber(text, value)) return true;
-  SetArgumentInvalid(name, result);
-  return false;
-}
-
-// The argument name read as decimal digits alone (after leading white
-// space and one "+"), for a number that names the device a command goes
-// to: read as far as its digits go, ATTR_NAME_BMIC_I2C_ID=0x05 would
-// write the NVRAM image to I2C id 0, one nobody named. False, with result
-// made ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, otherwise or when the
-// value does not fit T.
-template <typename T>
-bool ReadDigitsArgument(const Core::DeviceOperation& operation, const std::string& name, T& value,
                         Core::OperationReturn& result) {
   const std::string text = operation.GetArgument(name);
   std::size_t start = 0;
