@@ -17,6 +17,8 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/device_association.h"
 
@@ -166,6 +168,23 @@ void AppendGroupText(std::string& key, const Handle& group, SortTextMemo* memo) 
   key += found->second;
 }
 
+// The own text of a device in its key: its mode-6 device text. A physical
+// drive that no read placed (its identify failed at its first read, so it
+// has no box or bay) would be its unique id, "AC:...,PD:0", which sorts
+// before "array": a data drive would come before its own array, and "show
+// config", which prints an array's heading at the array, would list it in
+// the group printed before, apart from its array ("ctrl slot=0 show
+// config" with IDENTIFY PHYSICAL DRIVE refused for a RAID 1 member). It
+// is keyed by the bus and target it is listed by instead.
+std::string OwnText(const Handle& device, const std::string& type) {
+  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAttribute(PD::ATTR_NAME_SCSI_BUS) &&
+      !(device->HasAttribute(PD::ATTR_NAME_BOX) && device->HasAttribute(PD::ATTR_NAME_BAY))) {
+    return "physicaldrive " + PadWithZeros(device->GetValueFor(PD::ATTR_NAME_SCSI_BUS), 6) + ":" +
+           PadWithZeros(device->GetValueFor(PD::ATTR_NAME_SCSI_ID), 6);
+  }
+  return GetDeviceTypeText(device, 6);
+}
+
 // The key of device. placed tells whether placing the device in the
 // logical view may record a key: it has spares' arrays to be placed under,
 // or it is an array, which is recorded under itself.
@@ -210,7 +229,7 @@ std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo,
     key.append(GetArrayDisplayName(device, 6)).append(" ");
     key.append(PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32));
   }
-  return key.append(GetDeviceTypeText(device, 6)).append(" ");
+  return key.append(OwnText(device, type)).append(" ");
 }
 
 // What SortKey does to the key lists, without making the key: nothing for

@@ -345,8 +345,11 @@ TEST_F(CreateCommandTest, ArrayR0RereadsTheControllerOnlyWhenItMadeNothing) {
 // An address that names no drive is passed over without a message: the
 // drives named before it are made arrays of their own; with none left,
 // "No valid drives specified." and the options follow. The failed
-// 1I:1:11 is offered, and the controller's create-array refuses it: the
-// run ends there, its logical-drive step not run, and no array stays.
+// 1I:1:11 is offered, and the controller's create-array takes it as
+// offered: every array is made, and the logical-drive step writes 1I:1:1's
+// logical drive before the failed drive's array, which takes none, ends
+// the run; no array stays. The erasing 1I:1:12 is not offered: refused
+// with nothing written.
 TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoDriveAndEndsAtARefusedDrive) {
   const struct {
     const char* drives;
@@ -354,12 +357,14 @@ TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoDriveAndEndsAtARefusedDriv
     const char* made;   // the data drives of the arrays, in order
     const char* error;  // the error text of a failed run
     bool options;       // the drive options follow it
+    bool written;       // a logical drive's configuration was written
   } cases[] = {
-      {"1I:1:1,1I:1:11", 1, "[]", "Error: This command did not complete properly.", false},
-      {"1I:1:11,1I:1:1", 1, "[]", "Error: This command did not complete properly.", false},
-      {"1I:1:8,1I:1:99", 0, "[[\"1I:1:8\"]]", nullptr, false},
-      {"1I:1:8,1I:1:99,1I:1:1", 0, "[[\"1I:1:8\"]]", nullptr, false},
-      {"1I:1:99,1I:1:8", 1, "[]", "Error: No valid drives specified.\n", true},
+      {"1I:1:1,1I:1:11", 1, "[]", "Error: This command did not complete properly.", false, true},
+      {"1I:1:11,1I:1:1", 1, "[]", "Error: This command did not complete properly.", false, false},
+      {"1I:1:12", 1, "[]", "Error: No valid drives specified.\n", true, false},
+      {"1I:1:8,1I:1:99", 0, "[[\"1I:1:8\"]]", nullptr, false, true},
+      {"1I:1:8,1I:1:99,1I:1:1", 0, "[[\"1I:1:8\"]]", nullptr, false, true},
+      {"1I:1:99,1I:1:8", 1, "[]", "Error: No valid drives specified.\n", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drives);
@@ -369,6 +374,7 @@ TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoDriveAndEndsAtARefusedDriv
     json made = json::array();
     for (const json& array : Arrays()) made.push_back(array["dataDrives"]);
     EXPECT_EQ(c.made, made.dump()) << output;
+    EXPECT_EQ(c.written, Count(0x51, true) != 0) << output;
     if (c.error == nullptr) {
       EXPECT_EQ(std::string::npos, output.find("Error")) << output;
     } else {
@@ -400,9 +406,9 @@ TEST_F(CreateCommandTest, TheDrivesQueryNarrowedByDriveTypeAndAValueThatFindsNoD
   EXPECT_EQ(before, Text());
 }
 
-// A failed drive alone is offered and refused by the controller's
-// create-array, and no more arrays are taken than logical drives can still
-// be made: each refusal leaves the controller as it was.
+// A failed drive alone is offered and made an array, which takes no
+// logical drive, and no more arrays are taken than logical drives can
+// still be made: each refusal leaves the controller as it was.
 TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
   const struct {
     const char* drives;

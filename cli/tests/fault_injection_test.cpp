@@ -75,7 +75,7 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNothingUnreadIsShownAsAState) {
   const std::vector<std::string> show = {"ctrl", "all", "show"};
   const std::vector<std::string> status = {"ctrl", "all", "show", "status"};
   const std::vector<std::string> drives = {"ctrl", "slot=0", "pd", "all", "show", "status"};
-  const std::vector<std::string> firstDrive = {"ctrl", "slot=0", "pd", "1I:1:1", "show"};
+  const std::vector<std::string> driveDetails = {"ctrl", "slot=0", "pd", "all", "show", "detail"};
   const std::vector<std::string> slot2 = {"ctrl", "slot=2", "show"};
   // Each drive of the topology, listed by its name and place.
   const std::string kAllDrives[] = {"\n      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, ",
@@ -99,35 +99,37 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNothingUnreadIsShownAsAState) {
     bool allDrives;
   } cases[] = {
       {"healthy", nullptr, 0, nullptr, 0, config, 0, {}, {"Error"}, true},
-      // A drive whose identify failed keeps its place when its box settles
-      // it: the box's four bays hold four drives, three of which placed
-      // themselves. It is reported by that place.
-      {"identify physical drive", identifyDriveOnce, 0, nullptr, 4, config, 1,
-       {"physicaldrive 1I:1:1 (port 1I:box 1:bay 1, ??? GB, Failed)\n",
-        "\nError: physicaldrive 1I:1:1: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
-       {"(port 1:id", "(port 0:id", "physicaldrive 1:0", "physicaldrive 0:0", "\n      , ", "physicaldrive  "},
-       true},
-      // Drives 0 and 1 swapped: the bay left is the failed drive's own,
-      // whatever the drives' numbering.
+      // A drive whose identify failed at its first read has no place: no
+      // bay is made up for it, even where the other drives of its box take
+      // every bay but one (bays 4). It is named by its bus and target and
+      // listed under its array, and reported by that name.
+      {"identify physical drive", identifyDriveOnce, 0, nullptr, 0, config, 1,
+       {"\n      logicaldrive 1 (1.1 TB, RAID 1, OK)\n\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n"
+        "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1200.2 GB, OK)\n",
+        "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"physicaldrive 1I:1:1", "(port 0:id", "physicaldrive 0:0", "Box 1, OK\n\n      physicaldrive 1:0", "\n      , ",
+        "physicaldrive  "},
+       false},
+      {"identify physical drive, every other bay taken", identifyDriveOnce, 0, nullptr, 4, config, 1,
+       {"\n      logicaldrive 1 (1.1 TB, RAID 1, OK)\n\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n"
+        "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1200.2 GB, OK)\n",
+        "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"physicaldrive 1I:1:1", "Box 1, OK\n\n      physicaldrive 1:0"},
+       false},
+      // Drives 0 and 1 swapped: the failed drive 0 sits in bay 2, and is
+      // still named by its bus and target under its array.
       {"identify physical drive, drives out of bay order", identifyDriveOnce, 0, json::array({"1I:1:2", "1I:1:1"}), 4,
        config, 1,
-       {"\n      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, ??? GB, Failed)\n",
-        "\n      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
-        "\nError: physicaldrive 1I:1:2: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
-       {"physicaldrive 1:0", "1I:1:1 (port 1I:box 1:bay 1, ??? GB"},
-       false},
-      // A box with empty bays: the failed drive could sit in any of them,
-      // so no bay is made up for it; it is named by its bus and target.
-      {"identify physical drive, bay not settled", identifyDriveOnce, 0, nullptr, 0, config, 1,
-       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n",
-        "\n      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1200.2 GB, OK)\n",
+       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n"
+        "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
         "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
-       {"physicaldrive 1I:1:1", "??? GB, Failed)\n      physicaldrive 1I"},
+       {"physicaldrive 1I:1:2", "Box 1, OK\n\n      physicaldrive 1:0"},
        false},
-      {"identify physical drive, the drive by its place", identifyDriveOnce, 0, nullptr, 4, firstDrive, 1,
-       {"\n      physicaldrive 1I:1:1\n         Port: 1I\n         Box: 1\n         Bay: 1\n         Status: Failed\n",
-        "\nError: physicaldrive 1I:1:1: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
-       {"not found", "does not have any physical drives"},
+      {"identify physical drive, the drive in detail", identifyDriveOnce, 0, nullptr, 4, driveDetails, 1,
+       {"\n   array A\n\n      physicaldrive 1:0\n         SCSI Bus: 1\n         SCSI ID: 0\n"
+        "         Status: Failed\n",
+        "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"Bay: 1\n"},
        false},
       // The controller is not relabelled from an unfilled identify buffer;
       // its next answered identify gives its slot.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "command/protocol_devices.h"
 #include "common/string_utils.h"
@@ -133,6 +134,7 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
                                                 AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES,
                                                 AC::ATTR_VALUE_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES_TRUE);
   const Candidates candidates = FindCandidates(controller);
+  const std::optional<std::vector<Handle>> offeredByCaller = std::exchange(m_OfferForNextRun, std::nullopt);
   PhysicalDriveMap map = MapFor(controller);
   std::string interfaceText, smrText;
   std::vector<Handle> chosen;
@@ -159,10 +161,14 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) 
     // drive or spare of another array, a failed or erasing drive, or a
     // device of another type that carries a device number: an enclosure
     // processor or tape drive numbered 5 would put drive 5's bit in the
-    // new array's map.
-    const auto offered = std::find_if(candidates.begin(), candidates.end(),
-                                      [&](const auto& candidate) { return candidate.first == drive; });
-    if (offered == candidates.end()) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    // new array's map. Run for the drives another operation's tree offered,
+    // the drive is tested against that offer, exactly as it was made.
+    const bool offered =
+        offeredByCaller ? std::find(offeredByCaller->begin(), offeredByCaller->end(), drive) != offeredByCaller->end()
+                        : std::find_if(candidates.begin(), candidates.end(), [&](const auto& candidate) {
+                            return candidate.first == drive;
+                          }) != candidates.end();
+    if (!offered) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
     const std::string driveSmr = drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
     if ((!smrText.empty() && smrText != driveSmr) || (!interfaceText.empty() && interfaceText != driveInterface))
       return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);

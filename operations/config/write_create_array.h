@@ -8,7 +8,9 @@
 // drives of one kind only. The visit refuses, with nothing changed, any
 // drive the capability tree would not offer now (a data drive or spare, a
 // failed or erasing drive, a device with a drive number that is not a
-// physical drive), a drive whose drive number is not a number or lies
+// physical drive), or, run by another operation for drives that
+// operation's own tree offered, any drive that tree would not offer; a
+// drive whose drive number is not a number or lies
 // beyond the controller's drive map, and more drives than the controller
 // takes per array; a named device without a drive number is left out. Each
 // drive is marked a data drive as it is counted; the marks stay when a
@@ -20,6 +22,7 @@
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_ARRAY_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_ARRAY_H_
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,10 +65,22 @@ class WriteCreateArray : public Schema::VisitorArrayController,
   // The lowest array number no array below controller holds.
   static std::uint16_t LowestFreeArrayNumber(const Common::shared_ptr<Core::Device>& controller);
 
+  // For the next run only: the drives the capability tree of the operation
+  // that runs this one offered (the array-per-drive creation offers a
+  // failed drive too). That run takes a drive only when it is one of them,
+  // in place of this operation's own offer; the run after it goes back to
+  // its own.
+  void TakeOfferForNextRun(std::vector<Common::shared_ptr<Core::Device>> offered) {
+    m_OfferForNextRun = std::move(offered);
+  }
+
  protected:
   // m_isCachingArray in the caching array's description; the array
   // creation's own, which specifies the member, names it so, and holds.
   bool m_IsCachingArray = false;
+
+ private:
+  std::optional<std::vector<Common::shared_ptr<Core::Device>>> m_OfferForNextRun;
 };
 
 }  // namespace Operations

@@ -21,6 +21,7 @@
 #include "core/device_finder.h"
 #include "core/operation_arguments.h"
 #include "operations/config/new_array_drive_offer.h"
+#include "operations/config/write_create_array.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/logical_reenumerate_predicate.h"
@@ -63,8 +64,9 @@ std::vector<Handle> UnassignedDrives(const Handle& controller) {
   return out;
 }
 
-// The offered drives, in the order found.
-std::vector<Handle> OfferedDrives(const Handle& controller) {
+}  // namespace
+
+std::vector<Handle> WriteCreateArrayAndR0::OfferedDrives(const Handle& controller) {
   std::vector<Handle> out;
   if (!controller) return out;
   const bool predictiveSpareRebuild =
@@ -81,6 +83,8 @@ std::vector<Handle> OfferedDrives(const Handle& controller) {
   }
   return out;
 }
+
+namespace {
 
 Handle FindFirst(const Handle& from, const std::vector<Core::Attribute>& criteria) {
   if (!from) return Handle();
@@ -164,6 +168,10 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
     }
     create->ClearArguments();
     Core::SetExplicitArgument(create, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    // The drive is taken as this operation's tree offered it: the
+    // create-array's own tree leaves out a failed drive that this one offers.
+    if (WriteCreateArray* createArray = dynamic_cast<WriteCreateArray*>(create.get()))
+      createArray->TakeOfferForNextRun(OfferedDrives(controller));
     result = self->Perform(create);
     if (!result.IsSuccess()) break;
     m_ArrayNumbers.push_back(result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER));

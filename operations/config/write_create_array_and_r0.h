@@ -7,7 +7,7 @@
 //
 // The capability tree offers the unassigned drives by interface (a failed
 // one too), with a budget of as many arrays as logical drives can still be
-// made. The visit refuses, with nothing changed, an id that names no device
+// made; each create-array run takes a drive when this tree offers it. The visit refuses, with nothing changed, an id that names no device
 // below the controller. Nothing made is undone: a run that fails part way
 // keeps the arrays it made, and ATTR_NAME_ARRAYS_CREATED_COUNT counts them
 // all.
@@ -43,6 +43,11 @@ class WriteCreateArrayAndR0 : public Schema::VisitorArrayController,
   // logical-drive limit less the logical drives it has (0 at the limit,
   // never a wrapped difference), at most unassignedDrives.
   static std::uint32_t ArrayBudget(std::uint32_t limit, std::uint32_t logicalDrives, std::uint32_t unassignedDrives);
+
+  // The unassigned drives the capability tree offers, in the order found:
+  // those of a listed interface outside the new-array exclusions, a failed
+  // drive included. The create-array runs of the visit take exactly these.
+  static std::vector<Common::shared_ptr<Core::Device>> OfferedDrives(const Common::shared_ptr<Core::Device>& controller);
 
  private:
   // The array numbers, as the create-array operation reported them, of

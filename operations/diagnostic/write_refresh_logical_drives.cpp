@@ -8,11 +8,13 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_association.h"
+#include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
@@ -64,12 +66,24 @@ class WriteRefreshLogicalDrivesFilter : public Core::Filter {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_HAS_FAILED_DATA_DRIVE);
       return result;
     }
+    // Every array controller at and below the owning controller (normally
+    // that controller alone), in the search's order; the first without
+    // transformation cache memory refuses.
     const Common::shared_ptr<Core::Device> controller = FindParentController(device);
-    if (controller && (!controller->HasAttribute(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) ||
-                       controller->GetValueFor(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) == "0")) {
+    if (!controller) return result;
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                        Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (const Common::shared_ptr<Core::Device>& each : found) {
+      if (each->HasAttribute(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) &&
+          each->GetValueFor(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) != "0")
+        continue;
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO);
       result.SetComment(kNoCacheComment);
       result.SetFixAdvice(kNoCacheAdvice);
+      break;
     }
     return result;
   }

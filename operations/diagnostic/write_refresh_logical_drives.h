@@ -8,7 +8,8 @@
 //
 // Offered on an array with logical drives whose status is "has failed
 // physical drive", none of whose data drives is failed, on a controller
-// with transformation cache memory.
+// that, with every array controller below it, has transformation cache
+// memory.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_WRITE_REFRESH_LOGICAL_DRIVES_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_WRITE_REFRESH_LOGICAL_DRIVES_H_

@@ -27,7 +27,6 @@
 #include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
-#include "operations/info/unidentified_drive_place.h"
 
 namespace Operations {
 
@@ -325,12 +324,6 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
                           "The identify data (IDENTIFY PHYSICAL DRIVE)");
   }
   PublishBootTarget(out, controller);
-  // This drive's bay may settle that of an unidentified drive of its box.
-  // Without a place a failed drive is listed apart from its array and its
-  // place is refused as a target (IDENTIFY PHYSICAL DRIVE refused at the
-  // first read of a RAID 1 member at 1I:1:1, the other three bays of the
-  // box taken): from the zero-filled block it would sit at box 0, bay 0.
-  PlaceUnidentifiedDrives(drive.GetParent());
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }
 

@@ -19,9 +19,7 @@
 // is decided last. A failed identify publishes the failed status, marks the
 // failed read on the drive (core/read_failures.h) and, for a drive that no
 // earlier read placed, the bus and target the controller's physical device
-// list gives its number, so that it keeps a name; its port, box and bay
-// come from its box where they are settled without it
-// (unidentified_drive_place.h). Otherwise the drive keeps
+// list gives its number, so that it keeps a name. Otherwise the drive keeps
 // the identity, sizes, location, connectors and paths of its last good
 // read, and nothing is derived from a block the controller did not fill.
 // The read itself always succeeds; a failure shows in the drive's status

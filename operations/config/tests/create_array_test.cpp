@@ -16,10 +16,12 @@
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/mod_root.h"
 #include "core/operation_arguments.h"
 #include "operations/config/write_create_array.h"
+#include "operations/config/write_create_array_and_r0.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -195,6 +197,50 @@ TEST_F(CreateArrayTest, WhatTheCapabilitiesWouldNotOfferIsRefusedAndCountedDrive
         << label;
     EXPECT_TRUE(Drive("data")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) << label;
   }
+}
+
+// Run for the drives another operation's tree offered (one array per
+// drive offers a failed drive too), the run takes exactly those: the
+// failed drive joins, an erasing drive, which that tree does not offer
+// either, is refused with nothing made, and the run after it takes its
+// own offer again.
+TEST_F(CreateArrayTest, ARunForAnotherTreesOfferTakesExactlyThatOffer) {
+  Handle erasing(new Schema::PhysicalDrive("erasing", 8, -1));
+  erasing->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+  erasing->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS));
+  erasing->SetAttribute(Core::Attribute(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SAS));
+  erasing->SetAttribute(
+      Core::Attribute(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE));
+  controller->AddChild(erasing);
+  erasing->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, "erasing"));
+
+  const struct {
+    const char* id;
+    bool offered;  // the run takes the array-per-drive offer
+    bool made;
+  } cases[] = {
+      {"failed", true, true},
+      {"erasing", true, false},
+      {"failed", false, false},  // the offer held for one run only
+      {"sas0", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + (c.offered ? " offered" : " own offer"));
+    Drive(c.id)->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+    for (const Handle& array : Operations::FindArrays(controller)) controller->RemoveChild(array);
+    const Common::shared_ptr<Operations::WriteCreateArray> write(new Operations::WriteCreateArray());
+    if (c.offered) write->TakeOfferForNextRun(Operations::WriteCreateArrayAndR0::OfferedDrives(controller));
+    Core::SetExplicitArgument(*write, Dev::ATTR_NAME_UNIQUE_ID, c.id);
+    const Core::OperationReturn result = controller->Perform(write);
+    EXPECT_EQ(c.made, result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+    EXPECT_EQ(c.made ? 1u : 0u, static_cast<unsigned>(Operations::FindArrays(controller).size()));
+    if (!c.made) {
+      EXPECT_EQ(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE,
+                result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+      EXPECT_TRUE(Drive(c.id)->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED));
+    }
+  }
+  EXPECT_TRUE(scope.controller->exchanges.empty()) << "nothing is sent";
 }
 
 TEST_F(CreateArrayTest, TheCapabilitiesOfferHealthyUnassignedDrivesByKind) {
