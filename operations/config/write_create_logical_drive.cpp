@@ -481,10 +481,11 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   }
   if (!result.IsSuccess()) {
     // What was made stays and is read into the tree, though a failure
-    // re-reads nothing otherwise: left out, "create type=ld drives=..."
-    // whose accelerator is refused would leave its new array and drive on
-    // the controller (the command's roll-back finds no drive to take off)
-    // and could not name the drive that stays. Where the controller took
+    // re-reads nothing otherwise: left out, "create type=ld
+    // drives=1I:1:1,1I:1:2 raid=1" whose caching write (0xC0) is refused
+    // would say only that the command did not complete, while array A and
+    // logicaldrive 1 stay on the controller (a half-done change hidden: the
+    // command names what stays from the tree). Where the controller took
     // nothing, nothing is read.
     if (!taken.empty()) {
       Core::Device::ReenumeratePredicate all;
