@@ -179,7 +179,9 @@ void StorageCLI::RunChangingHandler(const std::string& word) {
       for (std::string& piece : list) Common::SecureClear(piece);
   };
 
-  // The headings and outcomes of silent runs, until one is to be said.
+  // The headings and outcomes of silent runs, until one is to be said:
+  // "setcache" prints nothing after a successful run, so a command that
+  // every controller took says nothing at all.
   std::optional<CLIPrinter::Hold> held;
   if (SilentOnSuccess(word) && !runs.empty() && runs.front().heading) held.emplace(m_printer);
 

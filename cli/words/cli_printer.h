@@ -34,10 +34,12 @@ class CLIPrinter {
 
   // Collects what is printed through one printer object while it lives and
   // writes it out as one text at its end, so that the pieces a printer
-  // builds a line or a block from reach the stream in one write. Only that
-  // object's prints are collected (copies of it write on their own), so
-  // nothing may print to the stream by another way meanwhile. Within a
-  // batch of the same printer a second one collects nothing of its own.
+  // builds a line or a block from reach the stream in one write; the text
+  // and its order stay those of the prints, only the writes are fewer.
+  // Only that object's prints are collected (copies of it write on their
+  // own), so nothing may print to the stream by another way meanwhile.
+  // Within a batch of the same printer a second one collects nothing of
+  // its own.
   class Batch {
    public:
     explicit Batch(CLIPrinter& printer);
