@@ -27,7 +27,8 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
 // the SEP's IO module and backplane identities a show read (no setting
 // uses them); unless the setting is
 // an encryption one, the encryption status senses; and unless it is the
-// power mode, the power mode read (no other setting reads the mode). Told,
+// power mode, the power mode read (no other setting reads the mode; the
+// power mode's own handler tells it where it reads the mode). Told,
 // a refused key cache sense or power mode read would stop "ctrl slot=1
 // modify rebuildpriority=high" on a controller whose priority it has
 // nothing to do with.

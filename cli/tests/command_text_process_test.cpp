@@ -138,7 +138,8 @@ TEST_F(CommandTextProcessTest, AModifyKeywordWithoutAValueReachesItsHandler) {
       {"move-lab.json", "ctrl slot=0 ld 3 modify newarray", 1,
        "Error: Either an existing array must be specified using the 'newarray=' option, or a list of unassigned "
        "physical drive must be specified using the 'drives=' option."},
-      {"move-lab.json", "ctrl slot=0 ld 3 modify newarray drives=?", 0, "Available options are:\n   physicaldrive 1I:1:5"},
+      {"move-lab.json", "ctrl slot=0 ld 3 modify newarray drives=?", 0,
+       "Available options are:\n   physicaldrive 1I:1:5"},
       {"move-lab.json", "ctrl slot=0 ld 1 modify bootvolume", 0, "Available options are:\n   primary"},
       {"move-lab.json", "ctrl slot=0 modify bootvolume", 0, "Available options are:\n   none\n"},
       {"move-lab.json", "ctrl slot=0 ld 1 modify bootvolume=", 1, "Error: Syntax error at \"bootvolume\""},

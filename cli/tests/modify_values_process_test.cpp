@@ -107,7 +107,8 @@ TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownAsTheControllerKeepsIt) {
 // A sense the controller refused during its information read is told as a
 // failed read, never as a state: the listing keeps the rest and leaves the
 // unread out, a power mode change is not refused as a mode the controller
-// does not offer, nothing is written, and the command fails.
+// does not offer, nothing is written, and the command fails. The power
+// mode keyword's own leftover check comes before the mode is read.
 TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
   const std::string kPowerMode =
       "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read.";
@@ -127,6 +128,12 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
        {"is not a valid option", "There are no options currently available."}},
       {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 modify powermode=balanced forced", kPowerMode, {},
        {"is not a valid option", "There are no options currently available."}},
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=?", kPowerMode, {},
+       {"There are no options currently available."}},
+      // The keyword's own refusals come before the mode is read: a
+      // leftover parameter is told as one.
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=balanced forced raid=5",
+       "Error: \"raid\"  See help for usage.", {}, {"could not be read"}},
       // The recovery question answered, the key cache sense refused. The
       // controller password's place, its state unread, is an empty line.
       {"encryption.json", 1, "0x1E", 1, "ctrl slot=1 show detail",

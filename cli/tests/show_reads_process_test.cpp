@@ -64,7 +64,8 @@ TEST_F(ShowReadsProcessTest, AStripeWithFewerDrivesThanItsParityHoldsNoData) {
   });
   ASSERT_EQ(0, Run("ctrl slot=0 ld 2 show")) << m_output;
   EXPECT_NE(std::string::npos, m_output.find("Fault Tolerance: 6\n")) << m_output;
-  EXPECT_NE(std::string::npos, m_output.find("         Strip Size: 64 KB\n         Full Stripe Size: 0 KB\n")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("         Strip Size: 64 KB\n         Full Stripe Size: 0 KB\n"))
+      << m_output;
 }
 
 // A tape drive whose identify the controller refuses is still listed; its
