@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
-#include <set>
 #include <vector>
 
 #include "sysmod/port/platform_port.h"
@@ -92,11 +90,6 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// The mount points this process made and has not removed yet: only these
-// are removed after an unmount, never a directory someone else made.
-std::mutex gMadeMountPointsMutex;
-std::set<std::string> gMadeMountPoints;
-
 // A fresh directory named after mountPoint; empty when none can be made.
 // The fixed, shared name "/tmp/mnt1/" could be a link planted by any local
 // user, which mkdir -p accepts and mount follows: a link /tmp/mnt1 -> /etc
@@ -110,17 +103,7 @@ std::string MakeMountPoint(const std::string& mountPoint) {
   if (last != std::string::npos && last > 0) MakeDirectories(pattern.substr(0, last));
   std::string made;
   if (port.MakeTemporaryDirectory(pattern, made) != 0) return "";
-  std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
-  gMadeMountPoints.insert(made);
   return made;
-}
-
-// Removes a mount point MakeMountPoint made, once nothing is mounted there.
-void RemoveMountPoint(const std::string& mountPoint) {
-  const std::string path = WithoutTrailingSlashes(mountPoint);
-  std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
-  if (gMadeMountPoints.count(path) == 0) return;
-  if (Platform::Get().RemoveDirectory(path) == 0) gMadeMountPoints.erase(path);
 }
 
 }  // namespace
@@ -208,7 +191,6 @@ bool MountRemovableDevice(const std::string& device, std::string& mountPoint, st
   // empty mount point would land in /tmp while the tool says it is on the
   // medium.
   if (rc != 0) {
-    RemoveMountPoint(made);
     char text[64];
     std::snprintf(text, sizeof text, "ERROR: could not mount device\nerrno=%d\n", -rc);
     error = text;
@@ -219,9 +201,7 @@ bool MountRemovableDevice(const std::string& device, std::string& mountPoint, st
 }
 
 bool UnmountRemovableDevice(const std::string& mountPoint) {
-  if (Platform::Get().Unmount(mountPoint, UMOUNT_NOFOLLOW) != 0) return false;
-  RemoveMountPoint(mountPoint);
-  return true;
+  return Platform::Get().Unmount(mountPoint, UMOUNT_NOFOLLOW) == 0;
 }
 
 bool MountRemovableDeviceByCommand(const std::string& device, std::string& mountPoint) {
@@ -237,10 +217,7 @@ bool MountRemovableDeviceByCommand(const std::string& device, std::string& mount
   if (!last.empty()) port.Unmount(last, UMOUNT_NOFOLLOW);
   const std::string made = MakeMountPoint(mountPoint);
   if (made.empty()) return false;
-  if (port.Mount(device, made, kFileSystem, MS_SYNCHRONOUS, "") != 0) {
-    RemoveMountPoint(made);
-    return false;
-  }
+  if (port.Mount(device, made, kFileSystem, MS_SYNCHRONOUS, "") != 0) return false;
   mountPoint = made;
   return true;
 }

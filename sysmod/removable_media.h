@@ -6,9 +6,10 @@
 // booted from (the one mounted at "/mnt/bootdevice"); a USB disk with
 // partitions is offered through its partition links. Mounting makes a
 // fresh mount point with mkdtemp and mounts the device's FAT file system
-// with mount(2), no flags and no options; unmounting uses umount2(2) and
-// then removes the mount point, as does a failed mount. No command is ever
-// run. Everything goes through the platform port.
+// with mount(2), no flags and no options; unmounting uses umount2(2). The
+// mount point stays, after an unmount as after a failed mount, as a mount
+// point made by mkdir -p stays. No command is ever run. Everything goes
+// through the platform port.
 #pragma once
 
 #include <string>
@@ -41,11 +42,10 @@ bool MakeDirectories(const std::string& path);
 // mountPoint then holds. On failure false with error set to
 // "ERROR: could not create temporary mount point" or "ERROR: could not
 // mount device\nerrno=<n>\n"; a device that is busy is not mounted. A
-// failed mount leaves no directory behind and mountPoint unchanged.
+// failed mount leaves mountPoint unchanged.
 bool MountRemovableDevice(const std::string& device, std::string& mountPoint, std::string& error);
 
 // Unmounts mountPoint (a link there is not followed); true on success.
-// A mount point MountRemovableDevice made is then removed.
 bool UnmountRemovableDevice(const std::string& mountPoint);
 
 // As MountRemovableDevice, after unmounting wherever the device is

@@ -287,7 +287,8 @@ void StorageCLI::Modify() {
   }
   // A setting the controller could not report is a failed read, not a
   // value it holds: the read's error, and nothing is sent.
-  const std::vector<const char*> notReliedOn = ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption);
+  const std::vector<const char*> notReliedOn =
+      ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, false);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {

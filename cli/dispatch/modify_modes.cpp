@@ -10,6 +10,7 @@
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -438,12 +439,26 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 
 // ---- powermode
 
+// A mode the controller could not report is a failed read, not a mode it
+// is in: the read's error where the mode is first read, and nothing is
+// sent. Unread, the mode reads as none the controller offers:
+// "powermode=balanced forced" would be told "There are no options
+// currently available." The frame has told every other failed read a
+// setting relies on, so the power mode's is the one left to tell here.
+bool PowerModeUnread(StorageUTILS& utils) {
+  const std::vector<const char*> others = ReadsSettingsDoNotRelyOn(false, true);
+  for (const auto& selected : utils.m_selectedDevices)
+    if (ReportReadFailures(utils.m_printer, selected.first, false, others)) return true;
+  return false;
+}
+
 void ModifyPowerMode(StorageUTILS& utils, bool forced) {
   // The question comes first, on the first device's configured mode: a
   // wrong target or a word that is no mode is asked about, then told.
   if (!forced && !utils.m_parameters.empty()) {
     const std::string value = utils.m_parameters.front().second;
     if (value != "?") {
+      if (PowerModeUnread(utils)) return;
       const bool mode = value == "minpower" || value == "balanced" || value == "maxperformance";
       const DeviceHandle first = First(utils);
       const bool configured =
@@ -457,8 +472,17 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
       }
     }
   }
-  utils.PerformSingleParameterOperation("powermode", kPowerModeArgument, kSetPowerMode, kController,
-                                        kControllerMessage);
+  // StorageUTILS::PerformSingleParameterOperation's steps, the mode's read
+  // told after the leftover and target checks, before the options offered
+  // for the mode are read.
+  const std::string value = TakeParameterValue(utils.m_parameters, "powermode", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kController, kControllerMessage);
+  if (failed || PowerModeUnread(utils)) return;
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
+  utils.PerformOperation(kSetPowerMode, parameters);
 }
 
 // ---- lockup and clearconfigdata

@@ -190,12 +190,18 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   // text for a file name left out, which holds for that word.
   const bool reportWords = m_commandWords.front() == "diag" || m_commandWords.front() == "genyrnrep" ||
                            m_commandWords.front() == "genssdrep";
+  // Two "modify" keywords stand without a value too: "newarray" alone
+  // reaches its handler, which answers it with its either-or error, and
+  // "bootvolume" alone is answered with the boot-volume options.
+  const bool modifyWords = m_commandWords.front() == "modify";
   for (const std::string& word : m_commandWords) {
     const size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
     const bool reportFile = reportWords && name == "file";
+    const bool valueLessKeyword =
+        modifyWords && equals == std::string::npos && (name == "newarray" || name == "bootvolume");
     // Taken in place, no temporary: a secret value left in this frame
     // would stay through every question the command asks.
     if (reportFile) {
@@ -204,7 +210,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);
       utils.m_errorFlag = true;
     } else if (equals == std::string::npos && IsParameterWord(word) && !IsCommandWord(word) &&
-               !IsCommandOptionWord(word)) {
+               !IsCommandOptionWord(word) && !valueLessKeyword) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);  // a parameter needs a value
       utils.m_errorFlag = true;
     } else if (equals != std::string::npos) {

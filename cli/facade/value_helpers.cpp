@@ -27,9 +27,10 @@ std::string AddToNumberText(const std::string& text, double step) {
   return buffer;
 }
 
-// n - k, or 0 when there are fewer than k: taken modulo 2^64, RAID 6 over
-// one data drive (a strip-size listing for raid=6 on a one-drive logical
-// drive) would be (1 - 2) x s, a full stripe of some 2^64 blocks.
+// n - k, or 0 when there are fewer than k. Taken modulo 2^64, a RAID 6
+// logical drive whose array reads one data drive (the others not found)
+// would be (1 - 2) x s: "show" of it with a 64 KB strip would print
+// "Full Stripe Size: 9223372036854775744 KB"; it prints 0 KB.
 std::uint64_t Less(std::uint64_t n, std::uint64_t k) { return n > k ? n - k : 0; }
 
 }  // namespace

@@ -25,10 +25,13 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
 // no controller setting uses; a rescan reads it again) and the expanders
 // left undiscovered (no setting changes one), the SSD cache counters and
 // the SEP's IO module and backplane identities a show read (no setting
-// uses them); and, unless the setting is
-// an encryption one, the encryption status senses. Told, a refused key
-// cache sense would stop "ctrl slot=1 modify rebuildpriority=high" on a
-// controller whose priority it has nothing to do with.
-std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting);
+// uses them); unless the setting is
+// an encryption one, the encryption status senses; and unless it is the
+// power mode, the power mode read (no other setting reads the mode; the
+// power mode's own handler tells it where it reads the mode). Told,
+// a refused key cache sense or power mode read would stop "ctrl slot=1
+// modify rebuildpriority=high" on a controller whose priority it has
+// nothing to do with.
+std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool powerModeSetting);
 
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

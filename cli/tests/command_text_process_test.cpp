@@ -8,6 +8,7 @@
 // was.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,45 @@ TEST_F(CommandTextProcessTest, ARefusedInputChangesNothing) {
     std::string output;
     EXPECT_EQ(RunWith(c.words, output, c.config), 1) << output;
     EXPECT_TRUE(ShowsUnwrapped(output, c.message)) << output;
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_EQ(ReadFile(m_topology), before);
+  }
+}
+
+// "newarray" and "bootvolume" of "modify" may stand alone: each reaches its
+// handler, which answers the missing value (the either-or error, the
+// boot-volume options). Any other parameter word alone, either of these
+// with an empty value, or either word on another command, stays a syntax
+// error. Nothing is written.
+TEST_F(CommandTextProcessTest, AModifyKeywordWithoutAValueReachesItsHandler) {
+  const struct {
+    const char* topology;
+    const char* line;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"move-lab.json", "ctrl slot=0 ld 3 modify newarray", 1,
+       "Error: Either an existing array must be specified using the 'newarray=' option, or a list of unassigned "
+       "physical drive must be specified using the 'drives=' option."},
+      {"move-lab.json", "ctrl slot=0 ld 3 modify newarray drives=?", 0,
+       "Available options are:\n   physicaldrive 1I:1:5"},
+      {"move-lab.json", "ctrl slot=0 ld 1 modify bootvolume", 0, "Available options are:\n   primary"},
+      {"move-lab.json", "ctrl slot=0 modify bootvolume", 0, "Available options are:\n   none\n"},
+      {"move-lab.json", "ctrl slot=0 ld 1 modify bootvolume=", 1, "Error: Syntax error at \"bootvolume\""},
+      {"move-lab.json", "ctrl slot=0 ld 3 modify newarray=", 1, "Error: Syntax error at \"newarray\""},
+      {"move-lab.json", "ctrl slot=0 ld 1 modify raid", 1, "Error: Syntax error at \"raid\""},
+      {"move-lab.json", "ctrl slot=0 ld 1 show newarray", 1, "Error: Syntax error at \"newarray\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Load(c.topology);
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    Words words;
+    std::istringstream in(c.line);
+    for (std::string word; in >> word;) words.push_back(word);
+    EXPECT_EQ(RunWith(words, output), c.status) << output;
+    EXPECT_TRUE(ShowsUnwrapped(output, c.shown)) << output;
     EXPECT_EQ(Writes(), 0u);
     EXPECT_EQ(ReadFile(m_topology), before);
   }

@@ -107,7 +107,8 @@ TEST_F(ModifyValuesProcessTest, SurfaceScanDelayIsShownAsTheControllerKeepsIt) {
 // A sense the controller refused during its information read is told as a
 // failed read, never as a state: the listing keeps the rest and leaves the
 // unread out, a power mode change is not refused as a mode the controller
-// does not offer, nothing is written, and the command fails.
+// does not offer, nothing is written, and the command fails. The power
+// mode keyword's own leftover check comes before the mode is read.
 TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
   const std::string kPowerMode =
       "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read.";
@@ -127,6 +128,12 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
        {"is not a valid option", "There are no options currently available."}},
       {"controller-modes.json", 0, "0xEE", 0, "ctrl slot=0 modify powermode=balanced forced", kPowerMode, {},
        {"is not a valid option", "There are no options currently available."}},
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=?", kPowerMode, {},
+       {"There are no options currently available."}},
+      // The keyword's own refusals come before the mode is read: a
+      // leftover parameter is told as one.
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=balanced forced raid=5",
+       "Error: \"raid\"  See help for usage.", {}, {"could not be read"}},
       // The recovery question answered, the key cache sense refused. The
       // controller password's place, its state unread, is an empty line.
       {"encryption.json", 1, "0x1E", 1, "ctrl slot=1 show detail",
@@ -150,14 +157,16 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 }
 
 // A failed read refuses only the keywords that rely on it: with the
-// physical LUN report or an encryption status sense refused, a controller
-// setting is still written and the command ends 0, no failed read told;
-// an encryption keyword, which relies on the encryption states, is
-// refused with the read's error and nothing written.
+// physical LUN report, an encryption status sense or the power mode read
+// refused, a controller setting is still written and the command ends 0,
+// no failed read told; an encryption keyword, which relies on the
+// encryption states, and the power mode keyword, which relies on the mode,
+// are refused with the read's error and nothing written.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
                                   {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
+  const json kPowerModeRefused = {{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", 1}};
   const struct {
     const char* topology;
     int slot;
@@ -172,6 +181,9 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       {"single-controller.json", 0, kLunReportRefused, "ctrl slot=0 modify expandpriority=low", 0, nullptr},
       {"encryption.json", 1, kKeyCacheRefused, "ctrl slot=1 modify ctrlpasswdstate=suspend", 1,
        "Error: Corvex C400i in Slot 1: The encryption status (SENSE ENCRYPTION STATUS) could not be read."},
+      {"controller-modes.json", 0, kPowerModeRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"controller-modes.json", 0, kPowerModeRefused, "ctrl slot=0 modify powermode=balanced forced", 1,
+       "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read."},
   };
   for (const auto& c : cases) {
     UseTopology(c.topology, [&c](json& topology) {

@@ -416,6 +416,9 @@ TEST_F(ShowLogicalDriveTest, FullStripeSizes) {
       {"ATTR_VALUE_RAID_4", 3, "128", "", "Full Stripe Size: 192 KB"},
       {"ATTR_VALUE_RAID_50", 8, "512", "0", ""},
       {"ATTR_VALUE_RAID_5", 0, "512", "", ""},
+      // Fewer data drives than the level's parity: no data drive, not a
+      // count wrapped past 2^64.
+      {"ATTR_VALUE_RAID_6", 1, "128", "", "Full Stripe Size: 0 KB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.raid) + " on " + std::to_string(c.drives));

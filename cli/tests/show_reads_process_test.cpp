@@ -53,6 +53,21 @@ TEST_F(ShowReadsProcessTest, AShowReadsAControllerItsSelectionReadOnceMore) {
   }
 }
 
+// A RAID 6 logical drive whose array reads a single data drive (the
+// others are not found) has no data drive in its stripe: its full stripe
+// reads 0 KB, not a count of data drives wrapped below zero.
+TEST_F(ShowReadsProcessTest, AStripeWithFewerDrivesThanItsParityHoldsNoData) {
+  UseTopology("logical-drive-states.json", [](json& topology) {
+    for (json& controller : topology["controllers"])
+      for (json& array : controller["arrays"])
+        if (array["id"] == "B") array["dataDrives"] = json::array({array["dataDrives"][0]});
+  });
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 2 show")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("Fault Tolerance: 6\n")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("         Strip Size: 64 KB\n         Full Stripe Size: 0 KB\n"))
+      << m_output;
+}
+
 // A tape drive whose identify the controller refuses is still listed; its
 // identify data, transferred as nothing, reads as zeros: no port, box 0 and
 // bay 0.

@@ -159,7 +159,10 @@ TEST_F(RemovableMediaTest, MountFailuresAreReportedAsTheyStand) {
   EXPECT_EQ(error, "ERROR: could not mount device\nerrno=2\n");
 }
 
-TEST_F(RemovableMediaTest, NoMountPointOutlivesItsMount) {
+// A mount point, once made, stays: after the unmount, and after a mount
+// that failed (the device busy or absent, by either form); the next mount
+// is made at a fresh one beside it and succeeds.
+TEST_F(RemovableMediaTest, AMountPointStaysAfterItsMount) {
   Machine({{"usb-A", "sdb"}});
   const auto madeUnderTmp = [this] {
     std::vector<std::string> names;
@@ -174,32 +177,27 @@ TEST_F(RemovableMediaTest, NoMountPointOutlivesItsMount) {
   EXPECT_EQ(madeUnderTmp(), 1u);
   ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(mountPoint + "/"));
   struct stat info {};
-  EXPECT_EQ(m_port->Lstat(mountPoint, info), -ENOENT);
+  EXPECT_EQ(m_port->Lstat(mountPoint, info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(madeUnderTmp(), 1u);
   // Failed mounts: the device busy, the device absent, by either form.
-  for (const char* device : {"/dev/sdz", "/dev/sdb"}) {
-    std::string busy = "/tmp/mnt1/";
-    if (std::string(device) == "/dev/sdb") {
-      ASSERT_TRUE(VLKCOMMON::MountRemovableDevice(device, busy, error));
-    }
-    std::string failed = "/tmp/mnt1/";
-    EXPECT_FALSE(VLKCOMMON::MountRemovableDevice(device, failed, error)) << device;
-    EXPECT_EQ(failed, "/tmp/mnt1/");
-    std::string byCommand = "/tmp/mnt1/";
-    EXPECT_FALSE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/sdz", byCommand));
-    if (busy != "/tmp/mnt1/") {
-      ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(busy));
-    }
-  }
-  EXPECT_EQ(madeUnderTmp(), 0u);
-  // A mount point this process did not make stays after the unmount.
-  std::string other;
-  ASSERT_EQ(m_port->MakeTemporaryDirectory("/tmp/otherXXXXXX", other), 0);
-  ASSERT_EQ(m_port->Mount("/dev/sdb", other, "vfat", 0, ""), 0);
-  EXPECT_EQ(m_port->RemoveDirectory(other), -EBUSY);
-  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(other));
-  EXPECT_EQ(m_port->Lstat(other, info), 0);
-  EXPECT_EQ(m_port->RemoveDirectory("/tmp"), -ENOTEMPTY);
-  EXPECT_EQ(m_port->RemoveDirectory(other), 0);
+  std::string busy = "/tmp/mnt1/";
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/sdb", busy, error));
+  EXPECT_EQ(madeUnderTmp(), 2u);
+  std::string failed = "/tmp/mnt1/";
+  EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdb", failed, error));
+  EXPECT_EQ(failed, "/tmp/mnt1/");
+  EXPECT_EQ(madeUnderTmp(), 3u);
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(busy));
+  EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdz", failed, error));
+  std::string byCommand = "/tmp/mnt1/";
+  EXPECT_FALSE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/sdz", byCommand));
+  EXPECT_EQ(madeUnderTmp(), 5u);
+  // Mounted again after all of them.
+  std::string again = "/tmp/mnt1/";
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/sdb", again, error)) << error;
+  EXPECT_EQ(madeUnderTmp(), 6u);
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(again));
 }
 
 TEST_F(RemovableMediaTest, TheSynchronousMountFirstUnmountsTheDeviceElsewhere) {
