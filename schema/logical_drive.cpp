@@ -241,10 +241,17 @@ bool LogicalDrive::InvalidateGptHeaders(LogicalDrive& drive) {
 
 SignatureBlocks SaveSignatureBlocks(LogicalDrive& drive) {
   SignatureBlocks saved;
+  saved.complete = true;
   std::vector<std::uint64_t> addresses{0, kGptPrimaryBlock};
   for (std::size_t next = 0; next < addresses.size(); ++next) {
     VolumeBlock block(drive, addresses[next]);
-    if (!block.Read()) return saved;
+    // An unreadable block does not end the saving: the blocks after it may
+    // still be read, and so invalidated (block 0 unreadable, the GPT
+    // header in block 1 is invalidated all the same).
+    if (!block.Read()) {
+      saved.complete = false;
+      continue;
+    }
     const std::vector<unsigned char> bytes(block.bytes(), block.bytes() + LogicalDrive::GetBlockSize(drive));
     if (addresses[next] == kGptPrimaryBlock && HasGptSignature(bytes.data())) {
       std::uint64_t alternate = 0;
@@ -254,7 +261,6 @@ SignatureBlocks SaveSignatureBlocks(LogicalDrive& drive) {
     }
     saved.blocks.emplace_back(addresses[next], bytes);
   }
-  saved.complete = true;
   return saved;
 }
 

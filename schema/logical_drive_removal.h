@@ -20,7 +20,7 @@ bool IsAnyVolumeInUse(Core::Device& drive);
 
 // Block 0, the primary GPT header's block and, when that names one, the
 // backup header's, as they are now. complete is false when one of them
-// could not be read.
+// could not be read; the others are kept all the same.
 struct SignatureBlocks {
   std::vector<std::pair<std::uint64_t, std::vector<unsigned char>>> blocks;
   bool complete = false;

@@ -245,6 +245,68 @@ TEST_F(ChangeMidwayTest, ACachedVolumeRemovedBeforeARefusalIsToldAsDeleted) {
   EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 8));
 }
 
+// A cache logical drive whose own destroy broke its pair before a removal
+// was refused is told as unpaired, as the saved topology has it, and so is
+// its volume when it stays.
+TEST_F(ChangeMidwayTest, ACacheLogicalDriveUnpairedBeforeARefusalIsToldSo) {
+  const struct {
+    const char* command;
+    const char* extraFlags;  // nullptr: as the topology has them
+    json fault;
+    const char* told;
+    std::vector<unsigned> unpaired;  // logical drive numbers left without their pairs
+  } cases[] = {
+      {"ctrl slot=1 delete forced override", "0x8000", {{"opcode", "0x51"}, {"commandStatus", 4}, {"count", 1}},
+       "logicaldrive 1, logicaldrive 2, logicaldrive 3, logicaldrive 4, logicaldrive 5 and logicaldrive 6 were "
+       "deleted; logicaldrive 7 and logicaldrive 8 were unpaired from the volumes they cached.",
+       {6, 7}},
+      {"ctrl slot=1 ld 8 delete forced", nullptr, {{"opcode", "0x51"}, {"commandStatus", 4}},
+       "logicaldrive 6 lost its SSD cache: the cache pair was broken, and the controller cannot pair it again; "
+       "logicaldrive 8 was unpaired from the volume it cached.",
+       {5, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("delete-lab.json", [&](json& topology) {
+      if (c.extraFlags != nullptr) Controller(topology)["information"]["identify"]["extraFlags"] = c.extraFlags;
+      Controller(topology)["faults"] = json::array({c.fault});
+    });
+    EXPECT_EQ(1, Run(c.command)) << m_output;
+    EXPECT_NE(std::string::npos, Joined().find(c.told)) << m_output;
+    json saved = Saved();
+    for (unsigned number : c.unpaired) {
+      const json* drive = FindLogicalDrive(Controller(saved), number);
+      ASSERT_NE(nullptr, drive) << number;
+      EXPECT_FALSE(drive->value("details", json::object()).contains("ssdCaching")) << drive->dump();
+    }
+  }
+}
+
+// A cached volume of the array that no cache logical drive of the cache
+// array names (logicaldrive 9, its cache LUN on no drive) is left out: the
+// array's other volume goes with its cache logical drive, logicaldrive 9
+// stays, and the deletion succeeds.
+TEST_F(ChangeMidwayTest, ACachedVolumeNamedByNoCacheDriveIsLeftByItsArraysDeletion) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    json& arrays = Controller(topology)["arrays"];
+    arrays[2]["logicalDrives"][0].erase("details");  // logicaldrive 5 uncached
+    arrays[4]["logicalDrives"].erase(0);             // and its cache logical drive gone
+    json uncached = arrays[3]["logicalDrives"][0];
+    uncached["number"] = 8;
+    uncached["name"] = "uncached";
+    uncached["sizeBlocks"] = 2048000;
+    uncached["details"]["ssdCaching"]["other"] = 9;
+    uncached.erase("blocks");
+    arrays[3]["logicalDrives"].push_back(uncached);
+  });
+  EXPECT_EQ(0, Run("ctrl slot=1 array D delete forced")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 7));
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 8));
+}
+
 // The drive flags and every logical drive's spare map as the controller
 // reports them (a drive without a map of its own has its array's spares).
 json SpareState(json topology) {

@@ -90,6 +90,48 @@ TEST_F(DeleteCommandsSentTest, ARefusedDeletionLeavesTheVolumesBlocksAsTheyWere)
   EXPECT_EQ(kSigned, LastRow("controller slot=3 logicaldrive 1"));
 }
 
+// Slot 2 with logical drive 1's volume holding no signature.
+class SignatureStepTest : public DeleteCommandsSentTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology;
+    {
+      std::ifstream in(path);
+      topology = nlohmann::json::parse(in);
+    }
+    topology["controllers"][1]["arrays"][0]["logicalDrives"][0].erase("blocks");
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+// The block reads (R) and writes (W) sent to the volume, by block: the
+// deletion's first look at block 0, the blocks saved, then the
+// invalidation's own reads and writes whatever the saving found.
+TEST_F(SignatureStepTest, TheSignaturesAreInvalidatedWhateverTheSavedBlocksHold) {
+  struct Case {
+    const char* command;
+    const char* transfers;
+  } const cases[] = {
+      {"controller slot=1 logicaldrive 1 delete forced", "R0 R1 R0 W0 R1"},
+      // No signature: the invalidation writes nothing.
+      {"controller slot=2 logicaldrive 1 delete forced", "R0 R0 R1 R0 R1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    m_port->GetCounters().Reset();
+    const std::string output = RunCommand(c.command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << output;
+    std::string transfers;
+    for (const Sim::Counters::SentCdb& sent : m_port->GetCounters().SentCdbs()) {
+      if (!sent.toDevice || sent.cdb.size() < 10 || (sent.cdb[0] != 0x88 && sent.cdb[0] != 0x8A)) continue;
+      std::uint64_t block = 0;
+      for (int i = 2; i < 10; ++i) block = (block << 8) | sent.cdb[i];
+      transfers += std::string(transfers.empty() ? "" : " ") + (sent.cdb[0] == 0x88 ? "R" : "W") + std::to_string(block);
+    }
+    EXPECT_EQ(c.transfers, transfers) << output;
+  }
+}
+
 // The controller in slot 1 refuses every SSD cache command: the pair of
 // logical drive 6 cannot be broken.
 class FailedDestroyTest : public DeleteCommandsSentTest {

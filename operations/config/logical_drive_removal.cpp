@@ -130,15 +130,17 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
     // of delete-lab, with a boot signature and GPT headers, deleted with
     // its 0x51 refused; nothing else restores GPT headers).
     Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(drive);
-    // A volume whose blocks could not be kept is not changed before its
-    // removal: the controller may still refuse it. One without signatures
-    // has nothing written, and nothing to put back.
-    if (saved.complete && Schema::HoldsSignatures(saved)) {
-      Schema::LogicalDrive::InvalidateBootSignature(drive);
-      Schema::LogicalDrive::InvalidateGptHeaders(drive);
+    Schema::LogicalDrive::InvalidateBootSignature(drive);
+    Schema::LogicalDrive::InvalidateGptHeaders(drive);
+    // A volume without signatures has nothing written, and nothing to put
+    // back. A block the saving could not read may have been invalidated
+    // all the same (read again by the invalidation): the write-back then
+    // fails, so that the error names the signatures.
+    if (!saved.complete || Schema::HoldsSignatures(saved)) {
       Schema::LogicalDrive* target = &drive;
-      own.ChangedSetting(driveId, ChangeRecord::kWhatSignatureBlocks,
-                         [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved); });
+      own.ChangedSetting(driveId, ChangeRecord::kWhatSignatureBlocks, [target, saved] {
+        return Schema::RestoreSignatureBlocks(*target, saved) && saved.complete;
+      });
     }
   }
   if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED,
@@ -160,7 +162,7 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
 // The primaries of drives in the order their cache logical drives lie in
 // the cache array (highest first), then the other drives. False when a
 // cache logical drive at the end of the cache array serves no primary of
-// drives, or a primary has no cache logical drive there.
+// drives.
 bool PairOrder(Core::Device& scope, Handles& drives) {
   std::vector<std::string> primaries;
   std::map<std::string, Handle> byNumber;
@@ -186,9 +188,8 @@ bool PairOrder(Core::Device& scope, Handles& drives) {
     if (primary == byNumber.end()) return false;
     ordered.push_back(primary->second);
   }
-  // A primary left out of the order would stay behind a deletion reported
-  // as done: the whole deletion is refused instead, nothing sent.
-  if (ordered.size() < primaries.size()) return false;
+  // A primary named by no cache logical drive reached is left out: this
+  // deletion does not remove it.
   ordered.insert(ordered.end(), others.begin(), others.end());
   drives = ordered;
   return true;
@@ -275,7 +276,18 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
       // A refused destroy does not stop the deletion: the controller then
       // refuses to remove either half of the pair still whole.
       Core::OperationReturn destroyed(Ret::ATTR_VALUE_STATUS_SUCCESS);
-      if (!DestroyCacheAssociation(*drive, forced, destroyed)) continue;
+      if (!DestroyCacheAssociation(*drive, forced, destroyed)) {
+        // A cache logical drive's own destroy breaks its pair as well: it
+        // and its volume are told so should a removal then be refused
+        // ("ctrl slot=1 delete forced override" with the first removal of
+        // the cache array refused keeps logicaldrive 7 and 8, unpaired).
+        if (IsCache(*drive) && destroyed.IsSuccess()) {
+          change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCacheUnpaired);
+          if (Schema::LogicalDrive* primary = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN)))
+            change.ChangedHow(primary->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
+        }
+        continue;
+      }
       // The controller has no command that pairs a volume with its cache
       // again, so a broken pair stays broken when a later step fails.
       if (destroyed.IsSuccess())

@@ -32,6 +32,8 @@ class MemoryVolume : public Schema::LogicalDrive {
   // false, with a status of 0.
   bool blockIO = true;
   bool refuseWrites = false;
+  // Blocks whose reads are refused, with how many more times (-1: always).
+  std::map<std::uint64_t, int> refusedReads;
   std::map<std::uint64_t, Block> blocks;
   std::vector<std::uint64_t> reads;
   std::vector<std::uint64_t> writes;
@@ -46,6 +48,12 @@ class MemoryVolume : public Schema::LogicalDrive {
     std::uint8_t* data = static_cast<std::uint8_t*>(request->buffer);
     if (request->direction == Interface::SysMod::Command::kDirectionIn) {
       reads.push_back(lba);
+      const auto refused = refusedReads.find(lba);
+      if (refused != refusedReads.end() && refused->second != 0) {
+        if (refused->second > 0) --refused->second;
+        request->status = 5;
+        return false;
+      }
       Block& stored = blocks[lba];
       stored.resize(request->length, 0);
       std::memcpy(data, stored.data(), request->length);

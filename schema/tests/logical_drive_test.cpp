@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -449,6 +450,43 @@ TEST(LogicalDriveSignatureTest, UnreachableVolumeReportsThatNothingChanged) {
     EXPECT_FALSE(LogicalDrive::InvalidateBootSignature(volume));
     EXPECT_FALSE(LogicalDrive::HasBootSignature(volume));
     EXPECT_TRUE(volume.reads.empty());
+  }
+}
+
+// The blocks saved before a deletion's invalidation: every one that can be
+// read, past one that cannot (whose GPT headers the invalidation still
+// reaches), written back as they were.
+TEST(LogicalDriveSignatureTest, SavedSignatureBlocksKeepEveryReadableBlock) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> unreadable;
+    std::vector<std::uint64_t> saved;
+    bool complete;
+  } const cases[] = {
+      {"all readable", {}, {0, 1, 2047}, true},
+      {"block 0 unreadable", {0}, {1, 2047}, false},
+      {"the backup header unreadable", {2047}, {0, 1}, false},
+      {"the primary header unreadable", {1}, {0}, false},
+  };
+  for (const Case& c : cases) {
+    MemoryVolume volume;
+    volume.blocks[0] = BootBlock(0x55, 0xAA);
+    volume.blocks[1] = GptHeader(2047);
+    volume.blocks[2047] = GptHeader(1);
+    for (std::uint64_t block : c.unreadable) volume.refusedReads[block] = -1;
+    const Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(volume);
+    std::vector<std::uint64_t> addresses;
+    for (const auto& block : saved.blocks) addresses.push_back(block.first);
+    EXPECT_EQ(c.saved, addresses) << c.name;
+    EXPECT_EQ(c.complete, saved.complete) << c.name;
+    EXPECT_TRUE(Schema::HoldsSignatures(saved)) << c.name;
+
+    volume.refusedReads.clear();
+    const std::map<std::uint64_t, Block> before = volume.blocks;
+    LogicalDrive::InvalidateBootSignature(volume);
+    LogicalDrive::InvalidateGptHeaders(volume);
+    EXPECT_TRUE(Schema::RestoreSignatureBlocks(volume, saved)) << c.name;
+    for (std::uint64_t block : c.saved) EXPECT_EQ(before.at(block), volume.blocks[block]) << c.name << " " << block;
   }
 }
 
