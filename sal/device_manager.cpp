@@ -123,10 +123,6 @@ void _SALDeviceManager::FlushCommandCache() {
   if (device) VLKCOMMON::FlushDeviceCache(device);
 }
 
-void _SALDeviceManager::RecordCreatedArray(const std::string& arrayId) {
-  if (!arrayId.empty()) m_createdArrays.insert(arrayId);
-}
-
 void RegisterDeviceCallback(DevicePtr device) {
   SALGlobals.m_deviceManager.AddDevice(DeviceId(device), device);
 }

@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <set>
 #include <string>
 
 #include "common/map.h"
@@ -97,15 +96,6 @@ class _SALDeviceManager : public Core::CloneConsumer {
   // and any login stay as they are.
   void ReadMasterDeviceTree(const DevicePtr& master);
 
-  // Arrays this process created on a controller (leaving a controller
-  // deletes every array it reports without a logical drive, these among
-  // them).
-  void RecordCreatedArray(const std::string& arrayId);
-  // Whether RecordCreatedArray holds arrayId; Forget drops it once the
-  // array is gone.
-  bool IsCreatedArray(const std::string& arrayId) const { return m_createdArrays.count(arrayId) != 0; }
-  void ForgetCreatedArray(const std::string& arrayId) { m_createdArrays.erase(arrayId); }
-
   const DevicePtr& GetRootDevice() const { return m_rootDevice; }
   const DevicePtr& GetMasterDevice() const { return m_masterDevice; }
 
@@ -128,8 +118,6 @@ class _SALDeviceManager : public Core::CloneConsumer {
   void EmptyRegistryButRoot();
   // Deletes the arrays without a logical drive of a controller, read again.
   void DeleteEmptyArrays(const DevicePtr& controller);
-
-  std::set<std::string> m_createdArrays;
 };
 
 // Registers device under its own id in the globals' device manager; the

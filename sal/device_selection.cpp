@@ -85,7 +85,6 @@ void _SALDeviceManager::DeleteEmptyArrays(const DevicePtr& controller) {
     if (HasChildren(array)) continue;
     if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY)) continue;
     array->Perform(array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY));
-    m_createdArrays.erase(DeviceId(array));
   }
 }
 

@@ -115,9 +115,8 @@ std::string ParentIdOf(const Common::shared_ptr<Core::Device>& device) {
   return device ? IdOf(device->GetParent()) : std::string();
 }
 
-// The new array becomes the operation's device, registered and recorded
-// as made here (so that a failed first logical drive may take it away
-// again), and its first logical drive's page follows.
+// The new array becomes the operation's device, registered, and its first
+// logical drive's page follows.
 void OpenNewArraysLogicalDrivePage(SALOperationHandler& handler, const Core::OperationReturn& result,
                                    const OperationPagePtr& page, const char* nextOperation) {
   bool negative = false;
@@ -132,7 +131,6 @@ void OpenNewArraysLogicalDrivePage(SALOperationHandler& handler, const Core::Ope
   array->Refresh();
   const std::string id = IdOf(array);
   SALGlobals.m_deviceManager.AddDevice(id, array);
-  SALGlobals.m_deviceManager.RecordCreatedArray(id);
   SetOperationDevice(id);
   page->Assign(SALOperationHandler::Create(nextOperation)->GetInitialPage());
   page->FillAllSALTypes();

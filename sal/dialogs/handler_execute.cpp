@@ -276,7 +276,6 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     if (m_operationName == kCreateLogicalDrive && IsLoginFailure(reason)) {
       // An array without a logical drive was made for this one alone and
       // goes again, whoever made it; the deletion's result is not examined.
-      const std::string arrayId = m_targetDevice->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
       Core::DeviceFinder finder(m_targetDevice);
       finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
       const Common::shared_ptr<Core::Device> array = !finder.FindFirst(Core::DeviceFinder::kDepthFirst)
@@ -284,11 +283,8 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
                                                          : Common::shared_ptr<Core::Device>();
       if (array && array->HasOperation(kDeleteArray)) {
         const Common::shared_ptr<Core::Device> parent = array->GetParent();
-        const Core::OperationReturn removed = array->Perform(array->GetOperation(kDeleteArray));
+        array->Perform(array->GetOperation(kDeleteArray));
         manager.ReenumerateAfterOperation(parent, kDeleteArray);
-        // Still recorded when it stayed, so that leaving the controller
-        // tries again.
-        if (removed.IsSuccess()) manager.ForgetCreatedArray(arrayId);
         action = "Refresh";
       }
     }

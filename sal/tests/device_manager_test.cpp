@@ -387,19 +387,17 @@ TEST_F(DeviceManagerTest, RescanResetsTheMasterDeviceAndKeepsThreeSeconds) {
 }
 
 TEST_F(DeviceManagerTest, LeavingAControllerDeletesItsEmptyArrays) {
-  // mine: created here, empty. foreign: empty, not created here.
-  // refilled: empty in memory, but the controller now reports a logical
-  // drive on it. arr: has its logical drive.
+  // mine, foreign: empty, whoever made them. refilled: empty in memory,
+  // but the controller now reports a logical drive on it. arr: has its
+  // logical drive.
   DevicePtr mine = SalTest::Add(a, kArray, "mine");
   DevicePtr foreign = SalTest::Add(a, kArray, "foreign");
   DevicePtr refilled = SalTest::Add(a, kArray, "refilled");
-  manager().RecordCreatedArray("TN:mine");
   ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
   SalTest::Script()["TN:refilled"] = {{kLogicalDrive, "late"}};
   SalTest::Journal().clear();
   manager().ResetMasterDevice();
   EXPECT_EQ(std::string(kDeleteArray) + "@TN:mine | " + kDeleteArray + "@TN:foreign", SalTest::Runs(kDeleteArray));
-  EXPECT_FALSE(manager().IsCreatedArray("TN:mine"));
 
   // Leaving a controller without empty arrays deletes nothing.
   // (The reset emptied the registry: the top level registers b again.)

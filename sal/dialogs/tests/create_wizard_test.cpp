@@ -248,7 +248,6 @@ TEST_F(CreateWizardTest, ANewArrayLeadsIntoItsFirstLogicalDrivesPage) {
   EXPECT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
   EXPECT_EQ(Id(array), OnlyOperationDevice());
   EXPECT_EQ(array.get(), Manager().GetDevice(Id(array)).get());
-  EXPECT_TRUE(Manager().IsCreatedArray(Id(array)));
   EXPECT_EQ(19u, page->m_AffectedTypes.size());
   // The array holds no logical drive yet: cancelling asks whether to
   // delete it again.

@@ -55,13 +55,12 @@ class CreatedArrayRollbackTest : public SalTest::InstalledTreeTest {
   }
 
   // Runs the creation, refused for a wrong password, on a new array.
-  VLKSAL::OperationPagePtr FailOn(const std::string& key, bool recorded, bool withLogicalDrive, const char* alsoRefused) {
+  VLKSAL::OperationPagePtr FailOn(const std::string& key, bool withLogicalDrive, const char* alsoRefused) {
     const DevicePtr array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", key);
     array->SetAttribute(Core::Attribute("ATTR_NAME_TEST_FAIL", std::string(kCreate) + " " + alsoRefused));
     array->SetAttribute(Core::Attribute("ATTR_NAME_TEST_FAIL_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"));
     if (withLogicalDrive) SalTest::Add(array, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", key + "-ld");
     SALGlobals.m_deviceManager.AddDevice(array->GetUniqueId(), array);
-    if (recorded) SALGlobals.m_deviceManager.RecordCreatedArray(array->GetUniqueId());
     SALGlobals.m_operationTexts.clear();
     SALGlobals.m_operationTexts.push_back(array->GetUniqueId());
     SalTest::Journal().clear();
@@ -80,31 +79,26 @@ class CreatedArrayRollbackTest : public SalTest::InstalledTreeTest {
 TEST_F(CreatedArrayRollbackTest, AnEmptyArrayGoesAndItsDeletionIsNotExamined) {
   struct Case {
     const char* key;
-    bool recorded;
     bool withLogicalDrive;
     const char* alsoRefused;
     const char* deleted;  // journal
     const char* texts;
     const char* button;
   } cases[] = {
-      // An empty array this process did not make goes all the same.
-      {"older", false, false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:older",
-       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Refresh"},
-      {"holding", true, true, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
-      {"new", true, false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:new", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD",
+      {"holding", true, "", "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Dismiss"},
+      {"new", false, "", "OPERATION_WRITE_DELETE_ARRAY@TN:new", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD",
        "Refresh"},
       // A refused deletion adds no text; the page still asks for a
-      // refresh, and the array stays recorded for the next try.
-      {"stuck", true, false, kDelete, "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Refresh"},
+      // refresh.
+      {"stuck", false, kDelete, "", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD", "Refresh"},
   };
   for (const Case& c : cases) {
-    const VLKSAL::OperationPagePtr page = FailOn(c.key, c.recorded, c.withLogicalDrive, c.alsoRefused);
+    const VLKSAL::OperationPagePtr page = FailOn(c.key, c.withLogicalDrive, c.alsoRefused);
     EXPECT_EQ("ExecutedWithError", page->m_Result) << c.key;
     EXPECT_EQ(c.deleted, SalTest::Runs(kDelete)) << c.key;
     EXPECT_EQ(c.texts, Texts(page)) << c.key;
     ASSERT_EQ(1u, page->m_Buttons.size());
     EXPECT_EQ(c.button, page->m_Buttons[0].m_Action) << c.key;
-    EXPECT_EQ(c.recorded && !*c.deleted, SALGlobals.m_deviceManager.IsCreatedArray("TN:" + std::string(c.key))) << c.key;
   }
 }
 

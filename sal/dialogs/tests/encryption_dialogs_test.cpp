@@ -498,7 +498,6 @@ TEST_F(WizardRollbackTest, AWrongPasswordOnTheNewArraysFirstLogicalDriveTakesThe
             MessagesText(failed->m_Messages, " "));
   ASSERT_EQ(1u, failed->m_Buttons.size());
   EXPECT_EQ("Refresh", failed->m_Buttons[0].m_Action);
-  EXPECT_FALSE(Manager().IsCreatedArray(arrayId));
   Core::DeviceFinder finder(Manager().GetRootDevice());
   finder.AddCriterion(Core::Attribute("ATTR_NAME_UNIQUE_ID", arrayId));
   EXPECT_FALSE(finder.FindFirst(Core::DeviceFinder::kDepthFirst)) << "the new array is gone";

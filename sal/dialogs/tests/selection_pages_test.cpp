@@ -77,7 +77,6 @@ TEST_F(SelectionPagesTest, CreatingAnArrayHandsTheSelectedDrivesToTheDialog) {
   EXPECT_EQ(selected, members);
   ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
   EXPECT_EQ(Id(array), SALGlobals.m_operationTexts[0]);
-  EXPECT_TRUE(Manager().IsCreatedArray(Id(array)));
   // The controller keeps the array only once a logical drive is on it.
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
