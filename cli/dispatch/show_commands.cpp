@@ -132,18 +132,20 @@ std::vector<Handle> SEPsOfEnclosure(const Handle& target) {
 // shows: an array's interface, status and space come from its drives'
 // reads, and with their identify refused "ctrl slot=2 array A show" on
 // two-arrays.json printed the array as Parallel SCSI and Failed and ended
-// 0, the refused reads unsaid.
-void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer) {
+// 0, the refused reads unsaid. The marks in leftOut are those the lines
+// printed do not rely on.
+void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer,
+                              const std::vector<const char*>& leftOut = {}) {
   std::vector<const Core::Device*> controllersDone;
   std::vector<const Core::Device*> drivesDone;
   for (const TargetEntry& entry : targets) {
     if (!entry.first) continue;
-    ReportReadFailures(printer, entry.first, false);
-    for (const Handle& sep : SEPsOfEnclosure(entry.first)) ReportReadFailures(printer, sep, false);
+    ReportReadFailures(printer, entry.first, false, leftOut);
+    for (const Handle& sep : SEPsOfEnclosure(entry.first)) ReportReadFailures(printer, sep, false, leftOut);
     for (const Handle& drive : DrivesOfArray(entry.first)) {
       if (!drive || std::find(drivesDone.begin(), drivesDone.end(), drive.get()) != drivesDone.end()) continue;
       drivesDone.push_back(drive.get());
-      ReportReadFailures(printer, drive, false);
+      ReportReadFailures(printer, drive, false, leftOut);
     }
     const Handle controller = GetControllerOfDevice(entry.first);
     if (!controller || controller.get() == entry.first.get()) {
@@ -152,7 +154,7 @@ void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printe
     }
     if (std::find(controllersDone.begin(), controllersDone.end(), controller.get()) != controllersDone.end()) continue;
     controllersDone.push_back(controller.get());
-    ReportReadFailures(printer, controller, false);
+    ReportReadFailures(printer, controller, false, leftOut);
   }
 }
 
@@ -279,7 +281,7 @@ void StorageCLI::ShowStatus() {
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer, ReadsStatusDoesNotRelyOn());
   m_printer.PrintLine("");
 }
 

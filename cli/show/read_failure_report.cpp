@@ -88,3 +88,8 @@ std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool p
   if (!powerModeSetting) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE);
   return marks;
 }
+
+std::vector<const char*> ReadsStatusDoesNotRelyOn() {
+  return {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
+          Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS};
+}

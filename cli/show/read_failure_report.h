@@ -34,4 +34,11 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
 // nothing to do with.
 std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool powerModeSetting);
 
+// The failed-read marks "show status" does not rely on: the physical LUN
+// report (a drive's status line comes from the controller's drive read,
+// not from the drive's own SCSI reads) and the encryption status senses
+// (no status line is an encryption state). Told, either would end "ctrl
+// all show status" in an error over lines that were read in full.
+std::vector<const char*> ReadsStatusDoesNotRelyOn();
+
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

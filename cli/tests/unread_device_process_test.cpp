@@ -232,6 +232,50 @@ INSTANTIATE_TEST_SUITE_P(
                           "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", false}),
     [](const ::testing::TestParamInfo<RefusedReportCase>& info) { return std::string(info.param.name); });
 
+// "show status" prints no line that the physical LUN report or the
+// encryption status senses give: with either refused, the status lines are
+// printed as read and the run ends 0, while a show that prints what they
+// give still names the failed read.
+struct StatusReadCase {
+  const char* name;
+  const char* topology;
+  nlohmann::json fault;
+  const char* command;
+  const char* listed;
+  bool fails;
+};
+
+std::ostream& operator<<(std::ostream& out, const StatusReadCase& c) { return out << c.name; }
+
+class StatusReadProcessTest : public qmvlk_test::TopologyCopyTest,
+                              public ::testing::WithParamInterface<StatusReadCase> {};
+
+TEST_P(StatusReadProcessTest, OnlyWhatTheLinesRelyOnIsTold) {
+  const StatusReadCase& c = GetParam();
+  UseTopology(c.topology, [&](json& topology) { Controller(topology)["faults"] = json::array({c.fault}); });
+  EXPECT_EQ(Run(c.command) != 0, c.fails) << m_output;
+  EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("could not be read") != std::string::npos, c.fails) << m_output;
+}
+
+const nlohmann::json kRefusedPhysicalReport = {{"scsiOpcode", "0xC3"},
+                                               {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
+const nlohmann::json kRefusedEncryptionSense = {{"opcode", "0x1E"}, {"commandStatus", 4}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, StatusReadProcessTest,
+    ::testing::Values(
+        StatusReadCase{"ControllerStatusBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
+                       "ctrl all show status", "   Battery/Capacitor Status: OK\n", false},
+        StatusReadCase{"DriveStatusBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
+                       "ctrl slot=0 pd all show status",
+                       "   physicaldrive 1I:1:3 (port 1I:box 1:bay 3, 1200.2 GB): OK\n", false},
+        StatusReadCase{"ControllerStatusBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
+                       "ctrl all show status", "   Battery/Capacitor Status: OK\n", false},
+        StatusReadCase{"DetailBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
+                       "ctrl all show detail", "Corvex C400i in Slot 1", true}),
+    [](const ::testing::TestParamInfo<StatusReadCase>& info) { return std::string(info.param.name); });
+
 // A controller whose logical drives cannot be read lists no physical drive
 // from that read: none of the drives of a logical drive is shown as
 // unassigned, and the command ends in the read's error.
