@@ -386,17 +386,6 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
     }
   }
 
-  // A discovery that could not read everything says nothing about the
-  // children it did not find again: they stay. So does one refused after
-  // a read or discovery of this device failed in this visit: its filter
-  // refuses because the device could not be read, not because the children
-  // are gone. Removed, they would be told as absent: on delete-lab with
-  // {"opcode":"0x50","commandStatus":4,"after":2} on slot 2, "ctrl slot=2
-  // array all show ; ctrl slot=2 array all delete forced" would say the
-  // controller "does not contain any arrays", which it does, and a report
-  // would hold none of its devices.
-  bool discoveryFailed = false;
-  bool readFailed = false;
   OperationRegistry* registry = RegistryOf(*device);
   if (registry != nullptr) {
     for (OperationRegistry::Iterator it = registry->RegistryBegin();
@@ -410,7 +399,6 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
       const std::string name = operation->name();
       FilterReturn verdict = ApplyFilter(*operation, device);
       if (!verdict.IsAvailable()) {
-        if (kind == DeviceOperation::KIND_DISCOVER && readFailed) discoveryFailed = true;
         RecordRefusal(*device, std::move(verdict), name);
         continue;
       }
@@ -422,12 +410,7 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
                                  : m_predicate.ShouldDiscover(device, name);
         if (perform) {
           operation->SetContext(m_context);
-          OperationReturn outcome = device->Perform(operation);
-          if (!outcome.IsSuccess()) {
-            if (kind == DeviceOperation::KIND_DISCOVER) discoveryFailed = true;
-            readFailed = true;
-          }
-          m_results.push_back(std::move(outcome));
+          m_results.push_back(device->Perform(operation));
         }
       }
       operation->SetContext(Device::sm_idleContext);
@@ -439,10 +422,6 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   while (it != device->ChildrenEnd()) {
     Common::shared_ptr<Device> child = *it;
     if (child->IsValid()) {
-      ++it;
-    } else if (discoveryFailed) {
-      Device::Lock childLock(*child);
-      child->m_deleted = false;
       ++it;
     } else {
       it = device->RemoveChild(child);

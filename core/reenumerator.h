@@ -7,8 +7,7 @@
 //      order: reads and discoveries that the filter admits are performed
 //      (when the pass mask and the predicate say so) and listed, refusals
 //      are recorded; children still stale afterwards are removed with their
-//      subtrees, unless one of the device's discoveries failed: what it
-//      could not read is no proof that a child is gone, so they stay; then
+//      subtrees, whatever the device's reads and discoveries answered; then
 //      the children, in order;
 //   3. associations: the association operations of each device, performed
 //      but never listed;

@@ -448,41 +448,26 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
   EXPECT_EQ(0, BmicWrites());
 }
 
-// The same controller: every array, logical drive and physical drive that
-// "show config" lists for it has its record in the report, and the failed
-// identify is still that controller's error.
-TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowLists) {
+// The same controller: its failed identify on the second command's fresh
+// read leaves out of the tree what the first command read below it, so
+// "show config" lists no array, logical drive or physical drive of it and
+// ends in the controller's error, and the report holds none of them beside
+// the controller's record, whose text tells that it did not respond.
+TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsHasNoDeviceBelowIt) {
   m_parsed["controllers"][0]["faults"] =
       nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
   std::string config;
-  // The listing says that the controller's information could not be read.
   ASSERT_EQ(1, Run(std::string(kIdentifyFailsFromTheSecondCommand) + "ctrl slot=0 show config", config)) << config;
+  EXPECT_NE(std::string::npos, config.find("The controller information could not")) << config;
+  const std::size_t listing = config.find("Corvex C400i in Slot 0");
+  ASSERT_NE(std::string::npos, listing) << config;
+  for (const char* kind : {"   array ", "logicaldrive ", "physicaldrive "})
+    EXPECT_EQ(std::string::npos, config.find(kind, listing)) << kind << config;
   Load("diag-lab.json");
   m_parsed["controllers"][0]["faults"] =
       nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
-  // Each device as its record names it: "SAS Array A", "Logical Drive 1
-  // (...)", "Physical Drive ... 1I:1:1".
-  struct Listed {
-    std::string kind;
-    std::string name;
-  };
-  std::vector<Listed> listed;
-  std::istringstream lines(config);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string kind, name;
-    words >> kind >> name;
-    if (kind == "Zephcache" && name == "Array") {
-      kind = "array";
-      words >> name;
-    }
-    if (kind == "array") listed.push_back({"Array", name});
-    if (kind == "logicaldrive") listed.push_back({"Logical Drive", name});
-    if (kind == "physicaldrive") listed.push_back({"Physical Drive", name});
-  }
-  ASSERT_FALSE(listed.empty()) << config;
 
   std::string output;
   ASSERT_EQ(0, Run(std::string(kIdentifyFailsFromTheSecondCommand) + "ctrl slot=0 diag file=u.zip", output)) << output;
@@ -490,23 +475,15 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowL
   ASSERT_TRUE(zip["devices"].is_array()) << zip.dump();
   ASSERT_FALSE(zip["devices"].empty());
   EXPECT_EQ("Corvex C400i in Unknown Slot", zip["devices"][0]["marketingName"]);
-  std::vector<std::string> names;
-  for (const nlohmann::json& device : zip["devices"]) names.push_back(device["marketingName"]);
-  for (const Listed& device : listed) {
-    const bool found = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-      std::istringstream words(name);
-      std::vector<std::string> parts;
-      for (std::string word; words >> word;) parts.push_back(word);
-      if (device.kind == "Physical Drive")
-        return name.rfind("Physical Drive", 0) == 0 && !parts.empty() && parts.back() == device.name;
-      if (device.kind == "Array")
-        return parts.size() >= 2 && parts[parts.size() - 2] == "Array" && parts.back() == device.name;
-      return parts.size() >= 3 && parts[0] == "Logical" && parts[1] == "Drive" && parts[2] == device.name;
-    });
-    EXPECT_TRUE(found) << device.kind << " " << device.name << " missing from " << nlohmann::json(names).dump();
+  for (const nlohmann::json& device : zip["devices"]) {
+    const std::string name = device["marketingName"];
+    EXPECT_EQ(std::string::npos, name.find(" Array ")) << name;
+    EXPECT_NE(0u, name.rfind("Logical Drive", 0)) << name;
+    EXPECT_EQ(std::string::npos, name.find(" 1I:")) << name;
   }
+  // Its row in the report's error list.
   EXPECT_NE(std::string::npos,
-            zip["text"].get<std::string>().find("Corvex C400i in Unknown Slot                    Critical The "
+            zip["text"].get<std::string>().find("Corvex C400i in Unknown Slot Critical The "
                                                 "controller did not respond correctly to configuration commands."));
   EXPECT_TRUE(zip["checksumOk"].get<bool>());
   EXPECT_EQ(0, BmicWrites());

@@ -94,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A discovery that fails on a later command of the run says nothing of the
-// arrays it did not find again: they are still there, and the command
-// that names them says what failed, never that there are none.
+// A read or discovery that fails on a later command of the run leaves the
+// devices it did not find again out of the tree; the command that names
+// them says what failed, ends 1 and changes nothing.
 class RediscoveryFailureProcessTest : public qmvlk_test::TopologyCopyTest {};
 
-TEST_F(RediscoveryFailureProcessTest, ChildrenAFailedDiscoveryDidNotFindAgainStay) {
+TEST_F(RediscoveryFailureProcessTest, ACommandAfterAFailedRediscoveryTellsTheFailureAndChangesNothing) {
   UseTopology("delete-lab.json", [](json& topology) {
     topology["controllers"][1]["faults"] =
         json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"after", 2}}});
@@ -109,6 +109,27 @@ TEST_F(RediscoveryFailureProcessTest, ChildrenAFailedDiscoveryDidNotFindAgainSta
   EXPECT_EQ(m_output.find("does not contain any arrays"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("Error: "), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][1]["arrays"], arraysBefore);
+}
+
+// The controller's identify refused on the second command's fresh read:
+// the devices the first command read are gone with it, so the logical
+// drive is not found, the controller's failed read is told, and nothing is
+// deleted.
+TEST_F(RediscoveryFailureProcessTest, AnIdentifyRefusedAfterAFullReadDeletesNothing) {
+  UseTopology("single-controller.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+  });
+  json before = Saved();
+  const json arraysBefore = Controller(before)["arrays"];
+  EXPECT_EQ(Run("ctrl slot=0 show config ; ctrl slot=0 ld 1 delete forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error: The specified device does not have a logicaldrive identified by 1"), std::string::npos)
+      << m_output;
+  EXPECT_NE(m_output.find("Error: Corvex C400i in Slot 0 (Embedded): The controller information could not \n"
+                          "       be read."),
+            std::string::npos)
+      << m_output;
+  json saved = Saved();
+  EXPECT_EQ(Controller(saved)["arrays"], arraysBefore);
 }
 
 // A command's selection reads its controller afresh, so a logical drive

@@ -296,7 +296,7 @@ TEST_F(ReenumerateTest, FailedOperationIsRecordedAndPassesGoOn) {
   EXPECT_EQ("READ_SHELF@SH:1#2", Journal().back());
 }
 
-TEST_F(ReenumerateTest, FailedDiscoveryKeepsTheChildrenItDidNotFindAgain) {
+TEST_F(ReenumerateTest, ChildrenAFailedDiscoveryDidNotFindAgainAreRemoved) {
   BuildSchema();
   bool failDisks = false;
   Add<Shelf>("DISCOVER_MORE_DISKS", DeviceOperation::KIND_DISCOVER,
@@ -312,32 +312,26 @@ TEST_F(ReenumerateTest, FailedDiscoveryKeepsTheChildrenItDidNotFindAgain) {
   Common::shared_ptr<Core::Device> diskB = ChildById(shelf, "DK:B");
   ASSERT_TRUE(diskB);
 
-  // B is not reported, but a discovery of the shelf failed: B stays, alive.
+  // B is not reported and a discovery of the shelf failed: B is removed
+  // all the same, the failure stays in the results.
   controller.drives.clear();
   controller.drives.push_back(DriveSpec("A"));
   failDisks = true;
-  Full();
-  EXPECT_EQ("DK:A DK:B", ChildIds(shelf));
-  EXPECT_TRUE(diskB->IsValid());
-
-  // The next complete discovery removes it.
-  failDisks = false;
   Full();
   EXPECT_EQ("DK:A", ChildIds(shelf));
   EXPECT_FALSE(diskB->IsValid());
 }
 
-// A discovery refused because a read of the device failed in the same
-// visit (a controller that could not be identified is not OK, and its
-// discoveries refuse) says nothing about the children: they stay. Refused
-// after good reads, it drops them as before.
-TEST_F(ReenumerateTest, DiscoveryRefusedAfterAFailedReadKeepsTheChildren) {
+// A discovery refused, whether or not a read of the device failed in the
+// same visit (a controller that could not be identified is not OK, and its
+// discoveries refuse), finds nothing again: the stale children go.
+TEST_F(ReenumerateTest, DiscoveryRefusedAfterAFailedReadRemovesTheChildren) {
   const struct {
     const char* label;
     bool readFails;
     const char* children;
   } cases[] = {
-      {"read failed", true, "DK:A DK:B"},
+      {"read failed", true, ""},
       {"reads good", false, ""},
   };
   for (const auto& c : cases) {
