@@ -440,43 +440,42 @@ TEST_F(TopologyReenumerationTest, ASpareStandingInForAFailedDriveIsLinkedWithIt)
   }
 }
 
-TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecorded) {
+TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesLeaveTheTreeAndAreRecorded) {
   nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("two-arrays.json")));
   topology["controllers"][0].erase("enclosures");
   DevicePtr root = ReenumerateText(topology.dump());
   DevicePtr controller = Children(root)[0];
   const std::string roles = DriveRoles(controller);
-  const std::string arrays = Arrays(controller);
   EXPECT_EQ("0:DATA 1:DATA 2:DATA 3:DATA 4:DATA 5:DATA 6:SPARE", roles);
-  std::vector<DevicePtr> before;
-  Walk(root, before);
+  EXPECT_EQ("array 0 data=0,1 spares=6: ld0 mg0(0) mg1(1)\narray 1 data=2,3,4,5 spares=-: ld1 ld2\n", Arrays(controller));
 
   // The configuration read of logical drive 0 fails (once: the controller
   // found again keeps the record's length it learned): array discovery
-  // leaves it out and records why, and publishes the other array.
+  // leaves it out and records why, and publishes the other array. The
+  // array not found again leaves the tree, as every child no discovery
+  // found again does; the failed read is marked on the controller.
   topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 1}}});
   Sim::SimulatedPort& port = LoadText(topology.dump());
   (void)port;
   Core::Device::ReenumeratePredicate all;
   m_results = root->Reenumerate(all);
   EXPECT_EQ(std::set<std::string>{AC::OPERATION_DISCOVER_ARRAYS}, Failed());
-  EXPECT_EQ(arrays, Arrays(controller));
+  EXPECT_EQ("array 1 data=2,3,4,5 spares=-: ld1 ld2\n", Arrays(controller));
   EXPECT_EQ(roles, DriveRoles(controller));
+  EXPECT_FALSE(Core::GetReadFailures(*controller).empty());
 
   // Every configuration read fails for a while (array discovery, finding
   // none of the three, asks all 64 numbers; then physical-drive discovery
   // asks): both discoveries record it; no drive is called unassigned, and
-  // every device stays as it was.
+  // no array or drive is left of the earlier read.
   topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 65}}});
   LoadText(topology.dump());
   m_results = root->Reenumerate(all);
   EXPECT_EQ((std::set<std::string>{AC::OPERATION_DISCOVER_ARRAYS, AC::OPERATION_DISCOVER_PHYSICAL_DRIVES}), Failed());
-  EXPECT_EQ(arrays, Arrays(controller));
-  EXPECT_EQ(roles, DriveRoles(controller));
-  std::vector<DevicePtr> after;
-  Walk(root, after);
-  ASSERT_EQ(before.size(), after.size());
-  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
+  EXPECT_EQ(controller.get(), Children(root)[0].get());
+  EXPECT_EQ("", Arrays(controller));
+  EXPECT_EQ("", DriveRoles(controller));
+  EXPECT_FALSE(Core::GetReadFailures(*controller).empty());
 
   // A first discovery that cannot read any logical drive publishes no
   // physical drive (none of the data drives is called unassigned) and marks
