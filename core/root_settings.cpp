@@ -60,7 +60,6 @@ void EnableModRootCaches(Common::shared_ptr<Core::Device> device) {
 }
 
 void FlushDeviceCache(Common::shared_ptr<Core::Device> device) {
-  if (!device) return;
   // One name serves both kinds of device: the root's and the controller's
   // cache-settings writes share their text.
   Common::shared_ptr<Core::DeviceOperation> operation =

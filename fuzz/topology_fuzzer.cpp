@@ -28,6 +28,7 @@
 #include "core/controller_lock.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/enclosure_processors.h"
 #include "sim/json_reader.h"
 #include "sim/json_values.h"
@@ -75,7 +76,7 @@ std::string Shown(const std::string& text) {
     show.Perform(device, operation);
   }
   VLKCOMMON::ReleaseAllControllerLocks();
-  VLKSAL::Shutdown();
+  SalTest::ShutdownAndForget();
   Interface::SysMod::Platform::Install(nullptr);
   return "shown:\n" + output.getBuffer();
 }

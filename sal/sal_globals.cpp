@@ -1,11 +1,8 @@
 #include "sal/sal_globals.h"
 
-#include "command/read_cache.h"
 #include "common/debug_log.h"
 #include "common/logger.h"
 #include "common/output_stream.h"
-#include "core/command_manager.h"
-#include "operations/encryption/encryption.h"
 #include "operations/registration/registration_entry_points.h"
 #include "sal/event_log.h"
 
@@ -48,21 +45,6 @@ void Initialize(const std::string& applicationName, bool debugLogToConsole, bool
 void Shutdown() {
   SALGlobals.m_ledManager.StopBlinking(true);
   if (SALGlobals.m_debugLogToConsole) Common::DebugLog::RemoveAllOutputStreams();
-  // What the start-up built and the session gathered ends with it: the
-  // device tree and its registry, the selection, the dialog state, the
-  // re-enumeration times, the controllers' cached answers and adapter lists
-  // (the read cache off, as it was before the start-up turned it on), the
-  // undo history of the tree's controllers and the cached encryption logins
-  // (their passwords wiped). A later start-up in the same process then
-  // discovers the devices anew, as a new process would, instead of meeting
-  // the last session's tree.
-  SALGlobals = VLKSAL_PRIVATE::_SALGlobals();
-  VLKSAL_PRIVATE::gLastRescanTime = 0;
-  VLKSAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
-  Interface::CommandMod::SetCommandCacheEnabled(false);
-  Interface::CommandMod::ClearModRootCacheState();
-  ConfigMod::CommandManager.Clear();
-  Encryption::ForgetAllLogins();
 }
 
 std::string GetLastErrorMessage() { return SALGlobals.m_lastErrorMessage; }

@@ -66,18 +66,16 @@ void ClearDeviceSelection();
 
 namespace VLKSAL {
 
-// Runs once per start-up: until Shutdown, further calls change nothing and
-// the first call's arguments hold. The operation
+// Runs once per process: the first call's arguments hold. The operation
 // sets by application name ("qmvlkcli": configuration, diagnostic and
 // storage; "qmvlk": configuration and storage; any other: storage), the
 // offline set when offline, then the device manager's start-up.
 void Initialize(const std::string& applicationName, bool debugLogToConsole, bool offline,
                 bool discoveryRescanDisabled);
-// Ends the blinks that last until the application ends, detaches the
-// debug-log streams when Initialize attached the console, and releases what
-// the start-up built and the session gathered (the device tree, the
-// selection, the undo history, the cached logins), so that a later
-// Initialize starts up anew. The operation sets stay registered.
+// Ends the blinks that last until the application ends, and detaches the
+// debug-log streams when Initialize attached the console. Nothing else
+// changes: the layer stays initialised, the device tree and its registry
+// stay as they are.
 void Shutdown();
 std::string GetLastErrorMessage();
 // Selects devices of the current master device; a single id selects as

@@ -1,7 +1,5 @@
 #include "sysmod/nvme_discovery.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -19,10 +17,7 @@ namespace Discovery = Interface::SysMod::Discovery;
 constexpr char kClassRoot[] = "/sys/class/nvme/";
 constexpr char kDriverName[] = "nvme";
 constexpr char kNodeRoot[] = "/dev/";
-constexpr char kVolumeTransport[] = "NVME";
-constexpr std::size_t kFieldAccessName = 16;
 constexpr std::size_t kFieldModelName = 17;
-constexpr std::size_t kFieldVolumeModel = 25;
 
 Interface::SysMod::Platform::Port& Port() { return Interface::SysMod::Platform::Get(); }
 
@@ -74,18 +69,6 @@ std::string PciLocationOf(const std::string& address) {
   return location;
 }
 
-// "nvme0n1" for controller "nvme0", but not a partition "nvme0n1p1".
-bool IsNamespaceOf(const std::string& name, const std::string& controller) {
-  const std::string prefix = controller + "n";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
-}
-
-bool IsBlockDevice(const std::string& path) {
-  struct stat info {};
-  return Port().Stat(path, info) == 0 && S_ISBLK(info.st_mode);
-}
-
 }  // namespace
 
 void DiscoverNvmeAdapters(Common::list<std::string>& hostBusAdapters, Discovery::StorageAdapterDiscoveryPredicate& filter) {
@@ -112,29 +95,6 @@ void DiscoverNvmeAdapters(Common::list<std::string>& hostBusAdapters, Discovery:
     fields[kFieldModelName] = ClassText(directory, "model");
     hostBusAdapters.push_back(JoinDeviceAddress(fields));
   }
-}
-
-bool DiscoverNvmeVolumes(const std::string& adapterAddress, Common::list<std::string>& volumes) {
-  AddressFields adapter;
-  ParseDeviceAddress(adapterAddress, adapter);
-  if (adapter[kFieldDeviceKind] != kKindNvmeDevice) return false;
-  const std::string& node = adapter[kFieldNodePath];
-  if (node.compare(0, std::char_traits<char>::length(kNodeRoot), kNodeRoot) != 0) return false;
-  const std::string controller = node.substr(std::char_traits<char>::length(kNodeRoot));
-  for (const std::string& name : SortedNames(kNodeRoot)) {
-    if (!IsNamespaceOf(name, controller) || !IsBlockDevice(kNodeRoot + name)) continue;
-    AddressFields fields;
-    fields[kFieldAdapterKey] = adapter[kFieldAdapterKey];
-    fields[kFieldNodePath] = kNodeRoot + name;
-    fields[kFieldSerialNumber] = adapter[kFieldSerialNumber];
-    fields[kFieldAccessName] = kNodeRoot + name;
-    fields[kFieldTransportMode] = std::to_string(kModeScsiGeneric);
-    fields[kFieldAtaTransport] = kVolumeTransport;
-    fields[kFieldDeviceKind] = kKindPhysicalDrive;
-    fields[kFieldVolumeModel] = adapter[kFieldModelName];
-    volumes.push_back(JoinDeviceAddress(fields));
-  }
-  return true;
 }
 
 }  // namespace Core::SysMod

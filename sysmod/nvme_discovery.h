@@ -7,8 +7,8 @@
 //
 // Every controller whose admin node opens and that the adapter filter lets
 // through as an NVMe driver's is listed as a host bus adapter of kind
-// "NVME_DEVICE"; its namespaces are the storage volumes of that adapter,
-// reached through SCSI generic on the namespace node (transport "NVME").
+// "NVME_DEVICE". Its namespaces are not listed: the platform's
+// storage-volume enumeration reports none (storage_volumes.h).
 #pragma once
 
 #include <string>
@@ -24,9 +24,5 @@ inline constexpr char kKindNvmeDevice[] = "NVME_DEVICE";
 // controller names.
 void DiscoverNvmeAdapters(Common::list<std::string>& hostBusAdapters,
                           Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate& filter);
-
-// Appends the namespace volumes of an NVMe adapter's address and answers
-// true; any other address gets false and nothing.
-bool DiscoverNvmeVolumes(const std::string& adapterAddress, Common::list<std::string>& volumes);
 
 }  // namespace Core::SysMod

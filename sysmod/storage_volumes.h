@@ -1,7 +1,6 @@
 // The operating-system storage volumes of a device and their disk extents
-// (partitions). Of the volumes this platform lists only the namespaces of
-// NVMe drives (nvme_discovery.h); the extents enumeration adds nothing and
-// the geometry query publishes no value.
+// (partitions). On this platform neither enumeration adds anything and the
+// geometry query publishes no value.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +49,7 @@ struct StorageVolumeGeometry {
   std::uint8_t lunId = 0;
 };
 
-// The namespaces of an NVMe adapter's address, true; false, with volumes
-// unchanged, for any other device.
+// False, with volumes unchanged.
 bool DiscoverStorageVolumes(const std::string& deviceAddress, Common::list<std::string>& volumes);
 // False, with extents unchanged.
 bool DiscoverDiskExtents(const std::string& volumeAddress, Common::list<DiskExtentRecord>& extents);

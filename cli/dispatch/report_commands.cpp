@@ -5,9 +5,7 @@
 // the diagnostic report library (VLKSDL) builds the report zip for the
 // target's controllers and writes it into the file. A report that does not
 // reach the file whole fails the command with an error naming the file.
-// The parameters are refused before the file is opened; a target the report
-// cannot take is refused after it, and the runner then leaves the file as
-// it was.
+// The parameters are refused before the file is opened.
 #include <cstdint>
 
 #include "cli/dispatch/storage_cli.h"
@@ -102,16 +100,10 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
   // report's refreshes and its walk share the selection's reads.
   VLKSDL::Initialize(false, false, false, "2.40.13.0");
   if (!ids.empty()) {
-    // An empty selection would stand for every controller: a target that
-    // is none of the candidates is refused instead.
-    bool selected = false;
+    // The candidate equal to the whole id list is the one selected.
     const Common::vector<std::string> candidates = VLKSDL::SelectReportDevices(reportClass);
     for (const std::string& id : candidates)
-      if (id == ids) selected = VLKSDL::SelectReportDevice(id) || selected;
-    if (!selected) {
-      CError::PrintError(m_printer, "The target of the command cannot be included in a diagnostic report.", "", 1);
-      return;
-    }
+      if (id == ids) VLKSDL::SelectReportDevice(id);
   } else {
     VLKSDL::GetReportDevices(reportClass);
   }

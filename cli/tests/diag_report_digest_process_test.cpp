@@ -122,11 +122,12 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
       // The 256-drive controller's logical drive has no spare standing in:
       // its status names no extended spare-to-replace table; its drives,
       // named only by the extended assignment maps, get no pair rows. The
-      // swapped-cable text's "couldn't" stands unescaped in the XML.
+      // swapped-cable text's "couldn't" stands unescaped in the XML. The
+      // nvme controller's adapter has no drive record below it.
       {"diag-lab.json",
-       {{"YRNReport.htm", "c466bd9fe0487f1971963a012748c41bf4742857bc778ed49d9ab3cede832707"},
-        {"YRNReport.txt", "c93a794332ecbd5007f1c4fe6ff155c2b077f994e4ddcd3acd57e78fe4706be2"},
-        {"YRNReport.xml", "f414be6af15875e2763d816eb04f9f677fcccfa34e46fe300cee9fe1763949bc"},
+       {{"YRNReport.htm", "e5084b06145171569ea72be5641f6816155041e9adbb7b03afe1b9228b2c23d4"},
+        {"YRNReport.txt", "114dbe5be5994d0438f2ac9e6fbef0554afaf6f664223f27343b405d188c929c"},
+        {"YRNReport.xml", "3f398c586965bf45107520aa1034dc9070736e32bed4003ecdbc4cb75425cce4"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},

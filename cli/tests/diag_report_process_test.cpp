@@ -491,18 +491,17 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsHasNoDeviceBelowIt) {
 
 namespace {
 
-// The lab's NVMe drive sits beside the controllers, its nvme controller a
-// host bus adapter of its own: both have their records after the
-// controllers', the drive's with its identity and wear.
-TEST_F(DiagReportProcessTest, TheNvmeDriveHasItsRecordBelowItsAdapter) {
+// The lab's nvme controller is a host bus adapter of its own, with its
+// record after the controllers'. Its namespace is no storage volume of the
+// platform, so the adapter's record has no drive below it.
+TEST_F(DiagReportProcessTest, TheNvmeAdapterHasItsRecordAndNoDrive) {
   std::string output;
   ASSERT_EQ(0, Run("ctrl all diag file=a.zip", output)) << output;
   const nlohmann::json zip = Inspect(m_dir.file("a.zip"));
   ASSERT_TRUE(zip["devices"].is_array()) << zip.dump();
   const nlohmann::json& devices = zip["devices"];
-  ASSERT_GE(devices.size(), 2u);
-  const nlohmann::json& adapter = devices[devices.size() - 2];
-  const nlohmann::json& drive = devices[devices.size() - 1];
+  ASSERT_GE(devices.size(), 1u);
+  const nlohmann::json& adapter = devices[devices.size() - 1];
   EXPECT_EQ("HBA", adapter["deviceType"]);
   EXPECT_EQ("Corvex N200", adapter["marketingName"]);
   EXPECT_TRUE(adapter["under"].is_null());
@@ -510,19 +509,7 @@ TEST_F(DiagReportProcessTest, TheNvmeDriveHasItsRecordBelowItsAdapter) {
   EXPECT_EQ("NVMe", info["values"].value("Adapter Type", "?"));
   EXPECT_EQ("CVXNDGL00001", info["values"].value("Serial Number", "?"));
   EXPECT_EQ("N2.1", info["values"].value("Firmware Version", "?"));
-
-  EXPECT_EQ("NonCorvexPhysicalDrive", drive["deviceType"]);
-  EXPECT_EQ("960 GB NVMe SSD (SN: CVXNDGL00001)", drive["marketingName"]);
-  EXPECT_EQ("Corvex N200", drive["under"]);
-  EXPECT_EQ(1, drive["errors"].get<int>());
-  const nlohmann::json& identity = SectionStartingWith(drive, "Physical Drive Info");
-  EXPECT_EQ("NVME", identity["values"].value("Interface", "?"));
-  EXPECT_EQ("Corvex N200", identity["values"].value("Drive Model", "?"));
-  EXPECT_EQ("1875385008", identity["values"].value("Total Blocks", "?"));
-  EXPECT_EQ("39", identity["values"].value("Current Temperature", "?"));
-  const nlohmann::json& wear = SectionStartingWith(drive, "TelvarSSD Wear Gauge");
-  EXPECT_EQ("14", wear["values"].value("Utilization", "?"));
-  EXPECT_EQ("TRUE", wear["values"].value("Supported", "?"));
+  for (const nlohmann::json& device : devices) EXPECT_NE("Corvex N200", device["under"]) << device.dump();
   EXPECT_EQ(0, BmicWrites());
 }
 

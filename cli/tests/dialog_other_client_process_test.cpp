@@ -443,7 +443,7 @@ TEST_P(StaleDialogTest, SendsNothingAndRefuses) {
     }
   }
   if (c.change.restart) {
-    VLKSAL::Shutdown();
+    SalTest::ShutdownAndForget();
     VLKSAL::Initialize("qmvlkcli", false, false, false);
     controller = SelectListedController("2");
     ASSERT_TRUE(controller);

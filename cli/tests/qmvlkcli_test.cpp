@@ -397,11 +397,13 @@ TEST_F(ShowFormsTest, FormsBelowTheController) {
        1,
        {"Error: The specified controller does not have any physical drives on it."},
        {{"Non Corvex SA", 0}, {"Non Corvex NVMe", 0}}},
+      // The nvme controller's namespace is no storage volume of the
+      // platform: its adapter lists no solid state drive.
       {"hba-and-aacraid.json",
        {"ctrl", "noncx", "show", "ssdinfo", "detail"},
        0,
-       {"\n         Non Corvex NVMe\n         Size: 960.1 GB\n", "\n         Serial Number: CVXN0001\n"},
-       {{"         Non Corvex ", 1}}},
+       {"\nNon Corvex Controller: Corvex N100\n   Total Solid State Drives with Wearout Status: 0\n"},
+       {{"         Non Corvex ", 0}, {"CVXN0001", 0}}},
       {"hba-and-aacraid.json",
        {"ctrl", "noncx", "show"},
        0,

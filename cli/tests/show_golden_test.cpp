@@ -24,6 +24,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/tests/port_fixture.h"
 
 namespace {
@@ -67,7 +68,7 @@ class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
     ReadSelectedDeviceOnce(entry, printer);
     ASSERT_EQ(errors.getBuffer(), "");
   }
-  void TearDown() override { VLKSAL::Shutdown(); }
+  void TearDown() override { SalTest::ShutdownAndForget(); }
 
   // Every device of type below the controller through one show operation,
   // between the empty lines that the show handler prints.

@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/tests/port_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ShowSSDSummaryTopologyTest, CountsOfTheDrivesOfEachKind) {
             "   Total Solid State SAS Drives: 2\n"
             "   Total Solid State Drives: 3\n"
             "\n");
-  VLKSAL::Shutdown();
+  SalTest::ShutdownAndForget();
 }
 
 }  // namespace

@@ -190,22 +190,12 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsEverySsdAndTheTotalsOfItsDataFile
   const nlohmann::json& report = zip["wearGauge"]["TelvarSSDWearGaugeReport"];
   const std::map<std::string, int> totals = CountedTotals(report);
   ASSERT_GT(totals.at("Total SSDs"), 0);
-  // The lab's NVMe drive, below the nvme controller's adapter record, with
-  // its wear; it is the one SSD outside the controllers.
-  EXPECT_EQ(1, totals.at("Total NVMe SSDs"));
-  EXPECT_EQ(1, totals.at("Total Non Corvex SSDs"));
-  const nlohmann::json* nvme = nullptr;
-  for (const nlohmann::json& top : report["DeviceList"]) {
-    if (top.value("marketingName", "") != "Corvex N200") continue;
-    EXPECT_EQ("HBA", top.value("deviceType", "")) << top.dump();
-    EXPECT_FALSE(top.contains("port")) << top.dump();
-    ASSERT_EQ(1u, top["DeviceList"].size()) << top.dump();
-    nvme = &top["DeviceList"][0];
-  }
-  ASSERT_NE(nullptr, nvme) << report.dump();
-  EXPECT_EQ("960 GB NVMe SSD (SN: CVXNDGL00001)", nvme->value("marketingName", ""));
-  EXPECT_TRUE(nvme->contains("port")) << nvme->dump();
-  EXPECT_EQ("14", ValueOf((*nvme)["TelvarSSDWearGauge"], "Utilization"));
+  // The lab's nvme controller has no drive below it: its namespace is no
+  // storage volume of the platform, so no NVMe SSD is counted and the
+  // adapter brings no SSD into the report.
+  EXPECT_EQ(0, totals.at("Total NVMe SSDs"));
+  for (const nlohmann::json& top : report["DeviceList"])
+    EXPECT_NE("Corvex N200", top.value("marketingName", "")) << top.dump();
   const std::string directory = Unpack(m_dir.file("a.zip"));
 
   ASSERT_TRUE(Installed("node")) << kNodeMissing;

@@ -34,7 +34,7 @@ void ClearCurrentPage();
 VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName);
 bool SetOperationTargets(const std::string& operationName);
 // The page the operation's handler answers the answers with; the current
-// page stays as it is.
+// page stays as it is. Also named `VLKSAL_PRIVATE::DispatchPageSubmission`.
 VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
                                                 const std::string& returnOperation);
 // Drops the first value equal to text (`VLKSAL::OperationControl::DeleteValue`).

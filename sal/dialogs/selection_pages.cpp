@@ -56,23 +56,30 @@ VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) 
     // The drives are checked as the page's own answer is: risky ones ask
     // first on the plain page, which stays current for the confirmation.
     // Once the array is made, the client's next answers are those of its
-    // first logical drive, so that page becomes the current one.
+    // first logical drive, so that page becomes the current one: with the
+    // plain page left current, the logical drive page's own answers (RAID 5,
+    // stripe 256, ...) went to the array creation and were refused with
+    // STR_ERROR_OPERATION_NO_LONGER_SUPPORTED, so no logical drive could be
+    // made on the new array and the controller dropped it.
     const VLKSAL::OperationPagePtr next = SubmitSelectedDrives(operationName, page);
     if (next && next != CurrentPage() && next->m_Operation != operationName) {
       ReplaceCurrentPage(next);
-      SALGlobals.m_currentOperationName = operationName;
     }
     return next;
   }
   if (operationName == kEraseDrives && IsEraseDrivesAvailable()) {
     // The answers come back to the groups of the erase page the client
     // was handed: the current page is a copy of it, so that each group's
-    // pattern reaches the very drives the client saw in it (a plain page
-    // would hold no group, and nothing would be erased).
+    // pattern reaches the very drives the client saw in it. With the plain
+    // page current, the answer STR_SEL_ERASE_TYPE_GROUP0=<pattern> for the
+    // two drives found no group on it: nothing was erased and the page came
+    // back with no result and no error.
     const VLKSAL::OperationPagePtr erase = SubmitSelectedDrives(operationName, page);
     if (erase && erase->m_Operation == kEraseDrives) {
       ReplaceCurrentPage(VLKSAL::OperationPagePtr(new VLKSAL::OperationPage(*erase)));
-      // A reload opens this dialog again, not an empty one.
+      // A reload opens this dialog again: without the name, a reload
+      // right after this start opened the page of the name left before it
+      // (an empty page when none was), and the erase dialog was gone.
       SALGlobals.m_currentOperationName = operationName;
     }
     return erase;

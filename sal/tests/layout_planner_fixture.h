@@ -30,6 +30,7 @@
 #include "operations/config/virtual_array_factory.h"
 #include "operations/framework/execute_and_record.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "schema/array.h"
 #include "sim/simulated_platform.h"
 #include "sim/tests/port_fixture.h"
@@ -67,7 +68,7 @@ class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
   // test's tree is left for the next.
   void TearDown() override {
     m_root = Handle();
-    VLKSAL::Shutdown();
+    SalTest::ShutdownAndForget();
   }
 
   // Installs a copy of the bundled topology and discovers the tree again,
@@ -81,7 +82,7 @@ class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
   void Restart() {
     std::string error;
     m_root = Handle();
-    VLKSAL::Shutdown();
+    SalTest::ShutdownAndForget();
     Interface::SysMod::Platform::Install(nullptr);
     m_port.reset();
     ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;

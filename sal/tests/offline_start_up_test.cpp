@@ -13,6 +13,7 @@
 #include "core/global_capability_mask.h"
 #include "sal/application_info.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sal/tests/sal_log_capture.h"
 #include "sim/tests/port_fixture.h"
 
@@ -44,7 +45,7 @@ TEST_F(OfflineStartUpTest, OfflineSetCapabilityAndInformation) {
   EXPECT_EQ("", VLKSAL::GetLastErrorMessage());
 
   EXPECT_TRUE(Common::DebugLog::IsActive());
-  VLKSAL::Shutdown();
+  SalTest::ShutdownAndForget();
   EXPECT_FALSE(Common::DebugLog::IsActive());
 }
 

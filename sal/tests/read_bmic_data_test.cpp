@@ -27,6 +27,7 @@
 #include "core/root_settings.h"
 #include "operations/registration/operation_creators.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/simulated_platform.h"
 #include "sim/tests/port_fixture.h"
 
@@ -75,7 +76,7 @@ class ReadBMICDataTest : public Sim::Testing::InstalledPortFixture {
     Core::Device::ReenumeratePredicate all;
     m_root->Reenumerate(all);
   }
-  void TearDown() override { VLKSAL::Shutdown(); }
+  void TearDown() override { SalTest::ShutdownAndForget(); }
 
   Handle ControllerNamed(const char* controllerName) {
     Core::DeviceFinder finder(m_root);

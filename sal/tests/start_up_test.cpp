@@ -21,6 +21,7 @@
 #include "operations/registration/operation_creators.h"
 #include "sal/application_info.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sal/tests/sal_log_capture.h"
 #include "sim/counters.h"
 #include "sim/tests/port_fixture.h"
@@ -41,7 +42,7 @@ class StartUpTest : public Sim::Testing::InstalledPortFixture {
   }
   void TearDown() override {
     VLKSAL_PRIVATE::SetSecondsClock(nullptr);
-    Interface::CommandMod::SetCommandCacheEnabled(false);
+    SalTest::ShutdownAndForget();
   }
 
   static std::vector<std::string> Operations(const char* type) {
@@ -139,7 +140,19 @@ TEST_F(StartUpTest, CommandLineStartUpRescanAndShutdown) {
   EXPECT_EQ(std::make_pair(std::string("NIMBAPIVersion"), Schema::ModRoot::VersionText()), info[4]);
   EXPECT_EQ(std::make_pair(std::string("SanitizeSupport"), std::string("YES")), info[14]);
 
+  // The shutdown ends the blinks and nothing else: the layer stays
+  // started with its tree and its registry, the caches stay on, and a
+  // start after it changes nothing.
   VLKSAL::Shutdown();
+  EXPECT_TRUE(log.Take().empty());
+  EXPECT_TRUE(SALGlobals.m_initialized);
+  EXPECT_EQ("qmvlkcli", SALGlobals.m_applicationName);
+  EXPECT_EQ(root.get(), manager.GetRootDevice().get());
+  EXPECT_EQ(root.get(), manager.GetDevice("MR:0").get());
+  EXPECT_TRUE(Interface::CommandMod::IsCommandCacheEnabled());
+  VLKSAL::Initialize("qmvlk", false, true, false);
+  EXPECT_FALSE(SALGlobals.m_offline);
+  EXPECT_EQ(root.get(), manager.GetRootDevice().get());
   EXPECT_TRUE(log.Take().empty());
 }
 

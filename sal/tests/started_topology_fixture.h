@@ -1,6 +1,7 @@
 // A test on a copy of a bundled topology with the application layer
 // started over it as the tool starts it (VLKSAL::Initialize under the
-// tool's own name) and shut down after it (VLKSAL::Shutdown): the
+// tool's own name) and shut down after it (VLKSAL::Shutdown, with what the start-up
+// built forgotten): the
 // simulated port installed, controller locks in the test's own directory.
 // The simulator writes what a command changes back into the copy, which
 // SavedTopology reads.
@@ -18,6 +19,7 @@
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/tests/port_fixture.h"
 
 class StartedTopologyTest : public Sim::Testing::InstalledPortFixture {
@@ -36,7 +38,7 @@ class StartedTopologyTest : public Sim::Testing::InstalledPortFixture {
   }
   void TearDown() override {
     VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
+    SalTest::ShutdownAndForget();
     VLKCOMMON::gLockFilePrefix = m_savedPrefix;
   }
 

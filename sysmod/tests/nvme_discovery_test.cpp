@@ -1,7 +1,7 @@
 // NVMe drives found on the simulated platform: one host bus adapter
 // address per controller of the nvme driver, in name order, with the
-// identity its class directory shows; its namespace as the adapter's one
-// storage volume; the filter and the admin node decide what stays.
+// identity its class directory shows; no storage volume for it or any
+// other device; the filter and the admin node decide what stays.
 #include "sysmod/nvme_discovery.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ class NvmeDiscoveryTest : public Sim::Testing::InstalledPortFixture {
   }
 };
 
-TEST_F(NvmeDiscoveryTest, EveryControllerIsAnAdapterWithItsNamespaceAsVolume) {
+TEST_F(NvmeDiscoveryTest, EveryControllerIsAnAdapter) {
   Load();
   TypeFilter filter(Discovery::kStorageAdapterNvme);
   const Common::list<std::string> addresses = Adapters(filter);
@@ -95,15 +95,6 @@ TEST_F(NvmeDiscoveryTest, EveryControllerIsAnAdapterWithItsNamespaceAsVolume) {
     EXPECT_EQ("OK", a[kFieldAdapterState]);
   }
 
-  Common::list<std::string> volumes;
-  ASSERT_TRUE(DiscoverStorageVolumes(*addresses.begin(), volumes));
-  const std::vector<AddressFields> parsed = Parsed(volumes);
-  ASSERT_EQ(1u, parsed.size());
-  EXPECT_EQ("/dev/nvme0n1", parsed[0][kFieldNodePath]);
-  EXPECT_EQ(std::to_string(kModeScsiGeneric), parsed[0][kFieldTransportMode]);
-  EXPECT_EQ("NVME", parsed[0][kFieldAtaTransport]);
-  EXPECT_EQ(kKindPhysicalDrive, parsed[0][kFieldDeviceKind]);
-  EXPECT_EQ("CVXN0001", parsed[0][kFieldSerialNumber]);
 }
 
 TEST_F(NvmeDiscoveryTest, TheFilterAndTheAdminNodeDecideWhatStays) {
@@ -116,17 +107,23 @@ TEST_F(NvmeDiscoveryTest, TheFilterAndTheAdminNodeDecideWhatStays) {
   EXPECT_EQ("/dev/nvme0", adapters[0][kFieldNodePath]);
 }
 
-TEST_F(NvmeDiscoveryTest, OtherDevicesHaveNoVolumes) {
+// The storage-volume enumeration lists nothing, for an NVMe adapter with
+// its namespace node as for any other address.
+TEST_F(NvmeDiscoveryTest, NoDeviceHasVolumes) {
   Load();
+  TypeFilter filter(Discovery::kStorageAdapterNvme);
+  const Common::list<std::string> adapters = Adapters(filter);
+  ASSERT_FALSE(adapters.empty());
   AddressFields controller;
   controller[kFieldDeviceKind] = kKindArrayController;
   controller[kFieldNodePath] = "/dev/nvme0";
-  Common::list<std::string> volumes;
-  volumes.push_back("kept");
-  EXPECT_FALSE(DiscoverStorageVolumes(JoinDeviceAddress(controller), volumes));
-  EXPECT_FALSE(DiscoverStorageVolumes("", volumes));
-  ASSERT_EQ(1u, volumes.size());
-  EXPECT_EQ("kept", *volumes.begin());
+  for (const std::string& address : {*adapters.begin(), JoinDeviceAddress(controller), std::string()}) {
+    Common::list<std::string> volumes;
+    volumes.push_back("kept");
+    EXPECT_FALSE(DiscoverStorageVolumes(address, volumes)) << address;
+    ASSERT_EQ(1u, volumes.size()) << address;
+    EXPECT_EQ("kept", *volumes.begin());
+  }
 }
 
 }  // namespace

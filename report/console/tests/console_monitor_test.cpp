@@ -27,6 +27,7 @@
 #include "core/device_finder.h"
 #include "report/console/console_monitor.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/tests/port_fixture.h"
 #include "sysmod/tests/forwarding_port.h"
 
@@ -152,7 +153,7 @@ class ConsoleMonitorTest : public Sim::Testing::InstalledPortFixture {
     m_controller = Common::shared_ptr<Core::Device>();
     if (!m_installed) return;
     VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
+    SalTest::ShutdownAndForget();
     VLKCOMMON::gLockFilePrefix = m_savedPrefix;
   }
 

@@ -23,6 +23,7 @@
 #include "report/presenter/device_report_names.h"
 #include "report/presenter/value_words.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/application_layer_reset.h"
 #include "sim/counters.h"
 #include "sim/tests/port_fixture.h"
 
@@ -73,7 +74,7 @@ class TopologyReportNamesTest : public Sim::Testing::InstalledPortFixture {
  protected:
   void TearDown() override {
     VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
+    SalTest::ShutdownAndForget();
     VLKCOMMON::gLockFilePrefix = m_savedPrefix;
   }
 

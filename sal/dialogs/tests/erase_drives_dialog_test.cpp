@@ -549,18 +549,24 @@ TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
   }
 }
 
-// The client reloads the erase page it was handed and answers it: the
-// same groups come back and the answer erases.
-TEST_F(EraseDrivesDialogTest, AReloadedErasePageIsTheSameDialogAndItsAnswerRuns) {
+// The client answers the erase page it was handed for the selected drives,
+// as handed or reloaded: the answer reaches the groups the page showed and
+// erases.
+class EraseSelectedDrivesPageTest : public EraseDrivesDialogTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EraseSelectedDrivesPageTest, TheHandedOrReloadedPagesAnswerRuns) {
   SelectDrives({"9", "10"});
-  const OperationPagePtr opened = VLKSAL::GetOperationPage(kEraseDrives);
-  ASSERT_TRUE(opened);
-  ASSERT_EQ(kEraseDrives, opened->m_Operation);
-  const OperationPagePtr reloaded = VLKSAL::ReloadOperationPage();
-  ASSERT_TRUE(reloaded);
-  EXPECT_EQ(kEraseDrives, reloaded->m_Operation);
-  ASSERT_EQ(opened->m_Controls.size(), reloaded->m_Controls.size());
-  const std::vector<std::string> patterns = OfferedValues(reloaded, std::string(kGroup) + "0");
+  OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(kEraseDrives, page->m_Operation);
+  if (GetParam()) {
+    const OperationPagePtr reloaded = VLKSAL::ReloadOperationPage();
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(kEraseDrives, reloaded->m_Operation);
+    ASSERT_EQ(page->m_Controls.size(), reloaded->m_Controls.size());
+    page = reloaded;
+  }
+  const std::vector<std::string> patterns = OfferedValues(page, std::string(kGroup) + "0");
   ASSERT_FALSE(patterns.empty());
   AnswerList answers;
   answers.push_back(Answer(std::string(kGroup) + "0", patterns[0]));
@@ -570,6 +576,8 @@ TEST_F(EraseDrivesDialogTest, AReloadedErasePageIsTheSameDialogAndItsAnswerRuns)
   EXPECT_NE("", done->m_Result);
   EXPECT_TRUE(SavedDrive(9).contains("erase") || SavedDrive(9).contains("sanitize")) << SavedDrive(9).dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(HandedAndReloaded, EraseSelectedDrivesPageTest, ::testing::Bool());
 
 // The single-drive erase of 1I:1:9 offers overwrite patterns only: a
 // crypto scramble submitted anyway is refused with nothing sent, as the

@@ -81,6 +81,25 @@ TEST_F(SelectionPagesTest, CreatingAnArrayHandsTheSelectedDrivesToTheDialog) {
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
+// The page handed over after the array is made is the one the client's
+// next answers go to: its default answers make the logical drive on the
+// new array, which the controller then keeps.
+TEST_F(SelectionPagesTest, TheNewArraysLogicalDrivePageTakesTheNextAnswers) {
+  SelectDrives({"3", "1", "2"});
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
+  ASSERT_TRUE(page);
+  ASSERT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", page->m_Operation);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+  const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ExecutedWithMessage", done->m_Result);
+  const nlohmann::json arrays = Saved()["arrays"];
+  ASSERT_EQ(1u, arrays.size()) << arrays.dump();
+  EXPECT_EQ(3u, arrays[0]["dataDrives"].size()) << arrays.dump();
+  EXPECT_EQ(1u, arrays[0]["logicalDrives"].size()) << arrays.dump();
+}
+
 TEST_F(SelectionPagesTest, RiskySelectedDrivesAskBeforeAnArrayIsMade) {
   // 1I:1:8 is twice the size of 1I:1:1.
   SelectDrives({"1", "8"});

@@ -427,8 +427,9 @@ TEST(ControllerListsTest, EachSelectionNarrowsTheLists) {
 namespace {
 
 // A machine with an NVMe drive beside its controller: the drive's nvme
-// controller is listed with the host bus adapters and the drive with the
-// solid state devices, whether nothing or its adapter is selected.
+// controller is listed with the host bus adapters; its namespace is no
+// storage volume of the platform, so no solid state device of it is listed,
+// whether nothing or its adapter is selected.
 class NvmeEntryPointsTest : public EntryPointsTest {
  protected:
   NvmeEntryPointsTest() : EntryPointsTest("hba-and-aacraid.json") {}
@@ -440,7 +441,7 @@ class NvmeEntryPointsTest : public EntryPointsTest {
   }
 };
 
-TEST_F(NvmeEntryPointsTest, TheNvmeDriveIsListedWithTheSolidStateDevices) {
+TEST_F(NvmeEntryPointsTest, TheNvmeAdapterIsListedAndNoSolidStateDeviceOfIt) {
   OpenEveryControllerAndAdapter();
   const Handle adapter = NvmeAdapter();
   ASSERT_TRUE(adapter);
@@ -448,9 +449,9 @@ TEST_F(NvmeEntryPointsTest, TheNvmeDriveIsListedWithTheSolidStateDevices) {
   const std::string adapters = List("TypeHostBusAdapter");
   EXPECT_NE(std::string::npos, adapters.find("CVXN0001")) << adapters;
   const std::string ssds = List("TypeSolidStateDevice");
-  EXPECT_NE(std::string::npos, ssds.find("CVXN0001")) << ssds;
+  EXPECT_EQ(std::string::npos, ssds.find("CVXN0001")) << ssds;
   Select(adapter);
-  EXPECT_EQ("CVXN0001", List("TypeSolidStateDevice"));
+  EXPECT_EQ("", List("TypeSolidStateDevice"));
   ExpectNothingSentOrSaved();
 }
 
