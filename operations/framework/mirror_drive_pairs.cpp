@@ -18,10 +18,11 @@ constexpr std::size_t kPairedEntries = 256;
 // The entry of drive i: the first 256 in pwPairedDrive, beyond them the
 // 16-bit entry i of the table at wOffsetToExtendedPairedDrive, when the
 // answer has one and carries it whole. pwPairedDrive holds 256 entries:
-// read at twice its number, drive 258's entry would be the low half of the
-// answer's total length at byte 516, and a drive past 261 whatever the
-// answer holds there, so a RAID 1 of drives 300 and 301 would be grouped
-// with drives that do not mirror them.
+// read at twice its number, drive 256's entry would be the table's own
+// offset at byte 512, drive 258's the low half of the answer's total
+// length at byte 516, and a drive past 259 whatever the reserved bytes
+// behind it hold, so a RAID 1 of drives 300 and 301 would be grouped with
+// drives that do not mirror them.
 bool PairedEntry(const SenseLogicalDriveCommand<MirrorDrivePairInfoTrait>& command, std::uint32_t i,
                  std::uint16_t& entry) {
   const _MIRROR_DRIVE_PAIR_INFO& data = *command.GetData();
