@@ -199,7 +199,8 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
 }
 
 // The numbers are read after blanks and a "+"; a chunk longer than the
-// 10000-byte image carries it in one piece.
+// 10000-byte image carries it in one piece; mode 5 sends it whole, whatever
+// chunk length is given.
 TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
   const struct {
     const char* mode;
@@ -209,6 +210,9 @@ TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
       {"1", "6000", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
       {" +1", " 6000", {"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}},
       {"7", "16777216", {"3B 07 00 00 00 00 00 27 10 00"}},
+      // Mode 5 sends the image whole: the chunk length decides nothing
+      // sent and is read as any number of the frame.
+      {"5", "4k", {"3B 05 00 00 00 00 00 27 10 00"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.mode) + " " + c.chunk);

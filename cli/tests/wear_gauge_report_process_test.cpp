@@ -387,6 +387,49 @@ TEST_F(WearGaugeReportProcessTest, TheUsageBarsColourEachSsdByItsWearAndDaysLeft
   EXPECT_EQ(nlohmann::json(expected), page["colours"]);
 }
 
+// The usage left is 100 minus a utilization from 0 to 100. An empty
+// utilization is unknown usage, as a missing one is: read as 0, it would
+// show an SSD that reported no utilization as one with all its usage left.
+TEST_F(WearGaugeReportProcessTest, AnEmptyUtilizationIsUnknownUsage) {
+  ASSERT_TRUE(Installed("node")) << kNodeMissing;
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const struct {
+    std::vector<std::pair<std::string, std::string>> wear;
+    const char* usage;  // the Usage Remaining row; empty when it is left out
+    const char* heading;
+  } kCases[] = {
+      {{{"Utilization", "20"}}, "80.00%", "(Usage Remaining: 80%) 0 MB SATA SSD"},
+      {{{"Utilization", "0x14"}}, "80.00%", "(Usage Remaining: 80%) 0 MB SATA SSD"},
+      {{{"Utilization", ""}}, "", "0 MB SATA SSD"},
+      {{{"Utilization", " "}}, "", "0 MB SATA SSD"},
+      {{}, "", "0 MB SATA SSD"},
+      {{{"Utilization", "101"}}, "", "0 MB SATA SSD"},
+  };
+  nlohmann::json drives = nlohmann::json::array();
+  for (const auto& c : kCases) {
+    auto wear = c.wear;
+    wear.push_back({"Status", "OK"});
+    wear.push_back({"Supported", "TRUE"});
+    drives.push_back({{"deviceType", "PhysicalDrive"}, {"id", std::to_string(drives.size())}, {"marketingName", "d"},
+                      {"TelvarSSDWearGauge", List(wear)}, {"PhysicalDriveStatus", List({{"Device Type", "0x01"}})}});
+  }
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  ASSERT_EQ(std::size(kCases), page["details"].size());
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(i);
+    const nlohmann::json& details = page["details"][i];
+    EXPECT_EQ(kCases[i].heading, details["heading"].get<std::string>());
+    EXPECT_EQ(kCases[i].usage, details["rows"].value("Usage Remaining", std::string()));
+  }
+}
+
 TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
   ASSERT_TRUE(Installed("node")) << kNodeMissing;
   std::string output;

@@ -120,17 +120,18 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
   if (IsKnownMode(mode) && mode != kActivate) {
     // A length of 0 (or one that is no number) takes an empty image.
     if (!TakeMemoryImage(*this, UINT32_MAX, image, result, true)) return result;
-    if (HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
-        !ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
-      return result;
-    // A chunk of 0 would never advance. A piece longer than the CDB's
-    // length field would be sent cut: a chunk, or the whole image when the
-    // chunk is longer, of 2^24 bytes. A longer chunk over a shorter image
-    // goes out as that image in one piece.
-    if (IsChunked(mode) &&
-        (chunk == 0 || std::min(chunk, static_cast<std::uint32_t>(image.Size())) > kWriteBufferFieldMax)) {
-      SetArgumentInvalid(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
-      return result;
+    if (IsChunked(mode)) {
+      if (HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
+          !ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
+        return result;
+      // A chunk of 0 would never advance. A piece longer than the CDB's
+      // length field would be sent cut: a chunk, or the whole image when the
+      // chunk is longer, of 2^24 bytes. A longer chunk over a shorter image
+      // goes out as that image in one piece.
+      if (chunk == 0 || std::min(chunk, static_cast<std::uint32_t>(image.Size())) > kWriteBufferFieldMax) {
+        SetArgumentInvalid(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+        return result;
+      }
     }
     // An empty image has no offset or length to carry.
     if (image.Size() != 0 && !WriteBufferImageFits(mode == kWhole, static_cast<std::uint32_t>(image.Size()))) {
@@ -145,9 +146,10 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FSEP::ATTR_NAME_BUFFER_SIZE, result);
     if (!result.IsSuccess()) return result;
   }
-  // Where no chunk goes out (the activation, a mode refused below) the
-  // chunk length given only shows in the debug line, read as any number.
-  if (!(IsKnownMode(mode) && mode != kActivate) && HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE))
+  // Where no chunk goes out (the whole image of mode 5, the activation, a
+  // mode refused below) the chunk length given only shows in the debug
+  // line, read as any number.
+  if (!IsChunked(mode) && HasArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE))
     chunk = Common::StringToNumber<std::uint32_t>(GetArgument(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
   const auto size = static_cast<std::uint32_t>(image.Size());
   Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started SCSI WRITE BUFFER - mode:0x%02X,ts:%d", mode,
