@@ -121,6 +121,8 @@ bool MakeDirectories(const std::string& path) {
   return made;
 }
 
+// The compiled expression lives for one listing, not in one process-wide
+// variable replaced at each listing: the names listed are the same.
 Common::list<std::string> ListDirectoryMatching(const std::string& directory, const std::string& expression) {
   Common::list<std::string> result;
   regex_t compiled;

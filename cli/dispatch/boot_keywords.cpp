@@ -280,6 +280,9 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
   // Only a controller's "none" needs no eligible volume; a volume's "none"
   // is checked against the primary slot's volumes.
   if (controller && controller->HasOperation(kBootVolumeOperation) && !(controllerTarget && value == "none")) {
+    // A controller's "primary" or "secondary" is told without the search
+    // for its empty id: found or not, it ends in this error, as
+    // ModifyBootVolume refuses the value on a controller.
     if (controllerTarget) {
       CError::PrintError(printer, kControllerOnlyNone, "", 1);
       return;

@@ -443,8 +443,10 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 // is in: the read's error where the mode is first read, and nothing is
 // sent. Unread, the mode reads as none the controller offers:
 // "powermode=balanced forced" would be told "There are no options
-// currently available." The frame has told every other failed read a
-// setting relies on, so the power mode's is the one left to tell here.
+// currently available.", and "powermode=balanced" on a controller in
+// balanced mode would be asked the reboot question of a mode change. The
+// frame has told every other failed read a setting relies on, so the power
+// mode's is the one left to tell here.
 bool PowerModeUnread(StorageUTILS& utils) {
   const std::vector<const char*> others = ReadsSettingsDoNotRelyOn(false, true);
   for (const auto& selected : utils.m_selectedDevices)
@@ -472,17 +474,10 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
       }
     }
   }
-  // StorageUTILS::PerformSingleParameterOperation's steps, the mode's read
-  // told after the leftover and target checks, before the options offered
-  // for the mode are read.
-  const std::string value = TakeParameterValue(utils.m_parameters, "powermode", "");
-  bool failed = false;
-  utils.CheckUnusedParameters(failed);
-  utils.RequireTargetType(failed, kController, kControllerMessage);
-  if (failed || PowerModeUnread(utils)) return;
-  CMFacade::ParameterList parameters;
-  parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
-  utils.PerformOperation(kSetPowerMode, parameters);
+  // The mode's read told after the leftover and target checks, before the
+  // options offered for the mode are read.
+  utils.PerformSingleParameterOperation("powermode", kPowerModeArgument, kSetPowerMode, kController,
+                                        kControllerMessage, [&utils] { return PowerModeUnread(utils); });
 }
 
 // ---- lockup and clearconfigdata

@@ -177,12 +177,13 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
 
 void StorageUTILS::PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
                                                    const std::string& operationName, const std::string& targetType,
-                                                   const std::string& targetMessage) {
+                                                   const std::string& targetMessage,
+                                                   const std::function<bool()>& readRefused) {
   const std::string value = TakeParameterValue(m_parameters, keyword, "");
   bool failed = false;
   CheckUnusedParameters(failed);
   RequireTargetType(failed, targetType, targetMessage);
-  if (failed) return;
+  if (failed || (readRefused && readRefused())) return;
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(attributeName, value));
   PerformOperation(operationName, parameters);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,10 +91,13 @@ class StorageUTILS {
                         bool changes = true);
   // StorageUTILS::RunSingleParameterOperation. The usual keyword: takes its
   // value, checks leftovers and the target type, then PerformOperation with
-  // the one parameter.
+  // the one parameter. A keyword whose value relies on a read passes
+  // readRefused: it tells that read's failure, if any, after the checks and
+  // before the operation's options are read, and then nothing is performed.
   void PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
                                        const std::string& operationName, const std::string& targetType,
-                                       const std::string& targetMessage);
+                                       const std::string& targetMessage,
+                                       const std::function<bool()>& readRefused = nullptr);
   // An enable/disable feature the controller firmware must support (one or
   // two support attributes; an empty second name means none). Each
   // selected device is tried and reported on its own.

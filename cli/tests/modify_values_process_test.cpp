@@ -130,6 +130,10 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
        {"is not a valid option", "There are no options currently available."}},
       {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=?", kPowerMode, {},
        {"There are no options currently available."}},
+      // Unforced, the mode is first read for the reboot question: the
+      // read's error comes instead of the question.
+      {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=balanced", kPowerMode, {},
+       {"\"forced\" flag", "There are no options currently available."}},
       // The keyword's own refusals come before the mode is read: a
       // leftover parameter is told as one.
       {"controller-modes.json", 0, "0xEE", 1, "ctrl slot=0 modify powermode=balanced forced raid=5",
