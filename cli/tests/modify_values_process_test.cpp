@@ -157,16 +157,21 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 }
 
 // A failed read refuses only the keywords that rely on it: with the
-// physical LUN report, an encryption status sense or the power mode read
-// refused, a controller setting is still written and the command ends 0,
-// no failed read told; an encryption keyword, which relies on the
-// encryption states, and the power mode keyword, which relies on the mode,
-// are refused with the read's error and nothing written.
+// physical LUN report, an encryption status sense, the power mode read,
+// the serial number page or a box description refused, a controller
+// setting is still written and the command ends 0, no failed read told;
+// an encryption keyword, which relies on the encryption states and on the
+// serial number its master key record names, and the power mode keyword,
+// which relies on the mode, are refused with the read's error and nothing
+// written.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
                                   {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
   const json kPowerModeRefused = {{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", 1}};
+  // The first pass-through, adapter discovery's serial number page.
+  const json kSerialNumberUnread = {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}};
+  const json kBoxUnread = {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}};
   const struct {
     const char* topology;
     int slot;
@@ -184,6 +189,12 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       {"controller-modes.json", 0, kPowerModeRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
       {"controller-modes.json", 0, kPowerModeRefused, "ctrl slot=0 modify powermode=balanced forced", 1,
        "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read."},
+      {"single-controller.json", 0, kSerialNumberUnread, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"encryption.json", 1, kSerialNumberUnread, "ctrl slot=1 modify expandpriority=low", 0, nullptr},
+      {"encryption.json", 1, kSerialNumberUnread, "ctrl slot=1 modify ctrlpasswdstate=suspend", 1,
+       "Error: Corvex C400i in Slot 1: The serial number (INQUIRY page 0x80) could not be read."},
+      {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify rebuildpriority=high", 0, nullptr},
+      {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify expandpriority=low", 0, nullptr},
   };
   for (const auto& c : cases) {
     UseTopology(c.topology, [&c](json& topology) {
