@@ -286,9 +286,15 @@ void StorageCLI::Modify() {
     return;
   }
   // A setting the controller could not report is a failed read, not a
-  // value it holds: the read's error, and nothing is sent.
+  // value it holds: the read's error, and nothing is sent. The encryption
+  // set-up reads the serial number only for the master key record it
+  // prints once the master key is set; told there, the command would end
+  // 1 after the key was set, and untold, the record would not name the
+  // controller the key belongs to ("ctrl slot=1 modify encryption=on
+  // localkeymanagermode=on masterkey=... eula=yes" with the serial number
+  // page unread): it is told here.
   const std::vector<const char*> notReliedOn =
-      ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, false);
+      ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, word == "encryption", false);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {

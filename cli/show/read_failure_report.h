@@ -28,14 +28,14 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
 // left undiscovered (no setting changes one), the SSD cache counters and
 // the SEP's IO module and backplane identities a show read (no setting
 // uses them); unless the setting is an encryption one, the encryption
-// status senses and the serial number page (no other setting reads or
-// sends the number; the master key record an encryption set-up prints
-// names the controller by it); and unless it is the
+// status senses; unless it prints a master key record, which names the
+// controller by its serial number, the serial number page (no other
+// setting reads or sends the number); and unless it is the
 // power mode, the power mode read (no other setting reads the mode; the
 // power mode's own handler tells it where it reads the mode). Told,
 // a refused key cache sense or power mode read would stop "ctrl slot=1
 // modify rebuildpriority=high" on a controller whose priority it has
 // nothing to do with.
-std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool powerModeSetting);
+std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool masterKeyRecord, bool powerModeSetting);
 
 #endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

@@ -160,10 +160,10 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 // physical LUN report, an encryption status sense, the power mode read,
 // the serial number page or a box description refused, a controller
 // setting is still written and the command ends 0, no failed read told;
-// an encryption keyword, which relies on the encryption states and on the
-// serial number its master key record names, and the power mode keyword,
-// which relies on the mode, are refused with the read's error and nothing
-// written.
+// an encryption keyword, which relies on the encryption states, the
+// encryption set-up, whose master key record names the serial number, and
+// the power mode keyword, which relies on the mode, are refused with the
+// read's error and nothing written.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
@@ -191,7 +191,8 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
        "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read."},
       {"single-controller.json", 0, kSerialNumberUnread, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
       {"encryption.json", 1, kSerialNumberUnread, "ctrl slot=1 modify expandpriority=low", 0, nullptr},
-      {"encryption.json", 1, kSerialNumberUnread, "ctrl slot=1 modify ctrlpasswdstate=suspend", 1,
+      {"encryption.json", 1, kSerialNumberUnread,
+       "ctrl slot=1 modify encryption=on localkeymanagermode=on masterkey=Lab#Key0001 eula=yes", 1,
        "Error: Corvex C400i in Slot 1: The serial number (INQUIRY page 0x80) could not be read."},
       {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify rebuildpriority=high", 0, nullptr},
       {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify expandpriority=low", 0, nullptr},
