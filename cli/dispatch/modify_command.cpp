@@ -34,6 +34,7 @@
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_parameters.h"
@@ -293,8 +294,16 @@ void StorageCLI::Modify() {
   // controller the key belongs to ("ctrl slot=1 modify encryption=on
   // localkeymanagermode=on masterkey=... eula=yes" with the serial number
   // page unread): it is told here.
-  const std::vector<const char*> notReliedOn =
+  std::vector<const char*> notReliedOn =
       ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, word == "encryption", false);
+  // The controller parameters, tuning switches and surface scan settings
+  // are built from what the controller's information read published; the
+  // identify of its discovery gave only the drive limits and map forms that
+  // configuration changes use.
+  if (keyword->handler == Handler::kRebuildPriority || keyword->handler == Handler::kSingleParameter ||
+      keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
+      keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan)
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {

@@ -158,8 +158,9 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 
 // A failed read refuses only the keywords that rely on it: with the
 // physical LUN report, an encryption status sense, the power mode read,
-// the serial number page or a box description refused, a controller
-// setting is still written and the command ends 0, no failed read told;
+// the serial number page or a box description refused, or the identify of
+// the controller's discovery refused once, a controller setting is still
+// written and the command ends 0, no failed read told;
 // an encryption keyword, which relies on the encryption states, the
 // encryption set-up, whose master key record names the serial number, and
 // the power mode keyword, which relies on the mode, are refused with the
@@ -172,6 +173,8 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   // The first pass-through, adapter discovery's serial number page.
   const json kSerialNumberUnread = {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}};
   const json kBoxUnread = {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}};
+  // Discovery's identify refused, the information read's answered.
+  const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
   const struct {
     const char* topology;
     int slot;
@@ -196,6 +199,12 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
        "Error: Corvex C400i in Slot 1: The serial number (INQUIRY page 0x80) could not be read."},
       {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify rebuildpriority=high", 0, nullptr},
       {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify expandpriority=low", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify expandpriority=low", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify waitforcacheroom=enable", 0,
+       nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify postprompttimeout=5", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify surfacescandelay=5", 0, nullptr},
   };
   for (const auto& c : cases) {
     UseTopology(c.topology, [&c](json& topology) {
