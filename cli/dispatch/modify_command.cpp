@@ -304,6 +304,10 @@ void StorageCLI::Modify() {
       keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
       keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan)
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
+  // A drive is blinked by its number, which its erase progress does not
+  // give.
+  if (keyword->handler == Handler::kBlink)
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {

@@ -160,11 +160,13 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 // physical LUN report, an encryption status sense, the power mode read,
 // the serial number page or a box description refused, or the identify of
 // the controller's discovery refused once, a controller setting is still
-// written and the command ends 0, no failed read told;
+// written and the command ends 0, no failed read told, and with a drive's
+// erase progress refused, the drive is still blinked;
 // an encryption keyword, which relies on the encryption states, the
 // encryption set-up, whose master key record names the serial number, and
-// the power mode keyword, which relies on the mode, are refused with the
-// read's error and nothing written.
+// the power mode keyword, which relies on the mode, and the re-enabling of
+// an erased drive, which relies on the erase's state, are refused with
+// the read's error and nothing written.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
@@ -173,6 +175,7 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   // The first pass-through, adapter discovery's serial number page.
   const json kSerialNumberUnread = {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}};
   const json kBoxUnread = {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}};
+  const json kEraseProgressRefused = {{"opcode", "0xE5"}, {"commandStatus", 4}};
   // Discovery's identify refused, the information read's answered.
   const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
   const struct {
@@ -205,6 +208,9 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
        nullptr},
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify postprompttimeout=5", 0, nullptr},
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify surfacescandelay=5", 0, nullptr},
+      {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify led=on", 0, nullptr},
+      {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify enableeraseddrive", 1,
+       "Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."},
   };
   for (const auto& c : cases) {
     UseTopology(c.topology, [&c](json& topology) {
