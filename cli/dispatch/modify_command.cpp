@@ -296,13 +296,15 @@ void StorageCLI::Modify() {
   // page unread): it is told here.
   std::vector<const char*> notReliedOn =
       ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, word == "encryption", false);
-  // The controller parameters, tuning switches and surface scan settings
-  // are built from what the controller's information read published; the
-  // identify of its discovery gave only the drive limits and map forms that
-  // configuration changes use.
+  // The controller parameters, tuning switches, surface scan settings,
+  // drive write cache and rebuild mode are built from what the
+  // controller's information read published; the identify of its
+  // discovery gave only the drive limits and map forms that configuration
+  // changes use.
   if (keyword->handler == Handler::kRebuildPriority || keyword->handler == Handler::kSingleParameter ||
       keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
-      keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan)
+      keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan ||
+      word == "drivewritecache" || word == "rebuildmode" || word == "startrebuild")
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   // A drive is blinked by its number, which its erase progress does not
   // give.

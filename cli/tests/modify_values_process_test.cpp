@@ -208,6 +208,11 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
        nullptr},
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify postprompttimeout=5", 0, nullptr},
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify surfacescandelay=5", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify drivewritecache=enable forced", 0,
+       nullptr},
+      // The keyword's own answer, not the read's.
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify startrebuild", 1,
+       "Error: This controller is not currently in manual rebuild mode."},
       {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify led=on", 0, nullptr},
       {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify enableeraseddrive", 1,
        "Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."},
