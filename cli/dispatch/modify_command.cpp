@@ -307,9 +307,11 @@ void StorageCLI::Modify() {
       word == "drivewritecache" || word == "rebuildmode" || word == "startrebuild")
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   // A drive is blinked by its number, which its erase progress does not
-  // give.
-  if (keyword->handler == Handler::kBlink)
+  // give; the blink tells a failed identify itself, after its own checks.
+  if (keyword->handler == Handler::kBlink) {
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
+  }
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {

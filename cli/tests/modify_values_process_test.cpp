@@ -161,12 +161,15 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 // the serial number page or a box description refused, or the identify of
 // the controller's discovery refused once, a controller setting is still
 // written and the command ends 0, no failed read told, and with a drive's
-// erase progress refused, the drive is still blinked;
+// erase progress refused, or its identify on a controller that does not mix
+// modes, the drive is still blinked;
 // an encryption keyword, which relies on the encryption states, the
 // encryption set-up, whose master key record names the serial number, and
 // the power mode keyword, which relies on the mode, and the re-enabling of
 // an erased drive, which relies on the erase's state, are refused with
-// the read's error and nothing written.
+// the read's error and nothing written. So is a blink that relies on an
+// identify, the controller's or, on a controller that mixes modes, a
+// drive's, once the keyword's own checks are passed.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
@@ -176,6 +179,7 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kSerialNumberUnread = {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}};
   const json kBoxUnread = {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}};
   const json kEraseProgressRefused = {{"opcode", "0xE5"}, {"commandStatus", 4}};
+  const json kDriveIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"count", 1}};
   // Discovery's identify refused, the information read's answered.
   const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
   const struct {
@@ -214,6 +218,15 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify startrebuild", 1,
        "Error: This controller is not currently in manual rebuild mode."},
       {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify led=on", 0, nullptr},
+      {"single-controller.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=on", 0, nullptr},
+      {"reshape-lab.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=on", 1,
+       "Error: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
+      {"reshape-lab.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=maybe", 1, "Error: maybe"},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify led=on", 1,
+       "Error: Corvex C400i in Slot 0 (Embedded): The controller identify data (IDENTIFY CONTROLLER) could not be "
+       "read."},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify led=on raid=5", 1,
+       "Error: \"raid\"  See help for usage."},
       {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify enableeraseddrive", 1,
        "Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."},
   };
