@@ -312,8 +312,11 @@ void StorageCLI::Modify() {
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
     notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   }
-  for (const auto& selected : utils.m_selectedDevices)
-    if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
+  // The capability-mask switch sets a flag of this process and reads
+  // nothing of the controller.
+  if (keyword->handler != Handler::kCapabilityMask)
+    for (const auto& selected : utils.m_selectedDevices)
+      if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {
     case Handler::kRebuildPriority:
       RewriteRebuildPriority(utils);

@@ -180,6 +180,7 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kBoxUnread = {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}};
   const json kEraseProgressRefused = {{"opcode", "0xE5"}, {"commandStatus", 4}};
   const json kDriveIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"count", 1}};
+  const json kLogicalDriveUnread = {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}};
   // Discovery's identify refused, the information read's answered.
   const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
   const struct {
@@ -217,6 +218,10 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       // The keyword's own answer, not the read's.
       {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify startrebuild", 1,
        "Error: This controller is not currently in manual rebuild mode."},
+      // The capability-mask switch reads nothing of the controller: it
+      // answers its own value.
+      {"two-arrays.json", 2, kLogicalDriveUnread, "ctrl slot=2 modify readpdctrlinfo=maybe", 1,
+       "Error: Invalid parameters. readpdctrlinfo\nAvailable options are:\n   on\n   off"},
       {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify led=on", 0, nullptr},
       {"single-controller.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=on", 0, nullptr},
       {"reshape-lab.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=on", 1,
