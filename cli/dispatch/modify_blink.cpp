@@ -2,17 +2,21 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller_maintenance.h"
 #include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_operation.h"
 #include "operations/framework/change_record.h"
@@ -96,6 +100,27 @@ void ModifyBlink(StorageUTILS& utils, CLIPrinter& printer) {
     return;
   }
   if (failed) return;
+  // The blink reads an identify that could not be read as a state, where it
+  // looks at its operation: a controller's, whose drive limit sizes the map
+  // it sends (left at its default of 128, "ctrl slot=1 modify led=on" on a
+  // controller of 256 drives would leave every drive past the 128th dark), and,
+  // on a controller that mixes modes, a drive's, which gives the port the
+  // drive is on (on reshape-lab.json with one drive identify refused,
+  // "ctrl slot=0 pd all modify led=on" would refuse the drives as not
+  // applicable). That failed read is told here; a drive of any other
+  // controller is blinked by its number alone.
+  std::vector<const char*> others = ReadsSettingsDoNotRelyOn(false, false, false);
+  others.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
+  for (const auto& selected : utils.m_selectedDevices) {
+    const DeviceHandle& device = selected.first;
+    if (!device || !device->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY)) continue;
+    const DeviceHandle controller = GetControllerOfDevice(device);
+    const bool drive = device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE,
+                                                 Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+    const bool mixed = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED,
+                                                                   AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE);
+    if ((!drive || mixed) && ReportReadFailures(printer, device, false, others)) return;
+  }
   const std::string text = duration.empty() ? std::string(kDefaultDuration) : std::to_string(seconds);
   const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
   for (const auto& selected : selection) BlinkDevice(printer, selected.first, led == "on", text);

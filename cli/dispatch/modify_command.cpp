@@ -34,6 +34,7 @@
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_parameters.h"
@@ -286,11 +287,36 @@ void StorageCLI::Modify() {
     return;
   }
   // A setting the controller could not report is a failed read, not a
-  // value it holds: the read's error, and nothing is sent.
-  const std::vector<const char*> notReliedOn =
-      ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, false);
-  for (const auto& selected : utils.m_selectedDevices)
-    if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
+  // value it holds: the read's error, and nothing is sent. The encryption
+  // set-up reads the serial number only for the master key record it
+  // prints once the master key is set; told there, the command would end
+  // 1 after the key was set, and untold, the record would not name the
+  // controller the key belongs to ("ctrl slot=1 modify encryption=on
+  // localkeymanagermode=on masterkey=... eula=yes" with the serial number
+  // page unread): it is told here.
+  std::vector<const char*> notReliedOn =
+      ReadsSettingsDoNotRelyOn(keyword->handler == Handler::kEncryption, word == "encryption", false);
+  // The controller parameters, tuning switches, surface scan settings,
+  // drive write cache and rebuild mode are built from what the
+  // controller's information read published; the identify of its
+  // discovery gave only the drive limits and map forms that configuration
+  // changes use.
+  if (keyword->handler == Handler::kRebuildPriority || keyword->handler == Handler::kSingleParameter ||
+      keyword->handler == Handler::kSupportedSwitch || keyword->handler == Handler::kPostPromptTimeout ||
+      keyword->handler == Handler::kMnpDelay || keyword->handler == Handler::kSurfaceScan ||
+      word == "drivewritecache" || word == "rebuildmode" || word == "startrebuild")
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
+  // A drive is blinked by its number, which its erase progress does not
+  // give; the blink tells a failed identify itself, after its own checks.
+  if (keyword->handler == Handler::kBlink) {
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ERASE_PROGRESS);
+    notReliedOn.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
+  }
+  // The capability-mask switch sets a flag of this process and reads
+  // nothing of the controller.
+  if (keyword->handler != Handler::kCapabilityMask)
+    for (const auto& selected : utils.m_selectedDevices)
+      if (ReportReadFailures(m_printer, selected.first, false, notReliedOn)) return;
   switch (keyword->handler) {
     case Handler::kRebuildPriority:
       RewriteRebuildPriority(utils);

@@ -448,7 +448,7 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 // frame has told every other failed read a setting relies on, so the power
 // mode's is the one left to tell here.
 bool PowerModeUnread(StorageUTILS& utils) {
-  const std::vector<const char*> others = ReadsSettingsDoNotRelyOn(false, true);
+  const std::vector<const char*> others = ReadsSettingsDoNotRelyOn(false, false, true);
   for (const auto& selected : utils.m_selectedDevices)
     if (ReportReadFailures(utils.m_printer, selected.first, false, others)) return true;
   return false;

@@ -78,13 +78,15 @@ bool ReportReadFailures(CLIPrinter& printer, const Handle& device, bool subtree,
   return reported;
 }
 
-std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool powerModeSetting) {
-  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
+std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool masterKeyRecord, bool powerModeSetting) {
+  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES,
+                                    Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
                                     Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_EXPANDERS,
                                     Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_SSD_CACHE_STATISTICS,
                                     Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IO_MODULE_AREA,
                                     Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_BACKPLANE_AREA};
   if (!encryptionSetting) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS);
+  if (!masterKeyRecord) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_SERIAL_NUMBER);
   if (!powerModeSetting) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE);
   return marks;
 }

@@ -21,18 +21,22 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
                         const std::vector<const char*>& leftOut = {});
 
 // The failed-read marks a setting made on a controller does not rely on:
-// the physical LUN report (it gives the drives their own addresses, which
+// the box descriptions (a box enclosure discovery could not read keeps its drives
+// on the controller, where every setting still finds them), the physical
+// LUN report (it gives the drives their own addresses, which
 // no controller setting uses; a rescan reads it again) and the expanders
 // left undiscovered (no setting changes one), the SSD cache counters and
 // the SEP's IO module and backplane identities a show read (no setting
-// uses them); unless the setting is
-// an encryption one, the encryption status senses; and unless it is the
+// uses them); unless the setting is an encryption one, the encryption
+// status senses; unless it prints a master key record, which names the
+// controller by its serial number, the serial number page (no other
+// setting reads or sends the number); and unless it is the
 // power mode, the power mode read (no other setting reads the mode; the
 // power mode's own handler tells it where it reads the mode). Told,
 // a refused key cache sense or power mode read would stop "ctrl slot=1
 // modify rebuildpriority=high" on a controller whose priority it has
 // nothing to do with.
-std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool powerModeSetting);
+std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool masterKeyRecord, bool powerModeSetting);
 
 // The failed-read marks "show status" does not rely on: the physical LUN
 // report (a drive's status line comes from the controller's drive read,

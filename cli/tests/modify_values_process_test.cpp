@@ -161,16 +161,32 @@ TEST_F(ModifyValuesProcessTest, AFailedControllerSenseIsReportedAsOne) {
 }
 
 // A failed read refuses only the keywords that rely on it: with the
-// physical LUN report, an encryption status sense or the power mode read
-// refused, a controller setting is still written and the command ends 0,
-// no failed read told; an encryption keyword, which relies on the
-// encryption states, and the power mode keyword, which relies on the mode,
-// are refused with the read's error and nothing written.
+// physical LUN report, an encryption status sense, the power mode read,
+// the serial number page or a box description refused, or the identify of
+// the controller's discovery refused once, a controller setting is still
+// written and the command ends 0, no failed read told, and with a drive's
+// erase progress refused, or its identify on a controller that does not mix
+// modes, the drive is still blinked;
+// an encryption keyword, which relies on the encryption states, the
+// encryption set-up, whose master key record names the serial number, and
+// the power mode keyword, which relies on the mode, and the re-enabling of
+// an erased drive, which relies on the erase's state, are refused with
+// the read's error and nothing written. So is a blink that relies on an
+// identify, the controller's or, on a controller that mixes modes, a
+// drive's, once the keyword's own checks are passed.
 TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
   const json kKeyCacheRefused = {{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 1}};
   const json kLunReportRefused = {{"scsiOpcode", "0xC3"},
                                   {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}};
   const json kPowerModeRefused = {{"opcode", "0xEE"}, {"commandStatus", 4}, {"after", 1}};
+  // The first pass-through, adapter discovery's serial number page.
+  const json kSerialNumberUnread = {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}};
+  const json kBoxUnread = {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}};
+  const json kEraseProgressRefused = {{"opcode", "0xE5"}, {"commandStatus", 4}};
+  const json kDriveIdentifyRefused = {{"opcode", "0x15"}, {"commandStatus", 4}, {"count", 1}};
+  const json kLogicalDriveUnread = {{"opcode", "0x50"}, {"commandStatus", 4}, {"drive", 0}};
+  // Discovery's identify refused, the information read's answered.
+  const json kDiscoveryIdentifyRefused = {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}};
   const struct {
     const char* topology;
     int slot;
@@ -188,6 +204,40 @@ TEST_F(ModifyValuesProcessTest, AFailedReadRefusesOnlyTheKeywordsThatRelyOnIt) {
       {"controller-modes.json", 0, kPowerModeRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
       {"controller-modes.json", 0, kPowerModeRefused, "ctrl slot=0 modify powermode=balanced forced", 1,
        "Error: Corvex C400i in Slot 0 (Embedded): The power mode (GET POWER MODE) could not be read."},
+      {"single-controller.json", 0, kSerialNumberUnread, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"encryption.json", 1, kSerialNumberUnread, "ctrl slot=1 modify expandpriority=low", 0, nullptr},
+      {"encryption.json", 1, kSerialNumberUnread,
+       "ctrl slot=1 modify encryption=on localkeymanagermode=on masterkey=Lab#Key0001 eula=yes", 1,
+       "Error: Corvex C400i in Slot 1: The serial number (INQUIRY page 0x80) could not be read."},
+      {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify rebuildpriority=high", 0, nullptr},
+      {"enclosures.json", 2, kBoxUnread, "ctrl slot=2 modify expandpriority=low", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify rebuildpriority=high", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify expandpriority=low", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify waitforcacheroom=enable", 0,
+       nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify postprompttimeout=5", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify surfacescandelay=5", 0, nullptr},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify drivewritecache=enable forced", 0,
+       nullptr},
+      // The keyword's own answer, not the read's.
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify startrebuild", 1,
+       "Error: This controller is not currently in manual rebuild mode."},
+      // The capability-mask switch reads nothing of the controller: it
+      // answers its own value.
+      {"two-arrays.json", 2, kLogicalDriveUnread, "ctrl slot=2 modify readpdctrlinfo=maybe", 1,
+       "Error: Invalid parameters. readpdctrlinfo\nAvailable options are:\n   on\n   off"},
+      {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify led=on", 0, nullptr},
+      {"single-controller.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=on", 0, nullptr},
+      {"reshape-lab.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=on", 1,
+       "Error: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read."},
+      {"reshape-lab.json", 0, kDriveIdentifyRefused, "ctrl slot=0 pd all modify led=maybe", 1, "Error: maybe"},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify led=on", 1,
+       "Error: Corvex C400i in Slot 0 (Embedded): The controller identify data (IDENTIFY CONTROLLER) could not be "
+       "read."},
+      {"single-controller.json", 0, kDiscoveryIdentifyRefused, "ctrl slot=0 modify led=on raid=5", 1,
+       "Error: \"raid\"  See help for usage."},
+      {"erase-lab.json", 0, kEraseProgressRefused, "ctrl slot=0 pd 1I:1:11 modify enableeraseddrive", 1,
+       "Error: physicaldrive 1I:1:11: The erase progress (SENSE DRIVE ERASE PROGRESS) could not be read."},
   };
   for (const auto& c : cases) {
     UseTopology(c.topology, [&c](json& topology) {
