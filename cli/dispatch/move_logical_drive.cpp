@@ -119,7 +119,11 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
 
   DeviceHandle destination;
   DeviceList selected;
-  if (!newArray.empty()) {
+  // "drives=?" is answered by the drive listing beside a destination label
+  // too: read as a move onto the label, "ld 3 modify newarray=A drives=?
+  // forced" moved logical drive 3 onto array A for a query.
+  const bool driveQuery = drives == "?" && newArray != "?";
+  if (!newArray.empty() && !driveQuery) {
     if (newArray == "?") {
       std::vector<std::string> arrays;
       int32_t unused = -1;

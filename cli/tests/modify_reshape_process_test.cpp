@@ -423,6 +423,12 @@ TEST_F(ModifyReshapeProcessTest, EverySelectedLogicalDriveIsSentTheMove) {
   EXPECT_EQ((std::vector<std::string>{"A: 1I:1:1 1I:1:2 | 0 1", "B: 1I:1:3 1I:1:4 | 2", kArrayC}), Layout()) << Text();
 }
 
+// The unassigned drives that logical drive 3's move offers.
+const char kMoveDrives[] =
+    "Available options are:\n   physicaldrive 1I:1:5\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:8\n"
+    "   physicaldrive 1I:1:9\n   physicaldrive 1I:1:16\n   physicaldrive 2I:1:1\n   physicaldrive 1I:2:1\n"
+    "   physicaldrive 1I:2:2\n";
+
 TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
   const struct {
     const char* command;
@@ -465,11 +471,15 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
       // C has six drives, B is the drive's own array.
       {"ctrl slot=0 ld 3 modify newarray=c forced", 1, "Invalid array"},
       {"ctrl slot=0 ld 3 modify newarray=b forced", 1, "Invalid array"},
-      {"ctrl slot=0 ld 3 modify drives=?", 0,
-       "Available options are:\n   physicaldrive 1I:1:5\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:8\n"
-       "   physicaldrive 1I:1:9\n   physicaldrive 1I:1:16\n   physicaldrive 2I:1:1\n   physicaldrive 1I:2:1\n"
-       "   physicaldrive 1I:2:2\n"},
+      {"ctrl slot=0 ld 3 modify drives=?", 0, kMoveDrives},
       {"ctrl slot=0 ld 3 modify drives=? drivetype=sata", 0,
+       "Available options are:\n   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
+      // "drives=?" beside a destination is the drive query still, through
+      // either keyword, asked or forced: logical drive 3 stays on B.
+      {"ctrl slot=0 ld 3 modify newarray=A drives=? forced", 0, kMoveDrives},
+      {"ctrl slot=0 ld 3 modify drives=? newarray=A forced", 0, kMoveDrives},
+      {"ctrl slot=0 ld 3 modify newarray=A drives=?", 0, kMoveDrives},
+      {"ctrl slot=0 ld 3 modify drivetype=sata drives=? newarray=A forced", 0,
        "Available options are:\n   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
       {"ctrl slot=0 ld 3 modify newarray=?", 0, "Available options are:\n   array A\n"},
       {"ctrl slot=0 ld 3 modify drives=1I:1:8 drivetype=?", 0, "Available options are:\n   sas\n   sata\n"},
