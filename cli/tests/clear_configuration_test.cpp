@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,19 @@ json SignatureBlocks() {
   return {{"0", boot}, {"1", header}, {std::to_string(kVolumeBlocks - 1), header}};
 }
 
+// The text with every run of white space (the wrapping of messages) as
+// one blank.
+std::string Flat(const std::string& text) {
+  std::string flat;
+  for (char ch : text) {
+    if (!std::isspace(static_cast<unsigned char>(ch)))
+      flat += ch;
+    else if (!flat.empty() && flat.back() != ' ')
+      flat += ' ';
+  }
+  return flat;
+}
+
 void Prepare(json& topology, bool failingClear) {
   json& controller = topology["controllers"][0];
   controller["information"]["parameters"]["driveFlags"] = kPredictiveBit;
@@ -66,10 +81,28 @@ class ClearConfigurationTest : public ::testing::Test {
   }
 
   int Run(const std::vector<std::string>& args, std::string& output) {
-    qmvlk_test::Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_path}, "", m_dir.path());
+    std::filesystem::remove(Log());
+    qmvlk_test::Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_path, "QMVLK_SIMULATION_LOG=" + Log()}, "",
+                            m_dir.path());
     const int status = child.Wait();
     output = child.output();
     return status;
+  }
+  std::string Log() const { return m_dir.file("commands.log"); }
+  // The block reads (R) and writes (W) the last run sent to the volume at
+  // lun (hex digits), by block.
+  std::string Transfers(const std::string& lun) const {
+    std::string transfers;
+    std::ifstream in(Log());
+    for (std::string line; std::getline(in, line);) {
+      const json entry = json::parse(line);
+      const std::string cdb = entry.value("cdb", "");
+      if (!entry.value("toDevice", false) || entry.value("lun", "") != lun || cdb.size() < 20) continue;
+      if (cdb.compare(0, 2, "88") != 0 && cdb.compare(0, 2, "8A") != 0 && cdb.compare(0, 2, "8a") != 0) continue;
+      transfers += std::string(transfers.empty() ? "" : " ") + (cdb.compare(0, 2, "88") == 0 ? "R" : "W") +
+                   std::to_string(std::stoull(cdb.substr(4, 16), nullptr, 16));
+    }
+    return transfers;
   }
   json Controller() {
     std::ifstream in(m_path);
@@ -96,6 +129,50 @@ TEST_F(ClearConfigurationTest, DeleteForcedClearsTheConfigurationAndResetsOnlyWh
 
   ASSERT_EQ(Run({"ctrl", "slot=0", "show", "config"}, output), 0) << output;
   EXPECT_EQ(output.find("logicaldrive"), std::string::npos) << output;
+}
+
+// Every usable volume has its signatures invalidated before the clear,
+// whatever the blocks saved first hold: with block 0 unreadable when it is
+// saved, the boot signature and both GPT headers are written all the same;
+// a volume without signatures is read again by the invalidation, which
+// writes nothing. Should the controller then refuse the clear, the blocks
+// saved go back, and block 0, never saved, leaves the signatures named as
+// not written back.
+TEST_F(ClearConfigurationTest, TheSignaturesAreInvalidatedWhateverTheSavedBlocksHold) {
+  const std::string kFirst = "0000004000000000";  // logicaldrive 1's LUN
+  const json kUnreadable = {{"scsiOpcode", "0x88"},
+                            {"device", "ld:0"},
+                            {"checkCondition", {{"senseKey", 3}, {"asc", "0x11"}, {"ascq", 0}}},
+                            {"count", 1}};
+  const struct {
+    const char* label;
+    bool unreadable;
+    bool signatures;
+    bool refused;
+    const char* transfers;
+  } kCases[] = {
+      {"block 0 unreadable once", true, true, false, "R0 R1 R1999999 R0 W0 R1 W1 R1999999 W1999999"},
+      {"no signatures", false, false, false, "R0 R1 R0 R1"},
+      {"block 0 unreadable once, the clear refused", true, true, true,
+       "R0 R1 R1999999 R0 W0 R1 W1 R1999999 W1999999 W1 W1999999"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    json topology = m_topology;
+    Prepare(topology, c.refused);
+    json& first = topology["controllers"][0]["arrays"][0]["logicalDrives"][0];
+    if (!c.signatures) first.erase("blocks");
+    if (c.unreadable) topology["controllers"][0]["faults"].push_back(kUnreadable);
+    std::ofstream(m_path) << topology.dump(2);
+    std::string output;
+    ASSERT_EQ(Run({"ctrl", "slot=0", "delete", "forced", "override"}, output), c.refused ? 1 : 0) << output;
+    EXPECT_EQ(Transfers(kFirst), c.transfers) << output;
+    EXPECT_EQ(Controller()["arrays"].empty(), !c.refused);
+    EXPECT_EQ(Flat(output).find("The boot and partition signatures of logicaldrive 1 could not be written back") !=
+                  std::string::npos,
+              c.refused)
+        << output;
+  }
 }
 
 // The blocks are read back over the controller's pass-through, at each

@@ -461,6 +461,32 @@ TEST_F(DriveFlashOperationTest, ALengthOfZeroSendsNoChunk) {
   }
 }
 
+// The whole-image modes (WRITE BUFFER 5, ATA 7) ignore the transfer size:
+// whatever is given, even what a chunked mode refuses, one command carries
+// the image at offset 0.
+TEST_F(DriveFlashOperationTest, TheWholeImageModesIgnoreTheTransferSize) {
+  const struct {
+    std::string drive;
+    std::string image;
+    std::string mode;
+    std::vector<std::uint8_t> sent;
+  } kCases[] = {
+      {"1I:1:1", "hpd9.bin", "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=5", {0x3B, 0x05, 0, 0, 0, 0, 0x01, 0x86, 0xA0, 0}},
+      {"1I:1:2", "blocks.bin", "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=7",
+       {0x85, 0x0A, 0x06, 0, 0x07, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0x92, 0}},
+  };
+  for (const auto& c : kCases) {
+    for (const char* size : {"4k", "0", "16777216", "1000"}) {
+      const std::string label = c.mode + " " + size;
+      Perform(c.drive, "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
+              {"image=" + m_dir.file(c.image), c.mode, std::string("ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=") + size});
+      EXPECT_NE(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << label << m_output;
+      EXPECT_FALSE(m_json["result"].contains("ATTR_NAME_ARGUMENT_NAME")) << label << m_output;
+      EXPECT_EQ(Downloads(), std::vector<std::vector<std::uint8_t>>{c.sent}) << label;
+    }
+  }
+}
+
 TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
   // The SATA drive lists the image as SAD2: the tool's verdict follows
   // what the drive runs afterwards.

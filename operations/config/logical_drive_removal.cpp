@@ -129,19 +129,7 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
     // and left invalidated its partitions would be lost to the host (ld 4
     // of delete-lab, with a boot signature and GPT headers, deleted with
     // its 0x51 refused; nothing else restores GPT headers).
-    Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(drive);
-    Schema::LogicalDrive::InvalidateBootSignature(drive);
-    Schema::LogicalDrive::InvalidateGptHeaders(drive);
-    // A volume without signatures has nothing written, and nothing to put
-    // back. A block the saving could not read may have been invalidated
-    // all the same (read again by the invalidation): the write-back then
-    // fails, so that the error names the signatures.
-    if (!saved.complete || Schema::HoldsSignatures(saved)) {
-      Schema::LogicalDrive* target = &drive;
-      own.ChangedSetting(driveId, ChangeRecord::kWhatSignatureBlocks, [target, saved] {
-        return Schema::RestoreSignatureBlocks(*target, saved) && saved.complete;
-      });
-    }
+    InvalidateSignatures(drive, own);
   }
   if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED,
                                                   AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) &&
@@ -196,6 +184,21 @@ bool PairOrder(Core::Device& scope, Handles& drives) {
 }
 
 }  // namespace
+
+void InvalidateSignatures(Schema::LogicalDrive& drive, ChangeRecord& change) {
+  const Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(drive);
+  Schema::LogicalDrive::InvalidateBootSignature(drive);
+  Schema::LogicalDrive::InvalidateGptHeaders(drive);
+  // A volume without signatures has nothing written, and nothing to put
+  // back. A block the saving could not read may have been invalidated
+  // all the same (read again by the invalidation): the write-back then
+  // fails, so that the error names the signatures.
+  if (!saved.complete || Schema::HoldsSignatures(saved)) {
+    Schema::LogicalDrive* target = &drive;
+    change.ChangedSetting(drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatSignatureBlocks,
+                          [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved) && saved.complete; });
+  }
+}
 
 Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);

@@ -41,6 +41,13 @@ Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive);
 // (`Schema::LogicalDrive::DestroyCacheAssociation`.)
 bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& destroyed);
 
+// Invalidates drive's boot signature and GPT headers
+// (`Schema::LogicalDrive::InvalidateBootSignature`, then
+// `Schema::LogicalDrive::InvalidateGptHeaders`). The blocks this changes
+// are read first, every one that can be read; their write-back goes into
+// change under the drive's unique id, for a drive that stays after all.
+void InvalidateSignatures(Schema::LogicalDrive& drive, ChangeRecord& change);
+
 // Removes every logical drive of scope. Callers pass nested false.
 // (`Schema::LogicalDrive::DeleteLogicalDrives`, which the delete
 // operations also call `Schema::LogicalDrive::UpdateCacheLunAssociation`:

@@ -92,16 +92,7 @@ void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives
     if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
       continue;
     if (!Schema::LogicalDrive::IsStatusUsable(*drive)) continue;
-    const Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(*drive);
-    // Blocks that could not be kept are not changed: the controller may
-    // still refuse the clear. A volume without signatures has nothing
-    // written.
-    if (!saved.complete || !Schema::HoldsSignatures(saved)) continue;
-    Schema::LogicalDrive::InvalidateBootSignature(*drive);
-    Schema::LogicalDrive::InvalidateGptHeaders(*drive);
-    change.ChangedSetting(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
-                          ChangeRecord::kWhatSignatureBlocks,
-                          [drive, saved] { return Schema::RestoreSignatureBlocks(*drive, saved); });
+    InvalidateSignatures(*drive, change);
   }
   SetControllerCommand<ClearControllerConfigTrait> clear(0, 0);
   clear.GetBuffer() = Common::copy_ptr<CLEAR_CONTROLLER_CONFIG>::ByteArray(sizeof(CLEAR_CONTROLLER_CONFIG));

@@ -134,16 +134,20 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
   const auto size = static_cast<std::uint32_t>(image.Size());
   std::uint32_t chunk = kDefaultDownloadChunk;
   if (accepted) {
-    // Digits only, never read as far as they go: ATTR_NAME_SCSI_WRITE_
+    // The whole image goes in one command: the transfer size given is
+    // ignored, never read. Where the image goes in chunks it is digits
+    // only, never read as far as they go: ATTR_NAME_SCSI_WRITE_
     // TRANSFER_SIZE=4k would download the image in chunks of 4 bytes.
-    if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
-        !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
-      return result;
-    // A chunk of 0 would never advance; one the fields cannot carry, or an
-    // image they cannot, would be sent with its offsets or lengths cut.
-    if (form != Form::kWhole && (chunk == 0 || !LengthFits(ata, chunk))) {
-      SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
-      return result;
+    if (form != Form::kWhole) {
+      if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
+          !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
+        return result;
+      // A chunk of 0 would never advance; one the fields cannot carry, or
+      // an image they cannot, would be sent with its offsets or lengths cut.
+      if (chunk == 0 || !LengthFits(ata, chunk)) {
+        SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+        return result;
+      }
     }
     if (!ImageFits(ata, form, size)) {
       SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
