@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "physicaldrive 1:0: ", "Warning: "},
         UnreadCase{"IdentifyOfEveryDriveInTheStatus", "0x15", 0, "ctrl slot=0 array all show status",
                    "   array A: \n   array B: \n", "physicaldrive 1:0: "},
+        // An array whose status is unread is not taken for an OK one.
+        UnreadCase{"IdentifyOfEveryDriveBeforeAMigration", "0x15", 0, "ctrl slot=0 ld 1 modify raid=0 forced",
+                   "Reason: Array status not ok", "This operation is not supported"},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",

@@ -367,10 +367,11 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
   const bool sparesOk = SparesLargeEnough(array);
   if (result.IsSuccess()) {
     const char* status = ArrayStatus(array, geometryGood, sizesUnread, erasing, initializing, sparesOk);
-    // An unread status is removed, so that no earlier read's status stays
-    // shown for it.
+    // An unread status is set empty: the show leaves its line out, no
+    // earlier read's status stays for it, and a change that needs an OK
+    // array is still refused, as it was for the failed one.
     if (status == nullptr)
-      AttributeWriter(array).Remove(A::ATTR_NAME_STATUS);
+      AttributeWriter(array).Set(A::ATTR_NAME_STATUS, "");
     else
       AttributeWriter(array).Publish(A::ATTR_NAME_STATUS, status);
   }

@@ -162,7 +162,7 @@ TEST_F(ReadArrayInfoTest, StatusRowsInOrder) {
 
 // A data drive that does not answer its identify fails the geometry, the
 // layout still read, with or without logical drives. The drive is not
-// read: the array's status, which would rest on it, is left unread, never
+// read: the array's status, which would rest on it, is left empty, never
 // failed; its free space and interface are left unpublished, never the 0
 // and "Parallel SCSI" of the zero-filled answer; and the values of the
 // read before are gone. A failed drive the failed-drive map holds still
@@ -181,7 +181,7 @@ TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesTheStatusFreeSpaceAndInterfa
     topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
     Reinstall(topology);
     ASSERT_TRUE(Read(array).IsSuccess());
-    EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_STATUS));
+    EXPECT_TRUE(array->HasAttributeAndIs(A::ATTR_NAME_STATUS, ""));
     EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_FREE_BLOCKS));
     EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_INTERFACE));
     EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_NEXT_DATA_OFFSET), withLogicalDrive ? "2344191360" : "0");
