@@ -21,6 +21,7 @@ struct UnreadCase {
   const char* command;
   const char* listed;   // what the output must show of the device
   const char* refused;  // the error's start, which names the device
+  const char* absent = nullptr;  // what the output must not show
 };
 
 std::ostream& operator<<(std::ostream& out, const UnreadCase& c) { return out << c.name; }
@@ -40,6 +41,7 @@ TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheEx
   EXPECT_NE(Run(c.command), 0) << m_output;
   EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
   EXPECT_NE(m_output.find(std::string("Error: ") + c.refused), std::string::npos) << m_output;
+  if (c.absent != nullptr) EXPECT_EQ(m_output.find(c.absent), std::string::npos) << m_output;
   // A refused read changes nothing on the controller.
   EXPECT_EQ(Saved(), before);
 }
@@ -79,11 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
         // No drive identified: each array's interface and free space are
         // unread, never those of a zero-filled answer ("Parallel SCSI",
         // 0 MB): both are left out with their pieces, and the used share
-        // that needs the free space is left empty.
+        // that needs the free space is left empty. The unread drives are
+        // never taken for failed or removed ones: the array's status line
+        // and its warning are left out, the status line of "show status"
+        // keeps its label with an empty status.
         UnreadCase{"IdentifyOfEveryDrive", "0x15", 0, "ctrl slot=0 show config",
                    "\n   array A\n\n      logicaldrive 1 (", "physicaldrive 1:0: "},
         UnreadCase{"IdentifyOfEveryDriveInTheArrayDetail", "0x15", 0, "ctrl slot=0 array A show",
-                   "   Array: A\n      Used Space: 95.4 GB (%)\n      Status: ", "physicaldrive 1:0: "},
+                   "   Array: A\n      Used Space: 95.4 GB (%)\n      MultiDomain Status: OK\n",
+                   "physicaldrive 1:0: ", "Warning: "},
+        UnreadCase{"IdentifyOfEveryDriveInTheConfigurationDetail", "0x15", 0, "ctrl slot=0 show config detail",
+                   "   Array: B\n      Used Space: 19.1 GB (%)\n      MultiDomain Status: OK\n",
+                   "physicaldrive 1:0: ", "Warning: "},
+        UnreadCase{"IdentifyOfEveryDriveInTheStatus", "0x15", 0, "ctrl slot=0 array all show status",
+                   "   array A: \n   array B: \n", "physicaldrive 1:0: "},
+        // An array whose status is unread is not taken for an OK one.
+        UnreadCase{"IdentifyOfEveryDriveBeforeAMigration", "0x15", 0, "ctrl slot=0 ld 1 modify raid=0 forced",
+                   "Reason: Array status not ok", "This operation is not supported"},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",

@@ -227,9 +227,18 @@ bool HasDrivesFailedByPredictiveSpare(Schema::Array& array) {
   return false;
 }
 
-const char* ArrayStatus(Schema::Array& array, bool geometryGood, bool erasing, bool initializing, bool sparesOk) {
+// The array's status, first matching row wins; null when it is not read.
+// sizesUnread: a data drive's identify was refused. Such a drive is not
+// read, so the failed geometry it leaves says nothing of whether a drive
+// failed or was removed: taken as the status, it would show "Status:
+// Failed" and the warning that a drive failed or was removed for healthy
+// drives ("ctrl slot=0 array A show" on ssd-caching-lab.json with 0x15
+// refused). The status it would rest on is left unread; a failed drive in
+// the failed-drive map, which the controller did report, still outranks it.
+const char* ArrayStatus(Schema::Array& array, bool geometryGood, bool sizesUnread, bool erasing, bool initializing,
+                        bool sparesOk) {
   if (array.GetFailedDriveMap().CountDrives() > 0) return A::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE;
-  if (!geometryGood) return A::ATTR_VALUE_STATUS_FAILED;
+  if (!geometryGood) return sizesUnread ? nullptr : A::ATTR_VALUE_STATUS_FAILED;
   if (erasing) return A::ATTR_VALUE_STATUS_HAS_ERASING_DRIVE;
   if (array.HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_GAPS, A::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE))
     return A::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS;
@@ -356,8 +365,16 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array) {
   PublishArrayLabel(array);
   ReadLogicalDriveLayout(array, !geometryGood, sizesUnread, erasing, initializing, result);
   const bool sparesOk = SparesLargeEnough(array);
-  if (result.IsSuccess())
-    AttributeWriter(array).Publish(A::ATTR_NAME_STATUS, ArrayStatus(array, geometryGood, erasing, initializing, sparesOk));
+  if (result.IsSuccess()) {
+    const char* status = ArrayStatus(array, geometryGood, sizesUnread, erasing, initializing, sparesOk);
+    // An unread status is set empty: the show leaves its line out, no
+    // earlier read's status stays for it, and a change that needs an OK
+    // array is still refused, as it was for the failed one.
+    if (status == nullptr)
+      AttributeWriter(array).Set(A::ATTR_NAME_STATUS, "");
+    else
+      AttributeWriter(array).Publish(A::ATTR_NAME_STATUS, status);
+  }
   const Handle controller = FindParentController(array.GetSelf());
   if (ControllerSays(controller, AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)) {
     AttributeWriter(array).Publish(A::ATTR_NAME_HAS_FAILED_DRIVES_FROM_PREDICTIVE_SPARE_REBUILD,

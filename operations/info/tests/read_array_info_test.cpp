@@ -160,12 +160,14 @@ TEST_F(ReadArrayInfoTest, StatusRowsInOrder) {
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_ARRAY_LABEL), "B");
 }
 
-// A data drive that does not answer its identify fails the geometry: the
-// array is failed, with or without logical drives, the layout still read.
-// Its free space and interface are not read: they are left unpublished,
-// never the 0 and "Parallel SCSI" of the zero-filled answer, and the
-// values of the read before are gone.
-TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesTheFreeSpaceAndInterfaceUnread) {
+// A data drive that does not answer its identify fails the geometry, the
+// layout still read, with or without logical drives. The drive is not
+// read: the array's status, which would rest on it, is left empty, never
+// failed; its free space and interface are left unpublished, never the 0
+// and "Parallel SCSI" of the zero-filled answer; and the values of the
+// read before are gone. A failed drive the failed-drive map holds still
+// gives its status.
+TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesTheStatusFreeSpaceAndInterfaceUnread) {
   for (const bool withLogicalDrive : {true, false}) {
     SCOPED_TRACE(withLogicalDrive ? "one logical drive" : "no logical drive");
     nlohmann::json topology = Bundled("single-controller.json");
@@ -173,16 +175,23 @@ TEST_F(ReadArrayInfoTest, AnUnansweredIdentifyLeavesTheFreeSpaceAndInterfaceUnre
     Handle array = withLogicalDrive ? MakeArray(0, {0}, {0, 1}) : MakeArray(0, {}, {0, 1});
     m_controller->AddChild(array);
     ASSERT_TRUE(Read(array).IsSuccess());
+    ASSERT_EQ(array->GetValueFor(A::ATTR_NAME_STATUS), A::ATTR_VALUE_STATUS_OK);
     ASSERT_TRUE(array->HasAttribute(A::ATTR_NAME_FREE_BLOCKS));
     ASSERT_TRUE(array->HasAttribute(A::ATTR_NAME_INTERFACE));
     topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
     Reinstall(topology);
     ASSERT_TRUE(Read(array).IsSuccess());
-    EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_STATUS), A::ATTR_VALUE_STATUS_FAILED);
+    EXPECT_TRUE(array->HasAttributeAndIs(A::ATTR_NAME_STATUS, ""));
     EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_FREE_BLOCKS));
     EXPECT_FALSE(array->HasAttribute(A::ATTR_NAME_INTERFACE));
     EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_NEXT_DATA_OFFSET), withLogicalDrive ? "2344191360" : "0");
     m_controller->RemoveChild(array);
+
+    Handle withFailed = withLogicalDrive ? MakeArray(1, {0}, {0, 1}, {}, {1}) : MakeArray(1, {}, {0, 1}, {}, {1});
+    m_controller->AddChild(withFailed);
+    ASSERT_TRUE(Read(withFailed).IsSuccess());
+    EXPECT_EQ(withFailed->GetValueFor(A::ATTR_NAME_STATUS), A::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE);
+    m_controller->RemoveChild(withFailed);
   }
 }
 
