@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An array whose status is unread is not taken for an OK one.
         UnreadCase{"IdentifyOfEveryDriveBeforeAMigration", "0x15", 0, "ctrl slot=0 ld 1 modify raid=0 forced",
                    "Reason: Array status not ok", "This operation is not supported"},
+        UnreadCase{"IdentifyOfEveryDriveBeforeABootVolume", "0x15", 0, "ctrl slot=0 ld 1 modify bootvolume=primary",
+                   "Reason: Array status not ok", "This operation is not supported"},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",

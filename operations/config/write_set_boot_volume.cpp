@@ -204,11 +204,15 @@ class WriteSetBootVolumeFilter : public Core::Filter {
                          FindPhysicalDrives(device).size() != 0;
     if ((arrays.size() != 0 && logicalDrives != 0) || exposed) {
       if (mixed) return result;
+      // An array whose status could not be read (an empty status: its
+      // drives' identify refused) is no good array: read as one, a boot
+      // volume would be set on ssd-caching-lab's slot 0 with every identify
+      // refused, where the array read would otherwise have said Failed.
       for (const DeviceHandle& array : arrays) {
         if (!Common::IsOneOf(array->GetValueFor(Arr::ATTR_NAME_ARRAY_TYPE),
                              {Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP,
                       Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}) &&
-            array->HasAttribute(Arr::ATTR_NAME_STATUS) &&
+            array->HasAttribute(Arr::ATTR_NAME_STATUS) && !array->GetValueFor(Arr::ATTR_NAME_STATUS).empty() &&
             !array->HasAttributeAndIs(Arr::ATTR_NAME_STATUS, Arr::ATTR_VALUE_STATUS_FAILED))
           return result;
       }
