@@ -291,7 +291,8 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
                           const std::string& protocolAddress, const std::string& secondAddress,
                           const std::string& /*deviceKind*/, std::uint32_t direction, const std::uint8_t* cdb,
                           std::uint8_t cdbLength, void* buffer, std::uint32_t& lengthInOut, std::uint32_t timeout,
-                          std::uint8_t* sense, std::uint32_t& senseLengthInOut, std::uint8_t& scsiStatusOut) {
+                          std::uint8_t* sense, std::uint32_t& senseLengthInOut, std::uint8_t& scsiStatusOut,
+                          std::uint16_t* commandStatusOut) {
   if (!node.IsOpen()) {
     lowLevelOut = node.openError;
     return false;
@@ -307,6 +308,7 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
     const bool ok = KVSIPassThrough(context, node, lun, direction, cdb, cdbLength, timeout, lengthInOut, buffer, sense,
                                     senseLengthInOut, scsiStatusOut, commandStatus);
     lowLevelOut = context.lowLevelStatus;
+    if (commandStatusOut != nullptr) *commandStatusOut = commandStatus;
     return ok;
   }
   if (mode == kModeAacRawSrb) {
@@ -327,6 +329,7 @@ bool SendLogicalIO(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t m
   const std::uint32_t blocks = lengthInOut / (blockSize == 0 ? kBlockSize : blockSize);
   std::uint8_t cdb[16] = {};
   std::uint8_t scsiStatus = 0;
+  std::uint16_t commandStatus = 0;
   std::uint32_t noSense = 0;
   if (mode == kModeControllerPassThrough) {
     cdb[0] = direction == Cmd::kDirectionIn ? kRead16 : kWrite16;
@@ -335,11 +338,19 @@ bool SendLogicalIO(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t m
     PutBigEndian32(cdb + 10, blocks & 0x00FFFFFF);
     const bool sent =
         SendSCSIOnNodeByMode(lowLevelOut, node, mode, protocolAddress, secondAddress, kKindLogicalDrive, direction, cdb,
-                             sizeof cdb, buffer, lengthInOut, kLogicalIOTimeout, nullptr, noSense, scsiStatus);
+                             sizeof cdb, buffer, lengthInOut, kLogicalIOTimeout, nullptr, noSense, scsiStatus,
+                             &commandStatus);
     // The logical I/O request has no SCSI status of its own: a transfer the
     // drive refused is a failure, never a success with an untouched buffer.
-    if (sent && scsiStatus != 0) lowLevelOut = kUnreportedFailure;
-    return sent && scsiStatus == 0;
+    // So is one the controller failed by its command status with SCSI status
+    // GOOD (2 and 3, data underrun and overrun, count as success). Taken
+    // as the send's result, a READ (16) answered with command status 4 (a
+    // scsiOpcode 0x88 fault on "ld:3" of delete-lab's slot 1) read as
+    // zeros: a refused deletion of logical drive 4, whose GPT header made
+    // it write its saved blocks back, wrote those zeros over its boot block.
+    const bool commandFailed = commandStatus != 0 && commandStatus != 2 && commandStatus != 3;
+    if (sent && (scsiStatus != 0 || commandFailed)) lowLevelOut = kUnreportedFailure;
+    return sent && scsiStatus == 0 && !commandFailed;
   }
   if (mode == kModeAacRawSrb) {
     std::uint8_t lun[8];

@@ -59,11 +59,13 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
                           const std::string& protocolAddress, const std::string& secondAddress,
                           const std::string& deviceKind, std::uint32_t direction, const std::uint8_t* cdb,
                           std::uint8_t cdbLength, void* buffer, std::uint32_t& lengthInOut, std::uint32_t timeout,
-                          std::uint8_t* sense, std::uint32_t& senseLengthInOut, std::uint8_t& scsiStatusOut);
+                          std::uint8_t* sense, std::uint32_t& senseLengthInOut, std::uint8_t& scsiStatusOut,
+                          std::uint16_t* commandStatusOut = nullptr);
 
 // A block read (direction 0) or write of a logical drive whose blocks are
 // blockSize bytes (0 reads as 512): the CDB counts lengthInOut / blockSize
-// of them. True only when the transfer went through with SCSI status GOOD.
+// of them. True only when the transfer went through with SCSI status GOOD
+// and, through the controller pass-through, a command status of success.
 bool SendLogicalIO(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mode,
                    const std::string& protocolAddress, const std::string& secondAddress, std::uint32_t direction,
                    std::uint32_t lbaLow, std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut,

@@ -254,7 +254,15 @@ void StorageCLI::Show() {
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
+  // Controllers listed one to a line ("ctrl all show"): their lines rest
+  // on neither the physical LUN report nor the encryption status senses.
+  const bool controllerLines =
+      wildcard && !detail && std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
+                                         [](const TargetEntry& entry) {
+                                           return IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+                                         });
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer,
+                           controllerLines ? ReadsListingsDoNotRelyOn(false) : std::vector<const char*>());
   m_printer.PrintLine("");
 }
 
@@ -281,7 +289,7 @@ void StorageCLI::ShowStatus() {
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  ReportTargetReadFailures(utils.m_selectedDevices, m_printer, ReadsStatusDoesNotRelyOn());
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer, ReadsListingsDoNotRelyOn(false));
   m_printer.PrintLine("");
 }
 
@@ -329,7 +337,8 @@ bool StorageCLI::ShowConfig(bool detail) {
     SortDevicesForDisplay(devices, false);
     ClearSortKeyLists();
     ShowEachTarget(devices, show);
-    ReportReadFailures(m_printer, controller, true);
+    ReportReadFailures(m_printer, controller, true,
+                       detail ? std::vector<const char*>() : ReadsListingsDoNotRelyOn(true));
     m_printer.PrintLine("");
   }
   return !failed;

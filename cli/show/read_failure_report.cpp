@@ -91,7 +91,8 @@ std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool m
   return marks;
 }
 
-std::vector<const char*> ReadsStatusDoesNotRelyOn() {
-  return {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES,
-          Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS};
+std::vector<const char*> ReadsListingsDoNotRelyOn(bool listsReportedDevices) {
+  std::vector<const char*> marks = {Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCRYPTION_STATUS};
+  if (!listsReportedDevices) marks.push_back(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_PHYSICAL_DEVICES);
+  return marks;
 }

@@ -58,6 +58,37 @@ TEST_F(ChangeLeftBehindTest, ABootVolumeSettingClearedBeforeARefusedRemovalIsNam
   EXPECT_EQ(std::string(32, '0'), Parameters(saved)["primaryBootVolume"]);
 }
 
+// Logical drive 4 of slot 1 with boot code and a partition table in block 0
+// and a GPT header in block 1; its removal refused, and the READ (16) that
+// saves block 0 before the invalidation answered with a failed command
+// status. The failed read is never taken as the block: block 0 keeps its
+// own bytes (its boot signature invalidated, as told), never zeros written
+// back over it.
+TEST_F(ChangeLeftBehindTest, ASignatureBlockThatCouldNotBeReadIsNamedNeverWrittenBackAsZeros) {
+  UseTopology("delete-lab.json");
+  json topology = Saved();
+  const std::string bootBlock = "EB63" + std::string(446 * 2 - 4, '0') + "800C0F" + std::string(64 * 2 - 6, '0') + "55AA";
+  const std::string gptHeader = "4546492050415254";  // "EFI PART", zeros after it
+  json& drive = topology["controllers"][0]["arrays"][1]["logicalDrives"][2];
+  ASSERT_EQ(3, drive["number"]);
+  drive["blocks"] = {{"0", bootBlock}, {"1", gptHeader}};
+  topology["controllers"][0]["faults"] = json::array(
+      {Refused("0x51"),
+       {{"scsiOpcode", "0x88"}, {"device", "ld:3"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+  Save(topology);
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 4 delete forced"));
+  EXPECT_NE(std::string::npos,
+            Flat().find("The boot and partition signatures of logicaldrive 4 could not be written back."))
+      << m_output;
+  json saved = Saved();
+  const json& blocks = saved["controllers"][0]["arrays"][1]["logicalDrives"][2]["blocks"];
+  const std::string block0 = blocks.value("0", "");
+  ASSERT_EQ(bootBlock.size(), block0.size()) << blocks.dump();
+  EXPECT_EQ(bootBlock.substr(0, 1020), block0.substr(0, 1020));
+  EXPECT_EQ("DEAD", block0.substr(1020));
+  EXPECT_EQ(gptHeader, blocks.value("1", ""));
+}
+
 TEST_F(ChangeLeftBehindTest, AClearRefusedOnAPredictiveControllerPutsItsSpareActivationBackOrNamesIt) {
   struct Case {
     json faults;

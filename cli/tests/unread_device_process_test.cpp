@@ -269,10 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
                           "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", false}),
     [](const ::testing::TestParamInfo<RefusedReportCase>& info) { return std::string(info.param.name); });
 
-// "show status" prints no line that the physical LUN report or the
-// encryption status senses give: with either refused, the status lines are
-// printed as read and the run ends 0, while a show that prints what they
-// give still names the failed read.
+// "show status", the one-line listing of controllers and the configuration
+// listing print no line that the encryption status senses give, and the
+// first two none that the physical LUN report gives: with such a read
+// refused, the lines are printed as read and the run ends 0, while a show
+// that prints what it gives (the enclosure processors and expanders of the
+// configuration listing, the detailed records) still names the failed read.
 struct StatusReadCase {
   const char* name;
   const char* topology;
@@ -310,7 +312,18 @@ INSTANTIATE_TEST_SUITE_P(
         StatusReadCase{"ControllerStatusBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
                        "ctrl all show status", "   Battery/Capacitor Status: OK\n", false},
         StatusReadCase{"DetailBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
-                       "ctrl all show detail", "Corvex C400i in Slot 1", true}),
+                       "ctrl all show detail", "Corvex C400i in Slot 1", true},
+        StatusReadCase{"ControllerLineBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
+                       "ctrl all show", "Corvex C400i in Slot 0 (Embedded)         (sn: ", false},
+        StatusReadCase{"ControllerLineBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
+                       "ctrl all show", "Corvex C400i in Slot 1                    (sn: ", false},
+        StatusReadCase{"ConfigBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
+                       "ctrl all show config", "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)\n",
+                       false},
+        StatusReadCase{"ConfigBesideTheReport", "enclosures.json", kRefusedPhysicalReport, "ctrl all show config",
+                       "Corvex C800e in Slot 2", true},
+        StatusReadCase{"ConfigDetailBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
+                       "ctrl all show config detail", "Corvex C400i in Slot 1", true}),
     [](const ::testing::TestParamInfo<StatusReadCase>& info) { return std::string(info.param.name); });
 
 // A controller whose logical drives cannot be read lists no physical drive

@@ -358,14 +358,30 @@ TEST_F(PassThroughTest, LogicalDriveReadCdbsAndRefusedTransfers) {
   EXPECT_EQ(m_normal.head.lun[3], 0x40);
   EXPECT_EQ(m_normal.head.timeout, 60);
 
-  // A drive that answers CHECK CONDITION has not transferred the data.
-  m_port->onIoctl = [](unsigned long, void* arg) {
-    static_cast<ZrdrvPassThruNative*>(arg)->head.scsiStatus = 2;
-    return 0;
-  };
-  EXPECT_FALSE(SendLogicalIO(lowLevel, m_node, kModeControllerPassThrough, "KVSI:0100004000000000", "", 2, 0, 0,
-                             fakeBuffer, length));
-  EXPECT_NE(lowLevel, 0u);
+  // A drive that answers CHECK CONDITION, or a controller that fails the
+  // command by its command status, has not transferred the data: never a
+  // success with the buffer as it was. Data underrun and overrun (command
+  // status 2 and 3) count as success.
+  struct Answer {
+    std::uint8_t scsiStatus;
+    std::uint16_t commandStatus;
+    bool transferred;
+  } const answers[] = {{2, 0, false}, {0, 4, false}, {0, 1, false}, {0, 2, true}, {0, 3, true}, {0, 0, true}};
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(testing::Message() << "SCSI status " << int{answer.scsiStatus} << ", command status "
+                                    << answer.commandStatus);
+    m_port->onIoctl = [answer](unsigned long, void* arg) {
+      static_cast<ZrdrvPassThruNative*>(arg)->head.scsiStatus = answer.scsiStatus;
+      static_cast<ZrdrvPassThruNative*>(arg)->head.commandStatus = answer.commandStatus;
+      return 0;
+    };
+    for (std::uint32_t direction : {0u, 2u}) {
+      lowLevel = 0;
+      EXPECT_EQ(answer.transferred, SendLogicalIO(lowLevel, m_node, kModeControllerPassThrough,
+                                                  "KVSI:0100004000000000", "", direction, 0, 0, fakeBuffer, length));
+      EXPECT_EQ(answer.transferred, lowLevel == 0u) << lowLevel;
+    }
+  }
 
   // Mode 0 needs a "KVSI:" address; unknown modes send nothing. Both say why.
   const std::size_t sent = m_port->ioctls.size();
