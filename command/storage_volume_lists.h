@@ -1,7 +1,7 @@
 // The operating-system storage volumes of a device and the disk extents of
-// a volume. The only volumes reported are an NVMe adapter's namespaces
-// (sysmod/storage_volumes.cpp); no extents are reported, so that list stays
-// empty and the discovery operation that walks it creates nothing.
+// a volume. The platform's enumerations report neither volumes nor extents
+// (sysmod/storage_volumes.cpp), so both lists stay empty and the discovery
+// operations that walk them create nothing.
 #pragma once
 
 #include <cstdint>

@@ -44,7 +44,7 @@ class _SALGlobals {
   std::string m_currentOperationName;
   Common::vector<std::string> m_operationTexts;
   // The open dialog's page and what it showed (sal/dialogs); made on first
-  // use, ended by Shutdown with the rest.
+  // use, kept until the process ends (Shutdown leaves it).
   std::shared_ptr<DialogSession> m_dialogSession;
   _SALDeviceManager m_deviceManager;
   // Made by Initialize; empty before it.

@@ -100,7 +100,13 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
   // report's refreshes and its walk share the selection's reads.
   VLKSDL::Initialize(false, false, false, "2.40.13.0");
   if (!ids.empty()) {
-    // The candidate equal to the whole id list is the one selected.
+    // The candidate equal to the whole id list is the one selected. The
+    // selection an earlier report of this run left is dropped first: kept
+    // when no candidate equals the list (the candidates are array
+    // controllers only), "ctrl slot=0 diag file=a.zip ; ctrl noncx diag
+    // file=b.zip" wrote into b.zip slot 0's report again, with none of the
+    // host bus adapters asked for.
+    VLKSDL::ClearReportDevices();
     const Common::vector<std::string> candidates = VLKSDL::SelectReportDevices(reportClass);
     for (const std::string& id : candidates)
       if (id == ids) VLKSDL::SelectReportDevice(id);

@@ -141,6 +141,28 @@ TEST_F(DiagReportProcessTest, TwoReportsInOneRunEachHoldTheirOwnTree) {
   EXPECT_TRUE(two["checksumOk"].get<bool>());
 }
 
+// A target that is no array controller ("noncx": the host bus adapters)
+// selects no candidate: its report holds every top-level device, the NVMe
+// adapter among them, also after a report of one controller in the same
+// run.
+TEST_F(DiagReportProcessTest, AHostBusAdapterTargetsReportHoldsTheAdapter) {
+  const char* const commands[] = {"ctrl noncx diag file=b.zip", "ctrl slot=0 diag file=a.zip ; ctrl noncx diag file=b.zip"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    std::string output;
+    ASSERT_EQ(0, Run(command, output)) << output;
+    const nlohmann::json zip = Inspect(m_dir.file("b.zip"));
+    ASSERT_TRUE(zip["devices"].is_array()) << zip.dump();
+    std::vector<std::string> adapters;
+    std::string reported;
+    for (const nlohmann::json& device : zip["devices"]) {
+      reported += device.value("deviceType", "?") + " " + device.value("marketingName", "?") + "\n";
+      if (device["deviceType"] == "HBA") adapters.push_back(device.value("marketingName", "?"));
+    }
+    EXPECT_EQ(std::vector<std::string>{"Corvex N200"}, adapters) << reported;
+  }
+}
+
 TEST_F(DiagReportProcessTest, RefusedCommandsWriteNothing) {
   const struct {
     std::string command;

@@ -171,7 +171,9 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   m_topLevelOnly = topLevelOnly;
   m_wearGauge = wearGauge;
   m_continue = true;
-  m_continue = Report(0);
+  // The first report of a run tells nothing done yet: the top-level count
+  // of an earlier run is not reset until the re-enumeration below.
+  if (reporter != nullptr) m_continue = reporter->UpdateState(0, 0, 0, m_topLevelName, 0, 0, m_currentActivity);
 
   // The root and its first members; the time is that of the start.
   PropertyFactory::GetRoot(wearGauge ? "TelvarSSDWearGaugeReport" : "YRNReport");

@@ -1,8 +1,7 @@
 // What the graphical client's open dialog keeps between its requests: the
 // page last handed to the client, the devices and the settings that page
 // showed, and the configuration a confirmation named. It lives in the
-// application globals, so that Shutdown ends it with the rest of the
-// session: a page opened before a restart is no page after it.
+// application globals until the process ends; Shutdown leaves it.
 
 #ifndef QMVLK_SAL_DIALOGS_DIALOG_SESSION_H_
 #define QMVLK_SAL_DIALOGS_DIALOG_SESSION_H_

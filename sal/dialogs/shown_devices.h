@@ -7,7 +7,7 @@
 // device's type and serial number. The entry points remember the
 // identities when a page is opened and again when a run leaves a page
 // behind; a submission acts on a device only when CheckShownDevice passes
-// it. They live in the dialog session, which Shutdown ends.
+// it. They live in the dialog session.
 
 #ifndef QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_
 #define QMVLK_SAL_DIALOGS_SHOWN_DEVICES_H_

@@ -535,6 +535,40 @@ TEST_F(ReportSelectionTest, TheRootNamesTheReportAndItsMembersComeFirst) {
   }
 }
 
+// Each run of a generator begins with a progress report of nothing yet:
+// every count 0 and both names empty, also when an earlier run of the same
+// generator counted top-level controllers.
+TEST_F(ReportSelectionTest, EachRunBeginsWithAProgressReportOfNothing) {
+  struct Progress {
+    uint32_t topLevel, index, count, visited, total;
+    std::string name, activity;
+  };
+  struct Recorder : VLKSDL_PRIVATE::YRNStateReporter {
+    std::vector<Progress> reports;
+    bool UpdateState(uint32_t topLevel, uint32_t index, uint32_t count, const std::string& name, uint32_t visited,
+                     uint32_t total, const std::string& activity) override {
+      reports.push_back(Progress{topLevel, index, count, visited, total, name, activity});
+      return true;
+    }
+  };
+  VLKSDL_PRIVATE::CReportGenerator generator;
+  generator.SetVersion("YRN Version", "2.40.13.0");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Recorder recorder;
+    ASSERT_TRUE(generator.BuildReportRoot(m_root, &recorder, "", false, false));
+    ASSERT_FALSE(recorder.reports.empty());
+    const Progress& first = recorder.reports.front();
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 0, 0, 0}),
+              (std::vector<uint32_t>{first.topLevel, first.index, first.count, first.visited, first.total}));
+    EXPECT_EQ("", first.name);
+    EXPECT_EQ("", first.activity);
+    // The run counted top-level controllers (A1 and A2, once per call of
+    // the re-enumeration's callback).
+    EXPECT_LT(0u, recorder.reports.back().topLevel);
+  }
+}
+
 // Every device that gets a record becomes the device in hand, whatever
 // the form of its record: a failed controller, whose record carries no
 // diagnostic data, among them. Devices without a diagnostic read (the
