@@ -187,12 +187,11 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
     if (error.compare(0, std::string(kNoSuchDriveError).size(), kNoSuchDriveError) == 0) {
       error = "The specified physical drive " + error.substr(std::string(kNoSuchDriveError).size()) + " was not found.";
     }
-    if (!error.empty() && !found.empty()) {
-      // A drive the user named that is not there, or named twice, fails the
-      // command: with only the drives found before it, "pd 1I:1:1,1I:1:99
-      // modify ..." would run on 1I:1:1 and end in exit 0, 1I:1:99 dropped
-      // unsaid.
-      CError::PrintError(m_printer, error, "", 1);
+    // A drive the user named that is not there, or named twice, fails the
+    // command: with only the drives found before it, "pd 1I:1:1,1I:1:99
+    // modify ..." would run on 1I:1:1 and end in exit 0, 1I:1:99 dropped
+    // unsaid.
+    if (RefusedPartOfDriveList(m_printer, error, !found.empty())) {
       m_selection.clear();
       return false;
     }
