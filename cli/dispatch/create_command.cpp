@@ -336,10 +336,12 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     ProcessDriveTypeParameter(facade, target, driveType, false);
     failed = true;
   }
-  // The resolver's error text and out flags are not used: an address that
-  // names no drive, or a drive named twice, ends the list there without a
-  // message, and the drives resolved before it are taken. A drive the
-  // operation does not offer is passed over without a message.
+  // The resolver's out flags are not used. An address that names no drive,
+  // or a drive named twice, ends the list; a drive the operation does not
+  // offer is passed over. Either refuses the command when other drives
+  // were taken: made on them alone, "drives=1I:1:8,1I:1:99" on
+  // create-lab.json made 1I:1:8's array and ended 0, 1I:1:99 unsaid.
+  // Where no drive is taken, "No valid drives specified." says so below.
   std::vector<std::string> ids;
   bool exposed = false;
   if (!failed) {
@@ -347,6 +349,8 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
     bool unassigned = false;
     bool wildcard = false;
     const DeviceList found = ParseDriveList(target, error, drives, "", unassigned, wildcard);
+    if (RefusedPartOfDriveList(printer, error, !found.empty())) failed = true;
+    std::string notOffered;
     for (auto it = found.begin(); !failed && it != found.end(); ++it) {
       const Handle& drive = *it;
       if (!drive) {
@@ -355,12 +359,16 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
         break;
       }
       const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-      if (!CMFacade::IsCapabilityInstanceAvailable(target, operation, id)) continue;
+      if (!CMFacade::IsCapabilityInstanceAvailable(target, operation, id)) {
+        if (notOffered.empty()) notOffered = kNoSuchDriveError + GetPhysicalDriveDisplayName(drive, 0, false);
+        continue;
+      }
       if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
           drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE))
         exposed = true;
       if (driveType.empty() || drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, driveType)) ids.push_back(id);
     }
+    if (!failed && RefusedPartOfDriveList(printer, notOffered, !ids.empty())) failed = true;
   }
   if (!failed && exposed &&
       !ConfirmUnlessForced(failed, forced,

@@ -134,6 +134,12 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
   return result;
 }
 
+bool RefusedPartOfDriveList(CLIPrinter& printer, const std::string& error, bool found) {
+  if (error.empty() || !found) return false;
+  CError::PrintError(printer, error, "", 1);
+  return true;
+}
+
 bool ProcessDriveTypeParameter(CMFacade& facade, const DeviceHandle& controller, const std::string& driveType,
                                bool unassignedOnly) {
   const std::string translated = TranslateDriveType(driveType);

@@ -44,6 +44,15 @@ extern const char* const kDuplicateDriveError;
 DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, const std::string& drives,
                           const std::string& driveType, bool& unassigned, bool& wildcard);
 
+// A command that would act on some of the drives its "drives=" value
+// named while leaving out one it named is refused whole: when drives were
+// found and error (an entry that names no drive, a drive named twice, a
+// drive the operation does not offer) is not empty, error is printed with
+// error code 1 and the result is true; nothing is to be sent. Run on the
+// drives found alone, the command would end 0 as if it had done what it
+// was told.
+bool RefusedPartOfDriveList(CLIPrinter& printer, const std::string& error, bool found);
+
 // Checks a drive type word against the interfaces of controller's drives
 // (its unassigned ones with unassignedOnly): "?" lists them under
 // "Available options are:", a word none of them has is refused. True when

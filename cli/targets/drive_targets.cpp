@@ -14,6 +14,7 @@
 #include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
@@ -89,13 +90,17 @@ bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
 
 }  // namespace
 
-// Drive discovery publishes no drive (and no array) of a controller whose
-// logical drives could not be read, and marks that failed read on it.
-bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
+bool EndsInFailedRead(const std::vector<Common::shared_ptr<Core::Device>>& roots) {
   for (const auto& root : roots) {
     const Common::shared_ptr<Core::Device> controller = ControllerOf(root);
-    if (controller && controller->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES))
+    if (!controller) continue;
+    if (controller->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES) ||
+        controller->HasAttributeAndIs(
+            Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_STATE,
+            Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR)) {
+      CError::SetErrorCode(1);
       return true;
+    }
   }
   return false;
 }
@@ -182,12 +187,11 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
     if (error.compare(0, std::string(kNoSuchDriveError).size(), kNoSuchDriveError) == 0) {
       error = "The specified physical drive " + error.substr(std::string(kNoSuchDriveError).size()) + " was not found.";
     }
-    if (!error.empty() && !found.empty()) {
-      // A drive the user named that is not there, or named twice, fails the
-      // command: with only the drives found before it, "pd 1I:1:1,1I:1:99
-      // modify ..." would run on 1I:1:1 and end in exit 0, 1I:1:99 dropped
-      // unsaid.
-      CError::PrintError(m_printer, error, "", 1);
+    // A drive the user named that is not there, or named twice, fails the
+    // command: with only the drives found before it, "pd 1I:1:1,1I:1:99
+    // modify ..." would run on 1I:1:1 and end in exit 0, 1I:1:99 dropped
+    // unsaid.
+    if (RefusedPartOfDriveList(m_printer, error, !found.empty())) {
       m_selection.clear();
       return false;
     }
@@ -200,13 +204,8 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
   // With the drives never read, "does not have any physical drives" would
   // tell the failed read as a controller without drives: "ctrl slot=2 pd
   // all show" on two-arrays.json with logical drive 1's configuration
-  // refused said so before the read's error. The command fails with the
-  // failed read alone, which its dispatch reports for a target that found
-  // nothing.
-  if (DrivesUnread(roots)) {
-    CError::SetErrorCode(1);
-    return false;
-  }
+  // refused said so before the read's error.
+  if (EndsInFailedRead(roots)) return false;
   if (id == "all") {
     CError::PrintError(m_printer,
                        ssdOnly ? "The specified controller does not have any SSD physical drives on it."
@@ -223,6 +222,7 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
 
 bool CTarget::SelectPorts(const std::string& id) {
   if (!m_selection.empty() && !m_selection.front().first) return false;
+  const std::vector<Common::shared_ptr<Core::Device>> roots = SelectedDevices();
   const DeviceList ports = FindBelowSelection(Interface::StorageMod::Port::ATTR_VALUE_TYPE_PORT, {});
   DeviceList chosen;
   for (auto it = ports.begin(); it != ports.end(); ++it) {
@@ -239,12 +239,14 @@ bool CTarget::SelectPorts(const std::string& id) {
   }
   m_selection.clear();
   ReplaceSelection(chosen);
+  if (m_selection.empty() && EndsInFailedRead(roots)) return false;
   return !PrintErrorIf(m_printer, m_selection.empty(),
                        "The specified controller does not have any ports identified by '" + id + "'");
 }
 
 bool CTarget::SelectSEPs(const std::string& id) {
   if (!m_selection.empty() && !m_selection.front().first) return false;
+  const std::vector<Common::shared_ptr<Core::Device>> roots = SelectedDevices();
   const DeviceList enclosures = FindBelowSelection(Enclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, {});
   for (auto it = enclosures.begin(); it != enclosures.end(); ++it) {
     if (!(*it)->HasOperation(Enclosure::OPERATION_DISCOVER_SEPS)) continue;
@@ -261,6 +263,7 @@ bool CTarget::SelectSEPs(const std::string& id) {
     m_selection.emplace_back(*it, false);
   }
   if (!m_selection.empty()) return true;
+  if (EndsInFailedRead(roots)) return false;
   CError::PrintError(m_printer,
                      id == "all" ? "The specified device does not have any configurable SEPs."
                                  : "The specified device does not have a SEP identified by " + ToUpperText(id) + "\"",
@@ -270,6 +273,7 @@ bool CTarget::SelectSEPs(const std::string& id) {
 
 bool CTarget::SelectStorageEnclosures(const std::string& id) {
   if (!m_selection.empty() && !m_selection.front().first) return false;
+  const std::vector<Common::shared_ptr<Core::Device>> roots = SelectedDevices();
   const DeviceList enclosures = FindBelowSelection(Enclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, {});
   DeviceList chosen;
   const auto [name, value] = SplitNameValue(id, '=');
@@ -299,6 +303,7 @@ bool CTarget::SelectStorageEnclosures(const std::string& id) {
   m_selection.clear();
   ReplaceSelection(chosen);
   if (!m_selection.empty()) return true;
+  if (EndsInFailedRead(roots)) return false;
   CError::PrintError(m_printer,
                      id == "all" ? "The specified device does not have any storage enclosures."
                                  : "The specified device does not have a Storage Enclosure identified by " +
@@ -315,6 +320,7 @@ bool CTarget::SelectTapeDrives(const std::string& id) {
         "", 1);
     return false;
   }
+  const std::vector<Common::shared_ptr<Core::Device>> searched = SelectedDevices();
   DeviceList found;
   std::vector<Core::Device*> roots;
   for (const TargetEntry& entry : m_selection) {
@@ -329,6 +335,7 @@ bool CTarget::SelectTapeDrives(const std::string& id) {
   }
   m_selection.clear();
   ReplaceSelection(found);
+  if (m_selection.empty() && EndsInFailedRead(searched)) return false;
   return !PrintErrorIf(m_printer, m_selection.empty(),
                        "The specified controller does not have any tape drives identified by '" + id + "'");
 }

@@ -103,6 +103,13 @@ bool CTarget::NoControllerBlockRaised() const {
   return !m_firmwareBlocked && !m_applicationBlocked && !m_cacheBlocked;
 }
 
+std::vector<Common::shared_ptr<Core::Device>> CTarget::SelectedDevices() const {
+  std::vector<Common::shared_ptr<Core::Device>> devices;
+  for (const TargetEntry& entry : m_selection)
+    if (entry.first) devices.push_back(entry.first);
+  return devices;
+}
+
 DeviceList CTarget::FindBelowSelection(const std::string& type,
                                        const std::vector<std::pair<std::string, std::string>>& criteria) const {
   DeviceList found;

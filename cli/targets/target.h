@@ -148,6 +148,8 @@ class CTarget {
   // device, in selection order, then depth-first search order.
   DeviceList FindBelowSelection(const std::string& type,
                                 const std::vector<std::pair<std::string, std::string>>& criteria) const;
+  // The devices of the selection, below which the next step searches.
+  std::vector<Common::shared_ptr<Core::Device>> SelectedDevices() const;
   // The command shows the configuration of a refused controller: its text
   // holds "show config detail".
   bool ShowsConfigDetail() const;
@@ -177,9 +179,15 @@ bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& messag
 // The error for a target word that is not a target.
 std::string InvalidTargetSyntax(const std::string& word);
 
-// Whether the drives and arrays of the controller of any of roots were
-// never read: its logical drives' read failed.
-bool DrivesUnread(const std::vector<Common::shared_ptr<Core::Device>>& roots);
+// Whether a target found nothing below roots because the controller of
+// one of them could not be read: its read failed (a communication error,
+// after which its discoveries are refused and the devices they found
+// before are removed) or its logical drives' read did (no drive and no
+// array is published). Nothing found is then the failed read, not a
+// state: the error code is set to 1 and no message printed; the dispatch
+// tells the controller's failed read, which it does for a target that
+// found nothing.
+bool EndsInFailedRead(const std::vector<Common::shared_ptr<Core::Device>>& roots);
 
 // The root of the device tree that targets are searched in. Tests point
 // it at a tree of their own; an empty pointer restores the application's.

@@ -72,8 +72,7 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
     std::vector<std::pair<std::string, std::string>> criteria;
     if (id != "all") criteria.emplace_back(Array::ATTR_NAME_ARRAY_LABEL, id);
     const DeviceList arrays = FindBelowSelection(Array::ATTR_VALUE_TYPE_ARRAY, criteria);
-    std::vector<Common::shared_ptr<Core::Device>> searched;
-    for (const TargetEntry& entry : m_selection) searched.push_back(entry.first);
+    const std::vector<Common::shared_ptr<Core::Device>> searched = SelectedDevices();
     m_selection.clear();
     ReplaceSelection(arrays);
     if (m_selection.empty()) {
@@ -81,12 +80,8 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
       // tell the failed read as a controller without arrays: "ctrl slot=2
       // array all show" on delete-lab.json with the controller's logical
       // drive reads refused after the start-up's said so of a controller
-      // with two. The command fails with the failed read alone, which its
-      // dispatch reports for a target that found nothing.
-      if (DrivesUnread(searched)) {
-        CError::SetErrorCode(1);
-        return;
-      }
+      // with two.
+      if (EndsInFailedRead(searched)) return;
       if (NoControllerBlockRaised()) {
         const std::string head = "Controller identified by \"" + m_controllerSelector + "\"";
         CError::PrintError(m_printer,
@@ -172,6 +167,7 @@ bool CTarget::SelectLogicalDrives(const std::string& id) {
   if (!m_selection.empty() && !m_selection.front().first) return false;
   if (m_selection.empty()) return false;
   const Common::shared_ptr<Core::Device> root = m_selection.front().first;
+  const std::vector<Common::shared_ptr<Core::Device>> searched = SelectedDevices();
   bool parameterError = false;
   if (id == "all") {
     DeviceList found = FindBelowSelection(LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, {});
@@ -206,6 +202,12 @@ bool CTarget::SelectLogicalDrives(const std::string& id) {
     parameterError = true;
   }
   if (m_selection.empty()) {
+    // With the logical drives never read, "does not have a logicaldrive
+    // identified by 1" would tell the failed read as a controller without
+    // it: "ctrl slot=0 show config ; ctrl slot=0 ld 1 delete forced" on
+    // single-controller.json with the controller's identify refused after
+    // the first command's said so of a controller that holds it.
+    if (EndsInFailedRead(searched)) return false;
     if (id == "all") {
       CError::PrintError(
           m_printer,

@@ -140,14 +140,10 @@ const Case kCases[] = {
        // The spare stays array A's.
        EXPECT_EQ(Strings{"1I:1:3"}, Texts(ArrayOf(saved, "A")["spares"]));
      }},
-    // An address that names no drive ends the list there, untold: 1I:1:8
-    // alone is made an array.
-    {"RaidZeroWithAnAddressOfNoDrive", "ctrl slot=0 create type=arrayr0 drives=1I:1:8,1I:1:99", 0, "",
-     [](const json& saved) {
-       const json& arrays = saved["controllers"][0]["arrays"];
-       ASSERT_EQ(2u, arrays.size());
-       EXPECT_EQ(Strings{"1I:1:8"}, Texts(arrays[1]["dataDrives"]));
-     }},
+    // An address that names no drive refuses the whole list: 1I:1:8 is not
+    // made an array alone.
+    {"RaidZeroWithAnAddressOfNoDrive", "ctrl slot=0 create type=arrayr0 drives=1I:1:8,1I:1:99", 1,
+     "Error: Cannot create array. Cannot add physical drive 1I:1:99\n", nullptr},
     // A 600 GB drive cannot stand in for a 900 GB data drive: the spare
     // operation does not offer it.
     {"SmallerSpare", "ctrl slot=0 array a modify spares=1I:1:10", 1, "Invalid parameters. 1I:1:10", nullptr},

@@ -342,15 +342,16 @@ TEST_F(CreateCommandTest, ArrayR0RereadsTheControllerOnlyWhenItMadeNothing) {
   }
 }
 
-// An address that names no drive is passed over without a message: the
-// drives named before it are made arrays of their own; with none left,
-// "No valid drives specified." and the options follow. The failed
+// An address that names no drive, a drive named twice or one not offered
+// refuses the whole command once other drives were taken, naming it, with
+// nothing written; with no drive taken, "No valid drives specified." and
+// the options follow. The failed
 // 1I:1:11 is offered, and the controller's create-array takes it as
 // offered: every array is made, and the logical-drive step writes 1I:1:1's
 // logical drive before the failed drive's array, which takes none, ends
 // the run; no array stays. The erasing 1I:1:12 is not offered: refused
 // with nothing written.
-TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoDriveAndEndsAtARefusedDrive) {
+TEST_F(CreateCommandTest, ArrayR0RefusesADriveItCannotTakeAndEndsAtARefusedDrive) {
   const struct {
     const char* drives;
     int exit;
@@ -362,8 +363,11 @@ TEST_F(CreateCommandTest, ArrayR0PassesOverWhatNamesNoDriveAndEndsAtARefusedDriv
       {"1I:1:1,1I:1:11", 1, "[]", "Error: This command did not complete properly.", false, true},
       {"1I:1:11,1I:1:1", 1, "[]", "Error: This command did not complete properly.", false, false},
       {"1I:1:12", 1, "[]", "Error: No valid drives specified.\n", true, false},
-      {"1I:1:8,1I:1:99", 0, "[[\"1I:1:8\"]]", nullptr, false, true},
-      {"1I:1:8,1I:1:99,1I:1:1", 0, "[[\"1I:1:8\"]]", nullptr, false, true},
+      {"1I:1:8,1I:1:99", 1, "[]", "Error: Cannot create array. Cannot add physical drive 1I:1:99\n", false, false},
+      {"1I:1:8,1I:1:99,1I:1:1", 1, "[]", "Error: Cannot create array. Cannot add physical drive 1I:1:99\n", false,
+       false},
+      {"1I:1:8,1I:1:8", 1, "[]", "Error: There cannot be duplicate drives specified.\n", false, false},
+      {"1I:1:8,1I:1:12", 1, "[]", "Error: Cannot create array. Cannot add physical drive 1I:1:12\n", false, false},
       {"1I:1:99,1I:1:8", 1, "[]", "Error: No valid drives specified.\n", true, false},
   };
   for (const auto& c : cases) {

@@ -128,24 +128,28 @@ TEST_F(RediscoveryFailureProcessTest, ACommandAfterAFailedRediscoveryTellsTheFai
 }
 
 // The controller's identify refused on the second command's fresh read:
-// the devices the first command read are gone with it, so the logical
-// drive is not found, the controller's failed read is told, and nothing is
-// deleted.
-TEST_F(RediscoveryFailureProcessTest, AnIdentifyRefusedAfterAFullReadDeletesNothing) {
-  UseTopology("single-controller.json", [](json& topology) {
-    Controller(topology)["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
-  });
-  json before = Saved();
-  const json arraysBefore = Controller(before)["arrays"];
-  EXPECT_EQ(Run("ctrl slot=0 show config ; ctrl slot=0 ld 1 delete forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("Error: The specified device does not have a logicaldrive identified by 1"), std::string::npos)
-      << m_output;
-  EXPECT_NE(m_output.find("Error: Corvex C400i in Slot 0 (Embedded): The controller information could not \n"
-                          "       be read."),
-            std::string::npos)
-      << m_output;
-  json saved = Saved();
-  EXPECT_EQ(Controller(saved)["arrays"], arraysBefore);
+// the devices the first command read are gone with it. A target below the
+// controller tells the controller's failed read alone, once, never that
+// the controller has no such device; exit 1, nothing changed.
+TEST_F(RediscoveryFailureProcessTest, ATargetAfterARefusedIdentifyTellsTheFailedReadAlone) {
+  const char* const kUnread =
+      "Error: Corvex C400i in Slot 0 (Embedded): The controller information could not \n"
+      "       be read.";
+  for (const char* target : {"ld 1 delete forced", "ld all show", "array A ld 1 show", "pd 1I:1:1 show",
+                             "pd all show", "array A show", "enclosure all show", "sep all show", "port all show",
+                             "td all show"}) {
+    SCOPED_TRACE(target);
+    UseTopology("single-controller.json", [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+    });
+    const json before = Saved();
+    EXPECT_EQ(Run(std::string("ctrl slot=0 show config ; ctrl slot=0 ") + target), 1) << m_output;
+    EXPECT_EQ(m_output.find("does not"), std::string::npos) << m_output;
+    const std::size_t at = m_output.find(kUnread);
+    ASSERT_NE(at, std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find(kUnread, at + 1), std::string::npos) << m_output;
+    EXPECT_EQ(Saved(), before);
+  }
 }
 
 // A command's selection reads its controller afresh, so a logical drive
