@@ -254,6 +254,18 @@ nlohmann::json List(const std::vector<std::pair<std::string, std::string>>& entr
   return list;
 }
 
+// What the page shows, run under node on a data file of the one
+// controller given, written into the unpacked archive's directory; a
+// discarded value when the page did not run.
+nlohmann::json PageOf(const std::string& directory, const nlohmann::json& controller) {
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({controller}));
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  const int status = child.Wait();
+  EXPECT_EQ(0, status) << child.output();
+  if (status != 0) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return nlohmann::json::parse(child.output(), nullptr, false);
+}
+
 TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
   ASSERT_TRUE(Installed("node")) << kNodeMissing;
   std::string output;
@@ -380,10 +392,8 @@ TEST_F(WearGaugeReportProcessTest, TheUsageBarsColourEachSsdByItsWearAndDaysLeft
   }
   const nlohmann::json corvex = {
       {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
-  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
-  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
-  ASSERT_EQ(0, child.Wait()) << child.output();
-  const nlohmann::json page = nlohmann::json::parse(child.output());
+  const nlohmann::json page = PageOf(directory, corvex);
+  ASSERT_FALSE(page.is_discarded());
   EXPECT_EQ(nlohmann::json(expected), page["colours"]);
 }
 
@@ -417,10 +427,8 @@ TEST_F(WearGaugeReportProcessTest, AnEmptyUtilizationIsUnknownUsage) {
   }
   const nlohmann::json corvex = {
       {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
-  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
-  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
-  ASSERT_EQ(0, child.Wait()) << child.output();
-  const nlohmann::json page = nlohmann::json::parse(child.output());
+  const nlohmann::json page = PageOf(directory, corvex);
+  ASSERT_FALSE(page.is_discarded());
   ASSERT_EQ(std::size(kCases), page["details"].size());
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     SCOPED_TRACE(i);
@@ -464,10 +472,8 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
   const nlohmann::json corvex = {{"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"},
                                  {"IdentifyController", List({{"Even More Controller Flags", "0x4000"}})},
                                  {"DeviceList", drives}};
-  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
-  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
-  ASSERT_EQ(0, child.Wait()) << child.output();
-  const nlohmann::json page = nlohmann::json::parse(child.output());
+  const nlohmann::json page = PageOf(directory, corvex);
+  ASSERT_FALSE(page.is_discarded());
   ASSERT_EQ(std::size(cases), page["details"].size());
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
@@ -507,10 +513,8 @@ TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdAndCountsItsPhysByTheirTex
   }
   const nlohmann::json corvex = {
       {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
-  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array({corvex}));
-  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
-  ASSERT_EQ(0, child.Wait()) << child.output();
-  const nlohmann::json page = nlohmann::json::parse(child.output());
+  const nlohmann::json page = PageOf(directory, corvex);
+  ASSERT_FALSE(page.is_discarded());
   ASSERT_EQ(std::size(cases), page["details"].size());
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].blocks != nullptr ? cases[i].blocks : "no block count");
