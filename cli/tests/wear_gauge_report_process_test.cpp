@@ -78,6 +78,22 @@ class WearGaugeReportProcessTest : public DiagTopologyTest {
     return directory;
   }
 
+  // The unpacked archive of a fresh report of slot 0, for the page to run
+  // on; empty, with the failure recorded, where node is missing or the
+  // report could not be made.
+  std::string PageDirectory() {
+    if (!Installed("node")) {
+      ADD_FAILURE() << kNodeMissing;
+      return "";
+    }
+    std::string output;
+    if (Run("ctrl slot=0 genssdrep file=t.zip", output) != 0) {
+      ADD_FAILURE() << output;
+      return "";
+    }
+    return Unpack(m_dir.file("t.zip"));
+  }
+
   int BmicWrites() {
     int writes = 0;
     std::istringstream lines(ReadFile(m_dir.file("commands.log")));
@@ -267,10 +283,8 @@ nlohmann::json PageOf(const std::string& directory, const nlohmann::json& contro
 }
 
 TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
-  ASSERT_TRUE(Installed("node")) << kNodeMissing;
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
-  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
 
   const auto drive = [](const std::string& blocks, const std::string& bay) {
     return List({{"Total Blocks", blocks}, {"Device Type", "0x01"}, {"Physical Port", "1I"}, {"Physical Box", "0x01"},
@@ -349,10 +363,8 @@ TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
 }
 
 TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
-  ASSERT_TRUE(Installed("node")) << kNodeMissing;
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
-  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
   std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array());
   Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
   ASSERT_EQ(0, child.Wait()) << child.output();
@@ -367,10 +379,8 @@ TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
 // for another with one, blue at 5 % usage left or 56 days or fewer (an
 // empty count of days reads as 0), green otherwise.
 TEST_F(WearGaugeReportProcessTest, TheUsageBarsColourEachSsdByItsWearAndDaysLeft) {
-  ASSERT_TRUE(Installed("node")) << kNodeMissing;
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
-  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
   const struct {
     std::vector<std::pair<std::string, std::string>> wear;
     const char* colour;
@@ -401,10 +411,8 @@ TEST_F(WearGaugeReportProcessTest, TheUsageBarsColourEachSsdByItsWearAndDaysLeft
 // utilization is unknown usage, as a missing one is: read as 0, it would
 // show an SSD that reported no utilization as one with all its usage left.
 TEST_F(WearGaugeReportProcessTest, AnEmptyUtilizationIsUnknownUsage) {
-  ASSERT_TRUE(Installed("node")) << kNodeMissing;
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
-  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
   const struct {
     std::vector<std::pair<std::string, std::string>> wear;
     const char* usage;  // the Usage Remaining row; empty when it is left out
@@ -439,10 +447,8 @@ TEST_F(WearGaugeReportProcessTest, AnEmptyUtilizationIsUnknownUsage) {
 }
 
 TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
-  ASSERT_TRUE(Installed("node")) << kNodeMissing;
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
-  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
   const struct {
     const char* carrier;  // nullptr: no carrier value
     const char* drive;    // nullptr: no drive value
@@ -489,10 +495,8 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsDriveAndCarrierAuthentication) {
 }
 
 TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdAndCountsItsPhysByTheirTexts) {
-  ASSERT_TRUE(Installed("node")) << kNodeMissing;
-  std::string output;
-  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
-  const std::string directory = Unpack(m_dir.file("t.zip"));
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
   const struct {
     const char* blocks;  // nullptr: no block count
     const char* size;
