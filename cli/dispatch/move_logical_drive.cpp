@@ -245,9 +245,9 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     add(CLD::ATTR_NAME_MOVE_TYPE, kMoveToExistingArray);
   } else {
     const int count = static_cast<int>(selected.size());
-    // A capability that states no drive count leaves the count to the
-    // operation; only a stated count is checked here.
-    if (required >= 0 && count != required) {
+    // A capability that states no drive count gives -1, which no selection
+    // matches: the message then names "-1 drive(s)".
+    if (count != required) {
       std::string message =
           "The number of physical drives you may select is constrained by the existing logical drive configuration to "
           "[x] drive(s).";
@@ -258,7 +258,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       CError::PrintError(m_printer, message, "", 1);
       return;
     }
-    if (required >= 0 && SameSizeQuestionDue(selected, controllerDrives, required) &&
+    if (SameSizeQuestionDue(selected, controllerDrives, required) &&
         !ConfirmUnlessForced(failed, forced,
                                    "To avoid wasting drive capacity, select physical drives that are the same size "
                                    "for the new array. Continue (y/n)?"))

@@ -443,8 +443,10 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9,1I:2:1 forced", 1,
        "constrained by the existing logical drive configuration to 2 drive(s)."},
       // No solid-state SAS drive is offered, so no drive count is stated:
-      // the count is not checked, and the drives are not offered.
-      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9 drivetype=ss_sas forced", 1, "Error: Invalid parameters.\n"},
+      // -1, which no selection matches.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9 drivetype=ss_sas forced", 1,
+       "Error: The number of physical drives you may select is constrained by the existing logical drive "
+       "configuration to -1 drive(s).\n"},
       // A spare is no unassigned drive.
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:7 forced", 1, "Invalid parameters."},
       // An address that names no drive ends the list there, untold: the

@@ -313,13 +313,14 @@ TEST_F(ModifyReshapeTest, TheFullStripeCheckWeighsTheCurrentGeometry) {
   }
 }
 
-TEST_F(ModifyReshapeTest, AMoveWithoutAStatedCountIsLeftToTheOperation) {
+// A capability that states no drive count gives -1: no selection matches
+// it, the message names it and nothing is moved.
+TEST_F(ModifyReshapeTest, AMoveWithoutAStatedCountIsRefusedWithMinusOne) {
   m_moveMinimum = "";
   const std::string output = Command("controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9,2I:1:1 forced");
-  EXPECT_EQ(0, CError::GetErrorCode()) << output;
-  ASSERT_EQ(1u, m_runs.size()) << output;
-  EXPECT_EQ(5u, m_runs[0].arguments.size());
-  EXPECT_FALSE(Has(output, "-1")) << output;
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(m_runs.empty()) << output;
+  EXPECT_TRUE(Has(output, "constrained by the existing logical drive configuration to -1 drive(s).")) << output;
 }
 
 TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
