@@ -315,16 +315,17 @@ TEST_F(ChangesToldWholeTest, AReadThatFailedIsNeverShownAsAState) {
         "\n   array B (SAS, \n\n"},
        {"Unused Space", "RAID 1, OK", "???"}},
       // The drives' sizes not read (shown as unknown), and a drive whose
-      // identify failed is a failed drive; each array's interface and free
+      // identify failed is unread, never a failed drive: its status is left
+      // out of its line; each array's interface and free
       // space are not read either, never those of the zero-filled answer:
       // both are left out with their pieces, and the identify errors say
       // why.
       {"0x15", "The identify data (IDENTIFY PHYSICAL DRIVE) could not",
-       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n",
-        "\n      physicaldrive 1:6   (port 1:id 6 , ??? GB, Failed, spare)\n",
+       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB)\n",
+        "\n      physicaldrive 1:6   (port 1:id 6 , ??? GB, spare)\n",
         "\n   array A\n\n",
         "\n   array B\n\n"},
-       {"Parallel SCSI", "Unused Space"}},
+       {"Parallel SCSI", "Unused Space", "Failed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opcode);

@@ -102,16 +102,17 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNothingUnreadIsShownAsAState) {
       // A drive whose identify failed at its first read has no place: no
       // bay is made up for it, even where the other drives of its box take
       // every bay but one (bays 4). It is named by its bus and target and
-      // listed under its array, and reported by that name.
+      // listed under its array, and reported by that name. Its status is
+      // unread: left out of its line and of its detail, never Failed.
       {"identify physical drive", identifyDriveOnce, 0, nullptr, 0, config, 1,
-       {"\n      logicaldrive 1 (1.1 TB, RAID 1, OK)\n\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n"
+       {"\n      logicaldrive 1 (1.1 TB, RAID 1, OK)\n\n      physicaldrive 1:0   (port 1:id 0 , ??? GB)\n"
         "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1200.2 GB, OK)\n",
         "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
        {"physicaldrive 1I:1:1", "(port 0:id", "physicaldrive 0:0", "Box 1, OK\n\n      physicaldrive 1:0", "\n      , ",
         "physicaldrive  "},
        false},
       {"identify physical drive, every other bay taken", identifyDriveOnce, 0, nullptr, 4, config, 1,
-       {"\n      logicaldrive 1 (1.1 TB, RAID 1, OK)\n\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n"
+       {"\n      logicaldrive 1 (1.1 TB, RAID 1, OK)\n\n      physicaldrive 1:0   (port 1:id 0 , ??? GB)\n"
         "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1200.2 GB, OK)\n",
         "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
        {"physicaldrive 1I:1:1", "Box 1, OK\n\n      physicaldrive 1:0"},
@@ -120,16 +121,16 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNothingUnreadIsShownAsAState) {
       // still named by its bus and target under its array.
       {"identify physical drive, drives out of bay order", identifyDriveOnce, 0, json::array({"1I:1:2", "1I:1:1"}), 4,
        config, 1,
-       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n"
+       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB)\n"
         "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
         "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
        {"physicaldrive 1I:1:2", "Box 1, OK\n\n      physicaldrive 1:0"},
        false},
       {"identify physical drive, the drive in detail", identifyDriveOnce, 0, nullptr, 4, driveDetails, 1,
        {"\n   array A\n\n      physicaldrive 1:0\n         SCSI Bus: 1\n         SCSI ID: 0\n"
-        "         Status: Failed\n",
+        "         Drive Type: Data Drive\n",
         "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
-       {"Bay: 1\n"},
+       {"Bay: 1\n", "Status: Failed"},
        false},
       // The controller is not relabelled from an unfilled identify buffer;
       // its next answered identify gives its slot.

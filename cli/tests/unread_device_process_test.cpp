@@ -100,6 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "Reason: Array status not ok", "This operation is not supported"},
         UnreadCase{"IdentifyOfEveryDriveBeforeABootVolume", "0x15", 0, "ctrl slot=0 ld 1 modify bootvolume=primary",
                    "Reason: Array status not ok", "This operation is not supported"},
+        // A drive whose identify was refused is unread, never failed: its
+        // status is left out of its line, empty after its label, and no
+        // change takes the drive.
+        UnreadCase{"IdentifyOfEveryDriveInTheirShow", "0x15", 0, "ctrl slot=0 pd all show",
+                   "\n      physicaldrive 1:0   (port 1:id 0 , ??? GB)\n", "physicaldrive 1:0: ", "Failed"},
+        UnreadCase{"IdentifyOfEveryDriveInTheirStatus", "0x15", 0, "ctrl slot=0 pd all show status",
+                   ", ??? GB): \n", "physicaldrive 1:0: ", "Failed"},
+        UnreadCase{"IdentifyOfEveryDriveBeforeASpare", "0x15", 0, "ctrl slot=0 array A add spares=1:4",
+                   "Reason: Assignable spares not available", "This operation is not supported"},
+        UnreadCase{"IdentifyOfEveryDriveBeforeACreation", "0x15", 0,
+                   "ctrl slot=0 create type=ld drives=1:4,1:5 raid=1 forced", "Cannot add physical drive 1:4",
+                   "Cannot create array."},
+        UnreadCase{"IdentifyOfEveryDriveBeforeAnErase", "0x15", 0, "ctrl slot=0 pd all modify erase forced",
+                   "physicaldrive 1:4: The identify data", "physicaldrive 1:4: "},
         UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
                    "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
         UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",

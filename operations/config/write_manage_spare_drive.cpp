@@ -65,7 +65,10 @@ constexpr std::uint8_t kRoamingBit = 0x01;  // bMoreUnitFlags bit 0
 const char* const kUnfitStates[] = {
     PD::ATTR_VALUE_STATUS_NOT_SUPPORTED,   PD::ATTR_VALUE_STATUS_FAILED,          PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA,
     PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
-    PD::ATTR_VALUE_STATUS_ERASE_FAILED,    PD::ATTR_VALUE_STATUS_ERASE_ABORTED,   PD::ATTR_VALUE_STATUS_REBUILDING};
+    PD::ATTR_VALUE_STATUS_ERASE_FAILED,    PD::ATTR_VALUE_STATUS_ERASE_ABORTED,   PD::ATTR_VALUE_STATUS_REBUILDING,
+    // The empty status of a drive whose identify was refused: not read, it
+    // makes no spare, as a failed one makes none.
+    ""};
 
 bool IsPredictive(Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,

@@ -317,8 +317,12 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     // would turn a SAS drive at 1I:1:2 into a parallel SCSI drive at box 0
     // bay 0 (the failed read shown as its state, its true place lost, and
     // every such drive of the controller under the one address), and clear
-    // its write-buffer modes and connectors.
-    out.Publish(PD::ATTR_NAME_STATUS, Id::FailedStatus(identify));
+    // its write-buffer modes and connectors. Its status is set empty, never
+    // Failed: taken from the refused identify, every drive of ssd-caching-lab's
+    // slot 0 would show "Failed" with 0x15 refused, healthy as they are. The
+    // empty status is shown as a missing one, and every check that refuses
+    // a failed drive refuses it too.
+    out.Set(PD::ATTR_NAME_STATUS, "");
     PublishListedPlace(out, drive.GetDriveNumber());
     Core::MarkReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY,
                           "The identify data (IDENTIFY PHYSICAL DRIVE)");

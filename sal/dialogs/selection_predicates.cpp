@@ -162,7 +162,12 @@ bool AnyDriveIsBootTarget(const IdList& ids) {
 }
 
 bool AnySelectedDeviceFailed(const IdList& ids) {
-  return AnyDevice(ids, [](const Core::Device& d) { return d.GetValueFor("ATTR_NAME_STATUS") == "ATTR_VALUE_STATUS_FAILED"; });
+  // An empty status is a drive whose identify was refused: not read, it is
+  // refused as a failed one.
+  return AnyDevice(ids, [](const Core::Device& d) {
+    const std::string status = d.GetValueFor("ATTR_NAME_STATUS");
+    return status == "ATTR_VALUE_STATUS_FAILED" || status.empty();
+  });
 }
 
 bool AnySelectedDevicePredictiveFailure(const IdList& ids) {

@@ -96,10 +96,13 @@ class BootVolumeWriteTest : public ::testing::Test {
     drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_STATUS, status));
     controller->AddChild(drive);
   }
-  void AddPhysicalDrive(const char* id, bool exposed) {
+  // A drive read whole has a status; one whose identify was refused has
+  // an empty one.
+  void AddPhysicalDrive(const char* id, bool exposed, const char* status = PD::ATTR_VALUE_STATUS_OK) {
     Handle drive(new Schema::PhysicalDrive("pd" + std::to_string(m_drives), m_drives, -1));
     ++m_drives;
     drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID, id));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, status));
     drive->SetAttribute(Core::Attribute(
         PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
         exposed ? PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE : "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"));
@@ -232,8 +235,11 @@ TEST_F(BootVolumeWriteTest, AShortIdentifierOrAHiddenDriveIsRefusedAfterTheSense
 }
 
 // Each slot lists the same candidates: the usable local logical drives and
-// the exposed drives; never a cache, failed or hidden one.
+// the exposed drives; never a cache, failed, hidden or unread one.
 TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
+  EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, kExposed}));
+  AddPhysicalDrive("5000C50000000001000000000000AB03", true, PD::ATTR_VALUE_STATUS_FAILED);
+  AddPhysicalDrive("5000C50000000001000000000000AB04", true, "");
   EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, kExposed}));
 
   // A usable drive whose identifier is not known is still offered, in its

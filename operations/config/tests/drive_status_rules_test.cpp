@@ -5,7 +5,9 @@
 // same states less the one of no valid size, plus a failure through
 // predictive spare activation. A candidate for an array's transformation is
 // refused only while not supported or in an erase: a failed drive stays a
-// candidate for its caller to weigh. Every other state passes all three.
+// candidate for its caller to weigh. The empty status of a drive whose
+// identify was refused is ruled out as a failed one. Every other state
+// passes all three.
 
 #include <set>
 #include <string>
@@ -32,6 +34,7 @@ const std::set<std::string> kNewArrayRuledOut = {
     PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
     PD::ATTR_VALUE_STATUS_ERASE_FAILED,      PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
     PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID,    PD::ATTR_VALUE_STATUS_FAILED,
+    "",
 };
 
 const std::set<std::string> kArrayPlaceRuledOut = {
@@ -39,6 +42,7 @@ const std::set<std::string> kArrayPlaceRuledOut = {
     PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
     PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
     PD::ATTR_VALUE_STATUS_ERASE_FAILED,      PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
+    "",
 };
 
 const std::set<std::string> kCandidateRuledOut = {
@@ -49,7 +53,7 @@ const std::set<std::string> kCandidateRuledOut = {
 
 // States in no list, which both tests pass.
 const std::vector<std::string> kPassing = {
-    "", PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, PD::ATTR_VALUE_STATUS_REBUILDING,
+    PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, PD::ATTR_VALUE_STATUS_REBUILDING,
     "ATTR_VALUE_STATUS_FAILED ",
 };
 

@@ -1,6 +1,7 @@
 // The physical-drive information read against the simulated controllers:
 // what every drive of each bundled topology carries after a read, how a
-// refused identify marks the drive failed without rewriting what its last
+// refused identify leaves the drive's status unread (empty, never Failed)
+// without rewriting what its last
 // good read published, and how many commands one read of every drive
 // sends.
 
@@ -190,7 +191,7 @@ TEST_F(ReadPhysicalDriveInfoTest, DetailsShapeStatusTemperaturesAndTexts) {
   }
 }
 
-TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyMarksTheDriveFailedAndKeepsItsLastGoodValues) {
+TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyLeavesTheStatusUnreadAndKeepsItsLastGoodValues) {
   const nlohmann::json base = Bundled("single-controller.json");
   Load(base);
   Handle drive = m_drives[0][1];
@@ -205,7 +206,9 @@ TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyMarksTheDriveFailedAndKeepsItsL
   faulty["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
   Install(faulty);
   EXPECT_TRUE(Read(drive).IsSuccess());
-  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_FAILED);
+  // Unread, not failed: the status of the last good read does not stay.
+  EXPECT_TRUE(drive->HasAttribute(PD::ATTR_NAME_STATUS));
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), "");
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_MODEL), model);
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS), blocks);
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_BAY), bay);
@@ -219,7 +222,8 @@ TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyMarksTheDriveFailedAndKeepsItsL
   (*m_root->ChildrenBegin())->AddChild(unknown);
   Install(base);
   EXPECT_TRUE(Read(unknown).IsSuccess());
-  EXPECT_EQ(unknown->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_FAILED);
+  EXPECT_TRUE(unknown->HasAttribute(PD::ATTR_NAME_STATUS));
+  EXPECT_EQ(unknown->GetValueFor(PD::ATTR_NAME_STATUS), "");
   EXPECT_FALSE(unknown->HasAttribute(PD::ATTR_NAME_INTERFACE));
 }
 
@@ -554,7 +558,7 @@ TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyKeepsConnectorsAndPaths) {
   topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
   Install(topology);
   ASSERT_TRUE(Read(drive).IsSuccess());
-  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_FAILED);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), "");
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(drive->GetValueFor(kept[i]), before[i]) << kept[i];
   EXPECT_EQ(PathRecords(*drive).size(), 2u);
 }

@@ -188,6 +188,22 @@ TEST_F(SpareChecksTest, AFailedSpareIsRefusedUnlessConfirmedAndAGoodOneIsSaved) 
   EXPECT_NE(spares.end(), std::find(spares.begin(), spares.end(), "1I:1:6")) << arrays[1].dump();
 }
 
+// A drive whose identify was refused has an empty status: not read, it is
+// refused as a spare as a failed one is, with nothing saved.
+TEST_F(SpareChecksTest, AnUnreadSpareIsRefusedAsAFailedOne) {
+  const std::string before = ReadFile(TopologyPath());
+  const Handle unread = DriveAt("1I:1:8");
+  ASSERT_TRUE(unread);
+  unread->SetAttribute(Core::Attribute("ATTR_NAME_STATUS", ""));
+  ASSERT_TRUE(OpenSparesOfB());
+  const VLKSAL::OperationPagePtr refused =
+      VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:8"}))}));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ("ResubmitNeeded", refused->m_Result);
+  EXPECT_EQ("ERROR:STR_WARNING_FAILED_SPARE\n", Messages(refused));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
 // The dialog names every spare the array keeps: none chosen is not
 // refused, and the array keeps no spare; a drive named twice is one spare.
 TEST_F(SpareChecksTest, NoSpareChosenLeavesTheArrayWithoutSparesAndATwiceNamedDriveIsOne) {
