@@ -41,7 +41,9 @@ TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheEx
   EXPECT_NE(Run(c.command), 0) << m_output;
   EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
   EXPECT_NE(m_output.find(std::string("Error: ") + c.refused), std::string::npos) << m_output;
-  if (c.absent != nullptr) EXPECT_EQ(m_output.find(c.absent), std::string::npos) << m_output;
+  if (c.absent != nullptr) {
+    EXPECT_EQ(m_output.find(c.absent), std::string::npos) << m_output;
+  }
   // A refused read changes nothing on the controller.
   EXPECT_EQ(Saved(), before);
 }
