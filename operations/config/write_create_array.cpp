@@ -97,7 +97,11 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
   for (const Handle& drive : FindPhysicalDrives(controller)) {
     if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
-    if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
+    // A drive without a status is offered: only a status that is there
+    // rules a drive out, the empty one of a refused identify included.
+    if (drive->HasAttribute(PD::ATTR_NAME_STATUS) &&
+        IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild))
+      continue;
     const std::string kind = KindOf(drive->GetValueFor(PD::ATTR_NAME_INTERFACE),
                                     drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
     if (!kind.empty()) candidates.emplace_back(drive, kind);

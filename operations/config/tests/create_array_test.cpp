@@ -258,6 +258,26 @@ TEST_F(CreateArrayTest, TheCapabilitiesOfferHealthyUnassignedDrivesByKind) {
   EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "sas3", "far"}), sas) << "no data drive, no failed drive";
 }
 
+TEST_F(CreateArrayTest, ADriveWithoutAStatusIsOfferedOneWithAnEmptyStatusIsNot) {
+  struct Case {
+    bool present;  // the status attribute is there, its text empty
+    std::vector<std::string> sas;
+  };
+  for (const Case& c : std::vector<Case>{
+           {false, {"sas0", "sas1", "sas2", "sas3", "far"}},
+           {true, {"sas0", "sas1", "sas2", "far"}},
+       }) {
+    if (c.present)
+      Drive("sas3")->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, ""));
+    else
+      Drive("sas3")->RemoveAttribute(PD::ATTR_NAME_STATUS);
+    std::vector<std::string> ids;
+    for (const auto& candidate : Operations::WriteCreateArray::FindCandidates(controller))
+      if (candidate.second == PD::ATTR_VALUE_INTERFACE_SAS) ids.push_back(candidate.first->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    EXPECT_EQ(c.sas, ids) << (c.present ? "empty status" : "no status");
+  }
+}
+
 TEST_F(CreateArrayTest, ADriveWithAnEmptyUniqueIdIsOfferedAsTheOthers) {
   Drive("sas3")->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, ""));
   const Operations::WriteCreateArray::Candidates candidates = Operations::WriteCreateArray::FindCandidates(controller);
