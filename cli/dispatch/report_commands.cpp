@@ -109,7 +109,7 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     VLKSDL::ClearReportDevices();
     const Common::vector<std::string> candidates = VLKSDL::SelectReportDevices(reportClass);
     for (const std::string& id : candidates)
-      if (id == ids) VLKSDL::SelectReportDevice(id);
+      if (id == ids) VLKSDL::SetReportDevice(id);
   } else {
     VLKSDL::GetReportDevices(reportClass);
   }

@@ -115,11 +115,13 @@ TEST_F(SepFlashVisitTest, TheFlashPausesFirstAndASepThatMayNotBeFlashedIsLeftWit
 }
 
 // The plain WRITE BUFFER flash names its mode and chunk length in its
-// first debug line, also where no chunk goes out: the activation alone, or
-// a mode it refuses.
+// first debug line, also where no chunk goes out: the whole image of mode
+// 5, the activation alone, or a mode it refuses; there the length is read
+// as any number, digits up to the first other character.
 TEST_F(SepFlashVisitTest, TheFirstFlashLineNamesTheChunkLengthGiven) {
   const Common::shared_ptr<Core::Device> sep = SepOfRevision("2.00");
   ASSERT_TRUE(sep);
+  const Operations::FirmwareImage image(std::vector<std::uint8_t>{1, 2, 3});
   const struct {
     const char* mode;
     const char* chunk;  // nullptr: not given
@@ -128,6 +130,8 @@ TEST_F(SepFlashVisitTest, TheFirstFlashLineNamesTheChunkLengthGiven) {
       {"15", "512", "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:512"},
       {"15", nullptr, "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:4096"},
       {"3", "2k", "Flash started SCSI WRITE BUFFER - mode:0x03,ts:2"},
+      {"5", "4k", "Flash started SCSI WRITE BUFFER - mode:0x05,ts:4"},
+      {"5", "0", "Flash started SCSI WRITE BUFFER - mode:0x05,ts:0"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -136,8 +140,8 @@ TEST_F(SepFlashVisitTest, TheFirstFlashLineNamesTheChunkLengthGiven) {
     Common::DebugLog::AddOutputStream(Common::DebugLog::kFlash, held);
     Common::shared_ptr<Core::DeviceOperation> flash(new Operations::WriteFlashSESFirmware());
     Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue(std::string(c.mode)));
-    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_ADDRESS, Core::AttributeValue(std::string("0")));
-    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::string("0")));
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
+    Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::string("3")));
     if (c.chunk != nullptr)
       Core::SetExplicitArgument(flash, FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue(std::string(c.chunk)));
     sep->Perform(flash);

@@ -108,7 +108,9 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep) {
     return result;
   }
   // The mode and the buffer ID as the frame reads numbers; a value past 8
-  // bits is refused, never cut to its low byte (495 would run as 239).
+  // bits, beyond the 255 the capabilities offer, is refused, never cut to
+  // its low byte: 495 would run the download and activation of 239, 271
+  // the activation of 15.
   std::uint8_t mode = 0;
   if (!ReadNumberArgument(*this, FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, mode, result)) return result;
   std::uint8_t bufferId = 0;

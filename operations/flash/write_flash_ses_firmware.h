@@ -13,9 +13,11 @@
 //
 // Refused before anything is sent or logged, ATTR_VALUE_STATUS_ARGUMENT_
 // INVALID naming the argument: a mode or buffer ID past 8 bits (its low
-// byte would run another mode, or write another buffer), a chunk length
-// of 0 or past the 24-bit CDB field, an image whose length or chunk
-// offsets that field cannot carry, and an empty image. A mode of 8 bits
+// byte would run another mode, or write another buffer), in the chunked
+// modes (1, 7, 14, 239) a chunk length of 0 or past the 24-bit CDB field,
+// and an image whose length or chunk offsets that field cannot carry. An
+// image length of 0 takes the empty image: mode 5 sends it as one WRITE
+// BUFFER of length 0, the chunked modes send no chunk. A mode of 8 bits
 // that is none of the above sends nothing and fails ARGUMENT_INVALID.
 // A download the SEP refuses as a flash error (ASC 0x2C) in mode 239
 // carries the sense INFORMATION field in ATTR_NAME_ADDITIONAL_STATUS.

@@ -59,7 +59,6 @@ Common::vector<std::string> SelectReportDevices(const std::string& reportClass);
 // Makes the recorded device with that id the only one selected; false,
 // selection unchanged, for an id never recorded.
 bool SetReportDevice(const std::string& uniqueId);
-inline bool SelectReportDevice(const std::string& uniqueId) { return SetReportDevice(uniqueId); }
 void ClearReportDevices();
 // The selection, in order.
 Common::vector<std::string> ReportDevices();
