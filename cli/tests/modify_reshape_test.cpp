@@ -13,6 +13,7 @@
 // move asks, each of them and a declined one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -417,6 +418,60 @@ TEST_F(ModifyReshapeTest, TheMovesChecksAndQuestionsFollowTheTree) {
     if (c.refusal) {
       EXPECT_TRUE(Has(output, std::string("Error: ") + c.refusal + "\n")) << output;
     }
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_EQ(qmvlk_test::Unwrapped("Warning: " + c.questions[i]), qmvlk_test::Unwrapped(Questions::asked[i]));
+  }
+}
+
+// Three drives for a new array of three: each exposed boot target is asked
+// about as the list reaches it, the exposure once after the list, however
+// many drives are exposed, and the time last; a "no" ends the command there,
+// quietly.
+TEST_F(ModifyReshapeTest, TheExposureQuestionComesOnceAfterTheList) {
+  m_moveMinimum = "3";
+  const std::string boot =
+      "physicaldrive 2I:1:1 This drive is visible to the OS and has been set as a boot target. This may result in "
+      "data might be lost. Continue? (y/n)";
+  const std::string exposed =
+      "One or more selected drive are currently exposed to the OS. This action will cause the physical drive(s) to "
+      "be removed from the operating system. Continue? (y/n)";
+  const std::string time =
+      "Moving a logical drive is a time-consuming operation. It may take a long time to complete. Continue (y/n)?";
+  const struct {
+    std::vector<std::string> exposedDrives;
+    bool bootTarget;  // 2I:1:1 is the boot target
+    bool answer;
+    std::vector<std::string> questions;
+  } cases[] = {
+      {{"1I:1:8"}, false, true, {exposed, time}},
+      {{"2I:1:1"}, false, true, {exposed, time}},
+      {{"1I:1:8", "1I:1:9", "2I:1:1"}, false, true, {exposed, time}},
+      {{"1I:1:8", "2I:1:1"}, true, true, {boot, exposed, time}},
+      {{"1I:1:8", "2I:1:1"}, true, false, {boot}},
+      {{}, true, true, {time}},  // a boot target not exposed is not asked about
+  };
+  SetControllerRefreshForTesting(false);
+  const struct Restore {
+    ~Restore() { SetControllerRefreshForTesting(true); }
+  } restore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.exposedDrives.size()) + " exposed" + (c.bootTarget ? ", boot target" : "") +
+                 (c.answer ? "" : ", no"));
+    for (const Handle& drive : All("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")) {
+      const std::string address = GetPhysicalDriveDisplayName(drive, 0, false);
+      const bool isExposed =
+          std::find(c.exposedDrives.begin(), c.exposedDrives.end(), address) != c.exposedDrives.end();
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_EXPOSED_TO_OS", isExposed ? "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"
+                                                                                     : "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"));
+      drive->RemoveAttribute("ATTR_NAME_BOOT_TARGET");
+      if (c.bootTarget && address == "2I:1:1")
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE"));
+    }
+    Questions::answer = c.answer;
+    const std::string output = Command("controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9,2I:1:1");
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    EXPECT_EQ(c.answer ? 1u : 0u, m_runs.size()) << output;
     ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
     for (std::size_t i = 0; i < c.questions.size(); ++i)
       EXPECT_EQ(qmvlk_test::Unwrapped("Warning: " + c.questions[i]), qmvlk_test::Unwrapped(Questions::asked[i]));
