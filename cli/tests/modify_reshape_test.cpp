@@ -13,6 +13,7 @@
 // move asks, each of them and a declined one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -321,6 +322,160 @@ TEST_F(ModifyReshapeTest, AMoveWithoutAStatedCountIsRefusedWithMinusOne) {
   EXPECT_EQ(1, CError::GetErrorCode()) << output;
   EXPECT_TRUE(m_runs.empty()) << output;
   EXPECT_TRUE(Has(output, "constrained by the existing logical drive configuration to -1 drive(s).")) << output;
+}
+
+// The move's checks and questions on the tree the start-up read (the
+// commands do not read it again): the room check compares whole 64-bit
+// block counts, equal counts passing; each array's state; the note of
+// predictive spare activation after the drive count; the question of the
+// array the move deletes, by its label; the same-size question, asked only
+// while the controller holds enough alike drives. Logical drive 3 is on B
+// beside logical drive 2, logical drive 4 alone on C; A is the offered
+// destination.
+TEST_F(ModifyReshapeTest, TheMovesChecksAndQuestionsFollowTheTree) {
+  const char kRoom[] = "There is not enough free space on the destination array";
+  const char kState[] = "The array status is NOT okay. Cannot perform operation";
+  const char kTime[] =
+      "Moving a logical drive is a time-consuming operation. It may take a long time to complete. Continue (y/n)?";
+  const char kSameSize[] =
+      "To avoid wasting drive capacity, select physical drives that are the same size for the new array. Continue "
+      "(y/n)?";
+  const char kDeleteC[] =
+      "Array C will be deleted as soon as the move operation is started.  The physical drives assigned to this array "
+      "will be in a transient state will not be available until the move operation completes. Continue (y/n)?";
+  const char kCountWithNote[] =
+      "The number of physical drives you may select is constrained by the existing logical drive configuration to 2 "
+      "drive(s).\nNote that predictive failure drive(s) cannot be used if the controller is in Predictive Spare "
+      "Activation mode";
+  const struct {
+    const char* command;
+    const char* freeBlocks;  // array A's
+    const char* usableBlocks;  // the moved logical drive's
+    const char* statusA;     // nullptr: none
+    const char* statusB;
+    bool predictive;         // the controller rebuilds spares predictively
+    int marketing;           // 0: every drive of one size; 1: 1I:1:8 of its own; 2: every drive of its own
+    const char* refusal;     // nullptr: the move runs
+    std::vector<std::string> questions;
+  } cases[] = {
+      {"logicaldrive 3 modify newarray=a forced", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK", false, 0,
+       nullptr, {}},
+      {"logicaldrive 3 modify newarray=a forced", "999", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK", false, 0,
+       kRoom, {}},
+      {"logicaldrive 3 modify newarray=a forced", "8589934592", "4294967297", "ATTR_VALUE_STATUS_OK",
+       "ATTR_VALUE_STATUS_OK", false, 0, nullptr, {}},
+      {"logicaldrive 3 modify newarray=a forced", "4294967296", "4294967297", "ATTR_VALUE_STATUS_OK",
+       "ATTR_VALUE_STATUS_OK", false, 0, kRoom, {}},
+      {"logicaldrive 3 modify newarray=a forced", "1000", "1000", "ATTR_VALUE_STATUS_FAILED", "ATTR_VALUE_STATUS_OK",
+       false, 0, kState, {}},
+      {"logicaldrive 3 modify newarray=a forced", "1000", "1000", "ATTR_VALUE_STATUS_OK", nullptr, false, 0, kState, {}},
+      {"logicaldrive 3 modify newarray=a", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK", false, 0,
+       nullptr, {kTime}},
+      {"logicaldrive 4 modify newarray=a", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK", false, 0,
+       nullptr, {kDeleteC, kTime}},
+      {"logicaldrive 3 modify drives=1I:1:8 forced", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK", true,
+       0, kCountWithNote, {}},
+      {"logicaldrive 3 modify drives=1I:1:8,1I:1:9", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK",
+       false, 0, nullptr, {kTime}},
+      {"logicaldrive 3 modify drives=1I:1:8,1I:1:9", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK",
+       false, 1, nullptr, {kSameSize, kTime}},
+      {"logicaldrive 3 modify drives=1I:1:8,1I:1:9 forced", "1000", "1000", "ATTR_VALUE_STATUS_OK",
+       "ATTR_VALUE_STATUS_OK", false, 1, nullptr, {}},
+      {"logicaldrive 3 modify drives=1I:1:8,1I:1:9", "1000", "1000", "ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_OK",
+       false, 2, nullptr, {kTime}},
+  };
+  SetControllerRefreshForTesting(false);
+  const struct Restore {
+    ~Restore() { SetControllerRefreshForTesting(true); }
+  } restore;
+  const auto set = [](const Handle& device, const char* name, const char* value) {
+    if (value)
+      device->SetAttribute(Core::Attribute(name, value));
+    else
+      device->RemoveAttribute(name);
+  };
+  for (const auto& c : cases) {
+    const std::string command = std::string("controller slot=0 ") + c.command;
+    SCOPED_TRACE(command + " free " + c.freeBlocks + " usable " + c.usableBlocks + " marketing " +
+                 std::to_string(c.marketing));
+    for (const Handle& array : All("ATTR_VALUE_TYPE_ARRAY")) {
+      const std::string label = array->GetValueFor("ATTR_NAME_ARRAY_LABEL");
+      if (label == "A") set(array, "ATTR_NAME_FREE_BLOCKS", c.freeBlocks);
+      set(array, "ATTR_NAME_STATUS", label == "A" ? c.statusA : label == "B" ? c.statusB : "ATTR_VALUE_STATUS_OK");
+    }
+    for (int number : {3, 4}) set(LogicalDrive(number), "ATTR_NAME_USEABLE_BLOCKS", c.usableBlocks);
+    int size = 0;
+    for (const Handle& drive : All("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")) {
+      const bool own = c.marketing == 2 || (c.marketing == 1 && GetPhysicalDriveDisplayName(drive, 0, false) == "1I:1:8");
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_MARKETING_BLOCKS", std::to_string(own ? 1000 + ++size : 1000)));
+    }
+    const Handle controller = LogicalDrive(3)->GetParent()->GetParent();
+    set(controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
+        c.predictive ? "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED" : nullptr);
+    const std::string output = Command(command);
+    EXPECT_EQ(c.refusal ? 1 : 0, CError::GetErrorCode()) << output;
+    EXPECT_EQ(c.refusal ? 0u : 1u, m_runs.size()) << output;
+    if (c.refusal) {
+      EXPECT_TRUE(Has(output, std::string("Error: ") + c.refusal + "\n")) << output;
+    }
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_EQ(qmvlk_test::Unwrapped("Warning: " + c.questions[i]), qmvlk_test::Unwrapped(Questions::asked[i]));
+  }
+}
+
+// Three drives for a new array of three: each exposed boot target is asked
+// about as the list reaches it, the exposure once after the list, however
+// many drives are exposed, and the time last; a "no" ends the command there,
+// quietly.
+TEST_F(ModifyReshapeTest, TheExposureQuestionComesOnceAfterTheList) {
+  m_moveMinimum = "3";
+  const std::string boot =
+      "physicaldrive 2I:1:1 This drive is visible to the OS and has been set as a boot target. This may result in "
+      "data might be lost. Continue? (y/n)";
+  const std::string exposed =
+      "One or more selected drive are currently exposed to the OS. This action will cause the physical drive(s) to "
+      "be removed from the operating system. Continue? (y/n)";
+  const std::string time =
+      "Moving a logical drive is a time-consuming operation. It may take a long time to complete. Continue (y/n)?";
+  const struct {
+    std::vector<std::string> exposedDrives;
+    bool bootTarget;  // 2I:1:1 is the boot target
+    bool answer;
+    std::vector<std::string> questions;
+  } cases[] = {
+      {{"1I:1:8"}, false, true, {exposed, time}},
+      {{"2I:1:1"}, false, true, {exposed, time}},
+      {{"1I:1:8", "1I:1:9", "2I:1:1"}, false, true, {exposed, time}},
+      {{"1I:1:8", "2I:1:1"}, true, true, {boot, exposed, time}},
+      {{"1I:1:8", "2I:1:1"}, true, false, {boot}},
+      {{}, true, true, {time}},  // a boot target not exposed is not asked about
+  };
+  SetControllerRefreshForTesting(false);
+  const struct Restore {
+    ~Restore() { SetControllerRefreshForTesting(true); }
+  } restore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.exposedDrives.size()) + " exposed" + (c.bootTarget ? ", boot target" : "") +
+                 (c.answer ? "" : ", no"));
+    for (const Handle& drive : All("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")) {
+      const std::string address = GetPhysicalDriveDisplayName(drive, 0, false);
+      const bool isExposed =
+          std::find(c.exposedDrives.begin(), c.exposedDrives.end(), address) != c.exposedDrives.end();
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_EXPOSED_TO_OS", isExposed ? "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"
+                                                                                     : "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"));
+      drive->RemoveAttribute("ATTR_NAME_BOOT_TARGET");
+      if (c.bootTarget && address == "2I:1:1")
+        drive->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE"));
+    }
+    Questions::answer = c.answer;
+    const std::string output = Command("controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9,2I:1:1");
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    EXPECT_EQ(c.answer ? 1u : 0u, m_runs.size()) << output;
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_EQ(qmvlk_test::Unwrapped("Warning: " + c.questions[i]), qmvlk_test::Unwrapped(Questions::asked[i]));
+  }
 }
 
 TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
