@@ -227,7 +227,9 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
     // controller took, which the tree, not read again after a failure,
     // does not hold: judged by the tree alone, "create type=ld
     // drives=1I:1:1,1I:1:2 raid=1" whose caching write (0xC0) is refused
-    // would delete array A with logicaldrive 1 that the controller took.
+    // would go to the deletion and say only that the command did not
+    // complete, while array A and logicaldrive 1 stay on the controller (a
+    // half-done change hidden).
     if (replaced && !holdsLogicalDrive && number.empty())
       (void)m_facade.DeleteArray(target);
     else if (!number.empty())

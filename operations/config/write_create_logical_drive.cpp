@@ -469,7 +469,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     // A drive the controller took stays. The failed result names the one
     // it carries by number, and the command names it from that number.
     // Only a drive the result does not carry is read into the tree, though
-    // a failure re-reads nothing otherwise: with "count=3" whose third
+    // a failure re-reads nothing otherwise: of three volumes whose third
     // configuration write (0x51) is refused, the result names none of the
     // first two, and without the read the command would say only that it
     // did not complete while those two stay on the controller (a half-done
