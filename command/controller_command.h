@@ -27,6 +27,10 @@ enum class SizeProbe {
   // Logical-drive records: on controllers with more than 32 logical or 128
   // physical drives the first command reads the length, then sends again.
   kLargeControllers,
+  // As kLargeControllers, but the length is learned from the first
+  // command alone: every later command sends once at that length, whatever
+  // its answer reports.
+  kLargeControllersOnce,
   // Always read the length on first use, then send again.
   kAlways,
   // Always read the length on first use; send again only when it exceeds
@@ -66,7 +70,9 @@ std::uint32_t ReportedSize(const Common::copy_ptr<S>& buffer) {
   ByteOrder::Word32(&value, sizeof value, 0);
   // A logical-drive record never shrinks below its fixed part: a shorter
   // length is no more believed than one past the CDB's reach.
-  if (Trait::kProbe == SizeProbe::kLargeControllers && value < Trait::kDefaultSize) return 0;
+  if ((Trait::kProbe == SizeProbe::kLargeControllers || Trait::kProbe == SizeProbe::kLargeControllersOnce) &&
+      value < Trait::kDefaultSize)
+    return 0;
   return value <= kMaxControllerTransfer ? value : 0;
 }
 
@@ -86,7 +92,8 @@ bool SendDataIn(BmicCommand& command, BMICDevice& device, Common::copy_ptr<S>& b
     size = Trait::kDefaultSize;
     device.SetTransferSize(opcode, size);
     bool probe = Trait::kProbe == SizeProbe::kAlways || Trait::kProbe == SizeProbe::kGrowOnly;
-    if (Trait::kProbe == SizeProbe::kLargeControllers) probe = logicalDriveForm && IsLargeController(device);
+    if (Trait::kProbe == SizeProbe::kLargeControllers || Trait::kProbe == SizeProbe::kLargeControllersOnce)
+      probe = logicalDriveForm && IsLargeController(device);
     if (probe) {
       EnsureSize(buffer, size);
       Attach(request, buffer);

@@ -72,14 +72,11 @@ QMVLK_CONTROLLER_TRAIT(ChangeLogicalDriveConfigurationTrait, 0x54, _LOGICAL_DRIV
 QMVLK_CONTROLLER_TRAIT(SenseOriginalLogicalDriveConfigurationTrait, 0x55, _LOGICAL_DRIVE_CONFIG, 1024,
                        SizeProbe::kLargeControllers, 0x100, LogicalDriveConfig);
 QMVLK_OUT_TRAIT(LabelLogicalDriveTrait, 0x57);
-// Mirror drive pairs: probed once per controller as the records are. A
-// reply longer than the kept size is read again whole (SendDataIn): after
-// a failed probe the size stays 1,024 bytes, and on a controller past 256
-// physical drives the pairs of drives 256 and up, in the table behind
-// byte 1,024, would be cut off from every later reply (512 drives, a RAID 1
-// on drives 300 and 301, the first read's probe refused: the logical drive
-// would be shown without its mirror groups for the rest of the run).
-QMVLK_CONTROLLER_TRAIT(MirrorDrivePairInfoTrait, 0x5D, _MIRROR_DRIVE_PAIR_INFO, 1024, SizeProbe::kLargeControllers,
+// Mirror drive pairs: on a large controller the first command probes the
+// length and sends again at it; every later command sends once at the
+// length learned. A reply cut short of a drive's entry is read again where
+// the entry is read (ReadMirrorDrivePairs).
+QMVLK_CONTROLLER_TRAIT(MirrorDrivePairInfoTrait, 0x5D, _MIRROR_DRIVE_PAIR_INFO, 1024, SizeProbe::kLargeControllersOnce,
                        0x204, None);
 // The join/split record is a whole logical-drive configuration, sent as the
 // caller holds it, not cut to the 1024-byte fixed part: on a controller

@@ -16,6 +16,7 @@
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
+#include "cli/strings/attribute_value_format.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
@@ -222,7 +223,14 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   if (!created) {
     // The array the drives gave goes again only when the failed creation
     // left no logical drive on it; one that holds a logical drive stays.
-    if (replaced && !holdsLogicalDrive)
+    // A failed result that carries a drive number names a drive the
+    // controller took, which the tree, not read again after a failure,
+    // does not hold: judged by the tree alone, "create type=ld
+    // drives=1I:1:1,1I:1:2 raid=1" whose caching write (0xC0) is refused
+    // would go to the deletion and say only that the command did not
+    // complete, while array A and logicaldrive 1 stay on the controller (a
+    // half-done change hidden).
+    if (replaced && !holdsLogicalDrive && number.empty())
       (void)m_facade.DeleteArray(target);
     else if (!number.empty())
       PrintKeptLogicalDrive(target, number, madeArray);
@@ -280,11 +288,10 @@ void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::strin
 
 void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& number, bool newArray) {
   // The controller took the new logical drive, but a command sent for it
-  // afterwards was refused: the drive stays on its array, and is named.
-  const Handle kept =
-      FindFirstDevice(array, {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Criterion(LD::ATTR_NAME_DRIVE_NUMBER, number)});
-  if (!kept) return;
-  const std::string name = GetDeviceTypeText(kept, 0);
+  // afterwards was refused: the drive stays on its array, and is named by
+  // the number the failed result carries (the tree is not read again).
+  const std::string name =
+      "logicaldrive " + FormatAttributeValue(LD::ATTR_NAME_DRIVE_NUMBER, number, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
   const std::string created = newArray ? GetDeviceTypeText(array, 0) + " and " + name + " were created"
                                        : name + " was created";
   // The caching step comes after the creation: a creation that failed

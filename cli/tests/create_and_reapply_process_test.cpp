@@ -245,8 +245,10 @@ TEST_F(CreateAndReapplyProcessTest, ACreateRefusedAtItsLastStepNamesTheDriveItLe
 // A creation that fails on a new array: the array goes again through its
 // deletion only when the failure left no logical drive on it. One that
 // holds the logical drive the controller took stays with it, and the
-// words name both; an empty one is deleted, and its deletion, the
-// controller's last array's, sends the controller's parameters again.
+// words name both from the failure's own drive number, with nothing read
+// again after the refused write; an empty one is deleted, and its
+// deletion, the controller's last array's, sends the controller's
+// parameters again.
 TEST_F(CreateAndReapplyProcessTest, AFailedCreationDeletesItsNewArrayOnlyWhenNoLogicalDriveIsOnIt) {
   const struct {
     const char* what;
@@ -270,9 +272,15 @@ TEST_F(CreateAndReapplyProcessTest, AFailedCreationDeletesItsNewArrayOnlyWhenNoL
     });
     EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=1 caching=disable forced")) << m_output;
     std::vector<int> writes;
-    for (const qmvlk_test::SentCommand& s : m_sent)
-      if (s.slot == 1 && s.IsWrite()) writes.push_back(s.Opcode());
+    bool lastIsWrite = false;
+    for (const qmvlk_test::SentCommand& s : m_sent) {
+      if (s.slot != 1) continue;
+      if (s.IsWrite()) writes.push_back(s.Opcode());
+      lastIsWrite = s.IsWrite();
+    }
     EXPECT_EQ(c.writes, writes) << m_output;
+    // The failure reads nothing again after the controller's last write.
+    EXPECT_TRUE(lastIsWrite) << m_output;
     EXPECT_TRUE(ShowsUnwrapped(m_output, c.told)) << m_output;
     EXPECT_EQ(c.logicalDrives, LogicalDrives(1).size()) << Text();
     json saved = Saved();

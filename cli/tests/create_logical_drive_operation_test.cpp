@@ -113,7 +113,11 @@ class CreateLogicalDriveOperationTest : public SimulatedAppTest {
     const Core::OperationReturn result = controller->Perform(operation);
     if (outcome != nullptr) *outcome = result;
     if (!result.IsSuccess()) return Handle();
-    return ArrayNumbered(controller, result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+    // Read again, as the create command reads the array it made: the
+    // creation takes the array's free space from the tree.
+    const Handle array = ArrayNumbered(controller, result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+    if (array) (void)array->Refresh();
+    return array;
   }
   static Core::OperationReturn CreateOn(const Handle& array, const Arguments& arguments) {
     Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateLogicalDrive());
@@ -1500,7 +1504,11 @@ class SsdCachingTest : public CreateLogicalDriveOperationTest {
     }
     const Core::OperationReturn result = controller->Perform(operation);
     if (!result.IsSuccess()) return Handle();
-    return ArrayNumbered(controller, result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+    // Read again, as the create command reads the array it made: the
+    // creation takes the array's free space from the tree.
+    const Handle array = ArrayNumbered(controller, result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+    if (array) (void)array->Refresh();
+    return array;
   }
   static Handle LogicalDrive(const Handle& controller, int number) {
     for (const Handle& drive : Operations::FindLogicalDrives(controller))

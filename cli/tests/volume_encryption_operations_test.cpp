@@ -27,6 +27,7 @@
 #include "operations/encryption/write_set_encryption_encode.h"
 #include "operations/encryption/write_set_encryption_rekey.h"
 #include "operations/framework/change_record.h"
+#include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
 #include "sim/counters.h"
 
@@ -420,10 +421,13 @@ TEST_F(NoMixedVolumesTest, APlaintextDriveIsAskedForAndItsRefusalTold) {
   Sim::Counters& counters = m_port->GetCounters();
   ASSERT_EQ("ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE",
             Controller()->GetValueFor("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"));
-  const Handle array = ArrayB();
-  ASSERT_TRUE(array);
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "a login held" : "no login");
+    // The failed creation before reads nothing again: the controller is
+    // read, as a new command finds it, so that the drive it left is known.
+    (void)Operations::ReenumerateAll(Controller());
+    const Handle array = ArrayB();
+    ASSERT_TRUE(array);
     if (held) {
       std::string password = kCryptoPassword;
       ASSERT_TRUE(Encryption(Controller()).VerifyPassword(Encryption::kRoleCrypto, password));

@@ -596,22 +596,35 @@ TEST(ControllerCommandTest, MirrorDrivePairsProbeTheirLengthOnceOnLargeControlle
   }
 }
 
-// A first mirror-pairs read whose probe fails keeps 1,024 bytes. On a
-// controller past 256 physical drives the pairs of drives 256 and up lie
-// in the table behind byte 1,024: a reply longer than the kept size is read
-// again whole, or those pairs would be lost for every later read.
-TEST(ControllerCommandTest, MirrorDrivePairsLongerThanTheKeptSizeAreReadAgainWhole) {
-  RecordingDevice device(64, 512);
-  int sends = 0;
-  const auto reporting = Reporting(516, 2048);
-  device.answer = [&](Cmd::BMICRequest& request) { return ++sends > 1 && reporting(request); };
-  SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairs(3);
-  EXPECT_TRUE(pairs.Execute(&device));
-  std::vector<std::uint32_t> lengths;
-  for (const Cmd::BMICRequest& r : device.requests) lengths.push_back(r.length);
-  EXPECT_EQ(lengths, (std::vector<std::uint32_t>{1024, 1024, 2048}));
-  EXPECT_EQ(pairs.GetBufferSize(), 2048u);
-  EXPECT_EQ(device.sizes[0x5D], 2048u);
+// Mirror pairs on a large controller whose replies report 2,048 bytes:
+// a first read whose probe fails keeps 1,024 bytes and sends once more at
+// that size; a later read sends once at the size learned, however long its
+// reply says it is. Nothing is sent a third time.
+TEST(ControllerCommandTest, MirrorDrivePairsSendAtTheLearnedSizeOnly) {
+  const struct {
+    const char* name;
+    std::uint32_t learned;  // the size learned before, 0 for none
+    int refused;            // the sends refused first
+    std::vector<std::uint32_t> lengths;
+  } cases[] = {
+      {"probe refused", 0, 1, {1024, 1024}},
+      {"a size learned from a shorter reply", 1536, 0, {1536}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDevice device(64, 512);
+    if (c.learned != 0) device.sizes[0x5D] = c.learned;
+    int sends = 0;
+    const auto reporting = Reporting(516, 2048);
+    device.answer = [&](Cmd::BMICRequest& request) { return ++sends > c.refused && reporting(request); };
+    SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairs(3);
+    EXPECT_TRUE(pairs.Execute(&device));
+    std::vector<std::uint32_t> lengths;
+    for (const Cmd::BMICRequest& r : device.requests) lengths.push_back(r.length);
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(pairs.GetBufferSize(), c.lengths.back());
+    EXPECT_EQ(device.sizes[0x5D], c.lengths.back());
+  }
 }
 
 TEST(ControllerCommandTest, PerformanceSampleAlwaysProbesItsLength) {

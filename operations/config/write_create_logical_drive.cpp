@@ -212,20 +212,6 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                                       Encryption& encryption) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   m_volumes.clear();
-  // The array's geometry and free space as the controller has them now,
-  // also for an array made in the device tree only: as the tree holds it,
-  // an array just made of unassigned drives has no free space yet, and a
-  // drive asked for on it would be refused SIZE_TOO_BIG. And where another
-  // program made drives 1 and 3 ("count=2" beside drive 2) and deleted 1
-  // since the tree was read, number 1 would be taken at the old next data
-  // offset with the old free space: a drive bigger than the hole would lie
-  // over drive 3 on a controller that does not refuse overlap. Reading the
-  // array registers its write operations again, and this very object is
-  // the one they share: its arguments are kept across the read.
-  std::vector<Argument> arguments(ArgumentsBegin(), ArgumentsEnd());
-  array.Refresh();
-  ClearArguments();
-  for (const Argument& argument : arguments) SetArgument(argument);
   const std::string raid = GetArgument(LD::ATTR_NAME_RAID);
   std::uint16_t blockSize = static_cast<std::uint16_t>(Number(array, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE));
   if (blockSize == 0) blockSize = Schema::LogicalDrive::kDefaultBlockSize;
@@ -480,20 +466,25 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     result = failed;
   }
   if (!result.IsSuccess()) {
-    // What was made stays and is read into the tree, though a failure
-    // re-reads nothing otherwise: left out, "create type=ld
-    // drives=1I:1:1,1I:1:2 raid=1" whose caching write (0xC0) is refused
-    // would say only that the command did not complete, while array A and
-    // logicaldrive 1 stay on the controller (a half-done change hidden: the
-    // command names what stays from the tree). Where the controller took
-    // nothing, nothing is read.
-    if (!taken.empty()) {
+    // A drive the controller took stays. The failed result names the one
+    // it carries by number, and the command names it from that number.
+    // Only a drive the result does not carry is read into the tree, though
+    // a failure re-reads nothing otherwise: of three volumes whose third
+    // configuration write (0x51) is refused, the result names none of the
+    // first two, and without the read the command would say only that it
+    // did not complete while those two stay on the controller (a half-done
+    // change hidden: the command names them from the tree).
+    const std::string carried = result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+    bool uncarried = false;
+    for (std::uint16_t number : taken)
+      if (!result.HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER) || std::to_string(number) != carried) uncarried = true;
+    if (uncarried) {
       Core::Device::ReenumeratePredicate all;
       parentController->Reenumerate(all);
     }
     // Of several volumes, those the controller took stay: each is named as
     // made, so that a failure after the first is never read as none made.
-    if (volumes > 1 && !taken.empty()) {
+    if (volumes > 1 && uncarried) {
       ChangeRecord change;
       for (std::uint16_t number : taken)
         for (const Handle& drive : FindDevices(controller.GetSelf(), {Criterion(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),

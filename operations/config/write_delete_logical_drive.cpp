@@ -148,6 +148,12 @@ bool WriteDeleteLogicalDrive::Undo() {
   if (!array) return false;
   // The drive is made again behind the array's last logical drive, which
   // is where it lay unless drives behind it were moved into its place.
+  // The array is read first: the creation takes the next data offset from
+  // the tree, which the deletion left as it was. Unread, the undo of
+  // "ld 1 delete" of an array's only drive (204800000 blocks at offset 0)
+  // would make the drive again at block 204800000, its data and its boot
+  // signature no longer under it.
+  (void)array->Refresh();
   if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) return false;
   // The creation the array offers, as an object of its own: marked to keep
   // every block, the array's object would make later creations through it

@@ -54,9 +54,24 @@ MirrorDrivePairs ReadMirrorDrivePairs(Schema::LogicalDrive& drive) {
   if (!pairs.Execute(&drive)) return info;
   if (pairs.GetBufferSize() < sizeof(_MIRROR_DRIVE_PAIR_INFO)) return info;
   const PhysicalDriveMap& data = array->GetDataDriveMap();
+  bool readWhole = false;
   for (std::uint32_t i = 0; i < data.GetCapacity(); ++i) {
     if (!data.IsSet(i)) continue;
     std::uint16_t entry = 0;
+    // A drive past 255 whose entry lies behind the length kept for the
+    // command: after a refused probe that length stays 1,024 bytes, and the
+    // extended table of a 512-drive controller lies behind byte 1,024, so
+    // a RAID 1 of drives 300 and 301 would be shown without its mirror
+    // groups for the rest of the run. The answer is read again once at the
+    // length it reports, which is kept for later commands.
+    const std::uint32_t reported = pairs.GetData()->dwTotalStructureLength;
+    if (!PairedEntry(pairs, i, entry) && !readWhole && reported > pairs.GetBufferSize() &&
+        reported <= kMaxControllerTransfer) {
+      readWhole = true;
+      BMICDevice& transport = drive;
+      transport.SetTransferSize(MirrorDrivePairInfoTrait::kOpcode, reported);
+      if (!pairs.Execute(&drive)) return info;
+    }
     if (!PairedEntry(pairs, i, entry)) return info;  // a drive the answer says nothing of
     info.drives.push_back(static_cast<std::uint16_t>(i));
     info.paired.push_back(entry);
