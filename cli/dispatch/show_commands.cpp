@@ -254,15 +254,21 @@ void StorageCLI::Show() {
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  // Controllers listed one to a line ("ctrl all show"): their lines rest
-  // on neither the physical LUN report nor the encryption status senses.
-  const bool controllerLines =
-      wildcard && !detail && std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
-                                         [](const TargetEntry& entry) {
-                                           return IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-                                         });
+  // Controllers or physical drives listed one to a line ("ctrl all show",
+  // "ctrl slot=0 pd all show"): their lines rest on neither the physical
+  // LUN report nor the encryption status senses.
+  const bool oneLineListing =
+      wildcard && !detail &&
+      (std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(),
+                   [](const TargetEntry& entry) {
+                     return IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+                   }) ||
+       std::all_of(utils.m_selectedDevices.begin(), utils.m_selectedDevices.end(), [](const TargetEntry& entry) {
+         return IsOfType(entry.first, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+                IsOfType(entry.first, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
+       }));
   ReportTargetReadFailures(utils.m_selectedDevices, m_printer,
-                           controllerLines ? ReadsListingsDoNotRelyOn(false) : std::vector<const char*>());
+                           oneLineListing ? ReadsListingsDoNotRelyOn(false) : std::vector<const char*>());
   m_printer.PrintLine("");
 }
 

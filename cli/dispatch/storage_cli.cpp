@@ -274,9 +274,11 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   TargetDeviceList::AppendDevicesTo(m_target, utils.m_selectedDevices);
   // A device word that found nothing on a controller whose read failed
   // says why: the controller's failed reads follow the error, since the
-  // devices behind them could not be discovered.
+  // devices behind them could not be discovered; so do those of the
+  // unread drives a drive list named.
   if (utils.m_selectedDevices.empty() && CError::GetErrorCode() != 0) {
     for (const auto& controller : m_target.m_resolvedControllers) ReportReadFailures(m_printer, controller, false);
+    for (const auto& drive : m_target.m_unreadDrivesNamed) ReportReadFailures(m_printer, drive, false);
   }
   m_targetText = m_target.m_arrayLabel;
   utils.m_parameters.pop_front();

@@ -39,15 +39,16 @@ bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Devi
 std::vector<const char*> ReadsSettingsDoNotRelyOn(bool encryptionSetting, bool masterKeyRecord, bool powerModeSetting);
 
 // The failed-read marks that no line of the short listings relies on:
-// "show status", the one-line listing of controllers ("ctrl all show")
-// and the configuration listing without "detail". None of their lines is
-// an encryption state, so the encryption status senses are left out. Nor
-// do the status lines and the controllers' lines come from the physical
-// LUN report (a drive's status line comes from the controller's drive
-// read, not from the drive's own SCSI reads; a controller's line from its
-// identify), but the configuration listing lists the drives, enclosure
-// processors and expanders the report finds: with listsReportedDevices
-// its mark stays. Told, a mark left out would end "ctrl all show status"
+// "show status", the one-line listings of controllers ("ctrl all show")
+// and of physical drives ("ctrl slot=0 pd all show") and the
+// configuration listing without "detail". None of their lines is an
+// encryption state, so the encryption status senses are left out. Nor do
+// the status lines and the one-line listings come from the physical LUN
+// report (a drive's status line and its one line come from the
+// controller's drive read, not from the drive's own SCSI reads; a
+// controller's line from its identify), but the configuration listing
+// lists the enclosure processors and expanders the report finds: with
+// listsReportedDevices its mark stays. Told, a mark left out would end "ctrl all show status"
 // or "ctrl all show" in an error over lines that were read in full.
 std::vector<const char*> ReadsListingsDoNotRelyOn(bool listsReportedDevices);
 

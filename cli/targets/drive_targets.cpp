@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cli/facade/value_helpers.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/targets/drive_lists.h"
@@ -16,6 +17,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_sep.h"
@@ -86,6 +88,36 @@ Common::shared_ptr<Core::Device> ControllerOf(Common::shared_ptr<Core::Device> d
 bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SAS_SSD) ||
          d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SATA_SSD);
+}
+
+// The drives below controller whose identify failed that an item of the
+// expanded drive list names as the listings name them. Such a drive has
+// no box or bay, so no address finds it; it is listed by the bus and
+// target the controller lists it under: "pd all show" and its read's
+// error give 1:0, the status line, which shows the bus one up, 2:0.
+std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::shared_ptr<Core::Device>& controller,
+                                                                const std::string& expanded) {
+  std::vector<Common::shared_ptr<Core::Device>> named;
+  if (!controller || expanded.empty()) return named;
+  const std::vector<std::string> items = SplitString(expanded, ",");
+  const DeviceList drives = Find(controller, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    const Common::shared_ptr<Core::Device>& drive = *it;
+    if ((drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) ||
+        !drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
+      continue;
+    }
+    const std::string bus = drive->GetValueFor(Drive::ATTR_NAME_SCSI_BUS);
+    const std::string id = ":" + drive->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
+    for (std::string item : items) {
+      item = item.substr(0, item.find('*'));
+      if (item == bus + id || item == IncrementNumberString(bus) + id) {
+        named.push_back(drive);
+        break;
+      }
+    }
+  }
+  return named;
 }
 
 }  // namespace
@@ -181,6 +213,21 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
       bool unassigned = false;
       bool wildcard = false;
       Append(found, ParseDriveList(ControllerOf(root), error, expanded, "", unassigned, wildcard));
+    }
+    // A drive whose identify failed, named as a listing shows it, is there:
+    // "does not have any physical drives identified by '1:0'" for "pd 1:0
+    // show" with IDENTIFY PHYSICAL DRIVE refused (ssd-caching-lab.json)
+    // told the failed read as a drive that is not there. The target finds
+    // nothing, and the dispatch tells the drive's failed read.
+    if (found.empty() || error.compare(0, std::string(kNoSuchDriveError).size(), kNoSuchDriveError) == 0) {
+      for (const auto& root : roots) {
+        for (const auto& drive : UnreadDrivesNamed(ControllerOf(root), expanded)) m_unreadDrivesNamed.push_back(drive);
+      }
+      if (!m_unreadDrivesNamed.empty()) {
+        m_selection.clear();
+        CError::SetErrorCode(1);
+        return false;
+      }
     }
     // The list's own wording speaks of array creation; a target names the
     // drive that is not there.

@@ -123,6 +123,10 @@ class CTarget {
   DeviceList m_resolvedControllers;
   // The controllers the selection read afresh in this resolution.
   std::vector<Common::shared_ptr<Core::Device>> m_readAfresh;
+  // The drives whose identify failed that a drive list named by the place
+  // the listings give them: the target found nothing, and the dispatch
+  // tells their failed reads.
+  std::vector<Common::shared_ptr<Core::Device>> m_unreadDrivesNamed;
   // The controllers this target locked.
   std::vector<Common::shared_ptr<Core::Device>> m_lockedControllers;
   std::string m_commandText;

@@ -48,6 +48,7 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
   m_targetWords.clear();
   m_resolvedControllers.clear();
   m_readAfresh.clear();
+  m_unreadDrivesNamed.clear();
   SplitTargetWords();
   const std::vector<std::string>& w = m_targetWords;
   const size_t end = w.size();

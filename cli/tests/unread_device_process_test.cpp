@@ -107,8 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         // change takes the drive.
         UnreadCase{"IdentifyOfEveryDriveInTheirShow", "0x15", 0, "ctrl slot=0 pd all show",
                    "\n      physicaldrive 1:0   (port 1:id 0 , ??? GB)\n", "physicaldrive 1:0: ", "Failed"},
+        // The status line shows the bus one up from the listing's.
         UnreadCase{"IdentifyOfEveryDriveInTheirStatus", "0x15", 0, "ctrl slot=0 pd all show status",
-                   ", ??? GB): \n", "physicaldrive 1:0: ", "Failed"},
+                   "   physicaldrive 2:0 (port 2:id 0, ??? GB): \n", "physicaldrive 1:0: ", "Failed"},
+        // Named as a listing names it, an unread drive is there: the target
+        // tells its failed read, never that the controller has no such
+        // drive, and nothing is changed.
+        UnreadCase{"IdentifyOfADriveNamedAsItsShowNamesIt", "0x15", 0, "ctrl slot=0 pd 1:0 show",
+                   "physicaldrive 1:0: The identify data", "physicaldrive 1:0: ", "does not have"},
+        UnreadCase{"IdentifyOfADriveNamedAsItsStatusLineNamesIt", "0x15", 0, "ctrl slot=0 pd 2:0 show",
+                   "physicaldrive 1:0: The identify data", "physicaldrive 1:0: ", "does not have"},
+        UnreadCase{"IdentifyOfDrivesNamedBeforeAChange", "0x15", 0, "ctrl slot=0 pd 1:0,1:1 modify led=on",
+                   "physicaldrive 1:1: The identify data", "physicaldrive 1:0: ", "does not have"},
         UnreadCase{"IdentifyOfEveryDriveBeforeASpare", "0x15", 0, "ctrl slot=0 array A add spares=1:4",
                    "Reason: Assignable spares not available", "This operation is not supported"},
         UnreadCase{"IdentifyOfEveryDriveBeforeACreation", "0x15", 0,
@@ -212,7 +222,7 @@ TEST_F(UnlistedDriveProcessTest, ARescanThatListsTheDriveSendsItsCommandsToTheDr
   });
   // The first show names the failed report; the run's status is the last
   // command's.
-  ASSERT_EQ(Run("ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=0 pd all show detail ; rescan ; ctrl slot=0 pd 1I:1:1 show detail"), 0) << m_output;
   EXPECT_NE(m_output.find("The physical device report (REPORT"), std::string::npos) << m_output;
   // The drives' supported-pages inquiry, before and after the rescan.
   const std::vector<std::uint8_t> pages = {0x12, 0x01, 0x00, 0x00, 0x60, 0x00};
@@ -239,8 +249,8 @@ namespace {
 
 // The physical LUN report refused once at the start-up: the drives the
 // controller knows are still listed, but their reads went to the
-// controller's own address, so the show names the failed report and ends
-// non-zero. A rescan whose report is answered clears it: the show after it
+// controller's own address, so the detailed show names the failed report
+// and ends non-zero. A rescan whose report is answered clears it: the show after it
 // names nothing, and the run ends with that last command's 0.
 struct RefusedReportCase {
   const char* name;
@@ -279,19 +289,20 @@ const nlohmann::json kCommandStatus = {{"commandStatus", 4}};
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedPhysicalReportProcessTest,
     ::testing::Values(
-        RefusedReportCase{"AllDrives", kIllegalRequest, "ctrl slot=0 pd all show",
-                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", true},
-        RefusedReportCase{"AllDrivesCommandStatus", kCommandStatus, "ctrl slot=0 pd all show",
-                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", true},
+        RefusedReportCase{"AllDrives", kIllegalRequest, "ctrl slot=0 pd all show detail", "physicaldrive 1I:1:3\n",
+                          true},
+        RefusedReportCase{"AllDrivesCommandStatus", kCommandStatus, "ctrl slot=0 pd all show detail",
+                          "physicaldrive 1I:1:3\n", true},
         RefusedReportCase{"OneDrive", kIllegalRequest, "ctrl slot=0 pd 1I:1:3 show", "physicaldrive 1I:1:3\n", true},
         RefusedReportCase{"ARescanReadsTheReport", kIllegalRequest,
-                          "ctrl slot=0 pd all show ; rescan ; ctrl slot=0 pd all show",
-                          "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)", false}),
+                          "ctrl slot=0 pd all show detail ; rescan ; ctrl slot=0 pd all show detail",
+                          "physicaldrive 1I:1:3\n", false}),
     [](const ::testing::TestParamInfo<RefusedReportCase>& info) { return std::string(info.param.name); });
 
-// "show status", the one-line listing of controllers and the configuration
-// listing print no line that the encryption status senses give, and the
-// first two none that the physical LUN report gives: with such a read
+// "show status", the one-line listings of controllers and of physical
+// drives and the configuration listing print no line that the encryption
+// status senses give, and the first three none that the physical LUN
+// report gives: with such a read
 // refused, the lines are printed as read and the run ends 0, while a show
 // that prints what it gives (the enclosure processors and expanders of the
 // configuration listing, the detailed records) still names the failed read.
@@ -333,6 +344,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "ctrl all show status", "   Battery/Capacitor Status: OK\n", false},
         StatusReadCase{"DetailBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
                        "ctrl all show detail", "Corvex C400i in Slot 1", true},
+        StatusReadCase{"DriveLinesBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
+                       "ctrl slot=0 pd all show",
+                       "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)\n", false},
+        StatusReadCase{"DriveLinesBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
+                       "ctrl slot=1 pd all show",
+                       "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1200.2 GB, OK)\n", false},
+        StatusReadCase{"DriveDetailBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
+                       "ctrl slot=0 pd all show detail", "      physicaldrive 1I:1:3\n", true},
         StatusReadCase{"ControllerLineBesideTheReport", "single-controller.json", kRefusedPhysicalReport,
                        "ctrl all show", "Corvex C400i in Slot 0 (Embedded)         (sn: ", false},
         StatusReadCase{"ControllerLineBesideTheEncryptionSense", "encryption.json", kRefusedEncryptionSense,
