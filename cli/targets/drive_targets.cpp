@@ -90,7 +90,7 @@ bool IsSolidState(const Common::shared_ptr<Core::Device>& d) {
          d->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, Drive::ATTR_VALUE_INTERFACE_SATA_SSD);
 }
 
-// The drives below controller whose identify failed that an item of the
+// The drives below controller whose identify failed (marked so) that an item of the
 // expanded drive list names as the listings name them. Such a drive has
 // no box or bay, so no address finds it; it is listed by the bus and
 // target the controller lists it under: "pd all show" and its read's
@@ -103,7 +103,8 @@ std::vector<Common::shared_ptr<Core::Device>> UnreadDrivesNamed(const Common::sh
   const DeviceList drives = Find(controller, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
   for (auto it = drives.begin(); it != drives.end(); ++it) {
     const Common::shared_ptr<Core::Device>& drive = *it;
-    if ((drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) ||
+    if (!drive->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY) ||
+        (drive->HasAttribute(Drive::ATTR_NAME_BOX) && drive->HasAttribute(Drive::ATTR_NAME_BAY)) ||
         !drive->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
       continue;
     }
