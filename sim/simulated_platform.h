@@ -58,8 +58,6 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override;
   // A directory under an existing one; an existing path is -EEXIST.
   int MakeDirectory(const std::string& path, mode_t mode) override;
-  // Only an empty directory that nothing is mounted on goes.
-  int RemoveDirectory(const std::string& path) override;
   // Only a ROM variable's efivarfs file goes: the variable leaves the
   // topology, which is saved. Everything else the platform shows is the
   // kernel's or the controllers' and refuses (-EPERM).

@@ -495,14 +495,6 @@ int SimulatedPort::MakeDirectory(const std::string& path, mode_t) {
   return 0;
 }
 
-int SimulatedPort::RemoveDirectory(const std::string& path) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  const std::string normal = VirtualFiles::Normalize(path);
-  for (const MountEntry& m : m_mounts)
-    if (m.mountPoint == normal) return -EBUSY;
-  return m_files.RemoveDirectory(normal);
-}
-
 int SimulatedPort::RemoveFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const std::string normal = VirtualFiles::Normalize(path);

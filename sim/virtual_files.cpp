@@ -84,24 +84,6 @@ VirtualFiles::Entry& VirtualFiles::AddEntry(const std::string& rawPath, Kind kin
   return entry;
 }
 
-int VirtualFiles::RemoveDirectory(const std::string& rawPath) {
-  const std::string path = Normalize(rawPath);
-  if (path == "/") return -EBUSY;
-  const auto it = m_entries.find(path);
-  if (it == m_entries.end()) return -ENOENT;
-  if (it->second.kind != Kind::kDirectory) return -ENOTDIR;
-  if (!it->second.children.empty()) return -ENOTEMPTY;
-  m_entries.erase(it);
-  ++m_generation;
-  const auto parent = m_entries.find(Parent(path));
-  if (parent != m_entries.end()) {
-    std::vector<std::string>& children = parent->second.children;
-    const std::string name = path.substr(path.rfind('/') + 1);
-    children.erase(std::remove(children.begin(), children.end(), name), children.end());
-  }
-  return 0;
-}
-
 void VirtualFiles::AddFile(const std::string& path, const std::string& content, bool writable) {
   Entry& entry = AddEntry(path, Kind::kFile);
   entry.kind = Kind::kFile;

@@ -34,9 +34,6 @@ class VirtualFiles {
   void AddLink(const std::string& path, const std::string& target);
   void AddWritableFile(const std::string& path, const std::string& content);
   void AddDirectory(const std::string& path);
-  // Removes an empty directory (not "/", not through a link): 0, or
-  // -ENOENT, -ENOTDIR, -ENOTEMPTY, -EBUSY as rmdir(2) would.
-  int RemoveDirectory(const std::string& path);
 
   // The entry at path, without following a final link; null when absent.
   const Entry* Find(const std::string& path) const;

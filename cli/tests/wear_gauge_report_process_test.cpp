@@ -527,4 +527,45 @@ TEST_F(WearGaugeReportProcessTest, ThePageSizesEachSsdAndCountsItsPhysByTheirTex
   }
 }
 
+// A box and a bay are shown as integers by the script's own number
+// conversion, in the title and in the location table alike.
+TEST_F(WearGaugeReportProcessTest, ThePageShowsBoxAndBayAsIntegers) {
+  const std::string directory = PageDirectory();
+  ASSERT_FALSE(directory.empty());
+  const struct {
+    const char* box;
+    const char* bay;
+    const char* location;  // the title's end
+    const char* boxRow;
+    const char* bayRow;
+  } cases[] = {
+      {"0x01", "6", "at Port 1I : Box 1 : Bay 6", "1", "6"},
+      {"2.7", "03", "at Port 1I : Box 2 : Bay 3", "2", "3"},
+      {"x", "y", "at Port 1I : Box NaN : Bay NaN", "NaN", "NaN"},
+      {"", "", "at Port 1I : Box 0 : Bay 0", "0 (Not Applicable)", "0 (Not Applicable)"},
+      {"0", "3", "at Port 1I : Box 0 : Bay 3", "0 (Not Applicable)", "3"},
+  };
+  nlohmann::json drives = nlohmann::json::array();
+  for (const auto& c : cases) {
+    drives.push_back(
+        {{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+         {"PhysicalDriveStatus",
+          List({{"Device Type", "0x01"}, {"Physical Port", "1I"}, {"Physical Box", c.box}, {"Physical Bay", c.bay}})}});
+  }
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"}, {"id", "C1"}, {"marketingName", "C1"}, {"DeviceList", drives}};
+  const nlohmann::json page = PageOf(directory, corvex);
+  ASSERT_FALSE(page.is_discarded());
+  ASSERT_EQ(std::size(cases), page["details"].size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].box) + "/" + cases[i].bay);
+    const nlohmann::json& details = page["details"][i];
+    const std::string heading = details["heading"];
+    EXPECT_EQ(heading.size() - std::string(cases[i].location).size(), heading.rfind(cases[i].location)) << heading;
+    EXPECT_EQ(cases[i].boxRow, details["rows"].value("Box", "?"));
+    EXPECT_EQ(cases[i].bayRow, details["rows"].value("Bay", "?"));
+  }
+}
+
 }  // namespace

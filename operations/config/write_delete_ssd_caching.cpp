@@ -59,9 +59,9 @@ Core::OperationReturn WriteDeleteSSDCaching::visit(Schema::LogicalDrive& drive) 
 
 Common::shared_ptr<Core::Capability> WriteDeleteSSDCaching::pCapabilitiesImpl(Common::shared_ptr<Core::Device>) {
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
-  Common::shared_ptr<Core::Capability> types = ParameterCapabilities::ListParameter(CLD::ATTR_NAME_CACHE_DESTROY_TYPE);
-  ParameterCapabilities::AddValue(types, CLD::ATTR_VALUE_CACHE_DESTROY_TYPE_FORCED, false, false);
-  ParameterCapabilities::AddValue(types, CLD::ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE, false, false);
+  Common::shared_ptr<Core::Capability> types = ParameterCapabilities::ListParameter(LD::ATTR_NAME_CACHE_DESTROY_TYPE);
+  ParameterCapabilities::AddValue(types, LD::ATTR_VALUE_CACHE_DESTROY_TYPE_FORCED, false, false);
+  ParameterCapabilities::AddValue(types, LD::ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE, false, false);
   root->AddChild(types);
   return root;
 }

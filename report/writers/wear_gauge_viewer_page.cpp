@@ -106,9 +106,10 @@ function ToNumber(text) {
    return Number(trimmed);
 }
 
+// A box or bay as an integer, by the script's own number conversion: an
+// empty text is 0, one that is no number shows as NaN.
 function IntegerText(text) {
-   var n = ToNumber(text);
-   return isNaN(n) ? String(text) : String(Math.floor(n));
+   return String(Math.floor(Number(text)));
 }
 
 function SizeText(blocks) {

@@ -131,6 +131,10 @@ std::string DeviceIdentity(const Common::shared_ptr<Core::Device>& device) {
   return identity;
 }
 
+// Keeps, per id a page shows, the identity its device had then, so that a
+// submission acts only on what the page showed (CheckShownDevice). It reads
+// the tree in memory only: no controller command, and no page, text or
+// result changes.
 void RememberShownDevices(const Common::vector<std::string>& ids) {
   ForgetShownDevices();
   for (auto it = ids.begin(); it != ids.end(); ++it) Remember(*it, SALGlobals.m_deviceManager.GetDevice(*it));

@@ -77,19 +77,19 @@ class RepeatedOpenTest : public SimFixture {};
 
 TEST_F(RepeatedOpenTest, AnOpenAfterTheFileTreeChangedSeesTheChange) {
   SimulatedPort& port = Load(BaseTopology());
+  int fd = OpenNode("/dev/qmra0");
+  EXPECT_EQ(port.Close(fd), 0);
   std::string made;
   ASSERT_EQ(port.MakeTemporaryDirectory("/dev/qmvlkXXXXXX", made), 0);
-  int fd = port.Open(made, O_RDONLY);
+  fd = port.Open(made, O_RDONLY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(port.Close(fd), 0);
-  ASSERT_EQ(port.RemoveDirectory(made), 0);
-  EXPECT_EQ(port.Open(made, O_RDONLY), -ENOENT);
 
-  // The controller's node goes with the controller.
-  fd = OpenNode("/dev/qmra0");
-  EXPECT_EQ(port.Close(fd), 0);
+  // The change builds the file tree again: the directory opened last goes,
+  // and the controller's node goes with the controller.
   std::string error;
   ASSERT_TRUE(port.ChangeTopology([](Topology& topology) { topology.controllers.clear(); }, error)) << error;
+  EXPECT_EQ(port.Open(made, O_RDONLY), -ENOENT);
   EXPECT_EQ(port.Open("/dev/qmra0", O_RDWR), -ENOENT);
   // What is made afterwards opens.
   std::string again;

@@ -173,10 +173,6 @@ class LinuxPort final : public Port {
     return ::mkdir(path.c_str(), mode) == 0 ? 0 : Failure();
   }
 
-  int RemoveDirectory(const std::string& path) override {
-    return ::rmdir(path.c_str()) == 0 ? 0 : Failure();
-  }
-
   int RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Failure(); }
 
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,

@@ -55,8 +55,6 @@ class Port {
   virtual int MakeTemporaryDirectory(const std::string& pattern, std::string& path) = 0;
   // A new, empty directory path whose parent exists (mkdir(2)).
   virtual int MakeDirectory(const std::string& path, mode_t mode) = 0;
-  // Removes the empty directory path (rmdir(2)).
-  virtual int RemoveDirectory(const std::string& path) = 0;
   // Removes the file path, or the link itself when path is one (unlink(2)).
   virtual int RemoveFile(const std::string& path) = 0;
   // Mounts source at target (mount(2)) and unmounts target (umount2(2));

@@ -52,7 +52,6 @@ class UnavailablePort final : public Port {
     return -ENODEV;
   }
   int MakeDirectory(const std::string&, mode_t) override { return -ENODEV; }
-  int RemoveDirectory(const std::string&) override { return -ENODEV; }
   int RemoveFile(const std::string&) override { return -ENODEV; }
   int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
     return -ENODEV;

@@ -63,7 +63,6 @@ class FakePort : public Interface::SysMod::Platform::Port {
     return -ENOSYS;
   }
   int MakeDirectory(const std::string&, mode_t) override { return -ENOSYS; }
-  int RemoveDirectory(const std::string&) override { return -ENOSYS; }
   int RemoveFile(const std::string&) override { return -ENOSYS; }
   int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
     return -ENOSYS;

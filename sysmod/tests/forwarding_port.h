@@ -38,7 +38,6 @@ class ForwardingPort : public Interface::SysMod::Platform::Port {
     return m_inner->MakeTemporaryDirectory(pattern, path);
   }
   int MakeDirectory(const std::string& path, mode_t mode) override { return m_inner->MakeDirectory(path, mode); }
-  int RemoveDirectory(const std::string& path) override { return m_inner->RemoveDirectory(path); }
   int RemoveFile(const std::string& path) override { return m_inner->RemoveFile(path); }
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
             const std::string& options) override {
