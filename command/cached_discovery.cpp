@@ -31,14 +31,19 @@ void CopyUnlessSame(AddressList& to, const AddressList& from) {
 //   copies the kept result out and that is all;
 // - with no state, direct() discovers into the caller's lists, unlocked;
 // - else discover(fresh) runs unlocked, and under the lock again
-//   keep(*state, fresh) stores the result when a state still serves, holds
-//   none yet, and nothing emptied any state meanwhile (the generation is
-//   unchanged: a write that went out during the discovery may have made
-//   the result stale); last hand(fresh) gives it to the caller.
+//   keep(*state, fresh) stores the result when a state still serves and
+//   holds none yet; last hand(fresh) gives it to the caller.
+// A result read while its own state was emptied (or made again, or the
+// adapter lists forgotten) is handed over but not kept: the clear came from
+// a write to that controller or a cache flush while the result was read, so
+// it may show what came before. With a logical drive deleted on another
+// thread while the controller's logical units are read, the kept list would
+// name the deleted drive to every later discovery until the next clear.
+// Another controller's clear meanwhile leaves the result kept.
 template <typename Fresh, typename StateOf, typename Held, typename Serve, typename Direct, typename Discover,
           typename Keep, typename Hand>
 void ReadThrough(StateOf stateOf, Held held, Serve serve, Direct direct, Discover discover, Keep keep, Hand hand) {
-  std::uint64_t generation = 0;
+  std::uint64_t started = 0;
   bool caching = false;
   {
     CacheLock lock;
@@ -48,7 +53,7 @@ void ReadThrough(StateOf stateOf, Held held, Serve serve, Direct direct, Discove
       serve(*state);
       return;
     }
-    generation = ReadCache::Generation();
+    started = ReadCache::ListsClock();
   }
   if (!caching) {
     direct();
@@ -59,7 +64,7 @@ void ReadThrough(StateOf stateOf, Held held, Serve serve, Direct direct, Discove
   {
     CacheLock lock;
     auto* state = stateOf();
-    if (state != nullptr && !held(*state) && generation == ReadCache::Generation()) keep(*state, fresh);
+    if (state != nullptr && !held(*state) && ReadCache::ListsEmptiedAt(*state) <= started) keep(*state, fresh);
   }
   hand(std::move(fresh));
 }

@@ -42,6 +42,9 @@ constexpr std::uint8_t kEncryptionOpcode = 0x1E;
 bool g_commandCacheEnabled = false;
 bool g_defaultCacheFlag = false;
 std::uint64_t g_generation = 0;
+// ReadCache::ListsClock, and when the adapter lists were last forgotten.
+std::uint64_t g_listsClock = 0;
+std::uint64_t g_adapterListsForgottenAt = 0;
 // The read-only runs open now.
 unsigned g_readOnlyRuns = 0;
 // Changes whenever a state is added or deleted, a device's answers are
@@ -69,6 +72,7 @@ void ForgetDeviceLists(_CACHE_STATE& state) {
   state.logicalDrives.clear();
   state.storageVolumesRead = false;
   state.storageVolumes.clear();
+  state.listsEmptiedAt = ++g_listsClock;
   ++g_generation;
 }
 
@@ -242,6 +246,7 @@ _MODROOT_CACHE_STATE& ModRootCacheState() {
 void ClearModRootCacheState() {
   CacheLock lock;
   ModRootCacheState() = _MODROOT_CACHE_STATE();
+  g_adapterListsForgottenAt = ++g_listsClock;
   ++g_generation;
 }
 
@@ -329,6 +334,7 @@ void SetCommandCacheEnabled(bool enabled) {
     // a rescan (which turns the cache off and on) would never find an
     // adapter added since.
     ModRootCacheState() = _MODROOT_CACHE_STATE();
+    g_adapterListsForgottenAt = ++g_listsClock;
     ++g_layout;
     ++g_generation;
   }
@@ -392,6 +398,7 @@ void CreateControllerCacheState(const std::string& address) {
   if (FindControllerCacheState(address) != nullptr) return;
   _CACHE_STATE state;
   state.enabled = g_defaultCacheFlag;
+  state.listsEmptiedAt = ++g_listsClock;
   ControllerTable().insert(Common::pair<std::string, _CACHE_STATE>(Core::SysMod::GetAddressField3(address), state));
   ++g_layout;
 }
@@ -483,10 +490,14 @@ void StoreSCSI(const std::string& address, const ScsiQuestion& question, const C
   AnswersOf(route).scsi.insert_or_assign(question, std::move(record));
 }
 
-std::uint64_t Generation() {
+std::uint64_t ListsClock() {
   CacheLock lock;
-  return g_generation;
+  return g_listsClock;
 }
+
+std::uint64_t ListsEmptiedAt(const _CACHE_STATE& state) { return state.listsEmptiedAt; }
+
+std::uint64_t ListsEmptiedAt(const _MODROOT_CACHE_STATE&) { return g_adapterListsForgottenAt; }
 
 void InvalidateController(const std::string& address) {
   CacheLock lock;

@@ -134,6 +134,9 @@ struct _CACHE_STATE {
   Common::map<std::uint16_t, std::string> logicalDrives;
   bool storageVolumesRead = false;
   AddressList storageVolumes;
+  // When the discovery results above were last emptied, or the state made,
+  // by ReadCache::ListsClock.
+  std::uint64_t listsEmptiedAt = 0;
 };
 
 // The adapter lists of the cached adapter discovery, kept until the
@@ -234,9 +237,13 @@ void StoreSCSI(const std::string& address, const ScsiQuestion& question,
 // Empties the controller's state when it exists and is enabled under an
 // enabled command cache.
 void InvalidateController(const std::string& address);
-// The number that changes whenever any cached answer or discovery result
-// may have become stale (a state emptied or deleted).
-std::uint64_t Generation();
+// A clock that moves on whenever a controller's discovery results are
+// emptied, a controller state is made, or the adapter lists are forgotten.
+std::uint64_t ListsClock();
+// When the results a state holds were last emptied (the state made, the
+// adapter lists forgotten), by ListsClock; the caller holds a CacheLock.
+std::uint64_t ListsEmptiedAt(const _CACHE_STATE& state);
+std::uint64_t ListsEmptiedAt(const _MODROOT_CACHE_STATE& state);
 
 }  // namespace ReadCache
 

@@ -592,43 +592,67 @@ TEST_F(ReadCacheTest, RescanKeepsTheAnswersAndTheDeviceLists) {
   }
 }
 
+// The controller lists logical drive 1 until a write to it deletes the
+// drive. The write goes out on another thread's behalf while the list is
+// read, after its reply was filled; that thread uses the cache meanwhile.
 TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {
-  // While the logical units are read, another thread uses the cache and a
-  // write goes out to the controller through the command layer.
-  bool otherThreadServed = false;
-  bool interfered = false;
-  std::future<bool> other;
-  scope.controller->respond = [&](const Exchange& e, std::uint8_t* data) {
-    const bool logicalReport = e.cdb[0] == 0xC2;
-    if (data != nullptr) std::memset(data, 0, e.length);
-    if (logicalReport && !interfered) {
-      interfered = true;
-      other = std::async(std::launch::async, [] { return CM::IsControllerCacheEnabled(kController); });
-      // A discovery that kept the lock would leave this thread waiting for
-      // good: the runner's time-out reports it.
-      other.wait();
-      otherThreadServed = true;
-      BmicRead write(0x63);
-      write.request.direction = Cmd::kDirectionOut;
-      write.Send();
-    }
-    return Answer{};
+  CM::CreateControllerCacheState(kOtherController);
+  const struct {
+    const char* name;
+    const std::string* writtenTo;
+    std::size_t drivesAfter;  // the next discovery's
+    bool kept;                // the first discovery's result
+  } cases[] = {
+      // Kept, the list read before the delete would name the deleted drive.
+      {"write to the controller", &kController, 0, false},
+      {"write to another controller", &kOtherController, 1, true},
   };
-  CM::AddressList devices;
-  CM::LogicalDriveMap drives;
-  CM::DiscoverLogicalDevices(kController, devices, drives);
-  EXPECT_TRUE(otherThreadServed);
-  {
-    // The write may have changed what was read: nothing is kept.
-    CM::CacheLock lock;
-    EXPECT_FALSE(CM::FindControllerCacheState(kController)->logicalDevicesRead);
-  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CM::ClearControllerCache(kController);
+    bool otherThreadServed = false;
+    bool written = false;
+    bool deleted = false;
+    scope.controller->respond = [&](const Exchange& e, std::uint8_t* data) {
+      const bool logicalReport = e.cdb[0] == 0xC2;
+      const std::uint32_t length = e.length;
+      if (data != nullptr) std::memset(data, 0, length);
+      if (!logicalReport || data == nullptr || deleted) return Answer{};
+      data[3] = 24;  // list length: one entry
+      if (length <= 8) return Answer{};
+      data[8] = 1;  // drive 1, local
+      data[11] = 0x40;
+      if (!written) {
+        written = true;
+        auto other = std::async(std::launch::async, [] { return CM::IsControllerCacheEnabled(kController); });
+        // A discovery that kept the lock would leave this thread waiting for
+        // good: the runner's time-out reports it.
+        other.wait();
+        otherThreadServed = true;
+        BmicRead write(0x63);
+        write.request.direction = Cmd::kDirectionOut;
+        write.Send(*c.writtenTo);
+        deleted = c.writtenTo == &kController;
+      }
+      return Answer{};
+    };
+    CM::AddressList devices;
+    CM::LogicalDriveMap drives;
+    CM::DiscoverLogicalDevices(kController, devices, drives);
+    EXPECT_TRUE(otherThreadServed);
+    EXPECT_EQ(drives.size(), 1u);
 
-  // Undisturbed, the result is kept and the next discovery sends nothing.
-  CM::DiscoverLogicalDevices(kController, devices, drives);
-  const std::size_t sent = Sent();
-  CM::DiscoverLogicalDevices(kController, devices, drives);
-  EXPECT_EQ(Sent(), sent);
+    const std::size_t sent = Sent();
+    CM::DiscoverLogicalDevices(kController, devices, drives);
+    EXPECT_EQ(Sent() == sent, c.kept);
+    EXPECT_EQ(drives.size(), c.drivesAfter);
+
+    // Undisturbed, the result is kept and the next discovery sends nothing.
+    const std::size_t again = Sent();
+    CM::DiscoverLogicalDevices(kController, devices, drives);
+    EXPECT_EQ(Sent(), again);
+    EXPECT_EQ(drives.size(), c.drivesAfter);
+  }
 }
 
 TEST_F(ReadCacheTest, AStateMadeAgainStartsEmpty) {

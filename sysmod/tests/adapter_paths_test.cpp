@@ -2,12 +2,14 @@
 // adapters and the NVMe driver, against the simulated machine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "sim/command_log.h"
 #include "sim_topology_fixture.h"
 #include "sysmod/adapter_discovery.h"
 #include "sysmod/device_address.h"
@@ -182,7 +184,39 @@ TEST_F(AdapterPathsTest, NvmeAndDeviceRequests) {
   const std::string drive = Address("/dev/mpt2ctl:0", "2", "CSMI:0:5000C50000000101");
   EXPECT_TRUE(SendCSMIRequest(drive, &pause));
   EXPECT_TRUE(SendCSMIRequest(drive, &resume));
-  EXPECT_FALSE(SendCSMIRequest(Address("/dev/mpt2ctl:0", "2", "CSMI5000C50000000101"), &pause));
+}
+
+// The device request reaches the adapter only for an address "CSMI:", a
+// controller number, ":" and a SAS address; any other form sends nothing
+// and answers false.
+TEST_F(AdapterPathsTest, DeviceRequestsGoOutOnlyOnTheCsmiAddressForm) {
+  const struct {
+    const char* protocol;
+    bool sent;
+  } cases[] = {
+      {"CSMI:0:5000C50000000101", true},
+      {"CSMI:5000C50000000101", false},   // no second colon
+      {"CSMI::5000C50000000101", false},  // no controller number
+      {"CSMI5000C50000000101", false},
+      {"KVSI:5000C50000000101", false},
+  };
+  const std::string log = m_directory + "/commands.log";
+  for (const auto& c : cases) {
+    std::remove(log.c_str());
+    Sim::SetCommandLogPath(log);
+    unsigned char pause = 1;
+    EXPECT_EQ(SendCSMIRequest(Address("/dev/mpt2ctl:0", "2", c.protocol), &pause), c.sent) << c.protocol;
+    Sim::SetCommandLogPath("");
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (c.sent) {
+      ASSERT_EQ(lines.size(), 1u) << c.protocol;
+      EXPECT_EQ(nlohmann::json::parse(lines[0])["csmi"], "CC770031");
+    } else {
+      EXPECT_TRUE(lines.empty()) << c.protocol;
+    }
+  }
 }
 
 TEST_F(AdapterPathsTest, AdaptersAreFoundWithTheirIdentityAndTheirDevicesListed) {
